@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         });
         Ms(paint, [&] { frame.List->viewport()->grab(); });
         Ms(selectAll, [&] { frame.SelectAll(); });
-        Ms(sumColumn, [&] { frame.SumColumn(10, true); });
+        Ms(sumColumn, [&] { frame.SumMoneyColumn(10, true); });
         Ms(selCount, [&] { frame.GetSelCount(); });
         Ms(sortSelected, [&] { frame.SortByColumn(8); });  // net, every row selected
         Ms(csv, [&] {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     line("local sort, money column", sortMoney, "< 150");
     line("local sort, money, every row selected", sortSelected, "");
     line("SelectAll with the sums (4 money columns)", selectAll, "< 50");
-    line("  one SumColumn over the selected rows", sumColumn, "");
+    line("  one SumMoneyColumn over the selected rows", sumColumn, "");
     line("  reading the selection (GetSelCount)", selCount, "");
     line("WriteCsv, all rows, CP1250", csv, "< 500");
     line("texts of one screenful (40 rows)", screen, "< 5");

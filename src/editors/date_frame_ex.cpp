@@ -67,12 +67,6 @@ TDateFrameEx::TDateFrameEx(QWidget* parent) : QWidget(parent) {
     SetDate(Now());
 }
 
-void TDateFrameEx::Enable(bool enabled) {
-    EDate->setEnabled(enabled);
-    SBDateOfSale->setEnabled(enabled);
-    SBContinuous->setEnabled(enabled);
-}
-
 void TDateFrameEx::SetDate(TDateTime date) {
     Date = date;
     ShowDate();

@@ -25,8 +25,6 @@ class TDateFrameEx : public QWidget {
     // Date := now, not continuous.
     explicit TDateFrameEx(QWidget* parent = nullptr);
 
-    // Enables or disables the edit and both buttons together.
-    void Enable(bool enabled);
     // Names the field for screen readers after what it holds (its label's
     // text without the colon) and its buttons after what they do with it.
     void SetFieldName(const QString& name);

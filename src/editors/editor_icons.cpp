@@ -84,6 +84,7 @@ class TEditorIconEngine : public QIconEngine {
         paint(&painter, QRect(QPoint(0, 0), size), mode, state);
         return result;
     }
+    // cppcheck-suppress unusedFunction ; Qt calls it as the icon engine's override
     QIconEngine* clone() const override { return new TEditorIconEngine(FKind); }
 
   private:

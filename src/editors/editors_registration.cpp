@@ -37,6 +37,7 @@ void Register(const char* className) {
 
 }  // namespace
 
+// cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterEditorWindows() {
     RegisterFrame<TTerritorialityFrame>("TTerritorialityFrame");
     RegisterFrame<TPaymentModeFrame>("TPaymentModeFrame");

@@ -112,10 +112,6 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
     SearchKinds.Include(static_cast<uint32_t>(kind));
 }
 
-QColor TSerialNoFrame::TextColor() const {
-    return ESerialNo->palette().color(QPalette::Text);
-}
-
 void TSerialNoFrame::ESerialNoChange() {
     if (!Filling) {
         SetColor(kNumberNavy);

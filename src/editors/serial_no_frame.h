@@ -57,9 +57,6 @@ class TSerialNoFrame : public QWidget, public TBaseForm {
 
     // The search button's tooltip from SERIALNOFRAME.
     void OnShellLoaded() override;
-    // The colour of the field's text.
-    // Tests read the number's colour (grey for a proposal, navy once typed).
-    QColor TextColor() const;
 
     // The user typed: navy and Typed, unless the frame fills the field
     // itself.

@@ -342,26 +342,6 @@ void TDocItemFrm::SaveSettings(TMySettings& settings) const {
     }
 }
 
-void TDocItemFrm::FetchSettings(TDocItemFrameLogoSettings& target) const {
-    if (FKind == diLogo)
-        target = FLogo;
-}
-
-void TDocItemFrm::FetchSettings(TDocItemFrameIssSignSettings& target) const {
-    if (FKind == diIssuerSignature)
-        target = FIssSign;
-}
-
-void TDocItemFrm::FetchSettings(TDocItemFrameRecSignSettings& target) const {
-    if (FKind == diRecipientSignature)
-        target = FRecSign;
-}
-
-void TDocItemFrm::FetchSettings(TDocItemFrameFooterSettings& target) const {
-    if (FKind == diFooter)
-        target = FFooter;
-}
-
 void TDocItemFrm::EditSettings() {
     QWidget* owner = window();
     switch (FKind) {

@@ -55,12 +55,6 @@ class TDocItemFrm : public QFrame {
     // record exchange nothing. LoadSettings also sets the "on" switch.
     void LoadSettings(const TMySettings& settings);
     void SaveSettings(TMySettings& settings) const;
-    // Copy the block's record out when the block is of the matching kind;
-    // otherwise leave the target as it is.
-    void FetchSettings(TDocItemFrameLogoSettings& target) const;
-    void FetchSettings(TDocItemFrameIssSignSettings& target) const;
-    void FetchSettings(TDocItemFrameRecSignSettings& target) const;
-    void FetchSettings(TDocItemFrameFooterSettings& target) const;
     // Sets the caption again (after a change of the GUI language).
     void RefreshCaption();
     // Opens the block's settings dialog; on OK takes its answer, sets "on"

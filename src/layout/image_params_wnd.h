@@ -50,7 +50,7 @@ class TImageParamsWnd : public QDialog, public TBaseForm {
     TImageUse GetUse() const { return FUse; }
     // Whether a picture is loaded now.
     bool HasPicture() const { return !FPicture.IsNull(); }
-    // The preview as shown (for tests).
+    // The preview as shown. Tests only: they check the picture the user sees.
     QPixmap PreviewPixmap() const;
 
     // Asks for a picture file, starting in `start`; empty when cancelled.

@@ -136,8 +136,6 @@ struct TCurrencies {
     // The code of the totals and the rate rows: the base currency when
     // converted.
     uint32_t Totals() const { return Converted ? Base : 0; }
-    // The code of the second lines.
-    uint32_t Second() const { return Converted ? Recalc : 0; }
     // The second line of a value: empty when not converted.
     std::string SecondLine(Money value) const {
         return Converted ? AmountText(value, Recalc) : std::string();

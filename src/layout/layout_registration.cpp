@@ -112,6 +112,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
 
 }  // namespace
 
+// cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterLayoutWindows() {
     RegisterWindow("TPrintPreviewWnd", [] { return std::make_unique<TPrintPreviewWnd>(); });
     RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });

@@ -47,8 +47,9 @@ QPrinter& ProgramPrinter();
 // still previews and writes PDF files on an A4 portrait page; only printing
 // is refused.
 bool SystemHasPrinter();
-// Makes SystemHasPrinter answer `present` whatever the system has (tests);
-// std::nullopt asks the system again. Returns the previous setting.
+// Makes SystemHasPrinter answer `present` whatever the system has; std::nullopt
+// asks the system again. Returns the previous setting.
+// Tests only: their pages are then laid out alike on every machine.
 std::optional<bool> ForceSystemHasPrinter(std::optional<bool> present);
 
 // The current printer: the one set by SetCurrentPrinter, else ProgramPrinter

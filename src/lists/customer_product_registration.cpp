@@ -9,6 +9,7 @@
 #include "lists/products_pick_wnd.h"
 #include "shell/window_registry.h"
 
+// cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterCustomerProductWindows() {
     RegisterWindow("TCustomerWnd", [] { return std::make_unique<TCustomerWnd>(); });
     RegisterWindow("TProductWnd", [] { return std::make_unique<TProductWnd>(); });

@@ -78,10 +78,6 @@ bool TExportReportBaseWnd::GetSelectedOnly() const {
     return !RBAll->isChecked();
 }
 
-void TExportReportBaseWnd::SetSelectedOnly(bool selectedOnly) {
-    (selectedOnly ? RBSelected : RBAll)->setChecked(true);
-}
-
 QString TExportReportBaseWnd::GetTitle() const {
     return ETitle->text();
 }
@@ -142,11 +138,6 @@ TFieldIdSet TExportReportBaseWnd::GetCheckedColumns() const {
     return set;
 }
 
-void TExportReportBaseWnd::SetCheckedColumns(const TFieldIdSet& columns) {
-    for (QCheckBox* box : FBoxes)
-        box->setChecked(columns.Contains(box->property("tag").toUInt()));
-}
-
 int TExportReportBaseWnd::GetCheckedColumnCount() const {
     int count = 0;
     for (QCheckBox* box : FBoxes)
@@ -162,14 +153,6 @@ uint32_t TExportReportBaseWnd::GetCheckedColumn(int n) const {
             return box->property("tag").toUInt();
     }
     return 0;
-}
-
-bool TExportReportBaseWnd::IsColumnChecked(uint32_t fieldId) const {
-    for (QCheckBox* box : FBoxes) {
-        if (box->isChecked() && box->property("tag").toUInt() == fieldId)
-            return true;
-    }
-    return false;
 }
 
 void TExportReportBaseWnd::showEvent(QShowEvent* event) {

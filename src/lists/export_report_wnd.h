@@ -61,14 +61,10 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
     // visible columns changed; else keeps them with their check marks. Box i
     // lies in row i div 2, column i mod 2.
     virtual void BuildColumnBoxes(QWidget* container);
-    // "Selected only" (true) or "All visible" (false).
-    virtual void SetSelectedOnly(bool selectedOnly);
     virtual QString GetTitle() const;
     virtual void SetTitle(const QString& title);
     // Field ids of the checked boxes.
     virtual TFieldIdSet GetCheckedColumns() const;
-    // Checks the boxes whose field id is in the set, unchecks the others.
-    virtual void SetCheckedColumns(const TFieldIdSet& columns);
     // The target file, trimmed; the print dialogs have none and ignore it.
     virtual void SetFileName(const QString& name) = 0;
     virtual int GetCheckedColumnCount() const;
@@ -76,13 +72,10 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
     virtual uint32_t GetCheckedColumn(int n) const;
     // Whether the list window appends an amounts summary; false here.
     virtual bool AddSummary() const { return false; }
-    virtual void SetAddSummary(bool /*add*/) {}
     // True when the set of offered (non-hidden) columns differs from the one
     // of the previous call, which it then remembers.
     virtual bool ColumnsChanged();
     virtual bool GetOpenAfterSave() const = 0;
-    // Tests read the ticks of the column list through it.
-    virtual bool IsColumnChecked(uint32_t fieldId) const;
 
     const std::vector<QCheckBox*>& ColumnBoxes() const { return FBoxes; }
 

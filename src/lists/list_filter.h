@@ -125,9 +125,6 @@ class TListFilterBaseFrame : public QWidget {
     // Rebuilds the window's choices from the field's column of the result.
     // A window may defer the reading while the result is its frame's own.
     virtual void LoadValues(const TSelectResult*, uint32_t) {}
-    // The frame is about to stop filtering with this window while its result
-    // is still there: choices deferred by LoadValues are read now.
-    virtual void ReadDeferredValues() {}
     // Chooses the value as the user would, and calls OnChange.
     virtual void SetValue(const WideString&) {}
     // Chooses nothing, without notification.

@@ -38,7 +38,6 @@ class TListHeaderMultifilterWnd : public TListFilterBaseFrame {
     // frame's result only when first wanted (the dictionary, the values, the
     // picker): a column of distinct numbers costs more than the rows.
     void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
-    void ReadDeferredValues() override { EnsureValues(); }
     // Ticks the value (adding it when missing), applies, and calls OnChange.
     void SetValue(const WideString& value) override;
     // Unticks every value and applies; no notification.

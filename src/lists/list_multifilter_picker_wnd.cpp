@@ -68,6 +68,7 @@ bool TMultifilterPickModel::setData(const QModelIndex& index, const QVariant& va
     return true;
 }
 
+// cppcheck-suppress unusedFunction ; Qt calls it as the model's override
 Qt::ItemFlags TMultifilterPickModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
 }

@@ -380,18 +380,6 @@ void TListFilterWnd::SetEditable(bool editable) {
     WholeValue = !editable;
 }
 
-bool TListFilterWnd::TextMatchesValue() const {
-    EnsureValues();
-    const QString text = CBDictionary->currentText().toLower();
-    if (text.isEmpty())
-        return false;
-    for (int i = 0; i < CBDictionary->count(); ++i) {
-        if (CBDictionary->itemText(i).toLower().contains(text))
-            return true;
-    }
-    return false;
-}
-
 void TListFilterWnd::CBDictionarySelect() {
     try {
         if (IsActive() && !IsEditable())

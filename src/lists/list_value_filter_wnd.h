@@ -58,7 +58,6 @@ class TListFilterWnd : public TListFilterBaseFrame {
     // active filter keeps chosen; the typed text and the filtering are the
     // same either way.
     void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
-    void ReadDeferredValues() override { EnsureValues(); }
     // Chooses the first item equal to the text (case-sensitive), appending the
     // text as an item when there is none; then OnChange.
     void SetValue(const WideString& value) override;
@@ -73,8 +72,6 @@ class TListFilterWnd : public TListFilterBaseFrame {
     // contains the list's text; false: a fixed list compared whole.
     virtual void SetEditable(bool editable);
     virtual bool IsEditable() const { return CBDictionary->isEditable(); }
-    // The list's text, lower-cased, is not empty and occurs in an item.
-    virtual bool TextMatchesValue() const;
     // The choices LoadValues offers for the field's column of the result.
     virtual std::vector<WideString> ValuesOf(const TSelectResult* result, uint32_t fieldId) const;
     // Fills the list with the choices LoadValues deferred, if any.
@@ -141,7 +138,6 @@ class TListMultifilterWnd : public TListFilterBaseFrame {
     // values, the picker, a value ticked): a column of names that all differ
     // costs far more than showing the rows.
     void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
-    void ReadDeferredValues() override { EnsureValues(); }
     // Ticks the value (adding it when missing), applies, shows it; OnChange.
     void SetValue(const WideString& value) override;
     // Unticks every value and applies; no notification.

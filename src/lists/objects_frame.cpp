@@ -3,13 +3,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 
-#include "framework/core/smart_list_dictionary.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "lists/object_list_base_wnd.h"
@@ -162,10 +160,6 @@ void TObjectsFrame::SetObjectList(TBasicObjectList* list) {
     Objects = list;
 }
 
-void TObjectsFrame::SetPickWindow(TObjectListBaseWnd* window) {
-    PickWindow = window;
-}
-
 void TObjectsFrame::CopyPicked(TBasicDataObject* /*source*/, TBasicDataObject* /*target*/) {}
 
 bool TObjectsFrame::AcceptObject(TBasicDataObject* /*object*/) {
@@ -213,13 +207,6 @@ TSmartListItem* TObjectsFrame::AddRow(TBasicDataObject* object) {
     return row;
 }
 
-void TObjectsFrame::ClearObjects() {
-    TFlagScope updating(Updating);
-    if (Objects != nullptr)
-        Objects->RemoveAll();
-    List->Clear();
-}
-
 void TObjectsFrame::Arrange() {
     List->Arrange();
 }
@@ -230,34 +217,6 @@ bool TObjectsFrame::StoreRows(bool flag) {
             return false;
     }
     return true;
-}
-
-void TObjectsFrame::SetColumnWidthRatios(const std::vector<double>& ratios) {
-    const int count = List->Columns->GetCount();
-    if (static_cast<int>(ratios.size()) < count)
-        return;
-    const int usable =
-        List->contentsRect().width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    for (int i = 0; i < count; ++i)
-        List->Columns->GetColumns(i)->SetWidth(static_cast<int>(std::trunc(ratios[i] * usable)));
-}
-
-void TObjectsFrame::SetColumnAlignments(const std::vector<Qt::Alignment>& alignments) {
-    const int count = List->Columns->GetCount();
-    if (static_cast<int>(alignments.size()) < count)
-        return;
-    for (int i = 0; i < count; ++i)
-        List->Columns->GetColumns(i)->SetAlignment(alignments[i]);
-}
-
-void TObjectsFrame::FillDictionary(
-    TSmartListDictionary& dictionary, const TBasicObjectList& list,
-    const std::function<std::string(const TBasicDataObject&)>& caption) {
-    dictionary.Clear();
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        if (const TBasicDataObject* element = list.GetItem(i))
-            dictionary.Add(static_cast<int32_t>(element->Id), caption(*element));
-    }
 }
 
 QWidget* TObjectsFrame::FindParentForm() {

@@ -26,7 +26,6 @@ class QToolButton;
 class TBasicDataObject;
 class TBasicObjectList;
 class TObjectListBaseWnd;
-class TSmartListDictionary;
 
 class TObjectsFrame : public QWidget {
   public:
@@ -83,13 +82,7 @@ class TObjectsFrame : public QWidget {
     // grid then keeps the row); otherwise the object leaves the list and
     // OnListChanged is raised.
     virtual void DeleteRow(TSmartListItem* row, bool& allow);
-    // With at least as many ratios as columns: column i gets the width
-    // ratio i x (client width - scroll bar width); else nothing changes.
-    virtual void SetColumnWidthRatios(const std::vector<double>& ratios);
-    // With at least as many alignments as columns, column i gets alignment i.
-    virtual void SetColumnAlignments(const std::vector<Qt::Alignment>& alignments);
     virtual void SetObjectList(TBasicObjectList* list);
-    virtual void SetPickWindow(TObjectListBaseWnd* window);
     // One row per object of the list not flagged deleted that AcceptObject
     // takes, in list order, with Updating set.
     virtual void FillRows();
@@ -99,10 +92,6 @@ class TObjectsFrame : public QWidget {
     // FillRow with Updating and Storing set; then OnObjectChanged unless
     // Updating.
     virtual void RowValueChanged(TSmartListItem* row, int column);
-    // Clears the dictionary and adds the id and caption of every element of
-    // the list, in order.
-    virtual void FillDictionary(TSmartListDictionary& dictionary, const TBasicObjectList& list,
-                                const std::function<std::string(const TBasicDataObject&)>& caption);
     virtual bool DoPicked(TBasicDataObject* object);
     // Gives the row the focus (its first editor, or its first cell in
     // nmGrid) and scrolls it into view.
@@ -118,9 +107,6 @@ class TObjectsFrame : public QWidget {
     virtual void Rebuild();
     // StoreRow on every row in order; false at the first false.
     virtual bool StoreRows(bool flag);
-    // With Updating set: every object leaves the list (new ones taken out,
-    // stored ones flagged deleted) and the rows go.
-    virtual void ClearObjects();
     virtual void Arrange();
     // "Dodaj...": a new object of the list's type with its row (focused);
     // null when vetoed.

@@ -284,11 +284,6 @@ void TPanelPeriodFilterWnd::SelectKind(uint8_t kind) {
     Changed();
 }
 
-void TPanelPeriodFilterWnd::ResetYears() {
-    Years.assign(1, static_cast<uint16_t>(YearOf(Today())));
-    BuildTree();
-}
-
 void TPanelPeriodFilterWnd::ClearTree() {
     Suppress = true;
     Built = false;

@@ -77,8 +77,6 @@ class TPanelPeriodFilterWnd : public TListFilterBaseFrame {
     // Selects the last node (in tree order) of the kind and notifies once;
     // kind 0 does nothing.
     virtual void SelectKind(uint8_t kind);
-    // Years := the current year alone, then BuildTree.
-    virtual void ResetYears();
     // Deletes every node and forgets the build (and the years); no notification.
     virtual void ClearTree();
 

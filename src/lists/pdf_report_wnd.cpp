@@ -109,7 +109,3 @@ TDocumentsPdfReportWnd::TDocumentsPdfReportWnd(TPrintReportFormatWnd* format,
 bool TDocumentsPdfReportWnd::AddSummary() const {
     return CBSummary->isChecked();
 }
-
-void TDocumentsPdfReportWnd::SetAddSummary(bool add) {
-    CBSummary->setChecked(add);
-}

@@ -74,7 +74,6 @@ class TDocumentsPdfReportWnd : public TPdfReportWnd {
                                     TPdfExportParamsWnd* params = nullptr,
                                     QWidget* parent = nullptr);
     bool AddSummary() const override;
-    void SetAddSummary(bool add) override;
 
     QCheckBox* CBSummary = nullptr;
 };

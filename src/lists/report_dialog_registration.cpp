@@ -9,6 +9,7 @@
 #include "lists/print_report_format_wnd.h"
 #include "shell/window_registry.h"
 
+// cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterReportDialogs() {
     RegisterWindow("TPrintReportFormatWnd",
                    [] { return std::make_unique<TPrintReportFormatWnd>(); });

@@ -45,24 +45,6 @@ TListFilter* TSelectResultFrame::AddFilter(uint32_t fieldId, int32_t valueType,
     return filter;
 }
 
-void TSelectResultFrame::RemoveFilter(uint32_t fieldId) {
-    TListFilter* filter = GetFilter(fieldId);
-    if (filter == nullptr)
-        return;
-    Filters.Remove(filter);
-    if (filter->Window != nullptr) {
-        filter->Window->ReadDeferredValues();
-        filter->Window->Frame = nullptr;
-        filter->Window->OnChange = nullptr;
-        filter->Window->Filter = nullptr;
-    }
-    if (IsHeaderFilter(filter)) {
-        DestroyFilter(filter);
-    } else {
-        delete filter;
-    }
-}
-
 void TSelectResultFrame::DetachWindow(TListFilterBaseFrame* window) {
     std::vector<TListFilter*> gone;
     for (TListFilter* filter : Filters.Items) {
@@ -77,14 +59,6 @@ void TSelectResultFrame::DetachWindow(TListFilterBaseFrame* window) {
     window->Filter = nullptr;
     window->Frame = nullptr;
     window->OnChange = nullptr;
-}
-
-TListFilter* TSelectResultFrame::GetFilter(uint32_t fieldId) const {
-    for (TListFilter* filter : Filters.Items) {
-        if (filter->FieldId == fieldId)
-            return filter;
-    }
-    return nullptr;
 }
 
 bool TSelectResultFrame::IsHeaderFilter(const TListFilter* filter) {

@@ -117,18 +117,9 @@ void TSelectResultFrame::AddSelectedRecord(const TSelectRecord* record) {
     AddSelectedIndex(IndexOfRecord(record));
 }
 
-void TSelectResultFrame::AddSelectedId(uint32_t id) {
-    if (IdColumnIndex() >= 0)
-        AddSelectedIndex(FindIdRow(id));
-}
-
 bool TSelectResultFrame::IsIndexSelected(int index) const {
     return index >= 0 && index < GetRowCount() && FModel->columnCount() > 0 &&
            List->selectionModel()->isSelected(FModel->index(index, 0));
-}
-
-bool TSelectResultFrame::IsRecordSelected(const TSelectRecord* record) const {
-    return IsIndexSelected(IndexOfRecord(record));
 }
 
 // --- CSV ---

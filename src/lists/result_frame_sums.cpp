@@ -222,14 +222,6 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
     return sum;
 }
 
-double TSelectResultFrame::SumColumn(uint32_t fieldId, bool selectedOnly) const {
-    const TSelectResult* result = Result();
-    if (result == nullptr)
-        return 0;
-    const std::vector<int> selected = selectedOnly ? GetSelectedIndexes() : std::vector<int>();
-    return SumOf(result->IndexOfColumn(fieldId), selectedOnly ? &selected : nullptr).Sum;
-}
-
 Money TSelectResultFrame::SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const {
     const TSelectResult* result = Result();
     if (result == nullptr)

@@ -558,18 +558,6 @@ TSelectRecord* TSelectResultFrame::GetRecord(int index) const {
     return index >= 0 && index < GetRowCount() ? Rows[static_cast<size_t>(index)] : nullptr;
 }
 
-void TSelectResultFrame::RemoveRecord(TSelectRecord* record) {
-    const int index = IndexOfRecord(record);
-    if (index < 0)
-        return;
-    FModel->BeginRemoveRow(index);
-    Rows.erase(Rows.begin() + index);
-    ForgetSortedRecords();
-    ForgetSumValues();
-    FModel->EndRemoveRow();
-    record->Result()->Delete(record);
-}
-
 uint32_t TSelectResultFrame::GetColumnFieldId(int column) const {
     return column >= 0 && static_cast<size_t>(column) < ColumnFieldIds.size()
                ? ColumnFieldIds[static_cast<size_t>(column)]

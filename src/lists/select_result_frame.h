@@ -13,8 +13,8 @@
 // of the query the window calls ShowResult before the list is drawn again.
 //
 // The frame changes nothing in the database. In memory it rewrites the cells'
-// display texts, and the value texts of null dates and midnight times (to ""),
-// and RemoveRecord deletes a record from the result. GUI thread only.
+// display texts, and the value texts of null dates and midnight times (to "").
+// GUI thread only.
 //
 // Operations never throw on their own; exceptions of the query run, of the
 // result or of a hook pass to the caller. The frame's own event handlers
@@ -156,8 +156,8 @@ class TSelectResultFrame : public QWidget {
     // order they are summed) and all set; clearing include[i] leaves rows[i]
     // out of every column's sum. It must answer as OnSumRow would for each
     // column after OnSumColumn; the frame asks OnSumRow instead while a row
-    // lacks a cell of a summed column. Sums outside the sums row (SumColumn,
-    // SumMoneyColumn) always ask OnSumRow.
+    // lacks a cell of a summed column. Sums outside the sums row
+    // (SumMoneyColumn) always ask OnSumRow.
     std::function<void(TSelectResultFrame&, const std::vector<int>& rows,
                        std::vector<char>& include)>
         OnSumRows;
@@ -233,11 +233,9 @@ class TSelectResultFrame : public QWidget {
     void SelectIndex(int index);
     // Add that row to the selection (not made current), then UpdateSums;
     // nothing when it is not there.
-    void AddSelectedId(uint32_t id);
     void AddSelectedRecord(const TSelectRecord* record);
     void AddSelectedIndex(int index);
     bool IsIndexSelected(int index) const;
-    bool IsRecordSelected(const TSelectRecord* record) const;
 
     // --- Rows and columns ---
     // The texts of a row's list columns; empty for a position outside Rows.
@@ -268,9 +266,6 @@ class TSelectResultFrame : public QWidget {
     int IndexOfRecord(const TSelectRecord* record) const;
     // The record at a position of Rows (null outside).
     TSelectRecord* GetRecord(int index) const;
-    // Takes the record out of the list and deletes it from the result (which
-    // frees it); nothing when the record is not shown.
-    void RemoveRecord(TSelectRecord* record);
     // A shown result column: its field id is not hidden, and it is not the id
     // column unless ShowIdColumn is set.
     bool IsColumnShown(uint32_t fieldId) const;
@@ -339,20 +334,18 @@ class TSelectResultFrame : public QWidget {
     // column index is that of the current result (-1 without one).
     TListFilter* AddFilter(uint32_t fieldId, int32_t valueType, TListFilterBaseFrame* window,
                            TFilterMode mode);
-    // Removes the column's first filter (a header filter with its window);
-    // nothing when the column has none.
-    void RemoveFilter(uint32_t fieldId);
     // Removes every filter joined to the window (a window that goes away
     // calls it); the window is not freed.
     void DetachWindow(TListFilterBaseFrame* window);
-    // The column's first filter of any kind; null when none.
-    TListFilter* GetFilter(uint32_t fieldId) const;
     // The filter's window is a header multi-value filter.
     static bool IsHeaderFilter(const TListFilter* filter);
     bool HasHeaderFilter(uint32_t fieldId) const { return GetHeaderFilter(fieldId) != nullptr; }
     TListFilter* GetHeaderFilter(uint32_t fieldId) const;
+    // How many header filters there are, and the n-th in filter order (null
+    // outside). For tests and benchmarks: they check which header filters
+    // the shown columns made, and reach each one's window, which the program
+    // itself only reaches through the column's header.
     int GetHeaderFilterCount() const;
-    // The n-th header filter in filter order; null outside.
     TListFilter* GetHeaderFilterAt(int n) const;
     // Header filters are enabled and the column is shown and not excluded.
     bool WantsHeaderFilter(uint32_t fieldId) const;
@@ -375,13 +368,10 @@ class TSelectResultFrame : public QWidget {
     void EnableFilter(uint32_t fieldId, bool locked);
 
     // --- Sums ---
-    // Sum of a column's values over the shown (or selected) rows, rows that
-    // OnSumRow leaves out skipped; money columns are summed exactly. 0 when
-    // the result has no such column. Throws EMathError when a money sum
+    // Sum of a money column's values over the shown (or selected) rows, rows
+    // that OnSumRow leaves out skipped, summed exactly. 0 when the result has
+    // no such column or it holds no money. Throws EMathError when the sum
     // leaves the money range.
-    double SumColumn(uint32_t fieldId, bool selectedOnly) const;
-    // The same exactly, for a money column (other columns: 0). Throws
-    // EMathError when the sum leaves the money range.
     Money SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const;
     // One sum cell per shown column of a summed type and column.
     void BuildSumsRow();

@@ -23,8 +23,6 @@ class TSelectResultModel : public QAbstractTableModel {
     // The brackets of QAbstractItemModel, for the frame.
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
-    void BeginRemoveRow(int row) { beginRemoveRows(QModelIndex(), row, row); }
-    void EndRemoveRow() { endRemoveRows(); }
     void BeginReorder() { emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint); }
     void EndReorder() { emit layoutChanged({}, QAbstractItemModel::VerticalSortHint); }
     void ColumnChanged(int column);

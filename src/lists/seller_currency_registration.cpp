@@ -12,6 +12,7 @@
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/window_registry.h"
 
+// cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterSellerCurrencyWindows() {
     RegisterWindow("TSellerWnd", [] { return std::make_unique<TSellerWnd>(); });
     RegisterWindow("TAccountWnd", [] { return std::make_unique<TAccountWnd>(); });

@@ -104,6 +104,7 @@ TPreviewBrowser::TPreviewBrowser(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
 }
 
+// cppcheck-suppress unusedFunction ; Qt calls it as the browser's override
 QVariant TPreviewBrowser::loadResource(int, const QUrl&) {
     return {};
 }

@@ -219,6 +219,7 @@ void TCsvWnd::showEvent(QShowEvent* event) {
     }
     FUi->CBDecimalSeparator->setCurrentIndex(FExchange->DecimalSeparator == '.' ? 1 : 0);
     FUi->CBCharset->setCurrentIndex(CsvCharsetEntry(FExchange->CodePage));
+    ShowDateFormat();
     FUi->CBHeadingRow->setChecked(FExchange->HeadingRow);
     FUi->CBFlattenMultiLineText->setChecked(FExchange->FlattenMultiLineText);
     TableSelected();

@@ -106,6 +106,8 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     void OnShellLoaded() override;
 
   protected:
+    // Shows the exchange's choices: separators, character set, date format,
+    // heading row and the flattening of multi-line texts.
     void showEvent(QShowEvent* event) override;
     // Escape or the window's close button stop a running import first.
     void reject() override;

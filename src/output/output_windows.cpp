@@ -9,6 +9,7 @@
 #include "output/sales_register_wnd.h"
 #include "shell/window_registry.h"
 
+// cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterOutputWindows() {
     RegisterWindow("TCsvWnd", [] { return std::make_unique<TCsvWnd>(); });
     RegisterWindow("TCsvWndEx", [] { return std::make_unique<TCsvWndEx>(); });

@@ -85,10 +85,6 @@ bool TSendEmailWnd::GetStoreAttachment() const {
     return CBStoreAttachment->isChecked();
 }
 
-void TSendEmailWnd::SetStoreAttachment(bool store) {
-    CBStoreAttachment->setChecked(store);
-}
-
 QString TSendEmailWnd::GetAttachmentPath() const {
     return EAttachmentPath->text().trimmed();
 }
@@ -100,10 +96,6 @@ void TSendEmailWnd::SetAttachmentPath(const QString& text) {
 
 bool TSendEmailWnd::GetSign() const {
     return SignEnabled && CBSign->isChecked();
-}
-
-void TSendEmailWnd::SetSign(bool sign) {
-    CBSign->setChecked(sign);
 }
 
 void TSendEmailWnd::SetSignEnabled(bool enabled) {

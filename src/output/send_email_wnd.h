@@ -47,13 +47,11 @@ class TSendEmailWnd : public QDialog, public TBaseForm {
     // The body, lines joined by CR LF.
     virtual QString GetContent() const;
     virtual bool GetStoreAttachment() const;
-    virtual void SetStoreAttachment(bool store);
     virtual QString GetAttachmentPath() const;
     // The caret goes after the last character.
     virtual void SetAttachmentPath(const QString& text);
     // False while signing may not be chosen, else whether CBSign is ticked.
     virtual bool GetSign() const;
-    virtual void SetSign(bool sign);
     // A clear flag also clears CBSign.
     virtual void SetSignEnabled(bool enabled);
     bool GetSignEnabled() const { return SignEnabled; }

@@ -231,10 +231,6 @@ bool TSaveDocsWnd::AllVisible() const {
     return RBAll->isChecked();
 }
 
-bool TSaveDocsWnd::SelectedOnly() const {
-    return RBSelected->isChecked();
-}
-
 int TSaveDocsWnd::GetCopyHeaders() const {
     return CopyHeadersFrame->GetValue();
 }

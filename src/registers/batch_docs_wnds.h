@@ -72,7 +72,6 @@ class TSaveDocsWnd : public QDialog, public TBaseForm {
     virtual bool SignFiles() const;
     virtual bool OverwritePrompt() const;
     virtual bool AllVisible() const;
-    virtual bool SelectedOnly() const;
     virtual int GetCopyHeaders() const;
     virtual int GetCopyCount() const;
     // BStart is enabled exactly while GetDirectory is not empty.

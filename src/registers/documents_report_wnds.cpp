@@ -13,10 +13,6 @@ bool TPrintDocumentsReportWnd::AddSummary() const {
     return CBSummary->isChecked();
 }
 
-void TPrintDocumentsReportWnd::SetAddSummary(bool add) {
-    CBSummary->setChecked(add);
-}
-
 TDocumentsHtmlReportWnd::TDocumentsHtmlReportWnd(QWidget* parent) : THtmlReportWnd(parent) {
     setObjectName("DocumentsHtmlReportWnd");
     setWindowTitle(QString::fromUtf8("Zapisz raport HTML"));
@@ -25,8 +21,4 @@ TDocumentsHtmlReportWnd::TDocumentsHtmlReportWnd(QWidget* parent) : THtmlReportW
 
 bool TDocumentsHtmlReportWnd::AddSummary() const {
     return CBSummary->isChecked();
-}
-
-void TDocumentsHtmlReportWnd::SetAddSummary(bool add) {
-    CBSummary->setChecked(add);
 }

@@ -18,7 +18,6 @@ class TPrintDocumentsReportWnd : public TPrintReportWnd {
                                       QWidget* parent = nullptr);
     // CBSummary's check state.
     bool AddSummary() const override;
-    void SetAddSummary(bool add) override;
 
     QCheckBox* CBSummary = nullptr;
 };
@@ -29,7 +28,6 @@ class TDocumentsHtmlReportWnd : public THtmlReportWnd {
   public:
     explicit TDocumentsHtmlReportWnd(QWidget* parent = nullptr);
     bool AddSummary() const override;
-    void SetAddSummary(bool add) override;
 
     QCheckBox* CBSummary = nullptr;
 };

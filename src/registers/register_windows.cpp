@@ -15,6 +15,7 @@
 #include "registers/update_currency_rates_wnd.h"
 #include "shell/window_registry.h"
 
+// cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterRegisterWindows() {
     RegisterWindow("TCustomersListWnd", [] { return std::make_unique<TCustomersListWnd>(); });
     RegisterWindow("TProductsListWnd", [] { return std::make_unique<TProductsListWnd>(); });

@@ -121,7 +121,3 @@ bool RunCalc(EnumCalcVerifType kind) {
     gProcessIds[IndexOf(kind)] = pid;
     return true;
 }
-
-int64_t CalcProcessId(EnumCalcVerifType kind) {
-    return gProcessIds[IndexOf(kind)];
-}

@@ -49,6 +49,3 @@ bool ActivateCalc(EnumCalcVerifType kind);
 // unless it runs already; true when it runs now. A missing program, or one that cannot be started,
 // shows CALCULATORS/ErrorCannotRun with the full path and answers false.
 bool RunCalc(EnumCalcVerifType kind);
-// The process id of the calculator this program started for the kind (0 when
-// none); for tests.
-int64_t CalcProcessId(EnumCalcVerifType kind);

@@ -72,10 +72,6 @@ QString FormatShortDateTime(const QDateTime& dateTime) {
                               : QString();
 }
 
-QString FormatShortTime(const QTime& time) {
-    return time.isValid() ? InterfaceLocale().toString(time, ShortTimeFormat()) : QString();
-}
-
 QString FormatMonthAndYear(const QDate& date) {
     if (!date.isValid())
         return QString();

@@ -18,7 +18,6 @@ QString ShortTimeFormat();
 // The value in its format; an empty text for an invalid value.
 QString FormatShortDate(const QDate& date);
 QString FormatShortDateTime(const QDateTime& dateTime);
-QString FormatShortTime(const QTime& time);
 
 // A date typed in the short date format (the day and the month may also
 // have one digit, a two-digit year is one of 2000..2099), or as day, month

@@ -28,7 +28,9 @@ struct TInterfaceConventions {
 TInterfaceConventions ActiveLanguageConventions();
 
 // The conventions in force. Before any were set: the C locale, a point and no
-// grouping, whatever the environment.
+// grouping, whatever the environment. The program reads them through
+// InterfaceLocale and InterfaceNumberConventions; tests read them here to put
+// them back after a test changed them.
 const TInterfaceConventions& InterfaceConventions();
 const QLocale& InterfaceLocale();
 

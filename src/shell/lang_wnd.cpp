@@ -19,10 +19,6 @@ TLangWnd::TLangWnd(int guiLanguage, QWidget* parent)
 
 TLangWnd::~TLangWnd() = default;
 
-QComboBox* TLangWnd::Languages() const {
-    return FUi->CBLanguages;
-}
-
 void TLangWnd::showEvent(QShowEvent* event) {
     const translation::TLanguageContainer& languages = translation::GUILanguages();
     QComboBox* list = FUi->CBLanguages;

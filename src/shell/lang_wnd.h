@@ -27,8 +27,6 @@ class TLangWnd : public QDialog, public TBaseForm {
     // The code chosen when the window closed; -1 before, or when the GUI
     // registry is empty.
     int GetChosenCode() const { return FChosen; }
-    // The combo box of the languages.
-    class QComboBox* Languages() const;
 
     void done(int result) override;
 

@@ -168,21 +168,6 @@ TFV192VRK12::~TFV192VRK12() {
 QAction* TFV192VRK12::Action(const QString& name) const {
     return findChild<QAction*>(name);
 }
-QToolButton* TFV192VRK12::Button(const QString& name) const {
-    return findChild<QToolButton*>(name);
-}
-QMenu* TFV192VRK12::PopupMenu(const QString& name) const {
-    return findChild<QMenu*>(name);
-}
-QStatusBar* TFV192VRK12::StatusBarWidget() const {
-    return FUi->StatusBar;
-}
-QMdiArea* TFV192VRK12::MdiArea() const {
-    return FUi->MdiArea;
-}
-QWidget* TFV192VRK12::Bevel() const {
-    return FUi->Bevel;
-}
 
 QToolButton* TFV192VRK12::AddButton(QToolBar* bar, const QString& name, QAction* action,
                                     QMenu* menu, int size, int iconSize, TToolbarIcon icon) {
@@ -400,10 +385,6 @@ void TFV192VRK12::EnableRegisteredCommands() {
 void TFV192VRK12::ShowModalWindow(const std::string& className) {
     if (auto* dialog = GetWindowAs<QDialog>(className))
         dialog->exec();
-}
-
-void TFV192VRK12::RefreshState() {
-    UpdateNewDocumentShortCut();
 }
 
 void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {

@@ -31,9 +31,7 @@ namespace Ui {
 class FV192VRK12;
 }
 class QAction;
-class QMdiArea;
 class QMenu;
-class QStatusBar;
 class QTimer;
 class QToolButton;
 
@@ -58,8 +56,6 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
     explicit TFV192VRK12(QWidget* parent = nullptr);
     ~TFV192VRK12() override;
 
-    // Forwards to UpdateNewDocumentShortCut.
-    virtual void RefreshState();
     // Creates a sale (payment) document of the kind with the defaults of the
     // settings and shows its editor (NewSaleDocument, NewPaymentDocument);
     // in the advanced view a stored one refreshes the open list of its kind.
@@ -73,15 +69,8 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
     void OnShellLoaded() override;
     void OnXDIChanged() override;
 
-    // The command, toolbar button or pop-up menu of that name; null when
-    // there is none.
-    // Tests reach the commands, buttons, menus, status bar and workspace through these.
+    // The command of that name; null when there is none.
     QAction* Action(const QString& name) const;
-    QToolButton* Button(const QString& name) const;
-    QMenu* PopupMenu(const QString& name) const;
-    QStatusBar* StatusBarWidget() const;
-    QMdiArea* MdiArea() const;
-    QWidget* Bevel() const;
     // The large and small toolbar buttons' sizes.
     static constexpr int kSimpleButtonSize = 82;
     static constexpr int kAdvancedButtonSize = 56;

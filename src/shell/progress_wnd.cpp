@@ -42,14 +42,6 @@ void TProgressWnd::SetPosition(int position) {
     PBProgress->setValue(position);
 }
 
-int TProgressWnd::GetPosition() const {
-    return PBProgress->value();
-}
-
-QString TProgressWnd::GetMessage() const {
-    return LStatus->text();
-}
-
 void TProgressWnd::Reset() {
     FAborted.store(false);
     SetPosition(0);

@@ -38,9 +38,6 @@ class TProgressWnd : public QDialog, public TBaseForm {
     // visible even while the caller keeps the event loop busy.
     virtual void SetMessage(const QString& text);
     virtual void SetPosition(int position);
-    virtual int GetPosition() const;
-    // GetPosition and GetMessage: tests read what the window shows.
-    virtual QString GetMessage() const;
     // Abort flag cleared, position 0, status line empty.
     virtual void Reset();
 

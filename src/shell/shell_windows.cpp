@@ -10,6 +10,7 @@
 #include "shell/translator/translator_wnd.h"
 #include "shell/window_registry.h"
 
+// cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterShellWindows() {
     RegisterWindow("TAboutWnd", [] { return std::make_unique<TAboutWnd>(); });
     RegisterWindow("THelpWnd", [] { return std::make_unique<THelpWnd>(); });

@@ -30,6 +30,7 @@ class TByteLengthValidator : public QValidator {
                 [this](const QString& text) { FLast = Utf8Bytes(text); });
     }
 
+    // cppcheck-suppress unusedFunction ; Qt calls it as the validator's override
     State validate(QString& input, int&) const override {
         const size_t size = Utf8Bytes(input);
         if (size <= FBytes || size <= FLast)

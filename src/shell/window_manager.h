@@ -120,5 +120,6 @@ class TXDI : public QObject {
 // was installed. Never null.
 TXDI* GetXDI();
 // Makes GetXDI() answer `manager` (not owned; null goes back to the default)
-// and returns the one answered before. For tests.
+// and returns the one answered before. Tests only: each watches a manager of
+// its own.
 TXDI* SetXDI(TXDI* manager);

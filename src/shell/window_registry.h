@@ -64,5 +64,6 @@ std::string ComponentName(const std::string& className);
 
 // Destroys every kept window (the application's end does it; tests too).
 void DestroyKeptWindows();
-// Forgets every factory and destroys every kept window (tests).
+// Forgets every factory and destroys every kept window. Tests only: each
+// registers the windows it needs and leaves none behind.
 void ResetWindowRegistry();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
@@ -312,7 +313,7 @@ TEST_F(EmailerSend, SilentServerEndsWithTheWatchdog) {
     // loaded machine and still far below the default minute, which a
     // watchdog ignoring its period would wait.
     EXPECT_LT(took, std::chrono::seconds(15));
-    EXPECT_EQ(progress_.GetMessage().toStdString(), GLS_LngStr("EMAILER", "Disconnecting"));
+    EXPECT_EQ(progress_.LStatus->text().toStdString(), GLS_LngStr("EMAILER", "Disconnecting"));
 }
 
 TEST_F(EmailerSend, AbortButtonStopsASlowTransfer) {

@@ -88,7 +88,8 @@ TEST(InterfaceConventions, DatesMonthsAndNumbersFollowTheInterfaceLanguage) {
             EXPECT_EQ(FormatShortDate(day), QString::fromUtf8(c.date));
             EXPECT_EQ(FormatShortDate(QDate(2027, 2, 1)), QString::fromUtf8(c.february));
             EXPECT_EQ(FormatShortDateTime(QDateTime(day, time)), QString::fromUtf8(c.dateTime));
-            EXPECT_EQ(FormatShortTime(time), QString::fromUtf8(c.time));
+            EXPECT_EQ(InterfaceLocale().toString(time, ShortTimeFormat()),
+                      QString::fromUtf8(c.time));
             EXPECT_EQ(FormatMonthAndYear(day), QString::fromUtf8(c.month));
             EXPECT_EQ(QLocale().standaloneMonthName(5), QString::fromUtf8(c.monthOfMay));
             EXPECT_EQ(Q(FormatNumber(1513.33, 2, true)), QString::fromUtf8(c.amount));
@@ -160,7 +161,6 @@ TEST(InterfaceConventions, ALanguageWithoutALocaleTextTakesTheLocaleOfItsSymbol)
 
 TEST(DateFormats, InvalidValuesGiveAnEmptyText) {
     EXPECT_EQ(FormatShortDate(QDate()), "");
-    EXPECT_EQ(FormatShortTime(QTime()), "");
     EXPECT_EQ(FormatShortDateTime(QDateTime()), "");
     EXPECT_EQ(FormatMonthAndYear(QDate()), "");
 }

@@ -322,14 +322,6 @@ void TSmartListCell::RecreateControl() {
     DoValueChanged();
 }
 
-void TSmartListCell::SetDigits(int digits) {
-    if (digits == FDigits) {
-        return;
-    }
-    FDigits = digits;
-    DoValueChanged();
-}
-
 QString TSmartListCell::MakeSingleLine(const QString& text) {
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -1029,6 +1021,7 @@ void TSmartListBar::Click(QMouseEvent* event) {
     view->setFocus(Qt::MouseFocusReason);
 }
 
+// cppcheck-suppress unusedFunction ; Qt calls it as the widget's override
 void TSmartListBar::mouseDoubleClickEvent(QMouseEvent* event) {
     Guarded([&] { DblClick(event); });
 }

@@ -50,10 +50,9 @@ class TSmartListCell {
     TSmartListEditDialog* GetEditDialog() const { return FEditDialog; }
     int GetEditButtonPicture() const { return FEditButtonPicture; }
     int GetDigits() const { return FDigits; }
-    // Each setter does nothing when the value does not change.
-    // Editable makes the editor anew and shows the value.
+    // Makes the editor anew and shows the value; nothing when the value does
+    // not change.
     void SetEditable(bool editable);
-    void SetDigits(int digits);
 
     TSmartListColumn* Column() const { return FColumn; }
     TSmartListBar* Bar() const { return FBar; }

@@ -129,12 +129,6 @@ void TSmartListDateFrame::SBDateOfSaleClick() {
     SBContinuous->update();
 }
 
-void TSmartListDateFrame::Enable(bool enabled) {
-    DatePanel->setEnabled(enabled);
-    SBDateOfSale->setEnabled(enabled);
-    SBContinuous->setEnabled(enabled);
-}
-
 void TSmartListDateFrame::SetAlignment(Qt::Alignment alignment) {
     DatePanel->setAlignment(alignment | Qt::AlignVCenter);
 }
@@ -187,11 +181,6 @@ void TSmartListDateTimeFrame::SBDateClick() {
         }
     }
     update();
-}
-
-void TSmartListDateTimeFrame::Enable(bool enabled) {
-    DatePanel->setEnabled(enabled);
-    SBDate->setEnabled(enabled);
 }
 
 void TSmartListDateTimeFrame::SetAlignment(Qt::Alignment alignment) {

@@ -33,7 +33,6 @@ class TSmartListDateFrame : public QWidget {
     // mode ("grudzień 2026"); else the interface language's short date.
     QString FormatDate(TDateTime date) const;
     void SetAlignment(Qt::Alignment alignment);
-    void Enable(bool enabled);
     // Opens the calendar; a confirmed date raises OnChange.
     void SBDateOfSaleClick();
     void SBContinuousClick();
@@ -62,7 +61,6 @@ class TSmartListDateTimeFrame : public QWidget {
     // "" for the null date; otherwise " <short date> hh:mm".
     QString Format(TDateTime dateTime) const;
     void SetAlignment(Qt::Alignment alignment);
-    void Enable(bool enabled);
     // Opens the date-and-time window; a confirmed value raises OnChange.
     void SBDateClick();
 

@@ -23,8 +23,6 @@ constexpr int kHeaderHeight = 25;
 // The shortest pause between two wheel steps that move the selection.
 constexpr double kWheelStepDays = 0.050 / 86400.0;
 
-TSmartListEditDialog* gSharedMultiSelWnd = nullptr;
-
 [[noreturn]] void ThrowIndex(const char* what, int index, int count) {
     throw std::out_of_range(std::string(what) + " index " + std::to_string(index) + " outside 0.." +
                             std::to_string(count - 1));
@@ -34,47 +32,7 @@ bool IsInside(const QWidget* widget, const QWidget* ancestor) {
     return widget != nullptr && (widget == ancestor || ancestor->isAncestorOf(widget));
 }
 
-// Stable merge sort of rows that stays within bounds whatever the handler
-// answers: a row moves before another only when the handler says so.
-void MergeSort(std::vector<std::unique_ptr<TSmartListItem>>& rows, size_t first, size_t last,
-               std::vector<std::unique_ptr<TSmartListItem>>& scratch,
-               const std::function<int(TSmartListItem*, TSmartListItem*)>& compare) {
-    if (last - first < 2) {
-        return;
-    }
-    const size_t middle = first + (last - first) / 2;
-    MergeSort(rows, first, middle, scratch, compare);
-    MergeSort(rows, middle, last, scratch, compare);
-    size_t left = first;
-    size_t right = middle;
-    size_t out = first;
-    while (left < middle && right < last) {
-        if (compare(rows[left].get(), rows[right].get()) > 0) {
-            scratch[out++] = std::move(rows[right++]);
-        } else {
-            scratch[out++] = std::move(rows[left++]);
-        }
-    }
-    while (left < middle) {
-        scratch[out++] = std::move(rows[left++]);
-    }
-    while (right < last) {
-        scratch[out++] = std::move(rows[right++]);
-    }
-    for (size_t i = first; i < last; ++i) {
-        rows[i] = std::move(scratch[i]);
-    }
-}
-
 }  // namespace
-
-TSmartListEditDialog* SharedMultiSelWnd() {
-    return gSharedMultiSelWnd;
-}
-
-void SetSharedMultiSelWnd(TSmartListEditDialog* dialog) {
-    gSharedMultiSelWnd = dialog;
-}
 
 // ---------------------------------------------------------------------------
 // Columns
@@ -85,7 +43,6 @@ void TSmartListColumn::SetDataType(TDataType type) {
     FDataType = type;
     if (type == dtBitSet) {
         Editable = false;
-        EditDialog = SharedMultiSelWnd();
         EditButtonPicture = 3;
     }
 }
@@ -362,15 +319,6 @@ TSmartListCell* TSmartListItem::GetCell(int index) const {
     return FBar->GetCell(index);
 }
 
-void TSmartListItem::SetVisible(bool visible) {
-    if (FVisible == visible) {
-        return;
-    }
-    FVisible = visible;
-    FBar->setVisible(visible);
-    View()->DoItemVisibilityChanged();
-}
-
 void TSmartListItem::SetEnabled(bool enabled) {
     if (FEnabled == enabled) {
         return;
@@ -426,7 +374,7 @@ bool TSmartListItem::GetIsInView() const {
 }
 
 void TSmartListItem::ScrollIntoView() {
-    if (!FVisible || GetIsInView()) {
+    if (GetIsInView()) {
         return;
     }
     TSmartListView* view = View();
@@ -460,7 +408,7 @@ void TSmartListItem::SetFocus() {
 }
 
 void TSmartListItem::SetFocus(int columnIndex) {
-    if (FVisible && FEnabled && columnIndex >= 0 && columnIndex < GetCellCount()) {
+    if (FEnabled && columnIndex >= 0 && columnIndex < GetCellCount()) {
         GetCell(columnIndex)->SetFocus();
     }
 }
@@ -639,17 +587,14 @@ void TSmartListItems::Swap(TSmartListItem* a, TSmartListItem* b) {
         return;
     }
     std::swap(FList[static_cast<size_t>(ia)], FList[static_cast<size_t>(ib)]);
-    if (a->GetVisible() && b->GetVisible()) {
-        // The upper row now starts where the upper one did; the lower one
-        // follows it.
-        TSmartListItem* upper = ia < ib ? b : a;
-        TSmartListItem* lower = ia < ib ? a : b;
-        const int upperTop = std::min(a->GetTop(), b->GetTop());
-        const int lowerBottom =
-            std::max(a->GetTop() + a->GetHeight(), b->GetTop() + b->GetHeight());
-        upper->SetTop(upperTop);
-        lower->SetTop(lowerBottom - lower->GetHeight());
-    }
+    // The upper row now starts where the upper one did; the lower one
+    // follows it.
+    TSmartListItem* upper = ia < ib ? b : a;
+    TSmartListItem* lower = ia < ib ? a : b;
+    const int upperTop = std::min(a->GetTop(), b->GetTop());
+    const int lowerBottom = std::max(a->GetTop() + a->GetHeight(), b->GetTop() + b->GetHeight());
+    upper->SetTop(upperTop);
+    lower->SetTop(lowerBottom - lower->GetHeight());
 }
 
 void TSmartListItems::Clear() {
@@ -691,8 +636,8 @@ void TSmartListItems::ClearSelection() {
 }
 
 void TSmartListItems::Select(TSmartListItem* item, int columnIndex, bool readOnlyToo) {
-    if (FView->GetNavigationMode() != nmGrid || item == nullptr || !item->GetVisible() ||
-        !item->GetEnabled() || columnIndex < 0 || columnIndex >= item->GetCellCount()) {
+    if (FView->GetNavigationMode() != nmGrid || item == nullptr || !item->GetEnabled() ||
+        columnIndex < 0 || columnIndex >= item->GetCellCount()) {
         return;
     }
     TSmartListCell* cell = item->GetCell(columnIndex);
@@ -730,11 +675,6 @@ void TSmartListItems::DoArrangementChanged() {
     for (auto& item : FList) {
         item->DoArrangementChanged();
     }
-}
-
-void TSmartListItems::SortBy(const std::function<int(TSmartListItem*, TSmartListItem*)>& compare) {
-    std::vector<std::unique_ptr<TSmartListItem>> scratch(FList.size());
-    MergeSort(FList, 0, FList.size(), scratch, compare);
 }
 
 void TSmartListItems::ForgetSelectedCell(TSmartListCell* cell) {
@@ -842,27 +782,11 @@ void TSmartListView::Arrange() {
     ArrangeBars();
 }
 
-void TSmartListView::Sort() {
-    if (!OnCompare) {
-        return;
-    }
-    Items->SortBy([this](TSmartListItem* a, TSmartListItem* b) {
-        int compare = 0;
-        OnCompare(this, a, b, compare);
-        return compare;
-    });
-    ArrangeBars();
-}
-
 void TSmartListView::ArrangeBars() {
     int top = 0;
     const int width = Columns->GetTotalWidth();
     for (int i = 0; i < Items->GetCount(); ++i) {
-        TSmartListItem* item = Items->GetItems(i);
-        if (!item->GetVisible()) {
-            continue;
-        }
-        TSmartListBar* bar = item->Bar();
+        TSmartListBar* bar = Items->GetItems(i)->Bar();
         if (bar->x() != 0 || bar->y() != top || bar->width() != width) {
             bar->setGeometry(0, top, width, bar->height());
         }
@@ -955,7 +879,7 @@ void TSmartListView::SetFocus() {
     }
     for (int i = 0; i < Items->GetCount(); ++i) {
         TSmartListItem* item = Items->GetItems(i);
-        if (item->GetVisible() && item->GetEnabled()) {
+        if (item->GetEnabled()) {
             item->SetFocus();
             return;
         }
@@ -1033,12 +957,6 @@ void TSmartListView::DoArrangementChanged() {
     const int width = Columns->GetTotalWidth();
     if (FContent->width() != width) {
         FContent->resize(width, FContent->height());
-    }
-}
-
-void TSmartListView::DoItemVisibilityChanged() {
-    if (AutoArrange) {
-        ArrangeBars();
     }
 }
 

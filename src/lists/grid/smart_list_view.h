@@ -68,8 +68,6 @@ using TOnSmartListValueChanged =
 using TOnSmartListDrawCell =
     std::function<void(TSmartListView* ASender, TSmartListItem* AItem, int AColumnIndex,
                        const QString& Text, const QRect& Rect, bool& DefaultDraw)>;
-using TOnSmartListCompare = std::function<void(TSmartListView* ASender, TSmartListItem* AItem1,
-                                               TSmartListItem* AItem2, int& ACompare)>;
 // A character typed in a row; setting Key to the null character swallows it.
 using TOnSmartListItemKeyPress =
     std::function<void(TSmartListView* ASender, TSmartListItem* AItem, int AIndex, QChar& Key)>;
@@ -101,8 +99,8 @@ class TSmartListColumn {
     TSmartListDictionary Dictionary;
 
     TDataType GetDataType() const { return FDataType; }
-    // Stores the type; dtBitSet also makes the defaults read-only, with the
-    // shared multi-select dialog (SharedMultiSelWnd) and picture 3.
+    // Stores the type; dtBitSet also makes the defaults read-only, with
+    // picture 3.
     void SetDataType(TDataType type);
     int GetWidth() const { return FWidth; }
     // Stores the width (also on the header) and lays every row out again.
@@ -199,9 +197,6 @@ class TSmartListItem {
     int GetCellCount() const;
     // Throws std::out_of_range.
     TSmartListCell* GetCell(int index) const;
-    bool GetVisible() const { return FVisible; }
-    // Shows or hides the row; hidden rows take no space.
-    void SetVisible(bool visible);
     bool GetEnabled() const { return FEnabled; }
     // Enables or disables the row and its editors (a disabled row paints grey).
     void SetEnabled(bool enabled);
@@ -255,7 +250,6 @@ class TSmartListItem {
     TSmartListItems* FOwner;
     std::vector<TSmartListValue> FValues;
     TSmartListBar* FBar = nullptr;  // a child widget of the board; destroyed with the row
-    bool FVisible = true;
     bool FEnabled = true;
 };
 
@@ -307,8 +301,6 @@ class TSmartListItems {
     void DoColumnAdded(int index);
     void DoColumnDeleted(int index);
     void DoArrangementChanged();
-    // Orders the rows ascending by `compare` (stable; safe with any answer).
-    void SortBy(const std::function<int(TSmartListItem*, TSmartListItem*)>& compare);
     // A destroyed cell or row that was selected: forget it.
     void ForgetSelectedCell(TSmartListCell* cell);
 
@@ -350,7 +342,6 @@ class TSmartListView : public QFrame {
     TOnSmartListItemDelete OnItemDelete;
     TOnSmartListValueChanged OnValueChanged;
     TOnSmartListDrawCell OnDrawCell;
-    TOnSmartListCompare OnCompare;
     TOnSmartListItemKeyPress OnRowKeyPress;
     TOnSmartListItemKeyEvent OnRowKeyDown;
     TOnSmartListItemKeyEvent OnRowKeyUp;
@@ -386,8 +377,6 @@ class TSmartListView : public QFrame {
     void EndUpdate();
     // Lays the boards and the rows out.
     void Arrange();
-    // Orders the rows ascending by OnCompare (stable); nothing without it.
-    void Sort();
     // Places the visible rows one under the other.
     void ArrangeBars();
     // Places the header and the board.
@@ -428,7 +417,6 @@ class TSmartListView : public QFrame {
     void DoColumnAdded(int index);
     void DoColumnDeleted(int index);
     void DoArrangementChanged();
-    void DoItemVisibilityChanged();
     void DoScrolled(int horizontal, int vertical);
     void RaiseSelectionChanged();
     bool Destroying() const { return FDestroying; }
@@ -464,8 +452,3 @@ class TSmartListView : public QFrame {
     mutable int FTextHeight = -1;
     QMetaObject::Connection FFocusConnection;
 };
-
-// The application's shared multi-select dialog that new dtBitSet columns take
-// as their edit dialog; none unless the application sets one.
-TSmartListEditDialog* SharedMultiSelWnd();
-void SetSharedMultiSelWnd(TSmartListEditDialog* dialog);

@@ -59,10 +59,6 @@ TAboutWnd::TAboutWnd(QWidget* parent)
 
 TAboutWnd::~TAboutWnd() = default;
 
-QLabel* TAboutWnd::WebLabel() const {
-    return FUi->LWWW;
-}
-
 void TAboutWnd::OnShellLoaded() {
     FUi->LTitle->setText(QString::fromStdString(MyApp()->GetShortName()));
     FUi->LBuild->setText("build " + QString::fromStdString(MyApp()->GetBuild()));

@@ -25,9 +25,6 @@ class TAboutWnd : public QDialog, public TBaseForm {
     // language file (called after every translation).
     void OnShellLoaded() override;
 
-    // Tests check that the web address shows only when there is one.
-    QLabel* WebLabel() const;
-
   protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -296,5 +296,6 @@ class TMySettings {
 // one a test installed). Never null.
 TMySettings& Settings();
 // Makes Settings() answer the given object (not owned; null goes back to the
-// process's own) and returns the one answered before. For tests.
+// process's own) and returns the one answered before. Tests only: each works
+// on settings of its own, not on the user's file.
 TMySettings* SetSettings(TMySettings* settings);

@@ -173,11 +173,6 @@ TEST_F(PaymentFrames, DateOfSaleFromTheCalendarAndCancelChangesNothing) {
     PickOnCalendar(kMarch20, [&] { QTest::mouseClick(frame.SBDateOfSale, Qt::LeftButton); });
     EXPECT_EQ(frame.Date, kMarch20);
     EXPECT_EQ(frame.EDate->text(), FormatShortDate(QDate(2012, 3, 20)));
-
-    frame.Enable(false);
-    EXPECT_FALSE(frame.EDate->isEnabled());
-    EXPECT_FALSE(frame.SBDateOfSale->isEnabled());
-    EXPECT_FALSE(frame.SBContinuous->isEnabled());
 }
 
 TEST_F(PaymentFrames, MonthNamesAreTheStandaloneFormsOfTheLocale) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QColor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +25,11 @@
 
 namespace {
 
+// The colour the number is shown in: grey for a proposal, navy once typed.
+QColor NumberColor(const TSerialNoFrame& frame) {
+    return frame.ESerialNo->palette().color(QPalette::Text);
+}
+
 class SerialNoFrame : public EditorTest {
   protected:
     TSerialNoFrame frame;
@@ -35,7 +41,7 @@ TEST_F(SerialNoFrame, ModeNoneLeavesANewDocumentsFieldEmpty) {
     seam_->Log.clear();
     frame.ShowNumber(*invoice, 0, 0.0);
     EXPECT_EQ(frame.GetText(), "");
-    EXPECT_EQ(frame.TextColor(), kNumberNavy);
+    EXPECT_EQ(NumberColor(frame), kNumberNavy);
     EXPECT_TRUE(seam_->Log.empty());
     EXPECT_TRUE(frame.SearchKinds.Contains(1));
     EXPECT_FALSE(frame.SearchKinds.Contains(2));
@@ -49,7 +55,7 @@ TEST_F(SerialNoFrame, ModeLastNumberIsGreyTypingTurnsItNavyAndTheGreyTextIsStore
     editor.GivenObject = invoice.get();
     editor.SetMode(2);
     EXPECT_EQ(editor.SerialNoFrame->GetText(), "FV/5/2026");
-    EXPECT_EQ(editor.SerialNoFrame->TextColor(), kNumberGrey);
+    EXPECT_EQ(NumberColor(*editor.SerialNoFrame), kNumberGrey);
     ASSERT_TRUE(editor.ValidateObject(true));
     EXPECT_EQ(Utf8(invoice->GetData()->Number.GetValue()), "FV/5/2026");
 
@@ -57,7 +63,7 @@ TEST_F(SerialNoFrame, ModeLastNumberIsGreyTypingTurnsItNavyAndTheGreyTextIsStore
     editor.SerialNoFrame->ESerialNo->setFocus();
     editor.SerialNoFrame->ESerialNo->end(false);
     QTest::keyClicks(editor.SerialNoFrame->ESerialNo, "b");
-    EXPECT_EQ(editor.SerialNoFrame->TextColor(), kNumberNavy);
+    EXPECT_EQ(NumberColor(*editor.SerialNoFrame), kNumberNavy);
     EXPECT_EQ(editor.SerialNoFrame->GetText(), "FV/5/2026b");
 }
 
@@ -65,7 +71,7 @@ TEST_F(SerialNoFrame, ModeAutomaticProposesTheNumberOfTheDateOfIssue) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
     frame.ShowNumber(*invoice, 0, 0.0);
     const QString march = frame.GetText();
-    EXPECT_EQ(frame.TextColor(), kNumberNavy);
+    EXPECT_EQ(NumberColor(frame), kNumberNavy);
     EXPECT_TRUE(march.startsWith("FV/")) << march.toStdString();
     EXPECT_TRUE(march.contains("03")) << march.toStdString();
     invoice->GetData()->IssueDate = kToday + 31;  // in April
@@ -93,7 +99,7 @@ TEST_F(SerialNoFrame, ADuplicateShowsItsStoredNumberWithoutAsking) {
         seam_->Log.clear();
         frame.ShowNumber(*invoice, 0, 0.0);
         EXPECT_EQ(frame.GetText(), "FV/3/2025");
-        EXPECT_EQ(frame.TextColor(), kNumberNavy);
+        EXPECT_EQ(NumberColor(frame), kNumberNavy);
         EXPECT_TRUE(seam_->Log.empty());
     }
 }

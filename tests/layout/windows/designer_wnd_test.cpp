@@ -13,9 +13,11 @@
 #include <stdexcept>
 
 #include "layout/block_dialogs.h"
+#include "layout/designer_records.h"
 #include "layout/designer_wnd.h"
 #include "layout/doc_item_frm.h"
 #include "shell/color_shading.h"
+#include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 #include "shell/window_translation.h"
 #include "ui_designer_wnd.h"
@@ -236,12 +238,12 @@ TEST_F(Designer, ASwitchedOffBlockPaintsLightened) {
     QTest::mouseClick(block->SBSettings, Qt::LeftButton);
     EXPECT_TRUE(block->IsOn());
     EXPECT_EQ(block->grab().toImage().pixelColor(block->width() / 2, 5).rgb(), full.rgb());
+    // The answer is what the block saves into the settings.
+    TMySettings saved;
+    block->SaveSettings(saved);
     TDocItemFrameRecSignSettings record{false};
-    block->FetchSettings(record);
+    LoadRecord(saved, record);
     EXPECT_TRUE(record.PrintSignature);
-    TDocItemFrameLogoSettings untouched{true, {}};
-    block->FetchSettings(untouched);
-    EXPECT_TRUE(untouched.PrintLogo);
 }
 
 TEST_F(Designer, SaveKeepsTheLayoutAndDiscardLeavesTheSettings) {

@@ -119,7 +119,7 @@ TEST_F(PdfReportOutputTest, LandscapeA5ThroughThePreviewIntoTheFile) {
             dialog->ETitle->setText("Lista kontrahentów");
             EXPECT_EQ(dialog->GetFileName(), file);
             EXPECT_EQ(dialog->GetCheckedColumnCount(), 1);
-            EXPECT_TRUE(dialog->IsColumnChecked(kCustomerName));
+            EXPECT_TRUE(dialog->GetCheckedColumns().Contains(kCustomerName));
         }
         WhenShown<TPdfPreviewWnd>([&](TPdfPreviewWnd* preview) {
             ++previews;

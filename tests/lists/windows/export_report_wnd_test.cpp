@@ -86,8 +86,6 @@ TEST(ExportReportBaseWnd, ColumnBoxesFollowTheVisibleColumns) {
     EXPECT_EQ(dialog.GetCheckedColumnCount(), 2);
     dialog.SetResult(same.get());
     ShowAndClick(dialog, dialog.BClose);
-    EXPECT_FALSE(dialog.IsColumnChecked(2));
-    EXPECT_TRUE(dialog.IsColumnChecked(4));
     EXPECT_TRUE(dialog.GetCheckedColumns() == Set({1, 4}));
     EXPECT_EQ(dialog.GetCheckedColumn(0), 1u);
     EXPECT_EQ(dialog.GetCheckedColumn(1), 4u);
@@ -101,7 +99,8 @@ TEST(ExportReportBaseWnd, ColumnBoxesFollowTheVisibleColumns) {
     EXPECT_EQ(Tags(dialog), (std::vector<uint32_t>{1, 2, 5}));
     EXPECT_EQ(dialog.GetCheckedColumnCount(), 3);
 
-    dialog.SetCheckedColumns(Set({5}));
+    dialog.ColumnBoxes()[0]->click();
+    dialog.ColumnBoxes()[1]->click();
     EXPECT_EQ(dialog.GetCheckedColumnCount(), 1);
     EXPECT_EQ(dialog.GetCheckedColumn(0), 5u);
 }
@@ -180,8 +179,8 @@ TEST(PrintReportWnd, ButtonsSetThePrintModeAndTheResult) {
                            }),
               2);
     EXPECT_TRUE(dialog.GetSelectedOnly());
-    dialog.SetSelectedOnly(false);
-    EXPECT_TRUE(dialog.RBAll->isChecked());
+    dialog.RBAll->click();
+    EXPECT_FALSE(dialog.GetSelectedOnly());
 }
 
 TEST(FileReportWnd, TypingAPathEnablesSaveInTheHtmlAndSpreadsheetDialogs) {

@@ -148,7 +148,6 @@ TEST_F(FilterWindowsTest, EditableWindowMatchesTypedTextInsideTheCell) {
     // Typing while switched off sends nothing.
     TypeText(window->CBDictionary->lineEdit(), "ódź");
     EXPECT_EQ(Changes, 0);
-    EXPECT_TRUE(window->TextMatchesValue());
     EXPECT_EQ(Names().size(), 5u);
     QTest::mouseClick(window->SBCheck, Qt::LeftButton);
     EXPECT_EQ(Changes, 1);
@@ -158,7 +157,6 @@ TEST_F(FilterWindowsTest, EditableWindowMatchesTypedTextInsideTheCell) {
     QTest::keyClicks(window->CBDictionary->lineEdit(), "K");
     EXPECT_EQ(Names(), (std::vector<std::string>{"b", "d"}));  // Kraków, Gdańsk
     QTest::keyClicks(window->CBDictionary->lineEdit(), "x");
-    EXPECT_FALSE(window->TextMatchesValue());
     EXPECT_TRUE(Names().empty());
     SaveScreenshot(&host, "list_filter_frame_editable");
     // A reload keeps the typed text and its filtering, silently.
@@ -227,7 +225,6 @@ TEST_F(FilterWindowsTest, ProductsWindowLoadsTheLinesOfTheColumnsDistinctTexts) 
         for (const WideString& choice : TProductsFilterWnd::SplitLines(distinct))
             split.push_back(UnicodeToUTF8_2(choice));
         EXPECT_EQ(split, choices);
-        Frame->RemoveFilter(kFilterCity);
     }
 }
 
@@ -256,7 +253,6 @@ TEST_F(FilterWindowsTest, EditableWindowReadsItsChoicesWhenFirstNeeded) {
              QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
              QApplication::sendEvent(w.CBDictionary, &out);
          }},
-        {"text match", [](TListFilterWnd& w) { EXPECT_EQ(w.TextMatchesValue(), true); }},
         {"set value", [](TListFilterWnd& w) { w.SetValue(u"Gdańsk"); }},
         {"made fixed", [](TListFilterWnd& w) { w.SetEditable(false); }},
     };
@@ -317,24 +313,9 @@ TEST_F(FilterWindowsTest, EditableWindowReadsItsChoicesWhenFirstNeeded) {
                 reference->CBDictionary->hidePopup();
                 EXPECT_EQ(stateOf(*lazy, lazyChanges), stateOf(*reference, referenceChanges));
                 EXPECT_GE(lazy->CBDictionary->count(), 3);
-                Frame->RemoveFilter(kFilterCity);
             }
         }
     }
-}
-
-// A window taken off its frame keeps the choices of the frame's last result.
-TEST_F(FilterWindowsTest, EditableWindowTakenOffItsFrameKeepsItsChoices) {
-    TListFilterFrame host;
-    TListFilterWnd* window = host.GetFilterWnd();
-    window->SetEditable(true);
-    ShowPeople(window);
-    Frame->RemoveFilter(kFilterCity);
-    Query.Result = std::make_unique<TSelectResult>();
-    window->CBDictionary->showPopup();
-    window->CBDictionary->hidePopup();
-    EXPECT_EQ(Items(window->CBDictionary),
-              (std::vector<std::string>{"", "Gdańsk", "Kraków", "Łódź"}));
 }
 
 class MultifilterWindowTest : public FilterWindowsTest {
@@ -503,7 +484,7 @@ TEST_F(FilterWindowsTest, AWindowMayGoBeforeTheResultFrame) {
     Frame->Refilter();
     EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
     host.reset();
-    EXPECT_EQ(Frame->GetFilter(kFilterCity), nullptr);
+    EXPECT_EQ(FilterOf(kFilterCity), nullptr);
     Frame->Refilter();
     EXPECT_EQ(Names().size(), 5u);
     Frame.reset();  // no filter left pointing at the window that went

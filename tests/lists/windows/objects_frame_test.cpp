@@ -85,7 +85,7 @@ class ObjectsFrameTest : public ListWindowTest {
         }
         frame.resize(430, 180);
         frame.SetObjectList(&list);
-        frame.SetPickWindow(&pickWindow);
+        frame.PickWindow = &pickWindow;
         frame.Rebuild();
         frame.show();
     }
@@ -238,39 +238,6 @@ TEST_F(ObjectsFrameTest, FillingRaisesNoChangesAndAutoStoreWritesBack) {
     EXPECT_FALSE(frame.StoreRows(false));
     frame.storeAnswer = true;
     EXPECT_TRUE(frame.StoreRows(false));
-}
-
-TEST_F(ObjectsFrameTest, ColumnLayoutNeedsAnEntryPerColumn) {
-    const int before = frame.List->Columns->GetColumns(0)->GetWidth();
-    frame.SetColumnWidthRatios({0.5});
-    EXPECT_EQ(frame.List->Columns->GetColumns(0)->GetWidth(), before);
-    frame.SetColumnWidthRatios({0.5, 0.25});
-    const int usable =
-        frame.List->contentsRect().width() - frame.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    EXPECT_EQ(frame.List->Columns->GetColumns(0)->GetWidth(), static_cast<int>(0.5 * usable));
-    EXPECT_EQ(frame.List->Columns->GetColumns(1)->GetWidth(), static_cast<int>(0.25 * usable));
-    frame.SetColumnAlignments({Qt::AlignRight});
-    EXPECT_NE(frame.List->Columns->GetColumns(0)->GetAlignment(), Qt::AlignRight);
-    frame.SetColumnAlignments({Qt::AlignRight, Qt::AlignHCenter});
-    EXPECT_EQ(frame.List->Columns->GetColumns(1)->GetAlignment(), Qt::AlignHCenter);
-}
-
-TEST_F(ObjectsFrameTest, DictionaryAndClearing) {
-    list.AddNew()->Id = 7;
-    static_cast<TProduct*>(list.GetItem(0))->Name = u"Klej";
-    TSmartListDictionary dictionary;
-    dictionary.Add(1, "old");
-    frame.FillDictionary(dictionary, list, [](const TBasicDataObject& element) {
-        return NameOf(&element).toStdString();
-    });
-    ASSERT_EQ(dictionary.GetCount(), 1);
-    EXPECT_EQ(dictionary.GetIds(0), 7);
-    EXPECT_EQ(dictionary.GetCaptions(0), "Klej");
-
-    frame.Rebuild();
-    frame.ClearObjects();
-    EXPECT_EQ(frame.List->GetCount(), 0);
-    EXPECT_EQ(list.GetActiveCount(), 0);
 }
 
 TEST_F(ObjectsFrameTest, ButtonsUnderTheGridFollowEnabling) {

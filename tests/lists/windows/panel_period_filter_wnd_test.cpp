@@ -99,7 +99,7 @@ TEST_F(PeriodTreeTest, SpecialPeriodsCountFromTheFixedDay) {
         SCOPED_TRACE(std::string(c.Today) + " kind " + std::to_string(c.Kind));
         const TFixedToday today(Day(c.Today));
         TPanelPeriodFilterWnd window;
-        window.ResetYears();
+        window.LoadValues(Dates({}).get(), kIssued);
         window.SelectKind(c.Kind);
         EXPECT_EQ(window.GetSelectedKind(), c.Kind);
         EXPECT_EQ(Range(window), c.Range);
@@ -197,7 +197,8 @@ TEST_F(PeriodTreeTest, LaterLoadsOnlyAddAndRemoveYears) {
     EXPECT_EQ(window.TreeView->topLevelItemCount(), 0);
     EXPECT_EQ(window.Periods.Count(), 0u);
     const TFixedToday tomorrow(Day("2024-06-16"));
-    window.ResetYears();
+    window.YearsFromResult = true;
+    window.LoadValues(Dates({}).get(), kIssued);
     EXPECT_EQ(Children(window.YearNode), (std::vector<std::string>{"2024"}));
     window.SetActive(true);
     EXPECT_EQ(Range(window), "2024-06-16..2024-06-16");
@@ -206,7 +207,7 @@ TEST_F(PeriodTreeTest, LaterLoadsOnlyAddAndRemoveYears) {
 TEST_F(PeriodTreeTest, ParentNodesAreActiveWithTheWholeRangeAndQuietCallsSendNothing) {
     const TFixedToday today(Day("2024-06-15"));
     TPanelPeriodFilterWnd window;
-    window.ResetYears();
+    window.LoadValues(Dates({}).get(), kIssued);
     Count(window);
     EXPECT_FALSE(window.IsActive());
     EXPECT_EQ(Range(window), "1900-01-01..2100-01-01");
@@ -224,7 +225,7 @@ TEST_F(PeriodTreeTest, ParentNodesAreActiveWithTheWholeRangeAndQuietCallsSendNot
     window.SetActive(false);
     EXPECT_EQ(window.TreeView->currentItem(), window.AllNode);
     window.ClearTree();
-    window.ResetYears();
+    window.LoadValues(Dates({}).get(), kIssued);
     EXPECT_EQ(Changes, 2);
     window.SelectKind(TPanelPeriodFilterWnd::kCurrentMonth);
     EXPECT_EQ(Changes, 3);

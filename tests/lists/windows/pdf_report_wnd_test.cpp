@@ -215,8 +215,7 @@ TEST(DocumentsPdfReportWnd, SummaryBoxInTheRangeGroup) {
     dialog.SetResult(result.get());
     EXPECT_EQ(dialog.CBSummary->parentWidget(), dialog.GBRange);
     EXPECT_FALSE(dialog.AddSummary());
-    dialog.SetAddSummary(true);
-    EXPECT_TRUE(dialog.CBSummary->isChecked());
+    dialog.CBSummary->click();
     EXPECT_TRUE(dialog.AddSummary());
     ShowAndClick(dialog, dialog.BClose, [&] {
         EXPECT_TRUE(dialog.CBSummary->isVisible());

@@ -25,6 +25,7 @@
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
+#include "lists/list_filter.h"
 #include "lists/select_result_frame.h"
 #include "model/customer.h"
 #include "model/product.h"
@@ -95,6 +96,15 @@ class ResultFrameTest : public AppServerTest {
         product.TaxRate = input.Rate;
         product.PriceDecimals = 2;
         product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+
+    // The column's first filter of any kind; null when none.
+    TListFilter* FilterOf(uint32_t fieldId) const {
+        for (TListFilter* filter : Frame->Filters.Items) {
+            if (filter->FieldId == fieldId)
+                return filter;
+        }
+        return nullptr;
     }
 
     // Runs a catalogue kind through the real server and shows it.

@@ -124,13 +124,8 @@ TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
         }
         ShowPeople();
         EXPECT_EQ(Names(), c.shown);
-        for (const FilterSetup& setup : c.filters)
-            Frame->RemoveFilter(setup.field);
+        windows.clear();  // a window that goes takes its filter with it
         EXPECT_EQ(Frame->Filters.Count(), 0);
-        for (const auto& window : windows) {
-            EXPECT_EQ(window->Filter, nullptr);
-            EXPECT_FALSE(window->OnChange);
-        }
     }
 }
 
@@ -187,8 +182,8 @@ TEST_F(ResultFrameFiltersTest, AFilterAddedBeforeTheFirstRunIsBoundOnTheFirstSho
     EXPECT_EQ(filter->Column, -1);
     EXPECT_EQ(window.Filter, filter);
     EXPECT_EQ(window.Frame, Frame.get());
-    EXPECT_EQ(Frame->GetFilter(kFilteredCity), filter);
-    EXPECT_EQ(Frame->GetFilter(kFilteredName), nullptr);
+    EXPECT_EQ(FilterOf(kFilteredCity), filter);
+    EXPECT_EQ(FilterOf(kFilteredName), nullptr);
     ShowPeople();
     EXPECT_EQ(filter->Column, 2);
     EXPECT_EQ(window.Caption, "City:");
@@ -210,7 +205,6 @@ TEST_F(ResultFrameFiltersTest, AFilterAddedBeforeTheFirstRunIsBoundOnTheFirstSho
     EXPECT_FALSE(window.Locked);
     Frame->ClearFilterValues();
     EXPECT_TRUE(window.Values.empty());
-    Frame->RemoveFilter(kFilteredCity);
 }
 
 TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
@@ -227,7 +221,7 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
     EXPECT_EQ(Frame->GetHeaderFilterAt(1)->FieldId, kFilteredCity);
     EXPECT_EQ(Frame->GetHeaderFilterAt(2), nullptr);
     EXPECT_FALSE(Frame->HasHeaderFilter(kId));
-    EXPECT_FALSE(Frame->IsHeaderFilter(Frame->GetFilter(kFilteredName)));
+    EXPECT_FALSE(Frame->IsHeaderFilter(FilterOf(kFilteredName)));
     EXPECT_TRUE(Frame->IsHeaderFilter(Frame->GetHeaderFilter(kFilteredName)));
     // Every value ticked: inactive, every row passes, glyph 0.
     TListHeaderMultifilterWnd* city = HeaderWindow(kFilteredCity);
@@ -272,8 +266,7 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
     Frame->HeaderFiltersEnabled = false;
     ShowPeople();
     EXPECT_EQ(Frame->GetHeaderFilterCount(), 0);
-    EXPECT_EQ(Frame->GetFilter(kFilteredName)->Window, &barWindow);
-    Frame->RemoveFilter(kFilteredName);
+    EXPECT_EQ(FilterOf(kFilteredName)->Window, &barWindow);
 }
 
 // A header filter with every value ticked reads its values only when they

@@ -28,6 +28,7 @@
 #include "platform/textconv/unicode.h"
 #include "result_fixture.h"
 #include "shell/date_formats.h"
+#include "shell/interface_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -144,7 +145,8 @@ TEST_F(SelectResultFrameTest, DisplayTextsOfTheOtherTypes) {
                {"0", "00:00", "1899-12-30", "-0.5", "3", "c\r\nd"}});
     EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"yes", "no"}));
     EXPECT_EQ(ColumnTexts(1),
-              (std::vector<std::string>{FormatShortTime(QTime(12, 30)).toStdString(), ""}));
+              (std::vector<std::string>{
+                  InterfaceLocale().toString(QTime(12, 30), ShortTimeFormat()).toStdString(), ""}));
     EXPECT_EQ(
         ColumnTexts(2),
         (std::vector<std::string>{
@@ -340,9 +342,9 @@ TEST_F(SelectResultFrameTest, LocalSortByEachColumnTypeKeepsTheSelectionOnItsRec
             descending = {4, 1, 3, 2};
         EXPECT_EQ(ShownIds(), descending) << c.field;
         EXPECT_EQ(Frame->GetSelCount(), 3) << c.field;
-        EXPECT_TRUE(Frame->IsRecordSelected(usluga));
-        EXPECT_TRUE(Frame->IsRecordSelected(sruba));
-        EXPECT_TRUE(Frame->IsRecordSelected(biurko));
+        EXPECT_TRUE(Frame->IsIndexSelected(Frame->IndexOfRecord(usluga)));
+        EXPECT_TRUE(Frame->IsIndexSelected(Frame->IndexOfRecord(sruba)));
+        EXPECT_TRUE(Frame->IsIndexSelected(Frame->IndexOfRecord(biurko)));
         EXPECT_EQ(Frame->GetRecord(Frame->List->currentIndex().row()), sruba) << c.field;
     }
 }
@@ -476,12 +478,12 @@ TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
     EXPECT_EQ(SumText(kNetPrice), "1 112,63");  // 1112.6334
     EXPECT_EQ(SumText(kGrossPrice), "1 365,64");
     EXPECT_EQ(SumText(kRate), "54,00");
-    EXPECT_DOUBLE_EQ(Frame->SumColumn(kNetPrice, true), 1112.6334);
-    EXPECT_DOUBLE_EQ(Frame->SumColumn(kNetPrice, false), 1112.6334);
+    EXPECT_EQ(Frame->SumMoneyColumn(kNetPrice, true), Money{11126334});
+    EXPECT_EQ(Frame->SumMoneyColumn(kNetPrice, false), Money{11126334});
     Frame->SelectIndex(1);
     EXPECT_EQ(SumText(kNetPrice), "12,50");
-    EXPECT_DOUBLE_EQ(Frame->SumColumn(kNetPrice, true), 12.5);
-    EXPECT_EQ(Frame->SumColumn(9999, false), 0);
+    EXPECT_EQ(Frame->SumMoneyColumn(kNetPrice, true), Money{125000});
+    EXPECT_EQ(Frame->SumMoneyColumn(9999, false), 0);
 
     // ClearSelection leaves the sums until the next update.
     Frame->ClearSelection();
@@ -723,25 +725,13 @@ TEST_F(SelectResultFrameTest, SelectionOperations) {
     Frame->SelectId(2);
     EXPECT_TRUE(Frame->IsIndexSelected(1));
     EXPECT_EQ(Frame->GetSelCount(), 1);
-    Frame->AddSelectedId(3);
-    EXPECT_EQ(Frame->GetSelCount(), 2);
-    EXPECT_EQ(Frame->GetSelectedId(1), 3u);
     Frame->SelectRecord(Frame->GetRecord(0));
     EXPECT_EQ(Frame->GetSelCount(), 1);
-    EXPECT_TRUE(Frame->IsRecordSelected(Frame->GetRecord(0)));
+    EXPECT_TRUE(Frame->IsIndexSelected(0));
     Frame->AddSelectedRecord(Frame->GetRecord(3));
     EXPECT_EQ(Frame->GetSelectedIndexes(), (std::vector<int>{0, 3}));
     Frame->SelectId(99);  // no such row: nothing changes
     EXPECT_EQ(Frame->GetSelCount(), 2);
-
-    // Removing a record takes it out of the list and the result.
-    TSelectRecord* gamma = Frame->GetRecord(1);
-    const int before = Query.Result->GetRecordCount();
-    Frame->RemoveRecord(gamma);
-    EXPECT_EQ(Frame->GetRowCount(), 3);
-    EXPECT_EQ(Query.Result->GetRecordCount(), before - 1);
-    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 3, 2}));
-    EXPECT_EQ(Frame->IndexOfRecord(gamma), -1);
 
     Frame->IdField = 0;
     Frame->SelectIndex(0);

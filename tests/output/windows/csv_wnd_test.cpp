@@ -517,13 +517,19 @@ TEST_F(CsvWndTest, CharacterSetsMapToTheirCodePagesAndUnknownOnesShowUtf8) {
 
 TEST_F(CsvWndTest, TheDateFormatIsShownAndStoredIgnoringCase) {
     exchange_->DateFormat = "yyyy.mm.dd";
-    wnd_->ShowDateFormat();
+    Show();
     EXPECT_EQ(Find<QComboBox>("CBDateFormat")->currentIndex(), 16);
     Find<QComboBox>("CBDateFormat")->setCurrentIndex(20);
     wnd_->StoreDateFormat();
     EXPECT_EQ(exchange_->DateFormat, "ddmmyy");
+    // Opened again, the window shows the format it stored.
+    wnd_->hide();
+    Find<QComboBox>("CBDateFormat")->setCurrentIndex(0);
+    Show();
+    EXPECT_EQ(Find<QComboBox>("CBDateFormat")->currentIndex(), 20);
+    wnd_->hide();
     exchange_->DateFormat = "unknown";
-    wnd_->ShowDateFormat();
+    Show();
     EXPECT_EQ(Find<QComboBox>("CBDateFormat")->currentIndex(), 0);
 }
 

@@ -72,7 +72,7 @@ TEST_F(SendEmailWndTest, SendChecksRecipientSubjectAndPathInOrderWithTheirFocus)
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         window->SetRecipientAddress(c.recipient);
         window->SetSubject(c.subject);
-        window->SetStoreAttachment(c.store);
+        window->CBStoreAttachment->setChecked(c.store);
         window->SetAttachmentPath(c.path);
         window->BCancel->setFocus();
         boxes_.Texts.clear();
@@ -98,7 +98,7 @@ TEST_F(SendEmailWndTest, SendChecksRecipientSubjectAndPathInOrderWithTheirFocus)
 
 TEST_F(SendEmailWndTest, SigningAndThePathFollowTheirSwitches) {
     TSendEmailWnd* window = Open();
-    window->SetStoreAttachment(false);
+    window->CBStoreAttachment->setChecked(false);
     EXPECT_FALSE(window->EAttachmentPath->isEnabled());
     EXPECT_FALSE(window->SBAttachmentPath->isEnabled());
     QTest::mouseClick(window->CBStoreAttachment, Qt::LeftButton);
@@ -107,7 +107,7 @@ TEST_F(SendEmailWndTest, SigningAndThePathFollowTheirSwitches) {
     EXPECT_TRUE(window->SBAttachmentPath->isEnabled());
 
     window->SetSignEnabled(true);
-    window->SetSign(true);
+    window->CBSign->setChecked(true);
     EXPECT_TRUE(window->GetSign());
     window->SetSignEnabled(false);
     EXPECT_FALSE(window->CBSign->isEnabled());
@@ -182,8 +182,8 @@ TEST_F(SendEmailWndTest, TheServicePreparesTheWindowForADocument) {
     // store and sign choices stay as the user left them.
     templates.SetDefault(templates.getPointer(0));
     window->SetAttachmentPath("/srv/faktury/stara.pdf");
-    window->SetStoreAttachment(true);
-    window->SetSign(true);
+    window->CBStoreAttachment->setChecked(true);
+    window->CBSign->setChecked(true);
     values.AttachmentPath = "FV_8_2026.pdf";
     service->SetSendEmailValues(values);
     shown = service->GetSendEmailValues();

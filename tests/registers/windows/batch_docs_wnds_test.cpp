@@ -115,7 +115,7 @@ TEST_F(BatchDocsWndsTest, SaveDialogTrimsTheDirectoryRefusesAMissingOneAndStores
 
 TEST_F(BatchDocsWndsTest, SaveDialogResetsCopiesAndKeepsItsOtherChoices) {
     TSaveDocsWnd dialog;
-    EXPECT_TRUE(dialog.SelectedOnly());
+    EXPECT_FALSE(dialog.AllVisible());
     EXPECT_TRUE(dialog.OverwritePrompt());
     EXPECT_FALSE(dialog.SignFiles());
     Settings().DefaultPages = 1;

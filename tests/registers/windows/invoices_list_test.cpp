@@ -1114,7 +1114,7 @@ TEST_F(InvoicesListTest, ReportSumsRowIsTheExactMoneyTotalAndFollowsTheSummaryBo
     ASSERT_EQ(list->SelectResultFrame->GetRowCount(), 100000);
 
     TDocumentsHtmlReportWnd html;
-    html.SetAddSummary(true);
+    html.CBSummary->setChecked(true);
     list->PrepareReportWnd(html);
     EXPECT_EQ(html.GetReportTitle().toStdString(), "Saved VAT invoices");
     std::vector<std::string> cells;
@@ -1123,11 +1123,11 @@ TEST_F(InvoicesListTest, ReportSumsRowIsTheExactMoneyTotalAndFollowsTheSummaryBo
     EXPECT_EQ(list->ColumnMoneyTotal(275, false), expected);
 
     // Without the box, and from a dialog that has none, no sums row.
-    html.SetAddSummary(false);
+    html.CBSummary->setChecked(false);
     cells.clear();
     EXPECT_FALSE(list->AppendSummaryRow(cells, false, {93, 275, 326}, tsHTML));
     TPrintDocumentsReportWnd print;
-    print.SetAddSummary(true);
+    print.CBSummary->setChecked(true);
     list->PrepareReportWnd(print);
     EXPECT_TRUE(list->AppendSummaryRow(cells, false, {275}, tsDocRender));
     TXlsReportWnd xls;

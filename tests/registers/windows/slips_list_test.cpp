@@ -466,12 +466,12 @@ TEST_F(SlipsListTest, AReportGetsASumsRowOnlyWithTheSummaryBoxAndOneCurrency) {
     TDocumentsHtmlReportWnd html;
     const TFieldIdSet columns = {93, 766, 786};
     std::vector<std::string> cells;
-    html.SetAddSummary(false);
+    html.CBSummary->setChecked(false);
     list->PrepareReportWnd(html);
     EXPECT_FALSE(list->AppendSummaryRow(cells, false, columns, tsHTML));
     EXPECT_TRUE(cells.empty());
 
-    html.SetAddSummary(true);
+    html.CBSummary->setChecked(true);
     list->PrepareReportWnd(html);
     ASSERT_TRUE(list->AppendSummaryRow(cells, false, columns, tsHTML));
     EXPECT_EQ(cells, (std::vector<std::string>{"", FormatCurrencyValue(10000130100, 2, true), ""}));

@@ -100,7 +100,6 @@ TEST_F(Calculators, ARunningCalculatorIsNotStartedAgain) {
     InstallCalculator(cvCivilLawInterest);
     EXPECT_FALSE(IsCalcRunning(cvCivilLawInterest));
     ASSERT_TRUE(RunCalc(cvCivilLawInterest));
-    EXPECT_GT(CalcProcessId(cvCivilLawInterest), 0);
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(scratch.Path("starts")); }));
     EXPECT_TRUE(IsCalcRunning(cvCivilLawInterest));
     EXPECT_TRUE(ActivateCalc(cvCivilLawInterest));

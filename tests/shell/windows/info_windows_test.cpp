@@ -318,7 +318,7 @@ TEST_F(InfoWindows, AboutWindowShowsTheProgramAndOpensTheLicence) {
               "build " + MyApp()->GetBuild());
     EXPECT_FALSE(about->findChild<QLabel*>("LMail")->isVisible());
     // No web address yet: its label stays hidden.
-    EXPECT_EQ(about->WebLabel()->isVisible(), !MyApp()->GetWebAddress().empty());
+    EXPECT_EQ(about->findChild<QLabel*>("LWWW")->isVisible(), !MyApp()->GetWebAddress().empty());
     EXPECT_EQ(QApplication::focusWidget(), about->findChild<QPushButton*>("BClose"));
     // The wrapped lines get all the height they need.
     for (const char* name : {"LAuthor", "LInfo"}) {

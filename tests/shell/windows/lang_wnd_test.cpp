@@ -21,6 +21,11 @@ using translation::GUILanguages;
 using translation::kLangEnglish;
 using translation::kLangPolish;
 
+// The window's list of languages, found by its control name.
+QComboBox* LanguageList(const TLangWnd& window) {
+    return window.findChild<QComboBox*>("CBLanguages");
+}
+
 std::string LoadedSymbol() {
     translation::TLangHeader header;
     GLS_ActivateShell(0);
@@ -43,7 +48,7 @@ class LangWnd : public ::testing::Test {
         WhenModalShows([&](QWidget* modal) {
             auto* chooser = dynamic_cast<TLangWnd*>(modal);
             ASSERT_NE(chooser, nullptr);
-            *preselected = chooser->Languages()->currentText();
+            *preselected = LanguageList(*chooser)->currentText();
             close(chooser);
         });
         return ChooseGUILanguage(setting);
@@ -62,7 +67,7 @@ TEST_F(LangWnd, FixedTextsAndTheLanguagesInRegistryOrder) {
     EXPECT_TRUE(
         chooser.findChild<QLabel*>("Label1")->text().startsWith("Select user interface language."));
     ASSERT_NE(chooser.findChild<QPushButton*>("BOK"), nullptr);
-    QComboBox* list = chooser.Languages();
+    QComboBox* list = LanguageList(chooser);
     ASSERT_EQ(list->objectName(), "CBLanguages");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->itemText(0), "Polski (PL)");
@@ -99,7 +104,7 @@ TEST_F(LangWnd, ClosingByAnyMeansTakesTheSelectionAndLoadsIt) {
     int chosen = Choose(
         -1,
         [](TLangWnd* w) {
-            w->Languages()->setCurrentIndex(1);
+            LanguageList(*w)->setCurrentIndex(1);
             w->close();
         },
         &preselected);
@@ -110,7 +115,7 @@ TEST_F(LangWnd, ClosingByAnyMeansTakesTheSelectionAndLoadsIt) {
     chosen = Choose(
         kLangEnglish,
         [](TLangWnd* w) {
-            w->Languages()->setCurrentIndex(0);
+            LanguageList(*w)->setCurrentIndex(0);
             QTest::keyClick(w, Qt::Key_Escape);
         },
         &preselected);

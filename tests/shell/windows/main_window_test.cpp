@@ -104,9 +104,12 @@ class MainWindow : public ::testing::Test {
         unsetenv("ZELMORA_HOME");
     }
 
-    QLabel* StatusPanel() const {
-        return window_->StatusBarWidget()->findChild<QLabel*>("StatusPanel");
+    // The main window's controls, found by their names.
+    QToolButton* Button(const QString& name) const {
+        return window_->findChild<QToolButton*>(name);
     }
+    QMdiArea* Workspace() const { return window_->findChild<QMdiArea*>("MdiArea"); }
+    QLabel* StatusPanel() const { return window_->statusBar()->findChild<QLabel*>("StatusPanel"); }
 
     TScratchFolder folder_;
     TMySettings settings_;
@@ -124,11 +127,11 @@ TEST_F(MainWindow, SimpleViewIsSevenLargeButtonsWideAndExactlyAsHighAsItsBars) {
     auto* toolbar = window_->findChild<QToolBar*>("SimpleToolBar");
     EXPECT_TRUE(toolbar->isVisible());
     EXPECT_FALSE(window_->findChild<QToolBar*>("AdvancedToolBar")->isVisible());
-    EXPECT_FALSE(window_->MdiArea()->isVisible());
+    EXPECT_FALSE(Workspace()->isVisible());
     EXPECT_EQ(window_->width(), 7 * TFV192VRK12::kSimpleButtonSize);
     EXPECT_EQ(window_->height(), window_->menuBar()->height() + toolbar->height() +
-                                     window_->Bevel()->height() +
-                                     window_->StatusBarWidget()->height());
+                                     window_->findChild<QWidget*>("Bevel")->height() +
+                                     window_->statusBar()->height());
     EXPECT_EQ(window_->minimumSize(), window_->maximumSize());  // not resizable
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_LE(std::abs(window_->frameGeometry().center().x() - screen.center().x()), 1);
@@ -138,7 +141,7 @@ TEST_F(MainWindow, SimpleViewIsSevenLargeButtonsWideAndExactlyAsHighAsItsBars) {
     // Every large button shows its whole caption.
     for (const char* name :
          {"TBNewInvoice", "TBIssuedInvoices", "TBSlips", "TBSettings", "TBHelp", "TBCalcs"}) {
-        QToolButton* button = window_->Button(name);
+        QToolButton* button = Button(name);
         ASSERT_NE(button, nullptr) << name;
         EXPECT_FALSE(button->text().isEmpty()) << name;
         EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
@@ -153,8 +156,8 @@ TEST_F(MainWindow, AdvancedViewIsAnMdiFrameWithItsMinimumSize) {
     auto* toolbar = window_->findChild<QToolBar*>("AdvancedToolBar");
     EXPECT_TRUE(toolbar->isVisible());
     EXPECT_FALSE(window_->findChild<QToolBar*>("SimpleToolBar")->isVisible());
-    EXPECT_TRUE(window_->MdiArea()->isVisible());
-    EXPECT_EQ(xdi_.GetMdiArea(), window_->MdiArea());
+    EXPECT_TRUE(Workspace()->isVisible());
+    EXPECT_EQ(xdi_.GetMdiArea(), Workspace());
     // The minimum size, but never beyond the screen.
     const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     EXPECT_EQ(window_->minimumWidth(),
@@ -163,8 +166,7 @@ TEST_F(MainWindow, AdvancedViewIsAnMdiFrameWithItsMinimumSize) {
               std::min(4 * toolbar->sizeHint().height(), screen.height()));
     EXPECT_TRUE(window_->isMaximized());
     // The workspace lies on the screen.
-    const QRect workspace(window_->MdiArea()->mapToGlobal(QPoint(0, 0)),
-                          window_->MdiArea()->size());
+    const QRect workspace(Workspace()->mapToGlobal(QPoint(0, 0)), Workspace()->size());
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(workspace))
         << workspace.width() << "x" << workspace.height() << " on " << screen.width() << "x"
         << screen.height();
@@ -174,7 +176,7 @@ TEST_F(MainWindow, AdvancedViewIsAnMdiFrameWithItsMinimumSize) {
     // Back to the simple view: fixed again.
     xdi_.SetMode(0);
     EXPECT_EQ(window_->width(), 7 * TFV192VRK12::kSimpleButtonSize);
-    EXPECT_FALSE(window_->MdiArea()->isVisible());
+    EXPECT_FALSE(Workspace()->isVisible());
 }
 
 TEST_F(MainWindow, ViewCommandsAskAndFollowTheAnswer) {
@@ -209,7 +211,7 @@ TEST_F(MainWindow, CtrlFGoesToTheDefaultKindOnly) {
         {9, "ANewMargin"}, {10, "ANewDaily"}, {5, nullptr},     {0, nullptr}};
     for (const auto& [type, owner] : cases) {
         Settings().Type = type;
-        window_->RefreshState();
+        window_->UpdateNewDocumentShortCut();
         for (const char* name :
              {"ANewVAT", "ANewVATMP", "ANewVATRR", "ANewReceipt", "ANewMargin", "ANewDaily"}) {
             const bool expected = owner != nullptr && std::string(owner) == name;
@@ -232,8 +234,8 @@ TEST_F(MainWindow, CommandsOfWindowsNobodyRegisteredAreDisabled) {
     for (const char* name :
          {"AAbout", "ALicence", "AExit", "AHelp", "ASimpleView", "ASettings", "ALanguages"})
         EXPECT_TRUE(window_->Action(name)->isEnabled()) << name;
-    EXPECT_FALSE(window_->Button("TBIssuedInvoices")->isEnabled());
-    EXPECT_TRUE(window_->Button("TBHelp")->isEnabled());
+    EXPECT_FALSE(Button("TBIssuedInvoices")->isEnabled());
+    EXPECT_TRUE(Button("TBHelp")->isEnabled());
 }
 
 TEST_F(MainWindow, SettingsAndLanguagesCommandsOpenTheSettingsWindow) {
@@ -293,7 +295,8 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
     // The big button's body makes the default kind; without its editor it
     // shows the menu instead (not answered here).
     settings_.Type = 9;
-    QTest::mouseClick(window.Button("TBNewInvoice"), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(window.findChild<QToolButton*>("TBNewInvoice"), Qt::LeftButton, {},
+                      QPoint(10, 10));
     EXPECT_EQ(made, (std::vector<std::pair<uint32_t, bool>>{
                         {9, false}, {4, true}, {13, false}, {9, false}}));
     EXPECT_EQ(GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd")->lastParent, &window);
@@ -328,7 +331,8 @@ TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     };
     window.Action("ANewVAT")->trigger();
     window.Action("ADuplicateVAT")->trigger();
-    QTest::mouseClick(window.Button("TBNewInvoice"), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(window.findChild<QToolButton*>("TBNewInvoice"), Qt::LeftButton, {},
+                      QPoint(10, 10));
     EXPECT_EQ(sellers, std::vector<std::string>(3, "Hurtownia Zenit 725-18-01-126 80010112345"));
 }
 
@@ -489,7 +493,7 @@ TEST_F(MainWindow, TheCommandKeysWorkInAListWindowOfItsOwn) {
 TEST_F(MainWindow, ALanguageLoadRetranslatesTheCommands) {
     LoadGUILanguage(0);
     EXPECT_EQ(window_->Action("AExit")->text(), QString::fromUtf8("Zakończ"));
-    EXPECT_EQ(window_->Button("TBSettings")->text(), "Ustawienia");
+    EXPECT_EQ(Button("TBSettings")->text(), "Ustawienia");
     EXPECT_EQ(window_->findChild<QMenu*>("MMHelp")->title(), "Pomo&c");
     LoadGUILanguage(1);
     EXPECT_EQ(window_->Action("AExit")->text(), "Exit");
@@ -520,7 +524,7 @@ TEST_F(MainWindow, CalculatorCommandsAndButtonsOnlyForACalculatorThatExists) {
             xdi_.SetMode(mode);
             window_->show();
             QApplication::processEvents();
-            QToolButton* button = window_->Button(mode == 0 ? "TBCalcs" : "TBCalcs2");
+            QToolButton* button = Button(mode == 0 ? "TBCalcs" : "TBCalcs2");
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->isVisible(), c.present) << mode;
         }

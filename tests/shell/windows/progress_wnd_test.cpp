@@ -29,12 +29,12 @@ TEST(ProgressWnd, PositionAndMessageFromAWorkerThreadArriveOnTheGuiThread) {
     });
     worker.join();
     // Queued: nothing is touched until the GUI thread runs its events.
-    EXPECT_EQ(window.GetPosition(), 0);
-    EXPECT_EQ(window.GetMessage(), "");
+    EXPECT_EQ(window.PBProgress->value(), 0);
+    EXPECT_EQ(window.LStatus->text(), "");
 
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.GetPosition(), 42);
-    EXPECT_EQ(window.GetMessage(), "Sending the message...");
+    EXPECT_EQ(window.PBProgress->value(), 42);
+    EXPECT_EQ(window.LStatus->text(), "Sending the message...");
     EXPECT_EQ(onGuiThread, std::vector<bool>{true});
 }
 
@@ -49,15 +49,15 @@ TEST(ProgressWnd, AbortStaysSetUntilResetAndShowingAgainResetsOnlyTheBar) {
 
     window.hide();
     window.show();
-    EXPECT_EQ(window.GetPosition(), 0);
-    EXPECT_EQ(window.GetMessage(), "Invoice 3 of 7");
+    EXPECT_EQ(window.PBProgress->value(), 0);
+    EXPECT_EQ(window.LStatus->text(), "Invoice 3 of 7");
     EXPECT_TRUE(window.Aborted());
 
     window.SetPosition(30);
     window.Reset();
     EXPECT_FALSE(window.Aborted());
-    EXPECT_EQ(window.GetPosition(), 0);
-    EXPECT_EQ(window.GetMessage(), "");
+    EXPECT_EQ(window.PBProgress->value(), 0);
+    EXPECT_EQ(window.LStatus->text(), "");
 }
 
 TEST(ProgressWnd, EscapeNeitherHidesTheWindowNorAborts) {

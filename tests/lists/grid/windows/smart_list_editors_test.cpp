@@ -93,6 +93,7 @@ TEST(SmartListEditors, ShownTextsPerDataType) {
     w.AddColumn(dtTime);
     w.AddColumn(dtText);
     w.AddColumn(dtStr);
+    w.AddColumn(dtCurr)->Digits = -1;  // every decimal kept
     TSmartListItem* item = w.Grid->Items->Add();
     item->SetValues(0, false);
     item->SetValues(1, int32_t{20});
@@ -102,6 +103,7 @@ TEST(SmartListEditors, ShownTextsPerDataType) {
     item->SetValues(4, TSmartListDateTime{day});
     item->SetValues(5, TSmartListDateTime{0.75});
     item->SetValues(6, QString("a\r\nb"));
+    item->SetValues(8, TSmartListCurrency{123456789});
     item->SetValues(7, QString("a\r\nb"));
     EXPECT_EQ(w.Cell(0, 0)->BuildValueStr(), "NIE");
     EXPECT_EQ(w.Cell(0, 1)->BuildValueStr(), QString::fromUtf8("dwadzieścia"));
@@ -115,11 +117,10 @@ TEST(SmartListEditors, ShownTextsPerDataType) {
     item->SetValues(1, int32_t{15});  // no such id
     EXPECT_EQ(w.Cell(0, 0)->BuildValueStr(), "TAK");
     EXPECT_EQ(w.Cell(0, 1)->BuildValueStr(), "");
-    w.Cell(0, 3)->SetDigits(-1);
-    EXPECT_EQ(w.Cell(0, 3)->BuildValueStr(), "12345,6789");
+    EXPECT_EQ(w.Cell(0, 8)->BuildValueStr(), "12345,6789");
     // The editors show the values.
     EXPECT_TRUE(dynamic_cast<QCheckBox*>(w.Cell(0, 0)->Editor())->isChecked());
-    EXPECT_EQ(dynamic_cast<QLineEdit*>(w.Cell(0, 3)->Editor())->text(), "12345,6789");
+    EXPECT_EQ(dynamic_cast<QLineEdit*>(w.Cell(0, 8)->Editor())->text(), "12345,6789");
 }
 
 TEST(SmartListEditors, EditorsStoreWhatTheUserPicks) {
@@ -254,10 +255,8 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
 TEST(SmartListEditors, MultiSelectPreselectsByBitsAndStoresTheSum) {
     TGridWindow w(nmControls);
     TSmartListMultiSelWnd dialog;
-    SetSharedMultiSelWnd(&dialog);
     TSmartListColumn* column = w.AddColumn(dtBitSet, 160, "Cechy");
-    SetSharedMultiSelWnd(nullptr);
-    EXPECT_EQ(column->EditDialog, &dialog);
+    column->EditDialog = &dialog;
     column->ShowEditButton = true;
     column->Dictionary.Add(1, "pierwsza");
     column->Dictionary.Add(2, "druga");

@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QTest>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -82,47 +81,6 @@ TEST(SmartListRows, EqualValueUnderAFocusedEditorIsNotStoredAgain) {
     w.Row(0)->SetValues(0, QString("nowy"));
     EXPECT_GE(changes, 1);
     EXPECT_EQ(editor->text(), "nowy");
-}
-
-TEST(SmartListRows, SortIsStableAndSafeWithAnyHandler) {
-    TGridWindow w(nmGrid);
-    w.AddColumn(dtStr);
-    w.AddColumn(dtInt);
-    const int keys[] = {3, 1, 2, 1, 3};
-    for (int i = 0; i < 5; ++i) {
-        TSmartListItem* item = w.Grid->Items->Add();
-        item->SetValues(0, QString("r%1").arg(i));
-        item->SetValues(1, int32_t{keys[i]});
-    }
-    w.Grid->Sort();  // no handler: nothing moves
-    EXPECT_EQ(FirstColumn(w.Grid), (std::vector<QString>{"r0", "r1", "r2", "r3", "r4"}));
-
-    w.Grid->OnCompare = [](TSmartListView*, TSmartListItem*, TSmartListItem*, int& compare) {
-        compare = 0;
-    };
-    w.Grid->Sort();
-    EXPECT_EQ(FirstColumn(w.Grid), (std::vector<QString>{"r0", "r1", "r2", "r3", "r4"}));
-
-    w.Grid->OnCompare = [](TSmartListView*, TSmartListItem* a, TSmartListItem* b, int& compare) {
-        const int x = ValueToInt(a->GetValues(1));
-        const int y = ValueToInt(b->GetValues(1));
-        compare = x < y ? -1 : (x > y ? 1 : 0);
-    };
-    w.Grid->Sort();
-    EXPECT_EQ(FirstColumn(w.Grid), (std::vector<QString>{"r1", "r3", "r2", "r0", "r4"}));
-    for (int i = 1; i < 5; ++i) {
-        EXPECT_LT(w.Row(i - 1)->GetTop(), w.Row(i)->GetTop());
-    }
-
-    // A handler that answers at random keeps every row and stays in bounds.
-    std::mt19937 random(7);
-    w.Grid->OnCompare = [&](TSmartListView*, TSmartListItem*, TSmartListItem*, int& compare) {
-        compare = static_cast<int>(random() % 3) - 1;
-    };
-    w.Grid->Sort();
-    std::vector<QString> texts = FirstColumn(w.Grid);
-    std::sort(texts.begin(), texts.end());
-    EXPECT_EQ(texts, (std::vector<QString>{"r0", "r1", "r2", "r3", "r4"}));
 }
 
 TEST(SmartListRows, DeletingTheSelectedRowClearsTheSelectionAndTellsSo) {
@@ -256,8 +214,6 @@ TEST(SmartListRows, FillingWithAutoArrangeOffThenArrangeStacksTheRows) {
         EXPECT_EQ(w.Row(i)->GetTop(), i * w.Row(0)->GetHeight());
     }
     EXPECT_EQ(w.Grid->BarBoardContent()->height(), 4 * w.Row(0)->GetHeight());
-    w.Row(1)->SetVisible(false);
-    EXPECT_EQ(w.Row(2)->GetTop(), w.Row(0)->GetHeight());
 }
 
 }  // namespace
