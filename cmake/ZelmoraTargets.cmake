@@ -4,7 +4,8 @@
 #   A static library from every .cpp below the given folders (relative to the
 #   calling CMakeLists). Headers are included by their path below src/ ("framework/core/x.h").
 #   With ZELMORA_HEADER_CHECK on, each of its headers is also compiled on its
-#   own (zelmora_header_check below).
+#   own (zelmora_header_check below); with ZELMORA_SOURCE_CHECK on, its own
+#   files are compiled one by one, outside any unity batch.
 #
 # zelmora_gtest(NAME DIRS dir... [EXCLUDE_DIRS dir...] [FILES file...] [NO_TEST] LIBS lib...)
 #   A GoogleTest binary from every *.cpp below the given folders (leaving out
@@ -45,6 +46,12 @@ function(zelmora_library name)
   if(ZELMORA_HEADER_CHECK)
     zelmora_header_check(${name} DIRS ${ARG_DIRS})
   endif()
+  if(ZELMORA_SOURCE_CHECK)
+    # Each file compiled on its own, as a plain configure compiles it: a file
+    # that uses what only another file of its unity batch includes or defines
+    # fails here. The tests and the other configurations keep their batches.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  endif()
 endfunction()
 
 # zelmora_header_check(LIBRARY DIRS dir...)
@@ -80,7 +87,16 @@ function(zelmora_header_check library)
   endforeach()
   # A header may define inline helpers that no one of these units uses.
   target_compile_options(${library}_headers PRIVATE -Wno-unused-function -Wno-unused-variable)
-  set_target_properties(${library}_headers PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTOUIC OFF)
+  set_target_properties(${library}_headers PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTOUIC OFF
+                        DISABLE_PRECOMPILE_HEADERS ON)
+  # Parsed and checked, templates instantiated, but no code generated (and so
+  # none instrumented by the sanitizers): cmake/syntax_only.sh. What these
+  # units would compile is only the headers' inline code, which the
+  # libraries' own files compile anyway.
+  foreach(lang CXX C)
+    set(launcher sh "${PROJECT_SOURCE_DIR}/cmake/syntax_only.sh" ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    set_target_properties(${library}_headers PROPERTIES ${lang}_COMPILER_LAUNCHER "${launcher}")
+  endforeach()
 endfunction()
 
 function(zelmora_gtest name)
