@@ -61,6 +61,9 @@ endfunction()
 #   definitions and never in a unity batch. It fails to build when a header
 #   uses what it does not include itself, which a unity build hides whenever
 #   an earlier file of the batch happened to include it.
+#   With ZELMORA_SOURCE_CHECK on, a header guarded by #pragma once whose own
+#   source file (x.cpp beside x.h) includes it before anything else needs no
+#   unit: that file, compiled on its own, already compiles the header alone.
 function(zelmora_header_check library)
   cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
   set(units)
@@ -68,6 +71,18 @@ function(zelmora_header_check library)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
     foreach(header IN LISTS headers)
       file(RELATIVE_PATH include "${PROJECT_SOURCE_DIR}/src" "${header}")
+      if(ZELMORA_SOURCE_CHECK)
+        string(REGEX REPLACE "\\.h$" ".cpp" own_source "${header}")
+        set(first_directive)
+        set(guard)
+        if(EXISTS "${own_source}")
+          file(STRINGS "${own_source}" first_directive REGEX "^[ \t]*#" LIMIT_COUNT 1)
+          file(STRINGS "${header}" guard REGEX "^#pragma once" LIMIT_COUNT 1)
+        endif()
+        if(guard AND first_directive STREQUAL "#include \"${include}\"")
+          continue()
+        endif()
+      endif()
       string(MAKE_C_IDENTIFIER "${include}" stem)
       set(unit "${CMAKE_CURRENT_BINARY_DIR}/header_check/${stem}.cpp")
       # Written only when it changes, so a new configure rebuilds nothing.
