@@ -76,47 +76,112 @@ void TDBServer::DoExtendedAction() {
     service(*this);
 }
 
+namespace {
+
+constexpr uint32_t kProductDiscount = 465;
+
+// A cell written as a fraction ("0.05") or as a percentage ("5 %", "5%"):
+// its number in canonical form and whether it was a percentage; nothing for
+// an empty cell. Throws ECsvCellRefused with `notANumberKey` for a cell that
+// is neither.
+struct TFractionCell {
+    std::string Number;
+    bool Percent = false;
+};
+std::optional<TFractionCell> ReadFractionCell(const std::string& text, char decimalSeparator,
+                                              const char* notANumberKey) {
+    std::string_view cell = text;
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
+        cell.remove_suffix(1);
+    const bool percent = !cell.empty() && cell.back() == '%';
+    if (percent)
+        cell.remove_suffix(1);
+    if (!percent && cell.find_first_not_of(" \t") == std::string_view::npos)
+        return std::nullopt;
+    std::optional<std::string> number = CsvPlainNumber(cell, decimalSeparator);
+    if (!number)
+        throw ECsvCellRefused(GLS_LngStr("DBSERVER", notANumberKey, text));
+    return TFractionCell{std::move(*number), percent};
+}
+
+// A discount kept as a fraction from 0 to 1; the property would clamp 5
+// (meant as 5 %) to 1, a whole price given away, so anything outside is
+// refused. An empty cell is no discount.
+double DiscountOfCell(const std::string& text, char decimalSeparator) {
+    const std::optional<TFractionCell> cell =
+        ReadFractionCell(text, decimalSeparator, "ERROR_CSV_DISCOUNT_NOT_A_NUMBER");
+    if (!cell)
+        return 0.0;
+    const double discount = CanonicalTextToFloat(cell->Number) / (cell->Percent ? 100.0 : 1.0);
+    if (!(discount >= 0.0 && discount <= 1.0))
+        throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_DISCOUNT_RANGE", text));
+    return discount;
+}
+
+// A canonical number times 100, by moving its point: "0.07" gives "7",
+// exactly what a person typing 7 gets, where the binary product would give
+// 7.000000000000001, a rate of its own.
+std::string HundredTimes(const std::string& number) {
+    const size_t point = number.find('.');
+    std::string whole = number.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : number.substr(point + 1);
+    fraction.resize(std::max<size_t>(fraction.size(), 2), '0');
+    whole += fraction.substr(0, 2);
+    fraction.erase(0, 2);
+    return fraction.empty() ? whole : whole + "." + fraction;
+}
+
+// A tax rate in percent from a cell holding the fraction the export writes
+// ("0.23"), a percentage ("23 %") or one of the codes of the special rates
+// (-1 exempt, -2 not applicable, -3 undefined); an empty cell is 0 %.
+// Anything below 0 % or above 100 % is refused: a plain 23 is most likely
+// meant as 23 %, and read as a fraction it would be 2300 %.
+double TaxRateOfCell(const std::string& text, char decimalSeparator) {
+    const std::optional<TFractionCell> cell =
+        ReadFractionCell(text, decimalSeparator, "ERROR_CSV_RATE_NOT_A_NUMBER");
+    if (!cell)
+        return 0.0;
+    const double value = CanonicalTextToFloat(cell->Number);
+    if (!cell->Percent && (value == -1.0 || value == -2.0 || value == -3.0))
+        return value;
+    const double rate = cell->Percent ? value : CanonicalTextToFloat(HundredTimes(cell->Number));
+    if (!(rate >= 0.0 && rate <= 100.0))
+        throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_RATE_RANGE", text));
+    return rate == 0.0 ? 0.0 : rate;  // "-0" is 0 %
+}
+
+}  // namespace
+
 void TDBServer::OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
                                  const TCsvImportFormat& format, bool& handled) {
     if (auto* customer = dynamic_cast<TCustomer*>(object);
         customer != nullptr && fieldId == kCustomerDiscount) {
-        // The customer keeps a fraction and would clamp 5 (meant as 5 %) to
-        // 1, a whole price given away: a cell outside 0 to 1 is refused. A
-        // cell written as a percentage ("12 %", "12%") is read as one.
-        std::string_view cell = text;
-        while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
-            cell.remove_suffix(1);
-        const bool percent = !cell.empty() && cell.back() == '%';
-        if (percent)
-            cell.remove_suffix(1);
-        if (!percent && cell.find_first_not_of(" \t") == std::string_view::npos)
-            return;  // empty: no discount, as always
-        const std::optional<std::string> number = CsvPlainNumber(cell, format.DecimalSeparator);
-        if (!number)
-            throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_DISCOUNT_NOT_A_NUMBER", text));
-        const double discount = CanonicalTextToFloat(*number) / (percent ? 100.0 : 1.0);
-        if (!(discount >= 0.0 && discount <= 1.0))
-            throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_DISCOUNT_RANGE", text));
-        customer->Discount = discount;
+        customer->Discount = DiscountOfCell(text, format.DecimalSeparator);
         handled = true;
         return;
     }
     auto* product = dynamic_cast<TProduct*>(object);
-    if (product == nullptr || (fieldId != kNetPrice && fieldId != kGrossPrice))
+    if (product == nullptr)
         return;
-    const size_t separator = text.find(format.DecimalSeparator);
-    const bool fine = separator != std::string::npos && text.size() - separator - 1 >= 3;
-    product->PriceDecimals = static_cast<uint8_t>(fine ? 4 : 2);
-}
-
-void TDBServer::OnCsvImportValueSet(TBasicDataObject* object, uint32_t fieldId) {
-    auto* product = dynamic_cast<TProduct*>(object);
-    if (product == nullptr || fieldId != kTaxRate || product->TaxRate.GetValue() <= 0.0)
-        return;
-    // Rounded so that a fraction such as 0.07 gives the rate 7, not the
-    // 7.000000000000001 of the binary product, which would count as a rate
-    // of its own.
-    product->TaxRate = RoundToDecimals(product->TaxRate.GetValue() * 100.0, 6);
+    switch (fieldId) {
+        case kProductDiscount:
+            product->Discount = DiscountOfCell(text, format.DecimalSeparator);
+            handled = true;
+            return;
+        case kTaxRate:
+            product->TaxRate = TaxRateOfCell(text, format.DecimalSeparator);
+            handled = true;
+            return;
+        case kNetPrice:
+        case kGrossPrice: {
+            const size_t separator = text.find(format.DecimalSeparator);
+            const bool fine = separator != std::string::npos && text.size() - separator - 1 >= 3;
+            product->PriceDecimals = static_cast<uint8_t>(fine ? 4 : 2);
+            return;
+        }
+        default:
+            return;
+    }
 }
 
 void TDBServer::OnCsvImportRowDone(TBasicDataObject* object, const std::vector<uint32_t>& columns) {

@@ -71,13 +71,14 @@ class TDBServer : public TDBServerCore {
 
     // Imported products: a price with at least three digits after the
     // import's decimal separator gives the product 4 price decimals, else 2.
-    // Imported customers: a discount (a fraction) outside 0 to 1 is refused
-    // with ECsvCellRefused rather than clamped.
+    // A tax rate is a fraction (0.23) or a percentage ("23 %"), stored in
+    // percent, or one of the codes -1, -2 and -3; a discount of a customer
+    // or a product a fraction from 0 to 1 or a percentage ("5 %"). A rate
+    // outside 0 % to 100 % (other than a code), a discount outside 0 to 1
+    // and a cell of either that is no number are refused with
+    // ECsvCellRefused, never clamped.
     void OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
                           const TCsvImportFormat& format, bool& handled) override;
-    // Imported tax rates are fractions (0.23): a rate above 0 becomes percent;
-    // the codes below 0 stay.
-    void OnCsvImportValueSet(TBasicDataObject* object, uint32_t fieldId) override;
     // Chooses the price basis from the prices the row carried (net only: net;
     // net, gross and a rate: net when the gross follows from the net, else
     // gross; otherwise gross) and recomputes the other price from it.

@@ -43,6 +43,7 @@
 #include "model/party_items.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
+#include "model/product.h"
 #include "model/sale_document.h"
 #include "model/tax_identifiers.h"
 #include "platform/textconv/unicode.h"
@@ -703,18 +704,13 @@ bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt) {
 
 // --- Document operations ---
 
-namespace {
-
-// A text of a property for the question, on one line and not too long.
-QString ShownValue(const TObjectProperty& property) {
+QString TInvoiceBaseWnd::ShownValue(const TObjectProperty& property) {
     QString text = QString::fromStdU16String(property.GetText());
     text.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
     if (text.size() > 80)
         text = text.left(77) + "...";
     return text;
 }
-
-}  // namespace
 
 bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& copy) {
     if (dynamic_cast<const TCustomer*>(&copy) == nullptr)
@@ -751,10 +747,9 @@ bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& co
         return true;
     // Keeping the stored customer is the safe answer: the document keeps the
     // party as typed either way.
-    return AskChoice(Text("CustomerChangesPrompt") + "\n\n" + changes.join("\n\n") + "\n\n" +
-                         Text("CustomerChangesQuestion"),
-                     kMbIconQuestion, Text("UpdateStoredCustomer"),
-                     Text("KeepStoredCustomer")) == kIdYes;
+    return StoredChangesAllowed(Text("CustomerChangesPrompt") + "\n\n" + changes.join("\n\n") +
+                                    "\n\n" + Text("CustomerChangesQuestion"),
+                                Text("UpdateStoredCustomer"), Text("KeepStoredCustomer"));
 }
 
 void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
@@ -764,6 +759,10 @@ void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
     copy->CopyValues(object, false, false);
     copy->SetChangedColumns(object.GetChangedColumns());
     copy->IsNew = true;
+    if (auto* product = dynamic_cast<TProduct*>(copy.get())) {
+        SaveProductToList(*product);
+        return;
+    }
     if (!MergeIntoStoredCustomersAllowed(*copy))
         return;
     copy->CreateWithChildren(TDuplicateCheck{3, 1}, 0);

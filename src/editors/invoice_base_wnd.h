@@ -24,9 +24,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "model/calc_mode.h"
 #include "shell/object_base_wnd.h"
@@ -38,6 +40,8 @@ class QEvent;
 class QShowEvent;
 class TBasicInvoice;
 class TIssuerFrame;
+class TObjectProperty;
+class TProduct;
 class TProductsGridFrame;
 class TSerialNoFrame;
 
@@ -130,15 +134,37 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     bool ConfirmZeroTotal();
     // Inserts a copy of the customer or product with the columns the caller
     // chose (its changed set) into its own store, where the database merges
-    // it with an equal stored one. The copy lives for the call. Throws what
-    // the request throws.
+    // a customer with an equal stored one; a product goes through
+    // SaveProductToList. The copy lives for the call. Throws what the
+    // requests throw.
     virtual void SaveToDictionary(const TBasicDataObject& object);
     // Whether a party saved to the customers list may change the stored
     // customers it counts as the same (the same VAT ID, PESEL or name): true
     // when it changes none or the user chose to update them; the question
     // names each customer and each value it would change, and keeping the
-    // stored customers is its default. True for anything but a customer.
+    // stored customers is its default (StoredChangesAllowed). True for
+    // anything but a customer.
     bool MergeIntoStoredCustomersAllowed(const TBasicDataObject& copy);
+    // A line's product (a copy whose changed set holds the columns the
+    // editor saves) into the products list. A name the list lacks is added,
+    // its other price computed from its basis first. Each stored product of
+    // the name (ignoring case) takes the carried columns, and the price that
+    // is not its basis is computed again at the rate it then has, so that
+    // its net price, gross price and rate always agree. A change of its
+    // name, symbol, unit, a price or the rate is asked first, naming the
+    // product and each change, keeping the stored product being the default
+    // (StoredChangesAllowed); a change of nothing but its discount, basis or
+    // price decimals is made without a question.
+    void SaveProductToList(TProduct& copy);
+    // A stored value as the questions above name it: the property's text on
+    // one line, cut to 80 characters.
+    static QString ShownValue(const TObjectProperty& property);
+    // The question `text` with the buttons `update` and `keep` (the
+    // default): true when the user chose to update. A question this document
+    // had answered with `keep` is not asked again while its text stays the
+    // same (the document's data and the stored entry as they were); it
+    // answers false.
+    bool StoredChangesAllowed(const QString& text, const QString& update, const QString& keep);
     // Saves the document's parties and products into their lists after a
     // successful store; what it throws is ignored by SaveObject.
     virtual void AutoSaveToDictionaries() = 0;
@@ -290,6 +316,10 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     std::optional<std::string> FSavedState;
     // RememberSavedState ran since the window was made.
     bool FStateTaken = false;
+
+    // The questions about changing stored customers and products that each
+    // document (type, id) had answered by keeping the stored entry.
+    std::map<std::pair<int32_t, uint32_t>, std::set<QString>> FKeptStoredEntries;
 
     // The automatic objects the running insert added, taken out again when
     // it fails.

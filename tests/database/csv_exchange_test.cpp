@@ -149,6 +149,77 @@ TEST_F(CsvExchangeTest, CustomersAndProductsComeBackUnchangedThroughEveryCodePag
     }
 }
 
+// The program's own export of products imports back to the same products,
+// field for field, whatever the rate (fractions of every size, the special
+// rates) and the separators. The price basis is no column of the file: the
+// import takes it from the prices, which agree either way.
+TEST_F(CsvExchangeTest, ExportedProductsImportBackFieldForField) {
+    struct Product {
+        std::u16string name;
+        Money net;
+        double rate;
+        uint8_t decimals;
+    };
+    const std::vector<Product> products = {
+        {u"Dwadzieścia trzy", 1000000, 23, 2},
+        {u"Osiem", 19900, 8, 2},
+        {u"Pięć", 6500, 5, 2},
+        {u"Siedem", 100000, 7, 2},
+        {u"Osiem i pół", 123456, 8.5, 4},
+        {u"Pół procenta", 100000, 0.5, 2},
+        {u"Dziwna stawka", 1000000, 12.3456789, 4},
+        {u"Zero", 50000, 0, 2},
+        {u"Zwolniony", 4065000, -1, 2},
+        {u"Nie podlega", 10000, -2, 2},
+        {u"Nieokreślona", 20000, -3, 2},
+    };
+    for (const Product& p : products) {
+        TProduct product;
+        product.Name = p.name;
+        product.StatSymbol = u"PKWiU 10.71";
+        product.Unit = u"szt.";
+        product.Discount = 0.125;
+        product.NetPrice = p.net;
+        product.TaxRate = p.rate;
+        product.PriceDecimals = p.decimals;
+        product.CalcBy = kBasisNet;
+        product.ComputeOtherPrice();
+        product.CreateWithChildren(std::nullopt, 0);
+    }
+    // Every stored field but the id, which an import renews, and the basis.
+    const auto fields = [] {
+        std::vector<std::string> all;
+        for (const auto& row : RunQueryTable(Kind::kProductsCsv).Rows) {
+            TProduct stored;
+            stored.Id = static_cast<uint32_t>(std::stoul(row[0]));
+            Dbstorage::DBStorage()->Load(stored);
+            std::string text;
+            for (int32_t i = 0; i < stored.GetPropertyCount(); ++i) {
+                const TObjectProperty& property = *stored.GetPropertyAt(i);
+                if (property.GetFieldId() != 461 && property.GetFieldId() != 469)
+                    text +=
+                        std::to_string(property.GetFieldId()) + "=" + property.GetUTF8Text() + " ";
+            }
+            all.push_back(text);
+        }
+        return all;
+    };
+    const std::vector<std::string> before = fields();
+    ASSERT_EQ(before.size(), products.size());
+    for (const char separator : {',', '.'}) {
+        SCOPED_TRACE(std::string("decimal separator ") + separator);
+        TCsvExchangeUtility utility;
+        utility.DecimalSeparator = separator;
+        utility.FieldSeparator = ';';
+        TCsvExchangeItem* item = AddTable(utility, 1);
+        std::vector<std::string> lines;
+        item->Export(lines);
+        ASSERT_EQ(lines.size(), products.size() + 1);
+        EXPECT_EQ(item->Import(lines), static_cast<int32_t>(products.size()));
+        EXPECT_EQ(fields(), before);
+    }
+}
+
 TEST_F(CsvExchangeTest, CharactersACodePageLacksBecomeQuestionMarks) {
     TCustomer customer;
     customer.Name = u"Łódź Ærø";

@@ -16,6 +16,7 @@
 #include "framework/network/request.h"
 #include "framework/objects/object_type_codes.h"
 #include "model/customer.h"
+#include "model/product.h"
 #include "query_table.h"
 #include "support/test_paths.h"
 
@@ -362,8 +363,8 @@ TEST_F(CsvImportTest, ADiscountIsAPlainFractionOrPercentageElseRefusedWithItsLin
 // "inf") or give up on ("abc") used to be stored as 0 without a word. An
 // empty cell is 0, as it always was.
 TEST_F(CsvImportTest, NumberCellsThatAreNoPlainNumberAreRefusedWithTheirLineAndColumn) {
-    // Products: name, net price (money), VAT rate (a fraction), and the
-    // customers' category (a whole number).
+    // Products: name and net price (money), and the customers' category (a
+    // whole number); the rate cells have their own test.
     const Lines options = {"csvfieldseparator=;", "csvdecimalseparator=,"};
     const std::string notANumber =
         " is not a number: write digits, with , as the decimal separator and a minus sign in "
@@ -384,8 +385,6 @@ TEST_F(CsvImportTest, NumberCellsThatAreNoPlainNumberAreRefusedWithTheirLineAndC
         {"3", "462;466", "Mleko;12 zł", 2, "12 zł", notANumber},
         {"3", "462;466", "Mleko;99999999999999999999", 2, "99999999999999999999",
          " is outside what this column holds. "},
-        {"3", "462;468", "Mleko;0x10", 2, "0x10", notANumber},
-        {"3", "462;468", "Mleko;1e400", 2, "1e400", notANumber},
         {"2", "422;436", "Gamma;1,5", 2, "1,5", " is not a whole number. "},
         {"2", "422;436", "Gamma;-1", 2, "-1", " is outside what this column holds. "},
         {"2", "422;436", "Gamma;99999999999", 2, "99999999999",
@@ -404,6 +403,125 @@ TEST_F(CsvImportTest, NumberCellsThatAreNoPlainNumberAreRefusedWithTheirLineAndC
         Body(Import("3", "462;466;468", "Mleko;-1,5;0,23\r\nSer;;\r\nJaja; 12 ;0\r\n", options)),
         "3");
     ASSERT_EQ(Body(Import("2", "422;436", "Gamma;2\r\nDelta;\r\n", options)), "2");
+}
+
+// A VAT rate cell is read as a discount cell is: the fraction the export
+// writes ("0.23") or a percentage ("23 %"), plus the codes of the special
+// rates. A plain 23 used to become 2300 % (and the net price recomputed from
+// it), a -5 silently 0 %; a cell giving a rate below 0 % or above 100 % now
+// refuses the whole text with its line and column, and nothing is stored.
+TEST_F(CsvImportTest, ARateCellIsAFractionAPercentageOrACodeElseRefusedWithItsLineAndColumn) {
+    const Lines options = {"csvfieldseparator=;", "csvdecimalseparator=,", "csvincludesheaders="};
+    const std::string heading = "Nazwa;Netto;Brutto;VAT\r\n";
+    const std::string range =
+        " is not between 0 % and 100 % (a VAT rate is a fraction, 23% written 0.23, or a "
+        "percentage such as 23 %; the special rates are written -1 exempt, -2 not applicable, "
+        "-3 undefined). ";
+    const std::string notANumber =
+        " is not a number (write a fraction such as 0.23, or a percentage such as 23 %; the "
+        "special rates are written -1 exempt, -2 not applicable, -3 undefined). ";
+    const auto products = [] { return RunQueryTable(Kind::kProductsCsv); };
+    struct Case {
+        std::string cell;
+        std::string reason;  // empty: taken
+        double rate;
+    };
+    const std::vector<Case> cases = {
+        {"0,23", "", 23},
+        {"0.23", "", 23},
+        {" 0,08 ", "", 8},
+        {"0,07", "", 7},
+        {"0,085", "", 8.5},
+        {"0,123456789", "", 12.3456789},
+        {"23 %", "", 23},
+        {"23%", "", 23},
+        {"8,5 %", "", 8.5},
+        {"0", "", 0},
+        {"0 %", "", 0},
+        {"-0", "", 0},
+        {"", "", 0},
+        {"1", "", 100},
+        {"100 %", "", 100},
+        {"-1", "", -1},
+        {"-2", "", -2},
+        {"-3", "", -3},
+        {"-1,0", "", -1},
+        {"23", range, 0},
+        {"8", range, 0},
+        {"1,01", range, 0},
+        {"-5", range, 0},
+        {"-0,05", range, 0},
+        {"-4", range, 0},
+        {"-1,5", range, 0},
+        {"-1 %", range, 0},
+        {"100,5 %", range, 0},
+        {"2300 %", range, 0},
+        {"abc", notANumber, 0},
+        {"zw", notANumber, 0},
+        {"%", notANumber, 0},
+        {"23 % %", notANumber, 0},
+        {"0,23 zł", notANumber, 0},
+        {"1e400", notANumber, 0},
+        {"0x10", notANumber, 0},
+        {"NaN", notANumber, 0},
+        {"- 5", notANumber, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("cell [" + c.cell + "]");
+        const TQueryTable before = products();
+        const std::string data =
+            heading + "Mleko;2,00;2,46;0,23\r\nBułka;1,99;2,45;" + c.cell + "\r\n";
+        const std::string answer = Body(Import("3", "462;466;467;468", data, options));
+        if (!c.reason.empty()) {
+            EXPECT_EQ(answer, "FAIL\r\n7\r\nLine 3, column 4: the VAT rate " + c.cell + c.reason +
+                                  "Nothing was imported; the table was left as it was.");
+            EXPECT_EQ(products(), before);
+            continue;
+        }
+        ASSERT_EQ(answer, "2");
+        const TQueryTable list = products();
+        ASSERT_EQ(list.Rows.size(), 2u);
+        TProduct stored;
+        stored.Id = static_cast<uint32_t>(std::stoul(list.Rows[1][0]));
+        storage->Load(stored);
+        EXPECT_EQ(UnicodeToUTF8_2(stored.Name.GetValue()), "Bułka");
+        EXPECT_EQ(stored.TaxRate.GetValue(), c.rate);
+    }
+    // The prices of the line the fault was seen on: kept as written at 23 %,
+    // and from the gross at 8 %, never from a rate of 2300 % or 800 %.
+    const auto prices = [&](const std::string& cell) {
+        EXPECT_EQ(Body(Import("3", "462;466;467;468", heading + "Bułka;1,99;2,45;" + cell + "\r\n",
+                              options)),
+                  "1");
+        const std::vector<std::string> row = products().Rows.at(0);
+        return row[5] + " / " + row[7] + " @ " + row[6];
+    };
+    EXPECT_EQ(prices("0,23"), "1.99 / 2.45 @ 0.23");
+    EXPECT_EQ(prices("8 %"), "2.27 / 2.45 @ 0.08");
+    // In Polish the refusal names the cell alike.
+    translation::GUILanguages().FindByCode(translation::kLangPolish)->Load();
+    const std::string polish = Body(Import("3", "462;468", "Nazwa;VAT\r\nBułka;23\r\n", options));
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    EXPECT_EQ(polish,
+              "FAIL\r\n7\r\nWiersz 2, kolumna 2: stawka VAT 23 nie mieści się w zakresie od 0 % "
+              "do 100 % (stawka jest ułamkiem, 23% zapisuje się jako 0,23, albo procentem, np. "
+              "23 %; stawki szczególne zapisuje się jako -1 zwolniona, -2 nie podlega, -3 "
+              "nieokreślona). Niczego nie zaimportowano; tabela pozostała bez zmian.");
+}
+
+// A product's discount is a fraction too: a 15 meant as 15 % used to be
+// clamped to a discount of 100 % without a word.
+TEST_F(CsvImportTest, AProductDiscountCellIsReadAsACustomerDiscountCellIs) {
+    const Lines options = {"csvfieldseparator=;", "csvdecimalseparator=,"};
+    EXPECT_EQ(Body(Import("3", "462;465", "Bułka;15\r\n", options)),
+              "FAIL\r\n7\r\nLine 1, column 2: the discount 15 is not between 0 and 1 (a discount "
+              "is a fraction, 5% written 0.05, or a percentage between 0 % and 100 %). Nothing "
+              "was imported; the table was left as it was.");
+    ASSERT_EQ(Body(Import("3", "462;465", "Bułka;15 %\r\nMleko;0,05\r\n", options)), "2");
+    const TQueryTable list = RunQueryTable(Kind::kProductsCsv);
+    ASSERT_EQ(list.Rows.size(), 2u);
+    EXPECT_EQ(list.Rows[0][4], "0.15");
+    EXPECT_EQ(list.Rows[1][4], "0.05");
 }
 
 // A text longer than the store keeps for its field used to be cut when it

@@ -1,6 +1,6 @@
 // The application server's adjustments of imported products: price decimals
-// from the price texts, tax rates from fractions to percent, and the price
-// basis chosen from the columns a row carried.
+// from the price texts and the price basis chosen from the columns a row
+// carried (the rate cells: csv_import_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@ class THookedServer : public Network::TDBServer {
     THookedServer() : TDBServer(*Dbstorage::DBStorage()) {}
     using TDBServer::OnCsvImportRowDone;
     using TDBServer::OnCsvImportValue;
-    using TDBServer::OnCsvImportValueSet;
 };
 
 Network::TCsvImportFormat Format(char decimalSeparator) {
@@ -52,21 +51,6 @@ TEST(ProductImportHooks, PriceDecimalsFollowTheDigitsAfterTheSeparator) {
     bool handled = false;
     server.OnCsvImportValue(&product, 468, text, Format('.'), handled);
     EXPECT_EQ(product.PriceDecimals.GetValue(), 0);  // only prices count
-}
-
-TEST(ProductImportHooks, RatesBecomePercentAndCodesStay) {
-    THookedServer server;
-    for (const auto& [fraction, percent] : std::vector<std::pair<double, double>>{
-             {0.08, 8.0}, {0.07, 7.0}, {0.23, 23.0}, {0.0, 0.0}, {-1.0, -1.0}, {-3.0, -3.0}}) {
-        TProduct product;
-        product.TaxRate = fraction;
-        server.OnCsvImportValueSet(&product, 468);
-        EXPECT_EQ(product.TaxRate.GetValue(), percent) << fraction;
-    }
-    TProduct product;
-    product.TaxRate = 0.5;
-    server.OnCsvImportValueSet(&product, 466);
-    EXPECT_EQ(product.TaxRate.GetValue(), 0.5);
 }
 
 TEST(ProductImportHooks, TheBasisComesFromThePricesTheRowCarried) {

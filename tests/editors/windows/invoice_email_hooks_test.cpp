@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "editor_fixture.h"
@@ -290,6 +294,76 @@ TEST_F(InvoiceEmail, AnInvoiceWithoutPurchaserAddressGivesAnEmptyRecipient) {
     SendByEmail();
     ASSERT_EQ(email->shown.size(), 1u);
     EXPECT_EQ(email->shown[0].Recipient, "");
+}
+
+// "Keep the stored customer" answers the question for the document: it
+// used to come back on every save and every e-mail of the same invoice. It
+// is asked again only once the purchaser's data change.
+TEST_F(InvoiceEmail, TheCustomerQuestionOnceAnsweredComesBackOnlyWhenThePurchaserChanges) {
+    settings_.CustomersAutoSave = true;
+    TCustomer stored;
+    stored.Name = u"Sklep Pod Lipą";
+    stored.Address = u"Rynek 2, Kraków";
+    stored.VatId = u"526-000-12-46";
+    const uint32_t storedId = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const auto storedAddress = [storedId] {
+        TCustomer customer;
+        customer.Id = storedId;
+        customer.Load(0);
+        return Utf8(customer.Address.GetValue());
+    };
+    const std::string prompt = "Saving this document changes the customers list:";
+    // Every box that comes up while `command` runs, each answered by Enter.
+    const auto boxesOf = [](const std::function<void()>& command) {
+        std::vector<std::string> texts;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&texts] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            texts.push_back(box->text().toStdString());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer.start();
+        command();
+        return texts;
+    };
+    const auto sendByEmail = [this] { editor->popEmail->trigger(); };
+
+    std::vector<std::string> asked = boxesOf(sendByEmail);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].starts_with(prompt)) << asked[0];
+    EXPECT_NE(asked[0].find("\"Rynek 2, Kraków\" becomes \"Rynek 1, Kraków\""), std::string::npos)
+        << asked[0];
+    EXPECT_EQ(storedAddress(), "Rynek 2, Kraków");
+    ASSERT_NE(invoice->Id, 0u);
+    // Sent again, saved: not asked again.
+    EXPECT_EQ(boxesOf(sendByEmail), std::vector<std::string>{});
+    EXPECT_EQ(email->sent.size(), 2u);
+    EXPECT_EQ(boxesOf([this] { QTest::mouseClick(editor->BSave, Qt::LeftButton); }),
+              std::vector<std::string>{});
+    EXPECT_FALSE(editor->isVisible());
+    // Opened again from the list and saved: still the same answer.
+    const uint32_t id = editor->StoredId;
+    ASSERT_NE(id, 0u);
+    const auto reopen = [this, id] {
+        editor->GivenObject = nullptr;
+        editor->StoredId = id;
+        editor->SetMode(1);
+        editor->show();
+    };
+    reopen();
+    EXPECT_EQ(boxesOf([this] { QTest::mouseClick(editor->BSave, Qt::LeftButton); }),
+              std::vector<std::string>{});
+    // The purchaser's address typed anew: the question comes back, naming it.
+    reopen();
+    editor->PurchaserFrame->MAddress->setPlainText("Rynek 3, Kraków");
+    asked = boxesOf([this] { QTest::mouseClick(editor->BSave, Qt::LeftButton); });
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("\"Rynek 2, Kraków\" becomes \"Rynek 3, Kraków\""), std::string::npos)
+        << asked[0];
+    EXPECT_EQ(storedAddress(), "Rynek 2, Kraków");
 }
 
 // A purchaser tax id with a bad check digit is asked about once in each

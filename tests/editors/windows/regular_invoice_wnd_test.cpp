@@ -222,7 +222,8 @@ TEST_F(RegularInvoiceWnd, TheDiscountColumnGoesToTheListOfTheDiscountType) {
 // customer with the same VAT ID: by design, but it used to rewrite the
 // stored name and address without a word. The save now names the customer
 // and each value it would change, and keeping the stored customer is the
-// default; updating it is the user's choice.
+// default; updating it is the user's choice. Once answered, the question is
+// not asked again for the document until the purchaser's data change.
 TEST_F(RegularInvoiceWnd, APurchaserThatWouldChangeAStoredCustomerAsksAndKeepsItByDefault) {
     settings_.CustomersAutoSave = true;
     TCustomer stored;
@@ -268,7 +269,17 @@ TEST_F(RegularInvoiceWnd, APurchaserThatWouldChangeAStoredCustomerAsksAndKeepsIt
     EXPECT_EQ(prompt.find("2222"), std::string::npos) << prompt;
     EXPECT_EQ(storedCustomer(),
               std::make_pair(std::string("Alfa Sp. z o.o."), std::string("ul. Stara 1, Poznań")));
-    // Asked again, the user chooses to update the stored customer.
+    // Saved again, the document keeps its answer: nothing is asked.
+    {
+        TBoxAnswers boxes;
+        editor->AutoSaveToDictionaries();
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    }
+    EXPECT_EQ(storedCustomer(),
+              std::make_pair(std::string("Alfa Sp. z o.o."), std::string("ul. Stara 1, Poznań")));
+    // The purchaser's data change: asked again, the user chooses to update
+    // the stored customer.
+    purchaser.Address = u"ul. Nowa 2a, Kraków";
     std::string asked;
     WhenModalShows([&asked](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -280,9 +291,11 @@ TEST_F(RegularInvoiceWnd, APurchaserThatWouldChangeAStoredCustomerAsksAndKeepsIt
         update->click();
     });
     editor->AutoSaveToDictionaries();
-    EXPECT_EQ(asked, prompt);
+    EXPECT_NE(asked.find(": \"ul. Stara 1, Poznań\" becomes \"ul. Nowa 2a, Kraków\"\n"),
+              std::string::npos)
+        << asked;
     EXPECT_EQ(storedCustomer(),
-              std::make_pair(std::string("Beta S.A."), std::string("ul. Nowa 2, Kraków")));
+              std::make_pair(std::string("Beta S.A."), std::string("ul. Nowa 2a, Kraków")));
     // Nothing to change: no question.
     {
         TBoxAnswers boxes;

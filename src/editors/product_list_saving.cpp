@@ -1,0 +1,117 @@
+// The products of a saved document going into the products list, and the
+// questions before a save changes a stored customer or product.
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "database/store_catalogue.h"
+#include "editors/invoice_base_wnd.h"
+#include "framework/core/display_numbers.h"
+#include "model/amount_text.h"
+#include "model/base_document.h"
+#include "model/product.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+// How a product's value reads in the question: prices with the product's
+// decimals and the rate as the grid shows them, texts on one line.
+QString ProductValueText(const TProduct& product, const TObjectProperty& property) {
+    if (&property == &product.NetPrice || &property == &product.GrossPrice) {
+        const Money price = static_cast<const TCurrencyProperty&>(property).GetValue();
+        return QString::fromStdString(
+            CurrencyToText(price, product.PriceDecimals.GetValue() == 4 ? 4 : 2));
+    }
+    if (&property == &product.TaxRate)
+        return QString::fromStdString(TaxRateToText(product.TaxRate.GetValue(), true, true));
+    if (&property == &product.Discount)
+        return QString::fromStdString(RateToPercentText(product.Discount.GetValue())) + "%";
+    return TInvoiceBaseWnd::ShownValue(property);
+}
+
+}  // namespace
+
+bool TInvoiceBaseWnd::StoredChangesAllowed(const QString& text, const QString& update,
+                                           const QString& keep) {
+    const TBasicInvoice* document = GetDocument();
+    const std::pair<int32_t, uint32_t> key =
+        document != nullptr ? std::make_pair(static_cast<int32_t>(document->TypeId), document->Id)
+                            : std::make_pair(int32_t{0}, uint32_t{0});
+    std::set<QString>& kept = FKeptStoredEntries[key];
+    // Saving or sending the same document again asks nothing new: the user
+    // chose already, and keeping is what he chose.
+    if (kept.count(text) != 0)
+        return false;
+    if (AskChoice(text, kMbIconQuestion, update, keep) == kIdYes)
+        return true;
+    kept.insert(text);
+    return false;
+}
+
+void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
+    std::vector<uint32_t> ids;
+    Dbstorage::DBStorage()->FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
+    if (ids.empty()) {
+        copy.ComputeOtherPrice();
+        copy.CreateWithChildren(TDuplicateCheck{3, 1}, 0);
+        return;
+    }
+    // Each stored product as the save would leave it, with the columns that
+    // change and the lines that name them.
+    std::vector<std::unique_ptr<TProduct>> updates;
+    QStringList changes;
+    bool ask = false;
+    for (uint32_t id : ids) {
+        TProduct stored;
+        stored.Id = id;
+        stored.Load(0);
+        auto merged = std::make_unique<TProduct>();
+        merged->CopyValues(stored, false, true);
+        merged->CopyValues(copy, true, true);
+        // A receipt carries no rate: its gross price gives the net price at
+        // the stored rate, never at the rate the line happened to hold.
+        merged->ComputeOtherPrice();
+        TSmartColsRange changed;
+        QStringList lines;
+        for (int32_t i = 0; i < stored.GetPropertyCount(); ++i) {
+            const TObjectProperty& before = *stored.GetPropertyAt(i);
+            const auto field = static_cast<int32_t>(before.GetFieldId());
+            const TObjectProperty* after = merged->GetProperty(field);
+            if (after == nullptr || after->GetText() == before.GetText())
+                continue;
+            changed.Include(before.GetFieldId());
+            // The basis and the decimals show in the prices.
+            if (&before == &stored.CalcBy || &before == &stored.PriceDecimals)
+                continue;
+            // The discount of a line of a document discounted per product is
+            // the product's own by the user's choice of discount type.
+            if (&before != &stored.Discount)
+                ask = true;
+            const std::u16string caption = Dbstorage::DBStorage()->FieldCaption(field);
+            lines << Text("ProductChangeLine")
+                         .arg(QString::fromStdU16String(caption), ProductValueText(stored, before),
+                              ProductValueText(*merged, *after));
+        }
+        if (changed.IsEmpty())
+            continue;
+        if (!lines.isEmpty())
+            changes << Text("ProductChanged").arg(ProductValueText(stored, stored.Name)) + "\n" +
+                           lines.join("\n");
+        merged->Id = id;
+        merged->IsNew = false;
+        merged->SetChangedColumns(changed);
+        updates.push_back(std::move(merged));
+    }
+    if (updates.empty())
+        return;
+    if (ask && !StoredChangesAllowed(Text("ProductChangesPrompt") + "\n\n" + changes.join("\n\n") +
+                                         "\n\n" + Text("ProductChangesQuestion"),
+                                     Text("UpdateStoredProduct"), Text("KeepStoredProduct")))
+        return;
+    for (const std::unique_ptr<TProduct>& merged : updates)
+        merged->SaveWithChildren(true, std::nullopt);
+}
