@@ -3,7 +3,11 @@
 // pressed once from each of its shown, enabled controls. Following where Tab
 // goes must pass every such control and come back round: no control that Tab
 // never reaches, no ring of a few controls that the rest never gets into,
-// and no control that keeps the focus. The document editors open as the
+// and no control that keeps the focus. Each Tab that leaves a control lands
+// on the next one (never on a frame that only holds controls), and the
+// control it lands on shows the focus: the window drawn there differs from
+// the same place drawn with the focus elsewhere. A radio group is one stop,
+// and an arrow key moves its check with the focus. The document editors open as the
 // new-document commands open them, on a new document with its one empty
 // line, and the item grid is walked by its own keys: Tab from cell to cell
 // and, past the last cell of that line, on to the next control.
@@ -12,7 +16,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
+#include <QImage>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
@@ -101,6 +107,50 @@ struct TGridWalks {
     std::vector<int> Presses;
 };
 
+// Whether two radio buttons exclude each other: one group, exclusive.
+bool OneGroup(const QRadioButton* one, const QRadioButton* other) {
+    if (one == other || one == nullptr || other == nullptr)
+        return false;
+    if (one->group() != nullptr || other->group() != nullptr)
+        return one->group() == other->group() && one->group()->exclusive();
+    return one->autoExclusive() && other->autoExclusive() &&
+           one->parentWidget() == other->parentWidget();
+}
+
+// The window drawn where `control` is (with a margin for a frame drawn
+// around it).
+QImage DrawnAround(QWidget* window, QWidget* control) {
+    const QRect where =
+        QRect(control->mapTo(window, QPoint(0, 0)), control->size()).adjusted(-3, -3, 3, 3) &
+        window->rect();
+    return window->grab(where).toImage();
+}
+
+// Whether the user sees that `control` holds the focus it has now: the
+// window drawn around it differs from the same place drawn with the focus
+// on `elsewhere`. The focus is given back to `control`.
+bool FocusShows(QWidget* window, QWidget* control, QWidget* elsewhere) {
+    QCoreApplication::processEvents();
+    const QImage focused = DrawnAround(window, control);
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QImage unfocused = DrawnAround(window, control);
+    control->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    return focused != unfocused;
+}
+
+// Whether `widget` only holds controls that take the focus by Tab: a frame
+// whose focus nobody can see.
+bool HoldsControls(QWidget* widget) {
+    const QList<QWidget*> inside = widget->findChildren<QWidget*>();
+    return std::any_of(inside.begin(), inside.end(), [widget](QWidget* control) {
+        return (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+               control->focusProxy() == nullptr && control->isVisibleTo(widget) &&
+               control->isEnabled();
+    });
+}
+
 // What is wrong with Tab in the shown, active window; empty when nothing.
 std::vector<std::string> TabFaults(QWidget* window, TGridWalks& grids) {
     std::vector<QWidget*> stops;
@@ -116,16 +166,26 @@ std::vector<std::string> TabFaults(QWidget* window, TGridWalks& grids) {
         QWidget* reached = nullptr;
         // A control may move on inside itself first (the grid's cells, a
         // browser's links): it may take Tab a few times before it lets go.
+        // Each Tab that leaves a control reaches the next one: Tab never
+        // stops where no control shows the focus (a frame that only holds
+        // controls).
         int presses = 0;
-        while (presses < 40 && reached == nullptr) {
+        bool stranded = false;
+        while (presses < 40 && reached == nullptr && !stranded) {
             QWidget* focused = QApplication::focusWidget();
             if (focused == nullptr || !window->isAncestorOf(focused))
                 break;
             QTest::keyClick(focused, Qt::Key_Tab);
             ++presses;
-            QWidget* now = StopOf(stops, QApplication::focusWidget());
-            if (now != stop)
+            QWidget* landed = QApplication::focusWidget();
+            QWidget* now = StopOf(stops, landed);
+            if (now == nullptr && landed != nullptr && HoldsControls(landed)) {
+                faults.push_back("Tab from " + NameOf(stop) + " stops at " + NameOf(landed) +
+                                 ", which is no control of its own");
+                stranded = true;
+            } else if (now != stop) {
                 reached = now;
+            }
         }
         next[stop] = reached;
         if (dynamic_cast<TSmartListView*>(stop) != nullptr) {
@@ -133,9 +193,13 @@ std::vector<std::string> TabFaults(QWidget* window, TGridWalks& grids) {
             if (reached != nullptr)
                 grids.Presses.push_back(presses);
         }
-        if (reached == nullptr)
+        if (reached == nullptr && !stranded)
             faults.push_back("Tab leaves " + NameOf(stop) + " for no control of the window (" +
                              NameOf(QApplication::focusWidget()) + ")");
+        // Reached by Tab, the control shows that it has the focus.
+        if (reached != nullptr && !FocusShows(window, QApplication::focusWidget(), stop))
+            faults.push_back("the focus cannot be seen on " + NameOf(reached) +
+                             " (reached by Tab from " + NameOf(stop) + ")");
     }
     // Round from the first control: every control once, then the first.
     std::vector<QWidget*> round = {stops.front()};
@@ -148,22 +212,45 @@ std::vector<std::string> TabFaults(QWidget* window, TGridWalks& grids) {
         round.push_back(at);
     }
     for (QWidget* stop : stops) {
-        if (std::find(round.begin(), round.end(), stop) != round.end())
-            continue;
+        auto* radio = qobject_cast<QRadioButton*>(stop);
+        const bool inRound = std::find(round.begin(), round.end(), stop) != round.end();
         // Radio buttons that exclude each other are one stop: Tab reaches
         // one of them, and the arrow keys move between them.
-        auto* radio = qobject_cast<QRadioButton*>(stop);
-        if (radio != nullptr && radio->autoExclusive()) {
-            bool siblingReached = false;
-            for (QWidget* reached : round) {
-                auto* other = qobject_cast<QRadioButton*>(reached);
-                siblingReached = siblingReached || (other != nullptr &&
-                                                    other->parentWidget() == radio->parentWidget());
-            }
-            if (siblingReached)
-                continue;
-        }
+        bool siblingReached = false;
+        for (QWidget* reached : round)
+            siblingReached =
+                siblingReached || OneGroup(radio, qobject_cast<QRadioButton*>(reached));
+        if (inRound && siblingReached && stop != round.front())
+            faults.push_back("Tab stops at two buttons of one group: " + NameOf(stop));
+        if (inRound || (radio != nullptr && siblingReached))
+            continue;
         faults.push_back("Tab from " + NameOf(stops.front()) + " never reaches " + NameOf(stop));
+    }
+    return faults;
+}
+
+// What is wrong with the arrow keys in the window's radio groups: from
+// whichever button of a group holds the focus, an arrow key moves the check
+// with the focus, and the focus shows where it went.
+std::vector<std::string> RadioFaults(QWidget* window) {
+    std::vector<std::string> faults;
+    const QList<QRadioButton*> radios = window->findChildren<QRadioButton*>();
+    for (QRadioButton* radio : radios) {
+        if (!radio->isVisibleTo(window) || !radio->isEnabled())
+            continue;
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            radio->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(radio, key);
+            auto* moved = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+            if (moved == nullptr || moved == radio || !OneGroup(radio, moved))
+                continue;
+            if (!moved->isChecked())
+                faults.push_back(std::string(key == Qt::Key_Down ? "Down" : "Up") + " from " +
+                                 NameOf(radio) + " moves the focus to " + NameOf(moved) +
+                                 " without checking it");
+            else if (!FocusShows(window, moved, radio))
+                faults.push_back("the focus cannot be seen on " + NameOf(moved));
+        }
     }
     return faults;
 }
@@ -261,6 +348,8 @@ TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
         ++walked;
         for (const std::string& fault : TabFaults(window.get(), grids))
             faults.push_back(name + ": " + fault);
+        for (const std::string& fault : RadioFaults(window.get()))
+            faults.push_back(name + ": " + fault);
         window->hide();
     }
     // Every kind's editor, opened by the command that makes a new document
@@ -282,6 +371,8 @@ TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
             }
             ++walked;
             for (const std::string& fault : TabFaults(window, grids))
+                faults.push_back(name + ": " + fault);
+            for (const std::string& fault : RadioFaults(window))
                 faults.push_back(name + ": " + fault);
             window->close();
         });
