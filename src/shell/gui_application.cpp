@@ -11,6 +11,7 @@
 #include "shell/keyboard_focus.h"
 #include "shell/message_boxes.h"
 #include "shell/typed_ahead_keys.h"
+#include "shell/window_placement.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ bool IsUnclaimedAltCharacter(const QKeyEvent& event) {
 TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallTypedAheadGuard();
     InstallKeyboardFocusAids();
+    InstallWindowPlacement();
 }
 
 TGuiApplication::~TGuiApplication() {

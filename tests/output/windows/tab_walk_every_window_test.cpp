@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -255,45 +256,25 @@ std::vector<std::string> RadioFaults(QWidget* window) {
     return faults;
 }
 
-class TabWalkEveryWindow : public EditorTest {
-  protected:
-    void SetUp() override {
-        EditorTest::SetUp();
-        for (bool* hint :
-             {&settings_.DLHint, &settings_.FocusTransmissionHint, &settings_.NIPChangesHint,
-              &settings_.ContextMenusHint, &settings_.GridNavigationHint,
-              &settings_.SerialNoTemplatesHint, &settings_.AutonumberingHint,
-              &settings_.SpecimenHint, &settings_.LayoutHint, &settings_.InternationalHint,
-              &settings_.BackupHint, &settings_.AutosaveHint, &settings_.DocTranslHint,
-              &settings_.GUIHint, &settings_.PDFHint, &settings_.PaymentsHint})
-            *hint = false;
-        // An e-mail account, so that the send window opens without asking
-        // for one.
-        settings_.ConfigureSMTP = true;
-        static const bool registered = [] {
-            RegisterAllWindows();
-            return true;
-        }();
-        (void)registered;
-    }
-};
+// Makes one window of the program.
+using TWindowMaker = std::pair<std::string, std::function<std::unique_ptr<QWidget>()>>;
 
-TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
+// Whether the registered class is a document editor's (which the tests open
+// as the new-document commands open them).
+bool IsEditorClass(const std::string& name) {
+    for (TDocumentKind kind : kAllDocumentKinds)
+        if (DocumentEditorClass(kind) == name)
+            return true;
+    return false;
+}
+
+// Every window of the program.
+std::vector<TWindowMaker> EveryWindow() {
     const std::vector<std::string> classes = RegisteredWindowClasses();
-    ASSERT_GT(classes.size(), 40u);
-    std::vector<std::string> faults;
-    TGridWalks grids;
-    int walked = 0;
-    const auto isEditor = [](const std::string& name) {
-        for (TDocumentKind kind : kAllDocumentKinds)
-            if (DocumentEditorClass(kind) == name)
-                return true;
-        return false;
-    };
     // The registered windows, then the dialogs that other windows make
     // for themselves (the layout designer's, the grid cells' pickers, the
     // start-up's questions).
-    std::vector<std::pair<std::string, std::function<std::unique_ptr<QWidget>()>>> windows;
+    std::vector<TWindowMaker> windows;
     for (const std::string& name : classes)
         windows.emplace_back(name, [name] { return CreateRegisteredWindow(name); });
     windows.emplace_back("TAdFooterWnd", [] { return std::make_unique<TAdFooterWnd>(); });
@@ -314,10 +295,39 @@ TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
                          [] { return std::make_unique<TSmartListCalendarWnd>(); });
     windows.emplace_back("TSmartListTimeCalendarWnd",
                          [] { return std::make_unique<TSmartListTimeCalendarWnd>(); });
-    for (const auto& [name, make] : windows) {
+    return windows;
+}
+
+class TabWalkEveryWindow : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        for (bool* hint :
+             {&settings_.DLHint, &settings_.FocusTransmissionHint, &settings_.NIPChangesHint,
+              &settings_.ContextMenusHint, &settings_.GridNavigationHint,
+              &settings_.SerialNoTemplatesHint, &settings_.AutonumberingHint,
+              &settings_.SpecimenHint, &settings_.LayoutHint, &settings_.InternationalHint,
+              &settings_.BackupHint, &settings_.AutosaveHint, &settings_.DocTranslHint,
+              &settings_.GUIHint, &settings_.PDFHint, &settings_.PaymentsHint})
+            *hint = false;
+        // An e-mail account, so that the send window opens without asking
+        // for one.
+        settings_.ConfigureSMTP = true;
+        // The fixture starts each test with an empty registry.
+        RegisterAllWindows();
+    }
+};
+
+TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
+    const std::vector<std::string> classes = RegisteredWindowClasses();
+    ASSERT_GT(classes.size(), 40u);
+    std::vector<std::string> faults;
+    TGridWalks grids;
+    int walked = 0;
+    for (const auto& [name, make] : EveryWindow()) {
         SCOPED_TRACE(name);
         // The document editors are opened below, as the program opens them.
-        if (isEditor(name))
+        if (IsEditorClass(name))
             continue;
         std::unique_ptr<QWidget> window;
         try {
@@ -398,6 +408,87 @@ TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
     for (const int presses : grids.Presses)
         EXPECT_GT(presses, 1);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+}  // namespace
+
+namespace {
+
+// Opens a new document of `docKind` as its command does; `shown` gets the
+// editor while it is modal. Whether it came.
+bool OpenNewDocument(TDocumentKind docKind, const std::function<void(QWidget*)>& shown) {
+    bool came = false;
+    WhenModalShows([&](QWidget* window) {
+        came = true;
+        TOtherModalsCloser closer(window);
+        shown(window);
+        window->close();
+    });
+    int made = static_cast<int>(StoredKind(docKind));
+    if (made <= 10)
+        NewSaleDocument(made, false, nullptr, nullptr, nullptr);
+    else
+        NewPaymentDocument(made, nullptr, nullptr);
+    return came;
+}
+
+std::string RectText(const QRect& rect) {
+    return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + " at " +
+           std::to_string(rect.x()) + "," + std::to_string(rect.y());
+}
+
+// Every window opens the first time inside the free area of the screen,
+// frame and all, whatever size it asks for: the document editors as the
+// new-document commands open them.
+TEST_F(TabWalkEveryWindow, EveryWindowOpensInsideTheScreen) {
+    std::vector<std::string> faults;
+    int checked = 0;
+    const auto check = [&](const std::string& name, QWidget* window) {
+        ++checked;
+        // A window whose least size is larger than the screen (the test's
+        // screen is smaller than a user's) lies at the top left at that size.
+        const QRect frame = window->frameGeometry();
+        const QSize least = window->minimumSize() + (frame.size() - window->size());
+        QRect room = window->screen()->availableGeometry();
+        room.setSize(room.size().expandedTo(least));
+        if (!room.contains(frame))
+            faults.push_back(name + ": " + RectText(frame) + " on " + RectText(room));
+    };
+    for (const auto& [name, make] : EveryWindow()) {
+        if (IsEditorClass(name))
+            continue;
+        std::unique_ptr<QWidget> window;
+        try {
+            window = make();
+            if (auto* editor = dynamic_cast<TObjectBaseWnd*>(window.get())) {
+                editor->StoredId = 0;
+                editor->SetMode(1);
+            }
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << name << " could not be made: " << error.what();
+            continue;
+        }
+        if (!window->isWindow())
+            continue;
+        TOtherModalsCloser closer(window.get());
+        window->show();
+        // A window that runs its work at once closes again.
+        if (QTest::qWaitForWindowExposed(window.get(), 2000) && window->isVisible())
+            check(name, window.get());
+        window->hide();
+    }
+    for (TDocumentKind docKind : kAllDocumentKinds) {
+        const std::string name = DocumentEditorClass(docKind);
+        EXPECT_TRUE(OpenNewDocument(docKind, [&](QWidget* window) {
+            if (QTest::qWaitForWindowExposed(window))
+                check(name, window);
+        })) << name;
+    }
+    EXPECT_GT(checked, 50);
+    std::string all;
+    for (const std::string& line : faults)
+        all += line + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " windows reach past the screen:\n" << all;
 }
 
 }  // namespace
