@@ -2,11 +2,9 @@
 
 #include <QEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +17,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/gui_application.h"
 #include "shell/settings/my_settings.h"
+#include "shell/window_placement.h"
 #include "shell/window_translation.h"
 #include "ui_designer_wnd.h"
 
@@ -333,22 +332,11 @@ bool TDesignerWnd::eventFilter(QObject* watched, QEvent* event) {
 
 void TDesignerWnd::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        if (const QScreen* shown = screen())
-            setGeometry(shown->availableGeometry());
-        // The window manager adds its frame around that: once the frame is
-        // known, the window shrinks so that frame and all fit the screen and
-        // its row of buttons stays on it.
-        QTimer::singleShot(0, this, [this] {
-            const QScreen* shown = screen();
-            if (shown == nullptr)
-                return;
-            const QRect frame = frameGeometry(), inner = geometry();
-            const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                                   frame.right() - inner.right(), frame.bottom() - inner.bottom());
-            const QRect room = shown->availableGeometry().marginsRemoved(margins);
-            if (!room.contains(inner))
-                setGeometry(room);
-        });
+        // As large as the screen lets it be, frame and all, with its row of
+        // buttons on the screen.
+        const QRect room = ScreenRoomFor(this);
+        if (!room.isEmpty())
+            setGeometry(room);
         FUi->BExample->setEnabled(static_cast<bool>(ExampleHandler()));
         LoadFrom(Settings());
     }

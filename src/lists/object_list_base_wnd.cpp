@@ -18,6 +18,7 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "shell/focus_chain.h"
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
 #include "shell/object_base_wnd.h"
@@ -464,6 +465,14 @@ void TObjectListBaseWnd::showEvent(QShowEvent* event) {
     if (!IsMdiChild())
         ApplyWidthsOnce();
     UpdateActionStates();
+    if (OpeningFocus && OpeningFocus->isVisibleTo(this) && OpeningFocus->isEnabled())
+        OpeningFocus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool TObjectListBaseWnd::focusNextPrevChild(bool next) {
+    if (MoveAlongTabChain(this, next))
+        return true;
+    return QDialog::focusNextPrevChild(next);
 }
 
 void TObjectListBaseWnd::MakeActive() {

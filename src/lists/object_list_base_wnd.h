@@ -270,7 +270,13 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     void RefreshFrameRows(const std::vector<TObjectKey>& objects);
     // The frame's double click or Enter.
     virtual void RowActivated();
+    // The control that holds the focus when the window is shown.
+    QPointer<QWidget> OpeningFocus;
+    // Shown, the window puts the focus on OpeningFocus when it is set, so
+    // that it opens alike whatever the user left focused the time before.
     void showEvent(QShowEvent* event) override;
+    // Along the areas the window chained (ChainTabOrder), when it did.
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

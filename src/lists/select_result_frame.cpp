@@ -81,8 +81,9 @@ TSelectResultFrame::TSelectResultFrame(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     layout->addWidget(List);
     layout->addWidget(SumPanel);
+    // The frame is no stop of its own: the list takes the focus given to it.
     setFocusPolicy(Qt::StrongFocus);
-    setFocusProxy(nullptr);
+    setFocusProxy(List);
 
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { Guarded([&] { ListColumnClick(column); }); });
@@ -834,12 +835,6 @@ void TSelectResultFrame::resizeEvent(QResizeEvent* event) {
         if (!Populating)
             LayoutSumsRow();
     });
-}
-
-void TSelectResultFrame::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    // The frame itself never keeps the focus: the list takes it.
-    List->setFocus(event->reason());
 }
 
 bool TSelectResultFrame::eventFilter(QObject* watched, QEvent* event) {

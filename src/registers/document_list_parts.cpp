@@ -27,6 +27,7 @@
 #include "lists/select_result_frame.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
+#include "shell/focus_chain.h"
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
@@ -197,6 +198,22 @@ void BuildDocumentListBottom(TDocumentListParts& parts) {
         buttons->addWidget(button, 0, Qt::AlignBottom);
     }
     parts.Column->addWidget(bottom);
+
+    // Tab goes the way the window reads, whatever order the widgets were
+    // made in: the period tree, the strip from the kind combo on, the list,
+    // the bottom bar.
+    std::vector<QWidget*> areas = {parts.AdvancedFiltersPanel, parts.SidePanel};
+    for (int i = 0; i < parts.Strip->count(); ++i)
+        areas.push_back(parts.Strip->itemAt(i)->widget());
+    areas.push_back(parts.Frame);
+    areas.push_back(bottom);
+    ChainTabOrder(areas);
+}
+
+QWidget* FirstStripControl(const TDocumentListParts& parts) {
+    QWidget* kindPanel = parts.KindColumn->parentWidget();
+    const std::vector<QWidget*> stops = TabStopsOf(kindPanel);
+    return stops.empty() ? nullptr : stops.front();
 }
 
 void TDocumentListMembers::BuildListMenus(

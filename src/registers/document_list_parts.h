@@ -132,7 +132,12 @@ struct TDocumentListMembers {
 TDocumentListParts BuildDocumentListTop(QDialog& window);
 // Adds the strip, the result list (text in navy) and the bottom bar (search
 // bar, New, Menu, Close) to Panel1.
+// Tab then goes the way the window reads (the period tree, the strip, the
+// list, the bottom bar), one stop per control.
 void BuildDocumentListBottom(TDocumentListParts& parts);
+// The caller's kind combo: where the window opens (after
+// BuildDocumentListBottom).
+QWidget* FirstStripControl(const TDocumentListParts& parts);
 
 // After SetSelectResultFrame: the popup menu, the id column (hidden), the
 // search bar, local sorting by column header, aligned columns, the sums row;

@@ -105,6 +105,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     strip->addWidget(BPayments, 0, Qt::AlignTop);
     BuildDocumentListBottom(parts);
     KeepParts(parts);
+    OpeningFocus = FirstStripControl(parts);
     TSelectResultFrame* frame = parts.Frame;
 
     // Actions.

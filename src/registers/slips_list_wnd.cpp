@@ -119,6 +119,7 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     strip->addStretch(0);
     BuildDocumentListBottom(parts);
     KeepParts(parts);
+    OpeningFocus = FirstStripControl(parts);
     TSelectResultFrame* frame = parts.Frame;
 
     // The window's own actions beside the base's.

@@ -8,8 +8,10 @@
 
 #include "platform/translation/lookup.h"
 #include "shell/error_reasons.h"
+#include "shell/keyboard_focus.h"
 #include "shell/message_boxes.h"
 #include "shell/typed_ahead_keys.h"
+#include "shell/window_placement.h"
 
 namespace {
 
@@ -53,6 +55,8 @@ bool IsUnclaimedAltCharacter(const QKeyEvent& event) {
 
 TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallTypedAheadGuard();
+    InstallKeyboardFocusAids();
+    InstallWindowPlacement();
 }
 
 TGuiApplication::~TGuiApplication() {

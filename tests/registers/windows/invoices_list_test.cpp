@@ -1162,6 +1162,59 @@ TEST_F(InvoicesListTest, KindComboMapsIndexesAndSetKindIgnoresUnknownKinds) {
     EXPECT_EQ(GetInvoiceTypeColor(4), QColor(168, 96, 0));
 }
 
+// The user's guide counts eight Tabs from where the register opens to its
+// list, where Down and Enter work; Shift+Tab and Tab step over one control
+// each. That holds however the window was left the time before: on another
+// kind ("all kinds" among them), with the focus anywhere.
+TEST_F(InvoicesListTest, EightTabsReachTheListFromWhereverTheRegisterWasLeft) {
+    StoreInvoice(u"FV/1/12/2026", "2026-12-01");
+    StoreInvoice(u"FV/2/12/2026", "2026-12-02");
+    StoreNote(u"NK/1/12/2026", "2026-12-03");
+    auto list = Open(1);
+    QTableView* rows = list->SelectResultFrame->List;
+    const auto focused = [] { return QApplication::focusWidget(); };
+    // How the user leaves the window each time before it is opened again.
+    const std::vector<std::function<void()>> leave = {
+        [&] { list->InvoiceTypeFrame->CBInvoiceType->setFocus(Qt::TabFocusReason); },
+        [&] {
+            // "All kinds", picked by keys in the kind combo.
+            list->InvoiceTypeFrame->CBInvoiceType->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(focused(), Qt::Key_Home);
+        },
+        [&] { list->BClose->setFocus(Qt::TabFocusReason); },
+        [&] { rows->setFocus(Qt::TabFocusReason); },
+    };
+    for (size_t round = 0; round <= leave.size(); ++round) {
+        SCOPED_TRACE(round);
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
+        EXPECT_EQ(focused(), list->InvoiceTypeFrame->CBInvoiceType);
+        for (int tab = 0; tab < 8; ++tab)
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        ASSERT_EQ(focused(), rows);
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+        EXPECT_EQ(focused(), list->BPayments);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        ASSERT_EQ(focused(), rows);
+        // Reached by Tab, the list has a row selected and the arrows move
+        // on from it.
+        ASSERT_GE(list->SelectResultFrame->GetRowCount(), 2);
+        const int at = rows->currentIndex().row();
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(list->SelectResultFrame->GetSelCount(), 1);
+        QTest::keyClick(rows, at > 0 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(rows->currentIndex().row(), at > 0 ? at - 1 : at + 1);
+        // One Tab on: the search bar's first field, no stop between.
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        EXPECT_EQ(focused()->objectName(), "CBColumn");
+        if (round < leave.size())
+            leave[round]();
+        list->hide();
+    }
+    EXPECT_EQ(list->InvoiceTypeFrame->GetKind(), 0);
+}
+
 TEST_F(InvoicesListTest, PaymentOptionsWriteTheSettingsOnOkOnly) {
     TInvoicesListPaymentsWnd window;
     Settings().ShowPaymentTerms = false;

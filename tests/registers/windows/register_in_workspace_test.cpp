@@ -60,8 +60,10 @@ TEST_F(RegisterInWorkspace, EachListFitsTheWorkspaceOfASmallScreen) {
             for (const char* className : {"TInvoicesListWnd", "TSlipsListWnd"}) {
                 SCOPED_TRACE(std::string(className) + " in " + std::to_string(workspace.width()) +
                              suffix.toStdString());
-                main->resize(workspace);
+                // Sized once shown: the test's screen is smaller than the one
+                // it stands for, and a window opens inside its screen.
                 main->show();
+                main->resize(workspace);
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
                 manager->SetMode(1);
                 manager->ShowForm(className);

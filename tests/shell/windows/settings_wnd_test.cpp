@@ -923,6 +923,15 @@ TEST_F(SettingsWnd, OpensInThePagesFirstFieldAndTabEntersThePageBeforeTheButtons
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), first);
     SaveScreenshot(window.get(), "settings_opened_in_the_first_field");
+
+    // The settings command opens it again as it was left: on the page used
+    // last, as the user's guide says.
+    window->hide();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_EQ(window->GetActivePage(), localization);
+    EXPECT_EQ(QApplication::focusWidget(), first);
 }
 
 }  // namespace
