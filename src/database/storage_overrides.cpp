@@ -21,7 +21,9 @@ namespace Dbstorage {
 
 namespace {
 
-// Bytes that follow the core's header: written as zeros, never read.
+// Bytes that follow the core's header. Earlier versions wrote zeros there
+// and read nothing; an automatic backup keeps its write sequence there (a
+// little-endian count), which readers of earlier versions pass over.
 constexpr size_t kReservedHeaderBytes = 8;
 // Where an earlier version's backup keeps its id and its save time.
 constexpr uint64_t kOldBackupIdOffset = 2;
@@ -49,11 +51,25 @@ TDateTime DateOnly(TDateTime value) {
 
 void TDBStorage::SaveToStream(TStream& stream, bool compress) const {
     WriteHeader(stream);
-    const std::array<char, kReservedHeaderBytes> reserved{};
-    stream.Write(reserved.data(), reserved.size());
+    static_assert(sizeof(FWriteSequence) == kReservedHeaderBytes);
+    WriteLittleEndian<uint64_t>(stream, FWriteSequence);
     WriteStores(stream);
     if (compress)
         ZipStream(stream);
+}
+
+size_t TDBStorage::ImageHeaderSize() const {
+    return kArchiveHeaderSize + kReservedHeaderBytes;
+}
+
+void TDBStorage::SaveToFileInOrder(const std::string& fileName, bool compress,
+                                   uint64_t writeSequence) const {
+    struct TSequenceReset {
+        uint64_t& sequence;
+        ~TSequenceReset() { sequence = 0; }
+    } reset{FWriteSequence};
+    FWriteSequence = writeSequence;
+    SaveToFile(fileName, compress);
 }
 
 bool TDBStorage::IsOldBackup(TStream& stream) const {
@@ -70,7 +86,11 @@ bool TDBStorage::IsOldBackup(TStream& stream) const {
 void TDBStorage::ReadHeader(TStream& stream, TArchiveInformation& information) {
     if (!IsOldBackup(stream)) {
         TDBStorageCore::ReadHeader(stream, information);
-        stream.Seek(stream.Position() + kReservedHeaderBytes);
+        // An image cut short within these bytes fails at its first block.
+        if (stream.Size() >= stream.Position() + kReservedHeaderBytes)
+            information.WriteSequence = ReadLittleEndian<uint64_t>(stream);
+        else
+            stream.Seek(stream.Position() + kReservedHeaderBytes);
         return;
     }
     information = TArchiveInformation{};

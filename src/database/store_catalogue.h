@@ -4,13 +4,15 @@
 // registered in the order of their blocks in the data file, with their file
 // names, since ids, key fields, directories and secondary indexes; and what
 // the application adds to the storage engine (storage_overrides.cpp): eight
-// reserved bytes after the image's header, backups of the earlier version
+// bytes after the image's header (an automatic backup's write sequence, zeros
+// in any other image), backups of the earlier version
 // handed to the converter of earlier data, the numbering templates, the
 // translated captions and the date filter of the document queries.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "framework/core/canonical_text.h"
@@ -49,13 +51,22 @@ class TDBStorage : public TDBStorageCore {
 
     // --- The image ---
 
-    // The core's header, 8 zero bytes, the store blocks; packed when asked.
+    // The core's header, 8 bytes (the write sequence SaveToFileInOrder
+    // gives, little-endian; zeros otherwise), the store blocks; packed when
+    // asked.
     void SaveToStream(TStream& stream, bool compress) const override;
+    // The core's header and those 8 bytes.
+    size_t ImageHeaderSize() const override;
+    // SaveToFile with `writeSequence` in the 8 bytes after the core's header,
+    // for an automatic backup (TArchiveInformation::WriteSequence).
+    void SaveToFileInOrder(const std::string& fileName, bool compress,
+                           uint64_t writeSequence) const;
     // An earlier version's backup (IsOldBackup) gives its id and the save
     // time at offset 19 and is never rejected for its id, but throws
     // ECorruptedStorage when it ends before that time; the position is left
     // after the time. Any other image is read as the core reads it, then the
-    // 8 reserved bytes are skipped unread.
+    // 8 bytes after it give WriteSequence (0 in the images of earlier
+    // versions, which wrote zeros there).
     void ReadHeader(TStream& stream, TArchiveInformation& information) override;
     // An earlier version's backup goes to the installed LegacyConverter()
     // (legacy_converter.h), whose exceptions pass on; without one it is
@@ -105,6 +116,9 @@ class TDBStorage : public TDBStorageCore {
 
   private:
     std::map<int32_t, TQueryKind> FQueryKinds;
+    // What SaveToStream writes after the core's header; set only while
+    // SaveToFileInOrder writes.
+    mutable uint64_t FWriteSequence = 0;
 };
 
 // The program's single storage, built on first use.

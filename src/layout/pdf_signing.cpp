@@ -5,6 +5,7 @@
 
 #include "platform/pdf/pdf_signer.h"
 #include "platform/translation/lookup.h"
+#include "shell/error_reasons.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ void SignPDF(const TPDFSignatureParams& params) {
     const int result = pdf::SignFile(sign, &certificateLimit);
     WipeSecret(sign.CertificatePassword);
     WipeSecret(sign.InputPassword);
+    if (result == pdf::kSignCertificateNotRegularFile) {
+        if (const std::string problem = RegularFileProblem(params.CertificateFile);
+            !problem.empty())
+            throw ESignPDFError(problem);
+    }
     if (result != pdf::kSignOk)
         throw ESignPDFError(SignPDFErrorText(result, certificateLimit));
 }

@@ -1,9 +1,13 @@
 #include "layout/picture_faults.h"
 
+#include <QFile>
+#include <QString>
 #include <set>
+#include <string>
 
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/translation/lookup.h"
+#include "shell/error_reasons.h"
 
 namespace {
 
@@ -33,6 +37,12 @@ std::u16string PictureFaultText(const QString& path, const imaging::TPictureFaul
             return {};
         case imaging::TPictureFault::TKind::Missing:
             return GLS_LngStrW(kErrorsSection, "ErrorPictureMissing", name);
+        case imaging::TPictureFault::TKind::NotRegularFile:
+            if (const std::string problem =
+                    RegularFileProblem(QFile::encodeName(path).toStdString());
+                !problem.empty())
+                return QString::fromStdString(problem).toStdU16String();
+            break;
         case imaging::TPictureFault::TKind::TooLarge: {
             // Whole millions, rounded down, so the figure is one a picture
             // of that many pixels truly meets.

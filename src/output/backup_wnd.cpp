@@ -24,6 +24,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
+#include "shell/error_reasons.h"
 #include "shell/file_filters.h"
 #include "shell/message_boxes.h"
 #include "shell/services/application_services.h"
@@ -238,8 +239,12 @@ std::optional<TLoadableBackup> TBackupWnd::CheckArchive(const QString& fileName,
         ShowUnsupportedCompression(fileName, error);
     } catch (const Dbstorage::ECorruptedStorage&) {
         ShowInvalidArchive(fileName);
-    } catch (const EFileError&) {
-        ShowInvalidArchive(fileName);
+    } catch (const EFileError& error) {
+        // A pipe or a device is no archive: the reason says what it is.
+        if (error.PathKind() != files::TPathKind::Regular)
+            ErrorMsg(QString::fromStdString(ReasonOfError(error)));
+        else
+            ShowInvalidArchive(fileName);
     } catch (const std::exception& error) {
         ErrorMsg(QString::fromUtf8(error.what()));
     }

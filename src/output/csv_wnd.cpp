@@ -22,6 +22,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
+#include "shell/error_reasons.h"
 #include "shell/file_filters.h"
 #include "shell/file_opener.h"
 #include "shell/message_boxes.h"
@@ -426,6 +427,11 @@ void TCsvWnd::Execute() {
             RunExport(*item);
         else
             RunImport(*item);
+    } catch (const EFileError& error) {
+        // A pipe or a device named as the file: refused unopened, with why.
+        ErrorMsg(error.PathKind() != files::TPathKind::Regular
+                     ? QString::fromStdString(ReasonOfError(error))
+                     : QString::fromUtf8(error.what()));
     } catch (const std::exception& error) {
         ErrorMsg(QString::fromUtf8(error.what()));
     }

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "framework/core/text_utils.h"
+#include "platform/files/regular_file.h"
 #include "platform/mail/mail_address.h"
 #include "platform/mail/mime_message.h"
 #include "platform/mail/smtp_transport.h"
+#include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 #include "shell/progress_wnd.h"
 #include "shell/services/document_output.h"
@@ -60,16 +62,11 @@ std::string TrimBlanks(const std::string& text) {
 // The whole file, or CannotAttach with its path: a missing or unreadable
 // attachment stops the message before anything is sent.
 std::string ReadAttachment(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    std::string data;
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (!files::ReadRegularFile(path, data, kind))
         throw std::runtime_error(Text("CannotAttach", Printable(path)));
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream data;
-    if (in)
-        data << in.rdbuf();
-    if (!in || in.bad())
-        throw std::runtime_error(Text("CannotAttach", Printable(path)));
-    return std::move(data).str();
+    return data;
 }
 
 // What the worker and the GUI thread share while a message is sent.
@@ -512,6 +509,16 @@ void TEmailer::Send(TProgressWnd& progress) {
     const std::string encoded = mail::EncodeMessage(message);
     message.Attachments.clear();
     MessageSize = static_cast<int64_t>(encoded.size());
+
+    // A certificate file that names a pipe or a device is refused before
+    // the transfer starts, with the reason, as the settings refuse it.
+    if (!TrustedCertificateFile.empty()) {
+        int statError = 0;
+        const files::TPathKind kind = files::KindOfPath(TrustedCertificateFile, statError);
+        if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing)
+            throw std::runtime_error(Text("FailedCertificateFile") + "\n\n" +
+                                     translation::NotRegularFileText(TrustedCertificateFile, kind));
+    }
 
     mail::TSmtpAccount account;
     account.Host = TrimBlanks(Host);

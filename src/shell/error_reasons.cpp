@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "framework/core/file_system.h"
+#include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 
 namespace {
@@ -29,6 +30,16 @@ const char* FileReasonKey(int error) {
 
 }  // namespace
 
+std::string RegularFileProblem(const std::string& path) {
+    int error = 0;
+    const files::TPathKind kind = files::KindOfPath(path, error);
+    if (kind == files::TPathKind::Regular)
+        return {};
+    if (kind == files::TPathKind::Missing)
+        return GLS_LngStr("ERRORS", FileReasonKey(error), path);
+    return translation::NotRegularFileText(path, kind);
+}
+
 std::string ReasonOfError(const std::exception& error) {
     std::string own = error.what();
     if (own.empty())
@@ -37,7 +48,9 @@ std::string ReasonOfError(const std::exception& error) {
     if (fileError == nullptr)
         return own;
     const std::string sentence =
-        GLS_LngStr("ERRORS", FileReasonKey(fileError->Error()), fileError->Path());
+        fileError->PathKind() != files::TPathKind::Regular
+            ? translation::NotRegularFileText(fileError->Path(), fileError->PathKind())
+            : GLS_LngStr("ERRORS", FileReasonKey(fileError->Error()), fileError->Path());
     if (sentence.empty())
         return own;
     return sentence + " " + GLS_LngStr("ERRORS", "TechnicalDetails", own);

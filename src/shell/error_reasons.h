@@ -12,3 +12,9 @@
 
 // UTF-8; never empty ("?" for an exception without a text).
 std::string ReasonOfError(const std::exception& error);
+
+// Empty when `path` names a regular file; else what the user is told (the
+// missing file as FileReasonMissing, anything else
+// translation::NotRegularFileText).
+// Looks with stat alone: nothing is opened.
+std::string RegularFileProblem(const std::string& path);

@@ -163,6 +163,42 @@ TEST_F(ApplicationDataFileTest, ReadingTheHeaderStepsOverTheReservedBytesUnread)
     EXPECT_EQ(Phrases(other), std::vector<std::string>{"kept"});
 }
 
+// An automatic backup carries its write sequence in the eight bytes after
+// the core's header, plain or packed; every other image keeps zeros there.
+// The bytes are no part of what the data are: the comparison passes over
+// them, and an image of an earlier version (zeros) reads as sequence 0.
+TEST_F(ApplicationDataFileTest, TheWriteSequenceLiesAfterTheHeaderAndIsNoPartOfTheData) {
+    AddPhrase(storage, u"kept");
+    const TFixedNow now(kSaveTime);
+    for (const bool compress : {false, true}) {
+        SCOPED_TRACE(compress);
+        const std::string backup = Path(compress ? "packed.bck" : "plain.bck");
+        storage.SaveToFileInOrder(backup, compress, 0x0102030405060708ULL);
+        TArchiveInformation information;
+        other.ReadHeaderFromFile(backup, information);
+        EXPECT_EQ(information.WriteSequence, 0x0102030405060708ULL);
+        EXPECT_EQ(information.SaveTime, kSaveTime);
+        EXPECT_TRUE(storage.FileHoldsImage(backup));
+        other.LoadFromFile(backup);
+        EXPECT_EQ(Phrases(other), std::vector<std::string>{"kept"});
+    }
+    const std::string plain = TScratchFolder::Content(Path("plain.bck"));
+    EXPECT_EQ(plain.substr(22, 8), std::string("\x08\x07\x06\x05\x04\x03\x02\x01", 8));
+    // The sequence was for that write only.
+    const std::string image = ImageOf(storage);
+    EXPECT_EQ(image.substr(22, 8), std::string(8, '\0'));
+    EXPECT_EQ(plain.substr(30), image.substr(30));
+    TMemoryStream stream(image);
+    TArchiveInformation information;
+    other.ReadHeader(stream, information);
+    EXPECT_EQ(information.WriteSequence, 0u);
+    // A byte of the data still counts.
+    std::string changed = plain;
+    changed.back() = static_cast<char>(changed.back() ^ 1);
+    Put(Path("changed.bck"), changed);
+    EXPECT_FALSE(storage.FileHoldsImage(Path("changed.bck")));
+}
+
 TEST_F(ApplicationDataFileTest, AnImageOfThePreviousFormatLoadsWithThePaymentsStoreEmptied) {
     TTestPayment payment;
     payment.Invoice = 4;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/regular_file.h"
 
 EFileError::EFileError(const std::string& operation, const std::string& path, int error)
     : std::runtime_error(operation + " \"" + path + "\"" +
@@ -19,6 +20,38 @@ EFileError::EFileError(const std::string& operation, const std::string& path, in
       FOperation(operation),
       FPath(path),
       FError(error) {}
+
+namespace {
+
+const char* PathKindText(files::TPathKind kind) {
+    switch (kind) {
+        case files::TPathKind::Regular:
+            return "a regular file";
+        case files::TPathKind::Missing:
+            return "nothing";
+        case files::TPathKind::Folder:
+            return "a folder";
+        case files::TPathKind::Fifo:
+            return "a named pipe";
+        case files::TPathKind::Socket:
+            return "a socket";
+        case files::TPathKind::Device:
+            return "a device";
+        case files::TPathKind::Other:
+            break;
+    }
+    return "a special file";
+}
+
+}  // namespace
+
+EFileError::EFileError(const std::string& operation, const std::string& path, files::TPathKind kind)
+    : std::runtime_error(operation + " \"" + path + "\": not a regular file but " +
+                         PathKindText(kind)),
+      FOperation(operation),
+      FPath(path),
+      FError(0),
+      FKind(kind) {}
 
 namespace {
 
@@ -122,12 +155,22 @@ class TMemoryReadableFile final : public TReadableFile {
     std::string FBytes;
 };
 
+// The descriptor of the regular file at `path`, opened for reading; throws
+// EFileError otherwise.
+int OpenRegular(const std::string& path) {
+    files::TPathKind kind = files::TPathKind::Regular;
+    const int fd = files::OpenRegularFileForReading(path, kind);
+    if (fd >= 0)
+        return fd;
+    if (kind == files::TPathKind::Regular || kind == files::TPathKind::Missing)
+        throw EFileError("Cannot open", path, errno);
+    throw EFileError("Cannot open", path, kind);
+}
+
 class TPosixFileSystem final : public TFileSystem {
   public:
     std::unique_ptr<TReadableFile> OpenForReading(const std::string& path) override {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw EFileError("Cannot open", path, errno);
+        const int fd = OpenRegular(path);
         struct stat status {};
         if (::fstat(fd, &status) != 0) {
             const int error = errno;
@@ -139,9 +182,7 @@ class TPosixFileSystem final : public TFileSystem {
     }
 
     std::string ReadFile(const std::string& path) override {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw EFileError("Cannot open", path, errno);
+        const int fd = OpenRegular(path);
         std::string bytes;
         // Room for the whole file at once: appending chunk by chunk would copy
         // a data file of many megabytes again at every doubling.

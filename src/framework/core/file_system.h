@@ -13,20 +13,28 @@
 
 #include "framework/core/stream.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/regular_file.h"
 
 // A file operation failed: the message names the operation, the file and the
 // system's reason; Error() is the errno value (0 when there is none).
 class EFileError : public std::runtime_error {
   public:
     EFileError(const std::string& operation, const std::string& path, int error);
+    // A file refused unopened because the path names no regular file
+    // (files::OpenRegularFileForReading): Error() is 0, PathKind() says what
+    // the path names instead.
+    EFileError(const std::string& operation, const std::string& path, files::TPathKind kind);
     int Error() const { return FError; }
     const std::string& Operation() const { return FOperation; }
     const std::string& Path() const { return FPath; }
+    // Regular unless the path named something else.
+    files::TPathKind PathKind() const { return FKind; }
 
   private:
     std::string FOperation;
     std::string FPath;
     int FError;
+    files::TPathKind FKind = files::TPathKind::Regular;
 };
 
 // A file open for writing from its start.
@@ -58,7 +66,8 @@ class TFileSystem {
   public:
     virtual ~TFileSystem() = default;
     // The whole content of the file; throws EFileError when it cannot be
-    // opened or read.
+    // opened or read, or names no regular file (the real file system looks
+    // before it opens: a named pipe never holds the read).
     virtual std::string ReadFile(const std::string& path) = 0;
     // Opens the file for reading a piece at a time; throws EFileError when
     // it cannot be opened. Here the whole file is read (ReadFile) and served

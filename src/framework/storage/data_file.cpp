@@ -151,12 +151,15 @@ namespace {
 struct TImageDiffers {};
 
 // A stream that checks what is written to it against an image already
-// written, from its start, instead of keeping it; the save time in the
-// header is passed over. Only what writing an image does is allowed, as for
-// TFileOutputStream.
+// written, from its start, instead of keeping it; the header after the
+// data-file id (the save time, the application's additions) is passed over. Only what writing an
+// image does is allowed, as for TFileOutputStream.
 class TComparingStream : public TStream {
   public:
-    explicit TComparingStream(TStream& written) : FWritten(written) { FWritten.Seek(0); }
+    TComparingStream(TStream& written, uint64_t headerSize)
+        : FWritten(written), FHeaderSize(headerSize) {
+        FWritten.Seek(0);
+    }
 
     uint64_t Size() const override { return FCompared; }
     uint64_t Position() const override { return FCompared; }
@@ -179,7 +182,7 @@ class TComparingStream : public TStream {
             const size_t piece = std::min(count, FBuffer.size());
             if (FWritten.Read(FBuffer.data(), piece) != piece)
                 throw TImageDiffers{};
-            if (FCompared >= kArchiveHeaderSize) {
+            if (FCompared >= FHeaderSize) {
                 // Past the header: a whole image of a large database is
                 // compared at exit, so the bytes go in one comparison.
                 if (std::memcmp(FBuffer.data(), bytes, piece) != 0)
@@ -187,8 +190,8 @@ class TComparingStream : public TStream {
             } else {
                 for (size_t i = 0; i < piece; ++i) {
                     const uint64_t at = FCompared + i;
-                    const bool saveTime = at >= kDataFileIdSize && at < kArchiveHeaderSize;
-                    if (!saveTime && FBuffer[i] != bytes[i])
+                    const bool passedOver = at >= kDataFileIdSize && at < FHeaderSize;
+                    if (!passedOver && FBuffer[i] != bytes[i])
                         throw TImageDiffers{};
                 }
             }
@@ -200,14 +203,15 @@ class TComparingStream : public TStream {
 
   private:
     TStream& FWritten;
+    uint64_t FHeaderSize;
     uint64_t FCompared = 0;
     std::string FBuffer = std::string(size_t{1} << 16, '\0');
 };
 
-// Whether `image` holds exactly what `core` writes now (the save time
-// aside), and ends there.
+// Whether `image` holds exactly what `core` writes now (the header after
+// the data-file id aside), and ends there.
 bool ImageMatches(const TDBStorageCore& core, TStream& image) {
-    TComparingStream comparing(image);
+    TComparingStream comparing(image, core.ImageHeaderSize());
     try {
         core.SaveToStream(comparing, false);
     } catch (const TImageDiffers&) {

@@ -44,6 +44,10 @@ namespace Dbstorage {
 struct TArchiveInformation {
     std::string DataFileId;
     TDateTime SaveTime = 0;
+    // The place of an automatic backup in the order the program wrote them
+    // (1, 2, ...), which no clock changes; 0 for any other image and for the
+    // images of earlier versions. The core reads none; an override fills it.
+    uint64_t WriteSequence = 0;
 };
 
 // Bytes of the data-file id and of the core's header (id and save time).
@@ -195,11 +199,15 @@ class TDBStorageCore {
     void SaveToFile(const std::string& fileName, bool compress) const;
     // Whether the file holds an image of the database as it is now (plain
     // or packed as SaveToFile packs it): the same data-file id and the same
-    // blocks byte for byte; the save time in the header is not compared.
+    // blocks byte for byte; the rest of the header (the save time and what
+    // ImageHeaderSize adds) is not compared.
     // False when the file differs, cannot be read or is damaged. The file is
     // read as far as it matches; the database is not changed. Never throws.
     bool FileHoldsImage(const std::string& fileName) const;
 
+    // The bytes an image of this storage holds before its first block: the
+    // core's header, and what an override of SaveToStream writes after it.
+    virtual size_t ImageHeaderSize() const { return kArchiveHeaderSize; }
     // Reads the header from position 0 and leaves the position after it.
     // Throws ECorruptedStorage when the stream holds fewer than 22 bytes or
     // the data-file id is not one of ours; `information` is then left with

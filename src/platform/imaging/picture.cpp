@@ -1,6 +1,6 @@
 #include "platform/imaging/picture.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
@@ -9,16 +9,37 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/files/regular_file.h"
+
 namespace imaging {
 
 TPicture::TPicture(const QImage& image)
     : image_(image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32)) {}
 
+namespace {
+
+files::TPathKind KindOf(const QString& path) {
+    int error = 0;
+    return files::KindOfPath(QFile::encodeName(path).toStdString(), error);
+}
+
+}  // namespace
+
 TPictureFault DiagnosePicture(const QString& path) {
     TPictureFault fault;
-    if (!QFileInfo(path).isFile()) {
-        fault.Kind = TPictureFault::TKind::Missing;
-        return fault;
+    switch (KindOf(path)) {
+        case files::TPathKind::Regular:
+            break;
+        case files::TPathKind::Missing:
+            fault.Kind = TPictureFault::TKind::Missing;
+            return fault;
+        case files::TPathKind::Folder:
+        case files::TPathKind::Fifo:
+        case files::TPathKind::Socket:
+        case files::TPathKind::Device:
+        case files::TPathKind::Other:
+            fault.Kind = TPictureFault::TKind::NotRegularFile;
+            return fault;
     }
     if (!TPicture::FromFile(path).IsNull())
         return fault;
@@ -38,7 +59,16 @@ TPictureFault DiagnosePicture(const QString& path) {
     return fault;
 }
 
+QSize PictureFileSize(const QString& path) {
+    if (KindOf(path) != files::TPathKind::Regular)
+        return {};
+    return QImageReader(path).size();
+}
+
 TPicture TPicture::FromFile(const QString& path) {
+    // A named pipe would hold the read until something writes to it.
+    if (KindOf(path) != files::TPathKind::Regular)
+        return TPicture();
     QImageReader reader(path);
     reader.setAutoTransform(true);  // photos keep the orientation they were taken in
     return TPicture(reader.read());

@@ -18,7 +18,8 @@ namespace imaging {
 // Why a file gives no picture, for the messages that say so: what the user
 // chose or what a printout leaves out.
 struct TPictureFault {
-    enum class TKind { None, Missing, TooLarge, Unreadable };
+    // NotRegularFile: a named pipe, device, socket or folder, never opened.
+    enum class TKind { None, Missing, NotRegularFile, TooLarge, Unreadable };
     TKind Kind = TKind::None;
     QSize Size;                 // the size its header gives; invalid when unknown
     long long LimitPixels = 0;  // with TooLarge: the most pixels a picture may have
@@ -27,6 +28,10 @@ struct TPictureFault {
 // What stands in the way of TPicture::FromFile(path): None when the file
 // gives a picture. Reads the whole picture to know it.
 TPictureFault DiagnosePicture(const QString& path);
+
+// The size the header of the picture file at `path` gives; invalid when it
+// cannot be read or the path names no regular file (never opened then).
+QSize PictureFileSize(const QString& path);
 
 class TPicture {
   public:

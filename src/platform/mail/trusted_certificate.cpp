@@ -6,6 +6,8 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,13 +41,24 @@ struct TFileClose {
 }
 
 std::string ReadBytes(const std::string& path) {
-    errno = 0;
-    std::unique_ptr<std::FILE, TFileClose> f(std::fopen(path.c_str(), "rb"));
-    if (!f) {
-        if (errno == ENOENT || errno == ENOTDIR)
+    files::TPathKind kind = files::TPathKind::Regular;
+    const int fd = files::OpenRegularFileForReading(path, kind);
+    if (fd < 0) {
+        const int error = errno;
+        if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing) {
+            ERR_clear_error();
+            throw ECertificateFile("The certificate file \"" + path + "\" is not a regular file.",
+                                   TCertificateFileFault::NotRegularFile, kind);
+        }
+        if (error == ENOENT || error == ENOTDIR)
             Fail(path, "does not exist.", TCertificateFileFault::Missing);
-        Fail(path, std::string("cannot be opened: ") + std::strerror(errno) + ".",
+        Fail(path, std::string("cannot be opened: ") + std::strerror(error) + ".",
              TCertificateFileFault::Unreadable);
+    }
+    std::unique_ptr<std::FILE, TFileClose> f(::fdopen(fd, "rb"));
+    if (!f) {
+        ::close(fd);
+        Fail(path, "cannot be read.", TCertificateFileFault::Unreadable);
     }
     std::string bytes;
     char buffer[65536];
@@ -55,7 +68,6 @@ std::string ReadBytes(const std::string& path) {
         if (bytes.size() > kMaxFileSize)
             Fail(path, "is too large to be a certificate file.", TCertificateFileFault::TooLarge);
     }
-    // A folder opens but does not read.
     if (std::ferror(f.get()))
         Fail(path, "cannot be read.", TCertificateFileFault::Unreadable);
     return bytes;

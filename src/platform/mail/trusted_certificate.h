@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/regular_file.h"
+
 namespace mail {
 
 // One certificate of the file.
@@ -28,19 +30,24 @@ struct TCertificateInfo {
 
 enum class TCertificateFileFault {
     Missing,         // no file of that name
-    Unreadable,      // a folder, no permission, a read error
+    NotRegularFile,  // a named pipe, device, socket or folder: never opened
+    Unreadable,      // no permission, a read error
     TooLarge,        // far bigger than any certificate file
     NotCertificate,  // holds no certificate (PEM or DER) that OpenSSL reads
 };
 
 class ECertificateFile : public std::runtime_error {
   public:
-    ECertificateFile(const std::string& text, TCertificateFileFault fault)
-        : std::runtime_error(text), FFault(fault) {}
+    ECertificateFile(const std::string& text, TCertificateFileFault fault,
+                     files::TPathKind kind = files::TPathKind::Regular)
+        : std::runtime_error(text), FFault(fault), FKind(kind) {}
     TCertificateFileFault Fault() const { return FFault; }
+    // What the path names for NotRegularFile.
+    files::TPathKind PathKind() const { return FKind; }
 
   private:
     TCertificateFileFault FFault;
+    files::TPathKind FKind;
 };
 
 // Every certificate of the file at `path`, in file order: a PEM file with

@@ -1,12 +1,12 @@
 #include "platform/pagemarkup/page_layout.h"
 
+#include "platform/imaging/picture.h"
 #include "platform/pagemarkup/hyphenation.h"
 #include "platform/pagemarkup/measuring_device.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
-#include <QImageReader>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -623,7 +623,8 @@ class TLayouter {
         double width = Resolve(node, TAttr::Width, s, avail, 0.0);
         double height = Resolve(node, TAttr::Height, s, 0.0, 0.0);
         if ((width <= 0 || height <= 0) && !b.box.imagePath.isEmpty()) {
-            const QSize natural = QImageReader(b.box.imagePath).size();  // invalid if unreadable
+            const QSize natural =
+                imaging::PictureFileSize(b.box.imagePath);  // invalid if unreadable
             if (natural.isValid() && !natural.isEmpty()) {
                 if (width <= 0 && height <= 0) {
                     width = natural.width() * kUnitsPerPx;

@@ -46,6 +46,8 @@ int IdentityError(TIdentityResult result) {
             return kSignOk;
         case TIdentityResult::FileNotFound:
             return kSignCertificateNotFound;
+        case TIdentityResult::NotRegularFile:
+            return kSignCertificateNotRegularFile;
         case TIdentityResult::Invalid:
             return kSignCertificateInvalid;
         case TIdentityResult::WrongPassword:

@@ -23,8 +23,9 @@ enum TSignFileResult : int {
     kSignOutputNotWritten = 10,
     kSignFailed = 11,
     kSignFieldNameBlank = 12,
-    kSignCertificateExpired = 13,      // the signing time is after the certificate's last day
-    kSignCertificateNotYetValid = 14,  // the signing time is before its first day
+    kSignCertificateExpired = 13,         // the signing time is after the certificate's last day
+    kSignCertificateNotYetValid = 14,     // the signing time is before its first day
+    kSignCertificateNotRegularFile = 15,  // a named pipe, device, socket or folder: never opened
 };
 
 // All texts are UTF-8.

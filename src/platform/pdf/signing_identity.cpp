@@ -1,5 +1,7 @@
 #include "platform/pdf/signing_identity.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,6 +10,8 @@
 #include <openssl/err.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
+
+#include "platform/files/regular_file.h"
 
 namespace pdf {
 
@@ -62,11 +66,18 @@ bool ToTimeT(const ASN1_TIME* time, std::time_t& result) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& bytes, bool& found) {
+bool ReadFile(const std::string& path, std::string& bytes, bool& found, bool& regular) {
     found = false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    files::TPathKind kind = files::TPathKind::Regular;
+    const int fd = files::OpenRegularFileForReading(path, kind);
+    regular = kind == files::TPathKind::Regular || kind == files::TPathKind::Missing;
+    if (fd < 0)
         return false;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     found = true;
     char buf[8192];
     std::size_t n = 0;
@@ -87,8 +98,12 @@ TIdentityResult LoadPkcs12(const std::string& path, const std::string& password,
                            TSigningIdentity& identity) {
     std::string bytes;
     bool found = false;
-    if (!ReadFile(path, bytes, found))
+    bool regular = true;
+    if (!ReadFile(path, bytes, found, regular)) {
+        if (!regular)
+            return TIdentityResult::NotRegularFile;
         return found ? TIdentityResult::UnknownFormat : TIdentityResult::FileNotFound;
+    }
     if (bytes.empty())
         return TIdentityResult::UnknownFormat;
 

@@ -16,11 +16,12 @@ namespace pdf {
 
 enum class TIdentityResult {
     Ok,
-    FileNotFound,   // the file cannot be opened
-    Invalid,        // PKCS#12, but no usable certificate in it, or the key does not match it
-    WrongPassword,  // the password does not open it
-    UnknownFormat,  // not a PKCS#12 file
-    NoPrivateKey,   // no private key in it
+    FileNotFound,    // the file cannot be opened
+    NotRegularFile,  // a named pipe, device, socket or folder: never opened
+    Invalid,         // PKCS#12, but no usable certificate in it, or the key does not match it
+    WrongPassword,   // the password does not open it
+    UnknownFormat,   // not a PKCS#12 file
+    NoPrivateKey,    // no private key in it
 };
 
 struct TSigningIdentity {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/files/regular_file.h"
 #include "platform/textconv/unicode.h"
+#include "platform/translation/file_reasons.h"
 #include "platform/translation/language_file.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
@@ -69,21 +71,18 @@ int TellUser(const char* key, const std::string& path, int flags) {
     return ShowMessageBox(GLS_LngStrW("INIT", key, Wide(path)), flags);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+// The file's bytes; nullopt, `kind` saying what the path names, when it is
+// no regular file or cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path, files::TPathKind& kind) {
+    std::string bytes;
+    if (!files::ReadRegularFile(path, bytes, kind)) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return std::move(bytes).str();
+    return bytes;
+}
+
+bool IsSpecialFile(files::TPathKind kind) {
+    return kind != files::TPathKind::Regular && kind != files::TPathKind::Missing;
 }
 
 // The record's shell takes the reference's texts and header; the record
@@ -358,9 +357,17 @@ void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice)
         }
         return;
     }
-    const std::optional<std::string> bytes = ReadFileBytes(path);
+    files::TPathKind kind = files::TPathKind::Regular;
+    const std::optional<std::string> bytes = ReadFileBytes(path, kind);
     if (!bytes) {
-        TellUser("ErrorDocTranslInaccessible", path, kMbWarning);
+        if (IsSpecialFile(kind)) {
+            TGUILangScope gui(LoadedGUILanguage());
+            ShowMessageBox(Wide(NotRegularFileText(path, kind) + "\n\n" +
+                                GLS_LngStr("INIT", "ErrorDocTranslInaccessible", path)),
+                           kMbWarning);
+        } else {
+            TellUser("ErrorDocTranslInaccessible", path, kMbWarning);
+        }
         FillFromReference(*record);
         return;
     }

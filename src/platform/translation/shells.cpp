@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/regular_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_file.h"
 
@@ -46,24 +47,15 @@ TLanguageFile& ActiveFileForEdit() {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName) {
-    std::error_code notRegular;
-    if (std::filesystem::exists(fileName, notRegular) &&
-        !std::filesystem::is_regular_file(fileName, notRegular)) {
-        Engine().lastError = "Cannot read " + fileName + ": not a file.";
-        return std::nullopt;
-    }
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (files::ReadRegularFile(fileName, bytes, kind))
+        return bytes;
+    if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing)
+        Engine().lastError = "Cannot read " + fileName + ": not a regular file.";
+    else
         Engine().lastError = "Cannot open " + fileName + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        Engine().lastError = "Cannot read " + fileName + ".";
-        return std::nullopt;
-    }
-    return std::move(bytes).str();
+    return std::nullopt;
 }
 
 std::optional<std::string_view> ResourceBytes(int resourceId) {

@@ -199,7 +199,8 @@ bool WriteAutobackup() {
         // name is the latest: a clock set back or forward names backups out
         // of the order they were written in. The comparison of one that
         // differs stops at its first differing byte.
-        for (const TAutobackupFile& backup : ListAutobackups(folder)) {
+        const std::vector<TAutobackupFile> backups = ListAutobackups(folder);
+        for (const TAutobackupFile& backup : backups) {
             if (storage->FileHoldsImage(backup.Path)) {
                 current = backup.Path;
                 break;
@@ -209,13 +210,16 @@ bool WriteAutobackup() {
         // data would only crowd out older, different ones.
         if (current.empty()) {
             // Always a name of its own: a backup of the same minute or
-            // second may be the only good copy left.
+            // second may be the only good copy left. The sequence inside
+            // keeps the order of writing, which the name and the save time
+            // lose when the clock is set back.
+            const uint64_t sequence = NextAutobackupSequence(backups);
             current = AutobackupFileName();
             try {
-                storage->SaveToFile(current, Settings().CompressAutobackup);
+                storage->SaveToFileInOrder(current, Settings().CompressAutobackup, sequence);
             } catch (const Dbstorage::ETooLargeToPack&) {
                 // Packed it could not be restored: unpacked it can.
-                storage->SaveToFile(current, false);
+                storage->SaveToFileInOrder(current, false, sequence);
             }
         }
     } catch (const std::exception& error) {

@@ -36,8 +36,9 @@ bool SaveDataAtShutdown();
 // When DoAutobackup is set, writes the database to "Autobackup/autobackup
 // yyyy-mm-dd hh.nn.ss.bck" in the data folder (local time of Now(); a name
 // that is taken gets "-2", "-3", ...: no file is ever replaced),
-// ZIP-wrapped when CompressAutobackup is set, creating the folder when
-// missing; unless an automatic backup already holds the database as it is
+// ZIP-wrapped when CompressAutobackup is set, with the next write sequence
+// of the folder in its header (NextAutobackupSequence), creating the folder
+// when missing; unless an automatic backup already holds the database as it is
 // (FileHoldsImage; every one is compared, whatever its name or save time),
 // when nothing is written. A failure asks whether to
 // close anyway: false only on No. After a backup was written or found

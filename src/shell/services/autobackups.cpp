@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <system_error>
 #include <utility>
 
 #include "database/csv_exchange.h"
+#include "database/store_catalogue.h"
 
 namespace {
 
@@ -51,15 +54,29 @@ int64_t AutobackupMonth(TDateTime time) {
     return int64_t{year} * 12 + (month - 1);
 }
 
-bool NewerAutobackup(const TAutobackupFile& a, const TAutobackupFile& b) {
+// The write sequence in the header of the file at `path`; 0 when it does
+// not read as an image of ours.
+uint64_t SequenceOf(const std::string& path) {
+    try {
+        Dbstorage::TArchiveInformation information;
+        Dbstorage::DBStorage()->ReadHeaderFromFile(path, information);
+        return information.WriteSequence;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+bool WrittenAfter(const TAutobackupFile& a, const TAutobackupFile& b) {
+    if (a.Sequence != b.Sequence)
+        return a.Sequence > b.Sequence;
     if (a.Time != b.Time)
         return a.Time > b.Time;
     if (a.Counter != b.Counter)
         return a.Counter > b.Counter;
     return a.Path > b.Path;
 }
-
-}  // namespace
 
 std::optional<TAutobackupFile> ParseAutobackupName(std::string_view name) {
     if (name.substr(0, kAutobackupPrefix.size()) != kAutobackupPrefix ||
@@ -134,15 +151,25 @@ std::vector<TAutobackupFile> ListAutobackups(const std::string& folder) {
         if (!file)
             continue;
         file->Path = entry.path().string();
+        file->Sequence = SequenceOf(file->Path);
         found.push_back(std::move(*file));
     }
-    std::sort(found.begin(), found.end(), NewerAutobackup);
+    std::sort(found.begin(), found.end(), WrittenAfter);
     return found;
+}
+
+uint64_t NextAutobackupSequence(const std::vector<TAutobackupFile>& backups) {
+    uint64_t highest = 0;
+    for (const TAutobackupFile& backup : backups)
+        highest = std::max(highest, backup.Sequence);
+    // Only a damaged header reaches the end of the count: the new one then
+    // shares the place of the last.
+    return highest == std::numeric_limits<uint64_t>::max() ? highest : highest + 1;
 }
 
 std::vector<std::string> AutobackupsToRemove(std::vector<TAutobackupFile> backups, TDateTime now,
                                              const std::string& keep) {
-    std::sort(backups.begin(), backups.end(), NewerAutobackup);
+    std::sort(backups.begin(), backups.end(), WrittenAfter);
     const int64_t today = AutobackupDay(now);
     const int64_t thisMonth = AutobackupMonth(now);
     std::set<int64_t> daysTaken;
@@ -154,7 +181,8 @@ std::vector<std::string> AutobackupsToRemove(std::vector<TAutobackupFile> backup
         const int64_t month = AutobackupMonth(backup.Time);
         bool stays = i < static_cast<size_t>(kAutobackupsKeptNewest) || backup.Time > now ||
                      backup.Path == keep;
-        // Newest first: the first of a day or month met is its newest.
+        // Last written first: the first of a day or month met is the last
+        // written of it.
         if (day > today - kAutobackupDaysKept && day <= today && daysTaken.insert(day).second)
             stays = true;
         if (month > thisMonth - kAutobackupMonthsKept && month <= thisMonth &&

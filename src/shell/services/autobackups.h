@@ -6,6 +6,7 @@
 // bound. Only files named as the program names automatic backups are ever
 // listed or removed here; anything else in the folder is left alone.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@
 
 #include "framework/core/canonical_text.h"
 
-// An automatic backup and the moment its name gives.
+// An automatic backup, the moment its name gives and its place in the order
+// the program wrote the backups.
 struct TAutobackupFile {
     std::string Path;
     // Local time to the second; an earlier name to the minute gives the
@@ -21,7 +23,18 @@ struct TAutobackupFile {
     TDateTime Time = 0;
     // 1, or the N of a name ending "-N": the N-th backup of that second.
     int Counter = 1;
+    // The write sequence its header holds (TArchiveInformation::
+    // WriteSequence): 0 for a backup of an earlier version, which kept none,
+    // and for one whose header does not read.
+    uint64_t Sequence = 0;
 };
+
+// Whether `a` was written after `b`. The write sequence decides, which no
+// clock changes; a backup without one was written before every backup with
+// one (earlier versions wrote none); between backups without one the moment
+// decides, then the counter, then the path. A strict order: two backups
+// compare equal only when they are the same.
+bool WrittenAfter(const TAutobackupFile& a, const TAutobackupFile& b);
 
 // The moment and counter a file name (without folder) of an automatic
 // backup gives: "autobackup yyyy-mm-dd hh.nn.ss.bck", the same with "-N"
@@ -38,9 +51,15 @@ std::optional<TAutobackupFile> ParseAutobackupName(std::string_view fileName);
 std::string FreeAutobackupPath(const std::string& folder, TDateTime time);
 
 // The automatic backups in `folder` (regular files named as above; a link
-// is not one), newest first by moment and counter. A folder that is missing
-// or cannot be read gives none. Never throws.
+// is not one), the last written first (WrittenAfter), with the write
+// sequence their headers hold. A folder that is missing or cannot be read
+// gives none. Never throws.
 std::vector<TAutobackupFile> ListAutobackups(const std::string& folder);
+
+// The write sequence the next automatic backup beside `backups` (as
+// ListAutobackups gives them) gets: one more than the highest among them, 1
+// when none has one.
+uint64_t NextAutobackupSequence(const std::vector<TAutobackupFile>& backups);
 
 // How many automatic backups stay however old they are, how many days back
 // the newest of each day stays, and how many calendar months back (the
@@ -49,12 +68,12 @@ inline constexpr int kAutobackupsKeptNewest = 10;
 inline constexpr int kAutobackupDaysKept = 31;
 inline constexpr int kAutobackupMonthsKept = 12;
 
-// The paths of `backups` that go when the time is `now`. Stay: the newest
-// kAutobackupsKeptNewest; the newest of each day from kAutobackupDaysKept - 1
-// days before now's day to now's day; the newest of each calendar month of
-// the last kAutobackupMonthsKept (now's month among them); every one dated
-// after now (the clock was set back: nothing is judged by it); and the one
-// at `keep` (the newest known to load). The order of `backups` does not
-// matter.
+// The paths of `backups` that go when the time is `now`. Stay: the last
+// kAutobackupsKeptNewest written (WrittenAfter); the last written of each day
+// (by its name) from kAutobackupDaysKept - 1 days before now's day to now's
+// day; the last written of each calendar month of the last
+// kAutobackupMonthsKept (now's month among them); every one dated after now
+// (the clock was set back: nothing is judged by it); and the one at `keep`
+// (the newest known to load). The order of `backups` does not matter.
 std::vector<std::string> AutobackupsToRemove(std::vector<TAutobackupFile> backups, TDateTime now,
                                              const std::string& keep);

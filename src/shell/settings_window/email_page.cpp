@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/mail/trusted_certificate.h"
+#include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/file_filters.h"
@@ -70,10 +71,13 @@ QStringList Describe(const std::vector<mail::TCertificateInfo>& certificates) {
     return lines;
 }
 
-QString FaultText(mail::TCertificateFileFault fault, const QString& path) {
-    switch (fault) {
+QString FaultText(const mail::ECertificateFile& error, const QString& path) {
+    switch (error.Fault()) {
         case mail::TCertificateFileFault::Missing:
             return PageText("CertificateMissing", path);
+        case mail::TCertificateFileFault::NotRegularFile:
+            return QString::fromStdString(
+                translation::NotRegularFileText(path.toStdString(), error.PathKind()));
         case mail::TCertificateFileFault::NotCertificate:
         case mail::TCertificateFileFault::TooLarge:
             return PageText("CertificateNotCertificate", path);
@@ -243,9 +247,9 @@ QString TSettingsPageEmail::ShowTrustedCertificate() {
             for (int i = 0; i < 2; ++i)
                 shown[i] = metrics.elidedText(lines[i], Qt::ElideMiddle, 380);
         } catch (const mail::ECertificateFile& e) {
-            fault = FaultText(e.Fault(), path);
+            fault = FaultText(e, path);
             lines << fault;
-            shown << FaultText(e.Fault(), metrics.elidedText(path, Qt::ElideMiddle, 300));
+            shown << FaultText(e, metrics.elidedText(path, Qt::ElideMiddle, 300));
         }
     }
     if (path.isEmpty())

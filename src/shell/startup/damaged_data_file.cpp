@@ -15,6 +15,7 @@
 #include "framework/objects/object_property.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/global_container.h"
+#include "shell/services/autobackups.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int64_t Total(const TLoadableBackup& backup) {
 
 std::vector<std::string> BackupsNewestFirst(const std::string& folder,
                                             Dbstorage::TDBStorage& storage) {
-    std::vector<std::pair<TDateTime, std::string>> found;
+    std::vector<TAutobackupFile> found;
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error)
@@ -81,20 +82,22 @@ std::vector<std::string> BackupsNewestFirst(const std::string& folder,
         try {
             Dbstorage::TArchiveInformation information;
             storage.ReadHeaderFromFile(path, information);
-            found.emplace_back(information.SaveTime, path);
+            TAutobackupFile backup;
+            backup.Path = path;
+            backup.Time = information.SaveTime;
+            backup.Sequence = information.WriteSequence;
+            found.push_back(std::move(backup));
         } catch (const std::exception&) {
             // Unreadable or no backup of ours: it cannot be restored.
         }
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first > b.first;
-        return a.second > b.second;
-    });
+    // The order of writing, as the pruning keeps them: a clock set back
+    // dates the last one written before earlier ones.
+    std::sort(found.begin(), found.end(), WrittenAfter);
     std::vector<std::string> paths;
     paths.reserve(found.size());
-    for (auto& [time, path] : found)
-        paths.push_back(std::move(path));
+    for (TAutobackupFile& backup : found)
+        paths.push_back(std::move(backup.Path));
     return paths;
 }
 

@@ -29,10 +29,11 @@ struct TLoadableBackup {
     int64_t Products = 0;
 };
 
-// The "*.bck" files of `folder` (ending in a slash), newest first by the
-// save time their headers give (the name, descending, breaks a tie); a file
-// whose header does not check out is left out. A missing folder gives none.
-// Never throws.
+// The "*.bck" files of `folder` (ending in a slash), the last written first
+// (WrittenAfter of autobackups.h: by the write sequence their headers hold,
+// then by the save time they give, then by name, descending); a file whose
+// header does not check out is left out. A missing folder gives none. Never
+// throws.
 std::vector<std::string> BackupsNewestFirst(const std::string& folder,
                                             Dbstorage::TDBStorage& storage);
 
@@ -50,17 +51,18 @@ bool HoldsLess(const TLoadableBackup& a, const TLoadableBackup& b);
 struct TBackupOffer {
     // Loaded into the storage; none when no backup loads.
     std::optional<TLoadableBackup> Offered;
-    // The newest backup by save time when it holds less than the offered
-    // one (a clock set back or forward dates an older, emptier backup as the
-    // newest); none otherwise.
+    // The backup written last (of those that load) when it holds less than
+    // the offered one: the user's last state, which a restore of the offered
+    // one would not give; none otherwise.
     std::optional<TLoadableBackup> NewerWithLess;
 };
 
 // Loads every backup of `folder` to see what it holds, then loads the one to
-// offer into `storage`: the newest by the save time recorded inside, unless
+// offer into `storage`: the one written last (BackupsNewestFirst), unless
 // other backups hold more than it (HoldsLess), when the one among those
-// that holds the most (the newest of equals). Names and file times play no
-// part. A backup that fails to load is passed over. Never throws.
+// that holds the most (the last written of equals). Names, file times and
+// clocks play no part in the order of backups that carry a write sequence.
+// A backup that fails to load is passed over. Never throws.
 TBackupOffer FindBackupToOffer(const std::string& folder, Dbstorage::TDBStorage& storage);
 
 // The name a copy of the damaged file `path` made at `time` (local time)

@@ -37,6 +37,14 @@ using TStep = TFaultyFileSystem::TStep;
 constexpr TDateTime kMoment = 40942.0 + (14 * 3600 + 5 * 60 + 30) / 86400.0;
 const char* const kAutobackupName = "autobackup 2012-02-03 14.05.30.bck";
 
+// An automatic backup's image with its write sequence (the eight bytes after
+// the header) put back to the zeros every other image holds there.
+std::string WithoutSequence(std::string image) {
+    if (image.size() >= 30)
+        image.replace(22, 8, std::string(8, '\0'));
+    return image;
+}
+
 // Every box shown, answered from a queue (Yes when it runs dry).
 class TRecordingBoxes : public translation::TMessageBoxes {
   public:
@@ -112,8 +120,16 @@ TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
     EXPECT_TRUE(Exists(SettingsFile()));
     EXPECT_TRUE(Exists(DataFile()));
     ASSERT_TRUE(Exists(Autobackup()));
-    // The plain autobackup is the data file's image, byte for byte.
-    EXPECT_EQ(TScratchFolder::Content(Autobackup()), TScratchFolder::Content(DataFile()));
+    // The plain autobackup is the data file's image, byte for byte, but for
+    // its write sequence (the first in the folder) where the data file holds
+    // zeros.
+    const std::string backup = TScratchFolder::Content(Autobackup());
+    const std::string data = TScratchFolder::Content(DataFile());
+    ASSERT_GT(backup.size(), 30u);
+    EXPECT_EQ(backup.substr(0, 22), data.substr(0, 22));
+    EXPECT_EQ(backup.substr(22, 8), std::string("\x01\0\0\0\0\0\0\0", 8));
+    EXPECT_EQ(data.substr(22, 8), std::string(8, '\0'));
+    EXPECT_EQ(backup.substr(30), data.substr(30));
     // The name is taken now: a second backup of this second gets another.
     EXPECT_EQ(AutobackupFileName(),
               folder_.Path("Autobackup/autobackup 2012-02-03 14.05.30-2.bck"));
@@ -144,7 +160,7 @@ TEST_F(ApplicationServices, TheCompressedAutobackupIsTheImageInAOneEntryZip) {
 
     TMemoryStream unpacked(archive);
     UnzipStream(unpacked);
-    EXPECT_TRUE(unpacked.Bytes() == TScratchFolder::Content(DataFile()));
+    EXPECT_TRUE(WithoutSequence(unpacked.Bytes()) == TScratchFolder::Content(DataFile()));
 }
 
 // A good backup of the same minute (an earlier name) or second must never
@@ -160,7 +176,8 @@ TEST_F(ApplicationServices, AnAutobackupNeverReplacesAFileThatIsThere) {
     EXPECT_EQ(TScratchFolder::Content(minute), "the one good backup");
     EXPECT_EQ(TScratchFolder::Content(Autobackup()), "another good backup");
     const std::string written = folder_.Path("Autobackup/autobackup 2012-02-03 14.05.30-2.bck");
-    EXPECT_EQ(TScratchFolder::Content(written), TScratchFolder::Content(DataFile()));
+    EXPECT_EQ(WithoutSequence(TScratchFolder::Content(written)),
+              TScratchFolder::Content(DataFile()));
     EXPECT_EQ(AutobackupFileName(),
               folder_.Path("Autobackup/autobackup 2012-02-03 14.05.30-3.bck"));
 }
@@ -459,7 +476,7 @@ TEST_F(ApplicationServices, ShutdownWritesThroughLinkedDataAndSettingsFiles) {
     EXPECT_TRUE(std::filesystem::is_symlink(DataFile()));
     EXPECT_TRUE(std::filesystem::is_symlink(SettingsFile()));
     EXPECT_EQ(TScratchFolder::Content(elsewhere.Path("zm.dat")),
-              TScratchFolder::Content(Autobackup()));
+              WithoutSequence(TScratchFolder::Content(Autobackup())));
     EXPECT_NE(TScratchFolder::Content(elsewhere.Path("zm.ini")).find("View=0"), std::string::npos);
     EXPECT_EQ(elsewhere.Files(), (std::vector<std::string>{"zm.dat", "zm.ini"}));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,28 @@ TEST(AutobackupPruning, TheMonthsReachBackIntoTheYearBefore) {
     std::sort(sorted.begin(), sorted.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(sorted, expected);
+}
+
+// The clock went back an hour before each of twelve Exits: by their names
+// the last written are the oldest. The order of writing keeps the last ten
+// written, and a backup of an earlier version (no sequence) counts as
+// written before all of them.
+TEST(AutobackupPruning, TheLastWrittenStayWhateverTheirNamesSay) {
+    const TDateTime now = At(2024, 6, 1);
+    std::vector<TAutobackupFile> backups;
+    backups.push_back({"earlier version", At(2023, 1, 1, 23), 1, 0});
+    for (int written = 1; written <= kAutobackupsKeptNewest + 2; ++written)
+        backups.push_back({"written " + std::to_string(written), At(2023, 1, 1, 22 - written), 1,
+                           static_cast<uint64_t>(written)});
+    std::vector<std::string> removed = AutobackupsToRemove(backups, now, "");
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{"earlier version", "written 1", "written 2"}));
+
+    // The same order decides what the list gives first.
+    std::vector<TAutobackupFile> sorted = backups;
+    std::sort(sorted.begin(), sorted.end(), WrittenAfter);
+    EXPECT_EQ(sorted.front().Path, "written 12");
+    EXPECT_EQ(sorted.back().Path, "earlier version");
 }
 
 TEST(AutobackupPruning, TheBackupToKeepStaysWhateverItsAge) {

@@ -553,9 +553,12 @@ TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) 
         }
         const auto told = [&](const char* file) {
             const TBackupSet::TBackup& backup = byFile.at(file);
-            return "saved on " +
-                   Dataexchange::FormatDateTimePattern(backup.saveTime, "dd-mm-yyyy hh:nn") +
-                   (std::string(file) == set.offered ? " and holds" : ", holds less:") +
+            const std::string date =
+                Dataexchange::FormatDateTimePattern(backup.saveTime, "dd-mm-yyyy hh:nn");
+            return (std::string(file) == set.offered
+                        ? "saved on " + date + " and holds"
+                        : "The backup written last (on " + date +
+                              " by the computer's clock then) holds less:") +
                    " documents: " + std::to_string(backup.invoices) +
                    ", customers: " + std::to_string(backup.customers) + ", products: 0 (file " +
                    Path(std::string("Autobackup/") + file) + ")";
@@ -568,17 +571,60 @@ TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) 
         const std::string& text = ui.questions[0].text;
         EXPECT_NE(text.find(told(set.offered)), std::string::npos) << text;
         if (*set.newerWithLess != '\0') {
-            EXPECT_NE(text.find("A newer backup, " + told(set.newerWithLess)), std::string::npos)
-                << text;
+            EXPECT_NE(text.find(told(set.newerWithLess)), std::string::npos) << text;
             EXPECT_NE(text.find("It is not offered"), std::string::npos) << text;
         } else {
-            EXPECT_EQ(text.find("newer backup"), std::string::npos) << text;
+            EXPECT_EQ(text.find("written last"), std::string::npos) << text;
         }
         const TBackupSet::TBackup& offered = byFile.at(set.offered);
         EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), offered.invoices);
         EXPECT_EQ(CustomersInFile(Path("zm.dat")),
                   CustomersInFile(Path(std::string("Autobackup/") + set.offered)));
     }
+}
+
+// The order of writing is kept inside the automatic backups, so the one
+// written last is known whatever the clock said: 21 invoices backed up on
+// the true clock, then, with the clock a year back, one deleted and backed up
+// again. The question offers the fuller one (Enter loses nothing) and names
+// the one written last with what it holds and when.
+TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) {
+    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    storage->SetStorageVersionId(MyApp()->GetDataFormatId());
+    storage->SetDataFileId(MyApp()->GetBackupId());
+    const auto exitWith = [storage](int invoices, TDateTime clock) {
+        TMemoryStream image(DataFileImage(u"Firm", 3, invoices, clock));
+        storage->LoadFromStream(image);
+        const TFixedNow now(clock);
+        ASSERT_TRUE(WriteAutobackup());
+    };
+    const TDateTime yearBack = DayOf(12) - 365;
+    exitWith(21, DayOf(12));
+    exitWith(20, yearBack);
+    const std::string full = "autobackup 2026-12-12 18.00.00.bck";
+    const std::string last = "autobackup 2025-12-12 18.00.00.bck";
+    ASSERT_TRUE(std::filesystem::exists(Path("Autobackup/" + full)));
+    ASSERT_TRUE(std::filesystem::exists(Path("Autobackup/" + last)));
+    Dbstorage::TStoreList empty;
+    storage->CreateEmptyStores(empty);
+    storage->AdoptStores(empty);
+
+    ui_.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
+    const TFixedNow now(kStartTime);
+    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_EQ(ui_.questions.size(), 1u);
+    const std::string& text = ui_.questions[0].text;
+    EXPECT_NE(text.find("offered was saved on 12-12-2026 18:00 and holds documents: 21, "
+                        "customers: 3, products: 0 (file " +
+                        Path("Autobackup/" + full) + ")"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("The backup written last (on 12-12-2025 18:00 by the computer's clock "
+                        "then) holds less: documents: 20, customers: 3, products: 0 (file " +
+                        Path("Autobackup/" + last) + ")"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 21);
 }
 
 // The question gives what the user would see after a restore: the entries
