@@ -84,6 +84,7 @@ TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm
     LTable = new QLabel(this);
     LTable->setObjectName("LTable");
     LTable->setWordWrap(true);
+    LTable->hide();
     BOK = new QPushButton("OK", this);
     BOK->setObjectName("BOK");
     BOK->setDefault(true);
@@ -155,6 +156,7 @@ void TExchangeRateWnd::showEvent(QShowEvent* event) {
         DateFrame->SetDate(FRateDate);
         // Named only for a rate this showing downloaded.
         LTable->clear();
+        LTable->hide();
         if (FCurrency != nullptr)
             LRate->setText(QString("PLN : %1 %2")
                                .arg(FCurrency->Denominator.GetValue())
@@ -210,6 +212,7 @@ void TExchangeRateWnd::BDownloadClick() {
                             GLS_StrArgsW(QString::fromStdString(held.number).toStdU16String(),
                                          FormatShortDate(published).toStdU16String()),
                             2)));
+            LTable->show();
             // The window grows to the line it did not have when shown, and
             // its controls make room for it now, not at the next event.
             layout()->invalidate();

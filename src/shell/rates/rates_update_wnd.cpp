@@ -146,7 +146,9 @@ class TRatesWaitWnd : public QDialog {
     explicit TRatesWaitWnd(std::atomic<bool>& cancel) {
         setObjectName("RatesDownloadWaitWnd");
         setWindowTitle(Text("CurrExchngRatesUpdateWnd"));
-        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint);
+        // No minimize or maximize: the window lives for the wait only.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
         auto* message = new QLabel(Text("LMessage"), this);
         message->setObjectName("LMessage");
         message->setWordWrap(true);

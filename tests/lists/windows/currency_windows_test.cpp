@@ -425,6 +425,7 @@ TEST_F(CurrencyWindows, TheDownloadedRateTakesTheDayAndNumberOfItsTable) {
         EXPECT_EQ(window.ERate->text(), c.rate);
         EXPECT_EQ(window.DateFrame->GetDate(), Date(2017, 1, 17));
         EXPECT_EQ(window.LTable->text(), QString::fromUtf8(c.table));
+        EXPECT_TRUE(window.LTable->isVisible());
         SaveScreenshot(&window, QString("exchange_rate_wnd_table_") + c.suffix);
         window.BOK->click();
         EXPECT_EQ(window.RateDate(), Date(2017, 1, 17));
@@ -432,6 +433,7 @@ TEST_F(CurrencyWindows, TheDownloadedRateTakesTheDayAndNumberOfItsTable) {
         // The next showing names no table until its own download.
         window.show();
         EXPECT_TRUE(window.LTable->text().isEmpty());
+        EXPECT_FALSE(window.LTable->isVisible());
     }
     ReloadEnglishInterface();
 }
