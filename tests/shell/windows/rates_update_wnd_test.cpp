@@ -22,6 +22,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/my_application.h"
 #include "framework/network/database_client.h"
+#include "model/currency.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
@@ -370,20 +371,24 @@ TEST_F(RatesUpdate, AStalledDownloadShowsACancelThatEndsItAtOnce) {
     ReloadEnglishInterface();
 }
 
+// The start-up's windows as far as the rate update uses them: the splash's
+// labels are noted.
+class TStartupSplashUi : public TStartupUi {
+  public:
+    int ChooseLanguage(int language) override { return language; }
+    void ShowSplash() override {}
+    void SetSplashLabel(const QString& text) override { labels.push_back(text); }
+    void CloseSplash() override {}
+    TDamagedDataChoice AskDamagedDataFile(const QString&, bool) override {
+        return TDamagedDataChoice::Quit;
+    }
+    std::vector<QString> labels;
+};
+
 // The start-up's own update, behind the splash: the same Cancel ends it, the
 // start-up goes on without a message.
 TEST_F(RatesUpdate, TheStartUpsUpdateEndsAtTheCancel) {
-    class TSplashUi : public TStartupUi {
-      public:
-        int ChooseLanguage(int language) override { return language; }
-        void ShowSplash() override {}
-        void SetSplashLabel(const QString& text) override { labels.push_back(text); }
-        void CloseSplash() override {}
-        TDamagedDataChoice AskDamagedDataFile(const QString&, bool) override {
-            return TDamagedDataChoice::Quit;
-        }
-        std::vector<QString> labels;
-    } ui;
+    TStartupSplashUi ui;
     TSilentServer silent;
     settings_.ExchangeRatesServer = silent.Address();
     settings_.ExchangeRatesAutoUpdate = true;
@@ -402,6 +407,32 @@ TEST_F(RatesUpdate, TheStartUpsUpdateEndsAtTheCancel) {
     ASSERT_EQ(ui.labels.size(), 2u);
     EXPECT_TRUE(ui.labels.back().isEmpty());
     EXPECT_EQ(Quotes(), before);
+}
+
+// The rates the start-up fetched are those new documents take: the cached
+// currencies (loaded with the data file) are loaded again.
+TEST_F(RatesUpdate, TheStartUpsRatesReachTheCachedCurrencies) {
+    TStartupSplashUi ui;
+    Serve().Put("dir.txt", "a073z070413\r\nb015z070411\r\n");
+    settings_.ExchangeRatesAutoUpdate = true;
+    ReleaseCurrencies();
+    const auto euro = [] {
+        for (int32_t i = 0; i < GetCurrencies().GetCount(); ++i) {
+            if (TCurrency* c = GetCurrencies().GetCurrency(i);
+                c && c->IsoCode.GetUTF8Text() == "EUR")
+                return c;
+        }
+        return static_cast<TCurrency*>(nullptr);
+    };
+    ASSERT_NE(euro(), nullptr);
+    EXPECT_EQ(euro()->CurrentRate.GetValue(), 1.0);
+
+    UpdateExchangeRatesAtStartup(ui);
+    EXPECT_EQ(boxes_.shown.size(), 1u);  // the question only
+    ASSERT_NE(euro(), nullptr);
+    EXPECT_EQ(euro()->CurrentRate.GetValue(), 3.841);
+    EXPECT_EQ(euro()->RateDate.GetValue(), Date(2007, 4, 13));
+    ReleaseCurrencies();
 }
 
 // Table B missing from the server (HTTP 404): the rates of table A that
