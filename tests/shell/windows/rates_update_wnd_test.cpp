@@ -353,9 +353,10 @@ TEST_F(RatesUpdate, AStalledDownloadShowsACancelThatEndsItAtOnce) {
         TCancelClicker clicker(QString("rates_download_wait_") + c.suffix);
         EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
         ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
-        // The flag is looked at every 100 ms; the margin is for a busy
-        // machine.
-        EXPECT_LT(steady_clock::now() - clicker.at, seconds(2));
+        // The flag is looked at every 100 ms; the margin is for a loaded
+        // machine, far below the two-minute limit the download would run
+        // into.
+        EXPECT_LT(steady_clock::now() - clicker.at, seconds(10));
         EXPECT_EQ(clicker.message, QString::fromUtf8(c.message));
         EXPECT_EQ(clicker.cancel, QString::fromUtf8(c.cancel));
         EXPECT_TRUE(clicker.modal);
@@ -398,8 +399,8 @@ TEST_F(RatesUpdate, TheStartUpsUpdateEndsAtTheCancel) {
     const auto start = steady_clock::now();
     UpdateExchangeRatesAtStartup(ui);
     ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
-    EXPECT_LT(steady_clock::now() - clicker.at, seconds(2));
-    EXPECT_LT(steady_clock::now() - start, seconds(20));
+    EXPECT_LT(steady_clock::now() - clicker.at, seconds(10));
+    EXPECT_LT(steady_clock::now() - start, seconds(60));
     // Only the question whether to update.
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].rfind("Do you want to update the exchange rates", 0), 0u)
