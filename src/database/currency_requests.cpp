@@ -76,24 +76,33 @@ void UpdateExchangeRates(TDBServer& server, TExchangeRateSource& source) {
     }
 
     // One copy of the tables, taken at one moment: a download on another
-    // thread cannot change them between the currencies.
+    // thread cannot change them between the currencies. A table that did
+    // not come is simply not there: the others still give their rates.
     const std::vector<rates::TRateTable> tables = source.Tables().Snapshot();
-    if (tables.size() < 2)
+    if (tables.empty())
         throw ECodedError(DbError::kEmptyQueryResult);
-    const rates::TRateTable& tableA = tables[tables.size() - 2];
-    const rates::TRateTable& tableB = tables[tables.size() - 1];
+    std::vector<const rates::TRateTable*> byKind;
+    for (const char* kind : {"A", "B"}) {
+        for (const rates::TRateTable& table : tables) {
+            if (table.kind == kind)
+                byKind.push_back(&table);
+        }
+    }
     for (TBasicDataObject* currency : store.Objects()) {
         const TObjectProperty* iso = currency->GetProperty(static_cast<int32_t>(kIsoCode));
         if (iso == nullptr)
             continue;
         const std::string code = iso->GetUTF8Text();
-        const rates::TRateTable* table = &tableA;
-        int position = rates::FindCurrencyByCode(*table, code);
-        if (position < 0) {
-            table = &tableB;
-            position = rates::FindCurrencyByCode(*table, code);
+        const rates::TRateTable* table = nullptr;
+        int position = -1;
+        for (const rates::TRateTable* candidate : byKind) {
+            position = rates::FindCurrencyByCode(*candidate, code);
+            if (position >= 0) {
+                table = candidate;
+                break;
+            }
         }
-        if (position < 0)
+        if (table == nullptr)
             continue;
         const rates::TRatePosition& found = table->positions[static_cast<size_t>(position)];
         const double rate = found.rate;
@@ -102,9 +111,12 @@ void UpdateExchangeRates(TDBServer& server, TExchangeRateSource& source) {
         // should that change.
         if (!(rate > 0) || denominator <= 0)
             continue;
+        // The rate is stated with the day of its table (the last one
+        // published by the day asked for), never the day asked for.
+        const TDateTime published = ISOTextToDate(table->publishedOn);
         SetText(*currency, kRate, FloatToCanonicalText(rate));
         SetText(*currency, kDenominator, IntToAnsiText(denominator));
-        SetText(*currency, kRateDate, ratesDate);
+        SetText(*currency, kRateDate, published != kNullDate ? table->publishedOn : ratesDate);
     }
     server.WriteOK();
 }

@@ -26,9 +26,10 @@ namespace Network {
 class TExchangeRateSource {
   public:
     virtual ~TExchangeRateSource() = default;
-    // Replaces the tables with the A table and then the B table in force on
-    // `date` (each the newest published on or before it). False when they
-    // were not fetched; LastError() then says why.
+    // Replaces the tables with the A table and the B table in force on
+    // `date` (each the newest published on or before it), or with the one
+    // of them that could be had. False when none was fetched; LastError()
+    // then says why.
     virtual bool DoUpdate(TDateTime date) = 0;
     // The tables the last DoUpdate filled.
     virtual const rates::TRateTables& Tables() const = 0;
@@ -65,10 +66,12 @@ void RestoreDefaultCurrencies(TDBServer& server, std::optional<std::string_view>
 
 // Sub-action 4 ("ratesdate", yyyy-mm-dd): has the source fetch the tables of
 // the date and writes, for each currency quoted in the A table or else in the
-// B table, its rate (330), denominator (329) and the "ratesdate" text (331);
-// other currencies, PLN among them, keep their values. Answers OK; NO when
-// the source did not fetch the tables (nothing changed). FAIL 7 without a
-// readable "ratesdate", FAIL 10 when the source holds fewer than two tables.
+// B table (either may be missing), its rate (330), denominator (329) and the
+// publication date of that table (331; the "ratesdate" text for a table
+// without a readable one); other currencies, PLN among them, keep their
+// values. Answers OK; NO when the source did not fetch the tables (nothing
+// changed). FAIL 7 without a readable "ratesdate", FAIL 10 when the source
+// holds no table.
 void UpdateExchangeRates(TDBServer& server, TExchangeRateSource& source);
 
 // Registers sub-action 3 with the embedded currency list; the server's

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
@@ -20,6 +21,8 @@
 #include "model/currency.h"
 #include "platform/rates/rate_table.h"
 #include "platform/translation/lookup.h"
+#include "shell/calendar_wnd.h"
+#include "shell/date_formats.h"
 #include "shell/date_frame.h"
 #include "shell/message_boxes.h"
 #include "shell/rates/rates_update_wnd.h"
@@ -78,6 +81,10 @@ TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm
         this);
     LNBP2->setObjectName("LNBP2");
     LNBP2->setWordWrap(true);
+    LTable = new QLabel(this);
+    LTable->setObjectName("LTable");
+    LTable->setWordWrap(true);
+    LTable->hide();
     BOK = new QPushButton("OK", this);
     BOK->setObjectName("BOK");
     BOK->setDefault(true);
@@ -92,7 +99,8 @@ TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm
     download->addWidget(LNBP, 0, 0, 1, 2);
     download->addWidget(DateFrame, 1, 0);
     download->addWidget(BDownload, 1, 1);
-    download->addWidget(LNBP2, 2, 0, 1, 2);
+    download->addWidget(LTable, 2, 0, 1, 2);
+    download->addWidget(LNBP2, 3, 0, 1, 2);
     download->setColumnStretch(0, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -146,6 +154,9 @@ void TExchangeRateWnd::showEvent(QShowEvent* event) {
         FCurrency = CurrencyById(FCurrencyId);
         ERate->setText(FormatRate(FRate));
         DateFrame->SetDate(FRateDate);
+        // Named only for a rate this showing downloaded.
+        LTable->clear();
+        LTable->hide();
         if (FCurrency != nullptr)
             LRate->setText(QString("PLN : %1 %2")
                                .arg(FCurrency->Denominator.GetValue())
@@ -178,13 +189,43 @@ void TExchangeRateWnd::BDownloadClick() {
     // belong to another date, so the typed rate stays.
     if (!updated)
         return;
-    const rates::TRateTables& tables = rates::RateTables();
-    const int position = tables.FindCurrencyByCode(0, FCurrency->IsoCode.GetUTF8Text());
-    if (position < 0) {
-        ErrorMsg(GLS_LngStrW(kSection, "ErrorCurrencyNotFound"));
-        return;
+    // The currency's own table first; one without a letter is looked for in
+    // A, then in B. A table that did not come is not among them.
+    const std::vector<rates::TRateTable> tables = rates::RateTables().Snapshot();
+    const std::string code = FCurrency->IsoCode.GetUTF8Text();
+    for (const char* kind : {"A", "B"}) {
+        for (const rates::TRateTable& held : tables) {
+            if (held.kind != kind || (letter != 0 && held.kind[0] != letter))
+                continue;
+            const int position = rates::FindCurrencyByCode(held, code);
+            if (position < 0)
+                continue;
+            ERate->setText(FormatRate(held.positions[static_cast<size_t>(position)].rate));
+            // The rate is stated with its table's day, which may be before
+            // the day asked for, and the table is named.
+            const QDate published =
+                QDate::fromString(QString::fromStdString(held.publishedOn), Qt::ISODate);
+            if (published.isValid())
+                DateFrame->SetDate(QDateToDateTime(published));
+            LTable->setText(QString::fromStdU16String(
+                GLS_LngStrW(kSection, "TableOfRate",
+                            GLS_StrArgsW(QString::fromStdString(held.number).toStdU16String(),
+                                         FormatShortDate(published).toStdU16String()),
+                            2)));
+            LTable->show();
+            // The window grows to the line it did not have when shown, and
+            // its controls make room for it now, not at the next event.
+            layout()->invalidate();
+            const int needed = layout()->hasHeightForWidth()
+                                   ? layout()->totalHeightForWidth(width())
+                                   : layout()->totalSizeHint().height();
+            if (needed > height())
+                resize(width(), needed);
+            layout()->activate();
+            return;
+        }
     }
-    ERate->setText(FormatRate(tables.GetCurrencyRate(0, position)));
+    ErrorMsg(GLS_LngStrW(kSection, "ErrorCurrencyNotFound"));
 }
 
 void TExchangeRateWnd::BOKClick() {

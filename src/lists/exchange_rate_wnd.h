@@ -2,7 +2,8 @@
 
 // TExchangeRateWnd: the exchange rate of a foreign currency on a date
 // (section EXCHANGERATEWND): typed, or fetched from the central bank's table
-// of that date (or the last one published before it). The caller sets the
+// of that date (or the last one published before it; the date then becomes
+// that table's, and the window names the table). The caller sets the
 // currency, the date and the rate, shows the window modally and, when it is
 // accepted, reads RateDate and Rate. Created once and reused; it keeps the
 // last values until the caller sets new ones. It writes nothing to the
@@ -51,6 +52,9 @@ class TExchangeRateWnd : public QDialog, public TBaseForm {
     TTDateFrame* DateFrame = nullptr;
     QPushButton* BDownload = nullptr;
     QLabel* LNBP2 = nullptr;
+    // The table of the rate last downloaded in this showing (its number and
+    // date); empty until then.
+    QLabel* LTable = nullptr;
     QPushButton* BOK = nullptr;
     QPushButton* BCancel = nullptr;
 

@@ -1,12 +1,16 @@
 #include "shell/background_task.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QTimer>
+#include <QWidget>
 #include <exception>
 #include <thread>
 
-void RunInBackground(const std::function<void()>& work, std::atomic<bool>& cancel) {
+void RunInBackground(const std::function<void()>& work, std::atomic<bool>& cancel,
+                     QWidget* waitWindow) {
     std::atomic<bool> done{false};
     std::exception_ptr failure;
     QEventLoop loop;
@@ -24,7 +28,33 @@ void RunInBackground(const std::function<void()>& work, std::atomic<bool>& cance
             QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     if (pumping) {
+        bool showWait = false;
+        QTimer showTimer;
+        if (waitWindow != nullptr) {
+            showTimer.setSingleShot(true);
+            QObject::connect(&showTimer, &QTimer::timeout, &loop, [&] {
+                showWait = true;
+                loop.quit();
+            });
+            showTimer.start(kBackgroundWaitShownAfter);
+        }
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        showTimer.stop();
+        if (showWait && !done) {
+            // The wait window is the one that takes input: the others are
+            // blocked by its modality, so still no command can start. The
+            // wait cursor of the caller would hide that its Cancel works.
+            waitWindow->setWindowModality(Qt::ApplicationModal);
+            waitWindow->show();
+            waitWindow->raise();
+            waitWindow->activateWindow();
+            QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+            // The worker's quit may have come between the two loops.
+            if (!done)
+                loop.exec();
+            QApplication::restoreOverrideCursor();
+            waitWindow->hide();
+        }
         // The loop also ends when the application quits; the worker is then
         // asked to stop rather than waited for to the end of its time limit.
         if (!done)

@@ -6,7 +6,12 @@ with the automatic exchange-rate update switched on, twice:
    asks, the answer Yes fetches yesterday's tables, no error box comes and
    the main window appears; the rates reach the data file saved at the exit;
 2. against a port nobody listens on: after Yes an error box says why the
-   rates did not come, and the main window appears all the same.
+   rates did not come, and the main window appears all the same;
+3. against a port that takes the connection and never answers: after Yes
+   the wait shows a window with a Cancel; Cancel ends the wait at once, with
+   no message, and the main window appears;
+4. against the fixture server without the B table: a warning names it, the
+   rates of the A table reach the data file all the same.
 
 usage: rates_startup_test.py <executable> <screenshot folder>
 """
@@ -56,10 +61,10 @@ def is_main_window(window):
     return False
 
 
-def start_rate_server(folder):
+def start_rate_server(folder, files=("a073z070413.xml", "b015z070411.xml")):
     tables = os.path.join(folder, "Kursy", "xml")
     os.makedirs(tables)
-    for name in ("a073z070413.xml", "b015z070411.xml"):
+    for name in files:
         shutil.copy(os.path.join(FIXTURES, name), tables)
     with open(os.path.join(tables, "dir.txt"), "wb") as out:
         out.write(b"a073z070413\r\nb015z070411\r\n")
@@ -76,7 +81,11 @@ def free_port():
         return s.getsockname()[1]
 
 
-def run(executable, server_address, picture, expect_error):
+# The caption of the wait window (the rate update's, in Polish).
+WAIT_TITLE = "^Aktualizacja przelicznik"
+
+
+def run(executable, server_address, picture, expect_error, cancel_wait=False):
     home = tempfile.mkdtemp(prefix="zelmora-rates-")
     with open(os.path.join(home, "zm.ini"), "w") as ini:
         # The advanced view (a large main window) and no hint pages.
@@ -89,6 +98,18 @@ def run(executable, server_address, picture, expect_error):
         # The question; Yes is its default button.
         prompt = wait_for(titled_windows, "the update question", process)[0]
         press(prompt, "Return")
+        if cancel_wait:
+            wait = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", WAIT_TITLE,
+                                            check=False), "the wait window", process)[0]
+            time.sleep(0.3)
+            screenshot(picture.replace(".png", "_wait.png"))
+            cancelled = time.time()
+            # Enter presses its one button, Cancel.
+            press(wait, "Return")
+            wait_for(lambda: [w for w in titled_windows() if is_main_window(w)],
+                     "the main window", process)
+            if time.time() - cancelled > 10:
+                raise RuntimeError("Cancel did not end the wait at once")
         if expect_error:
             box = wait_for(lambda: [w for w in titled_windows() if not is_main_window(w)],
                            "the error box", process)[0]
@@ -132,6 +153,28 @@ def main():
         raise RuntimeError("the B table's USD rate won over the A table's")
     run(executable, "http://127.0.0.1:%d" % free_port(),
         os.path.join(pictures, "rates_startup_failed.png"), True)
+
+    # Takes connections into its backlog and never answers.
+    with socket.socket() as silent:
+        silent.bind(("127.0.0.1", 0))
+        silent.listen(8)
+        started = time.time()
+        run(executable, "http://127.0.0.1:%d" % silent.getsockname()[1],
+            os.path.join(pictures, "rates_startup_cancelled.png"), False, cancel_wait=True)
+        # Far below the download's own limit of 30 seconds.
+        if time.time() - started > 25:
+            raise RuntimeError("the start-up waited for the rate server's time limit")
+
+    folder = tempfile.mkdtemp(prefix="zelmora-rate-server-")
+    server, address = start_rate_server(folder, ("a073z070413.xml",))
+    try:
+        data = run(executable, address, os.path.join(pictures, "rates_startup_no_b.png"), True)
+    finally:
+        server.stdin.close()
+        server.wait(timeout=TIMEOUT)
+        shutil.rmtree(folder, ignore_errors=True)
+    if struct.pack("<d", 3.841) not in data:
+        raise RuntimeError("the A table's rates were thrown away with the missing B table")
     print("rate start-up test passed; screenshots in", pictures)
 
 

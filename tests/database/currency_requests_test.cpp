@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "app_server_fixture.h"
 #include "framework/network/database_client.h"
@@ -149,8 +150,12 @@ TEST_F(CurrencyRequestsTest, RatesOfTheATableWinOverTheBTableThroughTheClient) {
         {"ZAR", {"1", "0.3954"}},   {"RUB", {"1", "0.11"}},     {"AED", {"1", "0.7874"}},
         {"AFN", {"100", "5.8431"}}, {"BRL", {"1", "1.4087"}},
     };
+    // Each rate with the day of its table: A of 2007-04-13, B of 2007-04-11
+    // (for 2007-04-15, a Sunday).
+    const std::set<std::string> onlyInB = {"AED", "AFN", "BRL"};
     for (const auto& [code, quote] : changed)
-        expected[code] = {quote.first, quote.second, "2007-04-15"};
+        expected[code] = {quote.first, quote.second,
+                          onlyInB.count(code) ? "2007-04-11" : "2007-04-13"};
 
     const std::map<std::string, Quote> actual = Quotes();
     EXPECT_EQ(actual, expected);
@@ -196,8 +201,8 @@ TEST_F(CurrencyRequestsTest, RefusalsAndUnfetchedTablesChangeNoCurrency) {
          {"action=51", "exaction=4", "ratesdate=2007-04-15"},
          "NO",
          1},
-        {"one table only",
-         {kTableA},
+        {"no table",
+         {},
          true,
          {"action=51", "exaction=4", "ratesdate=2007-04-15"},
          "FAIL\r\n10\r\nThe query has no results.",
@@ -230,23 +235,24 @@ TEST_F(CurrencyRequestsTest, DownloadedTablesUpdateTheCurrenciesEndToEnd) {
     EXPECT_EQ(&source->Tables(), &rates::RateTables());
     EXPECT_EQ(rates::RateTables().Snapshot().size(), 2u);
     std::map<std::string, Quote> quotes = Quotes();
-    EXPECT_EQ(quotes["EUR"], (Quote{"1", "3.841", "2007-04-15"}));
-    EXPECT_EQ(quotes["USD"], (Quote{"1", "2.8405", "2007-04-15"}));
-    EXPECT_EQ(quotes["AFN"], (Quote{"100", "5.8431", "2007-04-15"}));
+    EXPECT_EQ(quotes["EUR"], (Quote{"1", "3.841", "2007-04-13"}));
+    EXPECT_EQ(quotes["USD"], (Quote{"1", "2.8405", "2007-04-13"}));
+    EXPECT_EQ(quotes["AFN"], (Quote{"100", "5.8431", "2007-04-11"}));
     EXPECT_EQ(quotes["PLN"], (Quote{"1", "1", "1899-12-30"}));
     const std::map<std::string, Quote> updated = quotes;
 
-    // No B table yet on 2007-04-03: NO, and the currencies keep the rates.
-    EXPECT_EQ(PostRateUpdate(u"2007-04-03"), "NO");
+    // Nothing listed by 2007-04-01: NO, and the currencies keep the rates.
+    EXPECT_EQ(PostRateUpdate(u"2007-04-01"), "NO");
     EXPECT_EQ(source->Failure(), rates::ERateUpdateFailure::kTableNotFound);
     EXPECT_EQ(source->LastError(), "Cannot find exchange rates table.");
     EXPECT_EQ(Quotes(), updated);
 
-    // A table file that is no table is refused with a plain reason.
+    // Table files that are no tables are refused with a plain reason.
     folder.Put(kTableA,
                "<?xml version=\"1.0\"?><tabela_kursow typ=\"A\"><pozycja>"
                "<kod_waluty>EUR</kod_waluty><przelicznik>1</przelicznik>"
                "<kurs_sredni>0,0000</kurs_sredni></pozycja>");
+    folder.Put(kTableB, "<html><body>Service unavailable</body></html>");
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
     EXPECT_EQ(source->Failure(), rates::ERateUpdateFailure::kDownloadFailed);
     EXPECT_NE(source->LastError().find("not well-formed XML"), std::string::npos)
@@ -275,7 +281,29 @@ TEST_F(CurrencyRequestsTest, ARequestAnsweredDuringTheUpdateLeavesTheUpdateWhole
     Network::InstallRateSource(*server, source);
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "OK");
     EXPECT_EQ(source->inner, "151");
-    EXPECT_EQ(Quotes()["EUR"], (Quote{"1", "3.841", "2007-04-15"}));
+    EXPECT_EQ(Quotes()["EUR"], (Quote{"1", "3.841", "2007-04-13"}));
+}
+
+// A table that did not come takes nothing from the one that did: its
+// currencies get their rates (with its day), the others keep theirs.
+TEST_F(CurrencyRequestsTest, OneTableOfTwoUpdatesItsOwnCurrencies) {
+    const std::map<std::string, Quote> before = Quotes();
+    for (const char* table : {kTableA, kTableB}) {
+        Install({table});
+        EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "OK") << table;
+    }
+    const std::map<std::string, Quote> after = Quotes();
+    // B came last: B's USD replaced A's, and A's EUR stayed.
+    EXPECT_EQ(after.at("EUR"), (Quote{"1", "3.841", "2007-04-13"}));
+    EXPECT_EQ(after.at("USD"), (Quote{"1", "9.9999", "2007-04-11"}));
+    EXPECT_EQ(after.at("AFN"), (Quote{"100", "5.8431", "2007-04-11"}));
+    EXPECT_EQ(after.at("PLN"), before.at("PLN"));
+
+    // Only A: the currencies only B quotes keep B's values.
+    Install({kTableA});
+    EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "OK");
+    EXPECT_EQ(Quotes().at("USD"), (Quote{"1", "2.8405", "2007-04-13"}));
+    EXPECT_EQ(Quotes().at("AFN"), after.at("AFN"));
 }
 
 }  // namespace

@@ -33,3 +33,10 @@ class TScopedInterfaceLanguage {
     bool FLoaded = false;
     const TNumberConventions* FPrevious = nullptr;
 };
+
+// The English interface texts loaded again after a scoped language, for the
+// later tests of a binary whose fixtures load them only once.
+inline void ReloadEnglishInterface() {
+    translation::LoadEmbeddedGUILanguages();
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+}

@@ -151,7 +151,8 @@ std::string Get(const std::string& url, const TGetOptions& options) {
 
     const CURLcode rc = Perform(c, options.cancel);
     if (sink.tooLarge) {
-        throw EHttpError("The server sent more data than expected: " + url);
+        throw EHttpError("The server sent more data than expected: " + url,
+                         EHttpFailure::kTooLarge);
     }
     if (rc == CURLE_ABORTED_BY_CALLBACK || (rc != CURLE_OK && Cancelled(options.cancel)))
         throw EHttpCancelled("The download of " + url + " was cancelled.");
@@ -161,18 +162,23 @@ std::string Get(const std::string& url, const TGetOptions& options) {
             throw EHttpTimeout("Download of " + url + " failed: " + detail);
         if (rc == CURLE_UNSUPPORTED_PROTOCOL && StartsWithHttps(url))
             throw EHttpError("Download of " + url +
-                             " failed: the server sent it on to an address that is not secure (" +
-                             detail + ").");
+                                 " failed: the server sent it on to an address that is not "
+                                 "secure (" +
+                                 detail + ").",
+                             EHttpFailure::kInsecureRedirect, 0, detail);
         if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE)
             throw EHttpError("Download of " + url +
-                             " failed: the server's certificate could not be verified (" + detail +
-                             ").");
-        throw EHttpError("Download of " + url + " failed: " + detail);
+                                 " failed: the server's certificate could not be verified (" +
+                                 detail + ").",
+                             EHttpFailure::kCertificate, 0, detail);
+        throw EHttpError("Download of " + url + " failed: " + detail, EHttpFailure::kOther, 0,
+                         detail);
     }
     long status = 0;
     Curl().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) {
-        throw EHttpError("Download of " + url + " failed: HTTP status " + std::to_string(status));
+        throw EHttpError("Download of " + url + " failed: HTTP status " + std::to_string(status),
+                         EHttpFailure::kStatus, status);
     }
     return std::move(sink.body);
 }

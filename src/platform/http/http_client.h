@@ -12,27 +12,59 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace http {
 
+// What kind of failure ended a download, for a caller that tells the user
+// in words of its own.
+enum class EHttpFailure {
+    kOther,             // no connection, a broken transfer: the message says more
+    kStatus,            // the server answered with a status other than 2xx
+    kTimeout,           // TGetOptions::timeout ran out
+    kCancelled,         // TGetOptions::cancel was set
+    kCertificate,       // the server's certificate could not be verified
+    kInsecureRedirect,  // an https transfer was sent on to a plain address
+    kTooLarge,          // the body was above TGetOptions::maxBodyBytes
+};
+
 // A failed download: no connection, a refused certificate, a time-out, a
 // cancel, or a status other than 2xx. The message is fit to be shown to the
-// user.
+// user who reads English; Failure(), Status() and Detail() say the same in
+// parts.
 class EHttpError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit EHttpError(const std::string& message, EHttpFailure failure = EHttpFailure::kOther,
+                        long status = 0, std::string detail = {})
+        : std::runtime_error(message),
+          failure_(failure),
+          status_(status),
+          detail_(std::move(detail)) {}
+
+    EHttpFailure Failure() const { return failure_; }
+    // The HTTP status of a kStatus failure; 0 otherwise.
+    long Status() const { return status_; }
+    // The transfer library's own account of a kOther failure (may be empty).
+    const std::string& Detail() const { return detail_; }
+
+  private:
+    EHttpFailure failure_;
+    long status_;
+    std::string detail_;
 };
 
 // The transfer did not end within TGetOptions::timeout.
 class EHttpTimeout : public EHttpError {
   public:
-    using EHttpError::EHttpError;
+    explicit EHttpTimeout(const std::string& message)
+        : EHttpError(message, EHttpFailure::kTimeout) {}
 };
 
 // TGetOptions::cancel was set while the transfer ran (or before it began).
 class EHttpCancelled : public EHttpError {
   public:
-    using EHttpError::EHttpError;
+    explicit EHttpCancelled(const std::string& message)
+        : EHttpError(message, EHttpFailure::kCancelled) {}
 };
 
 struct TGetOptions {

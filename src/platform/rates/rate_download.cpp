@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,29 @@ std::string TableName(std::string_view line, TDate& published) {
                       std::chrono::month(static_cast<unsigned>(TwoDigits(name, 7))),
                       std::chrono::day(static_cast<unsigned>(TwoDigits(name, 9)))};
     return published.ok() ? name : std::string();
+}
+
+// "2007-04-13" for that day.
+std::string IsoDate(TDate date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+// True, with the day, for a text "yyyy-mm-dd" of a day that exists.
+bool IsIsoDate(std::string_view text, TDate& date) {
+    static constexpr std::string_view kShape = "9999-99-99";
+    if (text.size() != kShape.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (kShape[i] == '9' ? !IsDigit(text[i]) : text[i] != kShape[i])
+            return false;
+    }
+    date = TDate{std::chrono::year(TwoDigits(text, 0) * 100 + TwoDigits(text, 2)),
+                 std::chrono::month(static_cast<unsigned>(TwoDigits(text, 5))),
+                 std::chrono::day(static_cast<unsigned>(TwoDigits(text, 8)))};
+    return date.ok();
 }
 
 http::TGetOptions WithTimeout(std::chrono::milliseconds timeout) {
@@ -145,14 +169,28 @@ bool TRateDownload::Fail(ERateUpdateFailure failure, std::string message) {
     return false;
 }
 
+TRateTable TRateDownload::FetchTable(char kind, const std::string& name, TDeadline deadline) const {
+    TRateTable table = ParseRateTable(Fetch(TableUrl(name), deadline));
+    if (table.kind.empty())
+        table.kind = std::string(1, kind);
+    // The rate is the table's: its date is the one a rate is stated with.
+    // A file without a readable one has the date its name was listed with.
+    TDate published{};
+    if (!IsIsoDate(table.publishedOn, published)) {
+        TableName(name, published);
+        table.publishedOn = IsoDate(published);
+    }
+    return table;
+}
+
 bool TRateDownload::DoUpdate(char kind, std::optional<TDate> date) {
+    FMissing.clear();
     const bool wantA = kind == 0 || kind == 'A' || kind == 'a';
     const bool wantB = kind == 0 || kind == 'B' || kind == 'b';
     if (!wantA && !wantB)
         return Fail(ERateUpdateFailure::kUnknownKind, "Unknown exchange-rate table kind.");
 
-    // Both tables are found before the held ones are given up, so a missing
-    // table leaves them as they were. One directory download serves both.
+    // One directory download serves both tables.
     const TDeadline deadline = std::chrono::steady_clock::now() + FTransfer.timeout;
     std::string directory;
     try {
@@ -160,37 +198,55 @@ bool TRateDownload::DoUpdate(char kind, std::optional<TDate> date) {
     } catch (const http::EHttpCancelled& e) {
         return Fail(ERateUpdateFailure::kCancelled, e.what());
     } catch (const http::EHttpError& e) {
+        FMissing.push_back(
+            {0, "dir.txt", EMissingReason::kDownload, e.Failure(), e.Status(), e.what()});
         return Fail(ERateUpdateFailure::kDownloadFailed, e.what());
     }
+
+    // A table that does not come does not take away the one that did: the
+    // user is told which is missing, and keeps the rates that arrived.
     const TDate day = date.value_or(LocalToday());
-    std::vector<std::string> urls;
-    for (const char wanted : {wantA ? 'a' : '\0', wantB ? 'b' : '\0'}) {
+    std::vector<TRateTable> arrived;
+    for (const char wanted : {wantA ? 'A' : '\0', wantB ? 'B' : '\0'}) {
         if (wanted == '\0')
             continue;
         const std::string name = FindTableName(directory, wanted, day);
-        if (name.empty())
-            return Fail(ERateUpdateFailure::kTableNotFound, "Cannot find exchange rates table.");
-        urls.push_back(TableUrl(name));
+        if (name.empty()) {
+            FMissing.push_back({wanted, "", EMissingReason::kNotListed, http::EHttpFailure::kOther,
+                                0, "Cannot find exchange rates table."});
+            continue;
+        }
+        try {
+            arrived.push_back(FetchTable(wanted, name, deadline));
+        } catch (const http::EHttpCancelled& e) {
+            FMissing.clear();
+            return Fail(ERateUpdateFailure::kCancelled, e.what());
+        } catch (const http::EHttpError& e) {
+            FMissing.push_back({wanted, name + ".xml", EMissingReason::kDownload, e.Failure(),
+                                e.Status(), e.what()});
+        } catch (const ERateTableError& e) {
+            FMissing.push_back({wanted, name + ".xml", EMissingReason::kUnreadable,
+                                http::EHttpFailure::kOther, 0, e.what()});
+        }
     }
 
-    // The tables change in one step once every table is in: a reader on
-    // another thread sees the old tables or the new ones, never a mix.
-    bool cancelled = false;
-    const auto fetch = [this, deadline, &cancelled](const std::string& url) {
-        try {
-            return Fetch(url, deadline);
-        } catch (const http::EHttpCancelled&) {
-            cancelled = true;
-            throw;
-        }
-    };
-    if (!FTables.ReplaceAllFromURLs(urls, fetch)) {
+    std::string account;
+    for (const TMissingPart& missing : FMissing)
+        account += (account.empty() ? "" : " ") + missing.detail;
+    if (arrived.empty()) {
+        const bool noneListed =
+            std::all_of(FMissing.begin(), FMissing.end(), [](const TMissingPart& missing) {
+                return missing.reason == EMissingReason::kNotListed;
+            });
         return Fail(
-            cancelled ? ERateUpdateFailure::kCancelled : ERateUpdateFailure::kDownloadFailed,
-            FTables.GetLastError());
+            noneListed ? ERateUpdateFailure::kTableNotFound : ERateUpdateFailure::kDownloadFailed,
+            noneListed ? "Cannot find exchange rates table." : account);
     }
+    // In one step: a reader on another thread sees the old tables or the
+    // new ones, never a mix.
+    FTables.ReplaceAll(std::move(arrived));
     FFailure = ERateUpdateFailure::kNone;
-    FLastError.clear();
+    FLastError = account;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/http/http_client.h"
 #include "platform/rates/rate_table.h"
@@ -41,6 +42,23 @@ enum class ERateUpdateFailure {
     kCancelled,       // the transfer's cancel flag was set
 };
 
+// Why a part of an update did not arrive.
+enum class EMissingReason {
+    kNotListed,   // the directory lists no table of the kind by the date
+    kDownload,    // the transfer failed; `http` and `httpStatus` say how
+    kUnreadable,  // the file came but is no average-rate table
+};
+
+// A part of an update that did not arrive: the directory or a table.
+struct TMissingPart {
+    char kind = 0;     // 'A' or 'B' for a table; 0 for the directory
+    std::string file;  // "b002z170111.xml" or "dir.txt"; empty when not listed
+    EMissingReason reason = EMissingReason::kDownload;
+    http::EHttpFailure http = http::EHttpFailure::kOther;  // for kDownload
+    long httpStatus = 0;                                   // for an http kStatus
+    std::string detail;                                    // the plain-English account
+};
+
 class TRateDownload {
   public:
     // `server` is the scheme and host (and port) of the bank's server, such
@@ -60,15 +78,23 @@ class TRateDownload {
     // http::EHttpTimeout with the message of TimeoutMessage.
     std::string FindXMLPath(char kind, std::optional<TDate> date = std::nullopt) const;
 
-    // Replaces the tables with those of `date` (today when empty): kind 0 the
-    // A table and then the B table, 'A' / 'a' only A, 'B' / 'b' only B. True
-    // on success. On false, Failure() and LastError() say why; the tables are
-    // untouched. The tables are replaced in one step once all are fetched.
-    // Throws only what cannot be a download failure (out of memory).
+    // Fetches the tables of `date` (today when empty): kind 0 the A table
+    // and the B table, 'A' / 'a' only A, 'B' / 'b' only B. The tables that
+    // arrive replace the held ones in one step, A before B, each with its
+    // kind and with the date it was published; a table that does not arrive
+    // is named in Missing() with the reason. True when at least one table
+    // arrived. On false, Failure() and LastError() say why and the tables
+    // are untouched; a cancel always ends so, whatever had arrived. Throws
+    // only what cannot be a download failure (out of memory).
     bool DoUpdate(char kind, std::optional<TDate> date = std::nullopt);
 
+    // The parts of the last DoUpdate that did not arrive, in the order
+    // asked for; empty when all did (or after a cancel).
+    const std::vector<TMissingPart>& Missing() const { return FMissing; }
+
     ERateUpdateFailure Failure() const { return FFailure; }
-    // A plain-English account of the last failure; empty after a success.
+    // A plain-English account of the last failure, or of what Missing()
+    // names after a partial success; empty when everything arrived.
     const std::string& LastError() const { return FLastError; }
 
     // "Connection timeout. Remote host did not respond for more than 30
@@ -83,12 +109,16 @@ class TRateDownload {
     std::string FetchDirectory(TDeadline deadline) const;
     std::string TableUrl(const std::string& name) const;
     bool Fail(ERateUpdateFailure failure, std::string message);
+    // The table of `name` (kind `kind`), fetched and parsed; throws as
+    // FindXMLPath, or ERateTableError when it is no average-rate table.
+    TRateTable FetchTable(char kind, const std::string& name, TDeadline deadline) const;
 
     TRateTables& FTables;
     std::string FServer;
     http::TGetOptions FTransfer;
     ERateUpdateFailure FFailure = ERateUpdateFailure::kNone;
     std::string FLastError;
+    std::vector<TMissingPart> FMissing;
 };
 
 }  // namespace rates

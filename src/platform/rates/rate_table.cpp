@@ -181,10 +181,14 @@ bool TRateTables::ReplaceAllFromURLs(const std::vector<std::string>& urls,
             return false;
         fetched.push_back(std::move(*parsed));
     }
-    const std::lock_guard lock(mutex_);
-    tables_ = std::move(fetched);
-    lastError_.clear();
+    ReplaceAll(std::move(fetched));
     return true;
+}
+
+void TRateTables::ReplaceAll(std::vector<TRateTable> tables) {
+    const std::lock_guard lock(mutex_);
+    tables_ = std::move(tables);
+    lastError_.clear();
 }
 
 std::string TRateTables::GetLastError() const {

@@ -65,6 +65,8 @@ class TRateTables {
     bool ReplaceAllFromURLs(const std::vector<std::string>& urls);
     // The same, with `fetcher` in place of the tables' own for this call.
     bool ReplaceAllFromURLs(const std::vector<std::string>& urls, const TFetcher& fetcher);
+    // Puts `tables` in place of all tables held, in one step.
+    void ReplaceAll(std::vector<TRateTable> tables);
     std::string GetLastError() const;
     // Position of the currency in the table, or -1 (also for a bad index).
     int FindCurrencyByCode(int table, std::string_view code) const;

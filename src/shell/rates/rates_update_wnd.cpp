@@ -1,6 +1,9 @@
 #include "shell/rates/rates_update_wnd.h"
 
+#include <QDate>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,6 +18,8 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/background_task.h"
+#include "shell/calendar_wnd.h"
+#include "shell/date_formats.h"
 #include "shell/gui_application.h"
 #include "shell/settings/my_settings.h"
 
@@ -54,6 +59,120 @@ rates::TRateDownload MakeDownload(const TRunningDownload& running) {
 std::optional<rates::TDate> Day(TDateTime date) {
     return Network::RatesDay(date == kNullDate ? Today() : date);
 }
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+// The text of `key` with its "%s" filled from `args`, in order.
+QString Text(const char* key, const QStringList& args) {
+    const std::u16string none;
+    std::vector<std::u16string> filled;
+    for (const QString& arg : args)
+        filled.push_back(arg.toStdU16String());
+    filled.resize(3);
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key,
+                                                 GLS_StrArgsW(filled[0], filled[1], filled[2]),
+                                                 static_cast<int>(args.size())));
+}
+
+QString ShownDate(const std::string& isoDate) {
+    return FormatShortDate(QDate::fromString(QString::fromStdString(isoDate), Qt::ISODate));
+}
+
+// Why the part did not come, in the interface language.
+QString MissingReason(const rates::TMissingPart& part, const QString& day) {
+    using http::EHttpFailure;
+    switch (part.reason) {
+        case rates::EMissingReason::kNotListed:
+            return Text("ReasonNotListed", {day});
+        case rates::EMissingReason::kUnreadable:
+            return Text("ReasonUnreadable");
+        case rates::EMissingReason::kDownload:
+            break;
+    }
+    switch (part.http) {
+        case EHttpFailure::kStatus:
+            return Text("ReasonHttpStatus", {QString::number(part.httpStatus)});
+        case EHttpFailure::kTimeout: {
+            const long long seconds =
+                std::max<long long>(1, (RateDownloadSetup().timeout.count() + 999) / 1000);
+            return Text("ReasonTimeout", {QString::number(seconds)});
+        }
+        case EHttpFailure::kCertificate:
+            return Text("ReasonCertificate");
+        case EHttpFailure::kInsecureRedirect:
+            return Text("ReasonInsecureRedirect");
+        case EHttpFailure::kTooLarge:
+            return Text("ReasonTooLarge");
+        case EHttpFailure::kCancelled:
+        case EHttpFailure::kOther:
+            break;
+    }
+    return Text("ReasonNetwork", {QString::fromStdString(part.detail)});
+}
+
+// One line for each part that did not come: which, and why.
+QString MissingText(const std::vector<rates::TMissingPart>& missing, TDateTime date) {
+    const QString day = FormatShortDate(DateTimeToQDate(date == kNullDate ? Today() : date));
+    QStringList lines;
+    for (const rates::TMissingPart& part : missing) {
+        const QString reason = MissingReason(part, day);
+        const QString file = QString::fromStdString(part.file);
+        if (part.kind == 0)
+            lines << Text("MissingDirectory", {file, reason});
+        else if (file.isEmpty())
+            lines << Text("MissingTableNotListed", {QString(QChar(part.kind)), reason});
+        else
+            lines << Text("MissingTable", {QString(QChar(part.kind)), file, reason});
+    }
+    return lines.join('\n');
+}
+
+// The tables that arrived, one line each: kind, number and date.
+QString ArrivedText() {
+    QStringList lines;
+    for (const rates::TRateTable& table : rates::RateTables().Snapshot())
+        lines << Text("ArrivedTable",
+                      {QString::fromStdString(table.kind), QString::fromStdString(table.number),
+                       ShownDate(table.publishedOn)});
+    return lines.join('\n');
+}
+
+// The window a download shows when it lasts: what it waits for, and a
+// Cancel that ends it at once.
+class TRatesWaitWnd : public QDialog {
+  public:
+    explicit TRatesWaitWnd(std::atomic<bool>& cancel) {
+        setObjectName("RatesDownloadWaitWnd");
+        setWindowTitle(Text("CurrExchngRatesUpdateWnd"));
+        // No minimize or maximize: the window lives for the wait only.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+        auto* message = new QLabel(Text("LMessage"), this);
+        message->setObjectName("LMessage");
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        auto* button = new QPushButton(Text("BCancel"), this);
+        button->setObjectName("BCancel");
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(button);
+        buttons->addStretch();
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 20, 24, 16);
+        layout->addWidget(message);
+        layout->addLayout(buttons);
+        setMinimumWidth(400);
+        // Esc and the title bar's close mean Cancel too.
+        const auto stop = [&cancel, button] {
+            cancel = true;
+            button->setEnabled(false);
+        };
+        connect(button, &QPushButton::clicked, this, stop);
+        connect(this, &QDialog::rejected, this, stop);
+    }
+};
 
 int& FailureReports() {
     static int reports = 0;
@@ -158,9 +277,22 @@ bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char
     rates::TRateDownload download = MakeDownload(running);
     const std::optional<rates::TDate> day = Day(date);
     bool updated = false;
-    RunInBackground([&] { updated = download.DoUpdate(letter, day); }, running.cancel);
-    if (updated)
+    {
+        TRatesWaitWnd wait(running.cancel);
+        RunInBackground([&] { updated = download.DoUpdate(letter, day); }, running.cancel, &wait);
+    }
+    if (updated) {
+        // What arrived is kept; the user learns what did not, and that the
+        // rates of the rest were taken.
+        if (!download.Missing().empty()) {
+            ++FailureReports();
+            const QString text = Text("WarningTablesMissing") + "\n\n" +
+                                 MissingText(download.Missing(), date) + "\n\n" +
+                                 Text("TablesKept") + "\n" + ArrivedText();
+            translation::ShowMessageBox(text.toStdU16String(), translation::kMbWarning);
+        }
         return true;
+    }
 
     if (reason != nullptr)
         *reason = download.LastError();
@@ -168,11 +300,15 @@ bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char
         case rates::ERateUpdateFailure::kTableNotFound:
             ShowError(window, "ErrorTablesNotFound", nullptr);
             break;
-        case rates::ERateUpdateFailure::kDownloadFailed:
-            ShowError(window, "ErrorException", &download.LastError());
+        case rates::ERateUpdateFailure::kDownloadFailed: {
+            const std::string missing = MissingText(download.Missing(), date).toStdString();
+            ShowError(window, "ErrorException", &missing);
             break;
+        }
         case rates::ERateUpdateFailure::kCancelled:
-            // The program is closing (or the caller gave up): no message.
+            // The user (or the program's closing) ended it: no message, and
+            // no caller is to guess at one either.
+            ++FailureReports();
             if (window != nullptr)
                 window->DoDelayedClose();
             break;
@@ -188,7 +324,8 @@ void TCurrExchngRatesUpdateWnd::FindXMLPath(char letter, std::string& url, TDate
     const rates::TRateDownload download = MakeDownload(running);
     const std::optional<rates::TDate> day = Day(date);
     std::string found;
-    RunInBackground([&] { found = download.FindXMLPath(letter, day); }, running.cancel);
+    TRatesWaitWnd wait(running.cancel);
+    RunInBackground([&] { found = download.FindXMLPath(letter, day); }, running.cancel, &wait);
     if (!found.empty())
         url = found;
 }

@@ -8,8 +8,9 @@
 //
 // The download runs on a worker thread with a time limit for the whole of
 // it; the GUI thread waits in a local event loop that holds back user input
-// (RunInBackground), so windows keep painting. CancelRateDownloads ends a
-// running download at once. GUI thread only.
+// (RunInBackground), so windows keep painting. A wait that lasts shows a
+// small window ("RatesDownloadWaitWnd") whose Cancel ends the download at
+// once, as CancelRateDownloads does. GUI thread only.
 
 #include <QDialog>
 #include <chrono>
@@ -30,9 +31,10 @@ struct TRateDownloadSetup {
 };
 TRateDownloadSetup& RateDownloadSetup();
 
-// How many update failures DoUpdate has shown in a message box since the
-// program started; a caller compares it before and after a request to know
-// whether the user has already been told why an update did not happen.
+// How many update failures DoUpdate has shown in a message box, or ended by
+// a cancel, since the program started; a caller compares it before and after
+// a request to know whether the user already knows why an update did not
+// happen.
 int RateFailureReports();
 
 // Sets the cancel flag of every download that runs: each ends at once,
@@ -48,15 +50,19 @@ class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm {
 
     // Fills the tables with those of `date` (today for kNullDate): `letter`
     // 0 both tables (A, then B), 'A' / 'a' table A, 'B' / 'b' table B. True
-    // on success. Any other letter answers false at once, with no message and
-    // no network access. A table missing from the directory by that date
-    // shows ErrorTablesNotFound (with a window) or ErrorTablesNotFoundNoWnd,
-    // a failed download or unreadable table ErrorException or
-    // ErrorExceptionNoWnd (section CURREXCHNGRATESUPDATEWND) with the reason;
-    // the held tables then stay as they were. With a window, an error is
-    // followed by its delayed close. A cancelled download answers false
-    // silently. `reason`, when given, receives the plain-English reason of a
-    // failure. Throws only what is no download failure (out of memory).
+    // when at least one table arrived: those replace the held tables, and a
+    // table that did not arrive is named, with why, in a warning box (section
+    // CURREXCHNGRATESUPDATEWND) that also names the tables taken. Any other
+    // letter answers false at once, with no message and no network access.
+    // When nothing arrived: no table listed by that date shows
+    // ErrorTablesNotFound (with a window) or ErrorTablesNotFoundNoWnd, a
+    // failed download or unreadable table ErrorException or
+    // ErrorExceptionNoWnd with what did not come and why, in the interface
+    // language; the held tables then stay as they were. With a window, an
+    // error is followed by its delayed close. A cancelled download (the wait
+    // window's Cancel, or the program closing) answers false silently.
+    // `reason`, when given, receives the plain-English reason of a failure.
+    // Throws only what is no download failure (out of memory).
     static bool DoUpdate(TCurrExchngRatesUpdateWnd* window, char letter, TDateTime date,
                          std::string* reason = nullptr);
 

@@ -344,7 +344,12 @@ void UpdateExchangeRatesAtStartup(TStartupUi& ui) {
             request.Add("exaction", u"4");
             request.Add("ratesdate",
                         QString::fromStdString(DateToISOText(Today() - 1)).toStdU16String());
-            DatabaseClient()->PostText();
+            // The cached currencies were loaded with the data file: new
+            // documents take their rates from them.
+            if (DatabaseClient()->PostText() == "OK") {
+                ReloadCurrencies();
+                ReloadCurrencyDictionary();
+            }
         } catch (const std::exception& e) {
             // A failed download answers NO and was reported by the rate
             // source; what reaches here is an error of the request itself.

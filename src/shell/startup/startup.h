@@ -151,10 +151,11 @@ bool LoadDataFileAtStartup(TStartupUi& ui, Dbstorage::TDataFilePreload* preload 
 void LoadDefaultCurrencies();
 
 // When ExchangeRatesAutoUpdate is set: asks INIT/ExchangeRatesUpdatePrompt
-// and on Yes posts the rate update of yesterday (under the wait cursor). A
-// failed download is reported by the rate source itself (ErrorTablesNotFound
-// or ErrorExceptionNoWnd); an error the request raises is shown once. Never
-// throws.
+// and on Yes posts the rate update of yesterday (under the wait cursor); on
+// OK the cached currencies are loaded again, so new documents take the new
+// rates. A failed download is reported by the rate source itself
+// (ErrorTablesNotFound or ErrorExceptionNoWnd); an error the request raises
+// is shown once. Never throws.
 void UpdateExchangeRatesAtStartup(TStartupUi& ui);
 
 // Installs the program's rate source (TReportingRateSource) on the request

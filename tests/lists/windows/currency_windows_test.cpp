@@ -28,11 +28,13 @@
 #include "lists/exchange_rate_wnd.h"
 #include "model/amount_text.h"
 #include "platform/rates/rate_table.h"
+#include "platform/translation/language_registry.h"
 #include "shell/date_frame.h"
 #include "shell/rates/rates_update_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 #include "shell/window_translation.h"
+#include "support/interface_language.h"
 #include "support/rate_server_folder.h"
 #include "windows/gui_test_support.h"
 
@@ -391,6 +393,49 @@ TEST_F(CurrencyWindows, TheDownloadFillsTheRateOfTheTableToFourDecimals) {
     window.BDownload->click();
     EXPECT_EQ(window.ERate->text(), "1,4223");
     EXPECT_EQ(window.LRate->text(), "PLN : 100 HUF");
+}
+
+// A day without a table gives the rate of the last table before it: the
+// rate is stated with that table's day (the one the tax rules ask for), and
+// the window names the table.
+TEST_F(CurrencyWindows, TheDownloadedRateTakesTheDayAndNumberOfItsTable) {
+    auto server = ServeRates();
+    const struct {
+        int language;
+        const char* suffix;
+        const char* rate;
+        const char* table;
+    } cases[] = {
+        {translation::kLangPolish, "pl", "4,3771",
+         "Kurs z tabeli nr 011/A/NBP/2017 z dnia 17.01.2017."},
+        {translation::kLangEnglish, "en", "4.3771",
+         "Rate of table no. 011/A/NBP/2017 of 17/01/2017."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const TScopedInterfaceLanguage language(c.language);
+        ASSERT_TRUE(language.Loaded());
+        // 22 January 2017 is a Sunday.
+        auto shown = ShowRateWindow(kEuro, Date(2017, 1, 22), 1.0);
+        TExchangeRateWnd& window = *shown;
+        EXPECT_TRUE(window.LTable->text().isEmpty());
+        TBoxCatcher boxes;
+        window.BDownload->click();
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+        EXPECT_EQ(window.ERate->text(), c.rate);
+        EXPECT_EQ(window.DateFrame->GetDate(), Date(2017, 1, 17));
+        EXPECT_EQ(window.LTable->text(), QString::fromUtf8(c.table));
+        EXPECT_TRUE(window.LTable->isVisible());
+        SaveScreenshot(&window, QString("exchange_rate_wnd_table_") + c.suffix);
+        window.BOK->click();
+        EXPECT_EQ(window.RateDate(), Date(2017, 1, 17));
+
+        // The next showing names no table until its own download.
+        window.show();
+        EXPECT_TRUE(window.LTable->text().isEmpty());
+        EXPECT_FALSE(window.LTable->isVisible());
+    }
+    ReloadEnglishInterface();
 }
 
 TEST_F(CurrencyWindows, ACodeMissingFromTheTableIsReported) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 
 #include "platform/http/http_client.h"
 #include "support/rate_server_folder.h"
@@ -133,15 +134,23 @@ TEST_F(RateDownloadTest, FailuresSayWhyAndLeaveTheTablesWhenNothingWasFetched) {
     EXPECT_FALSE(unreachable.DoUpdate('X', Day(2007, 4, 15)));
     EXPECT_EQ(unreachable.Failure(), ERateUpdateFailure::kUnknownKind);
 
-    EXPECT_FALSE(download.DoUpdate(0, Day(2007, 4, 3)));  // A yes, B not yet
+    EXPECT_FALSE(download.DoUpdate('b', Day(2007, 4, 3)));  // no B table yet
     EXPECT_EQ(download.Failure(), ERateUpdateFailure::kTableNotFound);
     EXPECT_EQ(download.LastError(), "Cannot find exchange rates table.");
+    ASSERT_EQ(download.Missing().size(), 1u);
+    EXPECT_EQ(download.Missing()[0].kind, 'B');
+    EXPECT_EQ(download.Missing()[0].reason, rates::EMissingReason::kNotListed);
     EXPECT_EQ(tables.Snapshot().size(), 2u);
 
     rates::TRateDownload noDirectory(tables, folder.Address() + "/elsewhere");
     EXPECT_FALSE(noDirectory.DoUpdate(0, Day(2007, 4, 15)));
     EXPECT_EQ(noDirectory.Failure(), ERateUpdateFailure::kDownloadFailed);
     EXPECT_NE(noDirectory.LastError().find("404"), std::string::npos) << noDirectory.LastError();
+    ASSERT_EQ(noDirectory.Missing().size(), 1u);
+    EXPECT_EQ(noDirectory.Missing()[0].kind, 0);
+    EXPECT_EQ(noDirectory.Missing()[0].file, "dir.txt");
+    EXPECT_EQ(noDirectory.Missing()[0].http, http::EHttpFailure::kStatus);
+    EXPECT_EQ(noDirectory.Missing()[0].httpStatus, 404);
     EXPECT_EQ(tables.Snapshot().size(), 2u);
     EXPECT_EQ(tables.Table(0)->number, "73/A/NBP/2007");
 }
@@ -159,6 +168,65 @@ TEST_F(RateDownloadTest, ATableThatCannotBeFetchedOrReadFailsTheUpdate) {
     EXPECT_FALSE(download.DoUpdate('a', Day(2007, 4, 16)));
     EXPECT_EQ(download.Failure(), ERateUpdateFailure::kDownloadFailed);
     EXPECT_EQ(download.LastError(), "The file is not an exchange-rate table.");
+}
+
+// A table that does not come takes nothing from the one that did: the
+// update keeps it, with its own date, and names the missing one and why.
+TEST_F(RateDownloadTest, WhatArrivedIsKeptAndWhatDidNotIsNamedWithTheReason) {
+    const struct {
+        const char* what;
+        TDate day;
+        std::string bFile;  // what the server holds under the B table's name
+        char missingKind;
+        std::string missingFile;
+        rates::EMissingReason reason;
+        long httpStatus;
+    } cases[] = {
+        {"B not published yet", Day(2007, 4, 3), "keep", 'B', "", rates::EMissingReason::kNotListed,
+         0},
+        {"B listed, not on the server", Day(2007, 4, 15), "", 'B', "b015z070411.xml",
+         rates::EMissingReason::kDownload, 404},
+        {"B is no table", Day(2007, 4, 15), "<html>Service unavailable</html>", 'B',
+         "b015z070411.xml", rates::EMissingReason::kUnreadable, 0},
+    };
+    for (const auto& c : cases) {
+        TRateServerFolder server;
+        if (c.bFile.empty())
+            std::filesystem::remove(server.Tables() / "b015z070411.xml");
+        else if (c.bFile != "keep")
+            server.Put("b015z070411.xml", c.bFile);
+        // The A table of 2007-04-03 on the server too (the fixture's bytes).
+        server.Put("a066z070403.xml", TRateServerFolder::Fixture("a073z070413.xml"));
+        tables.ReplaceAllFromURLs({});
+
+        rates::TRateDownload download(tables, server.Address());
+        ASSERT_TRUE(download.DoUpdate(0, c.day)) << c.what << ": " << download.LastError();
+        EXPECT_EQ(download.Failure(), ERateUpdateFailure::kNone) << c.what;
+        ASSERT_EQ(tables.Snapshot().size(), 1u) << c.what;
+        EXPECT_EQ(tables.Table(0)->kind, "A") << c.what;
+        EXPECT_EQ(tables.Table(0)->number, "73/A/NBP/2007") << c.what;
+        EXPECT_EQ(tables.Table(0)->publishedOn, "2007-04-13") << c.what;
+        ASSERT_EQ(download.Missing().size(), 1u) << c.what;
+        const rates::TMissingPart& missing = download.Missing()[0];
+        EXPECT_EQ(missing.kind, c.missingKind) << c.what;
+        EXPECT_EQ(missing.file, c.missingFile) << c.what;
+        EXPECT_EQ(missing.reason, c.reason) << c.what;
+        EXPECT_EQ(missing.httpStatus, c.httpStatus) << c.what;
+        EXPECT_EQ(download.LastError(), missing.detail) << c.what;
+        EXPECT_FALSE(missing.detail.empty()) << c.what;
+    }
+}
+
+// The day a rate is stated with is its table's: the file's own, or, for a
+// file without a readable one, the day its name was listed with.
+TEST_F(RateDownloadTest, ATableWithoutAPublicationDateHasTheDayOfItsName) {
+    std::string table = TRateServerFolder::Fixture("a073z070413.xml");
+    const std::string date = "<data_publikacji>2007-04-13</data_publikacji>";
+    ASSERT_NE(table.find(date), std::string::npos);
+    folder.Put("a073z070413.xml", Replace(table, date, "<data_publikacji>13.04</data_publikacji>"));
+    rates::TRateDownload download(tables, folder.Address());
+    ASSERT_TRUE(download.DoUpdate('a', Day(2007, 4, 15))) << download.LastError();
+    EXPECT_EQ(tables.Table(0)->publishedOn, "2007-04-13");
 }
 
 TEST_F(RateDownloadTest, ASilentServerTimesOutWithTheLimitInTheMessage) {

@@ -270,7 +270,8 @@ TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), 3.841);
     EXPECT_EQ(Cell("EUR", kRateField), "3,8410");
-    EXPECT_EQ(Stored("EUR")->RateDate.GetUTF8Text(), "2007-04-15");
+    // The rate's day is its table's, not the day asked for.
+    EXPECT_EQ(Stored("EUR")->RateDate.GetUTF8Text(), "2007-04-13");
     EXPECT_FALSE(Cell("EUR", kRateDateField).empty());
     EXPECT_EQ(Global("EUR")->CurrentRate.GetValue(), 3.841);
     // The update leaves the data file alone.
@@ -292,7 +293,7 @@ TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
         EXPECT_EQ(boxes.shown.size() + windowBoxes.texts.size(), 1u);
     }
     EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), 3.841);
-    EXPECT_EQ(Stored("EUR")->RateDate.GetUTF8Text(), "2007-04-15");
+    EXPECT_EQ(Stored("EUR")->RateDate.GetUTF8Text(), "2007-04-13");
 
     // A source that says nothing itself: the list tells why.
     class TSilentSource : public Network::TExchangeRateSource {

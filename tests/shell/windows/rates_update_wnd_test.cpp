@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
@@ -19,15 +22,19 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/my_application.h"
 #include "framework/network/database_client.h"
+#include "model/currency.h"
 #include "platform/textconv/unicode.h"
+#include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
 #include "shell/message_boxes.h"
 #include "shell/rates/reporting_rate_source.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
+#include "shell/startup/startup.h"
 #include "shell/window_registry.h"
 #include "shell/window_translation.h"
+#include "support/interface_language.h"
 #include "support/rate_server_folder.h"
 #include "support/scratch_folder.h"
 #include "support/test_certificates.h"
@@ -168,10 +175,11 @@ TEST_F(RatesUpdate, SubActionFourWritesTheTablesOfTheDateIntoTheCurrencies) {
     EXPECT_EQ(rates::RateTables().Table(1)->number, "15/B/NBP/2007");
 
     const std::map<std::string, Quote> after = Quotes();
-    EXPECT_EQ(after.at("EUR"), (Quote{"3.841", "1", "2007-04-15"}));
+    // Each rate with the day of its table, not the day asked for.
+    EXPECT_EQ(after.at("EUR"), (Quote{"3.841", "1", "2007-04-13"}));
     // Quoted in both tables: table A wins.
-    EXPECT_EQ(after.at("USD"), (Quote{"2.8405", "1", "2007-04-15"}));
-    EXPECT_EQ(after.at("AFN"), (Quote{"5.8431", "100", "2007-04-15"}));
+    EXPECT_EQ(after.at("USD"), (Quote{"2.8405", "1", "2007-04-13"}));
+    EXPECT_EQ(after.at("AFN"), (Quote{"5.8431", "100", "2007-04-11"}));
     // A rate of 0 in the B table never reaches the currency.
     EXPECT_EQ(after.at("ALL"), before.at("ALL"));
     EXPECT_EQ(after.at("PLN"), before.at("PLN"));
@@ -234,10 +242,10 @@ TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
     EXPECT_GE(took, milliseconds(1900));
     EXPECT_LT(took, seconds(15));
     ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_NE(boxes_.shown[0].find(
-                  "Connection timeout. Remote host did not respond for more than 2 seconds."),
-              std::string::npos)
-        << boxes_.shown[0];
+    EXPECT_EQ(boxes_.shown[0],
+              "Fatal error while trying to communicate with server. Cannot update exchange rates "
+              "information. Error message: The list of tables (dir.txt) could not be "
+              "downloaded: the server did not answer within 2 s.");
 
     // The GUI thread's events go on while the download waits: here only the
     // fifth tick of a timer ends the download, which would otherwise run
@@ -276,6 +284,213 @@ TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
     // The next download is not cancelled.
     Serve();
     EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'a', Date(2007, 4, 15)));
+}
+
+// The wait window of a download when it shows now; null otherwise.
+QWidget* ShownWaitWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "RatesDownloadWaitWnd" && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+// Clicks the Cancel of the first wait window that shows (looked for on a
+// timer, as the wait runs in an event loop of its own), noting what it said.
+class TCancelClicker {
+  public:
+    explicit TCancelClicker(QString screenshotName = {}) : screenshotName_(screenshotName) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* wait = ShownWaitWindow();
+            if (wait == nullptr)
+                return;
+            timer_.stop();
+            message = wait->findChild<QLabel*>("LMessage")->text();
+            auto* button = wait->findChild<QPushButton*>("BCancel");
+            cancel = button->text();
+            modal = wait->isModal();
+            if (!screenshotName_.isEmpty())
+                screenshot = SaveScreenshot(wait, screenshotName_);
+            at = steady_clock::now();
+            QTest::mouseClick(button, Qt::LeftButton);
+            clicked = true;
+        });
+        timer_.start(20);
+    }
+    QString message, cancel, screenshot;
+    bool modal = false;
+    bool clicked = false;
+    steady_clock::time_point at;
+
+  private:
+    QString screenshotName_;
+    QTimer timer_;
+};
+
+// A server that takes the connection and never answers: the wait shows a
+// Cancel (in the interface language) that ends it at once, with no message,
+// and the next download works.
+TEST_F(RatesUpdate, AStalledDownloadShowsACancelThatEndsItAtOnce) {
+    TSilentServer silent;
+    const struct {
+        int language;
+        const char* suffix;
+        const char* message;
+        const char* cancel;
+    } cases[] = {
+        {translation::kLangPolish, "pl", "Pobieranie kursów walut z serwera banku centralnego...",
+         "Anuluj"},
+        {translation::kLangEnglish, "en",
+         "Downloading the exchange rates from the central bank's server...", "Cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        const TScopedInterfaceLanguage language(c.language);
+        ASSERT_TRUE(language.Loaded());
+        settings_.ExchangeRatesServer = silent.Address();
+        // Far beyond the test's own patience: only the Cancel can end it.
+        RateDownloadSetup().timeout = minutes(2);
+        TCancelClicker clicker(QString("rates_download_wait_") + c.suffix);
+        EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+        ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
+        // The flag is looked at every 100 ms; the margin is for a loaded
+        // machine, far below the two-minute limit the download would run
+        // into.
+        EXPECT_LT(steady_clock::now() - clicker.at, seconds(10));
+        EXPECT_EQ(clicker.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(clicker.cancel, QString::fromUtf8(c.cancel));
+        EXPECT_TRUE(clicker.modal);
+        EXPECT_FALSE(clicker.screenshot.isEmpty());
+        EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+        EXPECT_EQ(ShownWaitWindow(), nullptr);
+
+        // Usable after it: the next download comes.
+        Serve();
+        EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+        EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+    }
+    ReloadEnglishInterface();
+}
+
+// The start-up's windows as far as the rate update uses them: the splash's
+// labels are noted.
+class TStartupSplashUi : public TStartupUi {
+  public:
+    int ChooseLanguage(int language) override { return language; }
+    void ShowSplash() override {}
+    void SetSplashLabel(const QString& text) override { labels.push_back(text); }
+    void CloseSplash() override {}
+    TDamagedDataChoice AskDamagedDataFile(const QString&, bool) override {
+        return TDamagedDataChoice::Quit;
+    }
+    std::vector<QString> labels;
+};
+
+// The start-up's own update, behind the splash: the same Cancel ends it, the
+// start-up goes on without a message.
+TEST_F(RatesUpdate, TheStartUpsUpdateEndsAtTheCancel) {
+    TStartupSplashUi ui;
+    TSilentServer silent;
+    settings_.ExchangeRatesServer = silent.Address();
+    settings_.ExchangeRatesAutoUpdate = true;
+    RateDownloadSetup().timeout = minutes(2);
+    const std::map<std::string, Quote> before = Quotes();
+    TCancelClicker clicker;
+    const auto start = steady_clock::now();
+    UpdateExchangeRatesAtStartup(ui);
+    ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
+    EXPECT_LT(steady_clock::now() - clicker.at, seconds(10));
+    EXPECT_LT(steady_clock::now() - start, seconds(60));
+    // Only the question whether to update.
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].rfind("Do you want to update the exchange rates", 0), 0u)
+        << boxes_.shown[0];
+    ASSERT_EQ(ui.labels.size(), 2u);
+    EXPECT_TRUE(ui.labels.back().isEmpty());
+    EXPECT_EQ(Quotes(), before);
+}
+
+// The rates the start-up fetched are those new documents take: the cached
+// currencies (loaded with the data file) are loaded again.
+TEST_F(RatesUpdate, TheStartUpsRatesReachTheCachedCurrencies) {
+    TStartupSplashUi ui;
+    Serve().Put("dir.txt", "a073z070413\r\nb015z070411\r\n");
+    settings_.ExchangeRatesAutoUpdate = true;
+    ReleaseCurrencies();
+    const auto euro = [] {
+        for (int32_t i = 0; i < GetCurrencies().GetCount(); ++i) {
+            if (TCurrency* c = GetCurrencies().GetCurrency(i);
+                c && c->IsoCode.GetUTF8Text() == "EUR")
+                return c;
+        }
+        return static_cast<TCurrency*>(nullptr);
+    };
+    ASSERT_NE(euro(), nullptr);
+    EXPECT_EQ(euro()->CurrentRate.GetValue(), 1.0);
+
+    UpdateExchangeRatesAtStartup(ui);
+    EXPECT_EQ(boxes_.shown.size(), 1u);  // the question only
+    ASSERT_NE(euro(), nullptr);
+    EXPECT_EQ(euro()->CurrentRate.GetValue(), 3.841);
+    EXPECT_EQ(euro()->RateDate.GetValue(), Date(2007, 4, 13));
+    ReleaseCurrencies();
+}
+
+// Table B missing from the server (HTTP 404): the rates of table A that
+// came are kept, with its day, and the message says in the interface
+// language which table did not come, why, and what was taken.
+TEST_F(RatesUpdate, AMissingTableBKeepsTheRatesOfTableAAndSaysWhichAndWhy) {
+    TRateServerFolder& folder = Serve();
+    std::filesystem::remove(folder.Tables() / "b015z070411.xml");
+    const struct {
+        int language;
+        const char* message;
+    } cases[] = {
+        {translation::kLangPolish,
+         "Nie udało się pobrać wszystkich tabel kursów walut.\n\n"
+         "Nie udało się pobrać tabeli B (b015z070411.xml): serwer odpowiedział kodem HTTP 404.\n\n"
+         "Przyjęto kursy z pobranych tabel:\n"
+         "tabela A nr 73/A/NBP/2007 z dnia 13.04.2007"},
+        {translation::kLangEnglish,
+         "Not every exchange-rate table could be downloaded.\n\n"
+         "Table B (b015z070411.xml) could not be downloaded: the server answered with HTTP "
+         "status 404.\n\n"
+         "The rates of the tables that were downloaded have been taken:\n"
+         "table A no. 73/A/NBP/2007 of 13/04/2007"},
+    };
+    const std::map<std::string, Quote> before = Quotes();
+    for (const auto& c : cases) {
+        const TScopedInterfaceLanguage language(c.language);
+        ASSERT_TRUE(language.Loaded());
+        boxes_.shown.clear();
+        EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "OK");
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0], c.message);
+        const std::map<std::string, Quote> after = Quotes();
+        EXPECT_EQ(after.at("EUR"), (Quote{"3.841", "1", "2007-04-13"}));
+        EXPECT_EQ(after.at("USD"), (Quote{"2.8405", "1", "2007-04-13"}));
+        EXPECT_EQ(after.at("AFN"), before.at("AFN"));
+    }
+    ReloadEnglishInterface();
+}
+
+// A server that never answers, in Polish: which part did not come and why,
+// with no English inside.
+TEST_F(RatesUpdate, ATimeOutIsToldInTheInterfaceLanguage) {
+    {
+        const TScopedInterfaceLanguage language(translation::kLangPolish);
+        ASSERT_TRUE(language.Loaded());
+        TSilentServer silent;
+        settings_.ExchangeRatesServer = silent.Address();
+        RateDownloadSetup().timeout = seconds(1);
+        EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0],
+                  "Błąd krytyczny podczas komunikacji z serwerem. Nie można zaktualizować kursów "
+                  "walut. Komunikat błędu: Nie udało się pobrać spisu tabel (dir.txt): serwer nie "
+                  "odpowiedział w ciągu 1 s.");
+    }
+    ReloadEnglishInterface();
 }
 
 // Both folders of the program in a scratch folder.
