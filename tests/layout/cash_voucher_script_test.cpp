@@ -207,8 +207,9 @@ TEST_F(CashVoucherScript, FiguresAndWordsNameTheCurrencyTheSameWay) {
          " EUR 32/100)</p>"},
         {translation::kLangGerman, layouttest::kEuro.id, "987.654,32\u00A0EUR (",
          " EUR 32/100)</p>"},
+        // Polish words name the currency by its Polish name.
         {translation::kLangPolish, layouttest::kEuro.id, "987\u00A0654,32\u00A0EUR (",
-         " EUR 32/100)</p>"},
+         " euro 32/100)</p>"},
         {translation::kLangEnglish, layouttest::kZloty.id, "987\u00A0654.32\u00A0PLN (",
          " PLN 32/100)</p>"},
         {translation::kLangPolish, layouttest::kZloty.id, "987\u00A0654,32\u00A0zł (",

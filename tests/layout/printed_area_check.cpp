@@ -137,4 +137,37 @@ std::vector<std::string> PrintedAreaFaults(const TMarkupLines& lines, TPrintedAr
     return PrintedAreaFaults(lines, layout, area);
 }
 
+std::vector<std::string> PagesOpeningWithBareCaptions(const TMarkupLines& lines) {
+    EnsureGuiApp();
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines)));
+    std::vector<std::string> faults;
+    for (const pagemarkup::TLayoutPage& page : layout.pages) {
+        if (page.sectionNumber == 1)
+            continue;
+        // The blocks of the flow, top down, without the running header and
+        // footer (divs). A repeated caption row is a table box of its own,
+        // the rows that follow it the next one.
+        std::vector<const TBox*> flow;
+        for (const TBox& box : page.sheet.children)
+            if (box.kind != pagemarkup::TBoxKind::Div)
+                flow.push_back(&box);
+        std::sort(flow.begin(), flow.end(),
+                  [](const TBox* a, const TBox* b) { return a->y < b->y; });
+        if (flow.empty() || flow[0]->kind != pagemarkup::TBoxKind::Table ||
+            flow[0]->children.empty())
+            continue;
+        const std::size_t captions = flow[0]->children[0].children.size();
+        const TBox* next = nullptr;
+        if (flow[0]->children.size() > 1)
+            next = &flow[0]->children[1];
+        else if (flow.size() > 1 && flow[1]->kind == pagemarkup::TBoxKind::Table &&
+                 !flow[1]->children.empty())
+            next = &flow[1]->children[0];
+        if (next == nullptr || next->children.size() < captions)
+            faults.push_back("page " + std::to_string(page.number) + ": captions over no row");
+    }
+    return faults;
+}
+
 }  // namespace layouttest

@@ -37,4 +37,10 @@ std::vector<std::string> PrintedAreaFaults(const TMarkupLines& lines,
                                            const pagemarkup::TLayoutResult& layout,
                                            TPrintedArea area);
 
+// The pages after the first that open with a table whose repeated column
+// captions stand over no row of theirs: the row under the captions has fewer
+// cells than they (a summary row, "page 2: captions over no row"). Empty when
+// there is none.
+std::vector<std::string> PagesOpeningWithBareCaptions(const TMarkupLines& lines);
+
 }  // namespace layouttest

@@ -69,7 +69,8 @@ TEST(PrintedArea, FindsTextsOverOneAnotherAndOutsideTheMargins) {
 // Every reviewed printout of the document scripts, as laid out from its
 // golden markup: a cash voucher keeps every line between its margins, an
 // invoice (and every other document) may set its page header and footer in
-// the margins, clear of the printer's strips.
+// the margins, clear of the printer's strips; no page opens with a table's
+// repeated captions over none of its rows.
 TEST(PrintedAreaGoldens, NoReviewedDocumentPrintsOverItselfOrOffThePaper) {
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(
@@ -90,6 +91,9 @@ TEST(PrintedAreaGoldens, NoReviewedDocumentPrintsOverItselfOrOffThePaper) {
                                       ? TPrintedArea::Margins
                                       : TPrintedArea::PrinterStrips;
         EXPECT_EQ(PrintedAreaFaults({text.str()}, area), std::vector<std::string>{}) << name;
+        EXPECT_EQ(layouttest::PagesOpeningWithBareCaptions({text.str()}),
+                  std::vector<std::string>{})
+            << name;
         ++checked;
     }
     EXPECT_GE(checked, 70);
