@@ -1,7 +1,10 @@
 #include "layout/cash_voucher_script.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
@@ -9,7 +12,9 @@
 #include "layout/amount_in_words.h"
 #include "layout/document_language_scope.h"
 #include "layout/document_look.h"
+#include "layout/markup_height.h"
 #include "layout/script_functions.h"
+#include "layout/unbroken_text.h"
 #include "model/amount_text.h"
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
@@ -92,8 +97,8 @@ void TPaymentReceiptScript::SetMetrics() {
     TDocRendererScriptBase::SetMetrics();
     const int size = Font.BaseSize;
     FontSize = size;
-    SmallFontSize = static_cast<int>(std::floor(size - size * 0.1));
-    LargeFontSize = static_cast<int>(std::ceil(size * 0.15 + size));
+    SmallFontSize = SmallSize(size);
+    LargeFontSize = LargeSize(size);
 }
 
 void TPaymentReceiptScript::Make(TMarkupLines& output) {
@@ -112,16 +117,78 @@ void TPaymentReceiptScript::Make(TMarkupLines& output) {
 
 void TPaymentReceiptScript::WriteBody() {
     const int half = PageHeightMm / 2;
-    WriteVoucher(true, half);
-    WriteVoucher(false, half);
-    WriteCutLine(half);
+    // The room of the smaller half: the original's between the top margin
+    // and the bottom margin above the cut line, the copy's between the top
+    // margin below the cut line and the bottom margin.
+    const int room = std::min(half - PaddingBottom - PaddingTop,
+                              PageHeightMm - PaddingBottom - half - PaddingTop);
+    // Texts too long for a half at the document's font are set smaller, a
+    // point at a time; when they do not fit even at the least size, the
+    // original and the copy take a page each.
+    const int least = std::min(Font.BaseSize, kLeastFontSize);
+    for (int size = Font.BaseSize; size >= least; --size) {
+        const std::optional<THalfMeasure> measure = MeasureHalf(size);
+        // Without a GUI nothing can be measured: the document's size, as
+        // it stands.
+        if (measure && measure->voucher + measure->footer > room)
+            continue;
+        const double footer = measure ? measure->footer : 0.0;
+        WriteVoucher(true, PaddingTop, half - PaddingBottom, footer, size);
+        WriteVoucher(false, half + PaddingTop, PageHeightMm - PaddingBottom, footer, size);
+        WriteCutLine(half);
+        return;
+    }
+    for (const bool original : {true, false}) {
+        if (!original)
+            AppendMarkup("<pagebreak />");
+        for (std::string& line : VoucherMarkup(original, Font.BaseSize))
+            AppendMarkup(std::move(line));
+        WriteFlowFooter(Font.BaseSize);
+    }
 }
 
-void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
+int TPaymentReceiptScript::LargeSize(int size) {
+    return static_cast<int>(std::ceil(size * 0.15 + size));
+}
+
+int TPaymentReceiptScript::SmallSize(int size) {
+    return static_cast<int>(std::floor(size - size * 0.1));
+}
+
+std::string TPaymentReceiptScript::FooterMarkup(int size) const {
+    if (!PrintAdFooter || AdFooterAsImage)
+        return {};
+    return AdFooterText(SmallSize(size));
+}
+
+std::optional<TPaymentReceiptScript::THalfMeasure> TPaymentReceiptScript::MeasureHalf(
+    int size) const {
+    const double width = PageWidthMm - PaddingLeft - PaddingRight;
+    const std::string page = PageTextAttributes();
+    THalfMeasure measure;
+    for (const bool original : {true, false}) {
+        std::string markup;
+        for (const std::string& line : VoucherMarkup(original, size))
+            markup += line + "\r\n";
+        const std::optional<double> height = MarkupHeightMm(page, markup, width);
+        if (!height)
+            return std::nullopt;
+        measure.voucher = std::max(measure.voucher, *height);
+    }
+    const std::string footer = FooterMarkup(size);
+    if (!footer.empty()) {
+        const std::optional<double> height = MarkupHeightMm(page, footer, width);
+        if (!height)
+            return std::nullopt;
+        // A tenth of a millimetre up, and a millimetre apart from the
+        // signature's caption.
+        measure.footer = std::ceil(*height * 10.0) / 10.0 + kFooterGapMm;
+    }
+    return measure;
+}
+
+TMarkupLines TPaymentReceiptScript::VoucherMarkup(bool original, int size) const {
     const TBasicDocumentData& data = DataOf(Document);
-    const int top = original ? PaddingTop : half + PaddingTop;
-    const int bottom = original ? half - PaddingBottom : PageHeightMm - PaddingBottom;
-    const int height = bottom - top;
     const int width = PageWidthMm - PaddingLeft - PaddingRight;
 
     WideString title;
@@ -147,24 +214,31 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
     }
     title += VoucherText(original ? "Original" : "Copy");
 
-    const auto caption = [this](const WideString& text) {
-        AppendMarkup("<p " + LabelFont + " " + ParagraphSpacing + ">" + StrForRender(text) +
-                     "</p>");
+    TMarkupLines markup;
+    const auto caption = [this, &markup](const WideString& text) {
+        markup.push_back("<p " + LabelFont + " " + ParagraphSpacing + ">" + StrForRender(text) +
+                         "</p>");
     };
     // A value, and the date under the title, are set apart from what
     // follows by a quarter of a line more than the paragraphs' spacing: a
     // whole empty line after each took the room that the amount in words and
     // the signature need at a large font.
     const std::string valueSpacing = ParagraphSpacingAttribute(Spacing.Interline + 0.25);
-    const auto value = [this, &valueSpacing](const WideString& text) {
-        AppendMarkup("<p " + valueSpacing + ">" + StrForRender(text) + "</p>");
+    // The parties' legal forms and one-letter words go with what follows
+    // them: "Sp. z o.o." never ends a line at "Sp.".
+    const auto value = [&markup, &valueSpacing](const WideString& text) {
+        markup.push_back("<p " + valueSpacing + ">" +
+                         StrForRender(WithShortWordsKeptTogether(text)) + "</p>");
     };
 
-    AppendMarkup("<div position=\"absolute\" top=\"" + Mm(top) + "\" left=\"" + Mm(PaddingLeft) +
-                 "\" width=\"" + Mm(width) + "\" height=\"" + Mm(height) + "\">");
-    AppendMarkup("<p fontsize=\"" + IntToAnsiText(LargeFontSize) + "pt\" " + LabelFont + " " +
-                 ParagraphSpacing + ">" + StrForRender(title) + "</p>");
-    AppendMarkup(
+    // Set at the document's size the texts take the page's font; set
+    // smaller, they are put in a box of that size.
+    const bool smaller = size != Font.BaseSize;
+    if (smaller)
+        markup.push_back("<div fontsize=\"" + IntToAnsiText(size) + "pt\">");
+    markup.push_back("<p fontsize=\"" + IntToAnsiText(LargeSize(size)) + "pt\" " + LabelFont + " " +
+                     ParagraphSpacing + ">" + StrForRender(title) + "</p>");
+    markup.push_back(
         "<p " + valueSpacing + ">" +
         StrForRender(VoucherText("IssueDate", DateToDocText(data.IssueDate.GetValue(), false))) +
         "</p>");
@@ -175,14 +249,20 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
     caption(VoucherText("Purpose"));
     value(data.Agreement.GetValue());
 
-    // The amount in figures and in words of the document's language.
+    // The amount in figures and in words of the document's language. One
+    // notation of the currency on a document: the words name a foreign
+    // currency by its code ("EUR 32/100"), so the figures do too; only the
+    // home currency keeps its sign where the document's language reads it.
     const Money amount = Document->GetAmount();
     const uint32_t currency = Document->GetCurrency();
-    AppendMarkup("<p " + LabelFont + " " + ParagraphSpacing + ">" +
-                 StrForRender(VoucherText(
-                     "Amount", UTF8ToUnicode_2(FormatAmountDocEx(amount, currency, true, 2)),
-                     UTF8ToUnicode_2(AmountInWords(amount, currency, kWordsDocumentLanguage)))) +
-                 "</p>");
+    markup.push_back(
+        "<p " + LabelFont + " " + ParagraphSpacing + ">" +
+        StrForRender(VoucherText(
+            "Amount",
+            UTF8ToUnicode_2(
+                KeptTogether(FormatAmountDocEx(amount, currency, currency == kHomeCurrencyId, 2))),
+            UTF8ToUnicode_2(AmountInWords(amount, currency, kWordsDocumentLanguage)))) +
+        "</p>");
 
     // The cashier signs under the amount, in the flow of the text: at a
     // large font the amount in words takes more lines, and a signature
@@ -190,7 +270,7 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
     // them.
     const int signature = static_cast<int>(std::floor(width * 0.4));
     const std::string signatureWidth = Mm(signature);
-    AppendMarkup(
+    markup.push_back(
         "<table><columns><col width=\"100%\"/></columns><trow><tcell height=\"7mm\">"
         "<div position=\"absolute\" top=\"6mm\" height=\"1mm\"><line align=\"right\" "
         "width=\"" +
@@ -199,13 +279,46 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
         "textalign=\"center\" width=\"" +
         signatureWidth + "\">" + StrForRender(VoucherText("CashierSignature")) +
         "</text></tcell></trow></table>");
+    if (smaller)
+        markup.push_back("</div>");
+    return markup;
+}
+
+void TPaymentReceiptScript::WriteVoucher(bool original, int top, int bottom, double footer,
+                                         int size) {
+    const int width = PageWidthMm - PaddingLeft - PaddingRight;
+    const double height = bottom - top - footer;
+    AppendMarkup("<div position=\"absolute\" top=\"" + Mm(top) + "\" left=\"" + Mm(PaddingLeft) +
+                 "\" width=\"" + Mm(width) + "\" height=\"" + Mm(height) + "\">");
+    for (std::string& line : VoucherMarkup(original, size))
+        AppendMarkup(std::move(line));
     AppendMarkup("</div>");
-    WriteAdFooter(bottom);
+    // The footer stands at the foot of the half, above its bottom margin.
+    const std::string text = FooterMarkup(size);
+    if (text.empty())
+        return;
+    AppendMarkup("<div transparent=\"on\" position=\"absolute\" top=\"" +
+                 Mm(bottom - footer + kFooterGapMm) + "\" width=\"" + Mm(width) + "\" left=\"" +
+                 Mm(PaddingLeft) + "\">");
+    AppendMarkup(text);
+    AppendMarkup("</div>");
+}
+
+void TPaymentReceiptScript::WriteFlowFooter(int size) {
+    const std::string text = FooterMarkup(size);
+    if (text.empty())
+        return;
+    AppendMarkup("<div margin-top=\"" + Mm(kFooterGapMm) + "\">");
+    AppendMarkup(text);
+    AppendMarkup("</div>");
 }
 
 void TPaymentReceiptScript::WriteCutLine(int half) {
-    AppendMarkup("<div position=\"absolute\" top=\"" + Mm(half) +
+    // From margin to margin: a printer's unprintable strips would cut a
+    // line drawn to the paper's edges.
+    const int width = PageWidthMm - PaddingLeft - PaddingRight;
+    AppendMarkup("<div position=\"absolute\" top=\"" + Mm(half) + "\" left=\"" + Mm(PaddingLeft) +
                  "\"><line pensize=\"1px\" penstyle=\"dot\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" "
                  "x2=\"" +
-                 Mm(PageWidthMm) + "\" y2=\"0mm\" /></div>");
+                 Mm(width) + "\" y2=\"0mm\" /></div>");
 }

@@ -2,13 +2,16 @@
 
 // The printout of a cash voucher, incoming (KP, kind 11) or outgoing (KW,
 // kind 12): one A4 page with the original in its upper half and the copy in
-// its lower half, a dotted cut line between them. Captions, the amount in
+// its lower half, a dotted cut line between them; texts too long for a half
+// are set smaller, and when even that is not enough the original and the
+// copy take a page each. Captions, the amount in
 // words, the date and the amount's number form follow the document's
 // language (section CASHVOUCHER of its document-language file; Polish for a
 // caption a user's language lacks).
 //
 // Use: construct, set Document, ApplySettings(Settings()), Make, render.
 
+#include <optional>
 #include <string>
 
 #include "layout/payment_document_script.h"
@@ -51,11 +54,39 @@ class TPaymentReceiptScript : public TPaymentDocScript {
     // otherwise sets the caption font, the paragraph spacing and the page
     // font and answers true.
     virtual bool Prepare();
-    // Both halves of the page and the cut line between them.
+    // Both halves of the page and the cut line between them, at the
+    // largest size from the document's down to 8 pt (or the document's
+    // when smaller) at which each half's texts and footer fit between its
+    // margins; when none does, the original and the copy on a page each, in
+    // the flow at the document's size, each with its footer under it. With
+    // no GUI application (nothing can be measured) the halves at the
+    // document's size.
     virtual void WriteBody();
-    // One half: the box with its thirteen lines, then the footer under it.
-    // `half` is the page height halved, rounded down.
-    virtual void WriteVoucher(bool original, int half);
-    // The dotted line across the page at `half` mm.
+    // One half between `top` and `bottom` mm from the sheet's top: the box
+    // of its texts at `size` pt, then the footer in the last `footer` mm
+    // (none when the footer is off).
+    virtual void WriteVoucher(bool original, int top, int bottom, double footer, int size);
+    // The dotted line at `half` mm, between the side margins.
     virtual void WriteCutLine(int half);
+
+  private:
+    static constexpr int kLeastFontSize = 8;
+    static constexpr double kFooterGapMm = 1.0;
+    // The large and small sizes that go with a size.
+    static int LargeSize(int size);
+    static int SmallSize(int size);
+    // The texts of one voucher at `size` pt: title, date, parties, purpose,
+    // amount in figures and words, the cashier's signature line.
+    TMarkupLines VoucherMarkup(bool original, int size) const;
+    // The footer's text element at the small size of `size`; empty when the
+    // footer is off or a picture.
+    std::string FooterMarkup(int size) const;
+    // The footer in the flow, a millimetre under what stands before it.
+    void WriteFlowFooter(int size);
+    struct THalfMeasure {
+        double voucher = 0.0;  // the taller of the original's and the copy's texts, mm
+        double footer = 0.0;   // the footer with the gap above it, mm; 0 without one
+    };
+    // Both at `size` pt; nothing without a GUI application.
+    std::optional<THalfMeasure> MeasureHalf(int size) const;
 };

@@ -63,15 +63,19 @@ void TDocRendererScriptBase::GenerateHeader() {
     line += " padding-left=\"" + Mm(PaddingLeft) + "\" padding-top=\"" + Mm(PaddingTop) +
             "\" padding-right=\"" + Mm(PaddingRight) + "\" padding-bottom=\"" + Mm(PaddingBottom) +
             "\"";
-    line += " interln=\"" + IntToAnsiText(Interline) + "%\"";
+    line += " " + PageTextAttributes() + "/><body>";
+    Output(Script).push_back(std::move(line));
+}
+
+std::string TDocRendererScriptBase::PageTextAttributes() const {
+    std::string text = "interln=\"" + IntToAnsiText(Interline) + "%\"";
     // A face name from the settings is outside text; escaped, a quote in it
     // cannot end the attribute early.
-    line += " fontface=\"" + StrForRenderA(FontFace) + "\" fontsize=\"" + IntToAnsiText(FontSize) +
+    text += " fontface=\"" + StrForRenderA(FontFace) + "\" fontsize=\"" + IntToAnsiText(FontSize) +
             "\" ";
-    line += MakeFontStr(FontColor, FontStyle);
-    line += LanguageAttribute();
-    line += "/><body>";
-    Output(Script).push_back(std::move(line));
+    text += MakeFontStr(FontColor, FontStyle);
+    text += LanguageAttribute();
+    return text;
 }
 
 void TDocRendererScriptBase::GenerateFooter() {

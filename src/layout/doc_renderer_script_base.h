@@ -35,6 +35,9 @@ class TDocRendererScriptBase {
     // `fontcolor="#rrggbb" fontbold="on|off" fontitalic="on|off"
     // fontunderline="on|off"`: single blanks between, none around.
     virtual std::string MakeFontStr(TColor color, TFontStyles style) const;
+    // The text attributes of the page element: line spacing, font face,
+    // size, colour and styles, and the language when one is active.
+    std::string PageTextAttributes() const;
     // Writes the whole document into `output`; each script its own.
     virtual void Make(TMarkupLines& output) = 0;
 

@@ -36,9 +36,6 @@
 
 namespace {
 
-// The zloty: the currency of the exchange rates.
-constexpr uint32_t kHomeCurrencyId = 1;
-
 // Activates the GUI language when it goes out of scope, so a document
 // language never outlives Make, whichever way Make is left.
 class TGUILanguageRestorer {
@@ -540,7 +537,7 @@ std::string TInvoiceScript::MakeRecipient() {
 
 std::string TInvoiceScript::PartyBlock(const WideString& caption, const WideString& party) const {
     return "<p " + OuterHeaderTextFont + " " + ParagraphSpacing + ">" + StrForRender(caption) +
-           "</p><text>" + StrForRender(TrimBlanksW(party)) + "</text>";
+           "</p><text>" + StrForRender(WithShortWordsKeptTogether(TrimBlanksW(party))) + "</text>";
 }
 
 std::string TInvoiceScript::MakeLogo(uint8_t alignment) {

@@ -413,6 +413,9 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
 
     const TLineCalcContext context = TLineCalcContext::Of(Document);
     const bool secondLines = currencies.Converted && mixed;
+    // Where the last item row opens in the output.
+    std::size_t lastItemRow = Script != nullptr ? Script->size() : 0;
+    bool anyItemRow = false;
     ForEachLine<TRegInvoiceRecordBase>(records, [&](const TRegInvoiceRecordBase& line, int index) {
         const TProduct* product = line.GetProduct();
         const TProductQuantity* quantity = line.GetQuantity();
@@ -423,6 +426,8 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
         const auto second = [&](Money value) {
             return secondLines ? AmountText(value, currencies.Recalc) : std::string();
         };
+        lastItemRow = Script != nullptr ? Script->size() : 0;
+        anyItemRow = true;
         AppendMarkup(frame.ItemRow() + Cell(std::to_string(index + 1)) +
                      Cell(Escaped(NameWithSymbol(*product))) +
                      Cell(Escaped(product->Unit.GetValue())) +
@@ -464,6 +469,11 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
     summary.Totals.RecalcNet = SumOverRates(summary.Rates, &TRateTotals::RecalcNet);
     summary.Totals.RecalcTax = SumOverRates(summary.Rates, &TRateTotals::RecalcTax);
     summary.Totals.RecalcGross = SumOverRates(summary.Rates, &TRateTotals::RecalcGross);
+    // In mixed mode the summary by rate closes the item table: the last item
+    // row goes along with it, so that a page never starts with the repeated
+    // column captions over the summary and no item row.
+    if (mixed && anyItemRow && Script != nullptr && lastItemRow < Script->size())
+        (*Script)[lastItemRow] = TTableFrame::KeptWithNext((*Script)[lastItemRow]);
     WriteRateSummary(frame, currencies, summary, Spacing.VerticalSpacing,
                      [this](std::string line) { AppendMarkup(std::move(line)); });
     AppendMarkup("</table>");

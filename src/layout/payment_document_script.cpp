@@ -38,17 +38,21 @@ void TPaymentDocScript::ApplySettings(const TMySettings& settings) {
 void TPaymentDocScript::WriteAdFooter(int topMm) {
     if (!PrintAdFooter || AdFooterAsImage)
         return;
-    const std::string alignment = AlignmentName(FindItemAlignment(diFooter, Alignments));
     const int width = PageWidthMm - PaddingLeft - PaddingRight;
     AppendMarkup("<div transparent=\"on\" position=\"absolute\" top=\"" + Mm(topMm) +
                  "\" width=\"" + Mm(width) + "\" left=\"" + Mm(PaddingLeft) + "\">");
+    AppendMarkup(AdFooterText(SmallFontSize));
+    AppendMarkup("</div>");
+}
+
+std::string TPaymentDocScript::AdFooterText(int fontSize) const {
+    const std::string alignment = AlignmentName(FindItemAlignment(diFooter, Alignments));
     // A stored alignment code outside the three has no markup name; the
     // engine refuses an empty keyword, so the footer then takes the page's
     // alignment instead of stopping the printout.
     const std::string align = alignment.empty() ? "" : " textalign=\"" + alignment + "\"";
-    AppendMarkup("<text fontsize=\"" + IntToAnsiText(SmallFontSize) + "pt\"" + align + ">" +
-                 FooterText(AdFooter) + "</text>");
-    AppendMarkup("</div>");
+    return "<text fontsize=\"" + IntToAnsiText(fontSize) + "pt\"" + align + ">" +
+           FooterText(AdFooter) + "</text>";
 }
 
 void TPaymentDocScript::AppendMarkup(std::string line) {

@@ -26,6 +26,9 @@ class TPaymentDocScript : public TDocRendererScriptBase {
     // nothing when the footer is off or is a picture: payment documents never
     // print the picture footer. Throws std::logic_error when Script is null.
     virtual void WriteAdFooter(int topMm);
+    // The footer's text element at `fontSize` pt, aligned as the footer
+    // block; written whatever the footer settings.
+    std::string AdFooterText(int fontSize) const;
 
     bool PrintAdFooter = false;
     bool AdFooterAsImage = false;

@@ -516,20 +516,26 @@ bool MakeTableScript(TTableScriptParams& params) {
         params.Cells.size() % static_cast<std::size_t>(params.ColCount) != 0)
         return false;
     const TColumns columns = RepairColumns(params);
-    for (std::string& cell : params.Cells)
-        if (NeedsEscaping(cell))
-            cell = Escaped(cell, params.Kind);
     // On paper a number never breaks across lines: the blanks of the number
-    // columns (thousands separators, a currency) become no-break spaces.
+    // columns (thousands separators, a currency) become no-break spaces. In
+    // the text columns a company's legal form ("Sp. z o.o.", "GmbH & Co.
+    // KG", read before "&" is escaped) and a one-letter word never end a
+    // line apart from what follows them.
     if (params.Kind == tsDocRender || params.Kind == tsPDF) {
         const auto count = static_cast<std::size_t>(params.ColCount);
         for (std::size_t i = 0; i < params.Cells.size(); ++i) {
+            if (params.HeaderRow && i < count)
+                continue;
             const uint32_t type = columns.types[i % count];
-            if (type >= kTypeNumberFirst && type <= kTypeNumberLast &&
-                !(params.HeaderRow && i < count))
+            if (type >= kTypeNumberFirst && type <= kTypeNumberLast)
                 params.Cells[i] = KeptTogether(params.Cells[i]);
+            else
+                params.Cells[i] = WithShortWordsKeptTogether(params.Cells[i]);
         }
     }
+    for (std::string& cell : params.Cells)
+        if (NeedsEscaping(cell))
+            cell = Escaped(cell, params.Kind);
     const std::string title = Escaped(params.Title, params.Kind);
     // A line per row and per column besides the head and the tail.
     params.Output.reserve(params.Output.size() + params.Cells.size() / columns.widths.size() +

@@ -1,6 +1,13 @@
 #include "layout/unbroken_text.h"
 
+#include <QChar>
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "platform/textconv/unicode.h"
 
 namespace {
 
@@ -13,7 +20,107 @@ bool IsCapital(char16_t ch) {
     return ch >= u'A' && ch <= u'Z';
 }
 
+// Legal forms of companies written in more than one word; each word as
+// written, compared without regard to case. Longer forms come first: the
+// first match at a word is taken.
+constexpr std::array<std::initializer_list<std::u16string_view>, 15> kLegalForms = {{
+    {u"GmbH", u"&", u"Co.", u"KG"},
+    {u"Sp.", u"z", u"o.", u"o."},
+    {u"Sp.", u"z", u"o.o."},
+    {u"spółka", u"z", u"o.o."},
+    {u"z", u"o.", u"o."},
+    {u"&", u"Co.", u"KG"},
+    {u"Co.", u"KG"},
+    {u"Sp.", u"j."},
+    {u"Sp.", u"k."},
+    {u"Sp.", u"p."},
+    {u"S.", u"A."},
+    {u"s.", u"c."},
+    {u"e.", u"K."},
+    {u"e.", u"V."},
+    {u"Co.", u"Ltd."},
+}};
+
+char16_t Lower(char16_t ch) {
+    return static_cast<char16_t>(QChar(ch).toLower().unicode());
+}
+
+// Whether `word` is `form`, without regard to case; the last word of a form
+// may be followed by closing punctuation ("o.o.,", "KG)").
+bool SameWord(std::u16string_view word, std::u16string_view form, bool last) {
+    if (word.size() < form.size())
+        return false;
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (Lower(word[i]) != Lower(form[i]))
+            return false;
+    if (!last)
+        return word.size() == form.size();
+    for (std::size_t i = form.size(); i < word.size(); ++i)
+        if (!QChar(word[i]).isPunct())
+            return false;
+    return true;
+}
+
+bool IsOneLetterWord(std::u16string_view word) {
+    return word.size() == 1 && (QChar(word[0]).isLetter() || word[0] == u'&');
+}
+
+bool IsBreakingBlank(char16_t ch) {
+    return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n';
+}
+
 }  // namespace
+
+WideString WithShortWordsKeptTogether(const WideString& text) {
+    // The words, as runs of characters other than blanks and line breaks.
+    struct TWord {
+        std::size_t begin, end;
+    };
+    std::vector<TWord> words;
+    for (std::size_t i = 0; i < text.size();) {
+        if (IsBreakingBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t begin = i;
+        while (i < text.size() && !IsBreakingBlank(text[i]))
+            ++i;
+        words.push_back({begin, i});
+    }
+    const auto word = [&](std::size_t k) {
+        return std::u16string_view(text).substr(words[k].begin, words[k].end - words[k].begin);
+    };
+    // Joined[k]: word k goes with word k + 1 when one plain blank parts them.
+    std::vector<bool> joined(words.size(), false);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (IsOneLetterWord(word(k)))
+            joined[k] = true;
+        for (const auto& form : kLegalForms) {
+            if (k + form.size() > words.size())
+                continue;
+            std::size_t n = 0;
+            for (const std::u16string_view part : form) {
+                if (!SameWord(word(k + n), part, n + 1 == form.size()))
+                    break;
+                ++n;
+            }
+            if (n != form.size())
+                continue;
+            for (std::size_t j = k; j + 1 < k + n; ++j)
+                joined[j] = true;
+            break;
+        }
+    }
+    WideString kept = text;
+    for (std::size_t k = 0; k + 1 < words.size(); ++k)
+        if (joined[k] && words[k + 1].begin == words[k].end + 1 && text[words[k].end] == u' ')
+            kept[words[k].end] = kNoBreakSpace;
+    return kept;
+}
+
+std::string WithShortWordsKeptTogether(const std::string& text) {
+    return textconv::Utf16ToUtf8(WithShortWordsKeptTogether(textconv::Utf8ToUtf16(text)));
+}
 
 std::string KeptTogether(const std::string& text) {
     std::string kept;

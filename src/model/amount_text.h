@@ -45,6 +45,10 @@ std::string RateToPercentText(double fraction);
 
 // --- Documents: the active language's conventions ---
 
+// The home currency, the zloty: the one currency a document writes by its
+// sign; a foreign one is written by its ISO code.
+constexpr uint32_t kHomeCurrencyId = 1;
+
 // The number conventions of the active language's NUMBERS section.
 struct TDocumentFormatSettings {
     std::string DecimalSeparator;   // first character of DecimalSeparator; "," for ""

@@ -43,6 +43,8 @@ std::string LineAfter(const TMarkupLines& lines, const std::string& line) {
     return at == lines.end() || at + 1 == lines.end() ? std::string() : *(at + 1);
 }
 
+// Each half between its margins, its footer (4.1 mm at 8 pt and a 1 mm gap)
+// at its foot above the bottom margin; the cut line between the side margins.
 TEST_F(CashVoucherScript, TheHalvesSitWhereThePageSizeSaysAndTheFontSizesFollowTheBase) {
     const struct {
         int widthMm, heightMm;
@@ -54,21 +56,21 @@ TEST_F(CashVoucherScript, TheHalvesSitWhereThePageSizeSaysAndTheFontSizesFollowT
     } cases[] = {
         {210,
          297,
-         "top=\"15mm\" left=\"15mm\" width=\"180mm\" height=\"118mm\"",
-         "top=\"163mm\" left=\"15mm\" width=\"180mm\" height=\"119mm\"",
+         "top=\"15mm\" left=\"15mm\" width=\"180mm\" height=\"112.9mm\"",
+         "top=\"163mm\" left=\"15mm\" width=\"180mm\" height=\"113.9mm\"",
          "<line align=\"right\" width=\"72mm\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"72mm\"",
-         {"top=\"133mm\" width=\"180mm\"", "top=\"282mm\" width=\"180mm\""},
-         "<div position=\"absolute\" top=\"148mm\"><line pensize=\"1px\" penstyle=\"dot\" "
-         "height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"210mm\" y2=\"0mm\" /></div>"},
+         {"top=\"128.9mm\" width=\"180mm\"", "top=\"277.9mm\" width=\"180mm\""},
+         "<div position=\"absolute\" top=\"148mm\" left=\"15mm\"><line pensize=\"1px\" "
+         "penstyle=\"dot\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"180mm\" y2=\"0mm\" /></div>"},
         // A legal sheet: an odd half height and a signature width that floors.
         {216,
          357,
-         "top=\"15mm\" left=\"15mm\" width=\"186mm\" height=\"148mm\"",
-         "top=\"193mm\" left=\"15mm\" width=\"186mm\" height=\"149mm\"",
+         "top=\"15mm\" left=\"15mm\" width=\"186mm\" height=\"142.9mm\"",
+         "top=\"193mm\" left=\"15mm\" width=\"186mm\" height=\"143.9mm\"",
          "<line align=\"right\" width=\"74mm\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"74mm\"",
-         {"top=\"163mm\" width=\"186mm\"", "top=\"342mm\" width=\"186mm\""},
-         "<div position=\"absolute\" top=\"178mm\"><line pensize=\"1px\" penstyle=\"dot\" "
-         "height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"216mm\" y2=\"0mm\" /></div>"},
+         {"top=\"158.9mm\" width=\"186mm\"", "top=\"337.9mm\" width=\"186mm\""},
+         "<div position=\"absolute\" top=\"178mm\" left=\"15mm\"><line pensize=\"1px\" "
+         "penstyle=\"dot\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"186mm\" y2=\"0mm\" /></div>"},
     };
     settings_.DocumentFont.BaseSize = 9;
     for (const auto& c : cases) {
@@ -154,19 +156,20 @@ TEST_F(CashVoucherScript, AVoucherPrintsInItsDocumentLanguageThroughout) {
          kDocKP,
          ">Cash receipt voucher No. KP 7/2026&#13;&#10;ORIGINAL<",
          ">Date of issue: 09/03/2026</p>",
-         ">Amount: 1 234.56 PLN (one thousand two hundred and thirty four PLN 56/100)</p>",
+         ">Amount: 1\u00A0234.56\u00A0PLN (one thousand two hundred and thirty four PLN "
+         "56/100)</p>",
          {">To:<", ">From:<", ">For:<", ">cashier&apos;s signature<"}},
         {translation::kLangGerman,
          kDocKW,
          ">Kassenausgabebeleg Nr. KW 3/2026&#13;&#10;KOPIE<",
          ">Ausstellungsdatum: 09.03.2026</p>",
-         ">Betrag: 1.234,56 PLN (",
+         ">Betrag: 1.234,56\u00A0PLN (",
          {">An:<", ">Von:<", ">Zweck:<", ">Unterschrift des Kassierers<"}},
         {translation::kLangPolish,
          kDocKP,
          ">Dowód wpłaty nr KP 7/2026&#13;&#10;KOPIA<",
          ">Data wystawienia: 09-03-2026</p>",
-         ">Kwota: 1 234,56 zł (tysiąc dwieście trzydzieści cztery złote 56/100)</p>",
+         ">Kwota: 1\u00A0234,56\u00A0zł (tysiąc dwieście trzydzieści cztery złote 56/100)</p>",
          {">Dla kogo:<", ">Od kogo:<", ">Za co:<", ">podpis kasjera<"}},
     };
     for (const auto& c : cases) {
@@ -188,6 +191,46 @@ TEST_F(CashVoucherScript, AVoucherPrintsInItsDocumentLanguageThroughout) {
     // The GUI language is active again.
     EXPECT_EQ(GLS_LngStr("ERRORS", "ErrorSlipPaperSize"),
               "Aby wydrukować dokument płatności, wybierz papier formatu A4 lub większy.");
+}
+
+// One notation of the currency on a voucher: the words name a foreign
+// currency by its ISO code, so the figures do too, in every language; the
+// zloty keeps its sign where the language reads it.
+TEST_F(CashVoucherScript, FiguresAndWordsNameTheCurrencyTheSameWay) {
+    const struct {
+        int language;
+        uint32_t currency;
+        const char* figures;  // the amount's end in figures, then the words' end
+        const char* words;
+    } cases[] = {
+        {translation::kLangEnglish, layouttest::kEuro.id, "987\u00A0654.32\u00A0EUR (",
+         " EUR 32/100)</p>"},
+        {translation::kLangGerman, layouttest::kEuro.id, "987.654,32\u00A0EUR (",
+         " EUR 32/100)</p>"},
+        // Polish words name the currency by its Polish name.
+        {translation::kLangPolish, layouttest::kEuro.id, "987\u00A0654,32\u00A0EUR (",
+         " euro 32/100)</p>"},
+        {translation::kLangEnglish, layouttest::kZloty.id, "987\u00A0654.32\u00A0PLN (",
+         " PLN 32/100)</p>"},
+        {translation::kLangPolish, layouttest::kZloty.id, "987\u00A0654,32\u00A0zł (",
+         " złote 32/100)</p>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figures);
+        TPaymentReceipt voucher;
+        FillVoucher(voucher);
+        voucher.GetData()->Language = static_cast<uint32_t>(c.language);
+        voucher.SetCurrency(c.currency);
+        voucher.SetAmount(9876543200);
+        const TMarkupLines lines = Make(voucher);
+        const auto amount = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(c.figures) != std::string::npos;
+        });
+        ASSERT_NE(amount, lines.end());
+        EXPECT_NE(amount->find(c.words), std::string::npos) << *amount;
+        EXPECT_EQ(CountContaining(lines, c.figures), 2);
+        EXPECT_EQ(CountContaining(lines, "€"), 0);
+    }
 }
 
 // Writes nothing but notes the date form of the language active while it

@@ -17,6 +17,7 @@
 #include "model/money_arithmetic.h"
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
+#include "whole_words_check.h"
 
 namespace {
 
@@ -132,6 +133,26 @@ TEST_F(FontSizeGolden, AnInvoiceInDollars) {
 
 TEST_F(FontSizeGolden, EmojiInProductNames) {
     ExpectEveryLanguageAndSize("emoji", WithEmoji);
+}
+
+// A buyer whose name holds legal forms and one-letter words at many places of
+// its lines: at each size they fall elsewhere, and none ends a line apart
+// from what follows it.
+TEST_F(FontSizeGolden, LegalFormsInTheBuyerBlock) {
+    static const char16_t* kName =
+        u"Przedsiębiorstwo Produkcyjno-Handlowo-Usługowe „Wielkopolska Spółdzielnia "
+        u"Mleczarsko-Owocowo-Warzywna” Sp. z o.o. Sp. k. w Kórniku, wspólnicy: Müller "
+        u"Maschinenbau GmbH & Co. KG i Orlen S. A., dawniej Nowak i Syn Sp. j. oraz Kowalski s.c.";
+    const auto fill = [](TRegularInvoice& invoice, int language) {
+        InDollars(invoice, language);
+        invoice.GetRecipient()->Name = kName;
+        invoice.GetRecipient()->Address =
+            u"Zakład nr 3, budynek C, wejście od ul. Poznańskiej, ul. Średzka 124/126 lok. 15, "
+            u"62-035 Kórnik k. Poznania";
+    };
+    ExpectEveryLanguageAndSize("legal_forms", fill, [](const std::string& markup) {
+        EXPECT_EQ(layouttest::LinesEndingApart(markup, kName), std::vector<std::string>{});
+    });
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ TEST_F(UpperArea, PartiesByKind) {
               "89</text>");
     EXPECT_EQ(script.MakeRecipient(),
               "<p fontcolor=\"#000000\" fontbold=\"on\" fontitalic=\"off\" fontunderline=\"off\" "
-              "margin-bottom=\"0.25ln\">PURCHASER</p><text>Buyer &amp; Co&#13;&#10;2 Low "
+              "margin-bottom=\"0.25ln\">PURCHASER</p><text>Buyer &amp;\u00A0Co&#13;&#10;2 Low "
               "St&#13;&#10;VAT ID: 521-000-00-00</text>");
 }
 

@@ -3,71 +3,27 @@
 
 #include <gtest/gtest.h>
 
-#include <QRectF>
-#include <QString>
-
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "layout/cash_voucher_script.h"
 #include "layout/remittance_form_script.h"
 #include "payment_script_fixture.h"
-#include "platform/pagemarkup/gui_app.h"
-#include "platform/pagemarkup/markup_tree.h"
-#include "platform/pagemarkup/page_layout.h"
+#include "platform/textconv/unicode.h"
+#include "printed_area_check.h"
 
 namespace {
 
 using layouttest::ExpectGolden;
 
-// Texts and rules of the first page laid out from `lines` that stand over one
-// another, each pair as ""a" over "b"".
-std::vector<std::string> OverlappingTexts(const TMarkupLines& lines) {
-    EnsureGuiApp();
-    const pagemarkup::TLayoutResult layout =
-        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(layouttest::Joined(lines)));
-    struct TItem {
-        QRectF rect;
-        std::string text;
-    };
-    std::vector<TItem> items;
-    const std::function<void(const pagemarkup::TBox&, double, double)> walk =
-        [&](const pagemarkup::TBox& box, double x, double y) {
-            x += box.x;
-            y += box.y;
-            if (box.kind == pagemarkup::TBoxKind::Rule) {
-                // A rule taken as two tenths of a millimetre thick.
-                const double top = y + std::min(box.y1, box.y2);
-                items.push_back(
-                    {QRectF(x + std::min(box.x1, box.x2), top - 10.0, std::abs(box.x2 - box.x1),
-                            20.0 + std::abs(box.y2 - box.y1)),
-                     "rule"});
-            }
-            for (const pagemarkup::TTextLine& line : box.lines) {
-                QString text;
-                for (const pagemarkup::TTextRun& run : line.runs)
-                    text += run.text;
-                if (!text.trimmed().isEmpty())
-                    items.push_back({QRectF(x + line.x, y + line.y, line.width, line.height),
-                                     text.trimmed().toStdString()});
-            }
-            for (const pagemarkup::TBox& child : box.children)
-                walk(child, x, y);
-        };
-    walk(layout.pages.at(0).sheet, 0.0, 0.0);
-    std::vector<std::string> overlaps;
-    for (std::size_t a = 0; a < items.size(); ++a)
-        for (std::size_t b = a + 1; b < items.size(); ++b) {
-            const QRectF common = items[a].rect.intersected(items[b].rect);
-            // More than a hair's breadth: lines set close touch at their edges.
-            if (common.width() > 10.0 && common.height() > 5.0)
-                overlaps.push_back("\"" + items[a].text + "\" over \"" + items[b].text + "\"");
-        }
-    return overlaps;
+// A voucher's golden, and every line of it on the paper between its margins,
+// none over another.
+void ExpectVoucherGolden(const TMarkupLines& lines, const std::string& name) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::Margins),
+              std::vector<std::string>{});
+    ExpectGolden(lines, name);
 }
 
 class PaymentDocumentGolden : public layouttest::PaymentScriptTest {
@@ -81,7 +37,7 @@ class PaymentDocumentGolden : public layouttest::PaymentScriptTest {
 TEST_F(PaymentDocumentGolden, IncomingVoucherInZloty) {
     TPaymentReceipt voucher;
     FillVoucher(voucher, kDocKP);
-    ExpectGolden(Make(voucher), "voucher_kp_pln.markup");
+    ExpectVoucherGolden(Make(voucher), "voucher_kp_pln.markup");
 }
 
 TEST_F(PaymentDocumentGolden, OutgoingVoucherInZloty) {
@@ -91,7 +47,7 @@ TEST_F(PaymentDocumentGolden, OutgoingVoucherInZloty) {
     voucher.SetRemitterText(u"Piekarnia \"Pod Kłosem\" s.c., ul. Długa 5, 31-147 Kraków");
     voucher.GetData()->Agreement = u"Zwrot zaliczki <nr 4/2026>";
     voucher.SetAmount(2000500);
-    ExpectGolden(Make(voucher), "voucher_kw_pln.markup");
+    ExpectVoucherGolden(Make(voucher), "voucher_kw_pln.markup");
 }
 
 TEST_F(PaymentDocumentGolden, IncomingVoucherInEuro) {
@@ -99,7 +55,7 @@ TEST_F(PaymentDocumentGolden, IncomingVoucherInEuro) {
     FillVoucher(voucher, kDocKP);
     voucher.SetCurrency(layouttest::kEuro.id);
     voucher.SetAmount(987654321);
-    ExpectGolden(Make(voucher), "voucher_kp_eur.markup");
+    ExpectVoucherGolden(Make(voucher), "voucher_kp_eur.markup");
 }
 
 // Vouchers in English and German: every caption and the amount in words in
@@ -109,11 +65,11 @@ TEST_F(PaymentDocumentGolden, VouchersInEnglishAndGerman) {
     FillVoucher(incoming, kDocKP);
     incoming.SetCurrency(layouttest::kEuro.id);
     incoming.GetData()->Language = translation::kLangEnglish;
-    ExpectGolden(Make(incoming), "voucher_kp_en.markup");
+    ExpectVoucherGolden(Make(incoming), "voucher_kp_en.markup");
     TPaymentReceipt outgoing;
     FillVoucher(outgoing, kDocKW);
     outgoing.GetData()->Language = translation::kLangGerman;
-    ExpectGolden(Make(outgoing), "voucher_kw_de.markup");
+    ExpectVoucherGolden(Make(outgoing), "voucher_kw_de.markup");
 }
 
 // Vouchers in each document language at the document font's 10, 12 and
@@ -152,10 +108,74 @@ TEST_F(PaymentDocumentGolden, VouchersInEveryLanguageAtEverySize) {
             voucher.GetData()->Language = static_cast<uint32_t>(language.language);
             voucher.SetCurrency(c.currency);
             voucher.SetAmount(c.amount);
-            const TMarkupLines lines = Make(voucher);
-            EXPECT_EQ(OverlappingTexts(lines), std::vector<std::string>{});
-            ExpectGolden(lines, golden);
+            ExpectVoucherGolden(Make(voucher), golden);
         }
+}
+
+// Texts far too long for a half page: a remitter of 120 characters with a
+// long address, a title of two lines, an amount of seven digits, in each
+// language at 10, 12 and 14 pt. Each half keeps its lines between its
+// margins, set smaller where it must (11 pt for 12 and 14 pt).
+TEST_F(PaymentDocumentGolden, LongTextsKeepEveryLineOfBothHalvesOnThePaper) {
+    struct TLanguageCase {
+        int language;
+        const char* code;
+    };
+    struct TVoucherCase {
+        uint32_t currency;
+        int size;
+    };
+    const TVoucherCase vouchers[] = {
+        {layouttest::kEuro.id, 10},
+        {layouttest::kEuro.id, 12},
+        {layouttest::kEuro.id, 14},
+        {layouttest::kZloty.id, 14},
+    };
+    for (const TLanguageCase& language : {TLanguageCase{translation::kLangPolish, "pl"},
+                                          TLanguageCase{translation::kLangEnglish, "en"},
+                                          TLanguageCase{translation::kLangGerman, "de"}})
+        for (const TVoucherCase& c : vouchers) {
+            const std::string golden = std::string("long_voucher_") + language.code + "_" +
+                                       (c.currency == layouttest::kEuro.id ? "eur_" : "pln_") +
+                                       std::to_string(c.size) + ".markup";
+            settings_.DocumentFont.BaseSize = c.size;
+            TPaymentReceipt voucher;
+            FillVoucher(voucher, kDocKP);
+            voucher.GetData()->Language = static_cast<uint32_t>(language.language);
+            voucher.SetCurrency(c.currency);
+            voucher.SetAmount(12345678900);
+            voucher.SetRemitterText(
+                u"Przedsiębiorstwo Produkcyjno-Handlowo-Usługowe „Wielkopolska Spółdzielnia "
+                u"Mleczarsko-Owocowo-Warzywna\" Sp. z o.o. Kórnik, Zakład nr 3, budynek C, "
+                u"wejście od ul. Poznańskiej, ul. Średzka 124/126 lok. 15, 62-035 Kórnik k. "
+                u"Poznania");
+            voucher.GetData()->Agreement =
+                u"Zapłata gotówką za faktury FV 140/2026, FV 141/2026 i FV 142/2026 (dostawa "
+                u"maszyn i części zamiennych wraz z montażem i szkoleniem obsługi)";
+            ExpectVoucherGolden(Make(voucher), golden);
+        }
+}
+
+// Texts that do not fit a half even at 8 pt: the original and the copy on a
+// page each, at the document's size, each footer under its voucher.
+TEST_F(PaymentDocumentGolden, TextsTooLongForAHalfTakeAPageEach) {
+    settings_.DocumentFont.BaseSize = 12;
+    TPaymentReceipt voucher;
+    FillVoucher(voucher, kDocKW);
+    voucher.SetCurrency(layouttest::kEuro.id);
+    voucher.SetAmount(12345678900);
+    // Parties of many lines each (the purpose keeps only its first 255
+    // characters).
+    WideString party;
+    for (int branch = 1; branch <= 9; ++branch)
+        party += u"Zakład nr " + textconv::Utf8ToUtf16(std::to_string(branch)) +
+                 u", budynek C, wejście od ul. Poznańskiej, ul. Średzka 124/126 lok. 15, 62-035 "
+                 u"Kórnik k. Poznania; ";
+    voucher.SetRecipientText(u"Wielkopolska Spółdzielnia Sp. z o.o., " + party);
+    voucher.SetRemitterText(u"Przedsiębiorstwo Produkcyjno-Handlowe S.A., " + party);
+    const TMarkupLines lines = Make(voucher);
+    EXPECT_EQ(layouttest::PageCount(lines), 2);
+    ExpectVoucherGolden(lines, "long_voucher_pages_pl_12.markup");
 }
 
 TEST_F(PaymentDocumentGolden, TransferOnPlainPaper) {

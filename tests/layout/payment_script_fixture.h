@@ -16,6 +16,7 @@
 #include "golden_support.h"
 #include "model/currency.h"
 #include "model/payment_document.h"
+#include "platform/pagemarkup/gui_app.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
 #include "support/in_process_server.h"
@@ -26,6 +27,8 @@ namespace layouttest {
 class PaymentScriptTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A voucher measures its texts to choose its size; fonts need a GUI.
+        EnsureGuiApp();
         translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);

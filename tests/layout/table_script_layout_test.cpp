@@ -154,7 +154,8 @@ TEST(TableScriptLayout, BoldHeadingAndSumsRowsTitleAndLines) {
     const std::vector<TPlaced> rows = Boxes(page, TBoxKind::Row);
     ASSERT_EQ(rows.size(), 3u);
     const bool bold[] = {true, false, true};
-    const char* texts[] = {"Towar Kwota", "Śruby & nakrętki 12.50", "Razem 12.50"};
+    // "&" goes with the word after it on paper.
+    const char* texts[] = {"Towar Kwota", "Śruby &\u00A0nakrętki 12.50", "Razem 12.50"};
     for (size_t r = 0; r < 3; ++r) {
         EXPECT_EQ(Text(*rows[r].box, result, 1), texts[r]);
         EXPECT_EQ(AllBold(*rows[r].box, result), bold[r]) << "row " << r;

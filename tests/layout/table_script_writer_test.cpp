@@ -4,6 +4,7 @@
 // reader takes back with the values they were given.
 
 #include "layout/table_script_writer.h"
+#include "layout/unbroken_text.h"
 
 #include <gtest/gtest.h>
 
@@ -191,9 +192,12 @@ TEST(TableScriptWriter, CellsAreEscapedInPlaceTitleAndTextsOnlyInTheCopy) {
         params.Title = "Zestawienie <1> & \"2\"";
         params.FirstPageText = u"Strona <#pagenum#>";
         ASSERT_TRUE(MakeTableScript(params));
-        EXPECT_EQ(params.Cells, (std::vector<std::string>{"Łódź &amp; &lt;syn&gt;",
-                                                          "&quot;Żuraw&quot; &apos;x&apos;",
-                                                          "ąę&#9;śćź", "plain"}))
+        // On paper "&" goes with the word after it.
+        const bool paper = kind == tsDocRender || kind == tsPDF;
+        EXPECT_EQ(params.Cells,
+                  (std::vector<std::string>{
+                      paper ? "Łódź &amp;\u00A0&lt;syn&gt;" : "Łódź &amp; &lt;syn&gt;",
+                      "&quot;Żuraw&quot; &apos;x&apos;", "ąę&#9;śćź", "plain"}))
             << kind;
         EXPECT_EQ(params.Title, "Zestawienie <1> & \"2\"");
         EXPECT_EQ(params.FirstPageText, u"Strona <#pagenum#>");
@@ -211,8 +215,9 @@ TEST(TableScriptWriter, EveryCellComesOutAsStrForRenderGivesIt) {
     TTableScriptParams params = Table(tsDocRender, 1, texts);
     ASSERT_TRUE(MakeTableScript(params));
     ASSERT_EQ(params.Cells.size(), texts.size());
+    // On paper a one-letter word ("a") goes with the word after it.
     for (size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(params.Cells[i], StrForRender(texts[i])) << i;
+        EXPECT_EQ(params.Cells[i], StrForRender(WithShortWordsKeptTogether(texts[i]))) << i;
 }
 
 TEST(TableScriptWriter, XmlDocumentsDropWhatXmlCannotCarry) {

@@ -46,3 +46,34 @@ TEST(UnbrokenText, TheAccountNumberIsJoinedFromItsFirstDigitToItsLast) {
 }
 
 }  // namespace
+
+// A legal form stays whole, and a one-letter word goes with the word after
+// it, at every place in the text; other blanks and line breaks stay.
+TEST(UnbrokenText, LegalFormsAndOneLetterWordsGoWithWhatFollows) {
+    struct TCase {
+        std::string text, expected;  // '~' stands for a no-break space
+    };
+    const TCase cases[] = {
+        {"Sp. z o.o.", "Sp.~z~o.o."},
+        {"Hurtownia Sp. z o.o., ul. Długa 5", "Hurtownia Sp.~z~o.o., ul. Długa 5"},
+        {"ABC sp. z o. o. Kórnik", "ABC sp.~z~o.~o. Kórnik"},
+        {"Nowak Sp. j.\r\nSp. k. Kowalski", "Nowak Sp.~j.\r\nSp.~k. Kowalski"},
+        {"Müller GmbH & Co. KG", "Müller GmbH~&~Co.~KG"},
+        {"Bau Co. KG (Berlin)", "Bau Co.~KG (Berlin)"},
+        {"Orlen S. A. i spółka", "Orlen S.~A. i~spółka"},
+        {"Zakład w Kórniku a nie u nas", "Zakład w~Kórniku a~nie u~nas"},
+        // Two blanks, a line break: nothing to join across.
+        {"Sp.  z o.o.", "Sp.  z~o.o."},
+        {"z\r\nnami", "z\r\nnami"},
+        // Forms inside other words, and words that only begin like one.
+        {"Spółka Sp.zoo S.A.", "Spółka Sp.zoo S.A."},
+        {"Sp. jawna", "Sp. jawna"},
+        {"", ""},
+    };
+    for (const TCase& c : cases) {
+        std::string expected;
+        for (const char ch : c.expected)
+            expected += ch == '~' ? std::string("\xC2\xA0") : std::string(1, ch);
+        EXPECT_EQ(WithShortWordsKeptTogether(c.text), expected) << c.text;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "golden_support.h"
 #include "platform/pagemarkup/gui_app.h"
@@ -308,6 +310,38 @@ std::vector<std::string> LayoutFaults(const TMarkupLines& lines, const TLayoutRe
     for (const pagemarkup::TLayoutPage& page : layout.pages)
         checker.Page(page.number, page.sheet);
     return checker.faults;
+}
+
+std::vector<std::string> LinesEndingApart(const std::string& markup, const std::u16string& text) {
+    EnsureGuiApp();
+    const TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup));
+    const QString within = QString::fromStdU16String(text).replace(QChar(0x00A0), QLatin1Char(' '));
+    static const QStringList kFirstWords = {QStringLiteral("Sp."), QStringLiteral("sp."),
+                                            QStringLiteral("SP."), QStringLiteral("Co."),
+                                            QStringLiteral("S."),  QStringLiteral("e.")};
+    std::vector<std::string> faults;
+    for (const pagemarkup::TLayoutPage& page : layout.pages) {
+        const std::function<void(const TBox&)> walk = [&](const TBox& box) {
+            for (std::size_t i = 0; i + 1 < box.lines.size(); ++i) {
+                const QString shown = LineText(box.lines[i], layout, page.number)
+                                          .replace(QChar(0x00A0), QLatin1Char(' '))
+                                          .trimmed();
+                if (shown.isEmpty() || !within.contains(shown))
+                    continue;
+                const QString last = shown.section(QLatin1Char(' '), -1);
+                const bool oneLetter =
+                    last.size() == 1 && (last[0].isLetter() || last[0] == QLatin1Char('&'));
+                if (oneLetter || kFirstWords.contains(last))
+                    faults.push_back("page " + std::to_string(page.number) + ": \"" +
+                                     shown.toStdString() + "\"");
+            }
+            for (const TBox& child : box.children)
+                walk(child);
+        };
+        walk(page.sheet);
+    }
+    return faults;
 }
 
 }  // namespace layouttest

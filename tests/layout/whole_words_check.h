@@ -36,4 +36,10 @@ std::vector<std::string> LayoutFaults(const TMarkupLines& lines,
                                       const pagemarkup::TLayoutResult& layout,
                                       double clearanceMm = 0.2);
 
+// The laid-out lines of `markup` that stand in `text` (no-break spaces read
+// as blanks) and end with a one-letter word or with the first word of a
+// legal form ("Sp.", "Co.", "S.", "e.") while the next line of their box
+// goes on: "page 1: "… Sp."". Empty when there is none.
+std::vector<std::string> LinesEndingApart(const std::string& markup, const std::u16string& text);
+
 }  // namespace layouttest

@@ -1015,6 +1015,10 @@ TEST_F(SalesRegisterTest, NamesOfUpToSixtyCharactersTakeTwoLinesOnPortraitA4) {
     ASSERT_EQ(output->printed.size(), 1u);
     const TMarkupLines& markup = output->printed.back();
     EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
+    // "SP. Z O.O." and "SP. J." stay whole, wherever the name's lines end.
+    for (const TCustomerInput& buyer : kLongNames)
+        EXPECT_EQ(layouttest::LinesEndingApart(layouttest::Joined(markup), buyer.Name),
+                  std::vector<std::string>{});
 
     const pagemarkup::TLayoutResult layout = LaidOut(markup);
     // The lines of each register row's customer and address cells, by the
@@ -1089,6 +1093,10 @@ TEST_F(SalesRegisterTest, ABusyQuarterRepeatsItsCaptionsAndNumbersItsPages) {
     ASSERT_EQ(output->printed.size(), 1u);
     const TMarkupLines& markup = output->printed.back();
     EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
+    // No buyer's "Sp. z o.o." ends a line at "Sp." or "z", in any row of the quarter.
+    for (const TCustomerInput& buyer : kCustomers)
+        EXPECT_EQ(layouttest::LinesEndingApart(layouttest::Joined(markup), buyer.Name),
+                  std::vector<std::string>{});
 
     const pagemarkup::TLayoutResult layout = LaidOut(markup);
     const int pages = static_cast<int>(layout.pages.size());
@@ -1250,6 +1258,11 @@ TEST_F(SalesRegisterTest, AMonthPrintsInEachLanguageAtEverySize) {
                                   "555\xC2\xA0"
                                   "555,51"),
                       std::string::npos);
+            // No customer's "Sp. z o.o." ends a line at "Sp." or "z".
+            for (const TCustomerInput& customer : kCustomers)
+                EXPECT_EQ(layouttest::LinesEndingApart(layouttest::Joined(output->printed.back()),
+                                                       customer.Name),
+                          std::vector<std::string>{});
             layouttest::ExpectGolden(output->printed.back(), golden);
         }
         DestroyKeptWindows();
