@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <optional>
 
 #include "editors/copy_headers_frame.h"
 #include "editors/invoice_base_wnd.h"
@@ -16,6 +17,7 @@
 #include "lists/exchange_rate_wnd.h"
 #include "model/base_document.h"
 #include "model/currency.h"
+#include "model/document_kind.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
@@ -34,11 +36,69 @@ QString FourDecimals(double value) {
     return QString::fromStdString(FormatNumber(value, 4, true));
 }
 
-bool IsOneOf(uint32_t kind, std::initializer_list<uint32_t> kinds) {
-    for (uint32_t k : kinds)
-        if (k == kind)
-            return true;
-    return false;
+// What the dialog offers for a kind of document. The switch names every
+// kind, so a new kind does not compile until someone decides here what its
+// dialog offers.
+struct TKindOptions {
+    // A correction note or a daily report: no currency recalculation.
+    bool NoteOrDaily = false;
+    bool Territoriality = true;
+    // The document's currency can be chosen (not for a correction note).
+    bool Currency = true;
+    // The recalculation mode of the currency pair can be chosen.
+    bool RecalcMode = true;
+    // Language and copy headers (not for a daily report).
+    bool DocumentOptions = true;
+    bool Accountance = false;
+    bool VatDate = false;
+    // A correction invoice: its calculation mode may force the recalculation
+    // mode.
+    bool CorrectionInvoice = false;
+};
+
+TKindOptions OptionsFor(TDocumentKind kind) {
+    TKindOptions o;
+    switch (kind) {
+        case kDocVat:
+        case kDocVatMp:
+        case kDocInternal:
+            o.Accountance = true;
+            o.VatDate = true;
+            break;
+        case kDocProForma:
+            o.Accountance = true;
+            break;
+        case kDocCorrectionInvoice:
+            o.Accountance = true;
+            o.VatDate = true;
+            o.CorrectionInvoice = true;
+            break;
+        case kDocCorrectionNote:
+            o.NoteOrDaily = true;
+            o.Territoriality = false;
+            o.Currency = false;
+            o.RecalcMode = false;
+            break;
+        case kDocDailyReport:
+            o.NoteOrDaily = true;
+            o.Territoriality = false;
+            o.RecalcMode = false;
+            o.DocumentOptions = false;
+            o.Accountance = true;
+            o.VatDate = true;
+            break;
+        case kDocReceipt:
+        case kDocMargin:
+            o.Territoriality = false;
+            o.RecalcMode = false;
+            break;
+        case kDocVatRR:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            break;
+    }
+    return o;
 }
 
 // A whole number of at least 1, digits only (blanks around allowed).
@@ -93,8 +153,10 @@ TAdvancedInvoiceWnd::TAdvancedInvoiceWnd(QWidget* parent)
 
 TAdvancedInvoiceWnd::~TAdvancedInvoiceWnd() = default;
 
-uint32_t TAdvancedInvoiceWnd::Kind() const {
-    return FDocument != nullptr ? StoredKind(FDocument->GetKind()) : 0;
+std::optional<TDocumentKind> TAdvancedInvoiceWnd::Kind() const {
+    if (FDocument == nullptr)
+        return std::nullopt;
+    return FDocument->GetKind();
 }
 
 bool TAdvancedInvoiceWnd::CurrencyPairValid() const {
@@ -138,16 +200,18 @@ void TAdvancedInvoiceWnd::FillRateFromCurrencyList() {
 
 void TAdvancedInvoiceWnd::UpdateControls() {
     Ui::AdvancedInvoiceWnd& ui = *FUi;
-    const uint32_t k = Kind();
+    const std::optional<TDocumentKind> kind = Kind();
+    // Without a document every control stays as the form comes.
+    const TKindOptions options = kind ? OptionsFor(*kind) : TKindOptions{};
     const bool pair = CurrencyPairValid();
     const bool recalc = ui.CBRecalc->isChecked();
-    const bool noteOrDaily = IsOneOf(k, {4, 10});
+    const bool noteOrDaily = options.NoteOrDaily;
 
-    const bool territoriality = !IsOneOf(k, {4, 7, 9, 10});
+    const bool territoriality = options.Territoriality;
     ui.LTeritoriality->setEnabled(territoriality);
     ui.TerritorialityFrame->SetEnabled(territoriality);
-    ui.LCurrency->setEnabled(k != 4);
-    ui.BaseCurrencyFrame->SetEnabled(k != 4);
+    ui.LCurrency->setEnabled(options.Currency);
+    ui.BaseCurrencyFrame->SetEnabled(options.Currency);
     ui.CBRecalc->setEnabled(!noteOrDaily);
     ui.RecalcCurrencyFrame->SetEnabled(!noteOrDaily && recalc);
     ui.SBRevertCurrencies->setEnabled(pair && !noteOrDaily);
@@ -159,17 +223,18 @@ void TAdvancedInvoiceWnd::UpdateControls() {
              ui.SBDictionaryExchangeRate, ui.SBSearchExchangeRate, ui.LCurrencyRecalcMode,
              ui.CurrencyRecalcModeFrame})
         widget->setVisible(rateShown);
-    ui.CurrencyRecalcModeFrame->SetEnabled(pair && !IsOneOf(k, {4, 10, 7, 9}) &&
-                                           !(k == 5 && ui.InvoiceModeFrame->GetValue() == 3));
+    ui.CurrencyRecalcModeFrame->SetEnabled(
+        pair && options.RecalcMode &&
+        !(options.CorrectionInvoice && ui.InvoiceModeFrame->GetValue() == 3));
 
-    const bool documentOptions = k != 10;
+    const bool documentOptions = options.DocumentOptions;
     ui.LLanguage->setEnabled(documentOptions);
     ui.DocLanguageFrame->SetEnabled(documentOptions);
     ui.DocLanguageFrame->setEnabled(documentOptions);
     ui.CopyHeadersFrame->setEnabled(documentOptions);
 
-    const bool accountance = IsOneOf(k, {1, 2, 5, 6, 8, 10});
-    const bool vatDate = IsOneOf(k, {1, 2, 5, 8, 10});
+    const bool accountance = options.Accountance;
+    const bool vatDate = options.VatDate;
     ui.GBAccountance->setVisible(accountance);
     ui.VatDateFrame->SetEnabled(vatDate);
     ui.LVatDate->setEnabled(vatDate);
@@ -182,7 +247,8 @@ void TAdvancedInvoiceWnd::UpdateControls() {
 }
 
 void TAdvancedInvoiceWnd::CalculationModeChanged() {
-    if (Kind() == 5 && FUi->InvoiceModeFrame->GetValue() == 3)
+    const std::optional<TDocumentKind> kind = Kind();
+    if (kind && OptionsFor(*kind).CorrectionInvoice && FUi->InvoiceModeFrame->GetValue() == 3)
         FUi->CurrencyRecalcModeFrame->SetValue(1);
     UpdateControls();
 }

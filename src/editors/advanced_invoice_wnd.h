@@ -15,8 +15,10 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 #include "framework/core/canonical_text.h"
+#include "model/document_kind.h"
 #include "shell/base_form.h"
 
 namespace Ui {
@@ -84,8 +86,8 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
     Ui::AdvancedInvoiceWnd& Controls() const { return *FUi; }
 
   private:
-    // The bound document's kind; 0 without one.
-    uint32_t Kind() const;
+    // The bound document's kind; none without a document.
+    std::optional<TDocumentKind> Kind() const;
     // The rate fields and FRateDate from the foreign currency's entry; for
     // a currency without a downloaded rate the rate field stays empty (OK
     // then refuses) and LNoRate asks for one.

@@ -13,6 +13,8 @@
 #include "editors/invoice_base_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "model/correction_note.h"
+#include "model/document_kind.h"
+#include "model/sale_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 
@@ -105,8 +107,9 @@ void TCrtFrame::SBSearchClick() {
     if (!OnInvoicePicked)
         return;
     TDocumentTypes kinds;
-    kinds.Include(StoredKind(kDocVat));
-    kinds.Include(StoredKind(kDocVatMp));
+    for (const TDocumentKind kind : kAllDocumentKinds)
+        if (CanBeCorrected(kind))
+            kinds.Include(StoredKind(kind));
     TPickedDocument picked;
     if (PickStoredDocument(kinds, this, picked))
         OnInvoicePicked(*this, picked.Kind, picked.Id);

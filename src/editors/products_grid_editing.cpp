@@ -728,7 +728,7 @@ bool TProductsGridFrame::PickFromDictionary() {
     auto* window = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
     if (window == nullptr)
         throw std::logic_error("The product pick window is of another class.");
-    window->DocumentKind = StoredKind(FDocument->GetKind());
+    window->DocumentKind = FDocument->GetKind();
     window->RunQuery();
     window->ShowQueryResult();
     TSelectResultFrame* frame = window->SelectResultFrame;

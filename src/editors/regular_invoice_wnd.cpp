@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/date_frame_ex.h"
@@ -38,7 +39,32 @@
 
 namespace {
 
-constexpr TDocumentKind kKinds[] = {kDocVat, kDocVatMp, kDocProForma, kDocInternal, kDocMargin};
+// The place of a kind in the window's type box (the order of the box's
+// texts); none for a kind this window does not edit.
+std::optional<int> TypeIndexOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return 0;
+        case kDocVatMp:
+            return 1;
+        case kDocProForma:
+            return 2;
+        case kDocInternal:
+            return 3;
+        case kDocMargin:
+            return 4;
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocReceipt:
+        case kDocDailyReport:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 // A date without its time of day.
 TDateTime DayOf(TDateTime date) {
@@ -239,16 +265,14 @@ void TRegularInvoiceWnd::OnShellLoaded() {
 // --- Kinds ---
 
 TDocumentKind TRegularInvoiceWnd::KindFromTypeIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(std::size(kKinds)))
-        return kDocVat;
-    return kKinds[index];
+    for (const TDocumentKind kind : kAllDocumentKinds)
+        if (TypeIndexOf(kind) == index)
+            return kind;
+    return kDocVat;
 }
 
 int TRegularInvoiceWnd::TypeIndexFromKind(TDocumentKind kind) {
-    for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i)
-        if (kKinds[i] == kind)
-            return i;
-    return 0;
+    return TypeIndexOf(kind).value_or(0);
 }
 
 // --- Loading ---

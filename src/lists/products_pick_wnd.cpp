@@ -18,6 +18,7 @@
 #include "lists/product_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/amount_text.h"
+#include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/window_registry.h"
@@ -33,8 +34,6 @@ constexpr uint32_t kNetPriceField = 466;
 constexpr uint32_t kGrossPriceField = 467;
 constexpr uint32_t kTaxRateField = 468;
 constexpr uint32_t kPrecisionField = 470;
-constexpr uint32_t kReceiptKind = 7;
-constexpr uint32_t kMarginInvoiceKind = 9;
 
 WideString PriceText(const WideString& canonical, int decimals) {
     const Money value = RoundToMoney(CanonicalTextToFloat(textconv::Utf16ToUtf8(canonical)));
@@ -107,7 +106,7 @@ void TProductsPickWnd::OnShellLoaded() {
 
 void TProductsPickWnd::RunQuery() {
     SelectResultFrame->SetFilterValue(kNameField, WideString(), true);
-    if (DocumentKind == kReceiptKind || DocumentKind == kMarginInvoiceKind) {
+    if (DocumentKind && IsPricedGross(*DocumentKind)) {
         Query->SetQuery(Dbstorage::QueryKind::kPriceList);
         SelectResultFrame->SetShownColumns({kNameField, kUnitField, kGrossPriceField});
         SelectResultFrame->SetWidthRatios({0.6, 0.15, 0.25});

@@ -1,9 +1,10 @@
 #pragma once
 
 // TProductsPickWnd: picks one or more products of the product directory for
-// the item lines of a document. The caller sets DocumentKind (receipts, 7,
-// and margin invoices, 9, see the price list: name, unit and the gross price
-// titled "Price"; every other kind sees net price, rate and gross price),
+// the item lines of a document. The caller sets DocumentKind (kinds priced
+// gross, receipts and margin invoices, see the price list: name, unit and the
+// gross price titled "Price"; every other kind, and no kind, sees net price,
+// rate and gross price),
 // runs the query, shows the result and runs the window modally; after
 // Accepted it reads the selected ids from SelectResultFrame in list order
 // and loads the products itself. Prices show with each product's own
@@ -12,8 +13,10 @@
 // thread only.
 
 #include <cstdint>
+#include <optional>
 
 #include "lists/object_list_base_wnd.h"
+#include "model/document_kind.h"
 
 class QPushButton;
 class TListAutoSearchFilterFrame;
@@ -30,7 +33,7 @@ class TProductsPickWnd : public TObjectListBaseWnd {
     void RunQuery() override;
     void OnShellLoaded() override;
 
-    uint32_t DocumentKind = 0;
+    std::optional<TDocumentKind> DocumentKind;
 
     TListAutoSearchFilterFrame* NameFilter = nullptr;
     QPushButton* BPick = nullptr;

@@ -177,6 +177,27 @@ bool IsNotNoteOrDailyKind(TDocumentKind kind) {
     return true;
 }
 
+bool IsPricedGross(TDocumentKind kind) {
+    switch (kind) {
+        case kDocReceipt:
+        case kDocMargin:
+            return true;
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocInternal:
+        case kDocDailyReport:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return false;
+    }
+    return false;
+}
+
 bool CanBeCorrected(TDocumentKind kind) {
     switch (kind) {
         case kDocVat:

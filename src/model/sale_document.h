@@ -108,3 +108,6 @@ bool IsNotNoteOrDailyKind(TDocumentKind kind);
 // Whether a correction invoice can correct a document of the kind (VAT and
 // VAT MP); false for a value that is no kind.
 bool CanBeCorrected(TDocumentKind kind);
+// Whether the kind's lines are priced gross (receipts and margin invoices):
+// picking products for it shows the gross price alone.
+bool IsPricedGross(TDocumentKind kind);

@@ -45,6 +45,8 @@ class TFaultyFileSystem : public TFileSystem {
     // Called after each chunk written (with ChunkSize set), with the number
     // of chunks this file system wrote so far, counted from 1; may be empty.
     std::function<void(int)> AfterChunk;
+    // Called before every step is carried out (or fails); may be empty.
+    std::function<void(TStep)> BeforeStep;
 
     std::string ReadFile(const std::string& path) override {
         Check(TStep::Read, path);
@@ -116,6 +118,8 @@ class TFaultyFileSystem : public TFileSystem {
     };
 
     void Check(TStep step, const std::string& path) {
+        if (BeforeStep)
+            BeforeStep(step);
         if (step != FailAt)
             return;
         ++FCalls;

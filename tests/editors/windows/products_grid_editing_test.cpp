@@ -637,7 +637,7 @@ TEST_F(GridEditing, PickedProductsReplaceOnlyAnUntouchedFirstLine) {
             Type(0, frame->ColQuantity, "2");
         WhenModalShows([&](QWidget* modal) {
             ASSERT_EQ(modal, pick);
-            EXPECT_EQ(pick->DocumentKind, StoredKind(kDocVat));
+            EXPECT_EQ(pick->DocumentKind, std::optional<TDocumentKind>(kDocVat));
             EXPECT_TRUE(pick->SelectResultFrame->GetMultiSelect());
             pick->SelectResultFrame->SelectAll();
             pick->BPick->click();

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <random>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -732,57 +734,78 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
     auto large = MakeLargeDatabase(kParties);
     SetGeneration(*large, 1);
     large->SaveToFile(file_, false);
-    const auto imageSize = static_cast<double>(fs::file_size(file_));
+    // Each save writes at least this many whole 64 KB pieces.
+    const int wholePieces = static_cast<int>(fs::file_size(file_) / 65536);
+    ASSERT_GT(wholePieces, 1);
 
+    // A child process saves generation after generation. It stops at a
+    // point chosen at random, a moment of one of its first three saves:
+    // after a piece of the new image, or just before the file is flushed,
+    // closed, renamed over the data file or its folder flushed. There it
+    // waits to be killed, so what the kill interrupts does not depend on
+    // how the machine schedules the two processes.
+    using TStep = TFaultyFileSystem::TStep;
+    struct TStop {
+        int Save = 1;                // counted from 1
+        TStep Before = TStep::None;  // None: after piece Piece of that save
+        int Piece = 0;
+    };
+    const TStep steps[] = {TStep::None, TStep::Sync, TStep::Close, TStep::Rename,
+                           TStep::SyncFolder};
     std::mt19937 random(20120305);
-    // Writes go out in 64 KB pieces with a pause after each, so that most
-    // kills at a random moment land while the new image is half written.
-    // Every other kill is pinned instead: the child stops after a chosen
-    // piece and waits to be killed, so some kills surely hit a save in the
-    // middle of writing, however the machine schedules the two processes.
-    const auto pause = std::chrono::microseconds(1500);
-    const double pieces = imageSize / 65536.0;
-    const double writeMicros = pieces * 1500.0;
-    std::uniform_int_distribution<int> delay(0, static_cast<int>(writeMicros * 3));
-    // Pieces counted over the child's saves one after another: within the
-    // first three.
-    std::uniform_int_distribution<int> piece(1, static_cast<int>(pieces * 3));
+    std::uniform_int_distribution<int> saveOf(1, 3);
+    std::uniform_int_distribution<int> stepOf(0, static_cast<int>(std::size(steps)) - 1);
+    std::uniform_int_distribution<int> pieceOf(1, wholePieces);
 
     uint32_t lastSeen = 1;
     uint32_t nextGeneration = 2;
     int halfWritten = 0;
+    int renamed = 0;
     for (int round = 0; round < kKills; ++round) {
         const uint32_t first = nextGeneration;
         nextGeneration += 1000;
-        const bool pinned = round % 2 == 1;
-        const int stopAfter = pinned ? piece(random) : 0;
-        // The child says when its saving starts, so the random delay is
-        // measured from there and not from a fork that a loaded machine may
-        // take long to finish; a pinned child says again when it stopped.
-        int started[2];
-        ASSERT_EQ(pipe(started), 0);
+        TStop stop;
+        stop.Save = saveOf(random);
+        // The first rounds go through every kind of point once.
+        stop.Before = steps[round < static_cast<int>(std::size(steps)) ? round : stepOf(random)];
+        stop.Piece = stop.Before == TStep::None ? pieceOf(random) : 0;
+        SCOPED_TRACE("kill " + std::to_string(round) + " in save " + std::to_string(stop.Save) +
+                     " at step " + std::to_string(static_cast<int>(stop.Before)) + ", piece " +
+                     std::to_string(stop.Piece));
+
+        int stopped[2];
+        ASSERT_EQ(pipe(stopped), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            close(started[0]);
-            TFaultyFileSystem slow;
-            slow.ChunkSize = 65536;
-            slow.PauseAfterChunk = pause;
-            if (stopAfter > 0) {
-                slow.AfterChunk = [&](int written) {
-                    if (written != stopAfter)
-                        return;
-                    const char stopped = 2;
-                    if (write(started[1], &stopped, 1) != 1)
-                        _exit(4);
-                    for (;;)
-                        ::pause();
-                };
-            }
-            SetFileSystem(&slow);
-            const char ready = 1;
-            if (write(started[1], &ready, 1) != 1)
-                _exit(3);
+            close(stopped[0]);
+            const auto waitForTheKill = [&] {
+                const char signal = 2;
+                if (write(stopped[1], &signal, 1) != 1)
+                    _exit(4);
+                for (;;)
+                    ::pause();
+            };
+            TFaultyFileSystem pinned;
+            pinned.ChunkSize = 65536;
+            int save = 0;
+            int chunksBefore = 0;
+            int chunks = 0;
+            pinned.BeforeStep = [&](TStep step) {
+                if (step == TStep::Create) {
+                    ++save;
+                    chunksBefore = chunks;
+                } else if (save == stop.Save && step == stop.Before) {
+                    waitForTheKill();
+                }
+            };
+            pinned.AfterChunk = [&](int written) {
+                chunks = written;
+                if (save == stop.Save && stop.Before == TStep::None &&
+                    written - chunksBefore == stop.Piece)
+                    waitForTheKill();
+            };
+            SetFileSystem(&pinned);
             for (uint32_t generation = first;; ++generation) {
                 SetGeneration(*large, generation);
                 try {
@@ -792,37 +815,34 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
                 }
             }
         }
-        close(started[1]);
-        char ready = 0;
-        ASSERT_EQ(read(started[0], &ready, 1), 1) << "the saving child did not start";
-        if (pinned) {
-            char stopped = 0;
-            ASSERT_EQ(read(started[0], &stopped, 1), 1) << "the saving child did not stop";
-            ASSERT_EQ(stopped, 2);
-        } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-        }
-        close(started[0]);
+        close(stopped[1]);
+        char signal = 0;
+        ASSERT_EQ(read(stopped[0], &signal, 1), 1) << "the saving child did not stop";
+        ASSERT_EQ(signal, 2);
+        close(stopped[0]);
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
 
-        // Files the killed save left half written beside the data file: the
-        // leftover cleaner takes them all, and only them.
+        // Until the rename, the data file is the one before the interrupted
+        // save and the new image lies half done beside it; after it, the data
+        // file is the new one and nothing is left beside it.
+        const bool afterRename = stop.Before == TStep::SyncFolder;
+        const uint32_t before = stop.Save == 1 ? lastSeen : first + stop.Save - 2;
+        const uint32_t expected = afterRename ? first + stop.Save - 1 : before;
         const int removed = RemoveWriteLeftovers(file_);
-        if (pinned) {
-            EXPECT_EQ(removed, 1) << "kill " << round << " after piece " << stopAfter;
-        }
+        EXPECT_EQ(removed, afterRename ? 0 : 1);
         halfWritten += removed;
-        EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"}) << "kill " << round;
+        renamed += afterRename ? 1 : 0;
+        EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"});
         const uint32_t onDisk = GenerationOnDisk(file_, kParties);
-        EXPECT_TRUE(onDisk == lastSeen || (onDisk >= first && onDisk < nextGeneration))
-            << "kill " << round << ": generation " << onDisk << " after " << lastSeen;
+        EXPECT_EQ(onDisk, expected);
         lastSeen = onDisk;
     }
-    // The kills did hit saves in the middle of writing, not only between them.
-    EXPECT_GE(halfWritten, kKills / 2);
+    // Both sides of the rename were hit.
+    EXPECT_GT(halfWritten, 0);
+    EXPECT_GT(renamed, 0);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "lists/list_auto_search_filter_wnd.h"
 #include "lists/product_wnd.h"
 #include "lists/products_pick_wnd.h"
+#include "model/document_kind.h"
 #include "model/product.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/textconv/unicode.h"
@@ -396,21 +397,21 @@ TEST_F(PickWindowsTest, ReceiptsSeeThePriceListOtherKindsBothPricesAndTheRate) {
     StoreProduct(u"Krzesło", 1000000, 1230000, 23.0, 2);
     StoreProduct(u"Śruba", 12345, 12345, kTaxExempt, 4);
     struct Case {
-        uint32_t kind;
+        TDocumentKind kind;
         std::vector<std::string> captions;
         std::vector<std::string> chair;
         std::vector<std::string> screw;
     };
     const Case cases[] = {
-        {7,
+        {kDocReceipt,
          {"Name", "Meas. unit", "Price"},
          {"Krzesło", "szt.", "123,00"},
          {"Śruba", "szt.", "1,2345"}},
-        {9,
+        {kDocMargin,
          {"Name", "Meas. unit", "Price"},
          {"Krzesło", "szt.", "123,00"},
          {"Śruba", "szt.", "1,2345"}},
-        {1,
+        {kDocVat,
          {"Name", "Stat. symbol", "Meas. unit", "Net price", "VAT%", "Gross price"},
          {"Krzesło", "", "szt.", "100,00", "23", "123,00"},
          {"Śruba", "", "szt.", "1,2345", "exempt", "1,2345"}},
@@ -434,7 +435,7 @@ TEST_F(PickWindowsTest, SeveralProductsPickedGiveTheirIdsInListOrder) {
     const uint32_t a = StoreProduct(u"A", 10000, 12300, 23.0, 2);
     StoreProduct(u"B", 10000, 12300, 23.0, 2);
     const uint32_t c = StoreProduct(u"C", 10000, 12300, 23.0, 2);
-    products->DocumentKind = 1;
+    products->DocumentKind = kDocVat;
     products->RunQuery();
     products->ShowQueryResult();
     TSelectResultFrame& frame = *products->SelectResultFrame;
