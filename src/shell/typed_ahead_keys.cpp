@@ -116,6 +116,7 @@ class TTypedAheadGuard : public QObject {
                     if (const auto box = FBoxes.find(widget);
                         box != FBoxes.end() && !box->painted) {
                         box->painted = true;
+                        box->shownHere = NowMs();
                         if (const std::optional<int64_t> now = FClock.Now())
                             box->shown = std::max(box->shown, *now);
                     }
@@ -135,6 +136,11 @@ class TTypedAheadGuard : public QObject {
         // The window system's time when the window was shown: keys pressed
         // before it were typed ahead.
         int64_t shown = 0;
+        // Our own clock's time of the same moment. Before the first key or
+        // click the window system's time is not known: the first window of
+        // a session is judged by when its keys arrive instead.
+        int64_t shownHere = 0;
+        bool clockKnown = true;
         bool painted = false;
         // A key press was taken: the user answers the window.
         bool answering = false;
@@ -164,15 +170,22 @@ class TTypedAheadGuard : public QObject {
 
     void Shown(QWidget* window) {
         const std::optional<int64_t> now = FClock.Now();
-        if (!now) {
-            // No key or click came from the window system yet: none can
-            // have been typed ahead.
-            FBoxes.remove(window);
-            return;
-        }
         if (!FBoxes.contains(window))
             connect(window, &QObject::destroyed, this, [this, window] { FBoxes.remove(window); });
-        FBoxes.insert(window, TBox{*now, false, false, {}});
+        TBox box;
+        box.shown = now.value_or(0);
+        box.shownHere = NowMs();
+        box.clockKnown = now.has_value();
+        FBoxes.insert(window, box);
+    }
+
+    // Whether a key that came before the window system's clock was known
+    // was pressed once the window was on the screen. Keys pressed while the
+    // program started wait in the queue and arrive together as soon as the
+    // window shows; a key that arrives a reading pause after the window
+    // came was pressed by someone who saw it.
+    static bool ArrivedAfterReading(const TBox& box) {
+        return NowMs() - box.shownHere >= kTypingPauseMs;
     }
 
     // Whether `window` takes `key`. Keys pressed before a guarded window
@@ -191,7 +204,7 @@ class TTypedAheadGuard : public QObject {
             if (key.isAutoRepeat()) {
                 seen.taken = box->pressed.contains(key.key());
             } else {
-                seen.taken = stamp >= box->shown;
+                seen.taken = box->clockKnown ? stamp >= box->shown : ArrivedAfterReading(*box);
                 if (key.type() != QEvent::KeyRelease && !box->answering && FLastPress) {
                     const int64_t pause = stamp - *FLastPress;
                     // Much less than none: the stamps of another clock.
