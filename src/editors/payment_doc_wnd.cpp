@@ -295,6 +295,10 @@ bool TBasePaymentDocWnd::CheckNumberDuplicates() {
     return true;
 }
 
+QWidget* TBasePaymentDocWnd::NumberField() const {
+    return nullptr;
+}
+
 bool TBasePaymentDocWnd::SaveObject(bool) {
     TWaitCursor wait;
     TPaymentDocument* document = GetDocument();
@@ -305,11 +309,24 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     bool replace = false;
     bool stored = false;
     RunShowingErrors([&] {
-        if (!ValidateObject(true) || !CheckNumberDuplicates())
+        if (!ValidateObject(true))
             return;
+        // After a question about the number, the corrected one is typed
+        // next.
+        QWidget* number = NumberField();
+        const auto focusNumber = [number] {
+            if (number != nullptr && number->isVisible() && number->isEnabled())
+                number->setFocus(Qt::OtherFocusReason);
+        };
+        if (!CheckNumberDuplicates()) {
+            focusNumber();
+            return;
+        }
         if (document->GetKind() != kDocRemittance) {
-            if (!AskToReplaceDocumentsWithNumber(kTextSection, *document, replace))
+            if (!AskToReplaceDocumentsWithNumber(kTextSection, *document, replace)) {
+                focusNumber();
                 return;
+            }
         }
         if (document->Id != 0) {
             TSmartColsRange columns = document->GetChangedColumns();
