@@ -8,6 +8,7 @@
 
 #include "platform/translation/lookup.h"
 #include "shell/error_reasons.h"
+#include "shell/keys_for_opening_window.h"
 #include "shell/message_boxes.h"
 #include "shell/typed_ahead_keys.h"
 
@@ -53,6 +54,7 @@ bool IsUnclaimedAltCharacter(const QKeyEvent& event) {
 
 TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallTypedAheadGuard();
+    InstallKeysForOpeningWindow();
 }
 
 TGuiApplication::~TGuiApplication() {

@@ -13,7 +13,8 @@
 // types nothing: notify() drops it before any control sees it.
 //
 // Keys typed before a question box was shown do not answer it
-// (InstallTypedAheadGuard, from its construction on).
+// (InstallTypedAheadGuard, from its construction on), and keys typed while
+// a window opens go to that window (InstallKeysForOpeningWindow).
 //
 // When it is destroyed it first runs the clean-ups registered with
 // AtGuiShutdown, newest first, while widgets can still be destroyed.
