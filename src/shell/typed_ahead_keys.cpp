@@ -116,7 +116,7 @@ class TTypedAheadGuard : public QObject {
                     if (const auto box = FBoxes.find(widget);
                         box != FBoxes.end() && !box->painted) {
                         box->painted = true;
-                        box->shownHere = NowMs();
+                        box->paintedHere = NowMs();
                         if (const std::optional<int64_t> now = FClock.Now())
                             box->shown = std::max(box->shown, *now);
                     }
@@ -136,10 +136,10 @@ class TTypedAheadGuard : public QObject {
         // The window system's time when the window was shown: keys pressed
         // before it were typed ahead.
         int64_t shown = 0;
-        // Our own clock's time of the same moment. Before the first key or
+        // Our own clock's time of the first paint. Before the first key or
         // click the window system's time is not known: the first window of
         // a session is judged by when its keys arrive instead.
-        int64_t shownHere = 0;
+        int64_t paintedHere = 0;
         bool clockKnown = true;
         bool painted = false;
         // A key press was taken: the user answers the window.
@@ -174,7 +174,6 @@ class TTypedAheadGuard : public QObject {
             connect(window, &QObject::destroyed, this, [this, window] { FBoxes.remove(window); });
         TBox box;
         box.shown = now.value_or(0);
-        box.shownHere = NowMs();
         box.clockKnown = now.has_value();
         FBoxes.insert(window, box);
     }
@@ -182,10 +181,11 @@ class TTypedAheadGuard : public QObject {
     // Whether a key that came before the window system's clock was known
     // was pressed once the window was on the screen. Keys pressed while the
     // program started wait in the queue and arrive together as soon as the
-    // window shows; a key that arrives a reading pause after the window
-    // came was pressed by someone who saw it.
+    // window shows, before or just after its first paint (a slow start may
+    // lie between the show and the paint); a key that arrives a reading
+    // pause after the window was painted was pressed by someone who saw it.
     static bool ArrivedAfterReading(const TBox& box) {
-        return NowMs() - box.shownHere >= kTypingPauseMs;
+        return box.painted && NowMs() - box.paintedHere >= kTypingPauseMs;
     }
 
     // Whether `window` takes `key`. Keys pressed before a guarded window
