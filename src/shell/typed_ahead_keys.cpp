@@ -210,6 +210,13 @@ class TTypedAheadGuard : public QObject {
                     // Much less than none: the stamps of another clock.
                     if (pause > -kOtherClockMs && pause < kTypingPauseMs)
                         seen.taken = false;
+                } else if (key.type() != QEvent::KeyRelease && !box->answering && box->clockKnown &&
+                           stamp - box->shown < kTypingPauseMs) {
+                    // The first key of the session: no key before it tells
+                    // whether the user paused to read; the window's coming
+                    // does. (The window system's clock is known from the
+                    // pointer moving over the window.)
+                    seen.taken = false;
                 }
                 if (press && seen.taken) {
                     box->answering = true;
