@@ -726,8 +726,13 @@ bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt, Q
 }
 
 void TInvoiceBaseWnd::FocusField(QWidget* field) {
-    if (field != nullptr && field->isVisible() && field->isEnabled())
-        field->setFocus(Qt::OtherFocusReason);
+    if (field == nullptr || !field->isVisible() || !field->isEnabled())
+        return;
+    field->setFocus(Qt::TabFocusReason);
+    // The window may get its focus back only later, without the selection
+    // Tab gives.
+    if (auto* box = qobject_cast<QLineEdit*>(field))
+        box->selectAll();
 }
 
 void TInvoiceBaseWnd::FocusNumber() {

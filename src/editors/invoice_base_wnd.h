@@ -125,9 +125,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // the question is about), when given.
     virtual bool ConfirmVatId(const QString& text, const QString& prompt, QWidget* field = nullptr);
     virtual bool ConfirmPesel(const QString& text, const QString& prompt, QWidget* field = nullptr);
-    // Puts the cursor in `field` after a question or error about it, so that
-    // what the user types next corrects it; nothing for a null, hidden or
-    // disabled field.
+    // Puts the cursor in `field` after a question or error about it, its
+    // text selected as Tab selects it, so that what the user types next
+    // replaces it; nothing for a null, hidden or disabled field.
     static void FocusField(QWidget* field);
     // FocusField on the number frame's box.
     void FocusNumber();

@@ -315,8 +315,11 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         // next.
         QWidget* number = NumberField();
         const auto focusNumber = [number] {
-            if (number != nullptr && number->isVisible() && number->isEnabled())
-                number->setFocus(Qt::OtherFocusReason);
+            if (number == nullptr || !number->isVisible() || !number->isEnabled())
+                return;
+            number->setFocus(Qt::TabFocusReason);
+            if (auto* box = qobject_cast<QLineEdit*>(number))
+                box->selectAll();
         };
         if (!CheckNumberDuplicates()) {
             focusNumber();

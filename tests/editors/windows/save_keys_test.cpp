@@ -227,6 +227,10 @@ TEST_F(SaveKeys, AfterNoToAQuestionAboutAFieldTheCursorIsInThatField) {
         EXPECT_TRUE(editor.isVisible());
         EXPECT_EQ(editor.StoredId, 0u);
         EXPECT_EQ(editor.focusWidget(), row.field(editor));
+        // Selected: what is typed next replaces the doubtful value.
+        if (auto* box = qobject_cast<QLineEdit*>(row.field(editor))) {
+            EXPECT_EQ(box->selectedText(), box->text());
+        }
     }
 }
 
