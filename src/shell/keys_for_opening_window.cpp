@@ -125,7 +125,11 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
         const int64_t now = NowMs();
         const bool replayed = (event->response_type & 0x80) != 0 && key->event == FTarget;
         const QWindow* window = WindowOf(key->event);
-        const bool behind = window != nullptr && !TakesKeys(window) && now - FOpenedAt < kOpeningMs;
+        // A window just closed (a question answered) keeps the input focus
+        // until the window manager moves it back: the keys typed on belong
+        // to the window that gets it.
+        const bool gone = window == nullptr || !window->isVisible();
+        const bool behind = gone || (!TakesKeys(window) && now - FOpenedAt < kOpeningMs);
         TOpeningWindowKeys::TRawKey raw;
         std::memcpy(raw.data(), key, raw.size());
         const TOpeningWindowKeys::TFate fate = FKeys.Arrived(raw, behind, replayed, now);

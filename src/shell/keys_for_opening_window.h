@@ -13,8 +13,9 @@
 // typed, to the window that gets the focus next (the new one), through the
 // window system, so that they are read with the keyboard's layout and
 // modifiers as any key is; keys typed while they are on their way wait
-// behind them. Only keys that arrive while a modal window is opening are
-// held. GUI thread only.
+// behind them. Only keys that arrive while a modal window is opening, or
+// for a window that has just closed (its focus not yet back with the window
+// behind it), are held. GUI thread only.
 
 #include <array>
 #include <cstddef>
