@@ -244,6 +244,7 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
     const uint32_t blanks = Document->CheckBlanks();
     if ((blanks & kBlankOwnNumber) != 0) {
         ErrorMsg(Text("ErrorNoSerialNo"));
+        FocusNumber();
         return false;
     }
     // The party checks name the items the party lacks.
@@ -280,7 +281,7 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
         const QString vatId = purchaser != nullptr
                                   ? QString::fromStdU16String(purchaser->VatId.GetValue()).trimmed()
                                   : QString();
-        if (!ConfirmVatId(vatId, Text("InvalidNIPPrompt")))
+        if (!ConfirmVatId(vatId, Text("InvalidNIPPrompt"), PurchaserFrame->ENIP))
             return false;
     }
     const TCrtInvoiceRecordsList* lines = Document->GetRecords();

@@ -250,6 +250,7 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
     const uint32_t blanks = Document->CheckBlanks();
     if ((blanks & kBlankOwnNumber) != 0) {
         ErrorMsg(Text("ErrorNoSerialNo"));
+        FocusNumber();
         return false;
     }
     // The checks of the note's own parties name the items the party lacks.
@@ -282,7 +283,7 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
     const TCustomer* addressee = Document->GetRecipient();
     const QString vatId =
         addressee != nullptr ? Shown(addressee->VatId.GetValue()).trimmed() : QString();
-    return ConfirmVatId(vatId, Text("InvalidNIPPrompt"));
+    return ConfirmVatId(vatId, Text("InvalidNIPPrompt"), RecipientFrame->ENIP);
 }
 
 void TCrtNoteWnd::AutoSaveToDictionaries() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -32,6 +33,7 @@
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
+#include "framework/objects/object_list.h"
 #include "framework/objects/object_type_codes.h"
 #include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
@@ -40,10 +42,12 @@
 #include "lists/grid/smart_list_view.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "model/item_line.h"
 #include "model/party_items.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/product.h"
+#include "model/receipt.h"
 #include "model/sale_document.h"
 #include "model/tax_identifiers.h"
 #include "platform/textconv/unicode.h"
@@ -587,8 +591,12 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     RunShowingErrors([&] {
         if (!ValidateObject(true) || !ConfirmZeroTotal())
             return;
-        if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace))
+        if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace)) {
+            // The number is what the question was about: the corrected one
+            // is typed next.
+            FocusNumber();
             return;
+        }
         if (document->Id == 0) {
             InsertNewDocument(*document);
         } else {
@@ -663,21 +671,73 @@ QString TInvoiceBaseWnd::PartyItemsText(uint32_t items) {
     return names.join(", ");
 }
 
+QString TInvoiceBaseWnd::IncompleteLinesText() const {
+    // The grid's texts: every editor's section takes them in.
+    const auto text = [](const char* key) { return SectionText("PRODUCTSGRIDFRAME", key); };
+    const TBasicObjectList* list = ItemGrid != nullptr ? ItemGrid->Objects : nullptr;
+    if (list == nullptr)
+        return {};
+    QStringList lines;
+    int number = 0;
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        const TBasicDataObject* line = list->GetItem(i);
+        if (line == nullptr || line->IsDeleted)
+            continue;
+        ++number;
+        const TProduct* product = nullptr;
+        if (const auto* regular = dynamic_cast<const TRegInvoiceRecordBase*>(line))
+            product = regular->GetProduct();
+        else if (const auto* grossPriced = dynamic_cast<const TGrossPricedRecord*>(line))
+            product = grossPriced->GetProduct();
+        else
+            continue;
+        QStringList items;
+        if (product == nullptr || product->Name.IsBlank())
+            items << text("MissingLineName");
+        if (product == nullptr || product->Unit.IsBlank())
+            items << text("MissingLineUnit");
+        if (!items.isEmpty())
+            lines << text("MissingInLine").arg(number).arg(items.join(", "));
+    }
+    return lines.join("; ");
+}
+
 QString TInvoiceBaseWnd::PartyBlanksText(const char* section, const char* key, uint32_t items) {
     return QString::fromStdU16String(
         GLS_LngStrW(section, key, PartyItemsText(items).toStdU16String()));
 }
 
-bool TInvoiceBaseWnd::ConfirmVatId(const QString& text, const QString& prompt) {
+bool TInvoiceBaseWnd::ConfirmVatId(const QString& text, const QString& prompt, QWidget* field) {
     if (text.isEmpty() || IsValidVatId(text.toStdString()))
         return true;
-    return ConfirmDoubtful(prompt);
+    if (ConfirmDoubtful(prompt))
+        return true;
+    FocusField(field);
+    return false;
 }
 
-bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt) {
+bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt, QWidget* field) {
     if (text.isEmpty() || IsValidPesel(text.toStdString()))
         return true;
-    return ConfirmDoubtful(prompt);
+    if (ConfirmDoubtful(prompt))
+        return true;
+    FocusField(field);
+    return false;
+}
+
+void TInvoiceBaseWnd::FocusField(QWidget* field) {
+    if (field == nullptr || !field->isVisible() || !field->isEnabled())
+        return;
+    field->setFocus(Qt::TabFocusReason);
+    // The window may get its focus back only later, without the selection
+    // Tab gives.
+    if (auto* box = qobject_cast<QLineEdit*>(field))
+        box->selectAll();
+}
+
+void TInvoiceBaseWnd::FocusNumber() {
+    if (SerialNoFrame != nullptr)
+        FocusField(SerialNoFrame->ESerialNo);
 }
 
 bool TInvoiceBaseWnd::ConfirmZeroTotal() {

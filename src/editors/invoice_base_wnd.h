@@ -119,10 +119,22 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     static QString PartyItemsText(uint32_t items);
     // The text of `section`/`key` with PartyItemsText(items) for its %s.
     static QString PartyBlanksText(const char* section, const char* key, uint32_t items);
+    // The item grid's incomplete lines, each by its number in the grid and
+    // what it lacks (name, unit), in the interface language: "line 2: name,
+    // unit; line 5: unit". Empty when every line is complete or there is no
+    // grid.
+    QString IncompleteLinesText() const;
     // True for an empty text or a valid tax id / PESEL, else the Yes/No
-    // `prompt`: true on Yes.
-    virtual bool ConfirmVatId(const QString& text, const QString& prompt);
-    virtual bool ConfirmPesel(const QString& text, const QString& prompt);
+    // `prompt`: true on Yes. On No the cursor goes to `field` (the control
+    // the question is about), when given.
+    virtual bool ConfirmVatId(const QString& text, const QString& prompt, QWidget* field = nullptr);
+    virtual bool ConfirmPesel(const QString& text, const QString& prompt, QWidget* field = nullptr);
+    // Puts the cursor in `field` after a question or error about it, its
+    // text selected as Tab selects it, so that what the user types next
+    // replaces it; nothing for a null, hidden or disabled field.
+    static void FocusField(QWidget* field);
+    // FocusField on the number frame's box.
+    void FocusNumber();
     // The Yes/No `prompt` with the exclamation icon: true on Yes. Within one
     // PDF or e-mail command a prompt the user already let pass is not asked
     // again (the e-mail command validates before its send window and again

@@ -295,6 +295,10 @@ bool TBasePaymentDocWnd::CheckNumberDuplicates() {
     return true;
 }
 
+QWidget* TBasePaymentDocWnd::NumberField() const {
+    return nullptr;
+}
+
 bool TBasePaymentDocWnd::SaveObject(bool) {
     TWaitCursor wait;
     TPaymentDocument* document = GetDocument();
@@ -305,11 +309,27 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     bool replace = false;
     bool stored = false;
     RunShowingErrors([&] {
-        if (!ValidateObject(true) || !CheckNumberDuplicates())
+        if (!ValidateObject(true))
             return;
-        if (document->GetKind() != kDocRemittance) {
-            if (!AskToReplaceDocumentsWithNumber(kTextSection, *document, replace))
+        // After a question about the number, the corrected one is typed
+        // next.
+        QWidget* number = NumberField();
+        const auto focusNumber = [number] {
+            if (number == nullptr || !number->isVisible() || !number->isEnabled())
                 return;
+            number->setFocus(Qt::TabFocusReason);
+            if (auto* box = qobject_cast<QLineEdit*>(number))
+                box->selectAll();
+        };
+        if (!CheckNumberDuplicates()) {
+            focusNumber();
+            return;
+        }
+        if (document->GetKind() != kDocRemittance) {
+            if (!AskToReplaceDocumentsWithNumber(kTextSection, *document, replace)) {
+                focusNumber();
+                return;
+            }
         }
         if (document->Id != 0) {
             TSmartColsRange columns = document->GetChangedColumns();

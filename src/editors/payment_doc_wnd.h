@@ -98,6 +98,9 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     // the same kind attached to the parent. The parent's own number never
     // clashes: invoices and vouchers are numbered in series of their own.
     virtual bool CheckNumberDuplicates();
+    // The box of the document's number, where the cursor goes after a
+    // question about the number was answered No; null when it has none.
+    virtual QWidget* NumberField() const;
     // For an attached document: a copy of its values, which RestoreSnapshot
     // writes back.
     virtual void TakeSnapshot();

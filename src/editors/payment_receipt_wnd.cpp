@@ -283,3 +283,7 @@ void TPaymentReceiptWnd::showEvent(QShowEvent* event) {
     TBasePaymentDocWnd::showEvent(event);
     SerialNoFrame->ESerialNo->setFocus();
 }
+
+QWidget* TPaymentReceiptWnd::NumberField() const {
+    return SerialNoFrame != nullptr ? SerialNoFrame->ESerialNo : nullptr;
+}

@@ -49,6 +49,7 @@ class TPaymentReceiptWnd : public TBasePaymentDocWnd {
     void AttachToLoadedParent(TBasicInvoice& parent) override;
     bool HasOwnerLink() const override;
     uint32_t GetOwnerId() const override;
+    QWidget* NumberField() const override;
 
     // The direction combo: swaps payer and payee, changes the kind and has
     // the number frame propose a number of the new kind.

@@ -136,7 +136,7 @@ bool TReceiptWnd::ValidateObject(bool accepting) {
     const TCustomer* purchaser = receipt.GetRecipient();
     const QString vatId =
         purchaser == nullptr ? QString() : QString::fromStdU16String(purchaser->VatId.GetValue());
-    return ConfirmVatId(vatId.trimmed(), Text("InvalidNIPPrompt"));
+    return ConfirmVatId(vatId.trimmed(), Text("InvalidNIPPrompt"), PurchaserFrame->ENIP);
 }
 
 void TReceiptWnd::AutoSaveToDictionaries() {

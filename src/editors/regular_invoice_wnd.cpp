@@ -458,6 +458,7 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
     const uint32_t blanks = Document->CheckBlanks();
     if ((blanks & kBlankOwnNumber) != 0) {
         ErrorMsg(QString::fromStdU16String(GLS_LngStrW(kTextSection, "ErrorNoSerialNo")));
+        FocusNumber();
         return false;
     }
     const uint32_t purchaserItems = Document->MissingPurchaserItems();
@@ -470,8 +471,9 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
                          PartyBlanksText(kTextSection, "SellerBlanksPrompt", sellerItems),
                          PartyBlanksText(kTextSection, "SellerBlanksWarn", sellerItems)))
         return false;
-    if (!ConfirmOrRefuse((blanks & kBlankLines) != 0, Text("ProductsBlanksPrompt"),
-                         Text("ProductsBlanksWarn")))
+    if (!ConfirmOrRefuse((blanks & kBlankLines) != 0,
+                         Text("ProductsBlanksPrompt").replace("%s", IncompleteLinesText()),
+                         Text("ProductsBlanksWarn").replace("%s", IncompleteLinesText())))
         return false;
     const bool noRecipient =
         Document->GetKind() == kDocInternal && data.UndefinedRecipient.GetValue();
@@ -480,7 +482,7 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
         const QString vatId = purchaser == nullptr
                                   ? QString()
                                   : QString::fromStdU16String(purchaser->VatId.GetValue());
-        if (!ConfirmVatId(vatId.trimmed(), Text("InvalidNIPPrompt")))
+        if (!ConfirmVatId(vatId.trimmed(), Text("InvalidNIPPrompt"), PurchaserFrame->ENIP))
             return false;
     }
     return true;

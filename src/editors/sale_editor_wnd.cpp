@@ -164,6 +164,7 @@ bool TSaleEditorWnd::ConfirmBlanks(uint32_t blanks,
                                    std::initializer_list<TBlankQuestion> questions) {
     if ((blanks & kBlankOwnNumber) != 0) {
         ErrorMsg(Text("ErrorNoSerialNo"));
+        FocusNumber();
         return false;
     }
     for (const TBlankQuestion& question : questions) {
@@ -173,11 +174,14 @@ bool TSaleEditorWnd::ConfirmBlanks(uint32_t blanks,
                                : question.bit == kBlankPurchaser ? Document->MissingPurchaserItems()
                                                                  : 0u;
         const bool party = question.bit == kBlankSupplier || question.bit == kBlankPurchaser;
-        if (!ConfirmOrRefuse(
-                (blanks & question.bit) != 0,
-                party ? PartyBlanksText(FSection, question.prompt, items) : Text(question.prompt),
-                party ? PartyBlanksText(FSection, question.warning, items)
-                      : Text(question.warning)))
+        // The lines' question names each incomplete line and what it lacks.
+        const auto text = [&](const char* key) {
+            return party                         ? PartyBlanksText(FSection, key, items)
+                   : question.bit == kBlankLines ? Text(key).replace("%s", IncompleteLinesText())
+                                                 : Text(key);
+        };
+        if (!ConfirmOrRefuse((blanks & question.bit) != 0, text(question.prompt),
+                             text(question.warning)))
             return false;
     }
     return true;

@@ -1,15 +1,8 @@
 #include "lists/customers_pick_wnd.h"
 
-#include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTableView>
-#include <algorithm>
-#include <vector>
 
 #include "database/query_catalogue.h"
 #include "framework/objects/object_type_codes.h"
@@ -60,9 +53,8 @@ TCustomersPickWnd::TCustomersPickWnd(QWidget* parent) : TObjectListBaseWnd(paren
     SelectResultFrame->IdField = kIdField;
     SelectResultFrame->ShowIdColumn = false;
     SelectResultFrame->SortLocally = true;
-    SelectResultFrame->OnListChanged = [this](TSelectResultFrame&) { SelectFirstRow(); };
     for (TListAutoSearchFilterFrame* filter : {NameFilter, NIPFilter, PESELFilter})
-        filter->GetFilterWnd()->EValue->installEventFilter(this);
+        SteerPickListFrom(*this, filter->GetFilterWnd()->EValue);
     SelectResultFrame->AddFilter(kNameField, FilterValueType::kText, NameFilter->GetFilterWnd(),
                                  fmRequired);
     SelectResultFrame->AddFilter(kVatIdField, FilterValueType::kText, NIPFilter->GetFilterWnd(),
@@ -113,54 +105,4 @@ void TCustomersPickWnd::showEvent(QShowEvent* event) {
     TObjectListBaseWnd::showEvent(event);
     if (TListAutoSearchFilterFrame* shown = FilterOf(SearchColumn))
         shown->GetFilterWnd()->EValue->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void TCustomersPickWnd::SelectFirstRow() {
-    if (SelectResultFrame->GetRowCount() > 0)
-        SelectResultFrame->SelectIndex(0);
-    else
-        SelectResultFrame->ClearSelection();
-    SelectResultFrame->SelectionChanged();
-}
-
-void TCustomersPickWnd::MoveSelection(int rows) {
-    const int count = SelectResultFrame->GetRowCount();
-    if (count == 0)
-        return;
-    const std::vector<int> selected = SelectResultFrame->GetSelectedIndexes();
-    const int from = selected.empty() ? (rows > 0 ? -1 : count) : selected.front();
-    SelectResultFrame->SelectIndex(std::clamp(from + rows, 0, count - 1));
-    SelectResultFrame->SelectionChanged();
-}
-
-bool TCustomersPickWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || qobject_cast<QLineEdit*>(watched) == nullptr)
-        return TObjectListBaseWnd::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return TObjectListBaseWnd::eventFilter(watched, event);
-    const int page = std::max(
-        1, SelectResultFrame->List->viewport()->height() /
-               std::max(1, SelectResultFrame->List->verticalHeader()->defaultSectionSize()));
-    switch (key->key()) {
-        case Qt::Key_Down:
-            MoveSelection(1);
-            return true;
-        case Qt::Key_Up:
-            MoveSelection(-1);
-            return true;
-        case Qt::Key_PageDown:
-            MoveSelection(page);
-            return true;
-        case Qt::Key_PageUp:
-            MoveSelection(-page);
-            return true;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (APick != nullptr && APick->isEnabled())
-                APick->trigger();
-            return true;
-        default:
-            return TObjectListBaseWnd::eventFilter(watched, event);
-    }
 }

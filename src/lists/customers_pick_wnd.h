@@ -6,9 +6,8 @@
 // switches the list to single selection, runs the query, shows the result
 // and runs the window modally; after Accepted it reads the selected ids from
 // SelectResultFrame (GetSelCount, GetSelectedId) and loads the customers
-// itself. The list is in the order of the customers' names; whenever it is
-// shown or narrowed by typing, its first row is selected, so that Enter in
-// the filter's box picks the first match. The edit window is TCustomerWnd.
+// itself. The list is in the order of the customers' names; the filter
+// boxes steer it as every pick window's search box does. The edit window is TCustomerWnd.
 // One instance, kept by the window registry ("TCustomersPickWnd");
 // SearchColumn and the selection mode stay as the last caller left them.
 // Texts: section CUSTOMERSPICKWND. GUI thread only.
@@ -42,17 +41,8 @@ class TCustomersPickWnd : public TObjectListBaseWnd {
   protected:
     // The shown filter's box takes the focus.
     void showEvent(QShowEvent* event) override;
-    // In a filter's box: Down, Up, Page Down and Page Up move the selected
-    // row of the list, Enter picks it.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Selects the first row (none when the list is empty) and updates the
-    // pick action.
-    void SelectFirstRow();
-    // Moves the selection `rows` rows down (up when negative), within the
-    // list.
-    void MoveSelection(int rows);
     // The filter frame of a field id; null for any other field.
     TListAutoSearchFilterFrame* FilterOf(uint32_t fieldId) const;
 };

@@ -1,7 +1,9 @@
 #include "lists/invoices_pick_wnd.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
@@ -70,6 +72,8 @@ TInvoicesPickWnd::TInvoicesPickWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     // Amounts to the right, dates centred, texts to the left.
     SelectResultFrame->AutoAlign = true;
     SelectResultFrame->FillDecimals(2, kShownColumns);
+    // A number or a date cut short names no document.
+    SelectResultFrame->WholeValueColumns = {kNumberField, kIssueDateField};
 
     TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();
     period->ValuesFromResult = false;
@@ -79,6 +83,7 @@ TInvoicesPickWnd::TInvoicesPickWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     period->SelectCurrent();
     SelectResultFrame->AddFilter(kNumberField, FilterValueType::kText, SeqNoFilter->GetFilterWnd(),
                                  fmRequired);
+    SteerPickListFrom(*this, SeqNoFilter->GetFilterWnd()->EValue);
     SelectResultFrame->AddFilter(kIssueDateField, FilterValueType::kDateRange, period, fmRequired);
     // A new period asks the database again rather than only narrowing the
     // rows shown.
@@ -101,6 +106,11 @@ void TInvoicesPickWnd::OnShellLoaded() {
         QString::fromStdString(GLS_LngStr(kSection, "SeqNoFilter")));
     PeriodFilter->GetFilterWnd()->SetCaption(
         QString::fromStdString(GLS_LngStr(kSection, "PeriodFilter")));
+}
+
+void TInvoicesPickWnd::showEvent(QShowEvent* event) {
+    TObjectListBaseWnd::showEvent(event);
+    SeqNoFilter->GetFilterWnd()->EValue->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TInvoicesPickWnd::PrepareQuery() {

@@ -6,8 +6,9 @@
 // Accepted it reads the first selected row's kind (field 92) and id
 // (SelectResultFrame->GetSelectedId(0)). A number search box and a period
 // combo (months or quarters, with "All" and the current period) narrow the
-// list. One instance, kept by the window registry ("TInvoicesPickWnd"); the
-// kinds and the period stay as the last caller and user left them. Texts:
+// list; the box steers the list as every pick window's search box does, and
+// the number and date columns show their values whole. One instance, kept by the window registry
+// ("TInvoicesPickWnd"); the kinds and the period stay as the last caller and user left them. Texts:
 // section INVOICESPICKWND. GUI thread only.
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "model/document_types.h"
 
 class QPushButton;
+class QShowEvent;
 class TListAutoSearchFilterFrame;
 class TListPeriodFilterExFrame;
 
@@ -46,6 +48,10 @@ class TInvoicesPickWnd : public TObjectListBaseWnd {
     TListPeriodFilterExFrame* PeriodFilter = nullptr;
     QPushButton* BPick = nullptr;
     QPushButton* BCancel = nullptr;
+
+  protected:
+    // The number search box takes the focus.
+    void showEvent(QShowEvent* event) override;
 
   private:
     // OnPeriodTypeChanged and OnFilterChanged from a control; what they

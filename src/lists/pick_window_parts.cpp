@@ -1,13 +1,91 @@
 #include "lists/pick_window_parts.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QObject>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "lists/object_list_base_wnd.h"
 #include "lists/select_result_frame.h"
+
+namespace {
+
+// Selects the first row (none when the list is empty) and updates the pick
+// action.
+void SelectFirstRow(TSelectResultFrame& frame) {
+    if (frame.GetRowCount() > 0)
+        frame.SelectIndex(0);
+    else
+        frame.ClearSelection();
+    frame.SelectionChanged();
+}
+
+// Moves the selection `rows` rows down (up when negative), within the list.
+void MoveSelection(TSelectResultFrame& frame, int rows) {
+    const int count = frame.GetRowCount();
+    if (count == 0)
+        return;
+    const std::vector<int> selected = frame.GetSelectedIndexes();
+    const int from = selected.empty() ? (rows > 0 ? -1 : count) : selected.front();
+    frame.SelectIndex(std::clamp(from + rows, 0, count - 1));
+    frame.SelectionChanged();
+}
+
+class TPickListSteering : public QObject {
+  public:
+    TPickListSteering(TObjectListBaseWnd& window, QObject* parent)
+        : QObject(parent), FWindow(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || FWindow.SelectResultFrame == nullptr)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return QObject::eventFilter(watched, event);
+        TSelectResultFrame& frame = *FWindow.SelectResultFrame;
+        const int page =
+            std::max(1, frame.List->viewport()->height() /
+                            std::max(1, frame.List->verticalHeader()->defaultSectionSize()));
+        switch (key->key()) {
+            case Qt::Key_Down:
+                MoveSelection(frame, 1);
+                return true;
+            case Qt::Key_Up:
+                MoveSelection(frame, -1);
+                return true;
+            case Qt::Key_PageDown:
+                MoveSelection(frame, page);
+                return true;
+            case Qt::Key_PageUp:
+                MoveSelection(frame, -page);
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (FWindow.APick != nullptr && FWindow.APick->isEnabled())
+                    FWindow.APick->trigger();
+                return true;
+            default:
+                return QObject::eventFilter(watched, event);
+        }
+    }
+
+  private:
+    TObjectListBaseWnd& FWindow;
+};
+
+}  // namespace
+
+void SteerPickListFrom(TObjectListBaseWnd& window, QLineEdit* box) {
+    box->installEventFilter(new TPickListSteering(window, box));
+}
 
 TPickWindowParts BuildPickWindowParts(TObjectListBaseWnd& window) {
     TPickWindowParts parts;
@@ -57,6 +135,8 @@ TPickWindowParts BuildPickWindowParts(TObjectListBaseWnd& window) {
     QObject::connect(button, &QPushButton::clicked, pick, &QAction::trigger);
     QObject::connect(parts.BCancel, &QPushButton::clicked, &window, &QDialog::reject);
 
+    TSelectResultFrame* frame = parts.Frame;
+    frame->OnListChanged = [frame](TSelectResultFrame&) { SelectFirstRow(*frame); };
     window.SetSelectResultFrame(parts.Frame);
     window.BindActions();
     window.PickWindow = true;

@@ -94,6 +94,7 @@ TProductsPickWnd::TProductsPickWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     SelectResultFrame->AutoAlign = true;
     SelectResultFrame->AddFilter(kNameField, FilterValueType::kText, NameFilter->GetFilterWnd(),
                                  fmRequired);
+    SteerPickListFrom(*this, NameFilter->GetFilterWnd()->EValue);
     setMinimumSize(620, 400);
     resize(612, 370);
 }

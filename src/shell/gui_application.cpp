@@ -9,6 +9,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/error_reasons.h"
 #include "shell/keyboard_focus.h"
+#include "shell/keys_for_opening_window.h"
 #include "shell/message_boxes.h"
 #include "shell/typed_ahead_keys.h"
 #include "shell/window_placement.h"
@@ -57,6 +58,7 @@ TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, ar
     InstallTypedAheadGuard();
     InstallKeyboardFocusAids();
     InstallWindowPlacement();
+    InstallKeysForOpeningWindow();
 }
 
 TGuiApplication::~TGuiApplication() {

@@ -13,10 +13,11 @@
 // types nothing: notify() drops it before any control sees it.
 //
 // Keys typed before a question box was shown do not answer it
-// (InstallTypedAheadGuard, from its construction on). The focus shows
-// wherever it is, and the arrows move a radio group's check with the focus
-// (InstallKeyboardFocusAids). Every window opens inside the screen's free
-// area (InstallWindowPlacement).
+// (InstallTypedAheadGuard, from its construction on), and keys typed while
+// a window opens go to that window (InstallKeysForOpeningWindow). The focus
+// shows wherever it is, and the arrows move a radio group's check with the
+// focus (InstallKeyboardFocusAids). Every window opens inside the screen's
+// free area (InstallWindowPlacement).
 //
 // When it is destroyed it first runs the clean-ups registered with
 // AtGuiShutdown, newest first, while widgets can still be destroyed.

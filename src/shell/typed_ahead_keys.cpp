@@ -116,6 +116,7 @@ class TTypedAheadGuard : public QObject {
                     if (const auto box = FBoxes.find(widget);
                         box != FBoxes.end() && !box->painted) {
                         box->painted = true;
+                        box->paintedHere = NowMs();
                         if (const std::optional<int64_t> now = FClock.Now())
                             box->shown = std::max(box->shown, *now);
                     }
@@ -135,6 +136,11 @@ class TTypedAheadGuard : public QObject {
         // The window system's time when the window was shown: keys pressed
         // before it were typed ahead.
         int64_t shown = 0;
+        // Our own clock's time of the first paint. Before the first key or
+        // click the window system's time is not known: the first window of
+        // a session is judged by when its keys arrive instead.
+        int64_t paintedHere = 0;
+        bool clockKnown = true;
         bool painted = false;
         // A key press was taken: the user answers the window.
         bool answering = false;
@@ -164,15 +170,22 @@ class TTypedAheadGuard : public QObject {
 
     void Shown(QWidget* window) {
         const std::optional<int64_t> now = FClock.Now();
-        if (!now) {
-            // No key or click came from the window system yet: none can
-            // have been typed ahead.
-            FBoxes.remove(window);
-            return;
-        }
         if (!FBoxes.contains(window))
             connect(window, &QObject::destroyed, this, [this, window] { FBoxes.remove(window); });
-        FBoxes.insert(window, TBox{*now, false, false, {}});
+        TBox box;
+        box.shown = now.value_or(0);
+        box.clockKnown = now.has_value();
+        FBoxes.insert(window, box);
+    }
+
+    // Whether a key that came before the window system's clock was known
+    // was pressed once the window was on the screen. Keys pressed while the
+    // program started wait in the queue and arrive together as soon as the
+    // window shows, before or just after its first paint (a slow start may
+    // lie between the show and the paint); a key that arrives a reading
+    // pause after the window was painted was pressed by someone who saw it.
+    static bool ArrivedAfterReading(const TBox& box) {
+        return box.painted && NowMs() - box.paintedHere >= kTypingPauseMs;
     }
 
     // Whether `window` takes `key`. Keys pressed before a guarded window
@@ -191,12 +204,19 @@ class TTypedAheadGuard : public QObject {
             if (key.isAutoRepeat()) {
                 seen.taken = box->pressed.contains(key.key());
             } else {
-                seen.taken = stamp >= box->shown;
+                seen.taken = box->clockKnown ? stamp >= box->shown : ArrivedAfterReading(*box);
                 if (key.type() != QEvent::KeyRelease && !box->answering && FLastPress) {
                     const int64_t pause = stamp - *FLastPress;
                     // Much less than none: the stamps of another clock.
                     if (pause > -kOtherClockMs && pause < kTypingPauseMs)
                         seen.taken = false;
+                } else if (key.type() != QEvent::KeyRelease && !box->answering && box->clockKnown &&
+                           stamp - box->shown < kTypingPauseMs) {
+                    // The first key of the session: no key before it tells
+                    // whether the user paused to read; the window's coming
+                    // does. (The window system's clock is known from the
+                    // pointer moving over the window.)
+                    seen.taken = false;
                 }
                 if (press && seen.taken) {
                     box->answering = true;

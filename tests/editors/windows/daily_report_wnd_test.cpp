@@ -165,7 +165,8 @@ TEST_F(DailyReportWnd, TheChecksAreNumberSellerLinesWithoutATaxIdQuestion) {
         EXPECT_EQ(boxes.texts,
                   (std::vector<std::string>{
                       "Seller's data lack: address. Continue anyway?",
-                      "List of sold products lacks some obligatory data. Continue anyway?"}));
+                      "Required data are missing in the list of products: line 2: name. "
+                      "Continue anyway?"}));
     }
     {
         TBoxAnswers boxes({QMessageBox::No});

@@ -141,7 +141,8 @@ TEST_F(ReceiptWnd, BlankDataAreAskedInTheOrderPurchaserSellerLinesThenTheTaxId) 
                   (std::vector<std::string>{
                       "Purchaser's data lack: address. Continue anyway?",
                       "Seller's data lack: VAT ID (NIP). Continue anyway?",
-                      "List of sold products lacks some obligatory data. Continue anyway?",
+                      "Required data are missing in the list of products: line 1: unit. Continue "
+                      "anyway?",
                       "Purchaser's VAT ID seems to be incorrect. Continue anyway?"}));
     }
     {

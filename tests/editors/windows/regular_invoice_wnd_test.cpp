@@ -185,6 +185,61 @@ TEST_F(RegularInvoiceWnd, IncompletePurchaserDataAsksOnSaveAndRefusesOutput) {
     EXPECT_EQ(boxes.texts[0], "You cannot save a document without a sequential number.");
 }
 
+// The lines' question names each incomplete line by its number in the grid
+// and what it lacks, for every kind and in both languages.
+TEST_F(RegularInvoiceWnd, TheLinesQuestionNamesEachIncompleteLineAndWhatItLacks) {
+    const struct {
+        int language;
+        const char* prompt;
+        const char* warning;
+    } table[] = {
+        {translation::kLangEnglish,
+         "Required data are missing in the list of products: line 2: unit; line 3: name, unit. "
+         "Continue anyway?",
+         "Required data are missing in the list of products: line 2: unit; line 3: name, unit."},
+        {translation::kLangPolish,
+         "Na liście produktów brakuje obowiązkowych danych: pozycja 2: jednostka miary; pozycja "
+         "3: nazwa, jednostka miary. Czy mimo to kontynuować?",
+         "Na liście produktów brakuje obowiązkowych danych: pozycja 2: jednostka miary; pozycja "
+         "3: nazwa, jednostka miary."},
+    };
+    for (const auto& row : table) {
+        translation::GUILanguages().FindByCode(row.language)->Load();
+        translation::ActivateGUILang(row.language);
+        for (const TDocumentKind kind : {kDocVat, kDocProForma}) {
+            SCOPED_TRACE(std::to_string(row.language) + " kind " +
+                         std::to_string(static_cast<int>(kind)));
+            std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/22/2026");
+            invoice->GetData()->Kind = static_cast<uint32_t>(kind);
+            static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->GetActiveItem(1))
+                ->GetProduct()
+                ->Unit = u"";
+            auto* bare = static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->AddNew());
+            bare->IsNew = true;
+            bare->GetProduct()->TaxRate = 23.0;
+            bare->GetProduct()->CalcBy = 1u;
+            bare->GetProduct()->NetPrice = 50000;
+            bare->GetProduct()->ComputeOtherPrice();
+            bare->GetQuantity()->Quantity = 1.0;
+            Open(*invoice);
+            {
+                TBoxAnswers boxes({QMessageBox::No});
+                EXPECT_FALSE(editor->ValidateObject(true));
+                EXPECT_EQ(boxes.texts, std::vector<std::string>{row.prompt});
+            }
+            editor->OutputRequested = true;
+            {
+                TBoxAnswers boxes;
+                EXPECT_FALSE(editor->ValidateObject(true));
+                EXPECT_EQ(boxes.texts, std::vector<std::string>{row.warning});
+            }
+            editor->OutputRequested = false;
+        }
+    }
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    translation::ActivateGUILang(translation::kLangEnglish);
+}
+
 TEST_F(RegularInvoiceWnd, TheDiscountColumnGoesToTheListOfTheDiscountType) {
     const struct {
         uint32_t discountType;

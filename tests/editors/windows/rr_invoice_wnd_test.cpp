@@ -200,7 +200,8 @@ TEST_F(RRInvoiceWnd, TheBlankChecksComeInTheOrderNumberPurchaserSupplierLines) {
                   (std::vector<std::string>{
                       "Purchaser's data lack: address. Continue anyway?",
                       "Supplier's data lack: name. Continue anyway?",
-                      "List of sold products lacks some obligatory data. Continue anyway?"}));
+                      "Required data are missing in the list of products: line 1: unit. "
+                      "Continue anyway?"}));
     }
     editor->OutputRequested = true;
     {

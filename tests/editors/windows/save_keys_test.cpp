@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -15,11 +16,14 @@
 #include "editor_fixture.h"
 #include "editors/daily_report_wnd.h"
 #include "editors/payment_receipt_wnd.h"
+#include "editors/products_grid_frame.h"
 #include "editors/receipt_wnd.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/rr_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/object_factory.h"
+#include "lists/customer_frame.h"
+#include "lists/grid/smart_list_view.h"
 #include "model/payment_document.h"
 #include "sale_document_builders.h"
 #include "shell/settings/my_settings.h"
@@ -177,6 +181,57 @@ TEST_F(SaveKeys, ARefusedSaveKeepsTheWindowAndTheFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     EXPECT_EQ(editor.focusWidget(), field);
     SaveScreenshot(&editor, "save_keys_refused");
+}
+
+// After a question about a field is answered No, the cursor is in that
+// field, wherever the save was pressed from: what the user types next
+// corrects it.
+TEST_F(SaveKeys, AfterNoToAQuestionAboutAFieldTheCursorIsInThatField) {
+    StoreInvoice(u"FV/5/12/2026");
+    const struct {
+        const char* what;
+        std::function<void(TRegularInvoice&, TRegularInvoiceWnd&)> spoil;
+        std::function<QWidget*(TRegularInvoiceWnd&)> field;
+    } table[] = {
+        {"the number another invoice bears",
+         [](TRegularInvoice&, TRegularInvoiceWnd& editor) {
+             editor.SerialNoFrame->ESerialNo->setText("FV/5/12/2026");
+         },
+         [](TRegularInvoiceWnd& editor) { return editor.SerialNoFrame->ESerialNo; }},
+        {"a purchaser's VAT ID that seems wrong",
+         [](TRegularInvoice& invoice, TRegularInvoiceWnd& editor) {
+             invoice.GetRecipient()->VatId = u"1234567890";
+             editor.PurchaserFrame->ENIP->setText("1234567890");
+         },
+         [](TRegularInvoiceWnd& editor) { return editor.PurchaserFrame->ENIP; }},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        TRegularInvoiceWnd editor;
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/6/12/2026");
+        editor.GivenObject = invoice.get();
+        editor.StoredId = 0;
+        editor.SetMode(2);
+        row.spoil(*invoice, editor);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        editor.ProductsGridFrame->List->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(editor.ProductsGridFrame->isAncestorOf(QApplication::focusWidget()));
+        {
+            TBoxAnswers boxes({QMessageBox::No});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+            WaitUntil([&] { return !boxes.texts.empty(); });
+            EXPECT_EQ(boxes.texts.size(), 1u);
+        }
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.StoredId, 0u);
+        EXPECT_EQ(editor.focusWidget(), row.field(editor));
+        // Selected: what is typed next replaces the doubtful value.
+        if (auto* box = qobject_cast<QLineEdit*>(row.field(editor))) {
+            EXPECT_EQ(box->selectedText(), box->text());
+        }
+    }
 }
 
 }  // namespace

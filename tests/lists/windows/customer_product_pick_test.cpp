@@ -458,6 +458,32 @@ TEST_F(PickWindowsTest, SeveralProductsPickedGiveTheirIdsInListOrder) {
     EXPECT_EQ(products->EditWnd, GetWindowAs<TProductWnd>("TProductWnd"));
 }
 
+TEST_F(PickWindowsTest, TheProductPickOpensWithItsFirstRowSelectedAndEnterPicksIt) {
+    const uint32_t chair = StoreProduct(u"Krzesło", 1000000, 1230000, 23.0, 2);
+    StoreProduct(u"Stół", 1000000, 1230000, 23.0, 2);
+    products->DocumentKind = 1;
+    products->RunQuery();
+    products->ShowQueryResult();
+    TSelectResultFrame& frame = *products->SelectResultFrame;
+    std::vector<int> opened;
+    bool pickEnabled = false;
+    WhenModalShows([&](QWidget* modal) {
+        QApplication::setActiveWindow(modal);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        ASSERT_EQ(QApplication::focusWidget(), products->NameFilter->GetFilterWnd()->EValue);
+        opened = frame.GetSelectedIndexes();
+        pickEnabled = products->BPick->isEnabled();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (products->isVisible())
+            products->reject();
+    });
+    ASSERT_EQ(products->exec(), QDialog::Accepted);
+    EXPECT_EQ(opened, std::vector<int>{0});
+    EXPECT_TRUE(pickEnabled);
+    ASSERT_EQ(frame.GetSelCount(), 1);
+    EXPECT_EQ(frame.GetSelectedId(0), chair);
+}
+
 TEST_F(PickWindowsTest, PickWithoutARowDoesNothingAndCancelIsNoChoice) {
     StoreParty(u"Alfa", u"", u"");
     customers->SearchColumn = 0;

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "database/document_fixture.h"
 #include "framework/core/canonical_text.h"
@@ -27,6 +32,7 @@ namespace {
 
 constexpr uint32_t kPickNumberField = 93;
 constexpr uint32_t kKindField = 92;
+constexpr uint32_t kIssueDateField = 94;
 
 class InvoicesPickWndTest : public DocumentFixture {
   protected:
@@ -113,6 +119,8 @@ TEST_F(InvoicesPickWndTest, ThePeriodAndTheNumberSearchNarrowTheRows) {
 
 TEST_F(InvoicesPickWndTest, PickNeedsARowAndHandsBackItsKindAndId) {
     Run({1, 2});
+    window->SelectResultFrame->ClearSelection();
+    window->SelectResultFrame->SelectionChanged();
     EXPECT_FALSE(window->BPick->isEnabled());
     window->show();
     window->SelectResultFrame->SelectIndex(0);
@@ -126,6 +134,62 @@ TEST_F(InvoicesPickWndTest, PickNeedsARowAndHandsBackItsKindAndId) {
     const uint32_t kind = row->FieldByColumn(kKindField).GetAsUnsigned();
     EXPECT_TRUE(kind == 1 || kind == 2);
     EXPECT_NE(window->SelectResultFrame->GetSelectedId(0), 0u);
+}
+
+TEST_F(InvoicesPickWndTest, OpensWithItsFirstRowSelectedAndTheSearchBoxSteersAndPicks) {
+    Run({1, 2});
+    TSelectResultFrame& frame = *window->SelectResultFrame;
+    ASSERT_EQ(frame.GetRowCount(), 2);
+    std::vector<int> opened;
+    bool pickEnabled = false;
+    std::string focused;
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, window.get());
+        QApplication::setActiveWindow(modal);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+        focused = QApplication::focusWidget() != nullptr
+                      ? QApplication::focusWidget()->objectName().toStdString()
+                      : std::string();
+        opened = frame.GetSelectedIndexes();
+        pickEnabled = window->BPick->isEnabled();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (window->isVisible())
+            window->reject();
+    });
+    ASSERT_EQ(window->exec(), QDialog::Accepted);
+    EXPECT_EQ(focused, window->SeqNoFilter->GetFilterWnd()->EValue->objectName().toStdString());
+    EXPECT_EQ(opened, std::vector<int>{0});
+    EXPECT_TRUE(pickEnabled);
+    EXPECT_EQ(frame.GetSelectedIndexes(), std::vector<int>{1});
+    // Narrowed by the search, the first match is selected again.
+    QTest::keyClicks(window->SeqNoFilter->GetFilterWnd()->EValue, "mp");
+    ASSERT_EQ(Numbers(), std::vector<std::string>{"MP/1"});
+    EXPECT_EQ(frame.GetSelectedIndexes(), std::vector<int>{0});
+}
+
+TEST_F(InvoicesPickWndTest, TheNumberAndDateColumnsShowTheirValuesWhole) {
+    const std::string today = DateToISOText(Today());
+    StoreKind(u"FV/1/12/2026", 1, today.c_str());
+    StoreKind(u"FV/1234/12/2026/KOR", 1, today.c_str());
+    Run({1});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::processEvents();
+    TSelectResultFrame& frame = *window->SelectResultFrame;
+    const QFontMetrics metrics(frame.List->font());
+    const QHeaderView* header = frame.List->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c) {
+        const uint32_t field = frame.GetColumnFieldId(c);
+        if (field != kPickNumberField && field != kIssueDateField)
+            continue;
+        for (int row = 0; row < frame.GetRowCount(); ++row) {
+            const QString text = frame.FillItem(row).at(c);
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_LT(metrics.horizontalAdvance(text), header->sectionSize(c));
+        }
+    }
+    SaveScreenshot(window.get(), "invoices_pick_wnd_whole_numbers");
 }
 
 TEST_F(InvoicesPickWndTest, AmountsAreRightAlignedAndTextsLeft) {

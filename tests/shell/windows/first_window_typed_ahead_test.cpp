@@ -1,0 +1,65 @@
+// The first window of a session is guarded against keys typed ahead too:
+// before it, the window system sent no key or click, so its time is not
+// yet known. This file runs in a process of its own, where nothing was
+// typed before.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "shell/message_boxes.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// What a person reads a question for before answering it, at the least;
+// real time here, as the guard has no other clock yet.
+constexpr int kReading = 600;
+
+struct TFirstRun {
+    bool openAfterTypedAhead = false;
+    bool leftOpen = false;
+    int answer = 0;
+};
+
+// Asks a Yes/No question whose default (Yes) Enter would take, with
+// `typedAhead` Returns typed 12 ms apart while the program started, then
+// presses `answer` once the question was read (Escape would answer No).
+TFirstRun AskFirst(int typedAhead, Qt::Key answer) {
+    uint64_t typed = TypingTime();
+    for (int i = 0; i < typedAhead; ++i)
+        QueueTypedKey(nullptr, Qt::Key_Return, typed += 12);
+    TFirstRun run;
+    const std::unique_ptr<QTimer> answering = OnNextModal([&](QWidget* modal) {
+        QApplication::processEvents();
+        run.openAfterTypedAhead = modal->isVisible();
+        if (!run.openAfterTypedAhead)
+            return;
+        QTest::qSleep(kReading);
+        LetTypingTimePass(kReading);
+        SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal, answer,
+                     TypingTime());
+        run.leftOpen = modal->isVisible();
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && run.leftOpen)
+            dialog->reject();
+    });
+    run.answer = MsgBox(QStringLiteral("Przekształcić plik wcześniejszej wersji?"),
+                        kMbYesNo | kMbIconQuestion);
+    QApplication::processEvents();
+    return run;
+}
+
+TEST(FirstWindowTypedAhead, ReturnsTypedWhileTheProgramStartedDoNotAnswerItsFirstQuestion) {
+    // Enter, pressed once the question was read, answers it: the keys
+    // typed ahead did not, and the first window is not deaf either.
+    const TFirstRun run = AskFirst(6, Qt::Key_Return);
+    EXPECT_TRUE(run.openAfterTypedAhead);
+    EXPECT_FALSE(run.leftOpen);
+    EXPECT_EQ(run.answer, kIdYes);
+}
+
+}  // namespace
