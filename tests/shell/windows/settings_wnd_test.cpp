@@ -288,18 +288,32 @@ TEST_F(SettingsWnd, PortTextsAndTheEncryptionChoice) {
 
     Find<QCheckBox>(email, "CBConfigureSMTP")->click();
     auto* ssl = Find<QComboBox>(email, "CBUseSSL");
-    port->setCurrentText("587");
     ssl->setFocus();
-    QTest::keyClick(ssl, Qt::Key_Down);
-    EXPECT_EQ(ssl->currentText(), "TLS/SSL");
-    EXPECT_EQ(port->currentText(), "465");
-    QTest::keyClick(ssl, Qt::Key_Up);
-    EXPECT_EQ(ssl->currentIndex(), 0);
-    EXPECT_EQ(port->currentText(), "25");
+    // The port follows the encryption only while it is the other choice's
+    // default (or empty); a port the user typed stays.
+    struct Choice {
+        const char* typed;
+        const char* afterSsl;
+        const char* afterNone;
+    };
+    for (const Choice& c :
+         {Choice{"25", "465", "25"}, Choice{"", "465", "25"}, Choice{"2465", "2465", "2465"},
+          Choice{"587", "587", "587"}, Choice{"465", "465", "25"}}) {
+        SCOPED_TRACE(c.typed);
+        ssl->setCurrentIndex(0);
+        port->setCurrentText(c.typed);
+        QTest::keyClick(ssl, Qt::Key_Down);
+        EXPECT_EQ(ssl->currentText(), "TLS/SSL");
+        EXPECT_EQ(port->currentText(), c.afterSsl);
+        QTest::keyClick(ssl, Qt::Key_Up);
+        EXPECT_EQ(ssl->currentIndex(), 0);
+        EXPECT_EQ(port->currentText(), c.afterNone);
+    }
+    port->setCurrentText("2465");
     QTest::keyClick(ssl, Qt::Key_Down);
     window->FindPage("SettingsPageEmail")->SaveSettings();
     EXPECT_TRUE(FSettings.UseSSL);
-    EXPECT_EQ(FSettings.Port, 465);
+    EXPECT_EQ(FSettings.Port, 2465);
 }
 
 TEST_F(SettingsWnd, EmailPageFieldsTrimmedPriorityFontAndAccountEnabling) {
