@@ -59,6 +59,8 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     EPESEL = FUi->EPESEL;
     EAccount = FUi->EAccount;
     EDiscount = FUi->EDiscount;
+    // A discount is kept with two decimals.
+    SetTypedPlaces(EDiscount, 2);
     EIDNo = FUi->EIDNo;
     EIDIssuer = FUi->EIDIssuer;
     IDDateFrame = FUi->IDDateFrame;
