@@ -71,6 +71,9 @@ TDiscountWnd::TDiscountWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     RBProductsTotal = radio("RBProductsTotal", Panel1);
     EProductsTotal = edit("EProductsTotal", Panel1);
     RBNoDiscounts = radio("RBNoDiscounts", this);
+    // A discount is kept with two decimals.
+    SetTypedPlaces(ECustomer, 2);
+    SetTypedPlaces(EProductsTotal, 2);
     BOK = new QPushButton(this);
     BOK->setObjectName("BOK");
     BOK->setDefault(true);

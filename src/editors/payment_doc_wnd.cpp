@@ -253,7 +253,9 @@ bool TBasePaymentDocWnd::ConfirmBlank(bool check, const QString& question, const
         ErrorMsg(error);
         return false;
     }
-    return MsgBox(question, kMbYesNo | kMbIconExclamation) != kIdNo;
+    // Going back to the form is the default: Enter never saves a document
+    // that lacks what the question names.
+    return MsgBox(question, kMbYesNo | kMbIconExclamation | kMbDefButton2) == kIdYes;
 }
 
 bool TBasePaymentDocWnd::ValidateObject(bool) {

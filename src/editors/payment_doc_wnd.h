@@ -107,7 +107,7 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     virtual void RestoreSnapshot();
     // The answer to a blank field: true when `check` is off; in strict mode
     // `error` is shown and the answer is false; otherwise the Yes/No
-    // `question`, false on No.
+    // `question`, false on No, which is its default (and the answer of Escape).
     bool ConfirmBlank(bool check, const QString& question, const QString& error);
     // A named label for `buddy`, and a named "..." pick button (reached by
     // Tab like any control), both in `parent`; for the subclasses' layouts.

@@ -25,6 +25,7 @@
 #include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
+#include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
 
 TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
@@ -109,6 +110,8 @@ TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(par
     AttachedToLabel = LAttachedTo;
     PrintWithParentBox = CBPrintWithParent;
     AmountEdit = EAmount;
+    // The amount is kept to the grosz: more decimals are refused as typed.
+    SetTypedPlaces(AmountEdit, 2);
     AmountFromParentBox = CBAmountFromParent;
     CurrencyEdit = CurrencyFrame;
     AgreementEdit = EAgreement;

@@ -31,6 +31,7 @@ TPaymentWnd::TPaymentWnd(QWidget* parent) : TObjectBaseWndEx(parent) {
     EAmount = new QLineEdit(Body);
     EAmount->setObjectName("EAmount");
     EAmount->setAlignment(Qt::AlignRight);
+    SetTypedPlaces(EAmount, 2);
     LRemarks = new QLabel(Body);
     LRemarks->setObjectName("LRemarks");
     MRemarks = new QPlainTextEdit(Body);

@@ -37,6 +37,7 @@
 #include "model/receipt.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
+#include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/gui_application.h"
@@ -44,6 +45,7 @@
 #include "shell/interface_locale.h"
 #include "shell/message_boxes.h"
 #include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -105,11 +107,67 @@ TProduct* ProductOf(TBasicDataObject* object) {
 // The discount cell as a fraction; a discount over 100 % has no place on
 // any document and is refused (EGridValueRefused).
 double ReadDiscount(const std::string& text) {
+    // A discount is kept with two decimals: more would be rounded away.
+    CheckTypedDecimals(text, 2);
     const double fraction = PercentTextToFraction(text);
     if (fraction > 1.0)
         throw EGridValueRefused(
             Text("ErrorDiscountOver100").arg(QString::fromStdString(text)).toStdString());
     return fraction;
+}
+
+// A price cell: a price keeps at most four decimals (its decimals are those
+// typed); more would be rounded away, and are refused (ETypedNumber).
+Money ReadPrice(const std::string& text, int& decimals) {
+    CheckTypedDecimals(text, 4);
+    return TextToCurrency(text, decimals);
+}
+
+// A value cell: a value is shown and printed with two decimals.
+Money ReadValue(const std::string& text) {
+    CheckTypedDecimals(text, 2);
+    return ReadTypedCurrency(text);
+}
+
+// The rate cell: one of the language's rate words, or a percentage from 0
+// to 100. A typed rate outside that range has no place on any document and
+// is refused as a discount over 100 % is (EGridValueRefused).
+double ReadRate(const std::string& text) {
+    const double rate = TextToTaxRate(text);
+    // The words give negative codes; a number gives its absolute value, so
+    // its sign is read again.
+    if (rate >= 0 && (rate > 100.0 || ReadTypedPercent(text) < 0))
+        throw EGridValueRefused(
+            Text("ErrorRateOutOfRange").arg(QString::fromStdString(text).trimmed()).toStdString());
+    return rate;
+}
+
+// Whether the rate is one of the program's rates: those the product window
+// offers, the default rate and the RR invoice rate of the settings.
+bool IsListedRate(double rate) {
+    if (rate == Settings().TaxRate || rate == Settings().TaxRateRR)
+        return true;
+    const QStringList listed =
+        QString::fromStdU16String(GLS_LngStrW("PRODUCTWND", "CBTaxRate")).split(';');
+    for (const QString& item : listed) {
+        if (item.trimmed().isEmpty())
+            continue;
+        try {
+            if (TextToTaxRate(item.trimmed().toStdString()) == rate)
+                return true;
+        } catch (const ETypedNumber&) {
+            // A list entry the language cannot read offers nothing.
+        }
+    }
+    return false;
+}
+
+// The program's rates as the product window lists them, for a question.
+QString ListedRatesText() {
+    QStringList listed =
+        QString::fromStdU16String(GLS_LngStrW("PRODUCTWND", "CBTaxRate")).split(';');
+    listed.removeAll(QString());
+    return listed.join(", ");
 }
 
 TProductQuantity* QuantityOf(TBasicDataObject* object) {
@@ -253,12 +311,12 @@ void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& produc
     const int shownDecimals = product.PriceDecimals.GetValue();
     if (ColNetPrice >= 0) {
         if (!Shows(row, ColNetPrice, Price(product.NetPrice.GetValue(), shownDecimals)))
-            product.NetPrice = TextToCurrency(CellText(row, ColNetPrice), netDecimals);
+            product.NetPrice = ReadPrice(CellText(row, ColNetPrice), netDecimals);
         decimals = netDecimals;
     }
     if (ColGrossPrice >= 0 && readGross) {
         if (!Shows(row, ColGrossPrice, Price(product.GrossPrice.GetValue(), shownDecimals)))
-            product.GrossPrice = TextToCurrency(CellText(row, ColGrossPrice), grossDecimals);
+            product.GrossPrice = ReadPrice(CellText(row, ColGrossPrice), grossDecimals);
         if (grossDecides)
             decimals = grossDecimals;
     }
@@ -268,7 +326,7 @@ void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& produc
         decimals = FEditedColumn == ColNetPrice ? netDecimals : grossDecimals;
     product.PriceDecimals = static_cast<uint8_t>(decimals);
     if (ColRate >= 0 && !Shows(row, ColRate, Rate(product.TaxRate.GetValue())))
-        product.TaxRate = TextToTaxRate(CellText(row, ColRate));
+        product.TaxRate = ReadRate(CellText(row, ColRate));
 }
 
 void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
@@ -285,7 +343,7 @@ void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
     ReadQuantity(row, *item->GetQuantity());
     // The rate first: the price derives the net price with it.
     if (FMode == gmMargin && ColRate >= 0 && !Shows(row, ColRate, Rate(product.TaxRate.GetValue())))
-        product.TaxRate = TextToTaxRate(CellText(row, ColRate));
+        product.TaxRate = ReadRate(CellText(row, ColRate));
     const int priceColumn = FMode == gmReceipt ? ColGrossPrice : ColNetPrice;
     if (priceColumn >= 0) {
         const int shownDecimals = product.PriceDecimals.GetValue();
@@ -293,7 +351,7 @@ void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
             item->SetPrice(product.GrossPrice.GetValue());
         } else {
             int decimals = 2;
-            const Money price = TextToCurrency(CellText(row, priceColumn), decimals);
+            const Money price = ReadPrice(CellText(row, priceColumn), decimals);
             product.PriceDecimals = static_cast<uint8_t>(decimals);
             item->SetPrice(price);
         }
@@ -333,11 +391,11 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
         KeepBeforePrices(row, *state, readGross);
     if (before) {
         if (ColNetValue >= 0 && !Shows(row, ColNetValue, Value(state->NetAmount.GetValue())))
-            state->NetAmount = ReadTypedCurrency(CellText(row, ColNetValue));
+            state->NetAmount = ReadValue(CellText(row, ColNetValue));
         if (ColTaxValue >= 0 && !Shows(row, ColTaxValue, Value(state->TaxAmount.GetValue())))
-            state->TaxAmount = ReadTypedCurrency(CellText(row, ColTaxValue));
+            state->TaxAmount = ReadValue(CellText(row, ColTaxValue));
         if (ColGrossValue >= 0 && !Shows(row, ColGrossValue, Value(state->GrossAmount.GetValue())))
-            state->GrossAmount = ReadTypedCurrency(CellText(row, ColGrossValue));
+            state->GrossAmount = ReadValue(CellText(row, ColGrossValue));
     } else {
         state->Recalculate();
     }
@@ -561,6 +619,19 @@ void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refu
 }
 
 bool TProductsGridFrame::ConfirmUnusualValue(TSmartListItem* row, int column) {
+    // A rate the edit brought that is none of the program's rates is most
+    // often a slip of the keys (every kind of document with a rate column).
+    if (column >= 0 && column == ColRate && row == FEditRow && FEditSnapshot) {
+        const TProduct* now = ProductOf(static_cast<TBasicDataObject*>(row->Data));
+        const TProduct* was = ProductOf(FEditSnapshot.get());
+        if (now != nullptr && was != nullptr &&
+            now->TaxRate.GetValue() != was->TaxRate.GetValue() &&
+            !IsListedRate(now->TaxRate.GetValue()))
+            return AskChoice(Text("UnlistedRatePrompt")
+                                 .arg(QString::fromStdString(CellText(row, column)))
+                                 .arg(ListedRatesText()),
+                             kMbIconQuestion, Text("BKeepValue"), Text("BCorrectValue")) == kIdYes;
+    }
     // Only an ordinary invoice's line, and only a value the edit brought:
     // corrections and the other kinds take negative values as they come.
     if (FMode != gmVat || dynamic_cast<TRegularInvoice*>(FDocument) == nullptr || row != FEditRow ||
@@ -1159,12 +1230,27 @@ bool TProductsGridFrame::RowTabOut(TSmartListItem* row) {
 }
 
 void TProductsGridFrame::DropBlankRows() {
+    // One line stays, blank or not, for the next entry.
+    DropBlankItems(1);
+}
+
+bool TProductsGridFrame::StoreRows(bool accepting) {
+    if (!TObjectsFrame::StoreRows(accepting))
+        return false;
+    // A line left blank (the one Tab past the last cell adds) is never
+    // stored or printed: the save drops it before anything is checked.
+    if (accepting)
+        DropBlankItems(0);
+    return true;
+}
+
+void TProductsGridFrame::DropBlankItems(int keep) {
     if (FMode == gmCorrection || Objects == nullptr)
         return;
     TSmartListItems* rows = List->Items.get();
-    // Back to front; one line stays, blank or not, for the next entry.
+    // Back to front, while more than `keep` rows are left.
     bool dropped = false;
-    for (int i = rows->GetCount() - 1; i >= 0 && rows->GetCount() > 1; --i) {
+    for (int i = rows->GetCount() - 1; i >= 0 && rows->GetCount() > keep; --i) {
         TSmartListItem* row = rows->GetItems(i);
         auto* object = static_cast<TBasicDataObject*>(row->Data);
         if (object != nullptr && IsBlankItem(object)) {

@@ -117,6 +117,10 @@ class TProductsGridFrame : public TObjectsFrame {
     void FillRow(TSmartListItem* row) override;
     // ReadRow; the flag is not used.
     bool StoreRow(TSmartListItem* row, bool flag) override;
+    // Every row read back (StoreRow); with `accepting` (a save, and every
+    // output, which saves first) the blank lines are then dropped, all of
+    // them (not in correction mode). False when a row could not be read.
+    bool StoreRows(bool accepting) override;
     void SetupColumns() override { BuildColumns(); }
     // Correction mode: a before and an after row per item; else one per item.
     void FillRows() override;
@@ -161,10 +165,12 @@ class TProductsGridFrame : public TObjectsFrame {
     // ReadRow; a refused number instead puts the row's item back as it was
     // when the edit began (RefuseEdit) and gives false.
     bool ReadRowOrRefuse(TSmartListItem* row);
-    // At the end of an edit of an ordinary invoice's line (VAT rows of a
-    // regular invoice): a quantity the edit made 0, or a price it made
-    // negative, is asked about; "correct it" is the default. True when the
-    // value is kept (or nothing was asked).
+    // At the end of an edit: a rate the edit made one that is none of the
+    // program's rates (the product window's list, the default and RR rates
+    // of the settings) is asked about on every kind; on an ordinary
+    // invoice's line (VAT rows of a regular invoice) also a quantity the
+    // edit made 0, or a price it made negative. "Correct it" is the
+    // default. True when the value is kept (or nothing was asked).
     bool ConfirmUnusualValue(TSmartListItem* row, int column);
     // The start of a cell edit: a copy of the row's item is kept.
     void CellEditingStarted(TSmartListCell* cell);
@@ -216,6 +222,9 @@ class TProductsGridFrame : public TObjectsFrame {
     // Shift+Tab before the first cell: the focus goes to the control before
     // the grid in the window's Tab order.
     void LeaveGridBackwards();
+    // Deletes blank lines (IsBlankItem) from the last back while more than
+    // `keep` rows are left; not in correction mode.
+    void DropBlankItems(int keep);
     // A character typed on a read-only cell: a beep and a tip beside the
     // cell that it cannot be typed in.
     void ReadOnlyTyped(TSmartListCell* cell);

@@ -25,6 +25,7 @@
 #include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
+#include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -174,6 +175,8 @@ TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     AttachedToLabel = LAttachedTo;
     PrintWithParentBox = CBPrintWithParent;
     AmountEdit = EAmount;
+    // The amount is kept to the grosz: more decimals are refused as typed.
+    SetTypedPlaces(AmountEdit, 2);
     AmountFromParentBox = CBAmountFromParent;
     CurrencyEdit = CurrencyFrame;
     AgreementEdit = EAgreement;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "layout/designer_records.h"
+#include "shell/message_boxes.h"
 #include "ui_colors_wnd.h"
 
 namespace {
@@ -211,7 +212,24 @@ void TColorsWnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+bool TColorsWnd::FontSizeAccepted() {
+    bool read = false;
+    const int size = FUi->EFontSize->text().trimmed().toInt(&read);
+    if (read && size >= 1 && size <= kLargestFontSize)
+        return true;
+    ErrorMsg(SectionText("COLORSWND", "ErrorFontSize")
+                 .arg(FUi->EFontSize->text().trimmed())
+                 .arg(kLargestFontSize));
+    FUi->EFontSize->setFocus(Qt::OtherFocusReason);
+    FUi->EFontSize->selectAll();
+    return false;
+}
+
 void TColorsWnd::done(int result) {
+    // A size the documents cannot take is refused here, never changed into
+    // another one on save.
+    if (result == 1 && !FontSizeAccepted())
+        return;
     if (result != 1)
         SetState(FShown);
     QDialog::done(result == 1 ? 1 : 2);

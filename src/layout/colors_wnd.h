@@ -46,6 +46,10 @@ class TColorsWnd : public QDialog, public TBaseForm {
     // cancelled. Tests replace it.
     std::function<QColor(QWidget* parent, const QColor& current)> FChooseColor;
 
+    // OK (1) first checks the size: a text that is no whole number from 1
+    // to 20 is refused in an error box naming the range, the dialog stays
+    // open with the field focused. Any other result puts back what the
+    // dialog showed when it came up.
     void done(int result) override;
 
     std::unique_ptr<Ui::ColorsWnd> FUi;
@@ -67,6 +71,7 @@ class TColorsWnd : public QDialog, public TBaseForm {
                        const QToolButton* underline) const;
     void PickColor(TColor& color);
     void UpdateSamples();
+    bool FontSizeAccepted();
 
     TDocumentColors FColors;
     TState FShown;

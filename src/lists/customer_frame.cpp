@@ -37,8 +37,10 @@ constexpr uint32_t kPeselField = 432;
 constexpr uint32_t kOtherCategory = 2;
 
 bool Ask(const char* key) {
-    return translation::ShowMessageBox(GLS_LngStrW(kSection, key), translation::kMbYesNoWarning) ==
-           translation::kIdYes;
+    // Going back to the field is the default.
+    return translation::ShowMessageBox(
+               GLS_LngStrW(kSection, key),
+               translation::kMbYesNoWarning | translation::kMbDefaultSecond) == translation::kIdYes;
 }
 
 void FocusIfPossible(QWidget* control) {
@@ -57,6 +59,8 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     EPESEL = FUi->EPESEL;
     EAccount = FUi->EAccount;
     EDiscount = FUi->EDiscount;
+    // A discount is kept with two decimals.
+    SetTypedPlaces(EDiscount, 2);
     EIDNo = FUi->EIDNo;
     EIDIssuer = FUi->EIDIssuer;
     IDDateFrame = FUi->IDDateFrame;

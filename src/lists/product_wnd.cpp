@@ -66,6 +66,8 @@ TProductWnd::TProductWnd(QWidget* parent)
     EGrossPrice = FUi->EGrossPrice;
     CBUnitType = FUi->CBUnitType;
     EDiscount = FUi->EDiscount;
+    // What the fields keep: a discount two decimals, a price four.
+    SetTypedPlaces(EDiscount, 2);
     BSave = FUi->BSave;
     BCancel = FUi->BCancel;
     LRemark = FUi->LRemark;
@@ -74,6 +76,7 @@ TProductWnd::TProductWnd(QWidget* parent)
     CBUnitType->setCompleter(nullptr);
 
     for (QLineEdit* price : {ENetPrice, EGrossPrice}) {
+        SetTypedPlaces(price, 4);
         price->installEventFilter(this);
         connect(price, &QLineEdit::editingFinished, this, [this, price] {
             if (price->isModified())
@@ -138,6 +141,8 @@ void TProductWnd::RecalcPrices(QWidget* sender) {
     if (sender == ENetPrice || sender == EGrossPrice) {
         auto* edit = static_cast<QLineEdit*>(sender);
         int decimals = 2;
+        // Never rewritten rounded: a price of more places is refused here.
+        CheckTypedDecimals(Utf8(edit->text()), 4);
         const Money typed = TextToCurrency(Utf8(edit->text()), decimals);
         edit->setText(QString::fromStdString(CurrencyToText(typed, decimals)));
         Product->PriceDecimals = static_cast<uint8_t>(decimals);

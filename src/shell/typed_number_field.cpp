@@ -13,10 +13,18 @@ namespace {
 constexpr const char* kShownText = "zelmoraShownNumberText";
 constexpr const char* kShownNumber = "zelmoraShownNumber";
 constexpr const char* kShownAmount = "zelmoraShownAmount";
+constexpr const char* kTypedPlaces = "zelmoraTypedPlaces";
 
 bool ShowsWrittenText(const QLineEdit* edit) {
     const QVariant shown = edit->property(kShownText);
     return shown.isValid() && shown.toString() == edit->text();
+}
+
+// Throws ETypedNumber for a typed text of more places than the edit keeps.
+void CheckPlaces(const QLineEdit* edit, const std::string& text) {
+    const QVariant places = edit->property(kTypedPlaces);
+    if (places.isValid())
+        CheckTypedDecimals(text, places.toInt());
 }
 
 void ShowRefusal(const ETypedNumber& error, QWidget* control) {
@@ -26,6 +34,10 @@ void ShowRefusal(const ETypedNumber& error, QWidget* control) {
 }
 
 }  // namespace
+
+void SetTypedPlaces(QLineEdit* edit, int places) {
+    edit->setProperty(kTypedPlaces, places);
+}
 
 void ShowNumber(QLineEdit* edit, const std::string& text, double value) {
     const QString shown = QString::fromStdString(text);
@@ -47,6 +59,7 @@ double FieldNumber(const QLineEdit* edit, bool percent) {
     if (ShowsWrittenText(edit))
         return edit->property(kShownNumber).toDouble();
     const std::string text = edit->text().toStdString();
+    CheckPlaces(edit, text);
     return percent ? ReadTypedPercent(text) : ReadTypedFloat(text);
 }
 
@@ -54,7 +67,9 @@ Money FieldAmount(const QLineEdit* edit) {
     const QVariant amount = edit->property(kShownAmount);
     if (amount.isValid() && ShowsWrittenText(edit))
         return static_cast<Money>(amount.toLongLong());
-    return ReadTypedCurrency(edit->text().toStdString());
+    const std::string text = edit->text().toStdString();
+    CheckPlaces(edit, text);
+    return ReadTypedCurrency(text);
 }
 
 bool TaxRateAccepted(QComboBox* combo) {
@@ -80,6 +95,7 @@ bool TypedNumberAccepted(QLineEdit* edit, bool percent) {
             ReadTypedPercent(text);
         else
             ReadTypedFloat(text);
+        CheckPlaces(edit, text);
         return true;
     } catch (const ETypedNumber& error) {
         ShowRefusal(error, edit);

@@ -343,7 +343,7 @@ TTypedNumberFault ParseTypedNumber(const std::string& text, TTypedNumber& number
     return TTypedNumberFault::None;
 }
 
-std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault fault) {
+std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault fault, int places) {
     switch (fault) {
         case TTypedNumberFault::None:
             return std::string();
@@ -369,12 +369,21 @@ std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault faul
                                    text);
         case TTypedNumberFault::Range:
             return MessageWithText("TypedNumberRange", "\"%s\" is too large.", text);
+        case TTypedNumberFault::Decimals: {
+            std::string message = MessageWithText(
+                "TypedNumberDecimals",
+                "\"%s\" has more decimal places than this field keeps: type at most %d.", text);
+            const size_t at = message.find("%d");
+            if (at != std::string::npos)
+                message.replace(at, 2, std::to_string(places));
+            return message;
+        }
     }
     return std::string();
 }
 
-ETypedNumber::ETypedNumber(const std::string& text, TTypedNumberFault fault)
-    : std::runtime_error(TypedNumberFaultText(text, fault)), FFault(fault) {}
+ETypedNumber::ETypedNumber(const std::string& text, TTypedNumberFault fault, int places)
+    : std::runtime_error(TypedNumberFaultText(text, fault, places)), FFault(fault) {}
 
 namespace {
 
@@ -449,6 +458,21 @@ int TypedFractionDigits(const std::string& text) {
     if (fault != TTypedNumberFault::None)
         throw ETypedNumber(text, fault);
     return static_cast<int>(number.Fraction.size());
+}
+
+void CheckTypedDecimals(const std::string& text, int places) {
+    std::string number = TrimAsciiBlanks(text);
+    if (!number.empty() && number.back() == '%')
+        number.pop_back();
+    TTypedNumber parsed;
+    const TTypedNumberFault fault = ParseTypedNumber(number, parsed);
+    if (fault != TTypedNumberFault::None)
+        throw ETypedNumber(text, fault);
+    std::string fraction = parsed.Fraction;
+    while (!fraction.empty() && fraction.back() == '0')
+        fraction.pop_back();
+    if (static_cast<int>(fraction.size()) > places)
+        throw ETypedNumber(TrimAsciiBlanks(text), TTypedNumberFault::Decimals, places);
 }
 
 Money ReadTypedCurrency(const std::string& text) {

@@ -73,6 +73,7 @@ enum class TTypedNumberFault {
     Grouping,           // thousands separators in the wrong places or mixed
     Ambiguous,          // "1,234" where ',' is also the thousands separator
     Range,              // beyond what the field can hold
+    Decimals,           // more decimal places than the field keeps
 };
 
 // A typed number taken apart: sign, digits before and after the decimal
@@ -89,14 +90,15 @@ TTypedNumberFault ParseTypedNumber(const std::string& text, TTypedNumber& number
 
 // The active language's message for a refused typed text, naming the text
 // (texts of the "NUMBERS" section; built-in English ones when the language
-// lacks them). "" for None.
-std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault fault);
+// lacks them); for Decimals it names `places`, how many the field keeps.
+// "" for None.
+std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault fault, int places = 2);
 
-// A typed text that does not read as a number; what() is the message of
-// TypedNumberFaultText.
+// A typed text that does not read as a number, or not as a number its field
+// can keep; what() is the message of TypedNumberFaultText.
 class ETypedNumber : public std::runtime_error {
   public:
-    ETypedNumber(const std::string& text, TTypedNumberFault fault);
+    ETypedNumber(const std::string& text, TTypedNumberFault fault, int places = 2);
     TTypedNumberFault Fault() const { return FFault; }
 
   private:
@@ -114,6 +116,12 @@ double ReadTypedPercent(const std::string& text);
 // How many digits follow the decimal separator of a typed number; throws
 // ETypedNumber for a refused text.
 int TypedFractionDigits(const std::string& text);
+
+// Throws ETypedNumber (Decimals, naming `places`) when the typed number,
+// a '%' after it allowed, has more than `places` decimal places, trailing
+// zeros not counted ("12,3400" has 2): its field would keep another value
+// than the one typed. A text that does not read throws as ReadTypedPercent.
+void CheckTypedDecimals(const std::string& text, int places);
 
 // A typed amount read exactly in decimal and rounded to ten-thousandths with
 // an exact half going to the even count ("0,00015" -> 2); a refused text or

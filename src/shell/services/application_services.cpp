@@ -119,7 +119,8 @@ bool SaveSettings() {
         return translation::ShowMessageBox(
                    Text("ERRORS", "ErrorSaveSettings", MyApp()->GetSettingsFileName(),
                         ReasonOfError(error)),
-                   translation::kMbYesNoWarning) != translation::kIdNo;
+                   translation::kMbYesNoWarning | translation::kMbDefaultSecond) ==
+               translation::kIdYes;
     }
 }
 
@@ -155,8 +156,12 @@ bool SaveDataAtShutdown() {
     const std::string error = WriteDataFile();
     if (error.empty())
         return true;
-    return translation::ShowMessageBox(Text("GENERAL", "CantSaveDataPrompt", DataFilePath(), error),
-                                       translation::kMbYesNoWarning) == translation::kIdYes;
+    // Closing now loses what only memory holds: going back to the program,
+    // where a backup can be written to another folder, is the default.
+    return translation::ShowChoiceBox(
+               Text("GENERAL", "CantSaveDataPrompt", DataFilePath(), error),
+               translation::kMbWarning, GLS_LngStrW("GENERAL", "BCloseLosingChanges"),
+               GLS_LngStrW("GENERAL", "BBackToProgram")) == translation::kIdYes;
 }
 
 std::string AutobackupFileName() {

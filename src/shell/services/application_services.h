@@ -18,7 +18,7 @@
 bool LoadSettings();
 // Takes the report page values back from the report globals and writes the
 // settings file. On a failure it asks whether to go on: true on Yes, false
-// on No.
+// on No, the default.
 bool SaveSettings();
 // The same while the program goes on (the settings window's OK): a failure
 // is told in a warning that names the file and the error and says that the
@@ -28,7 +28,9 @@ bool SaveSettingsNow();
 // Writes the whole database to the data file. On a failure: unless `silent`,
 // a warning naming the file and the error; false. Memory is never changed.
 bool SaveData(bool silent);
-// The same at shutdown: a failure asks whether to close anyway; true on Yes.
+// The same at shutdown: a failure asks whether to close and lose the changes
+// not written, or to go back (the default, also of Escape); true only for
+// closing.
 // A data file that already holds the database as it is (FileHoldsImage, the
 // save time aside) is left alone, its bytes and times untouched.
 bool SaveDataAtShutdown();

@@ -213,7 +213,13 @@ void TSettingsPageEmail::UpdateControls() {
 }
 
 void TSettingsPageEmail::EncryptionChosen(int index) {
-    FUi->CBPort->setCurrentText(QString::number(index == 1 ? kSslSmtpPort : kDefaultSmtpPort));
+    // A port the user typed stays: the port follows the encryption only
+    // while it is empty or still the other choice's default.
+    const int wanted = index == 1 ? kSslSmtpPort : kDefaultSmtpPort;
+    const int other = index == 1 ? kDefaultSmtpPort : kSslSmtpPort;
+    const QString typed = FUi->CBPort->currentText().trimmed();
+    if (typed.isEmpty() || TextToInt(typed) == other)
+        FUi->CBPort->setCurrentText(QString::number(wanted));
 }
 
 void TSettingsPageEmail::OnTranslated() {

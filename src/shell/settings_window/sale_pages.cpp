@@ -52,6 +52,8 @@ double PercentToDiscount(double percent) {
 TSettingsPageSales::TSettingsPageSales(QWidget* parent)
     : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageSales>()) {
     FUi->setupUi(this);
+    // The default discount is kept with two decimals.
+    SetTypedPlaces(FUi->EDiscount, 2);
     FCurrency = HostFrameAs<TCurrencyFrameTarget>("TCurrencyFrame", FUi->CurrencyFrameSlot);
     FTerritoriality =
         HostFrameAs<TOptionComboTarget>("TTerritorialityFrame", FUi->TerritorialityFrameSlot);

@@ -229,7 +229,7 @@ TEST_F(GridEditing, TheTypedPriceDecidesItsDecimals) {
         {kCalcMixed, true, "12,3", 2, 123000, "12,30"},
         {kCalcMixed, false, "12,3456", 4, 123456, "12,3456"},
         {kCalcMixed, false, "7,5", 2, 75000, "7,50"},
-        {kCalcNet, true, "1,12345", 4, 11235, "1,1235"},
+        {kCalcNet, true, "1,1235", 4, 11235, "1,1235"},
         {kCalcGross, false, "99", 2, 990000, "99,00"},
     };
     for (const auto& c : cases) {
@@ -247,6 +247,15 @@ TEST_F(GridEditing, TheTypedPriceDecidesItsDecimals) {
         EXPECT_EQ(product.CalcBy.GetValue(), c.net ? kBasisNet : kBasisGross);
         EXPECT_EQ(Cell(0, column), c.shown);
     }
+    // A price keeps four decimals: a fifth is refused, never rounded away.
+    TRegularInvoice invoice;
+    SetCalcMode(invoice, kCalcNet);
+    AddLine(invoice, {23, "100.00", "123.00", kBasisNet});
+    Show(invoice.GetRecords());
+    const std::string refusal = TypeExpectingBox(0, frame->ColNetPrice, "1,12345");
+    EXPECT_NE(refusal.find("type at most 4"), std::string::npos) << refusal;
+    EXPECT_EQ(ProductOfRow(Row(0)).NetPrice.GetValue(), Amount("100.00"));
+    EXPECT_EQ(Cell(0, frame->ColNetPrice), "100,00");
 }
 
 // A price typed with either decimal mark keeps its scale under a point locale
@@ -328,7 +337,7 @@ TEST_F(GridEditing, QuantitiesAndRatesAreReadAndShownNormalised) {
         const char* typed;
         double rate;
         const char* shown;
-    } rates[] = {{"ex", kTaxExempt, "exempt"}, {"8", 8.0, "8"}, {"-5,5", 5.5, "5,5"}};
+    } rates[] = {{"ex", kTaxExempt, "exempt"}, {"8", 8.0, "8"}, {"5", 5.0, "5"}};
     for (const auto& r : rates) {
         SCOPED_TRACE(r.typed);
         Type(0, frame->ColRate, r.typed);
@@ -336,8 +345,8 @@ TEST_F(GridEditing, QuantitiesAndRatesAreReadAndShownNormalised) {
         EXPECT_EQ(Cell(0, frame->ColRate), r.shown);
     }
     // A rate change derives the other price from the unchanged net base.
-    EXPECT_EQ(line.GetProduct()->GrossPrice.GetValue(), Amount("105.50"));
-    EXPECT_EQ(Cell(0, frame->ColGrossPrice), "105,50");
+    EXPECT_EQ(line.GetProduct()->GrossPrice.GetValue(), Amount("105.00"));
+    EXPECT_EQ(Cell(0, frame->ColGrossPrice), "105,00");
 }
 
 TEST_F(GridEditing, ReceiptAndCorrectionRowsRecomputeWhatTheyShow) {

@@ -8,12 +8,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "layout/block_dialogs.h"
 #include "layout/colors_wnd.h"
@@ -106,6 +108,52 @@ TEST_F(DesignerDialogs, FontSizeIsReadAsAWholeNumberFromOneTo20) {
         EXPECT_EQ(font.BaseSize, c.size) << c.typed;
         EXPECT_EQ(dialog.FUi->EFontSize->text(), c.shown) << c.typed;
     }
+}
+
+// Font size > 200 > OK: refused where it was typed, naming the range; the
+// dialog stays open and nothing becomes 20. A size in the range is taken.
+TEST_F(DesignerDialogs, OkRefusesAFontSizeTheDocumentsCannotTake) {
+    TColorsWnd dialog;
+    GLS_UpdateMe(&dialog);
+    TDocumentFont font;
+    font.Name = "DejaVu Sans";
+    font.BaseSize = 11;
+    dialog.LoadFont(font);
+    for (const char* typed : {"200", "0", "-3", "12,5", "abc"}) {
+        SCOPED_TRACE(typed);
+        QString refusal;
+        bool openWhenRefused = false;
+        WhenModalShows([&](QWidget*) {
+            dialog.FUi->EFontSize->setText(typed);
+            WhenModalShows([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                refusal = box->text();
+                box->accept();
+                QTimer::singleShot(0, &dialog, [&] {
+                    openWhenRefused = dialog.isVisible();
+                    EXPECT_EQ(dialog.FUi->EFontSize->text(), typed);
+                    QTest::mouseClick(dialog.FUi->BCancel, Qt::LeftButton);
+                });
+            });
+            QTest::mouseClick(dialog.FUi->BOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.exec(), 2);
+        EXPECT_TRUE(openWhenRefused);
+        EXPECT_TRUE(refusal.contains(typed)) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains("from 1 to 20")) << refusal.toStdString();
+        TDocumentFont saved;
+        dialog.SaveFont(saved);
+        EXPECT_EQ(saved.BaseSize, 11);
+    }
+    WhenModalShows([&](QWidget*) {
+        dialog.FUi->EFontSize->setText("20");
+        QTest::mouseClick(dialog.FUi->BOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.exec(), 1);
+    TDocumentFont saved;
+    dialog.SaveFont(saved);
+    EXPECT_EQ(saved.BaseSize, 20);
 }
 
 TEST_F(DesignerDialogs, ColoursAndStylesReachTheRecordsAndCancelPutsThemBack) {

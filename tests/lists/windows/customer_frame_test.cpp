@@ -227,7 +227,8 @@ TEST_F(CustomerFrameTest, ValidationAsksOnlyAboutDoubtfulIdentifiersThatApply) {
         std::vector<int> flags;  // the boxes shown, in order
     };
     constexpr int kError = translation::kMbError;
-    constexpr int kAsk = translation::kMbYesNoWarning;
+    // Going back to the field is the default of every question.
+    constexpr int kAsk = translation::kMbYesNoWarning | translation::kMbDefaultSecond;
     constexpr int kNo = translation::kIdNo;
     constexpr int kYes = translation::kIdYes;
     const Case cases[] = {

@@ -361,6 +361,51 @@ TEST_F(ProductWndTest, ARefusedPriceIsReportedAndNothingIsStored) {
     EXPECT_EQ(storage->Count(3), 1);
 }
 
+// A price of more than four decimals or a discount of more than two would
+// be rounded: each is refused where it was typed, naming how many the field
+// keeps, and nothing is stored until it is typed as kept.
+TEST_F(ProductWndTest, PricesAndDiscountsOfMoreDecimalsThanKeptAreRefused) {
+    Open(0);
+    window.EName->setText("Śruba");
+    WhenModalShows([this](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shownBoxes.push_back(box->text().toStdString());
+        box->button(QMessageBox::Ok)->click();
+    });
+    TypeInto(window.ENetPrice, "1,23456");
+    window.EName->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return !shownBoxes.empty(); }));
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_NE(shownBoxes[0].find("\"1,23456\" has more decimal places than this field keeps: "
+                                 "type at most 4."),
+              std::string::npos)
+        << shownBoxes[0];
+    // The typed text stays for the correction; nothing was rounded.
+    EXPECT_EQ(window.ENetPrice->text(), "1,23456");
+    EXPECT_EQ(window.Product->NetPrice.GetValue(), 0);
+
+    for (const char* discount : {"12,345", "0,001"}) {
+        SCOPED_TRACE(discount);
+        window.ENetPrice->setText("1,2345");
+        window.EDiscount->setText(discount);
+        shownBoxes.clear();
+        AnswerBox(QMessageBox::Ok);
+        window.BSave->click();
+        ASSERT_EQ(shownBoxes.size(), 1u);
+        EXPECT_NE(shownBoxes[0].find("type at most 2."), std::string::npos) << shownBoxes[0];
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(storage->Count(3), 0);
+    }
+    window.EDiscount->setText("12,34");
+    shownBoxes.clear();
+    window.BSave->click();
+    EXPECT_TRUE(shownBoxes.empty());
+    EXPECT_EQ(storage->Count(3), 1);
+    EXPECT_EQ(window.Product->NetPrice.GetValue(), 12345);
+    EXPECT_DOUBLE_EQ(window.Product->Discount.GetValue(), 0.1234);
+}
+
 TEST_F(ProductWndTest, TextsAndAScreenshot) {
     EXPECT_EQ(window.objectName(), "ProductWnd");
     EXPECT_EQ(window.findChild<QLabel*>("LName")->text(), "Name:");

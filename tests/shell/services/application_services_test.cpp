@@ -445,7 +445,8 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
             boxes_.answers = {translation::kIdYes};
             EXPECT_TRUE(ShutdownApplication());
             ASSERT_EQ(boxes_.shown.size(), 1u);
-            EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning);
+            EXPECT_EQ(boxes_.shown[0].flags,
+                      translation::kMbYesNoWarning | translation::kMbDefaultSecond);
             EXPECT_NE(boxes_.shown[0].text.find(language.before + language.sentence +
                                                 language.details + std::string(c.reason) + " \"" +
                                                 SettingsFile() + "\": Permission denied."),
@@ -489,7 +490,7 @@ TEST_F(ApplicationServices, AFailedSettingsWriteAsksFirstAndNoKeepsTheProgramOpe
     boxes_.answers = {translation::kIdNo};
     EXPECT_FALSE(ShutdownApplication());
     ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning);
+    EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning | translation::kMbDefaultSecond);
     EXPECT_NE(boxes_.shown[0].text.find("Cannot save application's settings to file zm.ini"),
               std::string::npos);
     EXPECT_FALSE(Exists(SettingsFile()));
@@ -519,7 +520,8 @@ TEST_F(ApplicationServices, AFailedDataWriteAnsweredYesStillWritesTheAutobackup)
     boxes_.answers = {translation::kIdYes};
     EXPECT_TRUE(ShutdownApplication());
     ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_NE(boxes_.shown[0].text.find("write data file " + DataFile()), std::string::npos);
+    EXPECT_NE(boxes_.shown[0].text.find("data file " + DataFile() + " could not be written"),
+              std::string::npos);
     EXPECT_TRUE(Exists(SettingsFile()));
     EXPECT_FALSE(Exists(DataFile()));
     EXPECT_TRUE(Exists(Autobackup()));
@@ -653,10 +655,11 @@ TEST_F(ApplicationServices, EachDataSaverReportsAFailedWriteInItsOwnWay) {
     const TSaverCase cases[] = {
         {"SaveData", [] { return SaveData(false); }, translation::kMbWarning, 0, false},
         {"SaveData silent", [] { return SaveData(true); }, -1, 0, false},
-        {"SaveDataAtShutdown yes", SaveDataAtShutdown, translation::kMbYesNoWarning,
-         translation::kIdYes, true},
-        {"SaveDataAtShutdown no", SaveDataAtShutdown, translation::kMbYesNoWarning,
-         translation::kIdNo, false},
+        // A question of named answers whose default goes back.
+        {"SaveDataAtShutdown close", SaveDataAtShutdown,
+         translation::kMbWarning | translation::kMbDefaultSecond, translation::kIdYes, true},
+        {"SaveDataAtShutdown back", SaveDataAtShutdown,
+         translation::kMbWarning | translation::kMbDefaultSecond, translation::kIdNo, false},
     };
     for (const TSaverCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -288,18 +288,32 @@ TEST_F(SettingsWnd, PortTextsAndTheEncryptionChoice) {
 
     Find<QCheckBox>(email, "CBConfigureSMTP")->click();
     auto* ssl = Find<QComboBox>(email, "CBUseSSL");
-    port->setCurrentText("587");
     ssl->setFocus();
-    QTest::keyClick(ssl, Qt::Key_Down);
-    EXPECT_EQ(ssl->currentText(), "TLS/SSL");
-    EXPECT_EQ(port->currentText(), "465");
-    QTest::keyClick(ssl, Qt::Key_Up);
-    EXPECT_EQ(ssl->currentIndex(), 0);
-    EXPECT_EQ(port->currentText(), "25");
+    // The port follows the encryption only while it is the other choice's
+    // default (or empty); a port the user typed stays.
+    struct Choice {
+        const char* typed;
+        const char* afterSsl;
+        const char* afterNone;
+    };
+    for (const Choice& c :
+         {Choice{"25", "465", "25"}, Choice{"", "465", "25"}, Choice{"2465", "2465", "2465"},
+          Choice{"587", "587", "587"}, Choice{"465", "465", "25"}}) {
+        SCOPED_TRACE(c.typed);
+        ssl->setCurrentIndex(0);
+        port->setCurrentText(c.typed);
+        QTest::keyClick(ssl, Qt::Key_Down);
+        EXPECT_EQ(ssl->currentText(), "TLS/SSL");
+        EXPECT_EQ(port->currentText(), c.afterSsl);
+        QTest::keyClick(ssl, Qt::Key_Up);
+        EXPECT_EQ(ssl->currentIndex(), 0);
+        EXPECT_EQ(port->currentText(), c.afterNone);
+    }
+    port->setCurrentText("2465");
     QTest::keyClick(ssl, Qt::Key_Down);
     window->FindPage("SettingsPageEmail")->SaveSettings();
     EXPECT_TRUE(FSettings.UseSSL);
-    EXPECT_EQ(FSettings.Port, 465);
+    EXPECT_EQ(FSettings.Port, 2465);
 }
 
 TEST_F(SettingsWnd, EmailPageFieldsTrimmedPriorityFontAndAccountEnabling) {
@@ -375,13 +389,22 @@ TEST_F(SettingsWnd, DiscountShownForAllProductsAndReadWithTheUserLocale) {
         const char* typed;
         double stored;
     };
-    for (const Case& c : {Case{"5,5", 0.055}, Case{"-7", 0.07}, Case{"3,333", 0.0333},
-                          Case{"2.5", 0.025}, Case{"0,005", 0.0001}}) {
+    for (const Case& c : {Case{"5,5", 0.055}, Case{"-7", 0.07}, Case{"2.5", 0.025}}) {
         discount->setText(c.typed);
         window->FindPage("SettingsPageSales")->SaveSettings();
         EXPECT_DOUBLE_EQ(FSettings.DiscountValue, c.stored) << c.typed;
     }
     EXPECT_EQ(FSettings.DiscountType, 2);
+    // A discount of more decimals than it keeps is refused when OK is
+    // clicked, naming the two places, never rounded (0,005 % was 0,01 %).
+    for (const char* typed : {"3,333", "0,005"}) {
+        discount->setText(typed);
+        const std::string refused = ClickOk(window.get()).toStdString();
+        EXPECT_NE(refused.find("ma za dużo miejsc po przecinku"), std::string::npos) << refused;
+        EXPECT_NE(refused.find("najwyżej 2"), std::string::npos) << refused;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_DOUBLE_EQ(FSettings.DiscountValue, 0.025);
+    }
     // Text that does not read is refused by the page's check when OK is
     // clicked, with a box, before anything is stored.
     discount->setText("abc");
@@ -389,7 +412,7 @@ TEST_F(SettingsWnd, DiscountShownForAllProductsAndReadWithTheUserLocale) {
     EXPECT_EQ(shown.rfind("„abc” nie jest liczbą.", 0), 0u) << shown;  // the Polish GUI
     EXPECT_TRUE(window->isVisible());
     EXPECT_THROW(window->FindPage("SettingsPageSales")->SaveSettings(), ETypedNumber);
-    EXPECT_DOUBLE_EQ(FSettings.DiscountValue, 0.0001);
+    EXPECT_DOUBLE_EQ(FSettings.DiscountValue, 0.025);
 }
 
 TEST_F(SettingsWnd, SaleTaxRatesUnitAndFundConversions) {
