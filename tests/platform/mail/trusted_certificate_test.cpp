@@ -146,7 +146,7 @@ TEST_F(TrustedCertificate, FilesThatCannotBeUsedAreRefusedByWhatIsWrong) {
     } cases[] = {
         {folder_.Path("nowhere.pem"), TCertificateFileFault::Missing},
         {folder_.Path("nowhere/ca.pem"), TCertificateFileFault::Missing},
-        {folder_.Path(""), TCertificateFileFault::Unreadable},  // the folder itself
+        {folder_.Path(""), TCertificateFileFault::NotRegularFile},  // the folder itself
         {folder_.Path("empty.pem"), TCertificateFileFault::NotCertificate},
         {folder_.Path("text.pem"), TCertificateFileFault::NotCertificate},
         {certs_->Path("server.key"), TCertificateFileFault::NotCertificate},

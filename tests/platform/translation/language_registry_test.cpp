@@ -314,9 +314,14 @@ TEST_F(Languages, UnreadableAndUnwritableFilesFallBackToTheReference) {
     LoadWithUserFile(std::nullopt);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, kMbWarning);
-    EXPECT_EQ(boxes_.shown[0].text, "Cannot read documents translation file (" + User(1).string() +
-                                        "), because it is inaccessible. Default translation will "
-                                        "be loaded into memory.");
+    // What the path is comes first: a folder is never opened as a file.
+    EXPECT_EQ(boxes_.shown[0].text,
+              User(1).string() +
+                  " is not a regular file but a folder. The program reads only regular files and "
+                  "did not open it.\n\nCannot read documents translation file (" +
+                  User(1).string() +
+                  "), because it is inaccessible. Default translation will be loaded into "
+                  "memory.");
     EXPECT_EQ(UserText("COMMONS", "Drawer"), "SPRZEDAWCA");
     EXPECT_TRUE(fs::is_directory(User(1)));
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -765,8 +766,16 @@ TEST_F(SettingsWnd, TrustedServerCertificateShownWithFingerprintAndValidityOrRef
         {files.Path("brak.pem"), "Plik %1 nie istnieje."},
         {files.Path("notatka.txt"), "Plik %1 nie jest certyfikatem (PEM ani DER)."},
         {certs.KeyFile("server"), "Plik %1 nie jest certyfikatem (PEM ani DER)."},
-        {files.Path(""), "Nie można odczytać pliku %1."},
+        {files.Path(""),
+         "%1 nie jest zwykłym plikiem, lecz katalogiem. Program czyta tylko zwykłe pliki i nie "
+         "otworzył go."},
+        // A named pipe nothing writes to: read, it would hold the window at
+        // every key typed into the field and at OK.
+        {files.Path("potok.pem"),
+         "%1 nie jest zwykłym plikiem, lecz potokiem nazwanym (FIFO). Program czyta tylko zwykłe "
+         "pliki i nie otworzył go."},
     };
+    ASSERT_EQ(::mkfifo(files.Path("potok.pem").c_str(), 0600), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QString file = QString::fromStdString(c.file);
