@@ -366,6 +366,9 @@ TEST_F(ObjectListBaseWndTest, WidthsAreAppliedOnceOnly) {
     ratios[0] = 0.2;
     ratios[1] = 0.4;
     Frame().SetWidthRatios(ratios);
+    // Wider than the test's screen: a window opens inside its screen, but
+    // never below its least size.
+    window->setMinimumWidth(1600);
     window->resize(1600, window->height());
     window->show();
     QHeaderView* header = Frame().List->horizontalHeader();

@@ -370,12 +370,15 @@ class SalesRegisterTest : public DocumentQueryTest {
     }
 
     // The register window as the window manager makes and opens it, on the
-    // screen at its first size (the reports take the list's column widths).
+    // screen at its first size (the reports take the list's column widths):
+    // the size it opens at on a screen up to 1222 pixels wide. (The test's
+    // screen is narrower, and a window opens inside its screen.)
     std::unique_ptr<TSalesRegisterWnd> Open() {
         std::unique_ptr<QWidget> made = CreateRegisteredWindow("TSalesRegisterWnd");
         auto window =
             std::unique_ptr<TSalesRegisterWnd>(dynamic_cast<TSalesRegisterWnd*>(made.release()));
         window->show();
+        window->resize(1100, 600);
         window->RunQuery();
         window->ShowQueryResult();
         return window;
