@@ -88,6 +88,9 @@ def run(executable, server_address, picture, expect_error):
     try:
         # The question; Yes is its default button.
         prompt = wait_for(titled_windows, "the update question", process)[0]
+        # Read first: the session's first window takes no key pressed as it
+        # came (such a key was typed ahead).
+        time.sleep(1.0)
         press(prompt, "Return")
         if expect_error:
             box = wait_for(lambda: [w for w in titled_windows() if not is_main_window(w)],
