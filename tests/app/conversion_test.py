@@ -43,7 +43,8 @@ def convert_up_to_the_damaged_file(executable, home):
     the process and the question about the damaged products file."""
     process = start(executable, home)
     prompt = wait_for_window(PROMPT, process)[0]
-    time.sleep(0.3)
+    # Read first: the session's first window takes no key pressed as it came.
+    time.sleep(1.0)
     press(prompt, "Return")  # Proceed
     confirm = wait_for_window(BOX, process)[0]
     # Read first: a question takes no key pressed on without a pause after

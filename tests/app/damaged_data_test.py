@@ -76,7 +76,9 @@ def main():
         # Escape quits; nothing is written.
         process = start(executable, home)
         question = wait_for_window(QUESTION, process)[0]
-        time.sleep(0.5)
+        # Read first: the session's first window takes no key pressed as it
+        # came (such a key was typed ahead).
+        time.sleep(1.0)
         screenshot(os.path.join(pictures, "damaged_data_question.png"))
         press(question, "Escape")
         finished(process)
@@ -88,6 +90,7 @@ def main():
         # Enter restores the backup; the damaged bytes are kept apart.
         process = start(executable, home)
         question = wait_for_window(QUESTION, process)[0]
+        time.sleep(1.0)
         press(question, "Return")
         deadline = time.time() + TIMEOUT
         while question in xdotool("search", "--onlyvisible", "--name", QUESTION, check=False):
@@ -121,6 +124,7 @@ def main():
                 kept.append(path)
         process = start(executable, home)
         question = wait_for_window(QUESTION, process)[0]
+        time.sleep(1.0)
         # The default is Restore; the next button starts with an empty database.
         press(question, "Tab")
         time.sleep(0.3)

@@ -97,6 +97,9 @@ def run(executable, server_address, picture, expect_error, cancel_wait=False):
     try:
         # The question; Yes is its default button.
         prompt = wait_for(titled_windows, "the update question", process)[0]
+        # Read first: the session's first window takes no key pressed as it
+        # came (such a key was typed ahead).
+        time.sleep(1.0)
         press(prompt, "Return")
         if cancel_wait:
             wait = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", WAIT_TITLE,
