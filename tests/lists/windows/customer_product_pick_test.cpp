@@ -461,7 +461,7 @@ TEST_F(PickWindowsTest, SeveralProductsPickedGiveTheirIdsInListOrder) {
 TEST_F(PickWindowsTest, TheProductPickOpensWithItsFirstRowSelectedAndEnterPicksIt) {
     const uint32_t chair = StoreProduct(u"Krzesło", 1000000, 1230000, 23.0, 2);
     StoreProduct(u"Stół", 1000000, 1230000, 23.0, 2);
-    products->DocumentKind = 1;
+    products->DocumentKind = kDocVat;
     products->RunQuery();
     products->ShowQueryResult();
     TSelectResultFrame& frame = *products->SelectResultFrame;
