@@ -663,7 +663,8 @@ TEST_F(SlipsListPrintTest, AnAttachedVoucherPrintsWithTheAmountItTakesFromItsInv
     EXPECT_TRUE(shownBoxes.empty());
     ASSERT_EQ(output->printedMarkup.size(), 1u);
     const std::string markup = JoinedMarkup(output->printedMarkup[0]);
-    EXPECT_NE(markup.find("Kwota: 123.00 PLN"), std::string::npos) << markup;
+    // The amount and its currency are kept on one line (a no-break space).
+    EXPECT_NE(markup.find("Kwota: 123.00\u00a0PLN"), std::string::npos) << markup;
 }
 
 // --- Menus and screenshots ---
