@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "database/db_server.h"
@@ -126,12 +127,13 @@ void TBasePaymentDocWnd::OnShellLoaded() {
 }
 
 void TBasePaymentDocWnd::ReleaseLoadedParent() {
+    TPaymentDocument* document = std::exchange(FAttachedToLoadedParent, nullptr);
     if (!LoadedParent)
         return;
     // The edited document is the caller's: it leaves the parent's list
-    // before the parent dies.
-    if (TPaymentDocument* document = GetDocument();
-        document != nullptr && document->GetParentInvoice() == LoadedParent.get()) {
+    // before the parent dies. It is the one put there, not asked of the
+    // subclass: the destructor lets go too, when the subclass is gone.
+    if (document != nullptr && document->GetParentInvoice() == LoadedParent.get()) {
         if (auto* list = dynamic_cast<TBasicObjectList*>(document->GetParent())) {
             list->SetItemsOwned(false);
             list->DeleteItem(document);
@@ -396,6 +398,7 @@ void TBasePaymentDocWnd::LoadControls(bool first) {
                 object.release();
                 LoadedParent.reset(parent);
                 AttachToLoadedParent(*parent);
+                FAttachedToLoadedParent = document;
             }
         }
     }

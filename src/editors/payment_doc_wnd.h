@@ -183,6 +183,9 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
 
   private:
     uint64_t FSavesChangingOthers = 0;
+    // The edited document as it was put into LoadedParent's list; it leaves
+    // that list again before the parent goes (ReleaseLoadedParent).
+    TPaymentDocument* FAttachedToLoadedParent = nullptr;
     // The document's values as shown or last stored; empty while unknown.
     std::optional<std::string> FSavedState;
     // RememberSavedState ran since the window was made.

@@ -16,9 +16,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 #include "editor_fixture.h"
 #include "editors/payment_receipt_wnd.h"
+#include "editors/remittance_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/object_factory.h"
 #include "lists/currency_frame.h"
@@ -387,6 +390,48 @@ TEST_F(PaymentReceiptWnd, AStoredAttachedVoucherOpenedAloneLoadsItsParent) {
     editor->SetMode(2);
     EXPECT_EQ(editor->LoadedParent, nullptr);
     EXPECT_EQ(editor->CBDocType->currentIndex(), 1);
+}
+
+// An editor is made once and kept until the program ends; the last document
+// it showed may be an attached one opened on its own, whose parent the
+// editor loaded. Destroying the editor then (at Exit) lets go of that parent
+// without reaching into the part of the editor already gone.
+TEST_F(PaymentReceiptWnd, AnEditorLeftOnAnAttachedDocumentOpenedAloneGoesCleanly) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/7/2026");
+    TPaymentReceipt* voucher = invoice->AddKW();
+    FillVoucher(*voucher, 12, u"KW/7/2026");
+    TRemittanceForm* form = invoice->AddRemittanceForm();
+    form->GetData()->Kind = 13u;
+    form->GetData()->Currency = 1u;
+    form->GetPaymentData()->Amount = 1000000;
+    const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+    ASSERT_NE(invoiceId, 0u);
+    struct Case {
+        const char* name;
+        uint32_t storedId;
+        std::function<std::unique_ptr<TBasePaymentDocWnd>()> make;
+    } cases[] = {
+        {"cash voucher", voucher->Id, [] { return std::make_unique<TPaymentReceiptWnd>(); }},
+        {"remittance form", form->Id, [] { return std::make_unique<TRemittanceWnd>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.storedId, 0u);
+        std::unique_ptr<TBasePaymentDocWnd> kept = c.make();
+        kept->StoredId = c.storedId;
+        kept->SetMode(1);
+        kept->show();
+        QTest::mouseClick(kept->BCancel, Qt::LeftButton);
+        EXPECT_FALSE(kept->isVisible());
+        ASSERT_NE(kept->LoadedParent, nullptr);
+        ASSERT_EQ(kept->GetDocument()->GetParentInvoice(), kept->LoadedParent.get());
+        kept.reset();
+    }
+    // Nothing of the stored invoice went with the editors.
+    std::unique_ptr<TRegularInvoice> stored = LoadInvoice(invoiceId);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetPaymentReceipts()->GetCount(), 1);
+    EXPECT_EQ(stored->GetRemittanceForms()->GetCount(), 1);
 }
 
 TEST_F(PaymentReceiptWnd, Screenshot) {
