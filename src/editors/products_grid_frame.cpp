@@ -128,6 +128,10 @@ void TProductsGridFrame::SetObjectList(TBasicObjectList* list) {
         FMarginRecords = nullptr;
         FCorrectionRecords = nullptr;
         TObjectsFrame::SetObjectList(nullptr);
+        // The rows point at the lines of a document that is its caller's
+        // and may go at any time now: none is kept to be painted or read.
+        FShownBeforePrices.clear();
+        List->Clear();
         return;
     }
     switch (list->TypeId) {
@@ -668,7 +672,8 @@ void TProductsGridFrame::resizeEvent(QResizeEvent* event) {
 }
 
 bool TProductsGridFrame::IsPriceBaseCell(int row, int column) const {
-    if (row < 0 || row >= List->Items->GetCount() || column < 0)
+    // Without a document no row is a line of one.
+    if (FDocument == nullptr || row < 0 || row >= List->Items->GetCount() || column < 0)
         return false;
     if (FMode != gmVat && !(FMode == gmCorrection && row % 2 == 1))
         return false;

@@ -461,4 +461,28 @@ TEST_F(ProductsGrid, DrawingShadesEverySecondRowAndMarksThePriceBase) {
     EXPECT_FALSE(frame.IsPriceBaseCell(2, frame.ColNetPrice));
 }
 
+// An editor lets go of the lines when it closes, and the document is its
+// caller's, which may free it at once: the grid keeps no row of its lines,
+// and painting the grid afterwards reaches none of them.
+TEST_F(ProductsGrid, LettingGoOfTheLinesLeavesNoRowOfThem) {
+    auto invoice = std::make_unique<TRegularInvoice>();
+    invoice->GetData()->Currency = 1;
+    AddLine(*invoice, {23, "100.00", "123.00", kBasisNet, 1.0, u"Product A"});
+    AddLine(*invoice, {23, "100.00", "123.00", kBasisGross, 2.0, u"Product B"});
+    frame.show();
+    Show(invoice->GetRecords());
+    QApplication::processEvents();
+    ASSERT_EQ(frame.List->Items->GetCount(), 2);
+    ASSERT_TRUE(frame.IsPriceBaseCell(0, frame.ColNetPrice));
+
+    frame.SetObjectList(nullptr);
+    EXPECT_EQ(frame.List->Items->GetCount(), 0);
+    EXPECT_FALSE(frame.IsPriceBaseCell(0, frame.ColNetPrice));
+    EXPECT_FALSE(frame.IsPriceBaseCell(1, frame.ColGrossPrice));
+    invoice.reset();
+    const QImage painted = frame.grab().toImage();
+    EXPECT_FALSE(painted.isNull());
+    frame.hide();
+}
+
 }  // namespace
