@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/invoice_payments_wnd.h"
 #include "editors/option_frames.h"
@@ -55,9 +56,12 @@
 #include "editors/products_grid_frame.h"
 #include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
+#include "lists/currency_frame.h"
+#include "lists/exchange_rate_wnd.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/base_document.h"
+#include "model/currency.h"
 #include "model/customer.h"
 #include "model/document_kind.h"
 #include "model/item_line.h"
@@ -65,6 +69,7 @@
 #include "model/regular_invoice.h"
 #include "platform/translation/language_registry.h"
 #include "registers/slips_list_wnd.h"
+#include "shell/date_frame.h"
 #include "shell/main_window.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/legacy_data_conversion.h"
@@ -258,6 +263,16 @@ std::function<void()> Command(TFV192VRK12& window, const char* name,
     };
 }
 
+// The id of the currency of that ISO code; 0 when there is none.
+int CurrencyId(const std::u16string& iso) {
+    const TCurrenciesList& currencies = GetCurrencies();
+    for (int32_t i = 0; i < currencies.GetCount(); ++i)
+        if (const TCurrency* currency = currencies.GetCurrency(i);
+            currency != nullptr && currency->IsoCode.GetValue() == iso)
+            return static_cast<int>(currency->Id);
+    return 0;
+}
+
 // A VAT invoice with one line, stored as the program stores it; the
 // session opens it from the invoices list.
 void StoreInvoice() {
@@ -359,6 +374,25 @@ void PlanScriptedSteps(TFV192VRK12& window) {
                                 }
                                 Session().unanswered.push_back("RR invoice has no funds");
                             })}));
+    // An invoice in euros: its advanced window's rate window downloads the
+    // rate.
+    steps.push_back(Command(
+        window, "ANewVAT",
+        {On<TInvoiceBaseWnd>("new invoice: advanced", Press("BAdvanced")),
+         On<TAdvancedInvoiceWnd>("advanced: euros, converted, the rate window",
+                                 [](TAdvancedInvoiceWnd& advanced) {
+                                     advanced.findChild<TCurrencyFrame*>("BaseCurrencyFrame")
+                                         ->SetCurrencyId(CurrencyId(u"EUR"));
+                                     auto* recalc =
+                                         advanced.findChild<QAbstractButton*>("CBRecalc");
+                                     if (!recalc->isChecked())
+                                         recalc->click();
+                                     Press("SBSearchExchangeRate")(advanced);
+                                 }),
+         On<TExchangeRateWnd>("rate window: yesterday's, download", [](TExchangeRateWnd& rates) {
+             rates.DateFrame->SetDate(Today() - 1);
+             Press("BDownload")(rates);
+         })}));
     // The rates downloaded from the currency list (the day's tables).
     steps.push_back(Command(window, "ACurrencies",
                             {OnNamed("currencies: update", "CurrenciesListWnd", Press("BUpdate")),
