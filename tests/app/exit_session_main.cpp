@@ -4,15 +4,16 @@
 // every registered window kind opened and closed, an invoice's payments
 // window adding a cash voucher and a remittance form, each opened again on
 // its own from the vouchers list (the editor keeps its parent loaded), the
-// rate download of the currency list, the settings' document-language editor
-// twice and the layout designer's Example, Default and Save, the guide by F1
-// in both languages, the calculator, the RR invoice's funds, list windows
-// left open in the advanced view, the view switched back and forth, the
-// interface language switched both ways, then Exit. The process then ends as
-// the program does, static objects last, so the sanitizers of the test build
-// see everything that outlives what it points at. Exits 0 only when the
-// session ran to its Exit, every window a step meant to reach was reached,
-// and the program ended.
+// rate downloads of an invoice in euros and of the currency list, the
+// settings' document-language editor twice and the layout designer's
+// Example, Default and Save, the guide by F1 in both languages, the
+// calculator, the invoice's preview and printing, the RR invoice's funds,
+// list windows left open in the advanced view, the view switched back and
+// forth, the interface language switched both ways, then Exit. The process
+// then ends as the program does, static objects last, so the sanitizers of
+// the test build see everything that outlives what it points at. Exits 0
+// only when the session ran to its Exit, every window a step meant to reach
+// was reached, and the program ended.
 //
 // usage: app_exit_session <data folder> <source folder>
 //        (QT_QPA_PLATFORM=offscreen)
