@@ -25,18 +25,8 @@
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 #include "shell/services/sale_documents.h"
-
-namespace {
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name, QWidget* content) {
-    auto* group = new QGroupBox(parent);
-    group->setObjectName(name);
-    (new QVBoxLayout(group))->addWidget(content);
-    return group;
-}
-
-}  // namespace
 
 TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent, true) {
     setObjectName("CrtInvoiceWnd");

@@ -23,10 +23,6 @@
 
 namespace {
 
-TAdvancedInvoiceWnd* AdvancedWnd() {
-    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
-}
-
 TSellerWnd* SellerWnd() {
     return KeptWindow<TSellerWnd>("TSellerWnd");
 }
@@ -132,7 +128,7 @@ void TDailyReportWnd::LoadControls(bool first) {
     LoadHeadControls();
     DateOfSaleFrame->SetDate(report.GetReportData()->SaleDate.GetValue());
     DuplicateFrame->SetDate(report.GetData()->DuplicateDate.GetValue());
-    TAdvancedInvoiceWnd* advanced = AdvancedWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = &report;
     if (first)
         advanced->ResetCopyOptions();
@@ -227,15 +223,15 @@ void TDailyReportWnd::ApplyCalculationMode(TCalcMode mode) {
 }
 
 void TDailyReportWnd::Unbind() {
-    if (AdvancedWnd()->FDocument == Document)
-        AdvancedWnd()->FDocument = nullptr;
+    if (KeptAdvancedInvoiceWnd()->FDocument == Document)
+        KeptAdvancedInvoiceWnd()->FDocument = nullptr;
     TSaleEditorWnd::Unbind();
 }
 
 int TDailyReportWnd::GetCopyHeaders() {
-    return AdvancedWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
 }
 
 int TDailyReportWnd::GetCopyCount() {
-    return AdvancedWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd()->GetCopyCount();
 }

@@ -24,14 +24,6 @@
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 
-namespace {
-
-TAdvancedInvoiceWnd* AdvancedWnd() {
-    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
-}
-
-}  // namespace
-
 TReceiptWnd::TReceiptWnd(QWidget* parent)
     : TSaleEditorWnd("RECEIPTWND", "GBInvoice", ObjectType::kReceipt, parent) {
     setObjectName("ReceiptWnd");
@@ -96,7 +88,7 @@ void TReceiptWnd::LoadControls(bool first) {
     TReceipt& receipt = *Receipt();
     LoadHeadControls();
     DuplicateFrame->SetDate(receipt.GetData()->DuplicateDate.GetValue());
-    TAdvancedInvoiceWnd* advanced = AdvancedWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = &receipt;
     if (first)
         advanced->ResetCopyOptions();
@@ -159,15 +151,15 @@ void TReceiptWnd::AutoSaveToDictionaries() {
 }
 
 void TReceiptWnd::Unbind() {
-    if (AdvancedWnd()->FDocument == Document)
-        AdvancedWnd()->FDocument = nullptr;
+    if (KeptAdvancedInvoiceWnd()->FDocument == Document)
+        KeptAdvancedInvoiceWnd()->FDocument = nullptr;
     TSaleEditorWnd::Unbind();
 }
 
 int TReceiptWnd::GetCopyHeaders() {
-    return AdvancedWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
 }
 
 int TReceiptWnd::GetCopyCount() {
-    return AdvancedWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd()->GetCopyCount();
 }

@@ -23,6 +23,7 @@
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
+#include "shell/qt_texts.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ constexpr uint8_t kSupplierMode = 2;
 
 bool PrintedByPurchaser(const TBasicInvoice& document) {
     return document.GetData()->PrintedBy.GetValue() == kPrintedByPurchaser;
-}
-
-QString Trimmed(const std::u16string& text) {
-    return QString::fromStdU16String(text).trimmed();
 }
 
 }  // namespace
@@ -168,15 +165,17 @@ bool TRRInvoiceWnd::ConfirmIdentifiers() {
         const TCustomer* supplier = invoice.GetSupplier();
         if (supplier == nullptr)
             return true;
-        if (!ConfirmVatId(Trimmed(supplier->VatId.GetValue()), Text("InvalidSupplierNIPPrompt")))
+        if (!ConfirmVatId(FromWide(supplier->VatId.GetValue()).trimmed(),
+                          Text("InvalidSupplierNIPPrompt")))
             return false;
-        return ConfirmPesel(Trimmed(supplier->Pesel.GetValue()),
+        return ConfirmPesel(FromWide(supplier->Pesel.GetValue()).trimmed(),
                             Text("InvalidSupplierPESELPrompt"));
     }
     const TCustomer* purchaser = invoice.GetPurchaser();
     if (purchaser == nullptr)
         return true;
-    return ConfirmVatId(Trimmed(purchaser->VatId.GetValue()), Text("InvalidPurchaserNIPPrompt"));
+    return ConfirmVatId(FromWide(purchaser->VatId.GetValue()).trimmed(),
+                        Text("InvalidPurchaserNIPPrompt"));
 }
 
 bool TRRInvoiceWnd::CopyControlsQuietly() {

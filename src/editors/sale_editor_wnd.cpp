@@ -28,21 +28,10 @@
 #include "shell/date_frame.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name) {
-    auto* group = new QGroupBox(parent);
-    group->setObjectName(name);
-    return group;
-}
 
 // The product snapshot of an item line of any kind but a correction; null
 // for anything else.

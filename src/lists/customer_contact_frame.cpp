@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "lists/editor_texts.h"
 #include "model/customer.h"
+#include "shell/qt_texts.h"
 #include "ui_customer_contact_frame.h"
 
 TCustomerContactFrame::TCustomerContactFrame(QWidget* parent)
