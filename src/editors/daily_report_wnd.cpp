@@ -11,9 +11,9 @@
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
+#include "editors/masterdata/seller_wnd.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
-#include "lists/seller_wnd.h"
 #include "model/daily_report.h"
 #include "model/sale_document.h"
 #include "shell/date_frame.h"

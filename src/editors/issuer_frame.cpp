@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editors/invoice_base_wnd.h"
-#include "lists/seller_wnd.h"
+#include "editors/masterdata/seller_wnd.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "platform/translation/lookup.h"

@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "editors/invoice_base_wnd.h"
+#include "editors/masterdata/currency_frame.h"
 #include "layout/remittance_form_script.h"
-#include "lists/currency_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/payment_document.h"

@@ -10,12 +10,12 @@
 
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/rr_dialogs.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
-#include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/rr_invoice.h"

@@ -13,12 +13,12 @@
 #include <cmath>
 
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
 #include "framework/objects/object_list.h"
-#include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/payment_terms.h"

@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "editors/masterdata/exchange_rate_wnd.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/objects/column_sets.h"
 #include "framework/objects/object_type_codes.h"
 #include "lists/dictionary_object_store.h"
-#include "lists/exchange_rate_wnd.h"
 #include "model/currency.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"

@@ -1,4 +1,4 @@
-#include "lists/product_wnd.h"
+#include "editors/masterdata/product_wnd.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

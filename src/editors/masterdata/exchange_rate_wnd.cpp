@@ -1,4 +1,4 @@
-#include "lists/exchange_rate_wnd.h"
+#include "editors/masterdata/exchange_rate_wnd.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "editors/masterdata/currency_select_wnd.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 #include "framework/core/wait_cursor.h"
-#include "lists/currency_select_wnd.h"
 #include "lists/grid/guarded.h"
 #include "model/currency.h"
 #include "platform/rates/rate_table.h"

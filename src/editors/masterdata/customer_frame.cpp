@@ -1,4 +1,4 @@
-#include "lists/customer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

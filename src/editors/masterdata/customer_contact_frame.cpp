@@ -1,4 +1,4 @@
-#include "lists/customer_contact_frame.h"
+#include "editors/masterdata/customer_contact_frame.h"
 
 #include <QLabel>
 #include <QLineEdit>

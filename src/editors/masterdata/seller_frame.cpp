@@ -1,4 +1,4 @@
-#include "lists/seller_frame.h"
+#include "editors/masterdata/seller_frame.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/account_wnd.h"
+#include "editors/masterdata/account_wnd.h"
 #include "lists/grid/guarded.h"
 #include "model/customer.h"
 #include "shell/date_frame.h"
