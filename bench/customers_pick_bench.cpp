@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "editors/masterdata/customer_product_registration.h"
 #include "key_events.h"
-#include "lists/customer_product_registration.h"
 #include "lists/customers_pick_wnd.h"
 #include "lists/list_auto_search_filter_wnd.h"
 #include "lists/select_result_frame.h"

@@ -1,8 +1,9 @@
 # Helpers shared by every folder.
 #
-# zelmora_library(NAME DIRS dir... LIBS lib...)
+# zelmora_library(NAME DIRS dir... [EXCLUDE_DIRS dir...] LIBS lib...)
 #   A static library from every .cpp below the given folders (relative to the
-#   calling CMakeLists). Headers are included by their path below src/ ("framework/core/x.h").
+#   calling CMakeLists), leaving out those below EXCLUDE_DIRS (a subfolder that
+#   is a library of its own). Headers are included by their path below src/ ("framework/core/x.h").
 #   With ZELMORA_HEADER_CHECK on, each of its headers is also compiled on its
 #   own (zelmora_header_check below); with ZELMORA_SOURCE_CHECK on, its own
 #   files are compiled one by one, outside any unity batch.
@@ -32,19 +33,42 @@
 #   tests of what must look the same on every desktop; FILTER limits the runs
 #   to those tests.
 
+# zelmora_drop_excluded(LIST_VARIABLE dir...)
+#   Drops from the list the files below the given folders (relative to the
+#   current source folder): a subfolder that is a library of its own.
+function(zelmora_drop_excluded variable)
+  set(kept)
+  foreach(file IN LISTS ${variable})
+    cmake_path(SET normal NORMALIZE "${file}")
+    set(inside FALSE)
+    foreach(dir IN LISTS ARGN)
+      cmake_path(SET excluded NORMALIZE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+      string(FIND "${normal}" "${excluded}" at)
+      if(at EQUAL 0)
+        set(inside TRUE)
+      endif()
+    endforeach()
+    if(NOT inside)
+      list(APPEND kept "${file}")
+    endif()
+  endforeach()
+  set(${variable} ${kept} PARENT_SCOPE)
+endfunction()
+
 function(zelmora_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE_DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.c")
     list(APPEND sources ${found})
   endforeach()
+  zelmora_drop_excluded(sources ${ARG_EXCLUDE_DIRS})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ZELMORA_HEADER_CHECK)
-    zelmora_header_check(${name} DIRS ${ARG_DIRS})
+    zelmora_header_check(${name} DIRS ${ARG_DIRS} EXCLUDE_DIRS ${ARG_EXCLUDE_DIRS})
   endif()
   if(ZELMORA_SOURCE_CHECK)
     # Each file compiled on its own, as a plain configure compiles it: a file
@@ -65,10 +89,11 @@ endfunction()
 #   source file (x.cpp beside x.h) includes it before anything else needs no
 #   unit: that file, compiled on its own, already compiles the header alone.
 function(zelmora_header_check library)
-  cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE_DIRS" ${ARGN})
   set(units)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+    zelmora_drop_excluded(headers ${ARG_EXCLUDE_DIRS})
     foreach(header IN LISTS headers)
       file(RELATIVE_PATH include "${PROJECT_SOURCE_DIR}/src" "${header}")
       if(ZELMORA_SOURCE_CHECK)

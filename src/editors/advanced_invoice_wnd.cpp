@@ -10,11 +10,11 @@
 
 #include "editors/copy_headers_frame.h"
 #include "editors/invoice_base_wnd.h"
+#include "editors/masterdata/currency_frame.h"
+#include "editors/masterdata/currency_select_wnd.h"
+#include "editors/masterdata/exchange_rate_wnd.h"
 #include "editors/option_frames.h"
 #include "framework/core/display_numbers.h"
-#include "lists/currency_frame.h"
-#include "lists/currency_select_wnd.h"
-#include "lists/exchange_rate_wnd.h"
 #include "model/base_document.h"
 #include "model/currency.h"
 #include "model/document_kind.h"
@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kSection = "ADVANCEDINVOICEWND";
 constexpr int kHome = 1;  // the złoty
 
-QString FourDecimals(double value) {
+QString RateText(double value) {
     return QString::fromStdString(FormatNumber(value, 4, true));
 }
 
@@ -193,7 +193,7 @@ void TAdvancedInvoiceWnd::FillRateFromCurrencyList() {
         FUi->LNoRate->setText(QString::fromStdU16String(
             GLS_LngStrW(kSection, "NoRateWarning", currency->IsoCode.GetValue())));
     } else {
-        FUi->EExchangeRate->setText(FourDecimals(currency->CurrentRate.GetValue()));
+        FUi->EExchangeRate->setText(RateText(currency->CurrentRate.GetValue()));
     }
     UpdateControls();
 }
@@ -273,7 +273,7 @@ void TAdvancedInvoiceWnd::LoadFromDocument() {
     ui.RecalcCurrencyFrame->SetCurrencyId(static_cast<int>(data.RecalcCurrency.GetValue()));
     ui.CBRecalc->setChecked(data.Recalculate.GetValue());
     ui.EDenominator->setText(QString::number(data.Denominator.GetValue()));
-    ui.EExchangeRate->setText(FourDecimals(data.ExchangeRate.GetValue()));
+    ui.EExchangeRate->setText(RateText(data.ExchangeRate.GetValue()));
     ui.DocLanguageFrame->SetSelection(static_cast<int>(data.Language.GetValue()));
     FRateDate = data.ExchangeRateDate.GetValue();
     FNoRate = false;
@@ -358,7 +358,7 @@ void TAdvancedInvoiceWnd::SBSearchExchangeRateClick() {
     if (ExecOver(*window, this) != QDialog::Accepted)
         return;
     FRateDate = window->RateDate();
-    FUi->EExchangeRate->setText(FourDecimals(window->Rate()));
+    FUi->EExchangeRate->setText(RateText(window->Rate()));
     FNoRate = false;
     UpdateControls();
 }
@@ -368,4 +368,8 @@ void TAdvancedInvoiceWnd::SBRevertCurrenciesClick() {
     FUi->BaseCurrencyFrame->SetCurrencyId(FUi->RecalcCurrencyFrame->GetCurrencyId());
     FUi->RecalcCurrencyFrame->SetCurrencyId(base);
     UpdateControls();
+}
+
+TAdvancedInvoiceWnd* KeptAdvancedInvoiceWnd() {
+    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
 }

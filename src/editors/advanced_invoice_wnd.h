@@ -95,3 +95,7 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
 
     std::unique_ptr<Ui::AdvancedInvoiceWnd> FUi;
 };
+
+// The one additional-settings dialog the editors keep and share (made at its
+// first use).
+TAdvancedInvoiceWnd* KeptAdvancedInvoiceWnd();

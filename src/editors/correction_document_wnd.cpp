@@ -9,30 +9,21 @@
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/correction_ref_frame.h"
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
 #include "framework/objects/object_factory.h"
-#include "lists/customer_frame.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/named_controls.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
-
-TAdvancedInvoiceWnd* AdvancedWnd() {
-    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
 
 TTDateFrame* MakeDateFrame(QWidget* parent, const char* name) {
     auto* frame = new TTDateFrame(parent);
@@ -116,7 +107,7 @@ void TCrtDocumentWnd::LoadHead(bool first, bool askNumber, TCustomerFrame& party
     IssueDateFrame->SetDate(data.IssueDate.GetValue());
     DuplicateFrame->SetDate(data.DuplicateDate.GetValue());
 
-    TAdvancedInvoiceWnd* advanced = AdvancedWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = Correction;
     if (first)
         advanced->ResetCopyOptions();
@@ -190,11 +181,11 @@ void TCrtDocumentWnd::BAdvancedClick() {
 }
 
 int TCrtDocumentWnd::GetCopyHeaders() {
-    return AdvancedWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
 }
 
 int TCrtDocumentWnd::GetCopyCount() {
-    return AdvancedWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd()->GetCopyCount();
 }
 
 // --- Closing ---
@@ -203,5 +194,5 @@ void TCrtDocumentWnd::Unbind() {
     Correction = nullptr;
     IssuerFrame->Document = nullptr;
     CrtFrame->Document = nullptr;
-    AdvancedWnd()->FDocument = nullptr;
+    KeptAdvancedInvoiceWnd()->FDocument = nullptr;
 }

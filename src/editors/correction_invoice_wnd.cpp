@@ -13,10 +13,10 @@
 #include "editors/correction_ref_frame.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/object_factory.h"
-#include "lists/customer_frame.h"
 #include "model/correction_invoice.h"
 #include "model/customer.h"
 #include "model/item_line.h"
@@ -25,18 +25,8 @@
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 #include "shell/services/sale_documents.h"
-
-namespace {
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name, QWidget* content) {
-    auto* group = new QGroupBox(parent);
-    group->setObjectName(name);
-    (new QVBoxLayout(group))->addWidget(content);
-    return group;
-}
-
-}  // namespace
 
 TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent, true) {
     setObjectName("CrtInvoiceWnd");

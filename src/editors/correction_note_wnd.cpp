@@ -13,24 +13,17 @@
 #include "editors/correction_invoice_wnd.h"
 #include "editors/correction_ref_frame.h"
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/serial_no_frame.h"
-#include "lists/customer_frame.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "shell/date_frame.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
+#include "shell/qt_texts.h"
 #include "shell/window_registry.h"
 
 namespace {
-
-QString Shown(const WideString& text) {
-    return QString::fromStdU16String(text);
-}
-
-WideString Trimmed(const QString& text) {
-    return text.trimmed().toStdU16String();
-}
 
 template <typename TWidget>
 TWidget* Make(QWidget* parent, const char* name) {
@@ -51,18 +44,18 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name) {
 // The party's name, address and tax id into the three controls; empty
 // without a party.
 void ShowParty(const TCustomer* party, QLineEdit* name, QPlainTextEdit* address, QLineEdit* vatId) {
-    name->setText(party != nullptr ? Shown(party->Name.GetValue()) : QString());
-    address->setPlainText(party != nullptr ? Shown(party->Address.GetValue()) : QString());
-    vatId->setText(party != nullptr ? Shown(party->VatId.GetValue()) : QString());
+    name->setText(party != nullptr ? FromWide(party->Name.GetValue()) : QString());
+    address->setPlainText(party != nullptr ? FromWide(party->Address.GetValue()) : QString());
+    vatId->setText(party != nullptr ? FromWide(party->VatId.GetValue()) : QString());
 }
 
 void StoreParty(TCustomer* party, const QLineEdit* name, const QPlainTextEdit* address,
                 const QLineEdit* vatId) {
     if (party == nullptr)
         return;
-    party->Name = Trimmed(name->text());
-    party->Address = Trimmed(address->toPlainText());
-    party->VatId = Trimmed(vatId->text());
+    party->Name = TrimmedWide(name->text());
+    party->Address = TrimmedWide(address->toPlainText());
+    party->VatId = TrimmedWide(vatId->text());
 }
 
 }  // namespace
@@ -197,8 +190,8 @@ void TCrtNoteWnd::LoadControls(bool first) {
     ShowParty(Document->GetPurchaser(), ECIPurchaserName, MCIPurchaserAddress, ECIPurchaserNIP);
     const TTextProperty* incorrect = Document->GetIncorrectContent();
     const TTextProperty* corrected = Document->GetCorrectedContent();
-    MIncorrect->setPlainText(incorrect != nullptr ? Shown(incorrect->GetValue()) : QString());
-    MCorrected->setPlainText(corrected != nullptr ? Shown(corrected->GetValue()) : QString());
+    MIncorrect->setPlainText(incorrect != nullptr ? FromWide(incorrect->GetValue()) : QString());
+    MCorrected->setPlainText(corrected != nullptr ? FromWide(corrected->GetValue()) : QString());
     UpdateVisibility();
 }
 
@@ -241,9 +234,9 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
     StoreParty(Document->GetSupplier(), ECISellerName, MCISellerAddress, ECISellerNIP);
     StoreParty(Document->GetPurchaser(), ECIPurchaserName, MCIPurchaserAddress, ECIPurchaserNIP);
     if (TTextProperty* incorrect = Document->GetIncorrectContent())
-        *incorrect = Trimmed(MIncorrect->toPlainText());
+        *incorrect = TrimmedWide(MIncorrect->toPlainText());
     if (TTextProperty* corrected = Document->GetCorrectedContent())
-        *corrected = Trimmed(MCorrected->toPlainText());
+        *corrected = TrimmedWide(MCorrected->toPlainText());
     if (!accepting)
         return true;
 
@@ -282,7 +275,7 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
     }
     const TCustomer* addressee = Document->GetRecipient();
     const QString vatId =
-        addressee != nullptr ? Shown(addressee->VatId.GetValue()).trimmed() : QString();
+        addressee != nullptr ? FromWide(addressee->VatId.GetValue()).trimmed() : QString();
     return ConfirmVatId(vatId, Text("InvalidNIPPrompt"), RecipientFrame->ENIP);
 }
 

@@ -17,16 +17,7 @@
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
-
-namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-}  // namespace
+#include "shell/named_controls.h"
 
 TCrtFrame::TCrtFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {
     setObjectName("CrtFrame");

@@ -11,9 +11,9 @@
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
+#include "editors/masterdata/seller_wnd.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
-#include "lists/seller_wnd.h"
 #include "model/daily_report.h"
 #include "model/sale_document.h"
 #include "shell/date_frame.h"
@@ -22,10 +22,6 @@
 #include "shell/message_boxes.h"
 
 namespace {
-
-TAdvancedInvoiceWnd* AdvancedWnd() {
-    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
-}
 
 TSellerWnd* SellerWnd() {
     return KeptWindow<TSellerWnd>("TSellerWnd");
@@ -132,7 +128,7 @@ void TDailyReportWnd::LoadControls(bool first) {
     LoadHeadControls();
     DateOfSaleFrame->SetDate(report.GetReportData()->SaleDate.GetValue());
     DuplicateFrame->SetDate(report.GetData()->DuplicateDate.GetValue());
-    TAdvancedInvoiceWnd* advanced = AdvancedWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = &report;
     if (first)
         advanced->ResetCopyOptions();
@@ -227,15 +223,15 @@ void TDailyReportWnd::ApplyCalculationMode(TCalcMode mode) {
 }
 
 void TDailyReportWnd::Unbind() {
-    if (AdvancedWnd()->FDocument == Document)
-        AdvancedWnd()->FDocument = nullptr;
+    if (KeptAdvancedInvoiceWnd()->FDocument == Document)
+        KeptAdvancedInvoiceWnd()->FDocument = nullptr;
     TSaleEditorWnd::Unbind();
 }
 
 int TDailyReportWnd::GetCopyHeaders() {
-    return AdvancedWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
 }
 
 int TDailyReportWnd::GetCopyCount() {
-    return AdvancedWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd()->GetCopyCount();
 }

@@ -23,6 +23,8 @@
 #include "editors/field_names.h"
 #include "editors/invoice_payments_wnd.h"
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
+#include "editors/output_buttons_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/replace_prompt.h"
 #include "editors/serial_no_frame.h"
@@ -38,7 +40,6 @@
 #include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
-#include "lists/customer_frame.h"
 #include "lists/grid/smart_list_view.h"
 #include "model/base_document.h"
 #include "model/customer.h"
@@ -55,6 +56,7 @@
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
+#include "shell/qt_texts.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
@@ -89,13 +91,6 @@ std::optional<std::vector<TObjectKey>> PaymentDocumentKeys(const TBasicInvoice& 
     return keys;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 bool RunShowingErrors(const std::function<void()>& action) {
@@ -125,51 +120,34 @@ TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     Body->setObjectName("Body");
     layout->addWidget(Body, 1);
 
-    ActionPanel = new QWidget(this);
-    ActionPanel->setObjectName("ActionPanel");
-    ActionPanel->setFixedHeight(42);
-    auto* buttons = new QHBoxLayout(ActionPanel);
-    buttons->setContentsMargins(8, 6, 8, 8);
-    buttons->addStretch(1);
-    BPrinter = MakeButton(ActionPanel, "BPrinter");
-    BPreview = MakeButton(ActionPanel, "BPreview");
-    BExtras = MakeButton(ActionPanel, "BExtras");
-    BPrint = MakeButton(ActionPanel, "BPrint");
-    BPDF = MakeButton(ActionPanel, "BPDF");
-    BSave = MakeButton(ActionPanel, "BSave");
-    BCancel = MakeButton(ActionPanel, "BCancel");
-    for (QPushButton* button : {BPrinter, BPreview, BExtras, BPrint, BPDF, BSave, BCancel})
-        buttons->addWidget(button);
-    QWidget::setTabOrder(BPrinter, BPreview);
-    QWidget::setTabOrder(BPreview, BExtras);
-    QWidget::setTabOrder(BExtras, BPrint);
-    QWidget::setTabOrder(BPrint, BPDF);
-    QWidget::setTabOrder(BPDF, BSave);
-    QWidget::setTabOrder(BSave, BCancel);
-    layout->addWidget(ActionPanel);
+    // 42 pixels high: the row of an invoice editor stands at the right.
+    auto* bar = new TOutputButtonsFrame(
+        this, {.SaveName = "BSave", .Extras = true, .Email = true, .FixedHeight = 42});
+    layout->addWidget(bar);
+    ActionPanel = bar;
+    BPrinter = bar->BPrinter;
+    BPreview = bar->BPreview;
+    BExtras = bar->BExtras;
+    BPrint = bar->BPrint;
+    BPDF = bar->BPDF;
+    BSave = bar->BSave;
+    BCancel = bar->BCancel;
+    PdfMenu = bar->PdfMenu;
+    popSaveAsPdf = bar->popSaveAsPdf;
+    popSaveAsSignedPdf = bar->popSaveAsSignedPdf;
+    popEmail = bar->popEmail;
 
-    PdfMenu = new QMenu(this);
-    PdfMenu->setObjectName("PdfMenu");
-    popSaveAsPdf = PdfMenu->addAction(QString());
-    popSaveAsPdf->setObjectName("popSaveAsPdf");
-    popSaveAsSignedPdf = PdfMenu->addAction(QString());
-    popSaveAsSignedPdf->setObjectName("popSaveAsSignedPdf");
-    PdfMenu->addSeparator();
-    popEmail = PdfMenu->addAction(QString());
-    popEmail->setObjectName("popEmail");
-
-    connect(BSave, &QPushButton::clicked, this, &TInvoiceBaseWnd::BSaveClick);
     SetSaveButton(BSave);
-    connect(BCancel, &QPushButton::clicked, this, &TInvoiceBaseWnd::BCancelClick);
-    connect(BPrinter, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPrinterClick);
-    connect(BPreview, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPreviewClick);
-    connect(BPrint, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPrintClick);
-    connect(BPDF, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPDFClick);
-    connect(BExtras, &QPushButton::clicked, this, &TInvoiceBaseWnd::BExtrasClick);
-    connect(popSaveAsPdf, &QAction::triggered, this, &TInvoiceBaseWnd::popSaveAsPdfClick);
-    connect(popSaveAsSignedPdf, &QAction::triggered, this,
+    connect(bar, &TOutputButtonsFrame::SaveClicked, this, &TInvoiceBaseWnd::BSaveClick);
+    connect(bar, &TOutputButtonsFrame::CancelClicked, this, &TInvoiceBaseWnd::BCancelClick);
+    connect(bar, &TOutputButtonsFrame::PrinterClicked, this, &TInvoiceBaseWnd::BPrinterClick);
+    connect(bar, &TOutputButtonsFrame::PreviewClicked, this, &TInvoiceBaseWnd::BPreviewClick);
+    connect(bar, &TOutputButtonsFrame::PrintClicked, this, &TInvoiceBaseWnd::BPrintClick);
+    connect(bar, &TOutputButtonsFrame::ExtrasClicked, this, &TInvoiceBaseWnd::BExtrasClick);
+    connect(bar, &TOutputButtonsFrame::SavePdfChosen, this, &TInvoiceBaseWnd::popSaveAsPdfClick);
+    connect(bar, &TOutputButtonsFrame::SaveSignedPdfChosen, this,
             &TInvoiceBaseWnd::popSaveAsSignedPdfClick);
-    connect(popEmail, &QAction::triggered, this, &TInvoiceBaseWnd::popEmailClick);
+    connect(bar, &TOutputButtonsFrame::EmailChosen, this, &TInvoiceBaseWnd::popEmailClick);
     OnShellLoaded();
 }
 
@@ -178,26 +156,18 @@ TInvoiceBaseWnd::~TInvoiceBaseWnd() = default;
 void TInvoiceBaseWnd::OnShellLoaded() {
     // The subclasses' sections include this one; the bar's texts are set
     // from it also for a window whose own section does not.
-    BPrinter->setText(Text("BPrinter"));
-    BPreview->setText(Text("BPreview"));
-    BExtras->setText(Text("BExtras"));
-    BPrint->setText(Text("BPrint"));
-    BPDF->setText(Text("BPDF"));
-    BSave->setText(Text("BSave"));
-    BCancel->setText(Text("BCancel"));
-    popSaveAsPdf->setText(Text("popSaveAsPdf"));
-    popSaveAsSignedPdf->setText(Text("popSaveAsSignedPdf"));
-    popEmail->setText(Text("popEmail"));
+    // Printing, the preview and the PDF store the document first: their
+    // tool tips say so, since a document stored this way stays after the
+    // editor is discarded.
+    static_cast<TOutputButtonsFrame*>(ActionPanel)->SetTexts([this](const char* key) {
+        return Text(key);
+    });
     // The translation gave the window its bare caption: the document's kind
     // and number come back in the new language.
     UpdateCaption();
     for (TCustomerFrame* party : findChildren<TCustomerFrame*>())
         party->NameControls();
     NameFieldsAfterTheirLabels(this);
-    // Printing, the preview and the PDF store the document first: say so,
-    // since a document stored this way stays after the editor is discarded.
-    for (QPushButton* button : {BPreview, BPrint, BPDF})
-        button->setToolTip(Text("BOutputHint"));
 }
 
 // --- Closing ---
@@ -393,14 +363,10 @@ int MailPriority(int settingsPriority) {
     return settingsPriority >= 1 && settingsPriority <= 3 ? settingsPriority - 1 : -1;
 }
 
-std::string Trimmed(const std::string& text) {
-    return QString::fromStdString(text).trimmed().toStdString();
-}
-
 // The folder part of a path typed in the send window; empty when it names
 // no folder.
 std::string FolderOf(const std::string& path) {
-    return std::filesystem::path(Trimmed(path)).parent_path().string();
+    return std::filesystem::path(TrimmedText(FromUtf8(path))).parent_path().string();
 }
 
 }  // namespace
@@ -419,7 +385,8 @@ void TInvoiceBaseWnd::PrepareEmail() {
     values.FontFace = settings.DefaultFontFace;
     values.FontSize = settings.DefaultFontSize;
     const TCustomer* purchaser = document->GetPurchaser();
-    values.Recipient = purchaser != nullptr ? Trimmed(purchaser->Email.GetUTF8Text()) : "";
+    values.Recipient =
+        purchaser != nullptr ? TrimmedText(FromUtf8(purchaser->Email.GetUTF8Text())) : "";
     const std::string number = document->GetData()->Number.GetUTF8Text();
     values.Subject = number;
     values.Content.clear();
@@ -427,7 +394,7 @@ void TInvoiceBaseWnd::PrepareEmail() {
         values.Subject = chosen->Title;
         values.Content = chosen->Content;
     }
-    if (Trimmed(values.Subject).empty())
+    if (TrimmedText(FromUtf8(values.Subject)).empty())
         values.Subject = number;
     values.SignEnabled = true;
 
@@ -464,7 +431,7 @@ void TInvoiceBaseWnd::EmailAccepted() {
     if (mail == nullptr || document == nullptr)
         return;
     if (TCustomer* purchaser = document->GetPurchaser())
-        purchaser->Email.SetUTF8Text(Trimmed(mail->GetSendEmailValues().Recipient));
+        purchaser->Email.SetUTF8Text(TrimmedText(FromUtf8(mail->GetSendEmailValues().Recipient)));
 }
 
 // --- Handlers ---
@@ -489,10 +456,6 @@ void TInvoiceBaseWnd::BPreviewClick() {
 void TInvoiceBaseWnd::BPrintClick() {
     OutputRequested = true;
     RunShowingErrors([this] { Print(true, false); });
-}
-
-void TInvoiceBaseWnd::BPDFClick() {
-    PopupAtControl(BPDF, PdfMenu);
 }
 
 void TInvoiceBaseWnd::BExtrasClick() {

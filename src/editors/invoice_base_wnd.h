@@ -254,7 +254,6 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     void BPrinterClick();
     void BPreviewClick();
     void BPrintClick();
-    void BPDFClick();
     void BExtrasClick();
     // The payments window over the editor, at the page (0 the payment
     // documents, 1 the payments; below 0 the page it showed last).

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 386;
-const QColor kOrange(255, 128, 0);
 const QColor kInk(30, 45, 90);
 const QColor kBoxFill(240, 244, 252);
 const QColor kEmphasis(255, 236, 214);
@@ -33,14 +32,14 @@ QStringList Stage(const QString& key) {
 }
 
 void DrawArrow(QPainter& p, QPointF from, QPointF to) {
-    p.setPen(QPen(kOrange, 3));
+    p.setPen(QPen(kModeHighlight, 3));
     p.drawLine(from, to);
     QPainterPath head;
     head.moveTo(to);
     head.lineTo(to.x() - 10, to.y() - 7);
     head.lineTo(to.x() - 10, to.y() + 7);
     head.closeSubpath();
-    p.fillPath(head, kOrange);
+    p.fillPath(head, kModeHighlight);
 }
 
 // One stage: a box with its heading on top and its lines below; the line
@@ -123,8 +122,8 @@ void DrawPictureFrame(QImage& picture, bool highlighted) {
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QRect outer(0, 0, picture.width() - 1, picture.height() - 1);
-    p.setPen(highlighted ? kOrange : QColor(Qt::black));
+    p.setPen(highlighted ? kModeHighlight : QColor(Qt::black));
     p.drawRect(outer);
-    p.setPen(highlighted ? kOrange : QColor(Qt::white));
+    p.setPen(highlighted ? kModeHighlight : QColor(Qt::white));
     p.drawRect(outer.adjusted(1, 1, -1, -1));
 }

@@ -17,7 +17,6 @@
 namespace {
 
 const QColor kPanel(245, 245, 245);
-const QColor kOrange(255, 128, 0);
 const QColor kGrey(128, 128, 128);
 const QSize kThumbnail(186, 120);
 
@@ -268,7 +267,7 @@ void TInvoiceModeChartWnd::SetChartImage(const QString& name) {
         QPainter p(&picture);
         const int w = picture.width();
         const int h = picture.height();
-        p.setPen(kOrange);
+        p.setPen(kModeHighlight);
         p.drawRect(0, 0, w - 1, h - 1);
         // The inner row is left open at the bottom, where the grey line runs.
         p.drawLine(1, 1, w - 2, 1);
@@ -283,7 +282,7 @@ void TInvoiceModeChartWnd::SetChartImage(const QString& name) {
 
 void TInvoiceModeChartWnd::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    PaintFrame(*this, kOrange);
+    PaintFrame(*this, kModeHighlight);
 }
 
 void TInvoiceModeChartWnd::mouseReleaseEvent(QMouseEvent* event) {

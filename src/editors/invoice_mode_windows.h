@@ -7,6 +7,7 @@
 // the borderless chart window that shows one schema enlarged. The schema
 // pictures are drawn by InvoiceModeChart. GUI thread only.
 
+#include <QColor>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -15,6 +16,9 @@
 #include <array>
 
 #include "shell/base_form.h"
+
+// The colour that marks the chosen mode, in the windows and in their charts.
+inline const QColor kModeHighlight(255, 128, 0);
 
 class QRadioButton;
 class QToolButton;

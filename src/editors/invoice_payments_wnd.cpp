@@ -37,6 +37,7 @@
 #include "shell/date_formats.h"
 #include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/payment_documents.h"
@@ -66,19 +67,6 @@ QString FormatAmount(Money value) {
 
 QString FormatDate(TDateTime value) {
     return FormatShortDate(DateTimeToQDate(value));
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
 }
 
 // A report-style list: grid lines, whole rows, several rows selectable, no

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editors/invoice_base_wnd.h"
-#include "lists/seller_wnd.h"
+#include "editors/masterdata/seller_wnd.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "platform/translation/lookup.h"
@@ -17,6 +17,7 @@
 #include "shell/date_formats.h"
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
+#include "shell/qt_texts.h"
 #include "shell/services/sale_documents.h"
 
 namespace {
@@ -24,10 +25,6 @@ namespace {
 QString Line(const char* key, const QString& value) {
     return QString::fromStdU16String(
         GLS_LngStrW(TIssuerFrame::kTextSection, key, value.toStdU16String()));
-}
-
-QString Value(const WideString& text) {
-    return QString::fromStdU16String(text);
 }
 
 // The seller window's caption key for the document kind.
@@ -130,13 +127,13 @@ void TIssuerFrame::Redraw() {
     const bool rr = Document->GetKind() == kDocVatRR;
     QStringList lines;
     const auto add = [&lines](const QString& line) { lines.append(line); };
-    const QString name = Value(issuer->Name.GetText());
-    const QString address = Value(issuer->Address.GetText());
-    const QString vatId = Value(issuer->GetTaxIdText(Document));
-    const QString pesel = Value(issuer->Pesel.GetValue());
-    const QString account = Value(issuer->BankAccount.GetValue());
-    const QString idNumber = Value(issuer->IdNumber.GetValue());
-    const QString idIssuer = Value(issuer->IdIssuer.GetValue());
+    const QString name = FromWide(issuer->Name.GetText());
+    const QString address = FromWide(issuer->Address.GetText());
+    const QString vatId = FromWide(issuer->GetTaxIdText(Document));
+    const QString pesel = FromWide(issuer->Pesel.GetValue());
+    const QString account = FromWide(issuer->BankAccount.GetValue());
+    const QString idNumber = FromWide(issuer->IdNumber.GetValue());
+    const QString idIssuer = FromWide(issuer->IdIssuer.GetValue());
     if (!name.isEmpty())
         add(name);
     if (!address.isEmpty())

@@ -17,6 +17,8 @@
 #include "editors/editor_changes.h"
 #include "editors/field_names.h"
 #include "editors/invoice_base_wnd.h"
+#include "editors/masterdata/currency_frame.h"
+#include "editors/output_buttons_frame.h"
 #include "editors/replace_prompt.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/display_numbers.h"
@@ -26,7 +28,6 @@
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
 #include "layout/invoice_script.h"
-#include "lists/currency_frame.h"
 #include "lists/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/base_document.h"
@@ -45,13 +46,6 @@
 namespace {
 constexpr uint32_t kCustomerNameField = 422;
 
-QPushButton* MakeButton(QWidget* parent, const char* name) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QString Lower(const WideString& text) {
     return QString::fromStdU16String(text).toLower();
 }
@@ -68,40 +62,28 @@ TBasePaymentDocWnd::TBasePaymentDocWnd(QWidget* parent) : TObjectBaseWnd(parent)
     Body->setObjectName("Body");
     layout->addWidget(Body, 1);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName("ActionPanel");
-    ActionPanel = bar;
-    auto* buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(8, 6, 8, 8);
-    BPrinter = MakeButton(bar, "BPrinter");
-    BPreview = MakeButton(bar, "BPreview");
-    BPrint = MakeButton(bar, "BPrint");
-    BPDF = MakeButton(bar, "BPDF");
-    BOK = MakeButton(bar, "BOK");
-    BCancel = MakeButton(bar, "BCancel");
-    buttons->addWidget(BPrinter);
-    buttons->addWidget(BPreview);
-    buttons->addStretch(1);
-    for (QPushButton* button : {BPrint, BPDF, BOK, BCancel})
-        buttons->addWidget(button);
+    // The printer and the preview stand at the left, apart from the rest.
+    auto* bar = new TOutputButtonsFrame(this, {.SaveName = "BOK", .PrinterAtLeft = true});
     layout->addWidget(bar);
+    ActionPanel = bar;
+    BPrinter = bar->BPrinter;
+    BPreview = bar->BPreview;
+    BPrint = bar->BPrint;
+    BPDF = bar->BPDF;
+    BOK = bar->BSave;
+    BCancel = bar->BCancel;
+    PdfMenu = bar->PdfMenu;
+    popSaveAsPdf = bar->popSaveAsPdf;
+    popSaveAsSignedPdf = bar->popSaveAsSignedPdf;
 
-    PdfMenu = new QMenu(this);
-    PdfMenu->setObjectName("PdfMenu");
-    popSaveAsPdf = PdfMenu->addAction(QString());
-    popSaveAsPdf->setObjectName("popSaveAsPdf");
-    popSaveAsSignedPdf = PdfMenu->addAction(QString());
-    popSaveAsSignedPdf->setObjectName("popSaveAsSignedPdf");
-
-    connect(BOK, &QPushButton::clicked, this, &TBasePaymentDocWnd::BOKClick);
     SetSaveButton(BOK);
-    connect(BCancel, &QPushButton::clicked, this, &TBasePaymentDocWnd::BCancelClick);
-    connect(BPrinter, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPrinterClick);
-    connect(BPreview, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPreviewClick);
-    connect(BPrint, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPrintClick);
-    connect(BPDF, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPDFClick);
-    connect(popSaveAsPdf, &QAction::triggered, this, &TBasePaymentDocWnd::popSaveAsPdfClick);
-    connect(popSaveAsSignedPdf, &QAction::triggered, this,
+    connect(bar, &TOutputButtonsFrame::SaveClicked, this, &TBasePaymentDocWnd::BOKClick);
+    connect(bar, &TOutputButtonsFrame::CancelClicked, this, &TBasePaymentDocWnd::BCancelClick);
+    connect(bar, &TOutputButtonsFrame::PrinterClicked, this, &TBasePaymentDocWnd::BPrinterClick);
+    connect(bar, &TOutputButtonsFrame::PreviewClicked, this, &TBasePaymentDocWnd::BPreviewClick);
+    connect(bar, &TOutputButtonsFrame::PrintClicked, this, &TBasePaymentDocWnd::BPrintClick);
+    connect(bar, &TOutputButtonsFrame::SavePdfChosen, this, &TBasePaymentDocWnd::popSaveAsPdfClick);
+    connect(bar, &TOutputButtonsFrame::SaveSignedPdfChosen, this,
             &TBasePaymentDocWnd::popSaveAsSignedPdfClick);
     OnShellLoaded();
 }
@@ -111,18 +93,12 @@ TBasePaymentDocWnd::~TBasePaymentDocWnd() {
 }
 
 void TBasePaymentDocWnd::OnShellLoaded() {
-    BPrinter->setText(Text("BPrinter"));
-    BPreview->setText(Text("BPreview"));
-    BPrint->setText(Text("BPrint"));
-    BPDF->setText(Text("BPDF"));
-    BOK->setText(Text("BOK"));
-    BCancel->setText(Text("BCancel"));
-    // Printing, the preview and the PDF store the document first: say so,
-    // since a document stored this way stays after the editor is discarded.
-    for (QPushButton* button : {BPreview, BPrint, BPDF})
-        button->setToolTip(Text("BOutputHint"));
-    popSaveAsPdf->setText(Text("popSaveAsPdf"));
-    popSaveAsSignedPdf->setText(Text("popSaveAsSignedPdf"));
+    // Printing, the preview and the PDF store the document first: their
+    // tool tips say so, since a document stored this way stays after the
+    // editor is discarded.
+    static_cast<TOutputButtonsFrame*>(ActionPanel)->SetTexts([this](const char* key) {
+        return Text(key);
+    });
     NameFieldsAfterTheirLabels(this);
 }
 
@@ -227,10 +203,6 @@ void TBasePaymentDocWnd::BPreviewClick() {
 
 void TBasePaymentDocWnd::BPrintClick() {
     RunShowingErrors([this] { Print(true, false); });
-}
-
-void TBasePaymentDocWnd::BPDFClick() {
-    PopupAtControl(BPDF, PdfMenu);
 }
 
 void TBasePaymentDocWnd::RunPdf(bool sign) {

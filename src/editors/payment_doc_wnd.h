@@ -157,7 +157,6 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     void BPrinterClick();
     void BPreviewClick();
     void BPrintClick();
-    void BPDFClick();
     void popSaveAsPdfClick();
     void popSaveAsSignedPdfClick();
 

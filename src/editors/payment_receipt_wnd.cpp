@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 
 #include "editors/invoice_base_wnd.h"
+#include "editors/masterdata/currency_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/wide_string.h"
 #include "layout/cash_voucher_script.h"
-#include "lists/currency_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/payment_document.h"

@@ -11,11 +11,11 @@
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
-#include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/receipt.h"
@@ -23,14 +23,6 @@
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
-
-namespace {
-
-TAdvancedInvoiceWnd* AdvancedWnd() {
-    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
-}
-
-}  // namespace
 
 TReceiptWnd::TReceiptWnd(QWidget* parent)
     : TSaleEditorWnd("RECEIPTWND", "GBInvoice", ObjectType::kReceipt, parent) {
@@ -96,7 +88,7 @@ void TReceiptWnd::LoadControls(bool first) {
     TReceipt& receipt = *Receipt();
     LoadHeadControls();
     DuplicateFrame->SetDate(receipt.GetData()->DuplicateDate.GetValue());
-    TAdvancedInvoiceWnd* advanced = AdvancedWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = &receipt;
     if (first)
         advanced->ResetCopyOptions();
@@ -159,15 +151,15 @@ void TReceiptWnd::AutoSaveToDictionaries() {
 }
 
 void TReceiptWnd::Unbind() {
-    if (AdvancedWnd()->FDocument == Document)
-        AdvancedWnd()->FDocument = nullptr;
+    if (KeptAdvancedInvoiceWnd()->FDocument == Document)
+        KeptAdvancedInvoiceWnd()->FDocument = nullptr;
     TSaleEditorWnd::Unbind();
 }
 
 int TReceiptWnd::GetCopyHeaders() {
-    return AdvancedWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
 }
 
 int TReceiptWnd::GetCopyCount() {
-    return AdvancedWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd()->GetCopyCount();
 }

@@ -18,11 +18,11 @@
 #include "editors/date_frame_ex.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
-#include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/margin_invoice.h"
@@ -34,6 +34,7 @@
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 
@@ -69,22 +70,6 @@ std::optional<int> TypeIndexOf(TDocumentKind kind) {
 // A date without its time of day.
 TDateTime DayOf(TDateTime date) {
     return std::floor(date);
-}
-
-TAdvancedInvoiceWnd* AdvancedWnd() {
-    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name) {
-    auto* group = new QGroupBox(parent);
-    group->setObjectName(name);
-    return group;
 }
 
 }  // namespace
@@ -335,7 +320,7 @@ void TRegularInvoiceWnd::LoadControls(bool first) {
     DateOfSaleFrame->SetContinuous(sale->ContinuousSale.GetValue());
     DuplicateFrame->SetDate(data.DuplicateDate.GetValue());
 
-    TAdvancedInvoiceWnd* advanced = AdvancedWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = Document;
     if (first)
         advanced->ResetCopyOptions();
@@ -546,11 +531,11 @@ void TRegularInvoiceWnd::ApplyCalculationMode(TCalcMode mode) {
 }
 
 int TRegularInvoiceWnd::GetCopyHeaders() {
-    return AdvancedWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
 }
 
 int TRegularInvoiceWnd::GetCopyCount() {
-    return AdvancedWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd()->GetCopyCount();
 }
 
 // --- Closing ---
@@ -560,7 +545,7 @@ void TRegularInvoiceWnd::Unbind() {
     IssuerFrame->Document = nullptr;
     PurchaserFrame->Customer = nullptr;
     PaymentFrame->PaymentTerms = nullptr;
-    AdvancedWnd()->FDocument = nullptr;
+    KeptAdvancedInvoiceWnd()->FDocument = nullptr;
 }
 
 // --- Margin invoices ---

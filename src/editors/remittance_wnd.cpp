@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "editors/invoice_base_wnd.h"
+#include "editors/masterdata/currency_frame.h"
 #include "layout/remittance_form_script.h"
-#include "lists/currency_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/payment_document.h"
@@ -24,6 +24,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
+#include "shell/qt_texts.h"
 #include "shell/settings/my_settings.h"
 #include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
@@ -50,10 +51,6 @@ void SetList(QComboBox* combo, const QStringList& items) {
 void SetText(QComboBox* combo, const WideString& text) {
     combo->setCurrentIndex(-1);
     combo->setEditText(QString::fromStdU16String(text));
-}
-
-WideString Trimmed(const QComboBox* combo) {
-    return combo->currentText().trimmed().toStdU16String();
 }
 
 // A simple combo is an edit without its list; a drop-down one shows it.
@@ -346,10 +343,10 @@ bool TRemittanceWnd::ValidateObject(bool check) {
     Document->SetTransactionType(RBIncoming->isChecked() ? kTransactionIncoming
                                                          : kTransactionOutgoing);
     Document->SetPurpose(RBForCustomer->isChecked() ? kPurposeCustomer : kPurposePostOffice);
-    Document->SetRemitterText(Trimmed(CBRemitter));
-    Document->SetRemitterAccount(Trimmed(CBRemittersAccount));
-    Document->SetRecipientText(Trimmed(CBRecipient));
-    Document->SetRecipientAccount(Trimmed(CBRecipientsAccount));
+    Document->SetRemitterText(TrimmedWide(CBRemitter->currentText()));
+    Document->SetRemitterAccount(TrimmedWide(CBRemittersAccount->currentText()));
+    Document->SetRecipientText(TrimmedWide(CBRecipient->currentText()));
+    Document->SetRecipientAccount(TrimmedWide(CBRecipientsAccount->currentText()));
     // A customer's transfer keeps the customer's account in the parent's
     // party, where the parent's printout and later forms find it. Only when
     // the form moves money the parent's way: otherwise that party is the
@@ -361,7 +358,8 @@ bool TRemittanceWnd::ValidateObject(bool check) {
         const bool parentOutgoing = parent->GetBalanceAmount() < 0;
         TCustomer* customer = outgoing ? parent->GetPayee() : parent->GetPayer();
         if (customer != nullptr && outgoing == parentOutgoing)
-            customer->BankAccount = Trimmed(outgoing ? CBRecipientsAccount : CBRemittersAccount);
+            customer->BankAccount =
+                TrimmedWide((outgoing ? CBRecipientsAccount : CBRemittersAccount)->currentText());
     }
     const uint32_t blanks = Document->CheckBlanks();
     if (blanks == 0 || !check)

@@ -10,12 +10,12 @@
 
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/rr_dialogs.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
-#include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/rr_invoice.h"
@@ -23,6 +23,7 @@
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
+#include "shell/qt_texts.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ constexpr uint8_t kSupplierMode = 2;
 
 bool PrintedByPurchaser(const TBasicInvoice& document) {
     return document.GetData()->PrintedBy.GetValue() == kPrintedByPurchaser;
-}
-
-QString Trimmed(const std::u16string& text) {
-    return QString::fromStdU16String(text).trimmed();
 }
 
 }  // namespace
@@ -168,15 +165,17 @@ bool TRRInvoiceWnd::ConfirmIdentifiers() {
         const TCustomer* supplier = invoice.GetSupplier();
         if (supplier == nullptr)
             return true;
-        if (!ConfirmVatId(Trimmed(supplier->VatId.GetValue()), Text("InvalidSupplierNIPPrompt")))
+        if (!ConfirmVatId(FromWide(supplier->VatId.GetValue()).trimmed(),
+                          Text("InvalidSupplierNIPPrompt")))
             return false;
-        return ConfirmPesel(Trimmed(supplier->Pesel.GetValue()),
+        return ConfirmPesel(FromWide(supplier->Pesel.GetValue()).trimmed(),
                             Text("InvalidSupplierPESELPrompt"));
     }
     const TCustomer* purchaser = invoice.GetPurchaser();
     if (purchaser == nullptr)
         return true;
-    return ConfirmVatId(Trimmed(purchaser->VatId.GetValue()), Text("InvalidPurchaserNIPPrompt"));
+    return ConfirmVatId(FromWide(purchaser->VatId.GetValue()).trimmed(),
+                        Text("InvalidPurchaserNIPPrompt"));
 }
 
 bool TRRInvoiceWnd::CopyControlsQuietly() {

@@ -13,12 +13,12 @@
 #include <cmath>
 
 #include "editors/issuer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
 #include "framework/objects/object_list.h"
-#include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/payment_terms.h"
@@ -28,21 +28,10 @@
 #include "shell/date_frame.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
-
-QLabel* MakeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name) {
-    auto* group = new QGroupBox(parent);
-    group->setObjectName(name);
-    return group;
-}
 
 // The product snapshot of an item line of any kind but a correction; null
 // for anything else.

@@ -13,15 +13,12 @@
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/info/hints.h"
+#include "shell/qt_texts.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
-
-QString Value(const WideString& text) {
-    return QString::fromStdU16String(text);
-}
 
 // Sets a flag for a scope and clears it however the scope is left.
 class TFlagScope {
@@ -88,7 +85,7 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
         return;
     TFlagScope filling(Filling);
     const int kind = static_cast<int>(data->Kind.GetValue());
-    const QString stored = Value(data->Number.GetValue());
+    const QString stored = FromWide(data->Number.GetValue());
     if (data->Duplicate.GetValue()) {
         Fill(stored, kNumberNavy);
     } else if (document.Id == 0 || (previousKind != 0 && previousKind != kind)) {

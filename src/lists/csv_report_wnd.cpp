@@ -14,6 +14,7 @@
 #include "framework/core/text_conversion.h"
 #include "platform/translation/lookup.h"
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ QRadioButton* MakeRadio(QWidget* parent, const char* name, const char* text) {
     auto* radio = new QRadioButton(QString::fromUtf8(text), parent);
     radio->setObjectName(name);
     return radio;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(name);
-    return label;
 }
 
 }  // namespace

@@ -7,18 +7,17 @@
 #include "database/query_catalogue.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
-#include "lists/customer_wnd.h"
 #include "lists/list_auto_search_filter_wnd.h"
 #include "lists/pick_window_parts.h"
 #include "lists/select_result_frame.h"
 #include "platform/translation/lookup.h"
+#include "shell/object_base_wnd.h"
 #include "shell/window_registry.h"
 
 namespace {
 
-constexpr const char* kSection = "CUSTOMERSPICKWND";
-constexpr uint32_t kIdField = 421;
-constexpr uint32_t kNameField = 422;
+constexpr uint32_t kCustomerIdField = 421;
+constexpr uint32_t kCustomerNameField = 422;
 constexpr uint32_t kVatIdField = 423;
 constexpr uint32_t kPeselField = 432;
 
@@ -45,18 +44,18 @@ TCustomersPickWnd::TCustomersPickWnd(QWidget* parent) : TObjectListBaseWnd(paren
     BCancel = parts.BCancel;
 
     if (IsWindowRegistered("TCustomerWnd"))
-        EditWnd = GetWindowAs<TCustomerWnd>("TCustomerWnd");
+        EditWnd = GetWindowAs<TObjectBaseWnd>("TCustomerWnd");
     ObjectType = ObjectType::kCustomer;
     Query->SetQuery(Dbstorage::QueryKind::kCustomerPick);
     // In the order of the names, sorted here rather than by the query.
-    Query->SetOrderColumn(static_cast<int32_t>(kNameField));
-    SelectResultFrame->IdField = kIdField;
+    Query->SetOrderColumn(static_cast<int32_t>(kCustomerNameField));
+    SelectResultFrame->IdField = kCustomerIdField;
     SelectResultFrame->ShowIdColumn = false;
     SelectResultFrame->SortLocally = true;
     for (TListAutoSearchFilterFrame* filter : {NameFilter, NIPFilter, PESELFilter})
         SteerPickListFrom(*this, filter->GetFilterWnd()->EValue);
-    SelectResultFrame->AddFilter(kNameField, FilterValueType::kText, NameFilter->GetFilterWnd(),
-                                 fmRequired);
+    SelectResultFrame->AddFilter(kCustomerNameField, FilterValueType::kText,
+                                 NameFilter->GetFilterWnd(), fmRequired);
     SelectResultFrame->AddFilter(kVatIdField, FilterValueType::kText, NIPFilter->GetFilterWnd(),
                                  fmRequired);
     SelectResultFrame->AddFilter(kPeselField, FilterValueType::kText, PESELFilter->GetFilterWnd(),
@@ -72,12 +71,13 @@ void TCustomersPickWnd::OnShellLoaded() {
     const std::pair<TListAutoSearchFilterFrame*, const char*> captions[] = {
         {NameFilter, "NameFilter"}, {NIPFilter, "NIPFilter"}, {PESELFilter, "PESELFilter"}};
     for (const auto& [filter, key] : captions)
-        filter->GetFilterWnd()->SetCaption(QString::fromStdString(GLS_LngStr(kSection, key)));
+        filter->GetFilterWnd()->SetCaption(
+            QString::fromStdString(GLS_LngStr(TCustomersPickWnd::kTextSection, key)));
 }
 
 TListAutoSearchFilterFrame* TCustomersPickWnd::FilterOf(uint32_t fieldId) const {
     switch (fieldId) {
-        case kNameField:
+        case kCustomerNameField:
             return NameFilter;
         case kVatIdField:
             return NIPFilter;
@@ -89,7 +89,7 @@ TListAutoSearchFilterFrame* TCustomersPickWnd::FilterOf(uint32_t fieldId) const 
 }
 
 void TCustomersPickWnd::RunQuery() {
-    for (uint32_t field : {kNameField, kVatIdField, kPeselField}) {
+    for (uint32_t field : {kCustomerNameField, kVatIdField, kPeselField}) {
         SelectResultFrame->SetFilterValue(field, WideString(), false);
         FilterOf(field)->setHidden(true);
     }

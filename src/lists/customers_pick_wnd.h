@@ -23,6 +23,8 @@ class TCustomersPickWnd : public TObjectListBaseWnd {
     Q_OBJECT
 
   public:
+    // The section of the language files that holds the texts of its code.
+    static constexpr const char* kTextSection = "CUSTOMERSPICKWND";
     explicit TCustomersPickWnd(QWidget* parent = nullptr);
 
     // Switches the three filters off, shows and switches on (empty) the one

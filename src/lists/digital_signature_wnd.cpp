@@ -13,17 +13,10 @@
 #include "lists/grid/guarded.h"
 #include "shell/dialog_support.h"
 #include "shell/file_filters.h"
+#include "shell/qt_texts.h"
 #include "shell/services/email_service.h"
 #include "shell/settings/my_settings.h"
 #include "ui_digital_signature_wnd.h"
-
-namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 // --- TDigitalSignatureWnd ---
 

@@ -18,18 +18,9 @@
 #include "framework/objects/select_result.h"
 #include "lists/print_report_format_wnd.h"
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/report_page_settings.h"
-
-namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    return button;
-}
-
-}  // namespace
 
 // --- The base ---
 
@@ -177,6 +168,9 @@ TPrintReportWnd::TPrintReportWnd(TPrintReportFormatWnd* format, QWidget* parent)
     BClose = MakeButton(ButtonsPanel, "BClose", "Zamknij");
     BPreview = MakeButton(ButtonsPanel, "BPreview", "Podgląd...");
     BFormat = MakeButton(ButtonsPanel, "BFormat", "Format...");
+    // In these dialogs Enter presses the button that has the focus.
+    for (QPushButton* button : {BPrinter, BPrint, BClose, BPreview, BFormat})
+        button->setAutoDefault(true);
     BFormat->setEnabled(FFormat != nullptr);
     auto* row = new QHBoxLayout(ButtonsPanel);
     row->setContentsMargins(0, 0, 0, 0);
@@ -264,6 +258,8 @@ TFileReportWnd::TFileReportWnd(const QString& suffix, std::vector<TFileKind> fil
     BSave = MakeButton(ButtonsPanel, "BSave", "Zapisz");
     BSave->setDefault(true);
     BClose = MakeButton(ButtonsPanel, "BClose", "Zamknij");
+    for (QPushButton* button : {BSave, BClose})
+        button->setAutoDefault(true);
     ButtonRow = new QHBoxLayout;
     ButtonRow->addStretch(1);
     ButtonRow->addWidget(BSave);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kSection = "INVOICESPICKWND";
 constexpr uint32_t kTypeField = 12;
 constexpr uint32_t kKindField = 92;
 constexpr uint32_t kNumberField = 93;
@@ -103,9 +102,9 @@ TInvoicesPickWnd::TInvoicesPickWnd(QWidget* parent) : TObjectListBaseWnd(parent)
 void TInvoicesPickWnd::OnShellLoaded() {
     TObjectListBaseWnd::OnShellLoaded();
     SeqNoFilter->GetFilterWnd()->SetCaption(
-        QString::fromStdString(GLS_LngStr(kSection, "SeqNoFilter")));
+        QString::fromStdString(GLS_LngStr(TInvoicesPickWnd::kTextSection, "SeqNoFilter")));
     PeriodFilter->GetFilterWnd()->SetCaption(
-        QString::fromStdString(GLS_LngStr(kSection, "PeriodFilter")));
+        QString::fromStdString(GLS_LngStr(TInvoicesPickWnd::kTextSection, "PeriodFilter")));
 }
 
 void TInvoicesPickWnd::showEvent(QShowEvent* event) {

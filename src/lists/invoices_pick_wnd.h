@@ -26,6 +26,8 @@ class TInvoicesPickWnd : public TObjectListBaseWnd {
     Q_OBJECT
 
   public:
+    // The section of the language files that holds the texts of its code.
+    static constexpr const char* kTextSection = "INVOICESPICKWND";
     explicit TInvoicesPickWnd(QWidget* parent = nullptr);
 
     // PrepareQuery, then the query (kind 21) runs, under the wait cursor.

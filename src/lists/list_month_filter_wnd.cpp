@@ -8,18 +8,11 @@
 #include "framework/core/clock.h"
 #include "lists/list_value_filter_wnd.h"
 #include "platform/translation/lookup.h"
+#include "shell/date_formats.h"
 #include "shell/gui_application.h"
 #include "shell/window_translation.h"
 
 namespace {
-
-constexpr const char* kSection = "PERIODFILTERS";
-
-TDateTime DateOf(int year, int month, int day) {
-    TDateTime date = 0;
-    TryEncodeDate(year, month, day, date);
-    return date;
-}
 
 TDateTime FirstOfNextMonth(int year, int month) {
     return month == 12 ? DateOf(year + 1, 1, 1) : DateOf(year, month + 1, 1);
@@ -163,7 +156,8 @@ void TListMonthFilterWnd::ShowItems(const std::vector<TListPeriodItem>& items,
     const QSignalBlocker blocker(CBMonths);
     QStringList captions;
     for (const TListPeriodItem& item : items) {
-        QString caption = QString::fromStdString(GLS_GetListItem2(kSection, listKey, item.Number));
+        QString caption = QString::fromStdString(
+            GLS_GetListItem2(TListPeriodFilterWnd::kTextSection, listKey, item.Number));
         if (item.Number != 0)
             caption += QStringLiteral(" %1").arg(item.Year, 4, 10, QChar('0'));
         captions.append(caption);

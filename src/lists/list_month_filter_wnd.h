@@ -109,6 +109,8 @@ class TListPeriodFilterWnd : public TListMonthFilterWnd {
     Q_OBJECT
 
   public:
+    // The section of the language files that holds the texts of its code.
+    static constexpr const char* kTextSection = "PERIODFILTERS";
     using TQuarter = TListPeriodItem;
 
     explicit TListPeriodFilterWnd(QWidget* parent = nullptr);

@@ -10,14 +10,11 @@
 
 #include "lists/multifilter_dict.h"
 #include "shell/dialog_support.h"
+#include "shell/qt_texts.h"
 
 namespace {
 
 constexpr const char* kClassName = "TListMultifilterPickerWnd";
-
-QString ToQString(const WideString& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -53,7 +50,7 @@ QVariant TMultifilterPickModel::data(const QModelIndex& index, int role) const {
     if (FDictionary == nullptr || !index.isValid() || index.row() >= rowCount())
         return {};
     if (role == Qt::DisplayRole)
-        return ToQString(FDictionary->Text(index.row()));
+        return FromWide(FDictionary->Text(index.row()));
     if (role == Qt::CheckStateRole)
         return IsChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
     return {};

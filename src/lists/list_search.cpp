@@ -14,20 +14,8 @@
 #include "platform/translation/lookup.h"
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
+#include "shell/qt_texts.h"
 #include "ui_list_search_frame.h"
-
-namespace {
-
-QString ToQString(const WideString& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-WideString ToWide(const QString& text) {
-    return WideString(reinterpret_cast<const char16_t*>(text.utf16()),
-                      static_cast<size_t>(text.size()));
-}
-
-}  // namespace
 
 // --- TListSearch ---
 
@@ -135,7 +123,7 @@ void TListSearchFrame::Next() {
 
 void TListSearchFrame::AddColumn(uint32_t fieldId, const WideString& caption) {
     Columns.push_back({fieldId, caption});
-    CBColumn->addItem(ToQString(caption));
+    CBColumn->addItem(FromWide(caption));
     if (CBColumn->currentIndex() < 0)
         CBColumn->setCurrentIndex(0);
 }

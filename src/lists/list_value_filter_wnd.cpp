@@ -22,18 +22,10 @@
 #include "shell/dialog_support.h"
 #include "shell/gui_application.h"
 #include "shell/interface_locale.h"
+#include "shell/qt_texts.h"
 #include "shell/window_translation.h"
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-WideString ToWide(const QString& text) {
-    return WideString(reinterpret_cast<const char16_t*>(text.utf16()),
-                      static_cast<size_t>(text.size()));
-}
 
 // A funnel, grey when the filter is off; green with a white tick when on.
 QPixmap CheckGlyph(bool on, int size) {
@@ -165,11 +157,6 @@ void ForEachLine(std::u16string_view text, Take take) {
     }
 }
 
-QString AsQString(std::u16string_view text) {
-    return QString(reinterpret_cast<const QChar*>(text.data()),
-                   static_cast<qsizetype>(text.size()));
-}
-
 }  // namespace
 
 QToolButton* MakeFilterCheckButton(QWidget* parent, int size) {
@@ -287,7 +274,7 @@ void TListFilterWnd::EnsureValues() const {
     QStringList items;
     items.reserve(static_cast<qsizetype>(values.size()) + 1);
     for (const WideString& value : values)
-        items.append(ToQString(value));
+        items.append(FromWide(value));
     // As SetValues at the load: the chosen text found exactly, else appended.
     int chosen = -1;
     if (FDeferredChosen) {
@@ -317,7 +304,7 @@ void TListFilterWnd::SetValue(const WideString& value) {
         const QSignalBlocker blocker(CBDictionary);
         const bool wasBusy = Busy;
         Busy = true;
-        const QString text = ToQString(value);
+        const QString text = FromWide(value);
         CBDictionary->setCurrentIndex(-1);
         int index = CBDictionary->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index < 0) {
@@ -349,7 +336,7 @@ void TListFilterWnd::SetValues(const std::vector<WideString>& values) {
     QStringList items;
     items.reserve(static_cast<qsizetype>(values.size()));
     for (const WideString& value : values)
-        items.append(ToQString(value));
+        items.append(FromWide(value));
     CBDictionary->addItems(items);
     if (index != -1 && IsActive()) {
         auto onChange = std::move(OnChange);
@@ -462,7 +449,7 @@ std::vector<WideString> TProductsFilterWnd::ValuesOf(const TSelectResult* result
             }
             textconv::LowerCaseUtf16(
                 ChoiceText(*result, column, choice.Row, values, otherMade, otherValue), otherKey);
-            const int order = collator.compare(AsQString(wholeKey), AsQString(otherKey));
+            const int order = collator.compare(FromWide(wholeKey), FromWide(otherKey));
             if (order < 0 || (order == 0 && wholeKey < otherKey)) {
                 choice.Line.assign(line);
                 choice.Row = row;
@@ -478,7 +465,7 @@ std::vector<WideString> TProductsFilterWnd::ValuesOf(const TSelectResult* result
     std::vector<QCollatorSortKey> sortKeys;
     sortKeys.reserve(entries.size());
     for (const auto& entry : entries)
-        sortKeys.push_back(collator.sortKey(AsQString(entry.first)));
+        sortKeys.push_back(collator.sortKey(FromWide(entry.first)));
     std::vector<size_t> order(entries.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -511,7 +498,7 @@ std::vector<WideString> TProductsFilterWnd::SplitLines(
             textconv::LowerCaseUtf16(line, key);
             if (seen.count(key) == 0) {
                 seen.insert(keys.emplace_back(key));
-                keyed.emplace_back(ToQString(key), ToQString(line));
+                keyed.emplace_back(FromWide(key), FromWide(line));
             }
         });
     }
@@ -664,7 +651,7 @@ void TListMultifilterWnd::SetValues(const std::vector<WideString>& values) {
 
 QString TListMultifilterWnd::BoxText() const {
     const int first = FDictionary.FirstTicked();
-    return first >= 0 ? ToQString(FDictionary.Text(first)) + QStringLiteral(" ...") : QString();
+    return first >= 0 ? FromWide(FDictionary.Text(first)) + QStringLiteral(" ...") : QString();
 }
 
 void TListMultifilterWnd::SBSelectClick() {

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kSection = "BASEOBJECTLISTWND";
 constexpr uint32_t kTypeBoolean = 1;
 constexpr uint32_t kTypeMoney = 5;
 constexpr uint32_t kTypeDateTime = 7;
@@ -266,13 +265,14 @@ std::vector<std::string> TObjectListBaseWnd::ReportHeadingLines() const {
     const TMySettings& settings = Settings();
     std::string seller;
     if (!settings.Name.empty())
-        seller = GLS_LngStr(kSection, "ReportSeller", settings.Name);
+        seller = GLS_LngStr(TObjectListBaseWnd::kTextSection, "ReportSeller", settings.Name);
     if (!settings.NIP.empty())
-        seller += (seller.empty() ? "" : ", ") + GLS_LngStr(kSection, "ReportNIP", settings.NIP);
+        seller += (seller.empty() ? "" : ", ") +
+                  GLS_LngStr(TObjectListBaseWnd::kTextSection, "ReportNIP", settings.NIP);
     if (!seller.empty())
         lines.push_back(seller);
     if (const std::string period = ReportPeriodText(); !period.empty())
-        lines.push_back(GLS_LngStr(kSection, "ReportPeriod", period));
+        lines.push_back(GLS_LngStr(TObjectListBaseWnd::kTextSection, "ReportPeriod", period));
     return lines;
 }
 
@@ -306,7 +306,8 @@ void TObjectListBaseWnd::OpenOrNotify(const TListReportDialog& dialog) {
     if (dialog.GetOpenAfterSaving())
         OpenSavedFile(QString::fromStdString(dialog.GetFileName()));
     else
-        NotifyMsg(QString::fromStdString(GLS_LngStr(kSection, "ExportedSuccessfully")));
+        NotifyMsg(QString::fromStdString(
+            GLS_LngStr(TObjectListBaseWnd::kTextSection, "ExportedSuccessfully")));
 }
 
 void TObjectListBaseWnd::MakeReportTable(TTableScriptParams& params, TListReportDialog& dialog,
@@ -319,7 +320,7 @@ void TObjectListBaseWnd::MakeReportTable(TTableScriptParams& params, TListReport
     // On paper: widths from the texts, and every page numbered.
     if (withFormat) {
         FitTableToPaper(params);
-        params.PageNumberText = GLS_LngStrW(kSection, "ReportPageOf");
+        params.PageNumberText = GLS_LngStrW(TObjectListBaseWnd::kTextSection, "ReportPageOf");
     }
     Output().MakeTableScript(params);
     AfterMakeTable(params);

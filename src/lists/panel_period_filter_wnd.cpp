@@ -9,6 +9,7 @@
 #include "framework/objects/select_result.h"
 #include "lists/list_value_filter_wnd.h"
 #include "platform/translation/lookup.h"
+#include "shell/date_formats.h"
 #include "shell/gui_application.h"
 
 namespace {
@@ -16,12 +17,6 @@ namespace {
 QString ListItem(const char* key, int index) {
     return QString::fromStdString(
         GLS_GetListItem2(TPanelPeriodFilterWnd::kTextSection, key, index));
-}
-
-TDateTime DateOf(int year, int month, int day) {
-    TDateTime date = 0;
-    TryEncodeDate(year, month, day, date);
-    return date;
 }
 
 // The last day of the month (years and months counted normally).

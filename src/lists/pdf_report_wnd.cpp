@@ -11,18 +11,8 @@
 #include "lists/pdf_export_params_wnd.h"
 #include "lists/print_report_format_wnd.h"
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 #include "shell/settings/report_page_settings.h"
-
-namespace {
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
 
 TPdfReportWnd::TPdfReportWnd(TPrintReportFormatWnd* format, TPdfExportParamsWnd* params,
                              QWidget* parent)

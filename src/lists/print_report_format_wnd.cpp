@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "shell/message_boxes.h"
+#include "shell/named_controls.h"
 #include "shell/settings/report_page_settings.h"
 
 namespace {
@@ -21,12 +22,6 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high) {
     spin->setObjectName(name);
     spin->setRange(low, high);
     return spin;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(name);
-    return label;
 }
 
 }  // namespace

@@ -15,19 +15,18 @@
 #include "framework/objects/select_result.h"
 #include "lists/list_auto_search_filter_wnd.h"
 #include "lists/pick_window_parts.h"
-#include "lists/product_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/amount_text.h"
 #include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "shell/object_base_wnd.h"
 #include "shell/window_registry.h"
 
 namespace {
 
-constexpr const char* kSection = "PRODUCTSPICKWND";
-constexpr uint32_t kIdField = 461;
-constexpr uint32_t kNameField = 462;
+constexpr uint32_t kProductIdField = 461;
+constexpr uint32_t kProductNameField = 462;
 constexpr uint32_t kSymbolField = 463;
 constexpr uint32_t kUnitField = 464;
 constexpr uint32_t kNetPriceField = 466;
@@ -84,16 +83,16 @@ TProductsPickWnd::TProductsPickWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     BCancel = parts.BCancel;
 
     if (IsWindowRegistered("TProductWnd"))
-        EditWnd = GetWindowAs<TProductWnd>("TProductWnd");
+        EditWnd = GetWindowAs<TObjectBaseWnd>("TProductWnd");
     ObjectType = ObjectType::kProduct;
     Query->SetOrderMode(TSelectQuery::kOrderNone);
     Query->OnAfterExecute = [](TSelectQuery& query) { FormatProductPriceCells(query); };
-    SelectResultFrame->IdField = kIdField;
+    SelectResultFrame->IdField = kProductIdField;
     SelectResultFrame->ShowIdColumn = false;
     SelectResultFrame->SortLocally = true;
     SelectResultFrame->AutoAlign = true;
-    SelectResultFrame->AddFilter(kNameField, FilterValueType::kText, NameFilter->GetFilterWnd(),
-                                 fmRequired);
+    SelectResultFrame->AddFilter(kProductNameField, FilterValueType::kText,
+                                 NameFilter->GetFilterWnd(), fmRequired);
     SteerPickListFrom(*this, NameFilter->GetFilterWnd()->EValue);
     setMinimumSize(620, 400);
     resize(612, 370);
@@ -102,19 +101,19 @@ TProductsPickWnd::TProductsPickWnd(QWidget* parent) : TObjectListBaseWnd(parent)
 void TProductsPickWnd::OnShellLoaded() {
     TObjectListBaseWnd::OnShellLoaded();
     NameFilter->GetFilterWnd()->SetCaption(
-        QString::fromStdString(GLS_LngStr(kSection, "NameFilter")));
+        QString::fromStdString(GLS_LngStr(TProductsPickWnd::kTextSection, "NameFilter")));
 }
 
 void TProductsPickWnd::RunQuery() {
-    SelectResultFrame->SetFilterValue(kNameField, WideString(), true);
+    SelectResultFrame->SetFilterValue(kProductNameField, WideString(), true);
     if (DocumentKind && IsPricedGross(*DocumentKind)) {
         Query->SetQuery(Dbstorage::QueryKind::kPriceList);
-        SelectResultFrame->SetShownColumns({kNameField, kUnitField, kGrossPriceField});
+        SelectResultFrame->SetShownColumns({kProductNameField, kUnitField, kGrossPriceField});
         SelectResultFrame->SetWidthRatios({0.6, 0.15, 0.25});
     } else {
         Query->SetQuery(Dbstorage::QueryKind::kProductPick);
-        SelectResultFrame->SetShownColumns({kNameField, kSymbolField, kUnitField, kNetPriceField,
-                                            kGrossPriceField, kTaxRateField});
+        SelectResultFrame->SetShownColumns({kProductNameField, kSymbolField, kUnitField,
+                                            kNetPriceField, kGrossPriceField, kTaxRateField});
         // Name, symbol, unit, net price, rate, gross price (the query's order).
         SelectResultFrame->SetWidthRatios({0.4, 0.15, 0.09, 0.14, 0.08, 0.14});
     }

@@ -26,6 +26,8 @@ class TProductsPickWnd : public TObjectListBaseWnd {
     Q_OBJECT
 
   public:
+    // The section of the language files that holds the texts of its code.
+    static constexpr const char* kTextSection = "PRODUCTSPICKWND";
     explicit TProductsPickWnd(QWidget* parent = nullptr);
 
     // Switches the name filter on (empty), chooses the query and the shown

@@ -13,13 +13,9 @@
 #include "framework/core/text_utils.h"
 #include "shell/date_formats.h"
 #include "shell/interface_locale.h"
+#include "shell/qt_texts.h"
 
 namespace {
-
-WideString ToWide(const QString& text) {
-    return WideString(reinterpret_cast<const char16_t*>(text.utf16()),
-                      static_cast<size_t>(text.size()));
-}
 
 QDate DateOf(TDateTime value) {
     int year = 0, month = 0, day = 0;

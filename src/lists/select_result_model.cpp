@@ -2,12 +2,9 @@
 
 #include "framework/objects/select_result.h"
 #include "lists/select_result_frame.h"
+#include "shell/qt_texts.h"
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 Qt::Alignment ToQtAlignment(TAlignment alignment) {
     switch (alignment) {
@@ -39,7 +36,7 @@ QVariant TSelectResultModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: {
             const TSelectRecord* record = FFrame.Rows[static_cast<size_t>(index.row())];
-            return ToQString(record->GetField(FFrame.FShownColumns[column]).ShownText(FShown));
+            return FromWide(record->GetField(FFrame.FShownColumns[column]).ShownText(FShown));
         }
         case Qt::TextAlignmentRole:
             return column < FFrame.FColumnAlignments.size()
@@ -60,7 +57,7 @@ QVariant TSelectResultModel::headerData(int section, Qt::Orientation orientation
     const auto column = static_cast<size_t>(section);
     const QString padding =
         column < FFrame.FCaptionPadding.size() ? FFrame.FCaptionPadding[column] : QString();
-    return padding + ToQString(result->GetColumnAlias(FFrame.FShownColumns[column]));
+    return padding + FromWide(result->GetColumnAlias(FFrame.FShownColumns[column]));
 }
 
 void TSelectResultModel::ColumnChanged(int column) {

@@ -16,6 +16,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
+#include "shell/qt_texts.h"
 #include "shell/settings/message_templates.h"
 #include "ui_compose_email_frame.h"
 
@@ -44,10 +45,6 @@ QString ToStoredBreaks(const QString& text) {
     QString out = ToMemoBreaks(text);
     out.replace('\n', "\r\n");
     return out;
-}
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 // A toolbar picture: `glyph` drawn in the middle, in `font`.

@@ -10,16 +10,9 @@
 #include "output/message_templates_wnd.h"
 #include "output/send_email_wnd.h"
 #include "shell/dialog_support.h"
+#include "shell/qt_texts.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
-
-namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
 
 TSendEmailWndEx* TOutputEmailService::Window() {
     return KeptWindow<TSendEmailWndEx>("TSendEmailWndEx");

@@ -11,16 +11,17 @@
 #include <QVBoxLayout>
 #include <string>
 
+#include "editors/masterdata/exchange_rate_wnd.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/objects/column_sets.h"
 #include "framework/objects/object_type_codes.h"
 #include "lists/dictionary_object_store.h"
-#include "lists/exchange_rate_wnd.h"
 #include "model/currency.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/message_boxes.h"
+#include "shell/qt_texts.h"
 #include "shell/services/application_services.h"
 #include "shell/typed_number_field.h"
 
@@ -38,10 +39,6 @@ QLineEdit* AddRow(QGridLayout* grid, QWidget* parent, int row, QLabel*& label,
     grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1);
     return edit;
-}
-
-QString Trimmed(const QLineEdit* edit) {
-    return edit->text().trimmed();
 }
 
 }  // namespace
@@ -167,13 +164,13 @@ bool TCurrencyWnd::SaveObject(bool /*accepting*/) {
         }
         rate = RoundToDecimals(rate, 4);
     }
-    Currency->Sign = Trimmed(ESign).toStdU16String();
+    Currency->Sign = TrimmedWide(ESign->text());
     Currency->CurrentRate = rate;
     Currency->RateDate = RateDateFrame->GetDate();
-    Currency->NamePl = Trimmed(ENamePL).toStdU16String();
-    Currency->NamePlPlural24 = Trimmed(ENamePLPlural24).toStdU16String();
-    Currency->NamePlPlural59 = Trimmed(ENamePLPlural59).toStdU16String();
-    Currency->NameEn = Trimmed(ENameEN).toStdU16String();
+    Currency->NamePl = TrimmedWide(ENamePL->text());
+    Currency->NamePlPlural24 = TrimmedWide(ENamePLPlural24->text());
+    Currency->NamePlPlural59 = TrimmedWide(ENamePLPlural59->text());
+    Currency->NameEn = TrimmedWide(ENameEN->text());
     if (Mode == 1) {
         TSmartColsRange changed;
         for (uint32_t column : {322u, 323u, 324u, 325u, 327u, 330u, 331u})

@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 
 #include "database/query_catalogue.h"
+#include "editors/masterdata/customer_wnd.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
-#include "lists/customer_wnd.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/customer.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "database/query_catalogue.h"
+#include "editors/masterdata/product_wnd.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "lists/list_value_filter_wnd.h"
-#include "lists/product_wnd.h"
 #include "lists/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/product.h"

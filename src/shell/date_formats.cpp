@@ -109,3 +109,9 @@ QDate ParseShortDate(const QString& text) {
     }
     return {};
 }
+
+TDateTime DateOf(int year, int month, int day) {
+    TDateTime date = kNullDate;
+    TryEncodeDate(year, month, day, date);
+    return date;
+}

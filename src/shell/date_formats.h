@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTime>
 
+#include "framework/core/canonical_text.h"
+
 QString ShortDateFormat();
 QString ShortDateTimeFormat();
 QString ShortTimeFormat();
@@ -29,3 +31,6 @@ QDate ParseShortDate(const QString& text);
 // "grudnia" of a full date), a space and the year ("grudzień 2026");
 // an empty text for an invalid date.
 QString FormatMonthAndYear(const QDate& date);
+
+// The day as a stored date; kNullDate when there is no such day.
+TDateTime DateOf(int year, int month, int day);

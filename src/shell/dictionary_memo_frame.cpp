@@ -9,12 +9,9 @@
 #include "framework/core/text_conversion.h"
 #include "framework/objects/memo_dict_item.h"
 #include "shell/gui_application.h"
+#include "shell/qt_texts.h"
 
 namespace {
-
-QString ToQString(const WideString& text) {
-    return QString::fromStdU16String(text);
-}
 
 TDictionaryItem* NewPhraseItem(TDictionary& dictionary, const WideString& text, int kind) {
     TDictionaryItem* item = dictionary.AddNew();
@@ -118,7 +115,7 @@ void TDictionaryMemoFrame::FillList() {
         TDictionaryItem* item = FPhrases->ItemAt(i);
         if (item->IsDeleted)
             continue;
-        CBDictionary->addItem(ToQString(item->Text),
+        CBDictionary->addItem(FromWide(item->Text),
                               QVariant::fromValue(reinterpret_cast<quintptr>(item)));
     }
     CBDictionary->setCurrentIndex(CBDictionary->count() > 0 ? 0 : -1);
@@ -164,7 +161,7 @@ void TDictionaryMemoFrame::RestoreSnapshot() {
 
 void TDictionaryMemoFrame::SBRevertClick() {
     if (TDictionaryItem* item = SelectedPhrase())
-        MText->setPlainText(ToQString(item->Text));
+        MText->setPlainText(FromWide(item->Text));
 }
 
 void TDictionaryMemoFrame::SBSaveClick() {

@@ -15,12 +15,9 @@
 #include <string>
 
 #include "platform/translation/shells.h"
+#include "shell/qt_texts.h"
 
 namespace {
-
-QString FromWide(const std::u16string& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::optional<std::u16string> Text(const std::string& section, const QString& key) {
     static const translation::TGlsArgsW kNoArgs;

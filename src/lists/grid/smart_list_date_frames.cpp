@@ -28,7 +28,7 @@ QLabel* MakeDatePanel(QWidget* parent) {
     return panel;
 }
 
-QToolButton* MakeButton(QWidget* parent, const QString& name, const QString& text) {
+QToolButton* MakeToolButton(QWidget* parent, const QString& name, const QString& text) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
@@ -55,9 +55,9 @@ TSmartListDateFrame::TSmartListDateFrame(QWidget* parent) : QWidget(parent), FDa
     setFocusPolicy(Qt::TabFocus);
     resize(181, 27);
     DatePanel = MakeDatePanel(this);
-    SBDateOfSale = MakeButton(this, QStringLiteral("SBDateOfSale"), QStringLiteral("…"));
+    SBDateOfSale = MakeToolButton(this, QStringLiteral("SBDateOfSale"), QStringLiteral("…"));
     SBDateOfSale->setToolTip(QStringLiteral("Kalendarz"));
-    SBContinuous = MakeButton(this, QStringLiteral("SBContinuous"), QStringLiteral("M"));
+    SBContinuous = MakeToolButton(this, QStringLiteral("SBContinuous"), QStringLiteral("M"));
     SBContinuous->setCheckable(true);
     QObject::connect(SBDateOfSale, &QToolButton::clicked, this,
                      [this] { Guarded([this] { SBDateOfSaleClick(); }); });
@@ -141,7 +141,7 @@ TSmartListDateTimeFrame::TSmartListDateTimeFrame(QWidget* parent) : QWidget(pare
     setAutoFillBackground(true);
     setFocusPolicy(Qt::TabFocus);
     DatePanel = MakeDatePanel(this);
-    SBDate = MakeButton(this, QStringLiteral("SBDate"), QStringLiteral("…"));
+    SBDate = MakeToolButton(this, QStringLiteral("SBDate"), QStringLiteral("…"));
     SBDate->setToolTip(QStringLiteral("Kalendarz"));
     QObject::connect(SBDate, &QToolButton::clicked, this,
                      [this] { Guarded([this] { SBDateClick(); }); });

@@ -34,23 +34,15 @@ TChildWindowsHook& ChildWindows() {
     return hook;
 }
 
-std::u16string Wide(const std::string& text) {
-    return textconv::Utf8ToUtf16(text);
-}
-
 // The text of `key` with its two "%s" filled.
 std::u16string Text(std::string_view section, std::string_view key, const std::string& first,
                     const std::string& second) {
-    const auto& args = GLS_StrArgsW(Wide(first), Wide(second));
+    const auto& args = GLS_StrArgsW(textconv::Utf8ToUtf16(first), textconv::Utf8ToUtf16(second));
     return GLS_LngStrW(section, key, args, 2);
 }
 
 std::string SettingsPath() {
     return MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName();
-}
-
-std::string DataFilePath() {
-    return MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
 }
 
 // Writes the data file; the error message of a failure, empty on success.
@@ -186,7 +178,7 @@ void RemoveOldAutobackups(const std::string& keep) {
     }
     if (!failure.empty())
         translation::ShowMessageBox(
-            GLS_LngStrW("GENERAL", "CantRemoveOldAutobackup", Wide(failure)),
+            GLS_LngStrW("GENERAL", "CantRemoveOldAutobackup", textconv::Utf8ToUtf16(failure)),
             translation::kMbWarning);
 }
 
@@ -228,9 +220,9 @@ bool WriteAutobackup() {
             }
         }
     } catch (const std::exception& error) {
-        return translation::ShowMessageBox(
-                   GLS_LngStrW("GENERAL", "CantAutobackupPrompt", Wide(ReasonOfError(error))),
-                   translation::kMbYesNoWarning) != translation::kIdNo;
+        return translation::ShowMessageBox(GLS_LngStrW("GENERAL", "CantAutobackupPrompt",
+                                                       textconv::Utf8ToUtf16(ReasonOfError(error))),
+                                           translation::kMbYesNoWarning) != translation::kIdNo;
     }
     // Only after a backup known to hold the data as they are: that one stays.
     RemoveOldAutobackups(current);
@@ -271,4 +263,8 @@ TChildWindowsHook SetChildWindowsHook(TChildWindowsHook hook) {
     if (!hook.count || !hook.close)
         hook = {};
     return std::exchange(ChildWindows(), std::move(hook));
+}
+
+std::string DataFilePath() {
+    return MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
 }

@@ -80,3 +80,6 @@ struct TChildWindowsHook {
 // Installs the hook (one lacking either function: none) and returns the one
 // installed before.
 TChildWindowsHook SetChildWindowsHook(TChildWindowsHook hook);
+
+// The data file's path: the data folder and the data file's name.
+std::string DataFilePath();

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::shared_ptr<TDocumentOutput>& Registered() {
+std::shared_ptr<TDocumentOutput>& RegisteredDocumentOutput() {
     static std::shared_ptr<TDocumentOutput> output;
     return output;
 }
@@ -39,11 +39,11 @@ void InitPDFParams(TPDFParams& params) {
 }
 
 TDocumentOutput* DocumentOutput() {
-    return Registered().get();
+    return RegisteredDocumentOutput().get();
 }
 
 std::shared_ptr<TDocumentOutput> SetDocumentOutput(std::shared_ptr<TDocumentOutput> output) {
-    return std::exchange(Registered(), std::move(output));
+    return std::exchange(RegisteredDocumentOutput(), std::move(output));
 }
 
 std::string& PDFCertificateFile() {

@@ -18,12 +18,8 @@
 
 namespace {
 
-WideString Wide(const std::string& utf8) {
-    return textconv::Utf8ToUtf16(utf8);
-}
-
 WideString Number(int64_t value) {
-    return Wide(std::to_string(value));
+    return textconv::Utf8ToUtf16(std::to_string(value));
 }
 
 // The client's current request, cleared and opened with action 51 and the
@@ -63,7 +59,7 @@ void AddSeriesKinds(Network::TRequest& request, int kind, const std::vector<int>
         list += (list.empty() ? "" : ";") + std::to_string(other);
     }
     if (!list.empty())
-        request.Add(RequestKeys::kSeriesDocumentTypes, Wide(list));
+        request.Add(RequestKeys::kSeriesDocumentTypes, textconv::Utf8ToUtf16(list));
 }
 
 std::vector<int> SettingsSeries(int kind) {
@@ -115,9 +111,9 @@ std::string RequestTemplateSerialNo(int kind, TDateTime date, const std::string&
                                     const std::vector<int>& series) {
     Network::TRequest& request = ServiceRequest(Network::ExAction::kNextSeqNoFromTemplate);
     request.Add(RequestKeys::kDocumentType, Number(kind));
-    request.Add(RequestKeys::kDocumentDate, Wide(DateToISOText(date)));
-    request.Add(RequestKeys::kSeqNoPrefix, Wide(prefix));
-    request.Add(RequestKeys::kSeqNoSuffix, Wide(suffix));
+    request.Add(RequestKeys::kDocumentDate, textconv::Utf8ToUtf16(DateToISOText(date)));
+    request.Add(RequestKeys::kSeqNoPrefix, textconv::Utf8ToUtf16(prefix));
+    request.Add(RequestKeys::kSeqNoSuffix, textconv::Utf8ToUtf16(suffix));
     request.Add(RequestKeys::kSeqNoPadding, Number(width));
     AddSeriesKinds(request, kind, series);
     return DatabaseClient()->PostText();
@@ -161,7 +157,7 @@ bool RequestParentDocument(uint32_t invoiceDataId, uint32_t& typeId, uint32_t& o
     Network::TRequest& request = ServiceRequest(Network::ExAction::kParentOfPaymentDocument);
     request.Add(Network::Keys::kId, Number(invoiceDataId));
     std::vector<WideString> pieces;
-    if (SplitText(u';', Wide(DatabaseClient()->PostText()), pieces) != 2)
+    if (SplitText(u';', textconv::Utf8ToUtf16(DatabaseClient()->PostText()), pieces) != 2)
         return false;
     typeId = static_cast<uint32_t>(SafeStrToInt(pieces[0]));
     objectId = static_cast<uint32_t>(SafeStrToInt(pieces[1]));

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::shared_ptr<TEmailService>& Registered() {
+std::shared_ptr<TEmailService>& RegisteredEmailService() {
     static std::shared_ptr<TEmailService> service;
     return service;
 }
@@ -18,11 +18,11 @@ TEmailSender::~TEmailSender() {
 }
 
 TEmailService* EmailService() {
-    return Registered().get();
+    return RegisteredEmailService().get();
 }
 
 std::shared_ptr<TEmailService> SetEmailService(std::shared_ptr<TEmailService> service) {
-    return std::exchange(Registered(), std::move(service));
+    return std::exchange(RegisteredEmailService(), std::move(service));
 }
 
 TRememberedSmtpAccount& RememberedSmtpAccount() {

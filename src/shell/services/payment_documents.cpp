@@ -18,21 +18,11 @@
 #include "shell/services/document_editors.h"
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/services/required_part.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 
 namespace {
-
-WideString Wide(const std::string& utf8) {
-    return textconv::Utf8ToUtf16(utf8);
-}
-
-template <typename T>
-T& Required(T* part, const char* what) {
-    if (part == nullptr)
-        throw std::logic_error(std::string("a payment document lacks its ") + what);
-    return *part;
-}
 
 // The seller's account a payment document names: the default one when
 // DefaultAccount points into the list, else the first; none for an empty
@@ -41,9 +31,10 @@ std::optional<WideString> SellerAccount() {
     const TMySettings& settings = Settings();
     if (settings.DefaultAccount >= 0 &&
         static_cast<size_t>(settings.DefaultAccount) < settings.Accounts.size())
-        return Wide(settings.Accounts[static_cast<size_t>(settings.DefaultAccount)]);
+        return textconv::Utf8ToUtf16(
+            settings.Accounts[static_cast<size_t>(settings.DefaultAccount)]);
     if (!settings.Accounts.empty())
-        return Wide(settings.Accounts.front());
+        return textconv::Utf8ToUtf16(settings.Accounts.front());
     return std::nullopt;
 }
 
@@ -51,8 +42,8 @@ std::optional<WideString> SellerAccount() {
 // neither is set (a fresh install), rather than a lone comma.
 WideString SellerText() {
     TCustomer seller;
-    seller.Name = Wide(Settings().Name);
-    seller.Address = Wide(Settings().Address);
+    seller.Name = textconv::Utf8ToUtf16(Settings().Name);
+    seller.Address = textconv::Utf8ToUtf16(Settings().Address);
     if (seller.Name.IsBlank() && seller.Address.IsBlank())
         return {};
     return seller.GetNameAndAddress();
@@ -118,14 +109,14 @@ uint32_t PaymentModeOf(const TBasicInvoice& document, bool& isSale) {
 void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, bool amountGiven,
                          Money amount) {
     const TMySettings& settings = Settings();
-    TBasicDocumentData& data = Required(document.GetData(), "document data");
-    TPaymentDocumentData& payment = Required(document.GetPaymentData(), "payment data");
+    TBasicDocumentData& data = RequiredPart(document.GetData(), "document data");
+    TPaymentDocumentData& payment = RequiredPart(document.GetPaymentData(), "payment data");
     const TDocumentKind kind = document.GetKind();
     const TBasicInvoice* parent = document.GetParentInvoice();
 
     if (kind == kDocRemittance) {
         auto& form = dynamic_cast<TRemittanceForm&>(document);
-        TRemittanceFormData& remittance = Required(form.GetRemittanceData(), "remittance data");
+        TRemittanceFormData& remittance = RequiredPart(form.GetRemittanceData(), "remittance data");
         remittance.TransactionType = static_cast<uint32_t>(settings.RemittanceType);
         remittance.Purpose = static_cast<uint32_t>(settings.RemittancePurpose);
         remittance.PaymentMode = static_cast<uint32_t>(settings.RemittancePaymentMode);
@@ -188,7 +179,7 @@ uint32_t NewPaymentDocument(int& kind, const TCustomer* customer, QWidget* paren
     if (document == nullptr)
         throw std::logic_error("the payment document classes are not registered");
     document->IsNew = true;
-    Required(document->GetData(), "document data").Kind = StoredKind(wanted);
+    RequiredPart(document->GetData(), "document data").Kind = StoredKind(wanted);
     InitPaymentDocument(*document, customer, false, 0);
     const TEditorRun run = ShowDocumentEditor(wanted, document, 0, parent);
     kind = static_cast<int>(StoredKind(document->GetKind()));
@@ -249,10 +240,10 @@ uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget*
         receipt->ListOwner = 0u;
     if (auto* form = dynamic_cast<TRemittanceForm*>(copy))
         form->ListOwner = 0u;
-    TBasicDocumentData& data = Required(copy->GetData(), "document data");
+    TBasicDocumentData& data = RequiredPart(copy->GetData(), "document data");
     data.Number = WideString();
     data.IssueDate = Now();
-    TPaymentDocumentData& payment = Required(copy->GetPaymentData(), "payment data");
+    TPaymentDocumentData& payment = RequiredPart(copy->GetPaymentData(), "payment data");
     payment.RemitterFromInvoice = false;
     payment.RecipientFromInvoice = false;
     payment.AmountFromInvoice = false;

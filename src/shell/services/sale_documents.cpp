@@ -25,22 +25,12 @@
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/services/required_part.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/window_registry.h"
 
 namespace {
-
-WideString Wide(const std::string& utf8) {
-    return textconv::Utf8ToUtf16(utf8);
-}
-
-template <typename T>
-T& Required(T* part, const char* what) {
-    if (part == nullptr)
-        throw std::logic_error(std::string("a new document lacks its ") + what);
-    return *part;
-}
 
 // Gross for a product without a basis or in a gross-only document, net in a
 // net-only one; then the price the basis does not give is computed.
@@ -59,13 +49,13 @@ TCalcMode CalcModeOfDocument(const TBasicInvoice* document) {
 
 // A line for a receipt or margin invoice, whose lines are priced gross.
 void InitGrossPricedRecord(TGrossPricedRecord& line, const TProduct* product) {
-    Required(line.GetQuantity(), "quantity").Quantity = 1.0;
-    TProduct& snapshot = Required(line.GetProduct(), "product snapshot");
+    RequiredPart(line.GetQuantity(), "quantity").Quantity = 1.0;
+    TProduct& snapshot = RequiredPart(line.GetProduct(), "product snapshot");
     if (product != nullptr) {
         snapshot.CopyValues(*product, false, true);
     } else {
         snapshot.TaxRate = Settings().TaxRate;
-        snapshot.Unit = Wide(Settings().Unit);
+        snapshot.Unit = textconv::Utf8ToUtf16(Settings().Unit);
     }
     if (snapshot.CalcBy.GetValue() == kBasisNone)
         snapshot.CalcBy = kBasisGross;
@@ -76,7 +66,7 @@ void InitGrossPricedRecord(TGrossPricedRecord& line, const TProduct* product) {
 // when none is given, each flagged new and initialised by `init`.
 template <typename TLine, typename TInit>
 void AddLines(TBasicObjectList* list, const TProductSelection* products, TInit init) {
-    Required(list, "line list");
+    RequiredPart(list, "line list");
     auto add = [&](const TProduct* product) {
         auto* line = dynamic_cast<TLine*>(list->AddNew());
         if (line == nullptr)
@@ -93,7 +83,7 @@ void AddLines(TBasicObjectList* list, const TProductSelection* products, TInit i
 }
 
 WideString NextNumber(int kind, TDateTime date) {
-    return Wide(ProposeTemplateSerialNo(kind, date));
+    return textconv::Utf8ToUtf16(ProposeTemplateSerialNo(kind, date));
 }
 
 // Stores the copy with its payment documents under fresh numbers, then
@@ -103,20 +93,20 @@ bool StorePackage(TBasicInvoice& copy, int kind) {
                                     translation::kMbYesNoQuestion) != translation::kIdYes)
         return false;
     const TDateTime now = Now();
-    TRemittanceFormsList& forms = Required(copy.GetRemittanceForms(), "remittance forms");
+    TRemittanceFormsList& forms = RequiredPart(copy.GetRemittanceForms(), "remittance forms");
     for (int32_t i = 0; i < forms.GetCount(); ++i)
         if (TRemittanceForm* form = forms.TypedItem(i))
-            Required(form->GetData(), "document data").IssueDate = now;
-    TPaymentReceiptsList& receipts = Required(copy.GetPaymentReceipts(), "payment receipts");
+            RequiredPart(form->GetData(), "document data").IssueDate = now;
+    TPaymentReceiptsList& receipts = RequiredPart(copy.GetPaymentReceipts(), "payment receipts");
     for (int32_t i = 0; i < receipts.GetCount(); ++i) {
         TPaymentReceipt* receipt = receipts.TypedItem(i);
         if (receipt == nullptr)
             continue;
-        TBasicDocumentData& data = Required(receipt->GetData(), "document data");
+        TBasicDocumentData& data = RequiredPart(receipt->GetData(), "document data");
         data.IssueDate = now;
         data.Number = NextNumber(static_cast<int>(StoredKind(receipt->GetKind())), now);
     }
-    Required(copy.GetData(), "document data").Number = NextNumber(kind, now);
+    RequiredPart(copy.GetData(), "document data").Number = NextNumber(kind, now);
     copy.IsNew = true;
     copy.CreateWithChildren(std::nullopt, std::nullopt);
     // Every change of stored data reaches the data file at once; a failed
@@ -184,35 +174,35 @@ std::string ProposeTemplateSerialNo(int kind, TDateTime date) {
 
 void FillSellerFromSettings(TCustomer& party, bool keepTaxIds) {
     const TMySettings& settings = Settings();
-    party.Name = Wide(settings.Name);
-    party.Address = Wide(settings.Address);
+    party.Name = textconv::Utf8ToUtf16(settings.Name);
+    party.Address = textconv::Utf8ToUtf16(settings.Address);
     if (keepTaxIds)
         CompleteSellerTaxIds(party);
     else {
-        party.VatId = Wide(settings.NIP);
-        party.Pesel = Wide(settings.PESEL);
+        party.VatId = textconv::Utf8ToUtf16(settings.NIP);
+        party.Pesel = textconv::Utf8ToUtf16(settings.PESEL);
     }
-    party.Phone = Wide(settings.Phone);
-    party.Email = Wide(settings.Email);
-    party.Website = Wide(settings.Website);
-    party.Fax = Wide(settings.Fax);
-    party.BankAccount = Wide(settings.GetSellerDefaultAccountString());
-    party.IdNumber = Wide(settings.IDNo);
-    party.IdIssuer = Wide(settings.IDIssuer);
+    party.Phone = textconv::Utf8ToUtf16(settings.Phone);
+    party.Email = textconv::Utf8ToUtf16(settings.Email);
+    party.Website = textconv::Utf8ToUtf16(settings.Website);
+    party.Fax = textconv::Utf8ToUtf16(settings.Fax);
+    party.BankAccount = textconv::Utf8ToUtf16(settings.GetSellerDefaultAccountString());
+    party.IdNumber = textconv::Utf8ToUtf16(settings.IDNo);
+    party.IdIssuer = textconv::Utf8ToUtf16(settings.IDIssuer);
     party.IdDate = settings.IDDate;
 }
 
 void CompleteSellerTaxIds(TCustomer& party) {
     const TMySettings& settings = Settings();
     if (party.VatId.IsBlank())
-        party.VatId = Wide(TrimAsciiBlanks(settings.NIP));
+        party.VatId = textconv::Utf8ToUtf16(TrimAsciiBlanks(settings.NIP));
     if (party.Pesel.IsBlank())
-        party.Pesel = Wide(TrimAsciiBlanks(settings.PESEL));
+        party.Pesel = textconv::Utf8ToUtf16(TrimAsciiBlanks(settings.PESEL));
 }
 
 void InitSaleDocument(TBasicInvoice& document) {
-    TBasicDocumentData& data = Required(document.GetData(), "document data");
-    TBasicInvoiceData& invoice = Required(document.GetInvoiceData(), "invoice data");
+    TBasicDocumentData& data = RequiredPart(document.GetData(), "document data");
+    TBasicInvoiceData& invoice = RequiredPart(document.GetInvoiceData(), "invoice data");
     const TMySettings& settings = Settings();
     const TNewDocumentDefaults defaults = NewDocumentDefaultsOf(document.GetKind());
     const TDateTime now = Now();
@@ -220,13 +210,13 @@ void InitSaleDocument(TBasicInvoice& document) {
     data.Language = defaults.DocsLanguage ? static_cast<uint32_t>(settings.DocsLanguage) : 0u;
     data.IssueDate = now;
     invoice.VatDate = now;
-    data.IssuePlace = Wide(settings.Place);
+    data.IssuePlace = textconv::Utf8ToUtf16(settings.Place);
     if (defaults.CustomerDiscount || settings.DiscountType != kDiscountCustomer)
         invoice.DiscountType = static_cast<uint32_t>(settings.DiscountType);
     if (invoice.DiscountType.GetValue() == kDiscountDocument)
         invoice.Discount = settings.DiscountValue;
 
-    FillSellerFromSettings(Required(data.GetIssuer(), "issuer"), false);
+    FillSellerFromSettings(RequiredPart(data.GetIssuer(), "issuer"), false);
 
     if (defaults.SettingsCurrency) {
         data.Currency = static_cast<uint32_t>(settings.Currency);
@@ -253,14 +243,14 @@ void InitSaleDocument(TBasicInvoice& document) {
 
 void InitInvoiceRecord(TRegInvoiceRecordBase& line, const TProduct* product,
                        const TBasicInvoice& document) {
-    Required(line.GetQuantity(), "quantity").Quantity = 1.0;
-    TProduct& snapshot = Required(line.GetProduct(), "product snapshot");
+    RequiredPart(line.GetQuantity(), "quantity").Quantity = 1.0;
+    TProduct& snapshot = RequiredPart(line.GetProduct(), "product snapshot");
     if (product != nullptr) {
         snapshot.CopyValues(*product, false, true);
     } else {
         snapshot.TaxRate =
             document.GetKind() == kDocVatRR ? Settings().TaxRateRR : Settings().TaxRate;
-        snapshot.Unit = Wide(Settings().Unit);
+        snapshot.Unit = textconv::Utf8ToUtf16(Settings().Unit);
     }
     ApplyPriceBasis(snapshot, CalcModeOfDocument(&document));
 }
@@ -276,16 +266,16 @@ void InitMarginInvoiceRecord(TGrossPricedRecord& line, const TProduct* product) 
 void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
                           const TCrtInvoice* invoice) {
     line.Title = GLS_LngStrW("PRODUCTSGRIDFRAME", "CrtTitle");
-    TCrtSubrecord& before = Required(line.GetBefore(), "before state");
-    TCrtSubrecord& after = Required(line.GetAfter(), "after state");
+    TCrtSubrecord& before = RequiredPart(line.GetBefore(), "before state");
+    TCrtSubrecord& after = RequiredPart(line.GetAfter(), "after state");
     for (TCrtSubrecord* state : {&before, &after}) {
-        Required(state->GetQuantity(), "quantity").Quantity = 1.0;
-        TProduct& snapshot = Required(state->GetProduct(), "product snapshot");
+        RequiredPart(state->GetQuantity(), "quantity").Quantity = 1.0;
+        TProduct& snapshot = RequiredPart(state->GetProduct(), "product snapshot");
         if (product != nullptr) {
             snapshot.CopyValues(*product, false, true);
         } else {
             snapshot.TaxRate = Settings().TaxRate;
-            snapshot.Unit = Wide(Settings().Unit);
+            snapshot.Unit = textconv::Utf8ToUtf16(Settings().Unit);
         }
         ApplyPriceBasis(snapshot, CalcModeOfDocument(invoice));
     }
@@ -318,30 +308,31 @@ uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
     if (document == nullptr)
         throw std::logic_error("no document class for kind " + std::to_string(kind));
     const TMySettings& settings = Settings();
-    TBasicDocumentData& data = Required(document->GetData(), "document data");
-    TBasicInvoiceData& invoice = Required(document->GetInvoiceData(), "invoice data");
+    TBasicDocumentData& data = RequiredPart(document->GetData(), "document data");
+    TBasicInvoiceData& invoice = RequiredPart(document->GetInvoiceData(), "invoice data");
     document->IsNew = true;
     data.Kind = StoredKind(wanted);
     data.Duplicate = duplicate;
     InitSaleDocument(*document);
 
     if (customer != nullptr && wanted != kDocDailyReport)
-        Required(data.GetRecipient(), "recipient").CopyValues(*customer, false, true);
+        RequiredPart(data.GetRecipient(), "recipient").CopyValues(*customer, false, true);
 
     if (auto* sale = dynamic_cast<TSaleDocument*>(document)) {
-        TPaymentTerms& terms = Required(sale->GetPaymentTerms(), "payment terms");
+        TPaymentTerms& terms = RequiredPart(sale->GetPaymentTerms(), "payment terms");
         terms.DueDate = Now();
         terms.Mode = static_cast<uint32_t>(settings.PaymentType);
         terms.Kind = static_cast<uint32_t>(settings.PaymentTiming);
         terms.Count = settings.PaymentTimingCount;
-        Required(sale->GetSaleData(), "sale data").DelayedOwnershipTransfer =
+        RequiredPart(sale->GetSaleData(), "sale data").DelayedOwnershipTransfer =
             settings.DelayedOwnership;
     }
 
     if (auto* regular = dynamic_cast<TRegularInvoice*>(document)) {
         if (wanted != kDocInternal) {
             invoice.Territoriality = static_cast<uint32_t>(settings.Teritoriality);
-            Required(regular->GetSaleData(), "sale data").ContinuousSale = settings.ContinuousSale;
+            RequiredPart(regular->GetSaleData(), "sale data").ContinuousSale =
+                settings.ContinuousSale;
         }
         data.UndefinedRecipient = wanted == kDocInternal;
         AddLines<TRegInvoiceRecordBase>(regular->GetRecords(), products,
@@ -349,7 +340,7 @@ uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
                                             InitInvoiceRecord(line, p, *document);
                                         });
     } else if (auto* rr = dynamic_cast<TRRInvoice*>(document)) {
-        TRRInvoiceData& fund = Required(rr->GetRRData(), "RR data");
+        TRRInvoiceData& fund = RequiredPart(rr->GetRRData(), "RR data");
         fund.CompensateFund = settings.CompensateVatRRFund;
         fund.Fund = static_cast<uint32_t>(settings.VatRRFund);
         fund.FundApproximate = settings.ApproximateVatRRFund;
@@ -371,14 +362,14 @@ uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
         AddLines<TGrossPricedRecord>(margin->GetRecords(), products, InitMarginInvoiceRecord);
     } else if (auto* note = dynamic_cast<TCrtNote*>(document)) {
         invoice.Territoriality = 0u;
-        TCrtDocumentData& corrected = Required(note->GetCorrectedData(), "corrected data");
-        TCustomer& purchaser = Required(corrected.GetPurchaser(), "corrected purchaser");
-        purchaser.Name = Wide(settings.Name);
-        purchaser.Address = Wide(settings.Address);
-        purchaser.VatId = Wide(settings.NIP);
+        TCrtDocumentData& corrected = RequiredPart(note->GetCorrectedData(), "corrected data");
+        TCustomer& purchaser = RequiredPart(corrected.GetPurchaser(), "corrected purchaser");
+        purchaser.Name = textconv::Utf8ToUtf16(settings.Name);
+        purchaser.Address = textconv::Utf8ToUtf16(settings.Address);
+        purchaser.VatId = textconv::Utf8ToUtf16(settings.NIP);
     } else if (auto* correction = dynamic_cast<TCrtInvoice*>(document)) {
         invoice.Territoriality = static_cast<uint32_t>(settings.Teritoriality);
-        Required(correction->GetCorrectedData(), "corrected data").ContinuousSale =
+        RequiredPart(correction->GetCorrectedData(), "corrected data").ContinuousSale =
             settings.ContinuousSale;
         AddLines<TCrtInvoiceRecord>(correction->GetRecords(), products,
                                     [&](TCrtInvoiceRecord& line, const TProduct* p) {
@@ -408,7 +399,7 @@ uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent) {
     invoice->FillCorrectionInvoice(*correction, toZero);
     // The corrected invoice gives the seller; what it lacks of the seller's
     // tax ids the settings give (the corrected part keeps the invoice's).
-    CompleteSellerTaxIds(Required(correction->GetIssuer(), "issuer"));
+    CompleteSellerTaxIds(RequiredPart(correction->GetIssuer(), "issuer"));
     return ShowDocumentEditor(kDocCorrectionInvoice, correction, 0, parent).StoredId;
 }
 
@@ -444,10 +435,10 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
     copy->IsNew = true;
     // The source's seller stays; a tax id or PESEL it lacks comes from the
     // settings, as on any new document.
-    CompleteSellerTaxIds(Required(copy->GetIssuer(), "issuer"));
-    Required(copy->GetPayments(), "payments").RemoveAll();
-    TBasicDocumentData& data = Required(copy->GetData(), "document data");
-    TBasicInvoiceData& invoice = Required(copy->GetInvoiceData(), "invoice data");
+    CompleteSellerTaxIds(RequiredPart(copy->GetIssuer(), "issuer"));
+    RequiredPart(copy->GetPayments(), "payments").RemoveAll();
+    TBasicDocumentData& data = RequiredPart(copy->GetData(), "document data");
+    TBasicInvoiceData& invoice = RequiredPart(copy->GetInvoiceData(), "invoice data");
     const TDateTime now = Now();
     if (duplicate) {
         data.DuplicateDate = now;
@@ -459,13 +450,13 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
         invoice.VatDate = now;
         data.DuplicateDate = now;
         if (auto* sale = dynamic_cast<TSaleDocument*>(copy)) {
-            Required(sale->GetPaymentTerms(), "payment terms").DueDate = now;
-            Required(sale->GetSaleData(), "sale data").SaleDate = now;
+            RequiredPart(sale->GetPaymentTerms(), "payment terms").DueDate = now;
+            RequiredPart(sale->GetSaleData(), "sale data").SaleDate = now;
         }
     }
 
-    TRemittanceFormsList& forms = Required(copy->GetRemittanceForms(), "remittance forms");
-    TPaymentReceiptsList& receipts = Required(copy->GetPaymentReceipts(), "payment receipts");
+    TRemittanceFormsList& forms = RequiredPart(copy->GetRemittanceForms(), "remittance forms");
+    TPaymentReceiptsList& receipts = RequiredPart(copy->GetPaymentReceipts(), "payment receipts");
     const int32_t attached = forms.GetActiveCount() + receipts.GetActiveCount();
     if (!withAttached) {
         forms.RemoveAll();

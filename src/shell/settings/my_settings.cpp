@@ -11,13 +11,13 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
+#include "shell/settings/settings_sections.h"
 
 namespace {
 
 constexpr const char* kLanguages = "LANGUAGES";
 constexpr const char* kGeneral = "GENERAL";
 constexpr const char* kSeller = "DEFAULT_SELLER";
-constexpr const char* kInvoice = "DEFAULT_INVOICE";
 constexpr const char* kHints = "HINTS";
 constexpr const char* kSerials = "SERIALS";
 constexpr const char* kInvoiceList = "INVOICE_LIST";
@@ -29,9 +29,9 @@ constexpr const char* kEmail = "EMAIL";
 
 // The order in which a new file gets its sections.
 constexpr const char* kSectionOrder[] = {
-    kLanguages,       kGeneral,     kSeller,   kInvoice,   kHints,
-    kSerials,         kInvoiceList, kSpecials, kPayments,  kReports,
-    "INVOICE_MATRIX", "COLORS",     "SPACING", kSignature, kEmail,
+    kLanguages,       kGeneral,     kSeller,   kInvoiceSection, kHints,
+    kSerials,         kInvoiceList, kSpecials, kPayments,       kReports,
+    "INVOICE_MATRIX", "COLORS",     "SPACING", kSignature,      kEmail,
 };
 
 // 1 January 2000, what a file without IDDate gives.
@@ -194,16 +194,16 @@ void TMySettings::LoadFromFile(const std::string& path) {
     ProductsAutoSave = file.ReadBool(kGeneral, "ProductsAutoSave", ProductsAutoSave);
     LoadHints(file);
 
-    Unit = file.ReadEscapedString(kInvoice, "Unit", Unit);
-    TaxRate = file.ReadFloat(kInvoice, "TaxRate", TaxRate);
+    Unit = file.ReadEscapedString(kInvoiceSection, "Unit", Unit);
+    TaxRate = file.ReadFloat(kInvoiceSection, "TaxRate", TaxRate);
     if (TaxRate == 22.0)
         TaxRate = 23.0;
-    TaxRateRR = file.ReadFloat(kInvoice, "TaxRateRR", TaxRateRR);
+    TaxRateRR = file.ReadFloat(kInvoiceSection, "TaxRateRR", TaxRateRR);
     if (TaxRateRR == 5.0 || TaxRateRR == 6.0)
         TaxRateRR = 7.0;
-    InvoiceMode = Within(file.ReadInteger(kInvoice, "InvoiceMode", InvoiceMode), 1, 3, 3);
-    DefaultPages = Within(file.ReadInteger(kInvoice, "DefaultPages", DefaultPages), 0, 6, 0);
-    CopyCount = file.ReadInteger(kInvoice, "CopyCount", CopyCount);
+    InvoiceMode = Within(file.ReadInteger(kInvoiceSection, "InvoiceMode", InvoiceMode), 1, 3, 3);
+    DefaultPages = Within(file.ReadInteger(kInvoiceSection, "DefaultPages", DefaultPages), 0, 6, 0);
+    CopyCount = file.ReadInteger(kInvoiceSection, "CopyCount", CopyCount);
 
     DoAutobackup = file.ReadBool(kGeneral, "DoAutobackup", DoAutobackup);
     CompressAutobackup = file.ReadBool(kGeneral, "CompressAutobackup", CompressAutobackup);
@@ -261,41 +261,47 @@ void TMySettings::LoadSeller(const TIniFile& file) {
 }
 
 void TMySettings::LoadInvoiceDefaults(const TIniFile& file) {
-    Place = file.ReadString(kInvoice, "Place", Place);
+    Place = file.ReadString(kInvoiceSection, "Place", Place);
     // Kinds 11 to 13 have no new document of their own.
-    Type = Within(file.ReadInteger(kInvoice, "Type", Type), 1, 10, 1);
-    ContinuousSale = file.ReadBool(kInvoice, "ContinuousSale", ContinuousSale);
-    Currency = Within(file.ReadInteger(kInvoice, "Currency", Currency), 1, 150, 1);
-    Teritoriality = Within(file.ReadInteger(kInvoice, "Teritoriality", Teritoriality), 0, 2, 0);
-    DefaultRRInvPrintedBy =
-        Within(file.ReadInteger(kInvoice, "DefaultRRInvPrintedBy", DefaultRRInvPrintedBy), 0, 1, 0);
-    PaymentType = Within(file.ReadInteger(kInvoice, "PaymentType", PaymentType), 0, 7, 0);
+    Type = Within(file.ReadInteger(kInvoiceSection, "Type", Type), 1, 10, 1);
+    ContinuousSale = file.ReadBool(kInvoiceSection, "ContinuousSale", ContinuousSale);
+    Currency = Within(file.ReadInteger(kInvoiceSection, "Currency", Currency), 1, 150, 1);
+    Teritoriality =
+        Within(file.ReadInteger(kInvoiceSection, "Teritoriality", Teritoriality), 0, 2, 0);
+    DefaultRRInvPrintedBy = Within(
+        file.ReadInteger(kInvoiceSection, "DefaultRRInvPrintedBy", DefaultRRInvPrintedBy), 0, 1, 0);
+    PaymentType = Within(file.ReadInteger(kInvoiceSection, "PaymentType", PaymentType), 0, 7, 0);
 
     // Earlier versions kept only a term in days.
-    if (!file.ValueExists(kInvoice, "PaymentTiming") &&
-        !file.ValueExists(kInvoice, "PaymentTimingCount") &&
-        file.ValueExists(kInvoice, "PaymentTerm")) {
+    if (!file.ValueExists(kInvoiceSection, "PaymentTiming") &&
+        !file.ValueExists(kInvoiceSection, "PaymentTimingCount") &&
+        file.ValueExists(kInvoiceSection, "PaymentTerm")) {
         PaymentTiming = 1;
-        PaymentTimingCount = file.ReadInteger(kInvoice, "PaymentTerm", PaymentTimingCount);
+        PaymentTimingCount = file.ReadInteger(kInvoiceSection, "PaymentTerm", PaymentTimingCount);
     } else {
-        PaymentTimingCount = file.ReadInteger(kInvoice, "PaymentTimingCount", PaymentTimingCount);
-        PaymentTiming = Within(file.ReadInteger(kInvoice, "PaymentTiming", PaymentTiming), 0, 3, 1);
+        PaymentTimingCount =
+            file.ReadInteger(kInvoiceSection, "PaymentTimingCount", PaymentTimingCount);
+        PaymentTiming =
+            Within(file.ReadInteger(kInvoiceSection, "PaymentTiming", PaymentTiming), 0, 3, 1);
     }
     PaymentTimingCount = std::max(PaymentTimingCount, 1);
 
-    PaymentTimingAsDate = file.ReadBool(kInvoice, "PaymentTimingAsDate", PaymentTimingAsDate);
-    DelayedOwnership = file.ReadBool(kInvoice, "DelayedOwnership", DelayedOwnership);
-    DiscountType = Within(file.ReadInteger(kInvoice, "DiscountType", DiscountType), 1, 3, 0);
-    DiscountValue =
-        RoundToDecimals(std::fabs(file.ReadFloat(kInvoice, "DiscountValue", DiscountValue)), 4);
-    CompensateVatRRFund = file.ReadBool(kInvoice, "CompensateVatRRFund", CompensateVatRRFund);
-    ApproximateVatRRFund = file.ReadBool(kInvoice, "ApproximateVatRRFund", ApproximateVatRRFund);
-    VatRRFund = Within(file.ReadInteger(kInvoice, "VatRRFund", VatRRFund), 0, 8, 0);
+    PaymentTimingAsDate =
+        file.ReadBool(kInvoiceSection, "PaymentTimingAsDate", PaymentTimingAsDate);
+    DelayedOwnership = file.ReadBool(kInvoiceSection, "DelayedOwnership", DelayedOwnership);
+    DiscountType = Within(file.ReadInteger(kInvoiceSection, "DiscountType", DiscountType), 1, 3, 0);
+    DiscountValue = RoundToDecimals(
+        std::fabs(file.ReadFloat(kInvoiceSection, "DiscountValue", DiscountValue)), 4);
+    CompensateVatRRFund =
+        file.ReadBool(kInvoiceSection, "CompensateVatRRFund", CompensateVatRRFund);
+    ApproximateVatRRFund =
+        file.ReadBool(kInvoiceSection, "ApproximateVatRRFund", ApproximateVatRRFund);
+    VatRRFund = Within(file.ReadInteger(kInvoiceSection, "VatRRFund", VatRRFund), 0, 8, 0);
 
     Remarks.clear();
-    for (int n = 1; file.ValueExists(kInvoice, "Remark" + std::to_string(n)); ++n)
+    for (int n = 1; file.ValueExists(kInvoiceSection, "Remark" + std::to_string(n)); ++n)
         AddDistinct(Remarks, TrimAsciiBlanks(file.ReadEscapedString(
-                                 kInvoice, "Remark" + std::to_string(n), "")));
+                                 kInvoiceSection, "Remark" + std::to_string(n), "")));
 }
 
 void TMySettings::LoadHints(const TIniFile& file) {
@@ -399,12 +405,12 @@ void TMySettings::SaveToFile(const std::string& path) {
     file.WriteBool(kGeneral, "CustomersAutoSave", CustomersAutoSave);
     file.WriteBool(kGeneral, "ProductsAutoSave", ProductsAutoSave);
     SaveHints(file);
-    file.WriteEscapedString(kInvoice, "Unit", Unit);
-    file.WriteFloat(kInvoice, "TaxRate", TaxRate);
-    file.WriteFloat(kInvoice, "TaxRateRR", TaxRateRR);
-    file.WriteInteger(kInvoice, "InvoiceMode", InvoiceMode);
-    file.WriteInteger(kInvoice, "DefaultPages", DefaultPages);
-    file.WriteInteger(kInvoice, "CopyCount", CopyCount);
+    file.WriteEscapedString(kInvoiceSection, "Unit", Unit);
+    file.WriteFloat(kInvoiceSection, "TaxRate", TaxRate);
+    file.WriteFloat(kInvoiceSection, "TaxRateRR", TaxRateRR);
+    file.WriteInteger(kInvoiceSection, "InvoiceMode", InvoiceMode);
+    file.WriteInteger(kInvoiceSection, "DefaultPages", DefaultPages);
+    file.WriteInteger(kInvoiceSection, "CopyCount", CopyCount);
     file.WriteBool(kGeneral, "DoAutobackup", DoAutobackup);
     file.WriteBool(kGeneral, "CompressAutobackup", CompressAutobackup);
     file.WriteBool(kGeneral, "ExchangeRatesAutoUpdate", ExchangeRatesAutoUpdate);
@@ -449,22 +455,22 @@ void TMySettings::SaveSeller(TIniFile& file) const {
 }
 
 void TMySettings::SaveInvoiceDefaults(TIniFile& file) const {
-    file.WriteString(kInvoice, "Place", Place);
-    file.WriteInteger(kInvoice, "Type", Type);
-    file.WriteBool(kInvoice, "ContinuousSale", ContinuousSale);
-    file.WriteInteger(kInvoice, "Currency", Currency);
-    file.WriteInteger(kInvoice, "Teritoriality", Teritoriality);
-    file.WriteInteger(kInvoice, "DefaultRRInvPrintedBy", DefaultRRInvPrintedBy);
-    file.WriteInteger(kInvoice, "PaymentType", PaymentType);
-    file.WriteInteger(kInvoice, "PaymentTiming", PaymentTiming);
-    file.WriteInteger(kInvoice, "PaymentTimingCount", PaymentTimingCount);
-    file.WriteBool(kInvoice, "PaymentTimingAsDate", PaymentTimingAsDate);
-    file.WriteBool(kInvoice, "DelayedOwnership", DelayedOwnership);
-    file.WriteInteger(kInvoice, "DiscountType", DiscountType);
-    file.WriteFloat(kInvoice, "DiscountValue", DiscountValue);
-    file.WriteBool(kInvoice, "CompensateVatRRFund", CompensateVatRRFund);
-    file.WriteBool(kInvoice, "ApproximateVatRRFund", ApproximateVatRRFund);
-    file.WriteInteger(kInvoice, "VatRRFund", VatRRFund);
+    file.WriteString(kInvoiceSection, "Place", Place);
+    file.WriteInteger(kInvoiceSection, "Type", Type);
+    file.WriteBool(kInvoiceSection, "ContinuousSale", ContinuousSale);
+    file.WriteInteger(kInvoiceSection, "Currency", Currency);
+    file.WriteInteger(kInvoiceSection, "Teritoriality", Teritoriality);
+    file.WriteInteger(kInvoiceSection, "DefaultRRInvPrintedBy", DefaultRRInvPrintedBy);
+    file.WriteInteger(kInvoiceSection, "PaymentType", PaymentType);
+    file.WriteInteger(kInvoiceSection, "PaymentTiming", PaymentTiming);
+    file.WriteInteger(kInvoiceSection, "PaymentTimingCount", PaymentTimingCount);
+    file.WriteBool(kInvoiceSection, "PaymentTimingAsDate", PaymentTimingAsDate);
+    file.WriteBool(kInvoiceSection, "DelayedOwnership", DelayedOwnership);
+    file.WriteInteger(kInvoiceSection, "DiscountType", DiscountType);
+    file.WriteFloat(kInvoiceSection, "DiscountValue", DiscountValue);
+    file.WriteBool(kInvoiceSection, "CompensateVatRRFund", CompensateVatRRFund);
+    file.WriteBool(kInvoiceSection, "ApproximateVatRRFund", ApproximateVatRRFund);
+    file.WriteInteger(kInvoiceSection, "VatRRFund", VatRRFund);
 }
 
 void TMySettings::SaveHints(TIniFile& file) const {

@@ -9,10 +9,10 @@
 #include "framework/core/my_application.h"
 #include "shell/settings/ini_file.h"
 #include "shell/settings/my_settings.h"
+#include "shell/settings/settings_sections.h"
 
 namespace {
 
-constexpr const char* kInvoice = "DEFAULT_INVOICE";
 constexpr const char* kMatrix = "INVOICE_MATRIX";
 constexpr const char* kColors = "COLORS";
 constexpr const char* kSpacing = "SPACING";
@@ -82,27 +82,28 @@ struct TImageKeys {
 
 void LoadImage(const TIniFile& file, const TImageKeys& keys, TDocumentImage& image) {
     const std::string prefix = keys.prefix;
-    image.FileName = file.ReadString(kInvoice, prefix + "File", image.FileName);
+    image.FileName = file.ReadString(kInvoiceSection, prefix + "File", image.FileName);
     TMySettings::CorrectFilePath(image.FileName);
     if (keys.size) {
-        image.Width = file.ReadInteger(kInvoice, prefix + "Width", image.Width);
-        image.Height = file.ReadInteger(kInvoice, prefix + "Height", image.Height);
+        image.Width = file.ReadInteger(kInvoiceSection, prefix + "Width", image.Width);
+        image.Height = file.ReadInteger(kInvoiceSection, prefix + "Height", image.Height);
     }
-    image.Quality = file.ReadInteger(kInvoice, prefix + "Quality", image.Quality);
+    image.Quality = file.ReadInteger(kInvoiceSection, prefix + "Quality", image.Quality);
     if (keys.size)
-        image.Proportional = file.ReadBool(kInvoice, prefix + "Proportional", image.Proportional);
+        image.Proportional =
+            file.ReadBool(kInvoiceSection, prefix + "Proportional", image.Proportional);
 }
 
 void SaveImage(TIniFile& file, const TImageKeys& keys, const TDocumentImage& image) {
     const std::string prefix = keys.prefix;
-    file.WriteString(kInvoice, prefix + "File", image.FileName);
+    file.WriteString(kInvoiceSection, prefix + "File", image.FileName);
     if (keys.size) {
-        file.WriteInteger(kInvoice, prefix + "Width", image.Width);
-        file.WriteInteger(kInvoice, prefix + "Height", image.Height);
+        file.WriteInteger(kInvoiceSection, prefix + "Width", image.Width);
+        file.WriteInteger(kInvoiceSection, prefix + "Height", image.Height);
     }
-    file.WriteInteger(kInvoice, prefix + "Quality", image.Quality);
+    file.WriteInteger(kInvoiceSection, prefix + "Quality", image.Quality);
     if (keys.size)
-        file.WriteBool(kInvoice, prefix + "Proportional", image.Proportional);
+        file.WriteBool(kInvoiceSection, prefix + "Proportional", image.Proportional);
 }
 
 int MatrixIndex(int column, int row) {
@@ -244,24 +245,26 @@ TDocItem TMySettings::IntegerToDocItemCode(int code) {
 
 void TMySettings::LoadLayout(const TIniFile& file) {
     // No earlier default footer is known to replace, so every stored one stays.
-    AdFooter = file.ReadEscapedString(kInvoice, "AdFooter", GetDefaultAdFooter());
-    PrintAdFooter = file.ReadBool(kInvoice, "PrintAdFooter", true);
-    AdFooterAsImage = file.ReadBool(kInvoice, "AdFooterAsImage", AdFooterAsImage);
+    AdFooter = file.ReadEscapedString(kInvoiceSection, "AdFooter", GetDefaultAdFooter());
+    PrintAdFooter = file.ReadBool(kInvoiceSection, "PrintAdFooter", true);
+    AdFooterAsImage = file.ReadBool(kInvoiceSection, "AdFooterAsImage", AdFooterAsImage);
     LoadImage(file, {"AdFooter", true}, AdFooterImage);
-    PrintLogo = file.ReadBool(kInvoice, "PrintLogo", PrintLogo);
+    PrintLogo = file.ReadBool(kInvoiceSection, "PrintLogo", PrintLogo);
     LoadImage(file, {"Logo", true}, LogoImage);
-    PrintPageBcg = file.ReadBool(kInvoice, "PrintPageBcg", PrintPageBcg);
+    PrintPageBcg = file.ReadBool(kInvoiceSection, "PrintPageBcg", PrintPageBcg);
     LoadImage(file, {"PageBcg", false}, PageBcgImage);
-    PrintIssuerSignature = file.ReadBool(kInvoice, "PrintIssuerSignature", PrintIssuerSignature);
-    PrintIssuerFacsimile = file.ReadBool(kInvoice, "PrintIssuerFacsimile", PrintIssuerFacsimile);
+    PrintIssuerSignature =
+        file.ReadBool(kInvoiceSection, "PrintIssuerSignature", PrintIssuerSignature);
+    PrintIssuerFacsimile =
+        file.ReadBool(kInvoiceSection, "PrintIssuerFacsimile", PrintIssuerFacsimile);
     LoadImage(file, {"IssuerFacsimile", true}, IssuerFacsimileImage);
     PrintRecipientSignature =
-        file.ReadBool(kInvoice, "PrintRecipientSignature", PrintRecipientSignature);
+        file.ReadBool(kInvoiceSection, "PrintRecipientSignature", PrintRecipientSignature);
 
     // The font choice of earlier versions sets the defaults of the current keys.
     std::string face = "Times";
     int size = 10;
-    switch (file.ReadInteger(kInvoice, "FontFace", 0)) {
+    switch (file.ReadInteger(kInvoiceSection, "FontFace", 0)) {
         case 0:
             face = "Arial";
             size = 9;
@@ -281,15 +284,16 @@ void TMySettings::LoadLayout(const TIniFile& file) {
         default:
             break;
     }
-    DocumentFont.Name = file.ReadString(kInvoice, "FontName", face);
-    DocumentFont.BaseSize = file.ReadInteger(kInvoice, "FontBaseSize", size);
+    DocumentFont.Name = file.ReadString(kInvoiceSection, "FontName", face);
+    DocumentFont.BaseSize = file.ReadInteger(kInvoiceSection, "FontBaseSize", size);
     if (DocumentFont.BaseSize == 0)
         DocumentFont.BaseSize = 10;
     for (const TStyleKey& style : kStyleKeys) {
         TFontStyles& set = DocumentFont.*style.field;
         TFontStyles rebuilt = 0;
         for (const auto& [suffix, bit] : kStyleBits) {
-            if (file.ReadBool(kInvoice, std::string(style.prefix) + suffix, (set & bit) != 0))
+            if (file.ReadBool(kInvoiceSection, std::string(style.prefix) + suffix,
+                              (set & bit) != 0))
                 rebuilt |= bit;
         }
         set = rebuilt;
@@ -333,23 +337,23 @@ void TMySettings::LoadLayout(const TIniFile& file) {
 }
 
 void TMySettings::SaveLayout(TIniFile& file) const {
-    file.WriteEscapedString(kInvoice, "AdFooter", AdFooter);
-    file.WriteBool(kInvoice, "PrintAdFooter", PrintAdFooter);
-    file.WriteBool(kInvoice, "AdFooterAsImage", AdFooterAsImage);
+    file.WriteEscapedString(kInvoiceSection, "AdFooter", AdFooter);
+    file.WriteBool(kInvoiceSection, "PrintAdFooter", PrintAdFooter);
+    file.WriteBool(kInvoiceSection, "AdFooterAsImage", AdFooterAsImage);
     SaveImage(file, {"AdFooter", true}, AdFooterImage);
-    file.WriteBool(kInvoice, "PrintLogo", PrintLogo);
+    file.WriteBool(kInvoiceSection, "PrintLogo", PrintLogo);
     SaveImage(file, {"Logo", true}, LogoImage);
-    file.WriteBool(kInvoice, "PrintPageBcg", PrintPageBcg);
+    file.WriteBool(kInvoiceSection, "PrintPageBcg", PrintPageBcg);
     SaveImage(file, {"PageBcg", false}, PageBcgImage);
-    file.WriteBool(kInvoice, "PrintIssuerSignature", PrintIssuerSignature);
-    file.WriteBool(kInvoice, "PrintIssuerFacsimile", PrintIssuerFacsimile);
+    file.WriteBool(kInvoiceSection, "PrintIssuerSignature", PrintIssuerSignature);
+    file.WriteBool(kInvoiceSection, "PrintIssuerFacsimile", PrintIssuerFacsimile);
     SaveImage(file, {"IssuerFacsimile", true}, IssuerFacsimileImage);
-    file.WriteBool(kInvoice, "PrintRecipientSignature", PrintRecipientSignature);
-    file.WriteString(kInvoice, "FontName", DocumentFont.Name);
-    file.WriteInteger(kInvoice, "FontBaseSize", DocumentFont.BaseSize);
+    file.WriteBool(kInvoiceSection, "PrintRecipientSignature", PrintRecipientSignature);
+    file.WriteString(kInvoiceSection, "FontName", DocumentFont.Name);
+    file.WriteInteger(kInvoiceSection, "FontBaseSize", DocumentFont.BaseSize);
     for (const TStyleKey& style : kStyleKeys) {
         for (const auto& [suffix, bit] : kStyleBits)
-            file.WriteBool(kInvoice, std::string(style.prefix) + suffix,
+            file.WriteBool(kInvoiceSection, std::string(style.prefix) + suffix,
                            (DocumentFont.*style.field & bit) != 0);
     }
 

@@ -15,14 +15,6 @@ void RunGuarded(const std::function<void()>& action) {
     }
 }
 
-std::string TrimmedText(const QString& text) {
-    return text.trimmed().toStdString();
-}
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 int ExecRegisteredDialog(const std::string& className, QWidget* owner) {
     if (!IsWindowRegistered(className))
         return 0;

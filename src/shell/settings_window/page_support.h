@@ -8,13 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "shell/qt_texts.h"
+
 // Runs `action`; an exception it throws is shown in an error box and goes no
 // further (slots of the pages must not let one reach Qt's event loop).
 void RunGuarded(const std::function<void()>& action);
-
-// The text of a control as the settings hold it (UTF-8), trimmed of blanks.
-std::string TrimmedText(const QString& text);
-QString FromUtf8(const std::string& text);
 
 // Runs the dialog registered under `className` modally over `owner`; the
 // dialog's result, 0 when it is not registered or not a dialog.

@@ -14,10 +14,6 @@
 
 namespace {
 
-std::u16string Wide(const std::string& text) {
-    return textconv::Utf8ToUtf16(text);
-}
-
 std::u16string InitTextW(const char* key, std::u16string a1, std::u16string a2 = {},
                          std::u16string a3 = {}, int count = 1) {
     return GLS_LngStrW("INIT", key, GLS_StrArgsW(std::move(a1), std::move(a2), std::move(a3)),
@@ -25,7 +21,7 @@ std::u16string InitTextW(const char* key, std::u16string a1, std::u16string a2 =
 }
 
 std::u16string RecordText(const ELegacy_RecordError& error) {
-    const std::u16string number = Wide(std::to_string(error.RecordNumber));
+    const std::u16string number = textconv::Utf8ToUtf16(std::to_string(error.RecordNumber));
     switch (error.Part) {
         case TLegacyFilePart::Products:
             return InitTextW("LegacyRecordProduct", number);
@@ -37,7 +33,8 @@ std::u16string RecordText(const ELegacy_RecordError& error) {
     }
     if (error.DocumentNumber.empty())
         return InitTextW("LegacyRecordDocument", number);
-    return InitTextW("LegacyRecordDocumentNumbered", number, Wide(error.DocumentNumber), {}, 2);
+    return InitTextW("LegacyRecordDocumentNumbered", number,
+                     textconv::Utf8ToUtf16(error.DocumentNumber), {}, 2);
 }
 
 std::u16string FieldText(TLegacyNumberField field) {
@@ -64,14 +61,15 @@ std::u16string ProblemText(const ELegacy_RecordError& error) {
         case TProblem::Other:
             break;
     }
-    return InitTextW("LegacyProblemOther", Wide(error.Detail));
+    return InitTextW("LegacyProblemOther", textconv::Utf8ToUtf16(error.Detail));
 }
 
 // `problem`, then the question whether to go on without the earlier file
 // `name`, with buttons named by what they do; Stop, the default, leaves
 // everything as it was. True for "Skip this file".
 bool AskToSkip(const std::u16string& problem, const std::string& name) {
-    const std::u16string text = problem + u"\n\n" + InitTextW("LegacySkipFilePrompt", Wide(name));
+    const std::u16string text =
+        problem + u"\n\n" + InitTextW("LegacySkipFilePrompt", textconv::Utf8ToUtf16(name));
     return translation::ShowChoiceBox(
                text, translation::kMbYesNoWarning, GLS_LngStrW("INIT", "LegacySkipFileButton"),
                GLS_LngStrW("INIT", "LegacyStopButton")) == translation::kIdYes;
@@ -80,7 +78,7 @@ bool AskToSkip(const std::u16string& problem, const std::string& name) {
 }  // namespace
 
 std::u16string LegacyRecordErrorText(const ELegacy_RecordError& error) {
-    return InitTextW("LegacyRecordError", Wide(error.FileName), RecordText(error),
+    return InitTextW("LegacyRecordError", textconv::Utf8ToUtf16(error.FileName), RecordText(error),
                      ProblemText(error), 3);
 }
 
@@ -117,9 +115,10 @@ bool TLegacyDataConversion::Run(const std::string& folder) {
         std::string names;
         for (const std::string& name : FSkippedFiles)
             names += (names.empty() ? "" : ", ") + name;
-        translation::ShowMessageBox(InitTextW("LegacyConversionWithoutFiles", Wide(names),
-                                              Wide(folder + MyApp()->GetDataFileName()), {}, 2),
-                                    translation::kMbInformation);
+        translation::ShowMessageBox(
+            InitTextW("LegacyConversionWithoutFiles", textconv::Utf8ToUtf16(names),
+                      textconv::Utf8ToUtf16(folder + MyApp()->GetDataFileName()), {}, 2),
+            translation::kMbInformation);
     }
     return true;
 }

@@ -59,10 +59,6 @@ QString InitText(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW("INIT", key));
 }
 
-std::string DataFilePath() {
-    return MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
-}
-
 // The GUILanguage the settings file names; -1 when it names none or cannot
 // be read (the settings themselves are loaded later).
 int GUILanguageFromSettingsFile() {

@@ -19,6 +19,7 @@
 #include "shell/color_shading.h"
 #include "shell/language_frames.h"
 #include "shell/message_boxes.h"
+#include "shell/qt_texts.h"
 #include "shell/settings_window/page_support.h"
 
 namespace {
@@ -29,10 +30,6 @@ constexpr int kLockedShadePercent = 7;
 QColor FromRgbValue(std::uint32_t value) {
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));
-}
-
-QString FromWide(const std::u16string& text) {
-    return QString::fromStdU16String(text);
 }
 
 bool IsComment(const TTranslationRow& row) {

@@ -18,9 +18,9 @@
 
 #include "editor_fixture.h"
 #include "editor_output_fakes.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
-#include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "shell/services/email_service.h"
 #include "shell/window_registry.h"

@@ -20,12 +20,12 @@
 #include <memory>
 
 #include "editor_fixture.h"
+#include "editors/masterdata/currency_frame.h"
+#include "editors/masterdata/customer_product_registration.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/remittance_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/object_factory.h"
-#include "lists/currency_frame.h"
-#include "lists/customer_product_registration.h"
 #include "lists/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/correction_invoice.h"

@@ -14,9 +14,9 @@
 #include <QToolButton>
 
 #include "editor_fixture.h"
+#include "editors/masterdata/customer_product_registration.h"
 #include "editors/remittance_wnd.h"
 #include "framework/objects/object_factory.h"
-#include "lists/customer_product_registration.h"
 #include "lists/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/payment_document.h"

@@ -15,6 +15,7 @@
 
 #include "editor_fixture.h"
 #include "editors/daily_report_wnd.h"
+#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/products_grid_frame.h"
 #include "editors/receipt_wnd.h"
@@ -22,7 +23,6 @@
 #include "editors/rr_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/object_factory.h"
-#include "lists/customer_frame.h"
 #include "lists/grid/smart_list_view.h"
 #include "model/payment_document.h"
 #include "sale_document_builders.h"

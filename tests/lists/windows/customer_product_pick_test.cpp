@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "editors/masterdata/customer_frame.h"
+#include "editors/masterdata/customer_product_registration.h"
+#include "editors/masterdata/customer_wnd.h"
+#include "editors/masterdata/product_wnd.h"
 #include "framework/core/display_numbers.h"
 #include "list_window_fixture.h"
-#include "lists/customer_frame.h"
-#include "lists/customer_product_registration.h"
-#include "lists/customer_wnd.h"
 #include "lists/customers_pick_wnd.h"
 #include "lists/list_auto_search_filter_wnd.h"
-#include "lists/product_wnd.h"
 #include "lists/products_pick_wnd.h"
 #include "model/document_kind.h"
 #include "model/product.h"

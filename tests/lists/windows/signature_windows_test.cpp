@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "database/app_server_fixture.h"
+#include "editors/masterdata/seller_currency_registration.h"
 #include "lists/digital_signature_wnd.h"
-#include "lists/seller_currency_registration.h"
 #include "shell/services/email_service.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"

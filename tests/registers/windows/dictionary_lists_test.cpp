@@ -12,9 +12,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include "editors/masterdata/customer_product_registration.h"
 #include "framework/core/display_numbers.h"
 #include "list_window_fixture.h"
-#include "lists/customer_product_registration.h"
 #include "lists/list_value_filter_wnd.h"
 #include "model/base_document.h"
 #include "model/payment_document.h"

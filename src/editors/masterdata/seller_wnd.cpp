@@ -1,11 +1,11 @@
-#include "lists/seller_wnd.h"
+#include "editors/masterdata/seller_wnd.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "lists/seller_frame.h"
+#include "editors/masterdata/seller_frame.h"
 #include "model/customer.h"
 #include "shell/date_frame.h"
 

@@ -1,4 +1,4 @@
-#include "lists/currency_frame.h"
+#include "editors/masterdata/currency_frame.h"
 
 #include "platform/translation/lookup.h"
 
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "lists/currency_select_wnd.h"
+#include "editors/masterdata/currency_select_wnd.h"
 #include "lists/grid/guarded.h"
 #include "model/amount_text.h"
 #include "shell/dialog_support.h"

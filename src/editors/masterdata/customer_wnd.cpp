@@ -1,4 +1,4 @@
-#include "lists/customer_wnd.h"
+#include "editors/masterdata/customer_wnd.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -7,9 +7,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "editors/masterdata/customer_contact_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "framework/objects/object_type_codes.h"
-#include "lists/customer_contact_frame.h"
-#include "lists/customer_frame.h"
 #include "lists/dictionary_object_store.h"
 #include "model/customer.h"
 #include "platform/translation/lookup.h"

@@ -1,4 +1,4 @@
-#include "lists/product_wnd.h"
+#include "editors/masterdata/product_wnd.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -11,13 +11,13 @@
 #include "framework/core/display_numbers.h"
 #include "framework/objects/object_type_codes.h"
 #include "lists/dictionary_object_store.h"
-#include "lists/editor_texts.h"
 #include "model/amount_text.h"
 #include "model/product.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/gui_application.h"
+#include "shell/qt_texts.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/text_input_limits.h"
@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr const char* kSection = "PRODUCTWND";
-
 const QColor kMaroon(128, 0, 0);
 const QColor kNavy(0, 0, 128);
 
@@ -35,10 +33,6 @@ void SetTextColour(QWidget* control, const QColor& colour) {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Text, colour);
     control->setPalette(palette);
-}
-
-std::string Utf8(const QString& text) {
-    return text.toStdString();
 }
 
 bool IsEnterKey(const QEvent* event) {
@@ -93,7 +87,7 @@ TProductWnd::TProductWnd(QWidget* parent)
 TProductWnd::~TProductWnd() = default;
 
 void TProductWnd::OnShellLoaded() {
-    const std::u16string caption = GLS_LngStrW(kSection, "ProductDataWnd");
+    const std::u16string caption = GLS_LngStrW(TProductWnd::kTextSection, "ProductDataWnd");
     if (!caption.empty())
         setWindowTitle(FromWide(caption));
 }
@@ -142,8 +136,8 @@ void TProductWnd::RecalcPrices(QWidget* sender) {
         auto* edit = static_cast<QLineEdit*>(sender);
         int decimals = 2;
         // Never rewritten rounded: a price of more places is refused here.
-        CheckTypedDecimals(Utf8(edit->text()), 4);
-        const Money typed = TextToCurrency(Utf8(edit->text()), decimals);
+        CheckTypedDecimals(ToUtf8(edit->text()), 4);
+        const Money typed = TextToCurrency(ToUtf8(edit->text()), decimals);
         edit->setText(QString::fromStdString(CurrencyToText(typed, decimals)));
         Product->PriceDecimals = static_cast<uint8_t>(decimals);
         if (sender == ENetPrice) {
@@ -154,9 +148,9 @@ void TProductWnd::RecalcPrices(QWidget* sender) {
             Product->GrossPrice = typed;
         }
     } else if (sender == CBTaxRate) {
-        const double fraction = TextToTaxFraction(Utf8(CBTaxRate->currentText()));
+        const double fraction = TextToTaxFraction(ToUtf8(CBTaxRate->currentText()));
         CBTaxRate->setEditText(QString::fromStdString(TaxFractionToText(fraction, true, false)));
-        Product->TaxRate = TextToTaxRate(Utf8(CBTaxRate->currentText()));
+        Product->TaxRate = TextToTaxRate(ToUtf8(CBTaxRate->currentText()));
     } else {
         return;
     }
@@ -177,7 +171,7 @@ bool TProductWnd::SaveObject(bool) {
     if (Product == nullptr)
         return false;
     if (EName->text().trimmed().isEmpty()) {
-        translation::ShowMessageBox(GLS_LngStrW(kSection, "ErrorNoProductName"),
+        translation::ShowMessageBox(GLS_LngStrW(TProductWnd::kTextSection, "ErrorNoProductName"),
                                     translation::kMbError);
         EName->setFocus(Qt::OtherFocusReason);
         return false;
@@ -192,14 +186,15 @@ bool TProductWnd::SaveObject(bool) {
     // price stays what the user confirmed last.
     int netDecimals = 2;
     int grossDecimals = 2;
-    Product->NetPrice = std::abs(TextToCurrency(Utf8(ENetPrice->text()), netDecimals));
-    Product->GrossPrice = std::abs(TextToCurrency(Utf8(EGrossPrice->text()), grossDecimals));
+    Product->NetPrice = std::abs(TextToCurrency(ToUtf8(ENetPrice->text()), netDecimals));
+    Product->GrossPrice = std::abs(TextToCurrency(ToUtf8(EGrossPrice->text()), grossDecimals));
     Product->PriceDecimals = static_cast<uint8_t>(grossDecimals);
     Product->Unit = TrimmedWide(CBUnitType->currentText());
-    Product->TaxRate = TextToTaxRate(Utf8(CBTaxRate->currentText()));
-    Product->Discount = PercentTextToFraction(Utf8(EDiscount->text()));
+    Product->TaxRate = TextToTaxRate(ToUtf8(CBTaxRate->currentText()));
+    Product->Discount = PercentTextToFraction(ToUtf8(EDiscount->text()));
     if (Mode == 1 &&
-        !StoreInDictionary(*Product, StoredId, GLS_LngStrW(kSection, "DuplicateOverwritePrompt")))
+        !StoreInDictionary(*Product, StoredId,
+                           GLS_LngStrW(TProductWnd::kTextSection, "DuplicateOverwritePrompt")))
         return false;
     // The product stands in memory even when the file cannot be written;
     // SaveData says so.

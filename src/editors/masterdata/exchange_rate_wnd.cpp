@@ -1,4 +1,4 @@
-#include "lists/exchange_rate_wnd.h"
+#include "editors/masterdata/exchange_rate_wnd.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "editors/masterdata/currency_select_wnd.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 #include "framework/core/wait_cursor.h"
-#include "lists/currency_select_wnd.h"
 #include "lists/grid/guarded.h"
 #include "model/currency.h"
 #include "platform/rates/rate_table.h"
@@ -29,14 +29,6 @@
 #include "shell/typed_number_field.h"
 
 namespace {
-
-constexpr const char* kSection = "EXCHANGERATEWND";
-
-TDateTime DateOf(int year, int month, int day) {
-    TDateTime date = kNullDate;
-    TryEncodeDate(year, month, day, date);
-    return date;
-}
 
 QFrame* Bevel(QWidget* parent, const char* name) {
     auto* bevel = new QFrame(parent);
@@ -172,7 +164,7 @@ void TExchangeRateWnd::BDownloadClick() {
         return;
     const TDateTime date = DateFrame->GetDate();
     if (date < DateOf(2009, 1, 1)) {
-        ErrorMsg(GLS_LngStrW(kSection, "ErrorDateTooEarly"));
+        ErrorMsg(GLS_LngStrW(TExchangeRateWnd::kTextSection, "ErrorDateTooEarly"));
         return;
     }
     const std::string table = FCurrency->RateTable.GetUTF8Text();
@@ -208,7 +200,7 @@ void TExchangeRateWnd::BDownloadClick() {
             if (published.isValid())
                 DateFrame->SetDate(QDateToDateTime(published));
             LTable->setText(QString::fromStdU16String(
-                GLS_LngStrW(kSection, "TableOfRate",
+                GLS_LngStrW(TExchangeRateWnd::kTextSection, "TableOfRate",
                             GLS_StrArgsW(QString::fromStdString(held.number).toStdU16String(),
                                          FormatShortDate(published).toStdU16String()),
                             2)));
@@ -225,7 +217,7 @@ void TExchangeRateWnd::BDownloadClick() {
             return;
         }
     }
-    ErrorMsg(GLS_LngStrW(kSection, "ErrorCurrencyNotFound"));
+    ErrorMsg(GLS_LngStrW(TExchangeRateWnd::kTextSection, "ErrorCurrencyNotFound"));
 }
 
 void TExchangeRateWnd::BOKClick() {
@@ -233,7 +225,7 @@ void TExchangeRateWnd::BOKClick() {
         return;
     const double rate = ReadTypedRate(ERate->text());
     if (!(rate > 0.0)) {
-        ErrorMsg(GLS_LngStrW(kSection, "ErrorInvalidRate"));
+        ErrorMsg(GLS_LngStrW(TExchangeRateWnd::kTextSection, "ErrorInvalidRate"));
         ERate->setFocus();
         ERate->selectAll();
         return;

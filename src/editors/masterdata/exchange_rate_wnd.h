@@ -29,6 +29,8 @@ class TExchangeRateWnd : public QDialog, public TBaseForm {
     Q_OBJECT
 
   public:
+    // The section of the language files that holds the texts of its code.
+    static constexpr const char* kTextSection = "EXCHANGERATEWND";
     explicit TExchangeRateWnd(QWidget* parent = nullptr);
 
     // Taken only when not before 1 January 2000.

@@ -33,6 +33,8 @@ class TProductWnd : public TObjectBaseWnd {
     Q_OBJECT
 
   public:
+    // The section of the language files that holds the texts of its code.
+    static constexpr const char* kTextSection = "PRODUCTWND";
     explicit TProductWnd(QWidget* parent = nullptr);
     ~TProductWnd() override;
 

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "database/app_server_fixture.h"
+#include "editors/masterdata/currency_frame.h"
+#include "editors/masterdata/currency_select_wnd.h"
+#include "editors/masterdata/exchange_rate_wnd.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
-#include "lists/currency_frame.h"
-#include "lists/currency_select_wnd.h"
-#include "lists/exchange_rate_wnd.h"
 #include "model/amount_text.h"
 #include "platform/rates/rate_table.h"
 #include "platform/translation/language_registry.h"

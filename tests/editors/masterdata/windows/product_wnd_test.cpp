@@ -3,7 +3,7 @@
 // base price, the settings a new product starts from, and the save through
 // the real database client with the overwrite question on a duplicate name.
 
-#include "lists/product_wnd.h"
+#include "editors/masterdata/product_wnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/customer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -11,7 +11,6 @@
 
 #include "framework/core/canonical_text.h"
 #include "lists/customers_pick_wnd.h"
-#include "lists/editor_texts.h"
 #include "lists/select_result_frame.h"
 #include "model/amount_text.h"
 #include "model/customer.h"
@@ -22,6 +21,7 @@
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/gui_application.h"
+#include "shell/qt_texts.h"
 #include "shell/text_input_limits.h"
 #include "shell/text_widths.h"
 #include "shell/typed_number_field.h"
@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr const char* kSection = "CUSTOMERFRAME";
 constexpr uint32_t kNameField = 422;
 constexpr uint32_t kVatIdField = 423;
 constexpr uint32_t kPeselField = 432;
@@ -39,7 +38,7 @@ constexpr uint32_t kOtherCategory = 2;
 bool Ask(const char* key) {
     // Going back to the field is the default.
     return translation::ShowMessageBox(
-               GLS_LngStrW(kSection, key),
+               GLS_LngStrW(TCustomerFrame::kTextSection, key),
                translation::kMbYesNoWarning | translation::kMbDefaultSecond) == translation::kIdYes;
 }
 
@@ -209,7 +208,8 @@ void TCustomerFrame::StoreToCustomer() {
 
 bool TCustomerFrame::Validate() {
     if (EName->text().trimmed().isEmpty()) {
-        translation::ShowMessageBox(GLS_LngStrW(kSection, "ErrorNoName"), translation::kMbError);
+        translation::ShowMessageBox(GLS_LngStrW(TCustomerFrame::kTextSection, "ErrorNoName"),
+                                    translation::kMbError);
         FocusIfPossible(EName);
         return false;
     }

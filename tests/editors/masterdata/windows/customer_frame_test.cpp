@@ -3,7 +3,7 @@
 // identifiers (the questions answered by a recording hook), the category
 // check box and enabling.
 
-#include "lists/customer_frame.h"
+#include "editors/masterdata/customer_frame.h"
 
 #include <gtest/gtest.h>
 

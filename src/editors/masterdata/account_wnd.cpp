@@ -1,4 +1,4 @@
-#include "lists/account_wnd.h"
+#include "editors/masterdata/account_wnd.h"
 
 #include <QLineEdit>
 

@@ -1,14 +1,14 @@
-#include "lists/seller_currency_registration.h"
+#include "editors/masterdata/seller_currency_registration.h"
 
 #include <memory>
 
-#include "lists/account_wnd.h"
-#include "lists/currency_frame.h"
-#include "lists/currency_select_wnd.h"
+#include "editors/masterdata/account_wnd.h"
+#include "editors/masterdata/currency_frame.h"
+#include "editors/masterdata/currency_select_wnd.h"
+#include "editors/masterdata/exchange_rate_wnd.h"
+#include "editors/masterdata/seller_frame.h"
+#include "editors/masterdata/seller_wnd.h"
 #include "lists/digital_signature_wnd.h"
-#include "lists/exchange_rate_wnd.h"
-#include "lists/seller_frame.h"
-#include "lists/seller_wnd.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/window_registry.h"
 

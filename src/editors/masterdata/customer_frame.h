@@ -38,6 +38,8 @@ class TCustomerFrame : public QWidget {
     Q_OBJECT
 
   public:
+    // The section of the language files that holds the texts of its code.
+    static constexpr const char* kTextSection = "CUSTOMERFRAME";
     // Pick buttons shown, no customer, party mode 1.
     explicit TCustomerFrame(QWidget* parent = nullptr);
     ~TCustomerFrame() override;

@@ -1,4 +1,4 @@
-#include "lists/currency_select_wnd.h"
+#include "editors/masterdata/currency_select_wnd.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

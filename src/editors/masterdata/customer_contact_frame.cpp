@@ -1,11 +1,11 @@
-#include "lists/customer_contact_frame.h"
+#include "editors/masterdata/customer_contact_frame.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "lists/editor_texts.h"
 #include "model/customer.h"
+#include "shell/qt_texts.h"
 #include "ui_customer_contact_frame.h"
 
 TCustomerContactFrame::TCustomerContactFrame(QWidget* parent)

@@ -1,4 +1,4 @@
-#include "lists/seller_frame.h"
+#include "editors/masterdata/seller_frame.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,23 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "lists/account_wnd.h"
+#include "editors/masterdata/account_wnd.h"
 #include "lists/grid/guarded.h"
 #include "model/customer.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/qt_texts.h"
 #include "shell/settings/my_settings.h"
 #include "ui_seller_frame.h"
 
 namespace {
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string Trimmed(const QString& text) {
-    return text.trimmed().toStdString();
-}
 
 // The two pictures of the RR part's toggle button: closed, open.
 QIcon RRToggleIcon(const QWidget& widget, bool hidden) {
@@ -180,17 +173,17 @@ void TSellerFrame::LoadFromSettings() {
 bool TSellerFrame::SaveToSettings(bool makeDefault) {
     SaveAccounts(makeDefault);
     TMySettings& settings = Settings();
-    settings.Name = Trimmed(EName->text());
+    settings.Name = TrimmedText(EName->text());
     settings.Address = StoredAddress().toStdString();
-    settings.NIP = Trimmed(ENIP->text());
-    settings.Phone = Trimmed(EPhone->text());
-    settings.Fax = Trimmed(EFax->text());
-    settings.Email = Trimmed(EEmail->text());
-    settings.Website = Trimmed(EWebsite->text());
+    settings.NIP = TrimmedText(ENIP->text());
+    settings.Phone = TrimmedText(EPhone->text());
+    settings.Fax = TrimmedText(EFax->text());
+    settings.Email = TrimmedText(EEmail->text());
+    settings.Website = TrimmedText(EWebsite->text());
     if (!FRRPartHidden) {
-        settings.IDNo = Trimmed(EIDNo->text());
+        settings.IDNo = TrimmedText(EIDNo->text());
         settings.IDDate = IDDateFrame->GetDate();
-        settings.IDIssuer = Trimmed(EIDIssuer->text());
+        settings.IDIssuer = TrimmedText(EIDIssuer->text());
     }
     return true;
 }
@@ -222,17 +215,17 @@ void TSellerFrame::LoadFromCustomer(const TCustomer& party) {
 }
 
 bool TSellerFrame::StoreToCustomer(TCustomer& party, bool makeDefault) {
-    party.Name.SetUTF8Text(Trimmed(EName->text()));
+    party.Name.SetUTF8Text(TrimmedText(EName->text()));
     party.Address.SetUTF8Text(StoredAddress().toStdString());
-    party.VatId.SetUTF8Text(Trimmed(ENIP->text()));
-    party.BankAccount.SetUTF8Text(Trimmed(CBAccounts->currentText()));
-    party.Phone.SetUTF8Text(Trimmed(EPhone->text()));
-    party.Fax.SetUTF8Text(Trimmed(EFax->text()));
-    party.Email.SetUTF8Text(Trimmed(EEmail->text()));
-    party.Website.SetUTF8Text(Trimmed(EWebsite->text()));
+    party.VatId.SetUTF8Text(TrimmedText(ENIP->text()));
+    party.BankAccount.SetUTF8Text(TrimmedText(CBAccounts->currentText()));
+    party.Phone.SetUTF8Text(TrimmedText(EPhone->text()));
+    party.Fax.SetUTF8Text(TrimmedText(EFax->text()));
+    party.Email.SetUTF8Text(TrimmedText(EEmail->text()));
+    party.Website.SetUTF8Text(TrimmedText(EWebsite->text()));
     if (!FRRPartHidden) {
-        party.IdNumber.SetUTF8Text(Trimmed(EIDNo->text()));
-        party.IdIssuer.SetUTF8Text(Trimmed(EIDIssuer->text()));
+        party.IdNumber.SetUTF8Text(TrimmedText(EIDNo->text()));
+        party.IdIssuer.SetUTF8Text(TrimmedText(EIDIssuer->text()));
         party.IdDate = IDDateFrame->GetDate();
     }
     if (makeDefault)

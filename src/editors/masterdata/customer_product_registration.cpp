@@ -1,11 +1,11 @@
-#include "lists/customer_product_registration.h"
+#include "editors/masterdata/customer_product_registration.h"
 
 #include <memory>
 
-#include "lists/customer_wnd.h"
+#include "editors/masterdata/customer_wnd.h"
+#include "editors/masterdata/product_wnd.h"
 #include "lists/customers_pick_wnd.h"
 #include "lists/invoices_pick_wnd.h"
-#include "lists/product_wnd.h"
 #include "lists/products_pick_wnd.h"
 #include "shell/window_registry.h"
 

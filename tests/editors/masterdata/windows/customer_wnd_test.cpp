@@ -3,7 +3,7 @@
 // question on a duplicate, saving every field, refusals that keep the window
 // open, Cancel writing nothing, and the data file written after each save.
 
-#include "lists/customer_wnd.h"
+#include "editors/masterdata/customer_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editors/masterdata/customer_contact_frame.h"
+#include "editors/masterdata/customer_frame.h"
 #include "framework/core/file_system.h"
 #include "list_window_fixture.h"
-#include "lists/customer_contact_frame.h"
-#include "lists/customer_frame.h"
 #include "shell/window_translation.h"
 #include "support/faulty_file_system.h"
 

@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "database/app_server_fixture.h"
-#include "lists/currency_frame.h"
-#include "lists/seller_currency_registration.h"
-#include "lists/seller_frame.h"
+#include "editors/masterdata/currency_frame.h"
+#include "editors/masterdata/seller_currency_registration.h"
+#include "editors/masterdata/seller_frame.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "model/regular_invoice.h"

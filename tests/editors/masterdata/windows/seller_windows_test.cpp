@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "database/app_server_fixture.h"
-#include "lists/account_wnd.h"
-#include "lists/seller_frame.h"
-#include "lists/seller_wnd.h"
+#include "editors/masterdata/account_wnd.h"
+#include "editors/masterdata/seller_frame.h"
+#include "editors/masterdata/seller_wnd.h"
 #include "model/customer.h"
 #include "shell/date_frame.h"
 #include "shell/settings/my_settings.h"

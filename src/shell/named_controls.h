@@ -1,0 +1,21 @@
+#pragma once
+
+// Controls made in code, named for window translation (which finds a
+// control's text by its object name). GUI thread only.
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// A label named `name` in `parent`, showing `text` (UTF-8; none by default:
+// the translation gives it its text).
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text = "");
+
+// A push button named `name` in `parent`, showing `text` (UTF-8), that Enter
+// in a dialog does not press unless it has the focus (no auto-default).
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text = "");
+
+// A group box named `name` in `parent`; with `content`, that widget is its
+// one child, laid out to fill it.
+QGroupBox* MakeGroup(QWidget* parent, const char* name, QWidget* content = nullptr);
