@@ -149,7 +149,12 @@ function(zelmora_gtest name)
     list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
   endforeach()
   add_executable(${name} ${sources})
-  zelmora_precompiled_header(${name} tests.h)
+  # A precompiled header costs about as much as one compile of a test file
+  # and a hundred megabytes or more on disk: only where several files share it.
+  list(LENGTH sources source_count)
+  if(source_count GREATER 2)
+    zelmora_precompiled_header(${name} tests.h)
+  endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zelmora_test_paths
                         GTest::gtest GTest::gtest_main GTest::gmock)
