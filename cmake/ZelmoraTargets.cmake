@@ -8,10 +8,12 @@
 #   own (zelmora_header_check below); with ZELMORA_SOURCE_CHECK on, its own
 #   files are compiled one by one, outside any unity batch.
 #
-# zelmora_gtest(NAME DIRS dir... [EXCLUDE_DIRS dir...] [FILES file...] [NO_TEST] LIBS lib...)
+# zelmora_gtest(NAME DIRS dir... [EXCLUDE_DIRS dir...] [FILES file...] [NO_TEST] [SHUFFLED]
+#               LIBS lib...)
 #   A GoogleTest binary from every *.cpp below the given folders (leaving out
 #   those below EXCLUDE_DIRS) and the given FILES, registered with CTest as one
-#   test that runs all of its tests (unless NO_TEST: the caller registers it). A binary whose sources define main() uses
+#   test that runs all of its tests (unless NO_TEST: the caller registers it),
+#   with SHUFFLED in an order shuffled by a seed the log shows. A binary whose sources define main() uses
 #   theirs.
 #
 # zelmora_window_test(NAME FILE file [SUPPRESSIONS object-library] LIBS lib...)
@@ -20,12 +22,17 @@
 #   suppressions (zelmora_lsan_suppressions unless another is named).
 #
 # zelmora_window_tests(NAME PREFIX prefix FILES file... [SUPPRESSIONS object-library]
-#                      [BATCH_SIZE n] LIBS lib...)
+#                      [BATCH_SIZE n] [SHUFFLED] LIBS lib...)
 #   One window test binary from several test files, as zelmora_window_test,
 #   compiled in batches of a few files each (BATCH_SIZE, 6 unless given).
 #   Each file's tests still run in a process of their own: CTest runs the
 #   binary once per file, as <prefix><file's name>s, limited to the suites
-#   that file defines.
+#   that file defines; with SHUFFLED also once whole, shuffled
+#   (zelmora_shuffled_run).
+#
+# zelmora_shuffled_run(NAME)
+#   The test binary NAME registered once more as NAME_shuffled: all of its
+#   tests in one process, in an order shuffled by a seed the log shows.
 #
 # zelmora_desktop_locale_runs(NAME [FILTER pattern])
 #   The test binary NAME registered once more per desktop locale (LC_ALL and
@@ -152,7 +159,7 @@ function(zelmora_header_check library)
 endfunction()
 
 function(zelmora_gtest name)
-  cmake_parse_arguments(ARG "NO_TEST" "" "DIRS;EXCLUDE_DIRS;FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TEST;SHUFFLED" "" "DIRS;EXCLUDE_DIRS;FILES;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -191,7 +198,11 @@ function(zelmora_gtest name)
   # The binary runs whole, as one CTest test. Starting a process of the
   # sanitizer build costs about a second, far more than most tests take: one
   # process per test made the run several times longer than the tests.
-  if(NOT ARG_NO_TEST)
+  if(ARG_SHUFFLED AND NOT ARG_NO_TEST)
+    # In an order shuffled by a seed the log shows, as zelmora_shuffled_run.
+    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  elseif(NOT ARG_NO_TEST)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
@@ -210,7 +221,7 @@ function(zelmora_window_test name)
 endfunction()
 
 function(zelmora_window_tests name)
-  cmake_parse_arguments(ARG "" "PREFIX;SUPPRESSIONS;BATCH_SIZE" "FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHUFFLED" "PREFIX;SUPPRESSIONS;BATCH_SIZE" "FILES;LIBS" ${ARGN})
   if(NOT ARG_SUPPRESSIONS)
     set(ARG_SUPPRESSIONS zelmora_lsan_suppressions)
   endif()
@@ -226,9 +237,8 @@ function(zelmora_window_tests name)
   # header shared between translation units (-Wsubobject-linkage).
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  # A window test may leave the application's registries, settings or
-  # language as it found them only roughly; the files were written to run in
-  # processes of their own, so each still does.
+  # Each file's tests run in a process of their own, a file at a time, so the
+  # tests of several files run side by side.
   foreach(file IN LISTS ARG_FILES)
     file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/${file}" lines
          REGEX "^(TEST|TEST_F|TEST_P)\\(([A-Za-z0-9_]+),")
@@ -251,6 +261,19 @@ function(zelmora_window_tests name)
     add_test(NAME ${ARG_PREFIX}${stem}s COMMAND ${name} "--gtest_filter=${filter}")
     set_tests_properties(${ARG_PREFIX}${stem}s PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
+  if(ARG_SHUFFLED)
+    zelmora_shuffled_run(${name})
+  endif()
+endfunction()
+
+# The binary NAME run whole once more, in one process, its tests in an order
+# shuffled by a seed that changes from run to run and that the log shows
+# ("Randomizing tests' orders with a seed of N"; --gtest_random_seed=N
+# repeats it): no test may depend on what another left behind or on the
+# order they run in.
+function(zelmora_shuffled_run name)
+  add_test(NAME ${name}_shuffled COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}_shuffled PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 function(zelmora_desktop_locale_runs name)

@@ -11,6 +11,7 @@
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 #include "framework/core/text_utils.h"
+#include "framework/network/request_server.h"
 #include "framework/objects/select_query.h"
 #include "model/currency.h"
 #include "platform/textconv/unicode.h"
@@ -85,9 +86,15 @@ void PlaceCurrency(std::string& text, const std::string& currency, const char* p
         text = text + " " + currency;
 }
 
-std::unique_ptr<TSmartListDictionary>& DictionarySlot() {
-    static std::unique_ptr<TSmartListDictionary> dictionary;
-    return dictionary;
+// The dictionary and the stamp of the stored data it was built from.
+struct TCachedDictionary {
+    std::unique_ptr<TSmartListDictionary> dictionary;
+    uint64_t stamp = 0;
+};
+
+TCachedDictionary& CachedDictionary() {
+    static TCachedDictionary cached;
+    return cached;
 }
 
 std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary() {
@@ -176,22 +183,26 @@ std::string HundredthsToText(double rate) {
 }
 
 const TSmartListDictionary& GetCurrencyDictionary() {
-    std::unique_ptr<TSmartListDictionary>& slot = DictionarySlot();
-    if (!slot)
-        slot = BuildCurrencyDictionary();
-    return *slot;
+    TCachedDictionary& cached = CachedDictionary();
+    const uint64_t stamp = StoredDataStamp();
+    if (!cached.dictionary || cached.stamp != stamp) {
+        cached.dictionary.reset();
+        cached.dictionary = BuildCurrencyDictionary();
+        cached.stamp = stamp;
+    }
+    return *cached.dictionary;
 }
 
 void ReloadCurrencyDictionary() {
-    std::unique_ptr<TSmartListDictionary>& slot = DictionarySlot();
-    if (!slot)
+    TCachedDictionary& cached = CachedDictionary();
+    if (!cached.dictionary)
         return;
-    slot.reset();
-    slot = BuildCurrencyDictionary();
+    cached.dictionary.reset();
+    GetCurrencyDictionary();
 }
 
 void ReleaseCurrencyDictionary() {
-    DictionarySlot().reset();
+    CachedDictionary().dictionary.reset();
 }
 
 int32_t CurrencyIdByCaption(const std::string& isoCode) {

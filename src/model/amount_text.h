@@ -91,8 +91,9 @@ std::string HundredthsToText(double rate);
 // --- The currency dictionary: (currency id, ISO code) in the order of the
 // currencies query ---
 
-// Built from the currencies query on first use; kept until reloaded. A
-// failed query leaves no dictionary, so the next call tries again.
+// Built from the currencies query on first use, and again whenever the
+// stored data changed since (StoredDataStamp). A failed query leaves no
+// dictionary, so the next call tries again.
 const TSmartListDictionary& GetCurrencyDictionary();
 // After the currencies changed: rebuilt when it exists; nothing otherwise.
 void ReloadCurrencyDictionary();

@@ -1,9 +1,11 @@
 #include "model/currency.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "framework/network/request_server.h"
 #include "framework/objects/object_factory.h"
 
 TCurrency::TCurrency() : TBasicDataObject(ObjectType::kCurrency) {}
@@ -18,35 +20,44 @@ TCurrency* TCurrenciesList::GetCurrency(int32_t position) const {
 
 namespace {
 
-std::unique_ptr<TCurrenciesList>& CurrenciesSlot() {
-    static std::unique_ptr<TCurrenciesList> list;
-    return list;
+// The list and the stamp of the stored data it was loaded from.
+struct TCachedCurrencies {
+    std::unique_ptr<TCurrenciesList> list;
+    uint64_t stamp = 0;
+};
+
+TCachedCurrencies& CachedCurrencies() {
+    static TCachedCurrencies cached;
+    return cached;
 }
 
 }  // namespace
 
 TCurrenciesList& GetCurrencies() {
-    std::unique_ptr<TCurrenciesList>& slot = CurrenciesSlot();
-    if (!slot) {
+    TCachedCurrencies& cached = CachedCurrencies();
+    const uint64_t stamp = StoredDataStamp();
+    if (!cached.list || cached.stamp != stamp) {
         // Kept only once loaded: a failed load must not leave a half-filled
         // list that every later call would take for the whole table.
+        cached.list.reset();
         auto list = std::make_unique<TCurrenciesList>();
         list->Load(0);
-        slot = std::move(list);
+        cached.list = std::move(list);
+        cached.stamp = stamp;
     }
-    return *slot;
+    return *cached.list;
 }
 
 void ReloadCurrencies() {
-    std::unique_ptr<TCurrenciesList>& slot = CurrenciesSlot();
-    if (!slot)
+    TCachedCurrencies& cached = CachedCurrencies();
+    if (!cached.list)
         return;
-    slot.reset();
+    cached.list.reset();
     GetCurrencies();
 }
 
 void ReleaseCurrencies() {
-    CurrenciesSlot().reset();
+    CachedCurrencies().list.reset();
 }
 
 void RegisterCurrencyClasses() {

@@ -47,9 +47,12 @@ class TCurrenciesList : public TBasicObjectList {
     virtual TCurrency* GetCurrency(int32_t position) const;
 };
 
-// The program's one currencies list: built and loaded on the first call
-// (Load throws EDatabaseError and then leaves no list behind, so the next
-// call tries again); later calls answer the same list.
+// The program's one currencies list: built and loaded on the first call and
+// again whenever the stored data changed since (StoredDataStamp: a restored
+// backup, imported or edited currencies, a rate update), so it never answers
+// from data that is gone. Load throws EDatabaseError and then leaves no list
+// behind, so the next call tries again. The list answered stays valid until
+// the next call after a change of stored data.
 TCurrenciesList& GetCurrencies();
 // After the currency table changed: a fresh load in place of the list when
 // there is one; nothing when the list was never built. Throws as

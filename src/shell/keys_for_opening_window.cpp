@@ -12,9 +12,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
-#include <chrono>
 #include <cstring>
 #include <limits>
+
+#include "framework/core/clock.h"
 
 // --- The order of the held keys ---
 
@@ -64,12 +65,6 @@ static_assert(sizeof(xcb_key_press_event_t) == sizeof(TOpeningWindowKeys::TRawKe
 // blocks are taken as typed for it.
 constexpr int64_t kOpeningMs = 2000;
 
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 QWindow* WindowOf(xcb_window_t id) {
     for (QWindow* window : QGuiApplication::allWindows()) {
         if (window->handle() != nullptr && window->winId() == id)
@@ -102,7 +97,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
         if (event->type() == QEvent::Show) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->isWindow() && widget->isModal())
-                FOpenedAt = NowMs();
+                FOpenedAt = SteadyMs();
         }
         return false;
     }
@@ -122,7 +117,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        const int64_t now = NowMs();
+        const int64_t now = SteadyMs();
         const bool replayed = (event->response_type & 0x80) != 0 && key->event == FTarget;
         const QWindow* window = WindowOf(key->event);
         // A window just closed (a question answered) keeps the input focus
@@ -143,7 +138,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
 
   private:
     void Send(xcb_window_t target) {
-        const std::vector<TOpeningWindowKeys::TRawKey> keys = FKeys.Release(NowMs());
+        const std::vector<TOpeningWindowKeys::TRawKey> keys = FKeys.Release(SteadyMs());
         if (keys.empty())
             return;
         FTarget = target;

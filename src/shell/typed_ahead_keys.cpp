@@ -12,10 +12,11 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "framework/core/clock.h"
 
 namespace {
 
@@ -33,12 +34,6 @@ constexpr int64_t kOtherClockMs = 30000;
 // key sooner.
 constexpr int64_t kTypingPauseMs = 400;
 
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The window system's time now, estimated from the time stamps of the input
 // events it delivered: an event's stamp minus our clock when it arrived is
 // the difference of the two clocks less the time the event waited, so the
@@ -48,7 +43,7 @@ class TWindowSystemClock {
     void Note(uint64_t stamp) {
         if (stamp == 0)
             return;
-        const int64_t offset = static_cast<int64_t>(stamp) - NowMs();
+        const int64_t offset = static_cast<int64_t>(stamp) - SteadyMs();
         if (const std::optional<int64_t> best = Offset(); best && offset < *best - kOtherClockMs)
             FCount = 0;
         FOffsets[FNext] = offset;
@@ -60,7 +55,7 @@ class TWindowSystemClock {
         const std::optional<int64_t> offset = Offset();
         if (!offset)
             return std::nullopt;
-        return NowMs() + *offset;
+        return SteadyMs() + *offset;
     }
 
   private:
@@ -80,6 +75,13 @@ class TWindowSystemClock {
 
 class TTypedAheadGuard : public QObject {
   public:
+    void Forget() {
+        FClock = TWindowSystemClock();
+        FBoxes.clear();
+        FLastPress.reset();
+        FLastSeen = TKeySeen();
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress:
@@ -116,7 +118,7 @@ class TTypedAheadGuard : public QObject {
                     if (const auto box = FBoxes.find(widget);
                         box != FBoxes.end() && !box->painted) {
                         box->painted = true;
-                        box->paintedHere = NowMs();
+                        box->paintedHere = SteadyMs();
                         if (const std::optional<int64_t> now = FClock.Now())
                             box->shown = std::max(box->shown, *now);
                     }
@@ -185,7 +187,7 @@ class TTypedAheadGuard : public QObject {
     // lie between the show and the paint); a key that arrives a reading
     // pause after the window was painted was pressed by someone who saw it.
     static bool ArrivedAfterReading(const TBox& box) {
-        return box.painted && NowMs() - box.paintedHere >= kTypingPauseMs;
+        return box.painted && SteadyMs() - box.paintedHere >= kTypingPauseMs;
     }
 
     // Whether `window` takes `key`. Keys pressed before a guarded window
@@ -240,10 +242,15 @@ class TTypedAheadGuard : public QObject {
     TKeySeen FLastSeen;
 };
 
+QPointer<TTypedAheadGuard>& InstalledGuard() {
+    static QPointer<TTypedAheadGuard> guard;
+    return guard;
+}
+
 }  // namespace
 
 void InstallTypedAheadGuard() {
-    static QPointer<TTypedAheadGuard> guard;
+    QPointer<TTypedAheadGuard>& guard = InstalledGuard();
     if (guard || QCoreApplication::instance() == nullptr)
         return;
     guard = new TTypedAheadGuard;
@@ -253,4 +260,9 @@ void InstallTypedAheadGuard() {
 
 void GuardAgainstKeysTypedAhead(QWidget* window) {
     window->setProperty(kGuardedProperty, true);
+}
+
+void ForgetKeysTypedAhead() {
+    if (TTypedAheadGuard* guard = InstalledGuard())
+        guard->Forget();
 }

@@ -29,3 +29,10 @@ void InstallTypedAheadGuard();
 // Marks `window` (a question that is no message box) to take no key typed
 // before it was shown, from its next show on.
 void GuardAgainstKeysTypedAhead(QWidget* window);
+
+// Forgets every key, click and window the guard has seen, as if the session
+// had just begun: its next window is judged as a session's first. Tests
+// only: the window tests' shared fixture (tests/shell/windows/) calls it
+// before each suite, so a suite that opens a session's first window finds
+// none opened before it in the same process.
+void ForgetKeysTypedAhead();

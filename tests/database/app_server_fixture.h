@@ -22,12 +22,17 @@
 
 using Lines = std::vector<std::string>;
 
+// Loaded again whenever the English texts are not the ones loaded: a test
+// before may have loaded another language or forgotten them all.
 inline void UseEnglishGuiTexts() {
-    static const bool loaded = [] {
+    if (translation::GUILanguages().FindByCode(translation::kLangEnglish) == nullptr)
         translation::LoadEmbeddedGUILanguages();
-        return translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-    }();
-    ASSERT_TRUE(loaded);
+    translation::TLanguageRecord* english =
+        translation::GUILanguages().FindByCode(translation::kLangEnglish);
+    ASSERT_NE(english, nullptr);
+    if (translation::LoadedGUILanguage() != translation::kLangEnglish) {
+        ASSERT_TRUE(english->Load());
+    }
     translation::ActivateGUILang(translation::kLangEnglish);
 }
 

@@ -79,6 +79,7 @@ class TRequestSeam : public Network::TRequestServer {
     }
     void ExecuteQuery(TQueryRequest& request) override { FReal->ExecuteQuery(request); }
     void LoadObject(TBasicDataObject* object) override { FReal->LoadObject(object); }
+    uint64_t ChangeStamp() const override { return FReal->ChangeStamp(); }
 
     // The logged requests of action 51 with that sub-action.
     std::vector<const Network::TPostArray*> Service(int exAction) const {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/change_stamp.h"
 #include "framework/network/database_error.h"
 #include "framework/network/post_array.h"
 #include "framework/network/query_request.h"
@@ -39,6 +40,8 @@ class TInProcessServer : public Network::TRequestServer {
         Requests.push_back(requestLines);
         Network::TPostArray parsed;
         parsed.Parse(requestLines);
+        if (Network::ActionMayChangeData(parsed.GetInteger("action")))
+            Stamp = NewChangeStamp();
         if (!RawReplies.empty()) {
             reply += RawReplies.front();
             RawReplies.pop_front();
@@ -79,6 +82,10 @@ class TInProcessServer : public Network::TRequestServer {
         object->CopyValues(*stored->second, false, true);
     }
 
+    // Renewed by each request that may change data; a test that changes
+    // Tables or Stored itself renews it when what it changed is cached.
+    uint64_t ChangeStamp() const override { return Stamp; }
+
     // The value of the first item of that name in request `index`.
     std::string Value(size_t index, const std::string& name) const {
         Network::TPostArray parsed;
@@ -91,6 +98,7 @@ class TInProcessServer : public Network::TRequestServer {
     std::deque<std::string> RawReplies;  // answered as they stand, first in first out
     TAnswer Answer;
     uint32_t LastId = 0;
+    uint64_t Stamp = NewChangeStamp();
     // Stored copies the direct load reads, by (type code, id).
     std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<TBasicDataObject>> Stored;
     std::vector<std::pair<uint32_t, uint32_t>> Loaded;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -40,7 +41,38 @@ TDateTime SystemNow() {
     return day + ms / 86400000.0;
 }
 
+TSteadyMsFunction& InstalledSteadyMs() {
+    static TSteadyMsFunction steady;
+    return steady;
+}
+
 }  // namespace
+
+int64_t SteadyMs() {
+    const TSteadyMsFunction& steady = InstalledSteadyMs();
+    if (steady)
+        return steady();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+TSteadyMsFunction SetSteadyMsFunction(TSteadyMsFunction steady) {
+    return std::exchange(InstalledSteadyMs(), std::move(steady));
+}
+
+TDrivenSteadyClock::TDrivenSteadyClock(int64_t startMs)
+    : FNow(std::make_shared<int64_t>(startMs)),
+      FPrevious(SetSteadyMsFunction([now = FNow] { return *now; })) {}
+
+TDrivenSteadyClock::~TDrivenSteadyClock() {
+    SetSteadyMsFunction(std::move(FPrevious));
+}
+
+void TDrivenSteadyClock::Advance(int64_t ms) {
+    if (ms > 0)
+        *FNow += ms;
+}
 
 TDateTime Now() {
     const TNowFunction& now = InstalledNow();

@@ -2,9 +2,14 @@
 
 // The program's one source of the current date and time. Objects that default
 // a date to "today" ask Today(), and what is stamped with the moment (a saved
-// image) asks Now(), so tests can fix them and get repeatable values.
+// image) asks Now(), so tests can fix them and get repeatable values. What
+// measures how long ago something happened (a pause in typing) asks
+// SteadyMs(), so tests can move that time on themselves, independent of how
+// fast the machine runs them.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "framework/core/canonical_text.h"
 
@@ -51,4 +56,36 @@ class TFixedNow {
 
   private:
     TNowFunction FPrevious;
+};
+
+using TSteadyMsFunction = std::function<int64_t()>;
+
+// Milliseconds of a clock that never goes back and has nothing to do with
+// the date (its start is arbitrary), from the installed function; the
+// system's steady clock when none is installed. Only differences of two
+// readings mean anything.
+int64_t SteadyMs();
+
+// Installs `steady` (an empty function puts the system's steady clock back)
+// and returns the function installed before.
+TSteadyMsFunction SetSteadyMsFunction(TSteadyMsFunction steady);
+
+// A steady clock that moves only when told, installed for a scope (the
+// previous function comes back on leaving it). Tests drive time with it:
+// the typed-ahead key tests (tests/shell/windows/) pause between keys by
+// Advance, so what they check does not depend on the machine's speed.
+class TDrivenSteadyClock {
+  public:
+    explicit TDrivenSteadyClock(int64_t startMs = 0);
+    ~TDrivenSteadyClock();
+    TDrivenSteadyClock(const TDrivenSteadyClock&) = delete;
+    TDrivenSteadyClock& operator=(const TDrivenSteadyClock&) = delete;
+
+    // Moves the clock on by `ms` (not below 0).
+    void Advance(int64_t ms);
+    int64_t Ms() const { return *FNow; }
+
+  private:
+    std::shared_ptr<int64_t> FNow;
+    TSteadyMsFunction FPrevious;
 };

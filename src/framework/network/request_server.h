@@ -4,6 +4,7 @@
 // the same process. The server core implements it and installs its single
 // object at start-up; tests install a small server of their own.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,15 @@ class TRequestServer {
     // object (its link columns included; its children are left alone). Throws
     // EDatabaseError when the type has no store or the store no such id.
     virtual void LoadObject(TBasicDataObject* object) = 0;
+
+    // A stamp (framework/core/change_stamp.h) of the stored data this
+    // server answers from, renewed whenever that data may have changed.
+    virtual uint64_t ChangeStamp() const = 0;
 };
+
+// Whether a request of the action may change stored data: every action but
+// those that only read (select, get, exists, count, the CSV columns).
+bool ActionMayChangeData(int32_t action);
 
 }  // namespace Network
 
@@ -40,3 +49,7 @@ Network::TRequestServer* DBServer();
 // Installs the server (not owned; it must outlive its use) and returns the one
 // installed before. Null uninstalls.
 Network::TRequestServer* SetDBServer(Network::TRequestServer* server);
+
+// The installed server's ChangeStamp; 0 while none is installed. A copy of
+// stored data kept with it is stale when it is another.
+uint64_t StoredDataStamp();

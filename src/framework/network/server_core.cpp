@@ -169,11 +169,21 @@ void TDBServerCore::Process(const std::vector<std::string>& requestLines, std::s
     const size_t start = reply.size();
     try {
         RequireKeys({Keys::kAction});
-        const auto handler = FActions.find(FParams.GetInteger(Keys::kAction));
+        const int32_t action = FParams.GetInteger(Keys::kAction);
+        const auto handler = FActions.find(action);
         if (handler == FActions.end())
             throw ECodedError(DbError::kUnknownActionType);
+        // Some services change stored objects in place (the rate update),
+        // which the storage cannot see: the request itself counts as the
+        // change, and also once it is done, for what read in between.
+        const bool changes = ActionMayChangeData(action);
+        if (changes)
+            FStorage.NoteChange();
         (this->*handler->second)();
+        if (changes)
+            FStorage.NoteChange();
     } catch (const ECodedError& error) {
+        FStorage.NoteChange();
         // A refusal replaces whatever the handler had begun to answer.
         reply.resize(start);
         WriteFail(error.Code(), error.Text());
@@ -192,6 +202,10 @@ void TDBServerCore::ConvertCodedError(F run) const {
 
 void TDBServerCore::ExecuteQuery(TQueryRequest& request) {
     ConvertCodedError([&] { FStorage.RunQuery(request); });
+}
+
+uint64_t TDBServerCore::ChangeStamp() const {
+    return FStorage.ChangeStamp();
 }
 
 void TDBServerCore::LoadObject(TBasicDataObject* object) {

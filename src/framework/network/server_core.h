@@ -67,6 +67,7 @@ class TDBServerCore : public TRequestServer {
     void Process(const std::vector<std::string>& requestLines, std::string& reply) override;
     void ExecuteQuery(TQueryRequest& request) override;
     void LoadObject(TBasicDataObject* object) override;
+    uint64_t ChangeStamp() const override;
 
     // The text of an error code: codes 1..25 from section DBSERVER of the
     // active GUI language, others from GetCustomErrorText.

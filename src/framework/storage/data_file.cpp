@@ -396,6 +396,7 @@ void TDBStorageCore::AdoptStores(TStoreList& stores) {
             throw std::invalid_argument("the loaded stores do not match the storage's stores");
     }
     ++FStoresGeneration;
+    NoteChange();
     for (size_t k = 0; k < places.size(); ++k) {
         TGlobalContainer* copy = stores[k].get();
         copy->SetOwner(this);

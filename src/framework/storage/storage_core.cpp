@@ -170,6 +170,7 @@ TGlobalContainer& TDBStorageCore::RequireStore(int32_t type) const {
 // --- Objects ---
 
 void TDBStorageCore::Insert(TBasicDataObject& object) {
+    NoteChange();
     TGlobalContainer& store = RequireStore(object.TypeId);
     std::unique_ptr<TBasicDataObject> copy = BuildObject(object.TypeId, true);
     copy->CopyValues(object, false, true);
@@ -191,6 +192,7 @@ void TDBStorageCore::Load(TBasicDataObject& object) {
 }
 
 void TDBStorageCore::Update(TBasicDataObject& object) {
+    NoteChange();
     TGlobalContainer& store = RequireStore(object.TypeId);
     if (!store.UpdateStored(object.Id, object, true))
         throw ECodedError(DbError::kObjectDoesntExist);
@@ -209,6 +211,7 @@ void TDBStorageCore::Delete(int32_t type, uint32_t id) {
 }
 
 void TDBStorageCore::DeleteTree(TBasicDataObject& object) {
+    NoteChange();
     if (object.Transient)
         return;
     for (int32_t i = 0; i < object.GetChildCount(); ++i) {
@@ -315,6 +318,7 @@ void TDBStorageCore::ReloadTree(TBasicDataObject& object, TBasicDataObject& pris
 }
 
 void TDBStorageCore::ClearAll() {
+    NoteChange();
     ++FStoresGeneration;
     for (auto& store : FStores)
         store->Clear();
@@ -371,6 +375,7 @@ void TDBStorageCore::FindDuplicates(const TBasicDataObject& object, const TDupli
 
 uint32_t TDBStorageCore::ResolveDuplicates(const TBasicDataObject& object,
                                            const std::optional<TDuplicateCheck>& check) {
+    NoteChange();
     if (!check || check->Mode == 0)
         return 0;
     TGlobalContainer* store = GetStore(object.TypeId);
@@ -395,6 +400,7 @@ uint32_t TDBStorageCore::ResolveDuplicates(const TBasicDataObject& object,
 
 void TDBStorageCore::AddToDirectory(const TBasicDataObject& object,
                                     std::optional<int32_t> dictionaryValue) {
+    NoteChange();
     if (!dictionaryValue)
         return;
     const TGlobalContainer* store = GetStore(object.TypeId);
@@ -411,6 +417,7 @@ void TDBStorageCore::AddToDirectory(const TBasicDataObject& object,
 }
 
 void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
+    NoteChange();
     ++FStoresGeneration;
     TGlobalContainer& store = RequireStore(type);
     if (!store.HasDirectory())
@@ -453,6 +460,7 @@ void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
 }
 
 void TDBStorageCore::BeginDirectoryReplacement(int32_t type, const TGlobalContainer& rows) {
+    NoteChange();
     TGlobalContainer& store = RequireStore(type);
     if (!store.HasDirectory() || store.DirectoryStore() == 0)
         throw ECodedError(DbError::kOperationForbidden);
@@ -476,6 +484,7 @@ void TDBStorageCore::BeginDirectoryReplacement(int32_t type, const TGlobalContai
 
 void TDBStorageCore::InsertDirectoryRows(int32_t type, const TGlobalContainer& rows, int32_t from,
                                          int32_t to) {
+    NoteChange();
     TGlobalContainer& store = RequireStore(type);
     TGlobalContainer& directory = RequireStore(store.DirectoryStore());
     std::unique_ptr<TBasicDataObject> scratch;

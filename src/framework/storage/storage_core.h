@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/change_stamp.h"
 #include "framework/core/stream.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/column_sets.h"
@@ -80,6 +81,14 @@ class TDBStorageCore {
     // reader that keeps ids (a list's rows) reads them again after a change:
     // an id may then name another object or none.
     uint64_t StoresGeneration() const { return FStoresGeneration; }
+    // A stamp (change_stamp.h) renewed whenever stored data may have
+    // changed: an object stored, changed or deleted here, stores replaced or
+    // emptied, and every request the server takes as a change (NoteChange).
+    // What keeps a copy of stored data (the currencies list) keeps the stamp
+    // of what it copied, and copies again when the stamp is another.
+    uint64_t ChangeStamp() const { return FChangeStamp; }
+    // Renews ChangeStamp: for a change made to stored objects in place.
+    void NoteChange() { FChangeStamp = NewChangeStamp(); }
 
     // --- The stores ---
 
@@ -276,6 +285,7 @@ class TDBStorageCore {
   private:
     std::shared_ptr<const int> FLifetime = std::make_shared<const int>(0);
     uint64_t FStoresGeneration = 0;
+    uint64_t FChangeStamp = NewChangeStamp();
     std::string FStorageVersionId;
     std::string FDataFileId;
     std::vector<std::unique_ptr<TGlobalContainer>> FStores;

@@ -121,9 +121,8 @@ class PaymentDocOutput : public EditorTest {
     // Polish document texts and the comma locale, for printouts equal to
     // theirs.
     void UsePolishPrintouts() {
-        static const bool loaded =
-            translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
-        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(
+            translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish));
         TCurrency zloty;
         zloty.Id = 1;
         zloty.Load(0);

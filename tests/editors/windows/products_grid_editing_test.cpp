@@ -523,6 +523,7 @@ TEST_F(GridEditing, ADiscountOverAHundredIsRefusedAndAZeroQuantityOrNegativePric
 // (the arrow would move its default to "keep 0" and Enter take it), only
 // keys typed once it is on the screen.
 TEST_F(GridEditing, KeysTypedAheadDoNotAnswerTheZeroQuantityQuestion) {
+    const TDrivenTypingTime time;
     const struct {
         const char* what;
         std::vector<Qt::Key> fresh;  // typed once the question is read
@@ -547,7 +548,7 @@ TEST_F(GridEditing, KeysTypedAheadDoNotAnswerTheZeroQuantityQuestion) {
         SendTypedKey(edit, Qt::Key_0, TypingTime(), "0");
         // The program is busy for a while; the rest of "0, Enter, Right,
         // -10, Enter", typed 5 ms apart meanwhile, waits.
-        QTest::qSleep(60);
+        LetTypingTimePass(60);
         uint64_t typed = TypingTime() - 30;
         QueueTypedKey(edit, Qt::Key_Return, typed += 5);
         QueueTypedKey(edit, Qt::Key_Right, typed += 5);
@@ -555,6 +556,7 @@ TEST_F(GridEditing, KeysTypedAheadDoNotAnswerTheZeroQuantityQuestion) {
         QueueTypedKey(edit, Qt::Key_1, typed += 5, "1");
         QueueTypedKey(edit, Qt::Key_0, typed += 5, "0");
         QueueTypedKey(edit, Qt::Key_Return, typed += 5);
+        LetTypingTimePass(5);
         bool open = false;
         bool leftOpen = false;
         std::string focused;

@@ -39,12 +39,8 @@ class TRecordingBoxes : public translation::TMessageBoxes {
 class TJobTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static const bool loaded = [] {
-            translation::ResetLanguages();
-            translation::LoadEmbeddedGUILanguages();
-            return true;
-        }();
-        (void)loaded;
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
         translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
         RegisterLayoutWindows();
         translation::SetMessageBoxes(&boxes_);

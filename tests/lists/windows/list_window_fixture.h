@@ -74,6 +74,7 @@ class TRecordingServer : public Network::TRequestServer {
         FReal->ExecuteQuery(request);
     }
     void LoadObject(TBasicDataObject* object) override { FReal->LoadObject(object); }
+    uint64_t ChangeStamp() const override { return FReal->ChangeStamp(); }
     // The requests whose action line is "action=<code>".
     std::vector<std::vector<std::string>> WithAction(int code) const {
         std::vector<std::vector<std::string>> found;

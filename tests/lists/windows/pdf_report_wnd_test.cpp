@@ -61,12 +61,8 @@ void StorePageValues(const TPageValues& values) {
 
 TEST(PdfReportWnd, ButtonsAndTheFileName) {
     // The file dialog's filters are named in the interface language.
-    static const bool loaded = [] {
-        translation::ResetLanguages();
-        translation::LoadEmbeddedGUILanguages();
-        return true;
-    }();
-    (void)loaded;
+    translation::ResetLanguages();
+    translation::LoadEmbeddedGUILanguages();
     ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
     translation::ActivateGUILang(translation::kLangEnglish);
     TPdfReportWnd dialog;

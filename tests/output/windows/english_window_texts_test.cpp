@@ -129,11 +129,7 @@ class EnglishWindowTexts : public EditorTest {
         EditorTest::SetUp();
         settings_.Name = "Example Trading";
         settings_.Address = "1 Main Street\r\n00-001 Warsaw";
-        static const bool registered = [] {
-            RegisterAllWindows();
-            return true;
-        }();
-        (void)registered;
+        RegisterAllWindows();
     }
 };
 

@@ -42,14 +42,10 @@ class TScriptedBoxes : public translation::TMessageBoxes {
 class ConversionPrompts : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        static const bool installed = [] {
-            InstallShellApplication();
-            translation::ResetLanguages();
-            translation::LoadEmbeddedGUILanguages();
-            RegisterConversionPromptWindows();
-            return true;
-        }();
-        (void)installed;
+        InstallShellApplication();
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
+        RegisterConversionPromptWindows();
         translation::GUILanguages().FindByCode(GetParam())->Load();
         translation::SetMessageBoxes(&boxes_);
     }

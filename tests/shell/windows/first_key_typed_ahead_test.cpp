@@ -1,8 +1,8 @@
 // The first key of a session does not answer a question that came less
 // than a reading pause before it: no key before it tells whether the user
 // paused to read. Here the window system's time is known from the pointer,
-// as when the question comes up under it. This file runs in a process of
-// its own, where nothing was typed before.
+// as when the question comes up under it. Each test starts as a session
+// does: the typed-ahead guard has seen nothing (process_state.h).
 
 #include <gtest/gtest.h>
 
@@ -23,6 +23,7 @@ namespace {
 constexpr int kReading = 600;
 
 TEST(FirstKeyTypedAhead, ReturnsPressedAsTheFirstQuestionCameDoNotAnswerIt) {
+    const TDrivenTypingTime time;
     QWidget under;
     under.show();
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,

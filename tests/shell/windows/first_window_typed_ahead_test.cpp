@@ -1,13 +1,12 @@
 // The first window of a session is guarded against keys typed ahead too:
 // before it, the window system sent no key or click, so its time is not
-// yet known. This file runs in a process of its own, where nothing was
-// typed before.
+// yet known. Each test starts as a session does: the typed-ahead guard has
+// seen nothing (process_state.h).
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -16,8 +15,7 @@
 
 namespace {
 
-// What a person reads a question for before answering it, at the least;
-// real time here, as the guard has no other clock yet.
+// What a person reads a question for before answering it, at the least.
 constexpr int kReading = 600;
 
 struct TFirstRun {
@@ -30,6 +28,7 @@ struct TFirstRun {
 // `typedAhead` Returns typed 12 ms apart while the program started, then
 // presses `answer` once the question was read (Escape would answer No).
 TFirstRun AskFirst(int typedAhead, Qt::Key answer) {
+    const TDrivenTypingTime time;
     uint64_t typed = TypingTime();
     for (int i = 0; i < typedAhead; ++i)
         QueueTypedKey(nullptr, Qt::Key_Return, typed += 12);
@@ -39,7 +38,6 @@ TFirstRun AskFirst(int typedAhead, Qt::Key answer) {
         run.openAfterTypedAhead = modal->isVisible();
         if (!run.openAfterTypedAhead)
             return;
-        QTest::qSleep(kReading);
         LetTypingTimePass(kReading);
         SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal, answer,
                      TypingTime());

@@ -1,11 +1,14 @@
 // The main of every window test binary: the program's own QApplication (with
 // its exception boundary), its message boxes and its cursor hook, on the
-// offscreen platform unless the caller chose another.
+// offscreen platform unless the caller chose another. Each test starts from
+// the process state a process of its own would have (process_state.h), so
+// the binary runs whole, in any order.
 
 #include <gtest/gtest.h>
 
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
+#include "windows/process_state.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -14,5 +17,6 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     TGuiApplication app(argc, argv);
     InstallMessageBoxesAndCursor();
+    ResetProcessStateBeforeEachTest();
     return RUN_ALL_TESTS();
 }

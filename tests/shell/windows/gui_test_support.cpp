@@ -1,5 +1,7 @@
 #include "windows/gui_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,10 +11,19 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <utility>
+
 #include "support/test_paths.h"
+
+namespace {
+
+constexpr char kModalActionName[] = "zelmoraWhenModalShows";
+
+}  // namespace
 
 void WhenModalShows(std::function<void(QWidget*)> action) {
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(kModalActionName);
     auto tries = std::make_shared<int>(0);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, action = std::move(action)] {
@@ -27,6 +38,13 @@ void WhenModalShows(std::function<void(QWidget*)> action) {
         }
     });
     timer->start();
+}
+
+void CancelModalActions() {
+    if (qApp == nullptr)
+        return;
+    for (QTimer* timer : qApp->findChildren<QTimer*>(kModalActionName, Qt::FindDirectChildrenOnly))
+        delete timer;
 }
 
 std::unique_ptr<QTimer> OnNextModal(std::function<void(QWidget*)> action) {
@@ -65,22 +83,29 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
 
 namespace {
 
-uint64_t& TypingTimePassed() {
-    static uint64_t passed = 0;
-    return passed;
+TDrivenTypingTime*& DrivenTypingTime() {
+    static TDrivenTypingTime* driven = nullptr;
+    return driven;
 }
 
 }  // namespace
 
+TDrivenTypingTime::TDrivenTypingTime()
+    : FClock(1000000), FPrevious(std::exchange(DrivenTypingTime(), this)) {}
+
+TDrivenTypingTime::~TDrivenTypingTime() {
+    DrivenTypingTime() = FPrevious;
+}
+
 uint64_t TypingTime() {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    return 3000000000u + static_cast<uint64_t>(clock.elapsed()) + TypingTimePassed() + 1;
+    return 3000000000u + static_cast<uint64_t>(SteadyMs());
 }
 
 void LetTypingTimePass(int milliseconds) {
-    TypingTimePassed() += static_cast<uint64_t>(milliseconds);
+    if (TDrivenTypingTime* driven = DrivenTypingTime())
+        driven->Pass(milliseconds);
+    else
+        ADD_FAILURE() << "LetTypingTimePass needs a TDrivenTypingTime in scope";
 }
 
 void SendTypedKey(QWidget* widget, Qt::Key key, uint64_t stamp, const QString& text) {

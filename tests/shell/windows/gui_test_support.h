@@ -10,10 +10,15 @@
 #include <functional>
 #include <memory>
 
+#include "framework/core/clock.h"
+
 // Runs `action` on the next modal window that comes up (polled every 10 ms
 // from the event loop, for at most ten seconds). Schedule it before the call
 // that opens the window.
 void WhenModalShows(std::function<void(QWidget*)> action);
+// Drops every WhenModalShows action still waiting: a test's action, whose
+// captures die with it, must not run on a window of the next test.
+void CancelModalActions();
 
 // Runs `action` once on the next modal window that comes up while the
 // returned timer lives (polled every 10 ms from the event loop): for a
@@ -29,12 +34,31 @@ QString SaveScreenshot(QWidget* widget, const QString& name);
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000);
 
 // The window system's time now, for keys a test sends as if typed:
-// milliseconds from a high start, as an X server's time stamps are, and
-// one clock for the whole run, as the window system's is.
+// milliseconds from a high start, as an X server's time stamps are, on the
+// program's steady clock (SteadyMs), so that the window system's time and
+// the program's go on together, as they do.
 uint64_t TypingTime();
-// Moves TypingTime on by `milliseconds` at once: the user paused that long
-// (the program's own clock does not move).
+// The user pauses `milliseconds`: moves the clock of the TDrivenTypingTime
+// in scope on (the test fails when none is).
 void LetTypingTimePass(int milliseconds);
+
+// The program's steady clock, and with it TypingTime, stopped for the
+// scope: time passes only by LetTypingTimePass. A test of pauses between
+// keys then checks the pauses it says, however long the machine takes to
+// run it.
+class TDrivenTypingTime {
+  public:
+    TDrivenTypingTime();
+    ~TDrivenTypingTime();
+    TDrivenTypingTime(const TDrivenTypingTime&) = delete;
+    TDrivenTypingTime& operator=(const TDrivenTypingTime&) = delete;
+
+    void Pass(int milliseconds) { FClock.Advance(milliseconds); }
+
+  private:
+    TDrivenSteadyClock FClock;
+    TDrivenTypingTime* FPrevious;
+};
 
 // Presses and releases `key` (its text `text`) in `widget` now, with the
 // time stamp `stamp`, as the window system delivers a key typed at that time.

@@ -45,14 +45,10 @@ void UseLanguage(int code) {
 class HelpWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        static const bool installed = [] {
-            InstallShellApplication();
-            RegisterShellWindows();
-            translation::ResetLanguages();
-            translation::LoadEmbeddedGUILanguages();
-            return true;
-        }();
-        (void)installed;
+        InstallShellApplication();
+        RegisterShellWindows();
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
         UseLanguage(translation::kLangEnglish);
         previousOpen_ = SetOpenUrlFunction([this](const QUrl& url) {
             opened_.push_back(url.toString());

@@ -43,14 +43,10 @@ class THintsApplication : public TMyApplication {
 class InfoWindows : public ::testing::Test {
   protected:
     void SetUp() override {
-        static const bool installed = [] {
-            InstallShellApplication();
-            RegisterShellWindows();
-            translation::ResetLanguages();
-            translation::LoadEmbeddedGUILanguages();
-            return true;
-        }();
-        (void)installed;
+        InstallShellApplication();
+        RegisterShellWindows();
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
         translation::GUILanguages().FindByCode(1)->Load();
         previousSettings_ = SetSettings(&settings_);
         previousOpen_ = SetOpenUrlFunction([this](const QUrl& url) {

@@ -73,14 +73,10 @@ class MainWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("ZELMORA_HOME", folder_.Folder().c_str(), 1);
-        static const bool installed = [] {
-            InstallShellApplication();
-            RegisterShellWindows();
-            translation::ResetLanguages();
-            translation::LoadEmbeddedGUILanguages();
-            return true;
-        }();
-        (void)installed;
+        InstallShellApplication();
+        RegisterShellWindows();
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
         LoadGUILanguage(1);
         previousSettings_ = SetSettings(&settings_);
         // No hint page during these tests unless one asks for it.

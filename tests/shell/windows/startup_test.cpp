@@ -209,12 +209,8 @@ class Startup : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("ZELMORA_HOME", folder_.Folder().c_str(), 1);
-        static const bool installed = [] {
-            InstallRuntime();
-            RegisterShellWindows();
-            return true;
-        }();
-        (void)installed;
+        InstallRuntime();
+        RegisterShellWindows();
         translation::ResetLanguages();
         translation::SetMessageBoxes(&boxes_);
         previousSettings_ = SetSettings(&settings_);

@@ -1,6 +1,8 @@
 // Keys typed before a question was shown do not answer it: every kind of
 // the program's boxes and a question window marked for it, with keys
-// carrying the window system's time stamps as a fast typist's do.
+// carrying the window system's time stamps as a fast typist's do. Time is
+// the test's own (TDrivenTypingTime): it passes only where a test says the
+// user paused, however long the machine takes to run the test.
 
 #include "shell/typed_ahead_keys.h"
 
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -124,11 +125,12 @@ TTypedRun AskWithTypedKeys(const TTypedQuestion& question, const std::vector<Qt:
     field.activateWindow();
     field.setFocus();
     SendTypedKey(&field, Qt::Key_A, TypingTime(), "a");
-    QTest::qSleep(60);
-    // Typed 5 ms apart, the last just now, before the question is asked.
+    LetTypingTimePass(60);
+    // Typed 5 ms apart, the last just now; the question comes 5 ms later.
     uint64_t typed = TypingTime() - 5 * typedAhead.size();
     for (Qt::Key key : typedAhead)
         QueueTypedKey(&field, key, typed += 5);
+    LetTypingTimePass(5);
     TTypedRun run;
     const std::unique_ptr<QTimer> answering = OnNextModal([&](QWidget* modal) {
         QApplication::processEvents();
@@ -157,6 +159,7 @@ TTypedRun AskWithTypedKeys(const TTypedQuestion& question, const std::vector<Qt:
 }
 
 TEST(TypedAheadKeys, KeysTypedBeforeAQuestionShowedDoNotAnswerIt) {
+    const TDrivenTypingTime time;
     for (const TTypedQuestion& question : TypedQuestions()) {
         SCOPED_TRACE(question.what);
         // Tab and the arrows would move to another answer, Enter take it.
@@ -169,6 +172,7 @@ TEST(TypedAheadKeys, KeysTypedBeforeAQuestionShowedDoNotAnswerIt) {
 }
 
 TEST(TypedAheadKeys, KeysTypedOnWithoutAPauseDoNotAnswerIt) {
+    const TDrivenTypingTime time;
     // Enter opened the question; the arrow and Enter come 50 ms apart, as
     // a typist goes on, after the question is on the screen. Escape, after
     // a pause, answers.
@@ -184,6 +188,7 @@ TEST(TypedAheadKeys, KeysTypedOnWithoutAPauseDoNotAnswerIt) {
 }
 
 TEST(TypedAheadKeys, KeysTypedAfterAPauseAnswerIt) {
+    const TDrivenTypingTime time;
     // The question of two answered by keys typed once it is read: the
     // arrow moves to the other answer and Enter, typed right after it,
     // takes it.
@@ -208,12 +213,14 @@ TEST(TypedAheadKeys, KeysTypedAfterAPauseAnswerIt) {
 }
 
 TEST(TypedAheadKeys, AKeyHeldDownSinceBeforeTheQuestionDoesNotRepeatIntoIt) {
+    const TDrivenTypingTime time;
     QLineEdit field;
     field.show();
     field.setFocus();
     SendTypedKey(&field, Qt::Key_A, TypingTime(), "a");
-    QTest::qSleep(60);
+    LetTypingTimePass(60);
     const uint64_t pressed = TypingTime();
+    LetTypingTimePass(5);
     bool open = false;
     bool leftOpen = false;
     const std::unique_ptr<QTimer> answering = OnNextModal([&](QWidget* modal) {
@@ -256,6 +263,7 @@ TEST(TypedAheadKeys, AKeyHeldDownSinceBeforeTheQuestionDoesNotRepeatIntoIt) {
 TEST(TypedAheadKeys, WindowsThatAreNoQuestionTakeKeysTypedAhead) {
     // A window opened by typing takes what is typed after (a pick window
     // searches by it): only questions drop keys typed ahead.
+    const TDrivenTypingTime time;
     const TTypedQuestion unmarked{"own question window, not marked",
                                   [] {
                                       TOwnQuestion question(false);

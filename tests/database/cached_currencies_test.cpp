@@ -1,0 +1,132 @@
+// The program keeps the currencies list and the currency dictionary between
+// uses. What they answer must be what is stored now, however the stored
+// currencies changed: a backup restored, a currency saved, the rates
+// updated in place by a service request.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app_server_fixture.h"
+#include "framework/core/stream.h"
+#include "model/amount_text.h"
+
+namespace {
+
+constexpr int32_t kCurrencyStore = 18;
+
+class CachedCurrencies : public AppServerTest {
+  protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        versionId_ = storage->GetStorageVersionId();
+        fileId_ = storage->GetDataFileId();
+        // The ids a backup of this storage carries.
+        storage->SetStorageVersionId("FV192VRK11");
+        storage->SetDataFileId("FV191VRK11_BCK");
+        storage->LoadDefaultCurrencies();
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+    }
+    void TearDown() override {
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+        storage->SetStorageVersionId(versionId_);
+        storage->SetDataFileId(fileId_);
+    }
+
+    // The id of the stored currency with the ISO code.
+    uint32_t IdOf(const std::u16string& isoCode) const {
+        for (TBasicDataObject* stored : storage->GetStore(kCurrencyStore)->Objects()) {
+            const auto& currency = dynamic_cast<const TCurrency&>(*stored);
+            if (currency.IsoCode.GetValue() == isoCode)
+                return currency.Id;
+        }
+        ADD_FAILURE() << "no such currency";
+        return 0;
+    }
+    // Gives the stored currency the ISO code and sign, saved as the currency
+    // window saves it (through the request server).
+    static void Rename(uint32_t id, const std::u16string& isoCode, const std::u16string& sign) {
+        TCurrency currency;
+        currency.Id = id;
+        currency.Load(0);
+        currency.IsoCode = isoCode;
+        currency.Sign = sign;
+        TSmartColsRange columns = currency.GetChangedColumns();
+        columns.Include(0);
+        currency.SetChangedColumns(columns);
+        currency.SaveWithChildren(true, std::nullopt);
+    }
+    // A voucher's amount line: 1,234.50 in the currency, by its code.
+    static std::string AmountIn(uint32_t currencyId) {
+        std::string text = "1234.50";
+        AppendCurrencySign(text, currencyId, false);
+        return text;
+    }
+
+  private:
+    std::string versionId_;
+    std::string fileId_;
+};
+
+TEST_F(CachedCurrencies, WhatIsShownFollowsTheStoredCurrenciesHoweverTheyChanged) {
+    const struct {
+        const char* how;
+        // Changes the euro (`id`) to "XTS" behind the lists' back.
+        std::function<void(uint32_t id)> change;
+    } cases[] = {
+        {"a backup restored",
+         [this](uint32_t id) {
+             Rename(id, u"XTS", u"T");
+             TMemoryStream backup;
+             storage->SaveToStream(backup, false);
+             Rename(id, u"EUR", u"€");
+             // The program showed the euro once more before the restore.
+             EXPECT_NE(AmountIn(id).find("EUR"), std::string::npos);
+             backup.Seek(0);
+             storage->LoadFromStream(backup);
+         }},
+        {"the currency saved", [this](uint32_t id) { Rename(id, u"XTS", u"T"); }},
+        {"the store changed in place by a service request",
+         [this](uint32_t id) {
+             for (TBasicDataObject* stored : storage->GetStore(kCurrencyStore)->Objects()) {
+                 if (stored->Id == id)
+                     dynamic_cast<TCurrency&>(*stored).IsoCode = u"XTS";
+             }
+             // Any request of a service counts as a change (what it did
+             // in place the storage does not see), even one refused.
+             Body({"action=51", "exaction=999"});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        storage->ClearAll();
+        storage->LoadDefaultCurrencies();
+        const uint32_t euro = IdOf(u"EUR");
+        ASSERT_NE(AmountIn(euro).find("EUR"), std::string::npos) << AmountIn(euro);
+        ASSERT_EQ(CurrencyCaptionById(static_cast<int32_t>(euro)), "EUR");
+        c.change(euro);
+        const std::string shown = AmountIn(euro);
+        EXPECT_NE(shown.find("XTS"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("EUR"), std::string::npos) << shown;
+        EXPECT_EQ(CurrencyCaptionById(static_cast<int32_t>(euro)), "XTS");
+        EXPECT_EQ(CurrencyIdByCaption("XTS"), static_cast<int32_t>(euro));
+    }
+}
+
+TEST_F(CachedCurrencies, AListIsLoadedOnceWhileNothingChanges) {
+    TCurrenciesList& first = GetCurrencies();
+    // Reading requests change nothing: the same list answers.
+    EXPECT_EQ(Body({"action=14", "objecttype=18"}).empty(), false);
+    EXPECT_EQ(&GetCurrencies(), &first);
+    const int32_t count = first.GetCount();
+    TCurrency mine;
+    mine.IsoCode = u"XXX";
+    storage->Insert(mine);
+    EXPECT_EQ(GetCurrencies().GetCount(), count + 1);
+}
+
+}  // namespace
