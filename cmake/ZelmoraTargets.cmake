@@ -78,22 +78,10 @@ function(zelmora_library name)
     zelmora_header_check(${name} DIRS ${ARG_DIRS} EXCLUDE_DIRS ${ARG_EXCLUDE_DIRS})
   endif()
   if(ZELMORA_SOURCE_CHECK)
-    # Each file compiled on its own, without the precompiled header, as a plain configure compiles it: a file
+    # Each file compiled on its own, as a plain configure compiles it: a file
     # that uses what only another file of its unity batch includes or defines
     # fails here. The tests and the other configurations keep their batches.
     set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  else()
-    zelmora_precompiled_header(${name} common.h)
-  endif()
-endfunction()
-
-# zelmora_precompiled_header(TARGET HEADER)
-#   With ZELMORA_PRECOMPILED_HEADERS on, TARGET's C++ files start with
-#   cmake/precompiled/HEADER, parsed once for the target.
-function(zelmora_precompiled_header target header)
-  if(ZELMORA_PRECOMPILED_HEADERS)
-    target_precompile_headers(${target} PRIVATE
-      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/precompiled/${header}>")
   endif()
 endfunction()
 
@@ -181,12 +169,6 @@ function(zelmora_gtest name)
     list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
   endforeach()
   add_executable(${name} ${sources})
-  # A precompiled header costs about as much as one compile of a test file
-  # and a hundred megabytes or more on disk: only where several files share it.
-  list(LENGTH sources source_count)
-  if(source_count GREATER 2)
-    zelmora_precompiled_header(${name} tests.h)
-  endif()
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zelmora_test_paths
                         GTest::gtest GTest::gtest_main GTest::gmock)
