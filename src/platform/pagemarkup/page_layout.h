@@ -20,10 +20,9 @@
 //   breaks at the comma or point between its digits): it takes the room
 //   from the columns that have some to spare. When the words do not fit the
 //   table's width, the table (and only it) is set up to three steps of 10 %
-//   smaller; only then do the columns that ask beyond their shares give up,
-//   all alike: each gets the same part of its widest word's width (never
-//   less than its share), and the other columns the width of their widest
-//   words.
+//   smaller; only then do the columns that ask most beyond their shares
+//   give up: every other column gets the width of its widest word, and
+//   those share what is left.
 // - A word too wide for its line (in a table, only once the table has given
 //   up as above) breaks between syllables with a hyphen, by the hyphenation
 //   patterns of the language `lang` names (inherited from `page` down, "pl",
