@@ -253,13 +253,13 @@ class TLayouter {
     static bool FitColumns(const std::vector<double>& target, const std::vector<double>& least,
                            double total, std::vector<double>& widths);
 
-    // Widths for a table whose widest words do not all fit `total`. A
-    // column that asks for no more than its share gets what it asks for
-    // (its words stay whole). The columns that ask beyond their shares give
-    // up alike: each gets the same part of what it asks for, never less than
-    // its share nor more than it asks, that part chosen so the widths fill
-    // `total`. Columns of amounts of one length thus set them at one size,
-    // and the room goes to the column whose words need most of it.
+    // Widths for a table whose widest words do not all fit `total`. The
+    // columns that ask for most beyond their share give up their words
+    // first: every other column gets its least width (its words stay
+    // whole), and the giving-up columns share the rest in proportion to
+    // their shares, as long as that leaves each of them its share at least;
+    // else the next column gives up too. When all would have to, each
+    // column keeps the same part of what it asks for.
     static std::vector<double> BreakingWidths(const std::vector<double>& target,
                                               const std::vector<double>& least, double total);
 

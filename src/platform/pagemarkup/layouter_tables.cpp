@@ -73,61 +73,38 @@ bool TLayouter::FitColumns(const std::vector<double>& target, const std::vector<
 std::vector<double> TLayouter::BreakingWidths(const std::vector<double>& target,
                                               const std::vector<double>& least, double total) {
     const std::size_t n = target.size();
-    // The widths when every column asking beyond its share keeps `part` of
-    // what it asks.
-    const auto widthsAt = [&](double part) {
-        std::vector<double> widths(n);
-        for (std::size_t i = 0; i < n; ++i)
-            widths[i] =
-                least[i] <= target[i] ? least[i] : std::clamp(part * least[i], target[i], least[i]);
-        return widths;
-    };
-    const auto sum = [](const std::vector<double>& widths) {
-        double all = 0.0;
-        for (double w : widths)
-            all += w;
-        return all;
-    };
-    if (sum(widthsAt(1.0)) <= total) {
-        // Every word fits whole: the column asking most beyond its share
-        // takes the room left; when none asks beyond its share, the room
-        // goes by what each asks.
-        std::size_t most = 0;
-        for (std::size_t i = 1; i < n; ++i)
-            if (least[i] - target[i] > least[most] - target[most])
-                most = i;
-        if (n > 0 && least[most] > target[most]) {
-            std::vector<double> widths = least;
-            widths[most] = 0.0;
-            widths[most] = total - sum(widths);
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return least[a] - target[a] > least[b] - target[b];
+    });
+    std::vector<bool> breaking(n, false);
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        breaking[order[k]] = true;
+        if (least[order[k]] <= target[order[k]])
+            break;  // what is left asks for no more than its shares
+        double whole = 0.0, shares = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (breaking[i])
+                shares += target[i];
+            else
+                whole += least[i];
+        }
+        const double room = total - whole;
+        if (room >= shares && shares > 0.0) {
+            std::vector<double> widths(n);
+            for (std::size_t i = 0; i < n; ++i)
+                widths[i] = breaking[i] ? target[i] * room / shares : least[i];
             return widths;
         }
-        double asked = 0.0;
-        for (std::size_t i = 0; i < n; ++i)
-            asked += std::max(least[i], target[i]);
-        std::vector<double> widths(n);
-        for (std::size_t i = 0; i < n; ++i)
-            widths[i] = asked > 0.0 ? std::max(least[i], target[i]) * total / asked : target[i];
-        return widths;
     }
-    // The widths grow with the part: the largest part that still fits.
-    double low = 0.0, high = 1.0;
-    for (int i = 0; i < 60; ++i) {
-        const double middle = (low + high) / 2.0;
-        (sum(widthsAt(middle)) <= total ? low : high) = middle;
-    }
-    // What the halving leaves over goes to the columns between their share
-    // and what they ask, so that the widths fill `total` exactly.
-    std::vector<double> widths = widthsAt(low);
-    double between = 0.0;
+    double asked = 0.0;
     for (std::size_t i = 0; i < n; ++i)
-        if (widths[i] > target[i] && widths[i] < least[i])
-            between += least[i];
-    const double left = total - sum(widths);
-    if (between > 0.0 && left > 0.0)
-        for (std::size_t i = 0; i < n; ++i)
-            if (widths[i] > target[i] && widths[i] < least[i])
-                widths[i] += left * least[i] / between;
+        asked += std::max(least[i], target[i]);
+    std::vector<double> widths(n);
+    for (std::size_t i = 0; i < n; ++i)
+        widths[i] = asked > 0.0 ? std::max(least[i], target[i]) * total / asked : target[i];
     return widths;
 }
 
