@@ -486,6 +486,9 @@ void TSalesRegisterWnd::FillReportFormat(TTableScriptParams& params) {
     params.MarginTop = GetSalesReportMarginTop();
     params.MarginRight = GetSalesReportMarginRight();
     params.MarginBottom = GetSalesReportMarginBottom();
+    // On paper the register keeps its font: its columns of amounts and
+    // names take an A4 sheet turned sideways when they need it.
+    params.MayTurnPage = params.Kind == tsDocRender;
 }
 
 void TSalesRegisterWnd::BeforeMakeTable(TTableScriptParams& params) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QChar>
@@ -167,7 +168,12 @@ double TwoLineWidth(std::string_view text) {
 
 }  // namespace
 
-void FitTableToPaper(TTableScriptParams& params) {
+namespace {
+
+// With `keepFont`, texts take the lines they need rather than the table a
+// smaller size for them; only words that would not fit even after the page
+// engine's own steps set it smaller.
+void FitColumnsToPage(TTableScriptParams& params, bool keepFont) {
     if (params.ColCount <= 0)
         return;
     const auto count = static_cast<std::size_t>(params.ColCount);
@@ -295,7 +301,7 @@ void FitTableToPaper(TTableScriptParams& params) {
     constexpr double kShrinkFactor = 0.9;
     constexpr int kEngineSteps = 3;
     double size = params.FontSize;
-    for (int step = 0; step < kEngineSteps && need(size) > room; ++step)
+    for (int step = 0; step < kEngineSteps && !keepFont && need(size) > room; ++step)
         size *= kShrinkFactor;
     // Below those, the engine breaks words only after three steps of its
     // own; when the columns' widest words (a short text whole) do not fit
@@ -316,12 +322,16 @@ void FitTableToPaper(TTableScriptParams& params) {
     params.TableFontSize = size < params.FontSize ? size : 0.0;
     // Else a column of short texts gets just the width of its longest (a
     // least share: the page engine never sets a column narrower than its
-    // widest unbroken text), and the longer texts share the rest.
+    // widest unbroken text), and the longer texts share the rest. A table
+    // that keeps its font gives a column of short texts half an em of air
+    // on either side of its longest, as the longer texts take more lines
+    // anyway.
+    const double air = keepFont ? 1.0 : 0.0;
     for (std::size_t c = 0; c < count; ++c) {
         if (sizedToTexts)
-            asked[c] = fitted[c] + kPaddingPoints / params.FontSize;
+            asked[c] = fitted[c] + kPaddingPoints / params.FontSize + (shortTexts[c] ? air : 0.0);
         else if (shortTexts[c])
-            asked[c] = 1.0;
+            asked[c] = keepFont ? std::max(widest[c] + air, heading[c]) : 1.0;
     }
     params.ColWidths = std::move(asked);
     // A short text ("FV 17/2011", "28 Feb 2011") stays on one line.
@@ -332,4 +342,21 @@ void FitTableToPaper(TTableScriptParams& params) {
         for (std::size_t at = cell.find(' '); at != std::string::npos; at = cell.find(' ', at + 2))
             cell.replace(at, 1, "\xC2\xA0");
     }
+}
+
+}  // namespace
+
+void FitTableToPaper(TTableScriptParams& params) {
+    if (params.MayTurnPage && params.PageWidthMm < params.PageHeightMm) {
+        TTableScriptParams upright = params;
+        FitColumnsToPage(upright, false);
+        if (upright.TableFontSize <= 0.0) {
+            params = std::move(upright);
+            return;
+        }
+        std::swap(params.PageWidthMm, params.PageHeightMm);
+        FitColumnsToPage(params, true);
+        return;
+    }
+    FitColumnsToPage(params, false);
 }

@@ -60,6 +60,10 @@ struct TTableScriptParams {
     double LineWidth = 0.1;  // mm, the table lines of page markup
     int32_t PageWidthMm = 210;
     int32_t PageHeightMm = 297;
+    // A printed list whose columns do not fit an upright page at its font
+    // may lie sideways: FitTableToPaper then swaps the page's width and
+    // height.
+    bool MayTurnPage = false;
     // Texts placed on every page, at a position in mm, with an alignment code.
     WideString FirstPageText;
     int32_t FirstPageTextLeft = 0;
@@ -96,7 +100,9 @@ struct TTableScriptParams {
 // steps of a tenth, at most three, its cells' side padding with it; and
 // further, down to 6 pt, while the columns' widest words would not fit
 // even after the engine's own three steps. Cells that do not fill whole
-// rows change nothing.
+// rows change nothing. With MayTurnPage, an upright page on which the
+// table would be set smaller is turned instead, and on it the table keeps
+// its font while its words fit: longer texts take more lines.
 void FitTableToPaper(TTableScriptParams& params);
 
 // The writer's defaults for `params.Kind`: no heading, Arial 10, line width

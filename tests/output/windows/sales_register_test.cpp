@@ -885,11 +885,12 @@ TEST_F(SalesRegisterTest, TheSumsRowSaysItSumsTheSelectedRowsAndShowsADashForNon
     switchTo(translation::kLangEnglish);
 }
 
-// A quarter printed on portrait A4 at the default size, in English and in
-// Polish, through the window's print command: compared with reviewed pages,
-// and read on the laid-out lines: no caption, rate or amount breaks, no
-// amount touches a line.
-TEST_F(SalesRegisterTest, AQuarterPrintsOnPortraitA4WithNoWordOrAmountBroken) {
+// A quarter printed at the default size, in English and in Polish, through
+// the window's print command: its columns do not fit an upright A4 sheet at
+// the register's font, so the sheet lies sideways and the font stays.
+// Compared with reviewed pages, and read on the laid-out lines: no caption,
+// rate or amount breaks, no amount touches a line.
+TEST_F(SalesRegisterTest, AQuarterPrintsOnA4TurnedSidewaysWithNoWordOrAmountBroken) {
     StoreQuarter();
     const auto switchTo = [](int language) {
         ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
@@ -908,8 +909,9 @@ TEST_F(SalesRegisterTest, AQuarterPrintsOnPortraitA4WithNoWordOrAmountBroken) {
         const TTableScriptParams table =
             Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
         EXPECT_EQ(table.FontSize, GetDefaultSalesReportFontSize());
-        EXPECT_EQ(table.PageWidthMm, 210);
-        EXPECT_EQ(table.PageHeightMm, 297);
+        EXPECT_EQ(table.TableFontSize, 0.0);
+        EXPECT_EQ(table.PageWidthMm, 297);
+        EXPECT_EQ(table.PageHeightMm, 210);
         ASSERT_EQ(output->printed.size(), before + 1);
         const TMarkupLines& markup = output->printed.back();
         const std::string text = markup.front();
@@ -921,8 +923,8 @@ TEST_F(SalesRegisterTest, AQuarterPrintsOnPortraitA4WithNoWordOrAmountBroken) {
                             "099,99"),
                   std::string::npos);
         EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
-        // Set to its texts, the quarter's 45 rows fit one sheet.
-        EXPECT_EQ(layouttest::PageCount(markup), 1);
+        // At 8 pt the quarter's 45 rows take two sheets.
+        EXPECT_EQ(layouttest::PageCount(markup), 2);
         layouttest::ExpectGolden(markup, golden);
     }
     switchTo(translation::kLangEnglish);
@@ -980,10 +982,10 @@ TEST_F(SalesRegisterTest, ThePrintedRegisterNamesTheSellerAndThePeriod) {
 }
 
 // Buyers with names of 56 to 60 characters, as companies register them,
-// among the quarter's: on portrait A4 at the default size each name takes
+// among the quarter's: on A4 (lying sideways) at the default size each name takes
 // one or two lines of its column, and so does its address; the columns of
 // short texts (numbers, dates, amounts) give up the room for them.
-TEST_F(SalesRegisterTest, NamesOfUpToSixtyCharactersTakeTwoLinesOnPortraitA4) {
+TEST_F(SalesRegisterTest, NamesOfUpToSixtyCharactersTakeTwoLinesOnA4) {
     static const TCustomerInput kLongNames[] = {
         {u"Gospodarstwo Rolne Jan Wiśniewski i Anna Wiśniewska s.c.",
          u"Zawada 12\r\n32-400 Myślenice", u"681-000-00-00"},
@@ -1014,7 +1016,7 @@ TEST_F(SalesRegisterTest, NamesOfUpToSixtyCharactersTakeTwoLinesOnPortraitA4) {
     ChooseFirstQuarterOf2011();
     auto window = Open();
     const TTableScriptParams table = Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
-    EXPECT_EQ(table.PageWidthMm, 210);
+    EXPECT_EQ(table.PageWidthMm, 297);
     ASSERT_EQ(output->printed.size(), 1u);
     const TMarkupLines& markup = output->printed.back();
     EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
@@ -1103,8 +1105,9 @@ TEST_F(SalesRegisterTest, ABusyQuarterRepeatsItsCaptionsAndNumbersItsPages) {
 
     const pagemarkup::TLayoutResult layout = LaidOut(markup);
     const int pages = static_cast<int>(layout.pages.size());
-    EXPECT_GE(pages, 8);
-    EXPECT_LE(pages, 18);
+    // At the register's font on sheets lying sideways: about 24 rows a page.
+    EXPECT_GE(pages, 20);
+    EXPECT_LE(pages, 34);
     const std::string dump = pagemarkup::DumpLayout(layout);
     int rows = 0, tallRows = 0;
     for (const pagemarkup::TLayoutPage& page : layout.pages) {
@@ -1299,6 +1302,69 @@ TEST_F(SalesRegisterTest, AMonthPrintsInEachLanguageAtEverySize) {
     }
     settings.Name = name;
     settings.NIP = nip;
+    switchTo(translation::kLangEnglish);
+}
+
+// A month of seven-figure sales to buyers with long names, printed in
+// Polish and in English: the table keeps the register's own font (8 pt by
+// default) and the page lies sideways for its columns; every amount stands
+// whole and 0.45 mm at least from its cell's lines.
+TEST_F(SalesRegisterTest, LargeAmountsPrintAtTheRegistersFontWithRoomAroundThem) {
+    static const TCustomerInput kLongNames[] = {
+        {u"PRZEDSIĘBIORSTWO PRODUKCYJNO-HANDLOWE AGROMAX SP. Z O.O.",
+         u"ul. Przemysłowa 12\r\n30-701 Kraków", u"679-000-00-00"},
+        {u"Przedsiębiorstwo Produkcyjno-Handlowo-Usługowe „Wielkopolska Spółdzielnia "
+         u"Mleczarsko-Owocowo-Warzywna” Sp. z o.o. Kórnik",
+         u"Zakład nr 3, budynek C, wejście od ul. Poznańskiej, ul. Średzka 124/126 lok. 15, "
+         u"62-035 Kórnik k. Poznania",
+         u"777-000-00-00"},
+        {u"ZAKŁAD USŁUG TRANSPORTOWYCH I SPEDYCYJNYCH TRANSBUD SP. J.",
+         u"ul. Ludowa 122\r\n18-200 Wysokie Mazowieckie", u"722-000-00-00"},
+    };
+    const std::vector<TLineInput> kinds[] = {
+        {{23, "3703703.67", "4555555.51"}},
+        {{8, "2099999.99", "2267999.99"}, {5, "1999999.99", "2099999.99"}},
+        {{23, "20825.75", "25615.67"}},
+    };
+    for (int i = 0; i < 12; ++i) {
+        char date[11];
+        std::snprintf(date, sizeof date, "2011-03-%02d", 2 + 2 * i);
+        TDocumentInput input;
+        input.Number = u"FV/" + textconv::Utf8ToUtf16(std::to_string(i + 1)) + u"/03/2011";
+        input.VatDate = date;
+        input.Lines = kinds[i % std::size(kinds)];
+        input.Buyer = &kLongNames[i % std::size(kLongNames)];
+        Store(input, date);
+    }
+    const auto switchTo = [](int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    };
+    for (const auto& [language, golden] :
+         {std::pair{translation::kLangPolish, "sales_register_large_pl.markup"},
+          std::pair{translation::kLangEnglish, "sales_register_large_en.markup"}}) {
+        SCOPED_TRACE(golden);
+        switchTo(language);
+        DestroyKeptWindows();
+        ChooseMonth(3, 2011);
+        const TPrintedQuarter printed = PrintQuarter();
+        ASSERT_FALSE(output->tables.empty());
+        const TTableScriptParams& table = output->tables.back();
+        EXPECT_EQ(table.FontSize, GetDefaultSalesReportFontSize());
+        EXPECT_EQ(table.TableFontSize, 0.0);
+        EXPECT_EQ(table.PageWidthMm, 297);
+        EXPECT_EQ(table.PageHeightMm, 210);
+        EXPECT_EQ(printed.faults, std::vector<std::string>{});
+        EXPECT_EQ(printed.numberCellsOnTwoLines, 0);
+        const TMarkupLines& markup = output->printed.back();
+        EXPECT_EQ(layouttest::LayoutFaults(markup, 0.45), std::vector<std::string>{});
+        EXPECT_NE(markup.front().find("4\xC2\xA0"
+                                      "555\xC2\xA0"
+                                      "555,51"),
+                  std::string::npos);
+        layouttest::ExpectGolden(markup, golden);
+    }
     switchTo(translation::kLangEnglish);
 }
 

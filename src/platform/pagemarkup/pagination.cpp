@@ -1,0 +1,328 @@
+// Pagination: blocks of a flow placed page by page.
+//
+// Takes: the flow's blocks (TLayouter::BuildFlow) and the page geometry.
+// Gives: pages, each handed over once nothing more lands on it, numbered in
+// the document but not yet within its section, and the running elements
+// to draw on later pages (the driver, page_layout.cpp, finishes them).
+// Relies on: each block's break offsets and keep flags, and on the
+// layouter for absolute positions and for a table's rows, laid out only as
+// they are placed.
+
+#include "platform/pagemarkup/layout_internal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace pagemarkup::layout_internal {
+
+namespace {
+
+// A box cut into page-sized parts from its top down. Each cut gives the
+// part above it, and what lies below moves up by the cut.
+//
+// The children and lines are moved out once, each into the one part that
+// takes it: copying or moving the whole rest of a long table at every page
+// break made pagination quadratic in the length of the table. Positions
+// still shift by each cut in turn, as they always did, so every coordinate
+// comes out bit for bit the same; they are kept in compact arrays of their
+// own, so what a page costs over its own content is a pass over numbers.
+class TBoxCutter {
+  public:
+    // `breaks`: the offsets where the box may be cut, in ascending order.
+    // A table whose rows are laid out only when placed (`rows`) gives its
+    // rows through `layouter`, or none at all when that is null (a pass that
+    // only counts pages).
+    TBoxCutter(TBox&& box, std::vector<double>&& breaks, const TTableLayout* rows = nullptr,
+               TLayouter* layouter = nullptr, const bool* materialize = nullptr)
+        : children_(std::move(box.children)),
+          lines_(std::move(box.lines)),
+          breaks_(std::move(breaks)),
+          height_(box.height),
+          rows_(rows),
+          layouter_(layouter),
+          materialize_(materialize) {
+        box.children.clear();
+        box.lines.clear();
+        header_ = std::move(box);
+        if (rows_ != nullptr) {
+            childY_ = rows_->rowY;
+            childLeft_.resize(childY_.size());
+            for (std::size_t i = 0; i < childLeft_.size(); ++i)
+                childLeft_[i] = static_cast<uint32_t>(i);
+        } else {
+            Track(children_, childY_, childLeft_);
+        }
+        Track(lines_, lineY_, lineLeft_);
+    }
+
+    double Height() const { return height_; }
+    bool HasBreaks() const { return nextBreak_ < breaks_.size(); }
+    double FirstBreak() const { return breaks_[nextBreak_]; }
+    // The last break left; 0 when there is none.
+    double LastBreak() const { return HasBreaks() ? breaks_.back() : 0.0; }
+
+    // The deepest break at most `room` from the top; 0 when there is none.
+    double DeepestBreakWithin(double room) const {
+        double cut = 0.0;
+        for (std::size_t i = nextBreak_; i < breaks_.size() && breaks_[i] <= room; ++i)
+            cut = breaks_[i];
+        return cut;
+    }
+
+    // The part above `cut` (what starts above it), `cut` high; the rest
+    // moves up by `cut`, and breaks at or above the cut are dropped.
+    TBox CutAt(double cut) {
+        TBox part = header_;
+        part.height = cut;
+        if (rows_ != nullptr)
+            TakeRows(cut, part.children);
+        else
+            Take(children_, childY_, childLeft_, cut, part.children);
+        Take(lines_, lineY_, lineLeft_, cut, part.lines);
+        height_ = height_ - cut;
+        while (nextBreak_ < breaks_.size() && breaks_[nextBreak_] <= cut)
+            ++nextBreak_;
+        for (std::size_t i = nextBreak_; i < breaks_.size(); ++i)
+            breaks_[i] -= cut;
+        return part;
+    }
+
+    // What is left below the last cut, as one box.
+    TBox TakeRest() {
+        TBox rest = std::move(header_);
+        rest.height = height_;
+        if (rows_ != nullptr) {
+            TakeRows(std::numeric_limits<double>::infinity(), rest.children);
+            childLeft_.clear();
+        }
+        for (const uint32_t i : childLeft_) {
+            children_[i].y = childY_[i];
+            rest.children.push_back(std::move(children_[i]));
+        }
+        for (const uint32_t i : lineLeft_) {
+            lines_[i].y = lineY_[i];
+            rest.lines.push_back(std::move(lines_[i]));
+        }
+        return rest;
+    }
+
+  private:
+    // Take for the rows of a table laid out row by row.
+    void TakeRows(double cut, std::vector<TBox>& into) {
+        std::size_t kept = 0;
+        for (const uint32_t i : childLeft_) {
+            if (childY_[i] < cut) {
+                if (layouter_ != nullptr && (materialize_ == nullptr || *materialize_)) {
+                    into.push_back(layouter_->RowBox(*rows_, i));
+                    into.back().y = childY_[i];
+                }
+            } else {
+                childY_[i] -= cut;
+                childLeft_[kept++] = i;
+            }
+        }
+        childLeft_.resize(kept);
+    }
+
+    template <class T>
+    static void Track(const std::vector<T>& items, std::vector<double>& y,
+                      std::vector<uint32_t>& left) {
+        y.reserve(items.size());
+        left.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            y.push_back(items[i].y);
+            left.push_back(static_cast<uint32_t>(i));
+        }
+    }
+
+    // Moves the items still left that start above `cut` into `into`, in their
+    // order; the others stay, moved up by `cut`.
+    template <class T>
+    static void Take(std::vector<T>& items, std::vector<double>& y, std::vector<uint32_t>& left,
+                     double cut, std::vector<T>& into) {
+        std::size_t kept = 0;
+        for (const uint32_t i : left) {
+            if (y[i] < cut) {
+                items[i].y = y[i];
+                into.push_back(std::move(items[i]));
+            } else {
+                y[i] -= cut;
+                left[kept++] = i;
+            }
+        }
+        left.resize(kept);
+    }
+
+    TBox header_;  // the box without its children and lines
+    std::vector<TBox> children_;
+    std::vector<TTextLine> lines_;
+    std::vector<double> childY_, lineY_;          // current positions, by index
+    std::vector<uint32_t> childLeft_, lineLeft_;  // indexes not yet given out
+    std::vector<double> breaks_;
+    std::size_t nextBreak_ = 0;  // breaks before it lie above the last cut
+    double height_ = 0.0;
+    const TTableLayout* rows_ = nullptr;
+    TLayouter* layouter_ = nullptr;
+    const bool* materialize_ = nullptr;  // whether rows are laid out now
+};
+
+}  // namespace
+
+TPaginator::TPaginator(TLayouter& layouter, const TPageGeometry& g, bool materialize,
+                       std::function<void(TLayoutPage&&)> finished)
+    : layouter_(layouter), g_(g), materialize_(materialize), finished_(std::move(finished)) {
+    NewPage();
+}
+
+void TPaginator::Run(std::vector<TBlock>& blocks) {
+    const double contentHeight = g_.height - g_.padTop - g_.padBottom;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        TBlock& b = blocks[i];
+        if (b.pageBreak) {
+            if (!(empty_ && openedByOverflow_))
+                NewPage();
+            openedByOverflow_ = false;
+            ++section_;
+            page_.sectionNumber = section_;
+            continue;
+        }
+        if (b.absolute) {
+            layouter_.PlaceAbsolute(b, g_.width, g_.height);
+            const auto onPages = static_cast<TOnPages>(b.node->Whole(TAttr::OnPages).value_or(0));
+            if (onPages == TOnPages::First)
+                Sheet().children.push_back(std::move(b.box));
+            else
+                running_.push_back(TRunning{std::move(b.box), section_, PageIndex(),
+                                            onPages == TOnPages::Several});
+            continue;
+        }
+        // A block carried over to a fresh page drops its top margin there.
+        if (!(empty_ && openedByOverflow_))
+            y_ += b.marginTop;
+        if (b.keepTogether && b.box.height > Remaining() && b.box.height <= contentHeight &&
+            !Empty()) {
+            Overflow();
+        }
+        // What the next block needs on this block's page when it keeps
+        // with this one.
+        const double follower = FollowerNeed(blocks, i, contentHeight);
+        bool rowsPlaced = false;
+        if (b.box.height > Remaining() || b.box.height + follower > Remaining()) {
+            TBoxCutter cutter(std::move(b.box), std::move(b.breaks), b.rows.get(), &layouter_,
+                              &materialize_);
+            bool continued = false;
+            while (cutter.Height() > Remaining()) {
+                // The deepest break that still fits; none fits: next page,
+                // or when the page is empty, the first break (or none)
+                // overruns it.
+                double cut = cutter.DeepestBreakWithin(Remaining());
+                if (cut <= 0.0) {
+                    if (!Empty()) {
+                        Overflow();
+                        if (continued)
+                            RepeatHeader(b);
+                        continue;
+                    }
+                    if (!cutter.HasBreaks())
+                        break;
+                    cut = cutter.FirstBreak();
+                }
+                Place(cutter.CutAt(cut));
+                continued = true;
+                Overflow();
+                RepeatHeader(b);
+            }
+            // The last part goes along with a follower that does not fit
+            // after it: the next page never starts with the follower
+            // alone.
+            if (follower > 0.0 && cutter.Height() + follower > Remaining()) {
+                const double last = cutter.LastBreak();
+                if (last > 0.0) {
+                    Place(cutter.CutAt(last));
+                    Overflow();
+                    RepeatHeader(b);
+                } else if (!Empty()) {
+                    Overflow();
+                    if (continued)
+                        RepeatHeader(b);
+                }
+            }
+            b.box = cutter.TakeRest();
+            rowsPlaced = true;
+        }
+        if (b.rows && !rowsPlaced && materialize_) {
+            const TTableLayout& t = *b.rows;
+            b.box.children.reserve(t.rows.size());
+            for (std::size_t r = 0; r < t.rows.size(); ++r)
+                b.box.children.push_back(layouter_.RowBox(t, r));
+        }
+        Place(std::move(b.box));
+        y_ += b.marginBottom;
+    }
+    // The last page.
+    finished_(std::move(page_));
+}
+
+double TPaginator::FollowerNeed(const std::vector<TBlock>& blocks, std::size_t i,
+                                double contentHeight) {
+    double need = 0.0;
+    const TBlock* previous = &blocks[i];
+    const TBlock* last = nullptr;
+    for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+        const TBlock& f = blocks[j];
+        if (f.absolute)
+            continue;
+        if (f.pageBreak || !f.keepWithPrevious)
+            break;
+        if (last != nullptr)
+            need += last->box.height;
+        need += previous->marginBottom + f.marginTop;
+        previous = last = &f;
+    }
+    if (last == nullptr)
+        return 0.0;
+    need += last->keepTogether || last->breaks.empty() ? last->box.height : last->breaks.front();
+    return need < contentHeight ? std::max(need, 1.0) : 0.0;
+}
+
+void TPaginator::RepeatHeader(const TBlock& b) {
+    if (b.repeatedHeader.height <= 0.0)
+        return;
+    Place(TBox(b.repeatedHeader));
+    onlyHeader_ = true;
+}
+
+void TPaginator::NewPage() {
+    const int number = started_ ? page_.number + 1 : 1;
+    if (started_)
+        finished_(std::move(page_));
+    started_ = true;
+    page_ = TLayoutPage();
+    page_.number = number;
+    page_.sectionNumber = section_;  // the section's id until the page is finished
+    page_.sheet.kind = TBoxKind::Page;
+    page_.sheet.width = g_.width;
+    page_.sheet.height = g_.height;
+    y_ = g_.padTop;
+    empty_ = true;
+    onlyHeader_ = false;
+    openedByOverflow_ = false;
+    layouter_.Poll();
+}
+
+void TPaginator::Overflow() {
+    NewPage();
+    openedByOverflow_ = true;
+}
+
+void TPaginator::Place(TBox&& box) {
+    box.x += g_.padLeft;
+    box.y += y_;
+    y_ += box.height;
+    Sheet().children.push_back(std::move(box));
+    empty_ = false;
+    onlyHeader_ = false;
+}
+
+}  // namespace pagemarkup::layout_internal
