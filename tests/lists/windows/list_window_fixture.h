@@ -221,12 +221,13 @@ class ListWindowTest : public AppServerTest {
         // A static object, not a leaked pointer: its destructor removes the
         // folder when the test binary exits.
         static TScratchFolder home("zelmora-lists-");
-        static const bool installed = [] {
+        static const bool homeSet = [] {
             setenv("ZELMORA_HOME", home.Folder().c_str(), 1);
-            InstallShellApplication();
             return true;
         }();
-        (void)installed;
+        (void)homeSet;
+        // Before each test: the process state put back before it has none.
+        InstallShellApplication();
         DataFolder = home.Folder().string();
         AppServerTest::SetUp();
         RegisterModelClasses();

@@ -176,9 +176,10 @@ class SalesRegisterTest : public DocumentQueryTest {
         static TScratchFolder* home = [] {
             auto* folder = new TScratchFolder("zelmora-sales-register-");
             setenv("ZELMORA_HOME", folder->Folder().c_str(), 1);
-            InstallShellApplication();
             return folder;
         }();
+        // Before each test: the process state put back before it has none.
+        InstallShellApplication();
         DataFolder = home->Folder().string();
         DocumentQueryTest::SetUp();
         // The report's dates follow the interface language's conventions,
