@@ -38,12 +38,13 @@ TEST(ExceptionBoundary, AThrowingSlotShowsItsMessageAndTheLoopGoesOn) {
     NoteNextBox(&text, &icon);
     bool laterRan = false;
     QEventLoop loop;
-    // A click through the button's own signal, run by the loop. (A mouse
-    // click takes the same road, but Qt's frames have no clean-up for an
-    // exception, so the copy of the mouse event it makes on the way is lost:
-    // a few hundred bytes per escaped exception, which the leak checker of
-    // the test build would report.)
-    QTimer::singleShot(0, &button, [&] { button.click(); });
+    // The button's own signal, emitted by the loop. (A mouse click or
+    // click() takes the same road through the widgets' frames, which have no
+    // clean-up for an exception: the copy of the mouse event made on the way,
+    // or the guard click() keeps on the button, is lost, and the leak checker
+    // of the test build reports it whenever no stale copy of the pointer is
+    // left on the stack, which depends on the tests run before.)
+    QTimer::singleShot(0, &button, [&] { emit button.clicked(); });
     // Runs only when the loop survived the exception and the box was closed.
     QTimer::singleShot(50, &loop, [&] {
         laterRan = true;
