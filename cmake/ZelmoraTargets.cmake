@@ -13,26 +13,24 @@
 #   A GoogleTest binary from every *.cpp below the given folders (leaving out
 #   those below EXCLUDE_DIRS) and the given FILES, registered with CTest as one
 #   test that runs all of its tests (unless NO_TEST: the caller registers it),
-#   with SHUFFLED in an order shuffled by a seed the log shows. A binary whose sources define main() uses
-#   theirs.
+#   with SHUFFLED in an order shuffled by a seed that changes from run to run
+#   and that the log shows ("Randomizing tests' orders with a seed of N";
+#   --gtest_random_seed=N repeats it). A binary whose sources define main()
+#   uses theirs.
 #
 # zelmora_window_test(NAME FILE file [SUPPRESSIONS object-library] LIBS lib...)
 #   A window test binary: one test file with the shared window-test main and
 #   helpers (compiled once, in zelmora_window_test_main) and the leak
 #   suppressions (zelmora_lsan_suppressions unless another is named).
 #
-# zelmora_window_tests(NAME PREFIX prefix FILES file... [SUPPRESSIONS object-library]
-#                      [BATCH_SIZE n] [SHUFFLED] LIBS lib...)
+# zelmora_window_tests(NAME FILES file... [SUPPRESSIONS object-library]
+#                      [BATCH_SIZE n] LIBS lib...)
 #   One window test binary from several test files, as zelmora_window_test,
 #   compiled in batches of a few files each (BATCH_SIZE, 6 unless given).
-#   Each file's tests still run in a process of their own: CTest runs the
-#   binary once per file, as <prefix><file's name>s, limited to the suites
-#   that file defines; with SHUFFLED also once whole, shuffled
-#   (zelmora_shuffled_run).
-#
-# zelmora_shuffled_run(NAME)
-#   The test binary NAME registered once more as NAME_shuffled: all of its
-#   tests in one process, in an order shuffled by a seed the log shows.
+#   CTest runs it whole, once, in one process, its tests in a shuffled order
+#   (as zelmora_gtest SHUFFLED): no test may depend on what another left
+#   behind or on the order they run in (the main puts the process state back
+#   before each test, tests/shell/windows/process_state.h).
 #
 # zelmora_desktop_locale_runs(NAME [FILTER pattern])
 #   The test binary NAME registered once more per desktop locale (LC_ALL and
@@ -181,7 +179,6 @@ function(zelmora_gtest name)
   # sanitizer build costs about a second, far more than most tests take: one
   # process per test made the run several times longer than the tests.
   if(ARG_SHUFFLED AND NOT ARG_NO_TEST)
-    # In an order shuffled by a seed the log shows, as zelmora_shuffled_run.
     add_test(NAME ${name} COMMAND ${name} --gtest_shuffle)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   elseif(NOT ARG_NO_TEST)
@@ -203,14 +200,19 @@ function(zelmora_window_test name)
 endfunction()
 
 function(zelmora_window_tests name)
-  cmake_parse_arguments(ARG "SHUFFLED" "PREFIX;SUPPRESSIONS;BATCH_SIZE" "FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPPRESSIONS;BATCH_SIZE" "FILES;LIBS" ${ARGN})
   if(NOT ARG_SUPPRESSIONS)
     set(ARG_SUPPRESSIONS zelmora_lsan_suppressions)
   endif()
   if(NOT ARG_BATCH_SIZE)
     set(ARG_BATCH_SIZE 6)
   endif()
-  zelmora_gtest(${name} FILES ${ARG_FILES} NO_TEST
+  # Whole, in one process: starting a process of the sanitizer build and its
+  # Qt application costs about a second or more, which a run per test file
+  # paid once per file (over a hundred processes for these binaries).
+  # The longest of these whole runs stays well below the longest test of
+  # the suite (layout_tests), so on CI's two cores the suite ends no later.
+  zelmora_gtest(${name} FILES ${ARG_FILES} SHUFFLED
     LIBS zelmora_window_test_main ${ARG_SUPPRESSIONS} ${ARG_LIBS})
   # Compiling a window test is mostly the Qt, GoogleTest and program headers
   # and the templates they instantiate; a batch of files shares that work, and
@@ -219,43 +221,6 @@ function(zelmora_window_tests name)
   # header shared between translation units (-Wsubobject-linkage).
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  # Each file's tests run in a process of their own, a file at a time, so the
-  # tests of several files run side by side.
-  foreach(file IN LISTS ARG_FILES)
-    file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/${file}" lines
-         REGEX "^(TEST|TEST_F|TEST_P)\\(([A-Za-z0-9_]+),")
-    set(suites)
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
-      list(APPEND suites "${suite}")
-    endforeach()
-    list(REMOVE_DUPLICATES suites)
-    if(NOT suites)
-      message(FATAL_ERROR "${file}: no test suite found")
-    endif()
-    set(patterns)
-    foreach(suite IN LISTS suites)
-      # A parameterised suite's tests are named <instantiation>/<suite>.
-      list(APPEND patterns "${suite}.*" "*/${suite}.*")
-    endforeach()
-    list(JOIN patterns ":" filter)
-    get_filename_component(stem "${file}" NAME_WE)
-    add_test(NAME ${ARG_PREFIX}${stem}s COMMAND ${name} "--gtest_filter=${filter}")
-    set_tests_properties(${ARG_PREFIX}${stem}s PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  endforeach()
-  if(ARG_SHUFFLED)
-    zelmora_shuffled_run(${name})
-  endif()
-endfunction()
-
-# The binary NAME run whole once more, in one process, its tests in an order
-# shuffled by a seed that changes from run to run and that the log shows
-# ("Randomizing tests' orders with a seed of N"; --gtest_random_seed=N
-# repeats it): no test may depend on what another left behind or on the
-# order they run in.
-function(zelmora_shuffled_run name)
-  add_test(NAME ${name}_shuffled COMMAND ${name} --gtest_shuffle)
-  set_tests_properties(${name}_shuffled PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 function(zelmora_desktop_locale_runs name)
