@@ -16,10 +16,10 @@ using TForm = TRecordLayout::TForm;
 
 // The positions of the values each part reads, in the order of the fields
 // given to Prepare.
-namespace Head {
+namespace CorrectionHead {
 enum : size_t { DataLink, InvoiceDataLink, CorrectedLink, CorrectionDataLink };
 }
-namespace Data {
+namespace CorrectionData {
 enum : size_t {
     Kind,
     Number,
@@ -34,16 +34,16 @@ enum : size_t {
     RecipientLink,
 };
 }
-namespace Recipient {
+namespace CorrectionRecipient {
 enum : size_t { Name, Address, VatId };
 }
-namespace InvoiceData {
+namespace CorrectionInvoiceData {
 enum : size_t { CalcMode, Territory, VatDate };
 }
-namespace Line {
+namespace CorrectionLine {
 enum : size_t { BeforeLink, AfterLink };
 }
-namespace State {
+namespace CorrectionState {
 enum : size_t { Net, Gross, Tax, ProductLink };
 }
 
@@ -99,8 +99,8 @@ void TCorrectionRecords::Prefetch(int32_t position, int stage) const {
         return;
     }
     if (FHeads.InPlace(head))
-        FInvoiceData.Store->PrefetchRecordOfId(FHeads.Fixed<uint32_t>(head, Head::InvoiceDataLink),
-                                               stage - 1);
+        FInvoiceData.Store->PrefetchRecordOfId(
+            FHeads.Fixed<uint32_t>(head, CorrectionHead::InvoiceDataLink), stage - 1);
 }
 
 bool TCorrectionRecords::ReadState(uint32_t id, TCorrectionState& state) {
@@ -109,14 +109,14 @@ bool TCorrectionRecords::ReadState(uint32_t id, TCorrectionState& state) {
         return false;
     FStates.Open(record);
     const std::string_view product =
-        FProducts.Record(FStates.Fixed<uint32_t>(record, State::ProductLink));
+        FProducts.Record(FStates.Fixed<uint32_t>(record, CorrectionState::ProductLink));
     if (product.empty())
         return false;
     FProducts.Open(product);
     state.TaxRate = FProducts.Fixed<double>(product, 0);
-    state.Net = FStates.Fixed<Money>(record, State::Net);
-    state.Tax = FStates.Fixed<Money>(record, State::Tax);
-    state.Gross = FStates.Fixed<Money>(record, State::Gross);
+    state.Net = FStates.Fixed<Money>(record, CorrectionState::Net);
+    state.Tax = FStates.Fixed<Money>(record, CorrectionState::Tax);
+    state.Gross = FStates.Fixed<Money>(record, CorrectionState::Gross);
     return true;
 }
 
@@ -130,37 +130,39 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
     FHeads.Open(head);
     // Most heads lie outside the period: the VAT date comes first, alone.
     const std::string_view invoiceData =
-        FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, Head::InvoiceDataLink));
+        FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, CorrectionHead::InvoiceDataLink));
     if (invoiceData.empty())
         return TResult::Objects;
     FInvoiceData.Open(invoiceData);
     TRegisterHead values;
-    values.VatDate = FInvoiceData.Fixed<TDateTime>(invoiceData, InvoiceData::VatDate);
+    values.VatDate = FInvoiceData.Fixed<TDateTime>(invoiceData, CorrectionInvoiceData::VatDate);
     if (!vatDateIn(values.VatDate))
         return TResult::Refused;
-    const std::string_view data = FData.Record(FHeads.Fixed<uint32_t>(head, Head::DataLink));
+    const std::string_view data =
+        FData.Record(FHeads.Fixed<uint32_t>(head, CorrectionHead::DataLink));
     if (data.empty())
         return TResult::Objects;
     FData.Open(data);
-    values.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
+    values.Kind = FData.Fixed<uint32_t>(data, CorrectionData::Kind);
     // A correction keeps its own kind whatever its record holds: a record
     // of another kind is left to the object, which tells what it reads as.
     if (values.Kind != StoredKind(kDocCorrectionInvoice))
         return TResult::Objects;
-    values.Territory = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::Territory);
-    values.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;
-    values.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
-    values.Recalculate = FData.Fixed<uint8_t>(data, Data::Recalculate) != 0;
-    values.RecalcCurrency = FData.Fixed<uint32_t>(data, Data::RecalcCurrency);
+    values.Territory = FInvoiceData.Fixed<uint32_t>(invoiceData, CorrectionInvoiceData::Territory);
+    values.Duplicate = FData.Fixed<uint8_t>(data, CorrectionData::Duplicate) != 0;
+    values.Currency = FData.Fixed<uint32_t>(data, CorrectionData::Currency);
+    values.Recalculate = FData.Fixed<uint8_t>(data, CorrectionData::Recalculate) != 0;
+    values.RecalcCurrency = FData.Fixed<uint32_t>(data, CorrectionData::RecalcCurrency);
     row.SecondCurrency = false;
     if (!enters(values, row.SecondCurrency))
         return TResult::Refused;
 
     const std::string_view recipient =
-        FRecipients.Record(FData.Fixed<uint32_t>(data, Data::RecipientLink));
+        FRecipients.Record(FData.Fixed<uint32_t>(data, CorrectionData::RecipientLink));
     const std::string_view corrected =
-        FCorrected.Record(FHeads.Fixed<uint32_t>(head, Head::CorrectedLink));
-    const uint32_t correctionDataId = FHeads.Fixed<uint32_t>(head, Head::CorrectionDataLink);
+        FCorrected.Record(FHeads.Fixed<uint32_t>(head, CorrectionHead::CorrectedLink));
+    const uint32_t correctionDataId =
+        FHeads.Fixed<uint32_t>(head, CorrectionHead::CorrectionDataLink);
     if (recipient.empty() || corrected.empty() || FCorrectionData.Record(correctionDataId).empty())
         return TResult::Objects;
     FRecipients.Open(recipient);
@@ -170,13 +172,13 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
     // second currency's settings count.
     TCalcSettings settings;
     settings.CalcMode =
-        CalcModeOf(FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode));
+        CalcModeOf(FInvoiceData.Fixed<uint32_t>(invoiceData, CorrectionInvoiceData::CalcMode));
     settings.Recalculate = values.Recalculate;
     settings.Currency = values.Currency;
     settings.RecalcCurrency = values.RecalcCurrency;
-    settings.ExchangeRate = FData.Fixed<double>(data, Data::ExchangeRate);
-    settings.Denominator = FData.Fixed<int32_t>(data, Data::Denominator);
-    settings.RecalcMode = FData.Fixed<uint32_t>(data, Data::RecalcMode);
+    settings.ExchangeRate = FData.Fixed<double>(data, CorrectionData::ExchangeRate);
+    settings.Denominator = FData.Fixed<int32_t>(data, CorrectionData::Denominator);
+    settings.RecalcMode = FData.Fixed<uint32_t>(data, CorrectionData::RecalcMode);
     const TLineCalcContext context = TLineCalcContext::Of(settings);
 
     FGroups.Clear();
@@ -187,18 +189,18 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
             return TResult::Objects;
         FLines.Open(line);
         TCorrectionState before, after;
-        if (!ReadState(FLines.Fixed<uint32_t>(line, Line::BeforeLink), before) ||
-            !ReadState(FLines.Fixed<uint32_t>(line, Line::AfterLink), after))
+        if (!ReadState(FLines.Fixed<uint32_t>(line, CorrectionLine::BeforeLink), before) ||
+            !ReadState(FLines.Fixed<uint32_t>(line, CorrectionLine::AfterLink), after))
             return TResult::Objects;
         AddCorrectionLine(FGroups, before, after, context, row.SecondCurrency);
     }
     row.Rates = FinishedCorrectionRates(FGroups, context, row.SecondCurrency);
-    row.Number = FData.Bytes(data, Data::Number);
-    row.IssueDate = FData.Fixed<TDateTime>(data, Data::IssueDate);
+    row.Number = FData.Bytes(data, CorrectionData::Number);
+    row.IssueDate = FData.Fixed<TDateTime>(data, CorrectionData::IssueDate);
     row.SaleDate = FCorrected.Fixed<TDateTime>(corrected, 0);
-    row.RecipientName = FRecipients.Bytes(recipient, Recipient::Name);
-    row.RecipientAddress = FRecipients.Bytes(recipient, Recipient::Address);
-    row.RecipientVatId = FRecipients.Bytes(recipient, Recipient::VatId);
+    row.RecipientName = FRecipients.Bytes(recipient, CorrectionRecipient::Name);
+    row.RecipientAddress = FRecipients.Bytes(recipient, CorrectionRecipient::Address);
+    row.RecipientVatId = FRecipients.Bytes(recipient, CorrectionRecipient::VatId);
     return TResult::Row;
 }
 

@@ -11,7 +11,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "database/date_filter.h"
 #include "database/document_cells.h"
+#include "database/document_data_fields.h"
 #include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/ascii_text.h"
@@ -41,10 +43,6 @@ constexpr std::array<int32_t, 7> kAllDocumentStores = {
 
 constexpr int32_t kTypeField = 12;
 constexpr int32_t kDocumentIdField = 151;
-constexpr int32_t kKindField = 92;
-constexpr int32_t kNumberField = 93;
-constexpr int32_t kIssueDateField = 94;
-constexpr int32_t kDuplicateField = 98;
 constexpr int32_t kCustomerNameField = 422;
 constexpr int32_t kPaymentStatusField = 166;
 constexpr int32_t kDueDateField = 164;
@@ -60,11 +58,6 @@ constexpr int32_t kProductsField = 157;
 std::string Field(const TBasicDataObject& object, int32_t fieldId) {
     const TObjectProperty* property = object.GetProperty(fieldId);
     return property != nullptr ? property->GetUTF8Text() : std::string();
-}
-
-TDateTime DateOnly(TDateTime value) {
-    TDateProperty::TruncateToDate(value);
-    return value;
 }
 
 void AddAllDocumentsColumns(TDBStorage& storage, TQueryRequest& request, bool payments) {

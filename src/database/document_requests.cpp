@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "database/document_data_fields.h"
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/service_request_keys.h"
@@ -41,10 +42,6 @@ constexpr std::array<int32_t, 5> kInvoiceStores = {
 
 // The values of one row of the document-data list.
 constexpr size_t kDocumentDataValues = 4;
-
-// Fields of the document data part.
-constexpr TFieldId kKindField = 92;
-constexpr TFieldId kIssueDateField = 94;
 
 uint32_t LinkValue(const TBasicDataObject& object, int32_t fieldId) {
     const TObjectProperty* link = object.GetProperty(fieldId);
@@ -138,8 +135,8 @@ void ForEachDocumentData(const Dbstorage::TDBStorage& storage, bool sale, F visi
     if (layout != nullptr) {
         const std::unique_ptr<TBasicDataObject> probe = CreateDataObject(kBasicDocumentData, true);
         if (dynamic_cast<const TBasicDocumentData*>(probe.get()) != nullptr) {
-            kindField = layout->PositionOf(kKindField);
-            issuedField = layout->PositionOf(kIssueDateField);
+            kindField = layout->PositionOf(Dbstorage::kKindField);
+            issuedField = layout->PositionOf(Dbstorage::kIssueDateField);
         }
     }
     const bool inPlace = kindField >= 0 && issuedField >= 0 &&

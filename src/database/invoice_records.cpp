@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "database/date_filter.h"
 #include "framework/objects/object_factory.h"
 #include "framework/storage/global_container.h"
 #include "model/calc_mode.h"

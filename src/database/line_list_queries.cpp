@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/date_filter.h"
 #include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "database/record_part.h"
@@ -128,11 +129,7 @@ struct TLineColumn {
     bool PerLine = false;  // the cell reads the line; else only the document
 };
 
-std::string Utf8(const WideString& text) {
-    return UnicodeToUTF8_2(text);
-}
-
-const TBasicDocumentData& Data(const TLineRow& row) {
+const TBasicDocumentData& DocumentData(const TLineRow& row) {
     return *row.Document.GetData();
 }
 
@@ -143,15 +140,15 @@ std::string PartyText(const TCustomer* party, Read read) {
 }
 template <class Read>
 std::string IssuerText(const TLineRow& row, Read read) {
-    return PartyText(Data(row).GetIssuer(), read);
+    return PartyText(DocumentData(row).GetIssuer(), read);
 }
 template <class Read>
 std::string RecipientText(const TLineRow& row, Read read) {
-    return PartyText(Data(row).GetRecipient(), read);
+    return PartyText(DocumentData(row).GetRecipient(), read);
 }
 
 // The line's product snapshot; every loaded line has one.
-const TProduct& Product(const TLineRow& row) {
+const TProduct& LineProduct(const TLineRow& row) {
     return *row.Line->GetProduct();
 }
 
@@ -164,7 +161,7 @@ TCalcMode CalcMode(const TLineRow& row) {
 // document's calculation does not go by (net in a gross invoice, gross in a
 // net invoice) shows as zero.
 std::string PriceText(const TLineRow& row, bool net) {
-    const TProduct& product = Product(row);
+    const TProduct& product = LineProduct(row);
     const TCalcMode hiddenIn = net ? kCalcGross : kCalcNet;
     const Money price = CalcMode(row) == hiddenIn
                             ? 0
@@ -183,7 +180,7 @@ std::string FundText(const TLineRow& row) {
     const TRRInvoice* invoice = AsRR(row);
     if (invoice == nullptr || !invoice->GetCompensateFund() || invoice->GetFund() == kNoFund)
         return {};
-    return Utf8(
+    return UnicodeToUTF8_2(
         GLS_GetListItemW2("DBALIASES", "RRINVOICE_FUNDS", static_cast<int>(invoice->GetFund())));
 }
 
@@ -191,14 +188,14 @@ using namespace ColumnType;
 using D = const TBasicDocumentData&;
 using C = const TCustomer&;
 
-const TLineColumn kColumns[] = {
+const TLineColumn kLineColumns[] = {
     {93, kShortText, "BASICDOCUMENTDATA_SERIAL_NO", kAllKinds,
-     [](const TLineRow& r) { return Data(r).Number.GetUTF8Text(); }},
+     [](const TLineRow& r) { return DocumentData(r).Number.GetUTF8Text(); }},
     {94, kDate, "BASICDOCUMENTDATA_DATE_OF_ISSUE", kAllKinds,
-     [](const TLineRow& r) { return Data(r).IssueDate.GetUTF8Text(); }},
+     [](const TLineRow& r) { return DocumentData(r).IssueDate.GetUTF8Text(); }},
     {99, kDate, "BASICDOCUMENTDATA_DUPLICATE_DATE", kAllKinds,
      [](const TLineRow& r) {
-         D data = Data(r);
+         D data = DocumentData(r);
          return DateToISOText(data.Duplicate.GetValue() ? data.DuplicateDate.GetValue()
                                                         : kNullDate);
      }},
@@ -214,12 +211,14 @@ const TLineColumn kColumns[] = {
      }},
     {156, kCodedText, "BASICINVOICE_CURRENCY", kRegularKinds,
      [](const TLineRow& r) {
-         return CurrencyCaptionById(static_cast<int32_t>(Data(r).Currency.GetValue()));
+         return CurrencyCaptionById(static_cast<int32_t>(DocumentData(r).Currency.GetValue()));
      }},
     {104, kDouble, "BASICDOCUMENTDATA_EXCHANGE_RATE", kRegularKinds,
-     [](const TLineRow& r) { return FloatToCanonicalText(Data(r).ExchangeRate.GetValue(), -1); }},
+     [](const TLineRow& r) {
+         return FloatToCanonicalText(DocumentData(r).ExchangeRate.GetValue(), -1);
+     }},
     {96, kShortText, "BASICDOCUMENTDATA_AGREEMENT", kAllKinds,
-     [](const TLineRow& r) { return Data(r).Agreement.GetUTF8Text(); }},
+     [](const TLineRow& r) { return DocumentData(r).Agreement.GetUTF8Text(); }},
     {123, kShortText, "BASICDOCUMENT_ISSUER_NAME", kAllKinds,
      [](const TLineRow& r) {
          return IssuerText(
@@ -276,7 +275,7 @@ const TLineColumn kColumns[] = {
              r, [](C c) -> auto& { return c.IdDate; });
      }},
     {213, kShortText, "REGINVOICERECORD_PRODUCT", kAllKinds,
-     [](const TLineRow& r) { return Product(r).Name.GetUTF8Text(); }, true},
+     [](const TLineRow& r) { return LineProduct(r).Name.GetUTF8Text(); }, true},
     {214, kDouble, "REGINVOICERECORD_QUANTITY", kAllKinds,
      [](const TLineRow& r) {
          const TProductQuantity* quantity = r.Line->GetQuantity();
@@ -284,9 +283,9 @@ const TLineColumn kColumns[] = {
      },
      true},
     {464, kShortText, "PRODUCT_UNIT_TYPE", kAllKinds,
-     [](const TLineRow& r) { return Product(r).Unit.GetUTF8Text(); }, true},
+     [](const TLineRow& r) { return LineProduct(r).Unit.GetUTF8Text(); }, true},
     {463, kShortText, "PRODUCT_SYMBOL", kAllKinds,
-     [](const TLineRow& r) { return Product(r).StatSymbol.GetUTF8Text(); }, true},
+     [](const TLineRow& r) { return LineProduct(r).StatSymbol.GetUTF8Text(); }, true},
     {465, kDouble, "PRODUCT_DISCOUNT", kAllKinds,
      [](const TLineRow& r) { return r.Numbers->Of(r.Line->DiscountIn(*r.Context) * 100.0); }, true},
     {466, kMoney, "PRODUCT_NET_PRICE", kAllKinds,
@@ -294,7 +293,7 @@ const TLineColumn kColumns[] = {
     {467, kMoney, "PRODUCT_GROSS_PRICE", kAllKinds,
      [](const TLineRow& r) { return PriceText(r, false); }, true},
     {468, kDouble, "PRODUCT_TAX_RATE", kAllKinds,
-     [](const TLineRow& r) { return r.Rates->Of(Product(r).TaxRate.GetValue()); }, true},
+     [](const TLineRow& r) { return r.Rates->Of(LineProduct(r).TaxRate.GetValue()); }, true},
     {215, kMoney, "REGINVOICERECORD_NET_AMOUNT", kAllKinds,
      [](const TLineRow& r) { return AmountCellText(r.Amounts->Net); }, true},
     {216, kMoney, "REGINVOICERECORD_TAX_AMOUNT", kAllKinds,
@@ -308,11 +307,12 @@ const TLineColumn kColumns[] = {
     {155, kMoney, "BASICINVOICE_GROSS_VALUE", kAllKinds,
      [](const TLineRow& r) { return AmountCellText(r.Document.GetGrossValue()); }},
     {100, kLongText, "BASICDOCUMENTDATA_REMARKS", kAllKinds,
-     [](const TLineRow& r) { return Data(r).Remarks.GetUTF8Text(); }},
+     [](const TLineRow& r) { return DocumentData(r).Remarks.GetUTF8Text(); }},
     {165, kCodedText, "PAYMENTTERMS_MODE", kAllKinds,
      [](const TLineRow& r) {
          const TPaymentTerms* terms = r.Document.GetPaymentTerms();
-         return terms != nullptr ? Utf8(PaymentModeText(terms->Mode.GetValue())) : std::string();
+         return terms != nullptr ? UnicodeToUTF8_2(PaymentModeText(terms->Mode.GetValue()))
+                                 : std::string();
      }},
     {164, kDate, "PAYMENTTERMS_DATE", kAllKinds,
      [](const TLineRow& r) { return DateToISOText(ComputeDueDate(r.Document)); }},
@@ -701,7 +701,7 @@ std::string RecordDocumentCell(int32_t field, const TLineDocument& document) {
         case 100:
             return std::string(document.Remarks);
         case 165:
-            return Utf8(PaymentModeText(document.PaymentMode));
+            return UnicodeToUTF8_2(PaymentModeText(document.PaymentMode));
         case 164:
             return DateToISOText(document.DueDate);
         default:
@@ -778,7 +778,7 @@ namespace {
 void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecords) {
     const bool rr = request.Kind == QueryKind::kRRInvoiceLines;
     const TKindMask kind = Bit(request.Kind);
-    for (const TLineColumn& column : kColumns) {
+    for (const TLineColumn& column : kLineColumns) {
         if ((column.Kinds & kind) != 0)
             storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.CaptionKey));
     }
@@ -804,12 +804,12 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
     const TGlobalContainer* headStore = storage.GetStore(walk.StoreType);
     const TGlobalContainer* rowStore = allLines ? lineStore : headStore;
     size_t columns = 0;
-    for (const TLineColumn& column : kColumns)
+    for (const TLineColumn& column : kLineColumns)
         columns += (column.Kinds & kind) != 0 ? 1 : 0;
     if (rowStore != nullptr)
         request.ValueList.reserve(request.ValueList.size() +
                                   static_cast<size_t>(rowStore->Count()) * columns);
-    std::vector<std::string> documentCells(std::size(kColumns));
+    std::vector<std::string> documentCells(std::size(kLineColumns));
     TNumberTexts numbers(CanonicalNumber);
     TNumberTexts rates(HundredthsToText);
     TPriceTexts prices;
@@ -828,9 +828,9 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
             if (!documentRead) {
                 const TLineRow documentRow{invoice,  nullptr, nullptr, nullptr,
                                            &numbers, &rates,  &prices};
-                for (size_t c = 0; c < std::size(kColumns); ++c) {
-                    if ((kColumns[c].Kinds & kind) != 0 && !kColumns[c].PerLine)
-                        documentCells[c] = kColumns[c].Cell(documentRow);
+                for (size_t c = 0; c < std::size(kLineColumns); ++c) {
+                    if ((kLineColumns[c].Kinds & kind) != 0 && !kLineColumns[c].PerLine)
+                        documentCells[c] = kLineColumns[c].Cell(documentRow);
                 }
                 documentContext = TLineCalcContext::Of(&invoice);
                 documentRead = true;
@@ -840,8 +840,8 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
                                                  : TLineCalcContext::Of(line->GetInvoice());
             const TLineAmounts amounts = line->ComputeAmounts(context, false);
             const TLineRow row{invoice, line, &context, &amounts, &numbers, &rates, &prices};
-            for (size_t c = 0; c < std::size(kColumns); ++c) {
-                const TLineColumn& column = kColumns[c];
+            for (size_t c = 0; c < std::size(kLineColumns); ++c) {
+                const TLineColumn& column = kLineColumns[c];
                 if ((column.Kinds & kind) == 0)
                     continue;
                 if (column.PerLine)
@@ -882,13 +882,13 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
             case TLineListRecords::TResult::Row:
                 if (document.Lines.empty())
                     break;
-                for (size_t c = 0; c < std::size(kColumns); ++c) {
-                    if ((kColumns[c].Kinds & kind) != 0 && !kColumns[c].PerLine)
-                        documentCells[c] = RecordDocumentCell(kColumns[c].Field, document);
+                for (size_t c = 0; c < std::size(kLineColumns); ++c) {
+                    if ((kLineColumns[c].Kinds & kind) != 0 && !kLineColumns[c].PerLine)
+                        documentCells[c] = RecordDocumentCell(kLineColumns[c].Field, document);
                 }
                 for (const TLineRecord& line : document.Lines) {
-                    for (size_t c = 0; c < std::size(kColumns); ++c) {
-                        const TLineColumn& column = kColumns[c];
+                    for (size_t c = 0; c < std::size(kLineColumns); ++c) {
+                        const TLineColumn& column = kLineColumns[c];
                         if ((column.Kinds & kind) == 0)
                             continue;
                         if (column.PerLine)

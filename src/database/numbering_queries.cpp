@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/document_data_fields.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/query_request.h"
@@ -94,9 +95,6 @@ class TKindAndNumberReader {
     }
 
   private:
-    static constexpr TFieldId kKindField = 92;
-    static constexpr TFieldId kNumberField = 93;
-
     const TGlobalContainer& FStore;
     const TRecordLayout* FLayout = nullptr;
     bool FInPlace = false;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/date_filter.h"
 #include "database/document_requests.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
@@ -42,10 +43,6 @@ struct TPaymentColumn {
     std::string (*Cell)(const TPaymentRow& row);
 };
 
-std::string Utf8(const WideString& text) {
-    return UnicodeToUTF8_2(text);
-}
-
 // A field of the document data part; empty without the part.
 template <class Read>
 std::string DataText(const TBasicDocument& document, Read read) {
@@ -65,12 +62,12 @@ uint32_t InvoiceLink(const TPaymentDocument& document) {
 
 std::string RecipientAccount(const TPaymentRow& row) {
     const auto* form = dynamic_cast<const TRemittanceForm*>(&row.Document);
-    return form != nullptr ? Utf8(form->GetRecipientAccount()) : std::string();
+    return form != nullptr ? UnicodeToUTF8_2(form->GetRecipientAccount()) : std::string();
 }
 
 std::string RemitterAccount(const TPaymentRow& row) {
     const auto* form = dynamic_cast<const TRemittanceForm*>(&row.Document);
-    return form != nullptr ? Utf8(form->GetRemitterAccount()) : std::string();
+    return form != nullptr ? UnicodeToUTF8_2(form->GetRemitterAccount()) : std::string();
 }
 
 std::string NoText(const TPaymentRow&) {
@@ -81,7 +78,7 @@ using namespace ColumnType;
 
 // Columns of every kind, then the four that only the remittance forms' CSV
 // list has.
-constexpr TPaymentColumn kColumns[] = {
+constexpr TPaymentColumn kPaymentColumns[] = {
     {12, kUnsigned, "", [](const TPaymentRow& r) { return std::to_string(r.Document.TypeId); }},
     {781, kUnsigned, "", [](const TPaymentRow& r) { return std::to_string(r.Document.Id); }},
     {92, kUnsigned, "",
@@ -97,9 +94,9 @@ constexpr TPaymentColumn kColumns[] = {
              r.Document, [](const TBasicDocumentData& d) -> auto& { return d.IssueDate; });
      }},
     {764, kShortText, "PAYMENTDOCUMENTDATA_RECIPIENT",
-     [](const TPaymentRow& r) { return Utf8(r.Document.GetRecipientText()); }},
+     [](const TPaymentRow& r) { return UnicodeToUTF8_2(r.Document.GetRecipientText()); }},
     {762, kShortText, "PAYMENTDOCUMENTDATA_REMITTER",
-     [](const TPaymentRow& r) { return Utf8(r.Document.GetRemitterText()); }},
+     [](const TPaymentRow& r) { return UnicodeToUTF8_2(r.Document.GetRemitterText()); }},
     {785, kShortText, "PAYMENTDOCUMENT_TITLE",
      [](const TPaymentRow& r) {
          return DataText(
@@ -123,7 +120,7 @@ constexpr TPaymentColumn kColumns[] = {
          return CurrencyCaptionById(static_cast<int32_t>(r.Document.GetCurrency()));
      }},
     {787, kCodedText, "PAYMENTDOCUMENT_CUSTOMER",
-     [](const TPaymentRow& r) { return Utf8(r.Document.GetCustomerText()); }},
+     [](const TPaymentRow& r) { return UnicodeToUTF8_2(r.Document.GetCustomerText()); }},
     {804, kShortText, "REMITTANCEFORMDATA_RECIPIENTS_ACCOUNT", RecipientAccount},
     {803, kShortText, "REMITTANCEFORMDATA_REMITTERS_ACCOUNT", RemitterAccount},
     {806, kShortText, "REMITTANCEFORMDATA_PURPOSE", NoText},
@@ -176,7 +173,7 @@ void AppendRow(TQueryRequest& request, std::span<const TPaymentColumn> columns,
 
 // One part of a payment document read in place: the positions of its values
 // in the store's record layout.
-struct TRecordPart {
+struct TPaymentPart {
     const TGlobalContainer* Store = nullptr;
     const TRecordLayout* Layout = nullptr;
     std::vector<size_t> Positions;
@@ -317,21 +314,10 @@ class TPaymentRecords {
     }
 
   private:
-    // The issue date within from ... to, as TDBStorage::InDateRange tells it.
-    static bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
-        if (from == kNullDate && to == kNullDate)
-            return true;
-        const auto day = [](TDateTime value) {
-            TDateProperty::TruncateToDate(value);
-            return value;
-        };
-        return day(issued) >= day(from) && day(issued) <= day(to);
-    }
-
     int32_t FHeadType;
     bool FForm;
     bool FUsable = false;
-    TRecordPart FHeads, FData, FPayment, FRemittance;
+    TPaymentPart FHeads, FData, FPayment, FRemittance;
 };
 
 }  // namespace
@@ -349,7 +335,7 @@ namespace {
 void RunPaymentDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecords) {
     const TPaymentKind kind = KindOf(request.Kind);
     const std::span<const TPaymentColumn> columns(
-        kColumns, kind.WithAccounts ? std::size(kColumns) : kCommonColumns);
+        kPaymentColumns, kind.WithAccounts ? std::size(kPaymentColumns) : kCommonColumns);
     for (const TPaymentColumn& column : columns)
         storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.CaptionKey));
 

@@ -77,15 +77,4 @@ void TRecordPart::WalkTo(std::string_view record, size_t end) {
     Starts[end] = static_cast<uint32_t>(at);
 }
 
-bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
-    if (from == kNullDate && to == kNullDate)
-        return true;
-    const auto day = [](TDateTime value) {
-        TDateProperty::TruncateToDate(value);
-        return value;
-    };
-    const TDateTime date = day(issued);
-    return date >= day(from) && date <= day(to);
-}
-
 }  // namespace Dbstorage

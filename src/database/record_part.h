@@ -73,8 +73,4 @@ struct TRecordPart {
     }
 };
 
-// The issue date within from ... to, as TDBStorage::InDateRange tells it of
-// a head: both null admit every date.
-bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to);
-
 }  // namespace Dbstorage

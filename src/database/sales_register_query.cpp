@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/correction_records.h"
+#include "database/date_filter.h"
 #include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
@@ -122,11 +123,6 @@ std::optional<size_t> SelectionSlotOf(TDocumentKind kind) {
 bool KindSelected(const TRegisterSelection& selection, uint32_t kind) {
     const std::optional<size_t> slot = SelectionSlotOf(static_cast<TDocumentKind>(kind));
     return slot && selection.Kinds[*slot];
-}
-
-TDateTime DateOnly(TDateTime value) {
-    TDateProperty::TruncateToDate(value);
-    return value;
 }
 
 // The value of the date field in the document or one of its parts (lists

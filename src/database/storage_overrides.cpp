@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "database/caption_keys.h"
+#include "database/date_filter.h"
+#include "database/document_data_fields.h"
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/ascii_text.h"
@@ -15,6 +17,7 @@
 #include "framework/core/zip_stream.h"
 #include "framework/objects/record_encoding.h"
 #include "framework/objects/typed_properties.h"
+#include "model/base_document.h"
 #include "platform/translation/lookup.h"
 
 namespace Dbstorage {
@@ -29,20 +32,10 @@ constexpr size_t kReservedHeaderBytes = 8;
 constexpr uint64_t kOldBackupIdOffset = 2;
 constexpr uint64_t kOldBackupTimeOffset = 19;
 
-// The field of a document head that holds the id of its data part, and the
-// data part's issue date.
-constexpr int32_t kDocumentDataField = 122;
-constexpr int32_t kIssueDateField = 94;
-
 // The value of `value` in decimal, with a leading zero below 10.
 std::string TwoDigits(int value) {
     std::string text = std::to_string(value);
     return text.size() < 2 ? "0" + text : text;
-}
-
-TDateTime DateOnly(TDateTime value) {
-    TDateProperty::TruncateToDate(value);
-    return value;
 }
 
 }  // namespace
@@ -200,7 +193,7 @@ std::u16string TDBStorage::FieldCaption(int32_t fieldId) const {
 bool TDBStorage::InDateRange(const TBasicDataObject& document, TDateTime from, TDateTime to) const {
     if (from == kNullDate && to == kNullDate)
         return true;
-    const TObjectProperty* link = document.GetProperty(kDocumentDataField);
+    const TObjectProperty* link = document.GetProperty(kDocumentDataLink);
     if (link == nullptr)
         return false;
     const int dataId = SafeStrToInt(link->GetUTF8Text());

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kSection = "DOCITEMFRAME";
+constexpr const char* kDocItemSection = "DOCITEMFRAME";
 constexpr int kButtonSize = 18;
 constexpr int kOffPercent = 80;  // how much a block that does not print is lightened
 
@@ -144,7 +144,7 @@ void TDocItemFrm::RefreshCaption() {
     const char* key = CaptionKey(FKind);
     LCaption->setText(key == nullptr
                           ? QString()
-                          : QString::fromStdU16String(GLS_LngLinesW(kSection, key, u"\n")));
+                          : QString::fromStdU16String(GLS_LngLinesW(kDocItemSection, key, u"\n")));
     const std::pair<QToolButton*, const char*> hints[] = {
         {SBLeftJustify, "HintLeft"},      {SBCenter, "HintCenter"},
         {SBRightJustify, "HintRight"},    {SBSettings, "HintSettings"},
@@ -152,7 +152,7 @@ void TDocItemFrm::RefreshCaption() {
         {SBShrinkLeft, "HintShrinkLeft"}, {SBShrinkRight, "HintShrinkRight"},
     };
     for (const auto& [button, hint] : hints)
-        button->setToolTip(QString::fromStdU16String(GLS_LngStrW(kSection, hint)));
+        button->setToolTip(QString::fromStdU16String(GLS_LngStrW(kDocItemSection, hint)));
 }
 
 void TDocItemFrm::SetBgColor(TColor color) {

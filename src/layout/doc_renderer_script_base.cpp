@@ -6,6 +6,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "layout/millimetres.h"
 #include "layout/printer_page.h"
 #include "platform/translation/language_registry.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 const char* Switch(bool on) {
     return on ? "on" : "off";
-}
-
-std::string Mm(int value) {
-    return IntToAnsiText(value) + "mm";
 }
 
 TMarkupLines& Output(TMarkupLines* script) {

@@ -14,6 +14,7 @@
 #include "framework/core/my_application.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
+#include "layout/millimetres.h"
 #include "layout/script_functions.h"
 #include "layout/unbroken_text.h"
 #include "model/amount_text.h"
@@ -58,10 +59,6 @@ template <typename... Args>
 WideString DocText(std::string_view section, std::string_view key, const Args&... args) {
     return GLS_LngLinesW(section, key, kMarkupLineBreak, GLS_StrArgsW(WideString(args)...),
                          static_cast<int>(sizeof...(args)));
-}
-
-std::string Mm(int value) {
-    return IntToAnsiText(value) + "mm";
 }
 
 std::string Ln(double value) {

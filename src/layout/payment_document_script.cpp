@@ -7,6 +7,7 @@
 #include "framework/core/my_application.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
+#include "layout/millimetres.h"
 #include "layout/script_functions.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
@@ -62,7 +63,7 @@ void TPaymentDocScript::AppendMarkup(std::string line) {
 }
 
 std::string TPaymentDocScript::Mm(int value) {
-    return IntToAnsiText(value) + "mm";
+    return ::Mm(value);
 }
 
 std::string TPaymentDocScript::Mm(double value) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSection = "PREVIEWPROGRESSWND";
+constexpr const char* kProgressSection = "PREVIEWPROGRESSWND";
 
 }  // namespace
 
@@ -44,8 +44,8 @@ void TPreviewProgressWnd::SetForPDF() {
 }
 
 void TPreviewProgressWnd::SetTexts(const char* captionKey, const char* messageKey) {
-    setWindowTitle(QString::fromStdU16String(GLS_LngStrW(kSection, captionKey)));
-    LMessage->setText(QString::fromStdU16String(GLS_LngStrW(kSection, messageKey)));
+    setWindowTitle(QString::fromStdU16String(GLS_LngStrW(kProgressSection, captionKey)));
+    LMessage->setText(QString::fromStdU16String(GLS_LngStrW(kProgressSection, messageKey)));
 }
 
 void TPreviewProgressWnd::reject() {

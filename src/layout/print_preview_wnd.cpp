@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "framework/core/wait_cursor.h"
+#include "layout/millimetres.h"
 #include "layout/printer_page.h"
 #include "platform/geometry/rect_geometry.h"
 #include "platform/pagemarkup/layout_tree.h"
@@ -30,8 +31,7 @@
 
 namespace {
 
-constexpr const char* kSection = "PRINTPREVIEWWND";
-constexpr double kMmPerInch = 25.4;
+constexpr const char* kPrintPreviewSection = "PRINTPREVIEWWND";
 constexpr double kZoomStep = 0.25;
 
 // The scale as the zoom list shows it: whole percent, rounded down (a
@@ -214,7 +214,7 @@ void TPrintPreviewWnd::SetPage(int width, int height) {
 
 void TPrintPreviewWnd::SetTitle(const std::string& title) {
     FTitle = title;
-    setWindowTitle(QString::fromStdString(GLS_LngStr(kSection, "Caption", title)));
+    setWindowTitle(QString::fromStdString(GLS_LngStr(kPrintPreviewSection, "Caption", title)));
 }
 
 int TPrintPreviewWnd::GetPreviewWidth() const {
@@ -307,7 +307,7 @@ void TPrintPreviewWnd::PlaceImage() {
 void TPrintPreviewWnd::UpdateControls() {
     const int count = PageCount();
     LPageNumber->setText(QString::fromStdString(GLS_LngStr(
-        kSection, "Page",
+        kPrintPreviewSection, "Page",
         GLS_StrArgsA(std::to_string(count > 0 ? FCurrentPage + 1 : 0), std::to_string(count)), 2)));
     const bool several = count > 1;
     BFirst->setEnabled(several && FCurrentPage > 0);

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "layout/doc_renderer_script_base.h"
+#include "layout/millimetres.h"
 #include "layout/pdf_save_dialog.h"
 #include "layout/picture_faults.h"
 #include "layout/preview_progress_wnd.h"
@@ -34,8 +35,6 @@ namespace {
 
 using pagemarkup::EPageMarkupError;
 using pagemarkup::TMarkupDocument;
-
-constexpr double kMmPerInch = 25.4;
 
 struct TJobState {
     bool running = false;

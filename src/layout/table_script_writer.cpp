@@ -9,6 +9,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "layout/doc_renderer_script_base.h"
+#include "layout/millimetres.h"
 #include "layout/unbroken_text.h"
 
 namespace {
@@ -171,10 +172,6 @@ TColumns RepairColumns(const TTableScriptParams& params) {
 // in binary; a hair of tolerance keeps it at 29 rather than 28.
 std::string Percent(double width) {
     return FloatToCanonicalText(std::floor(width * 100.0 + 1e-9), 0);
-}
-
-std::string Mm(int32_t value) {
-    return IntToAnsiText(value) + "mm";
 }
 
 // A row's line is written into one buffer whose room lasts from row to row

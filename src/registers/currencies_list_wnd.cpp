@@ -28,7 +28,7 @@
 namespace {
 
 constexpr const char* kSection = "CURRENCIESLISTWND";
-constexpr uint32_t kIdField = 321;
+constexpr uint32_t kCurrencyIdField = 321;
 constexpr uint32_t kNamePlField = 322;
 constexpr uint32_t kNameEnField = 325;
 constexpr uint32_t kIsoField = 326;
@@ -97,7 +97,7 @@ TCurrenciesListWnd::TCurrenciesListWnd(QWidget* parent)
     ObjectType = ObjectType::kCurrency;
     Query->SetQuery(Dbstorage::QueryKind::kCurrencies);
     Query->SetOrderMode(TSelectQuery::kOrderNone);
-    SelectResultFrame->IdField = kIdField;
+    SelectResultFrame->IdField = kCurrencyIdField;
     SelectResultFrame->SetShownColumns(
         {kNamePlField, kNameEnField, kIsoField, kRateField, kRateDateField});
     SelectResultFrame->HeaderFilterExcluded = {kRateField};

@@ -1,7 +1,6 @@
 #include "registers/customers_list_wnd.h"
 
 #include <QAction>
-#include <QHBoxLayout>
 
 #include "database/query_catalogue.h"
 #include "editors/masterdata/customer_wnd.h"
@@ -16,30 +15,21 @@
 
 namespace {
 
-constexpr uint32_t kIdField = 421;
-constexpr uint32_t kNameField = 422;
+constexpr uint32_t kCustomerIdField = 421;
+constexpr uint32_t kCustomerNameField = 422;
 constexpr uint32_t kVatIdField = 423;
 constexpr uint32_t kAddressField = 424;
 constexpr uint32_t kPeselField = 432;
-
-template <typename TFrame>
-TFrame* NewFilter(QWidget* panel, QHBoxLayout* layout, const char* name) {
-    auto* filter = new TFrame(panel);
-    filter->setObjectName(name);
-    filter->setMinimumWidth(180);
-    layout->addWidget(filter, 1);
-    return filter;
-}
 
 }  // namespace
 
 TCustomersListWnd::TCustomersListWnd(QWidget* parent)
     : TDictionaryListWnd("CustomersListWnd", parent) {
     setWindowTitle("Zapisani kontrahenci");
-    NameFilter = NewFilter<TListMultifilterFrame>(FiltersPanelBox, FiltersLayout, "NameFilter");
-    NipFilter = NewFilter<TListMultifilterFrame>(FiltersPanelBox, FiltersLayout, "NipFilter");
-    PeselFilter = NewFilter<TListMultifilterFrame>(FiltersPanelBox, FiltersLayout, "PeselFilter");
-    AddressFilter = NewFilter<TListFilterFrame>(FiltersPanelBox, FiltersLayout, "AddressFilter");
+    NameFilter = AddFilter<TListMultifilterFrame>("NameFilter", 180);
+    NipFilter = AddFilter<TListMultifilterFrame>("NipFilter", 180);
+    PeselFilter = AddFilter<TListMultifilterFrame>("PeselFilter", 180);
+    AddressFilter = AddFilter<TListFilterFrame>("AddressFilter", 180);
 
     AddDocumentAction("ANewVAT", 1);
     AddDocumentAction("ANewVATMP", 2);
@@ -58,10 +48,11 @@ TCustomersListWnd::TCustomersListWnd(QWidget* parent)
     ObjectType = ObjectType::kCustomer;
     Query->SetQuery(Dbstorage::QueryKind::kCustomers);
     Query->SetOrderMode(TSelectQuery::kOrderNone);
-    SelectResultFrame->IdField = kIdField;
-    SelectResultFrame->SetShownColumns({kNameField, kVatIdField, kAddressField, kPeselField});
-    SelectResultFrame->AddFilter(kNameField, FilterValueType::kText, NameFilter->GetFilterWnd(),
-                                 fmRequired);
+    SelectResultFrame->IdField = kCustomerIdField;
+    SelectResultFrame->SetShownColumns(
+        {kCustomerNameField, kVatIdField, kAddressField, kPeselField});
+    SelectResultFrame->AddFilter(kCustomerNameField, FilterValueType::kText,
+                                 NameFilter->GetFilterWnd(), fmRequired);
     AddressFilter->GetFilterWnd()->SetEditable(true);
     SelectResultFrame->AddFilter(kAddressField, FilterValueType::kText,
                                  AddressFilter->GetFilterWnd(), fmRequired);

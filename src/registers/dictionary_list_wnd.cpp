@@ -120,6 +120,12 @@ TDictionaryListWnd::TDictionaryListWnd(const char* name, QWidget* parent)
     connect(BClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void TDictionaryListWnd::PlaceFilter(QWidget* filter, const char* name, int minimumWidth) {
+    filter->setObjectName(name);
+    filter->setMinimumWidth(minimumWidth);
+    FiltersLayout->addWidget(filter, 1);
+}
+
 QAction* TDictionaryListWnd::AddDocumentAction(const char* name, int kind, bool separatorBefore) {
     QAction* action = NewAction(ActionList, name);
     if (separatorBefore)

@@ -64,6 +64,15 @@ class TDictionaryListWnd : public TObjectListBaseWnd {
     // separator before it when `separatorBefore`. Triggering it runs
     // IssueDocument(kind); what that throws is shown in a message box.
     QAction* AddDocumentAction(const char* name, int kind, bool separatorBefore = false);
+    // A filter frame of the derived window: a TFrame on FiltersPanelBox named
+    // `name`, at least `minimumWidth` wide, added to FiltersLayout.
+    template <typename TFrame>
+    TFrame* AddFilter(const char* name, int minimumWidth) {
+        auto* filter = new TFrame(FiltersPanelBox);
+        PlaceFilter(filter, name, minimumWidth);
+        return filter;
+    }
+    void PlaceFilter(QWidget* filter, const char* name, int minimumWidth);
     // Hands the base the panels and the frame and binds the actions. Call
     // once, last in the derived constructor.
     void FinishForm(const std::vector<double>& widthRatios);

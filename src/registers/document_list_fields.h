@@ -15,6 +15,7 @@ constexpr uint32_t kIssueDateField = 94;
 // The register of sale documents.
 constexpr const char* kInvoicesListSection = "INVOICESLISTWND";
 constexpr uint32_t kSaleDocumentIdField = 151;
+constexpr uint32_t kInvoiceCustomerField = 422;  // the customer's name
 
 // The list of payment documents.
 constexpr const char* kSlipsListSection = "SLIPSLISTWND";

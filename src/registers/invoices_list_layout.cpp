@@ -9,10 +9,9 @@
 #include "framework/objects/object_type_codes.h"
 #include "model/document_kind.h"
 #include "platform/geometry/rect_geometry.h"
+#include "registers/document_list_fields.h"
 
 namespace {
-
-constexpr uint32_t kCustomerField = 422;
 
 // One shown column's share; `payment` marks a column the query adds only
 // with the payment columns.
@@ -153,7 +152,7 @@ TInvoicesListLayout InvoicesListLayoutOf(int kind, bool paymentColumns) {
     // Type, kind, duplicate flag, payment-information flag, id, products.
     layout.Hidden = {12, 92, 98, 139, 151, 157};
     if (DocumentKindOf(static_cast<uint32_t>(kind)) == kDocVatRR)
-        layout.Hidden.Include(kCustomerField);  // the purchaser and supplier stand instead
+        layout.Hidden.Include(kInvoiceCustomerField);  // the purchaser and supplier stand instead
     for (const TShare& share : entry.Shares) {
         if (!share.Payment || paymentColumns)
             layout.Shares.push_back(share.Share);

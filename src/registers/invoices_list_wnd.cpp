@@ -51,7 +51,6 @@
 namespace {
 
 constexpr uint32_t kProductsField = 157;
-constexpr uint32_t kCustomerField = 422;
 
 // Caption and report-title keys by kind.
 struct TKindTexts {
@@ -247,7 +246,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     SetUpIssueDateFilters(parts, kIssueDateField);
     CustomerFilter->GetFilterWnd()->SetEditable(true);
     ProductsFilter->GetFilterWnd()->SetEditable(true);
-    frame->AddFilter(kCustomerField, FilterValueType::kText, CustomerFilter->GetFilterWnd(),
+    frame->AddFilter(kInvoiceCustomerField, FilterValueType::kText, CustomerFilter->GetFilterWnd(),
                      fmRequired);
     frame->AddFilter(kProductsField, FilterValueType::kText, ProductsFilter->GetFilterWnd(),
                      fmRequired);

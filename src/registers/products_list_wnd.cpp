@@ -1,6 +1,5 @@
 #include "registers/products_list_wnd.h"
 
-#include <QHBoxLayout>
 #include <memory>
 #include <vector>
 
@@ -17,31 +16,23 @@
 
 namespace {
 
-constexpr uint32_t kIdField = 461;
-constexpr uint32_t kNameField = 462;
+constexpr uint32_t kProductIdField = 461;
+constexpr uint32_t kProductNameField = 462;
 constexpr uint32_t kSymbolField = 463;
 constexpr uint32_t kUnitField = 464;
 constexpr uint32_t kNetPriceField = 466;
 constexpr uint32_t kGrossPriceField = 467;
 constexpr uint32_t kTaxRateField = 468;
 
-TListMultifilterFrame* NewFilter(QWidget* panel, QHBoxLayout* layout, const char* name) {
-    auto* filter = new TListMultifilterFrame(panel);
-    filter->setObjectName(name);
-    filter->setMinimumWidth(160);
-    layout->addWidget(filter, 1);
-    return filter;
-}
-
 }  // namespace
 
 TProductsListWnd::TProductsListWnd(QWidget* parent)
     : TDictionaryListWnd("ProductsListWnd", parent) {
     setWindowTitle("Zapisane towary");
-    NameFilter = NewFilter(FiltersPanelBox, FiltersLayout, "NameFilter");
-    SymbolFilter = NewFilter(FiltersPanelBox, FiltersLayout, "SymbolFilter");
-    UnitTypeFilter = NewFilter(FiltersPanelBox, FiltersLayout, "UnitTypeFilter");
-    TaxRateFilter = NewFilter(FiltersPanelBox, FiltersLayout, "TaxRateFilter");
+    NameFilter = AddFilter<TListMultifilterFrame>("NameFilter", 160);
+    SymbolFilter = AddFilter<TListMultifilterFrame>("SymbolFilter", 160);
+    UnitTypeFilter = AddFilter<TListMultifilterFrame>("UnitTypeFilter", 160);
+    TaxRateFilter = AddFilter<TListMultifilterFrame>("TaxRateFilter", 160);
 
     AddDocumentAction("ANewVAT", 1);
     AddDocumentAction("ANewVATMP", 2);
@@ -57,12 +48,12 @@ TProductsListWnd::TProductsListWnd(QWidget* parent)
     Query->SetQuery(Dbstorage::QueryKind::kProducts);
     Query->SetOrderMode(TSelectQuery::kOrderNone);
     Query->OnAfterExecute = [](TSelectQuery& query) { FormatProductPriceCells(query); };
-    SelectResultFrame->IdField = kIdField;
-    SelectResultFrame->SetShownColumns(
-        {kNameField, kSymbolField, kUnitField, kNetPriceField, kGrossPriceField, kTaxRateField});
+    SelectResultFrame->IdField = kProductIdField;
+    SelectResultFrame->SetShownColumns({kProductNameField, kSymbolField, kUnitField, kNetPriceField,
+                                        kGrossPriceField, kTaxRateField});
     SelectResultFrame->HeaderFilterExcluded = {kNetPriceField, kGrossPriceField};
-    SelectResultFrame->AddFilter(kNameField, FilterValueType::kText, NameFilter->GetFilterWnd(),
-                                 fmRequired);
+    SelectResultFrame->AddFilter(kProductNameField, FilterValueType::kText,
+                                 NameFilter->GetFilterWnd(), fmRequired);
     SelectResultFrame->AddFilter(kSymbolField, FilterValueType::kText, SymbolFilter->GetFilterWnd(),
                                  fmRequired);
     SelectResultFrame->AddFilter(kUnitField, FilterValueType::kText, UnitTypeFilter->GetFilterWnd(),

@@ -49,9 +49,9 @@
 
 namespace {
 
-constexpr uint32_t kTitleField = 785;
-constexpr uint32_t kCurrencyField = 786;
-constexpr uint32_t kCustomerField = 787;
+constexpr uint32_t kSlipTitleField = 785;
+constexpr uint32_t kSlipCurrencyField = 786;
+constexpr uint32_t kSlipCustomerField = 787;
 
 // Query and object type of a combo kind.
 struct TKindQuery {
@@ -168,14 +168,14 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
         allowed = RowsShareCurrency(true);
     };
     // The parties, the title and the amounts get no header filter.
-    frame->HeaderFilterExcluded = {762, 764, 766, 784, kTitleField};
+    frame->HeaderFilterExcluded = {762, 764, 766, 784, kSlipTitleField};
 
     SetUpIssueDateFilters(parts, kIssueDateField);
     CustomerFilter->GetFilterWnd()->SetEditable(true);
     AgreementFilter->GetFilterWnd()->SetEditable(true);
-    frame->AddFilter(kCustomerField, FilterValueType::kText, CustomerFilter->GetFilterWnd(),
+    frame->AddFilter(kSlipCustomerField, FilterValueType::kText, CustomerFilter->GetFilterWnd(),
                      fmRequired);
-    frame->AddFilter(kTitleField, FilterValueType::kText, AgreementFilter->GetFilterWnd(),
+    frame->AddFilter(kSlipTitleField, FilterValueType::kText, AgreementFilter->GetFilterWnd(),
                      fmRequired);
 
     DocumentTypeFrame->SetValue(11);
@@ -221,7 +221,7 @@ void TSlipsListWnd::ApplyViewMode() {
 void TSlipsListWnd::ApplyKindLayout() {
     const TKindQuery& kind = QueryOfKind(GetKind());
     SelectResultFrame->HiddenColumns = {kObjectTypeField, kDocumentKindField, kParentDocumentField,
-                                        kPaymentDocumentIdField, kCustomerField};
+                                        kPaymentDocumentIdField, kSlipCustomerField};
     SelectResultFrame->SetWidthRatios(kShares);
     Query->SetQuery(kind.QueryId);
     ObjectType = kind.ObjectType;
@@ -409,7 +409,7 @@ void TSlipsListWnd::BMenuClick() {
 
 bool TSlipsListWnd::RowsShareCurrency(bool selectedOnly) const {
     // Rows without a currency do not count.
-    return RowsShareValue(*SelectResultFrame, kCurrencyField, selectedOnly, true);
+    return RowsShareValue(*SelectResultFrame, kSlipCurrencyField, selectedOnly, true);
 }
 
 bool TSlipsListWnd::AppendSummaryRow(std::vector<std::string>& cells, bool selectedOnly,

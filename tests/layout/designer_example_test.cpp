@@ -15,7 +15,7 @@ namespace {
 
 using namespace layouttest;
 
-std::string Joined(const TMarkupLines& lines) {
+std::string LfJoined(const TMarkupLines& lines) {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\n";
@@ -36,7 +36,7 @@ TEST_F(DesignerExample, TheSampleHoldsOneServiceLineAndTodaysDates) {
 
     TMarkupLines markup;
     ASSERT_TRUE(MakeSampleInvoiceMarkup(*sample, settings_, markup));
-    const std::string text = Joined(markup);
+    const std::string text = LfJoined(markup);
     for (const char* part :
          {"Jakaś usługa", "F/1/05/09", "Jan Kowalski", "Poznań", "Przykładowa uwaga do faktury."})
         EXPECT_NE(text.find(part), std::string::npos) << part;
@@ -60,9 +60,9 @@ TEST_F(DesignerExample, TheLookComesFromTheGivenSettings) {
     look.AdFooter = "Stopka z projektanta";
     TMarkupLines markup;
     ASSERT_TRUE(MakeSampleInvoiceMarkup(*sample, look, markup));
-    EXPECT_NE(Joined(markup).find("Stopka z projektanta"), std::string::npos);
+    EXPECT_NE(LfJoined(markup).find("Stopka z projektanta"), std::string::npos);
     ASSERT_TRUE(MakeSampleInvoiceMarkup(*sample, settings_, markup));
-    EXPECT_EQ(Joined(markup).find("Stopka z projektanta"), std::string::npos);
+    EXPECT_EQ(LfJoined(markup).find("Stopka z projektanta"), std::string::npos);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 namespace {
 
 using layouttest::FillSale;
+using layouttest::Has;
 using layouttest::InvoiceScriptTest;
 using layouttest::TOpenScript;
 using layouttest::TPrinterGuard;
@@ -49,10 +50,6 @@ constexpr char kTableOpening[] =
 constexpr char kTextFooter[] =
     "<div transparent=\"on\" position=\"absolute\" left=\"15mm\" width=\"180mm\" "
     "top=\"282mm\"><text fontsize=\"8pt\" textalign=\"center\">Printed by us</text></div>";
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 std::unique_ptr<TBasicInvoice> DocumentOf(TDocumentKind kind) {
     std::unique_ptr<TBasicInvoice> document;

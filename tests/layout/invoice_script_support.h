@@ -75,6 +75,11 @@ class TTestCurrencies {
     TInProcessServer server_;
 };
 
+// Whether `text` holds `part`.
+inline bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 inline TDateTime Date(const char* iso) {
     return ISOTextToDate(iso);
 }

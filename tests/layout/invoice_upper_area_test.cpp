@@ -22,6 +22,7 @@ namespace {
 
 using layouttest::Date;
 using layouttest::FillSale;
+using layouttest::Has;
 using layouttest::InvoiceScriptTest;
 using layouttest::TOpenScript;
 
@@ -47,10 +48,6 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
     for (const std::string& l : lines)
         count += l == line ? 1 : 0;
     return count;
-}
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 class UpperArea : public InvoiceScriptTest {

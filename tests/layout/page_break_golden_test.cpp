@@ -30,6 +30,7 @@
 namespace {
 
 using layouttest::ExpectGolden;
+using layouttest::Has;
 using layouttest::Joined;
 
 pagemarkup::TLayoutResult Layout(const TMarkupLines& lines) {
@@ -140,10 +141,6 @@ std::string PageText(const pagemarkup::TLayoutResult& layout, int page) {
     };
     walk(layout.pages.at(static_cast<std::size_t>(page - 1)).sheet);
     return text;
-}
-
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 void AddNumberedLines(TRegularInvoice& invoice, int count) {

@@ -1,6 +1,7 @@
 // Markup written through the script base must be what the page-markup engine
 // reads: the frame, escaped Polish text, font attributes and colours.
 
+#include "golden_support.h"
 #include "layout/doc_renderer_script_base.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using layouttest::Joined;
 using namespace pagemarkup;
 using layouttest::TPrinterGuard;
 
@@ -49,13 +51,6 @@ class TSampleScript : public TDocRendererScriptBase {
         GenerateFooter();
     }
 };
-
-std::string Joined(const TMarkupLines& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
 
 void FindFirst(const TBox& box, TBoxKind kind, double ox, double oy, const TBox*& found, double& x,
                double& y) {

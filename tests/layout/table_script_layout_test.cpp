@@ -16,30 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "golden_support.h"
 #include "layout/render_jobs.h"
 #include "layout/table_script_writer.h"
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/page_layout.h"
+#include "table_script_support.h"
 
 namespace {
 
+using layouttest::Joined;
+using layouttest::Table;
 using namespace pagemarkup;
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-TTableScriptParams Table(TTableScriptType kind, int32_t columns, std::vector<std::string> cells) {
-    TTableScriptParams params;
-    params.Kind = kind;
-    InitTableScriptParams(params);
-    params.ColCount = columns;
-    params.Cells = std::move(cells);
-    return params;
-}
 
 TLayoutResult Layout(const TTableScriptParams& params) {
     EnsureGuiApp();

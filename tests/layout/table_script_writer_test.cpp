@@ -4,6 +4,7 @@
 // reader takes back with the values they were given.
 
 #include "layout/table_script_writer.h"
+#include "golden_support.h"
 #include "layout/unbroken_text.h"
 
 #include <gtest/gtest.h>
@@ -27,26 +28,13 @@
 #include "shell/services/table_script.h"
 #include "support/outside_reader.h"
 #include "support/test_paths.h"
+#include "table_script_support.h"
 
 namespace {
 
+using layouttest::Joined;
+using layouttest::Table;
 using layouttest::TPrinterGuard;
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-TTableScriptParams Table(TTableScriptType kind, int32_t columns, std::vector<std::string> cells) {
-    TTableScriptParams params;
-    params.Kind = kind;
-    InitTableScriptParams(params);
-    params.ColCount = columns;
-    params.Cells = std::move(cells);
-    return params;
-}
 
 // The lines of `lines` that begin with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines,

@@ -36,6 +36,7 @@
 #include "model/product.h"
 #include "model/regular_invoice.h"
 #include "platform/textconv/unicode.h"
+#include "support/scratch_folder.h"
 #include "support/zip_bomb.h"
 
 namespace {
@@ -46,38 +47,20 @@ using Legacy::TLegacyConverter;
 
 constexpr int32_t kCustomerName = 422;
 
-// A folder of its own under the system's temporary folder, removed at the end.
-class TScratchFolder {
-  public:
-    TScratchFolder() {
-        FPath = fs::temp_directory_path() /
-                ("legacy_conversion_" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(FPath);
-        fs::create_directories(FPath);
-    }
-    ~TScratchFolder() { fs::remove_all(FPath); }
-    std::string Folder() const { return FPath.string(); }
-    std::string Path(const std::string& name) const { return (FPath / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    void CopyFixture(const std::string& fixture, const std::string& name) const {
-        fs::copy_file(FixturePath(fixture), FPath / name);
-    }
-    // Every file name with its size: what a run must leave as it was.
-    std::set<std::string> Listing() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(FPath))
-            names.insert(entry.path().filename().string() + ":" +
-                         std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
-        return names;
-    }
+// Copies the fixture into the folder under `name`.
+void CopyFixture(const TScratchFolder& folder, const std::string& fixture,
+                 const std::string& name) {
+    fs::copy_file(FixturePath(fixture), folder.Folder() / name);
+}
 
-  private:
-    fs::path FPath;
-};
+// Every file name of the folder with its size: what a run must leave as it was.
+std::set<std::string> Listing(const TScratchFolder& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Folder()))
+        names.insert(entry.path().filename().string() + ":" +
+                     std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
+    return names;
+}
 
 // Answers as told and records what was asked.
 class TScriptedQuestions : public Legacy::TConversionQuestions {
@@ -173,16 +156,16 @@ class LegacyConversion : public ::testing::Test {
 
     // The four files of the fixtures beside a data file that does not exist.
     void WriteFourFiles() {
-        FFolder.CopyFixture("currencies_fv160.dat", "currencies.dat");
-        FFolder.CopyFixture("products_fv161.dat", "products.dat");
-        FFolder.CopyFixture("customers_fv161.dat", "customers.dat");
-        FFolder.CopyFixture("invoices_fv180.dat", "invoices.dat");
+        CopyFixture(FFolder, "currencies_fv160.dat", "currencies.dat");
+        CopyFixture(FFolder, "products_fv161.dat", "products.dat");
+        CopyFixture(FFolder, "customers_fv161.dat", "customers.dat");
+        CopyFixture(FFolder, "invoices_fv180.dat", "invoices.dat");
     }
 
     TLegacyTestNumbers FNumbers;
     const TNumberConventions* FPreviousNumbers = nullptr;
     TFixedNow FClock{45000.25};
-    TScratchFolder FFolder;
+    TScratchFolder FFolder{"legacy_conversion_"};
     Dbstorage::TDBStorage FStorage;
     TScriptedQuestions FQuestions;
 };
@@ -222,7 +205,7 @@ TEST_F(LegacyConversion, ConversionIsNeededOnlyWithEarlierFilesAndNoData) {
 
 TEST_F(LegacyConversion, FourFilesConvertWithDirectoriesAndAttachmentsStoredOnce) {
     WriteFourFiles();
-    const std::set<std::string> before = FFolder.Listing();
+    const std::set<std::string> before = Listing(FFolder);
     TLegacyConverter converter;
     std::vector<std::pair<uint32_t, uint32_t>> steps;
     converter.Progress = [&](uint32_t done, uint32_t total) { steps.emplace_back(done, total); };
@@ -299,7 +282,7 @@ TEST_F(LegacyConversion, FourFilesConvertWithDirectoriesAndAttachmentsStoredOnce
     }
     // Nothing was written: the converted data reach the data file with the
     // next save.
-    EXPECT_EQ(FFolder.Listing(), before);
+    EXPECT_EQ(Listing(FFolder), before);
 }
 
 TEST_F(LegacyConversion, ProgressComesEveryTenthRecordAndAtTheEnd) {
@@ -324,8 +307,8 @@ TEST_F(LegacyConversion, ProgressComesEveryTenthRecordAndAtTheEnd) {
 }
 
 TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
-    FFolder.CopyFixture("currencies_fv160.dat", "currencies.dat");
-    FFolder.CopyFixture("invoices_fv150.dat", "invoices.dat");
+    CopyFixture(FFolder, "currencies_fv160.dat", "currencies.dat");
+    CopyFixture(FFolder, "invoices_fv150.dat", "invoices.dat");
     for (bool create : {false, true}) {
         SCOPED_TRACE(create);
         Dbstorage::TDBStorage storage;
@@ -343,7 +326,7 @@ TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
     }
     // A documents file of a version without embedded forms asks nothing.
     fs::remove(FFolder.Path("invoices.dat"));
-    FFolder.CopyFixture("invoices_fv161.dat", "invoices.dat");
+    CopyFixture(FFolder, "invoices_fv161.dat", "invoices.dat");
     TLegacyConverter converter;
     ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
@@ -353,7 +336,7 @@ TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
     EXPECT_EQ(Count(ObjectType::kDailyReport), 1);
     EXPECT_EQ(Count(ObjectType::kCrtNote), 1);
     fs::remove(FFolder.Path("invoices.dat"));
-    FFolder.CopyFixture("invoices_fv180.dat", "invoices.dat");
+    CopyFixture(FFolder, "invoices_fv180.dat", "invoices.dat");
     ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_EQ(FQuestions.remittanceAsked, 1);
@@ -363,7 +346,7 @@ TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
     WriteFourFiles();
     fs::remove(FFolder.Path("products.dat"));
     FFolder.Write("products.dat", std::string("\x0a\x00FV999QPX99\x01\x00", 14));
-    const std::set<std::string> before = FFolder.Listing();
+    const std::set<std::string> before = Listing(FFolder);
 
     FQuestions.skip = false;
     TLegacyConverter converter;
@@ -374,7 +357,7 @@ TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
               "Damaged " + FFolder.Path("products.dat") + " (products database)");
     EXPECT_EQ(Count(ObjectType::kCustomer), 0);
     EXPECT_EQ(Count(ObjectType::kCurrency), 150);
-    EXPECT_EQ(FFolder.Listing(), before);
+    EXPECT_EQ(Listing(FFolder), before);
 
     FQuestions.skip = true;
     EXPECT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
@@ -383,7 +366,7 @@ TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
     EXPECT_EQ(Count(ObjectType::kProduct), 6);  // the lines' snapshots only
     EXPECT_EQ(Count(ObjectType::kCustomersDirItem), 3);
     EXPECT_EQ(Count(ObjectType::kRegularInvoice), 3);
-    EXPECT_EQ(FFolder.Listing(), before);
+    EXPECT_EQ(Listing(FFolder), before);
 
     // An unreadable one is named with the error.
     fs::remove(FFolder.Path("currencies.dat"));
@@ -400,14 +383,14 @@ TEST_F(LegacyConversion, AnErrorWhileStoringLeavesTheDatabaseAndFilesAsTheyWere)
     TCustomer kept;
     kept.Name.SetUTF8Text("Stays");
     FStorage.Insert(kept);
-    const std::set<std::string> before = FFolder.Listing();
+    const std::set<std::string> before = Listing(FFolder);
     TFailingConverter converter(3);
     EXPECT_THROW(converter.Convert(FFolder.Folder(), FQuestions, FStorage), std::runtime_error);
     EXPECT_EQ(Count(ObjectType::kCustomer), 1);
     EXPECT_EQ(Count(ObjectType::kProduct), 0);
     EXPECT_EQ(Count(ObjectType::kRegularInvoice), 0);
     EXPECT_EQ(Count(ObjectType::kCurrency), 150);
-    EXPECT_EQ(FFolder.Listing(), before);
+    EXPECT_EQ(Listing(FFolder), before);
 }
 
 // A record that cannot be converted, and what its error must tell.
@@ -467,9 +450,9 @@ TEST_F(LegacyConversion, ARecordThatCannotBeConvertedNamesItsFileAndPosition) {
     };
     for (const TBadRecordCase& given : cases) {
         SCOPED_TRACE(given.name);
-        TScratchFolder folder;
+        TScratchFolder folder("legacy_conversion_");
         WriteEarlierFilesWithBadRecord(folder.Folder(), given.name);
-        const std::set<std::string> before = folder.Listing();
+        const std::set<std::string> before = Listing(folder);
         TScriptedQuestions questions;
         questions.skip = false;
         TLegacyConverter converter;
@@ -500,7 +483,7 @@ TEST_F(LegacyConversion, ARecordThatCannotBeConvertedNamesItsFileAndPosition) {
         // Either way nothing was stored and no file changed.
         EXPECT_EQ(Count(ObjectType::kProduct), 0);
         EXPECT_EQ(Count(ObjectType::kCurrency), 150);
-        EXPECT_EQ(folder.Listing(), before);
+        EXPECT_EQ(Listing(folder), before);
     }
 }
 

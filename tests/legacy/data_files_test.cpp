@@ -19,31 +19,9 @@
 #include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_stream.h"
 #include "legacy_test_support.h"
+#include "support/scratch_folder.h"
 
 namespace {
-
-// A folder of its own under the system's temporary folder, removed at the end.
-class TScratchFolder {
-  public:
-    TScratchFolder() {
-        FPath =
-            std::filesystem::temp_directory_path() /
-            ("legacy_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(FPath);
-        std::filesystem::create_directories(FPath);
-    }
-    ~TScratchFolder() { std::filesystem::remove_all(FPath); }
-    std::string File(const std::string& name, const std::string& bytes) const {
-        const std::string path = (FPath / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string Path(const std::string& name) const { return (FPath / name).string(); }
-
-  private:
-    std::filesystem::path FPath;
-};
 
 // The currency list of the fixtures' documents (złoty, euro, US dollar),
 // made the current earlier currency list for the test's life.
@@ -143,9 +121,9 @@ TEST_F(LegacyDataFilesTest, TheDefaultCurrencyList) {
         {"lej rumuński", "", "RON", "lej", 12000, 1},
     };
     // A 0-byte currencies.dat gives the default list.
-    const TScratchFolder folder;
+    const TScratchFolder folder("legacy_files_");
     TLegacy_CurrencyContainer currencies;
-    currencies.LoadFromFile(folder.File("currencies.dat", ""));
+    currencies.LoadFromFile(folder.Write("currencies.dat", ""));
     ASSERT_EQ(currencies.GetCount(), 15);
     for (int i = 0; i < 15; ++i) {
         SCOPED_TRACE(i);
@@ -167,8 +145,8 @@ TEST_F(LegacyDataFilesTest, TheDefaultCurrencyList) {
 }
 
 TEST_F(LegacyDataFilesTest, EmptyFilesOfTheOtherKindsChangeNothing) {
-    const TScratchFolder folder;
-    const std::string empty = folder.File("empty.dat", "");
+    const TScratchFolder folder("legacy_files_");
+    const std::string empty = folder.Write("empty.dat", "");
     TLegacy_ProductContainer products;
     products.LoadFromFile(FixturePath("products_fv161.dat"));
     products.LoadFromFile(empty);
@@ -393,8 +371,8 @@ TEST_F(LegacyDataFilesTest, WrittenFilesCarryTheNewestIdAndReadBackEqual) {
 TEST_F(LegacyDataFilesTest, LinksSurviveWritingAndCopying) {
     TLegacy_InvoiceContainer documents;
     documents.LoadFromFile(FixturePath("invoices_fv180.dat"));
-    const TScratchFolder folder;
-    const std::string path = folder.File("invoices.dat", "an older file");
+    const TScratchFolder folder("legacy_files_");
+    const std::string path = folder.Write("invoices.dat", "an older file");
     documents.SaveToFile(path);
     EXPECT_EQ(ReadBinaryFile(path), Saved(documents));
 
@@ -458,7 +436,7 @@ TEST_F(LegacyDataFilesTest, ArchiveRoundTrip) {
     TLegacy_BackupArchive archive;
     archive.LoadFromFile(FixturePath("archive_all.bak"));
     const TFixedNow now(45000.5);
-    const TScratchFolder folder;
+    const TScratchFolder folder("legacy_files_");
     const std::string path = folder.Path("backup.bak");
     archive.SaveToFile(path);
     const std::string written = ReadBinaryFile(path);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr TDateTime k2024_01_31 = 45322.0;
 constexpr TDateTime k2023_01_31 = 44957.0;
 
 TEST(DocumentData, RecordHoldsTheFieldsInBuildOrder) {

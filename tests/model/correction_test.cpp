@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr TDateTime k2024_01_31 = 45322.0;
-
 // --- Records and the factory ---
 
 TEST(CorrectionRecords, FieldsInBuildOrder) {
@@ -532,7 +530,7 @@ struct TRateChangeLine {
 };
 
 // One rate of the correction: the differences of net, VAT and gross.
-struct TRateRow {
+struct TCorrectionRateRow {
     double Rate;
     const char* Net;
     const char* Tax;
@@ -544,8 +542,8 @@ struct TRateChangeCase {
     TCalcMode Mode;
     uint32_t Basis;
     std::vector<TRateChangeLine> Lines;
-    std::vector<TRateRow> Rates;  // highest rate first
-    TRateRow Totals;              // rate unused
+    std::vector<TCorrectionRateRow> Rates;  // highest rate first
+    TCorrectionRateRow Totals;              // rate unused
 };
 
 void PrintTo(const TRateChangeCase& c, std::ostream* out) {
@@ -579,12 +577,12 @@ TEST_P(CorrectionByRate, EachRateGetsItsOwnBeforeAndAfterAmounts) {
         after.Recalculate();
     }
 
-    std::vector<TRateRow> got;
+    std::vector<TCorrectionRateRow> got;
     for (int32_t i = 0; i < Correction.GetTaxRateCount(); ++i)
         got.push_back({Correction.GetTaxRate(i), nullptr, nullptr, nullptr});
     ASSERT_EQ(got.size(), c.Rates.size());
     for (size_t i = 0; i < c.Rates.size(); ++i) {
-        const TRateRow& row = c.Rates[i];
+        const TCorrectionRateRow& row = c.Rates[i];
         SCOPED_TRACE(row.Rate);
         EXPECT_EQ(got[i].Rate, row.Rate);
         EXPECT_EQ(Correction.GetNetValueAtRate(row.Rate), Amount(row.Net));

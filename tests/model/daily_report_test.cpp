@@ -10,10 +10,9 @@
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
 #include "model/sale_document.h"
+#include "model_test_support.h"
 
 namespace {
-
-constexpr TDateTime k2024_01_31 = 45322.0;
 
 TDailyRecord& AddDailyLine(TDailyReport& report, const TLineInput& input) {
     return AddLineTo<TDailyRecord>(*report.GetRecords(), input);

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "framework/core/canonical_text.h"
 #include "framework/core/number_conventions.h"
 #include "framework/core/stream.h"
 #include "framework/objects/property_test_support.h"
@@ -16,6 +17,9 @@
 #include "model/payment_terms.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
+
+// 31 January 2024, the issue date of most documents of these tests.
+inline constexpr TDateTime k2024_01_31 = 45322.0;
 
 inline std::string RecordHex(const TBasicDataObject& object) {
     TMemoryStream stream;

@@ -16,8 +16,6 @@ using translation::kLangEnglish;
 using translation::kLangGerman;
 using translation::kLangPolish;
 
-constexpr TDateTime k2024_01_31 = 45322.0;
-
 TDateTime Date(const char* iso) {
     return ISOTextToDate(iso);
 }

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr TDateTime k2024_01_31 = 45322.0;
 constexpr Money k100 = 1000000;
 constexpr Money k23 = 230000;
 

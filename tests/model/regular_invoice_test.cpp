@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr TDateTime k2024_01_31 = 45322.0;
 constexpr TDateTime k2023_12_15 = 45275.0;
 
 TEST(SaleDocumentData, RecordHoldsTheFieldsInBuildOrder) {

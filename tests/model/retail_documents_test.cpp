@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr TDateTime k2024_01_31 = 45322.0;
-
 // Sets the id and the link properties to 1, 2, 3, ... in field order.
 void NumberFields(TBasicDataObject& object,
                   std::initializer_list<TUnsignedIntegerProperty*> links) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kLanguage =
+constexpr const char* kRowsLanguage =
     "\xEF\xBB\xBF[HEAD]\r\nSymbol=U1\r\nName=Moje\r\n\r\n"
     "[Numbers]\r\n$include=HEAD;\r\nDecimalSeparator=,\r\n_comment_1=uwaga ## nie\r\n"
     "\r\n[Commons]\r\nDrawerVatID=NIP## ####\r\n";
@@ -15,7 +15,7 @@ class TranslationRows : public ::testing::Test {
   protected:
     void SetUp() override {
         GLS_FreeAllShells();
-        ASSERT_TRUE(GLS_LoadShellMem(kLanguage));
+        ASSERT_TRUE(GLS_LoadShellMem(kRowsLanguage));
     }
     void TearDown() override { GLS_FreeAllShells(); }
 };

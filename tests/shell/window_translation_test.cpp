@@ -18,7 +18,7 @@
 namespace {
 
 // Window sections include the section of their base, as the shipped files do.
-constexpr const char* kLanguage =
+constexpr const char* kWindowSectionsLanguage =
     "\xEF\xBB\xBF[HEAD]\r\nSymbol=PL\r\nName=Polski\r\n\r\n"
     "[OBJECTBASEWND]\r\nBOK=&Zapisz\r\nBCancel=Anuluj\r\n\r\n"
     "[CUSTOMERWND]\r\n$include=OBJECTBASEWND;\r\n"
@@ -43,7 +43,7 @@ class WindowTranslation : public ::testing::Test {
 
     void SetUp() override {
         GLS_FreeAllShells();
-        ASSERT_TRUE(GLS_LoadShellMem(kLanguage)) << GLS_GetLastError();
+        ASSERT_TRUE(GLS_LoadShellMem(kWindowSectionsLanguage)) << GLS_GetLastError();
 
         window_ = std::make_unique<QWidget>();
         window_->setObjectName("CustomerWnd");

@@ -42,6 +42,13 @@ class TScratchFolder {
         return names;
     }
 
+    // Writes `bytes` to the file `name` in the folder; its path.
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::string path = Path(name);
+        Put(path, bytes);
+        return path;
+    }
+
     static void Put(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }

@@ -8,16 +8,15 @@
 #include "framework/core/xml_text.h"
 #include "framework/network/reply.h"
 #include "framework/network/request_server.h"
+#include "framework/network/text_lines.h"
 
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 std::string JoinWithCrLf(const std::vector<std::string>& lines) {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            text += kCrLf;
+            text += Network::kCrLf;
         text += lines[i];
     }
     return text;

@@ -14,7 +14,6 @@ namespace Network {
 
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kFailWord = "FAIL";
 constexpr std::string_view kMetaOpen = "<meta>";
 constexpr std::string_view kMetaClose = "</meta>";

@@ -10,6 +10,7 @@
 #include "framework/network/query_request.h"
 #include "framework/network/reply.h"
 #include "framework/network/request_keys.h"
+#include "framework/network/text_lines.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_property.h"
 #include "framework/storage/coded_error.h"
@@ -22,8 +23,6 @@ namespace {
 
 using Dbstorage::ECodedError;
 namespace DbError = Dbstorage::DbError;
-
-constexpr std::string_view kCrLf = "\r\n";
 
 constexpr std::array<std::string_view, 25> kErrorKeys = {
     "ERROR_USER_NOT_LOGGED",

@@ -1,12 +1,16 @@
 #pragma once
 
-// Splitting a reply (or any text of the request protocol) into lines.
+// The lines of the request protocol's texts: their break, and splitting a
+// reply (or any such text) into lines.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Network {
+
+// The line break the protocol's texts are written with.
+inline constexpr std::string_view kCrLf = "\r\n";
 
 // The lines of a text: a line ends at CR LF, at a lone CR or at a lone LF; a
 // break at the very end adds no empty line; the text ends at its first zero

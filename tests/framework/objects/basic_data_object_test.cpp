@@ -10,16 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "object_test_support.h"
 #include "test_objects.h"
 
 namespace {
-
-TSmartColsRange Columns(std::initializer_list<uint32_t> columns) {
-    TSmartColsRange set;
-    for (uint32_t c : columns)
-        set.Include(c);
-    return set;
-}
 
 // A bare object of a type code, for tree shapes.
 struct TNode : TBasicDataObject {

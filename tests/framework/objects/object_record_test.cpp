@@ -5,16 +5,11 @@
 
 #include "framework/core/storage_errors.h"
 #include "framework/core/stream.h"
+#include "object_test_support.h"
 #include "property_test_support.h"
 #include "test_objects.h"
 
 namespace {
-
-std::string RecordOf(const TBasicDataObject& object) {
-    TMemoryStream stream;
-    object.WriteRecord(stream);
-    return stream.Bytes();
-}
 
 // Id 0x01020304, number "FV/ż", links 5 and 6, rate 0.5, kind 3.
 void FillHead(TTestHead& head) {

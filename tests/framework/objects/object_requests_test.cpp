@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/network/database_client.h"
+#include "object_test_support.h"
 #include "support/in_process_server.h"
 #include "test_objects.h"
 
@@ -21,13 +22,6 @@ std::string Reply(const std::string& body) {
     std::string bytes;
     Network::TReplyWriter(bytes).WriteText(body);
     return bytes;
-}
-
-TSmartColsRange Columns(std::initializer_list<uint32_t> columns) {
-    TSmartColsRange set;
-    for (uint32_t c : columns)
-        set.Include(c);
-    return set;
 }
 
 class ObjectRequestsTest : public ::testing::Test {
@@ -318,8 +312,6 @@ TEST_F(ObjectRequestsTest, LoadFillsTheTreeOverTheDirectPath) {
     EXPECT_TRUE(server.Requests.empty());  // no request text on this path
 }
 
-}  // namespace
-
 TEST_F(ObjectRequestsTest, MarkAllChangedMakesEverySaveOfTheTreeCarryAllItsValues) {
     TTestHead head;
     head.Id = 40;
@@ -347,3 +339,5 @@ TEST_F(ObjectRequestsTest, MarkAllChangedMakesEverySaveOfTheTreeCarryAllItsValue
     EXPECT_EQ(server.Requests[1], (Lines{"action=5", "objecttype=6", "id=41", "dismiss=", "3611=43",
                                          "3612=", "3613=1899-12-30"}));
 }
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "framework/objects/record_encoding.h"
 #include "framework/objects/record_writer.h"
 #include "framework/objects/typed_properties.h"
+#include "object_test_support.h"
 
 namespace {
 
@@ -62,12 +63,6 @@ std::vector<const TObjectProperty*> PropertiesOf(const TBasicDataObject& object)
     for (int32_t i = 0; i < object.GetPropertyCount(); ++i)
         list.push_back(object.GetPropertyAt(i));
     return list;
-}
-
-std::string RecordOf(const TBasicDataObject& object) {
-    TMemoryStream stream;
-    object.WriteRecord(stream);
-    return stream.Bytes();
 }
 
 TEST(SharedLayout, ObjectsOfAClassFindTheirOwnPropertiesThroughIt) {

@@ -23,6 +23,7 @@
 #include "lists/customers_pick_wnd.h"
 #include "lists/list_auto_search_filter_wnd.h"
 #include "lists/products_pick_wnd.h"
+#include "master_list_columns.h"
 #include "model/document_kind.h"
 #include "model/product.h"
 #include "platform/textconv/case_mapping.h"
@@ -33,8 +34,6 @@
 #include "shell/window_registry.h"
 
 namespace {
-
-constexpr uint32_t kProductName = 462;
 
 class PickWindowsTest : public ListWindowTest {
   protected:

@@ -33,6 +33,7 @@
 #include "lists/obj_list_side_panel_frame.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/select_result_frame.h"
+#include "master_list_columns.h"
 #include "model/customer.h"
 #include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
@@ -41,11 +42,6 @@
 #include "shell/shell_application.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
-
-// Customer list columns (field ids).
-inline constexpr uint32_t kCustomerId = 421;
-inline constexpr uint32_t kCustomerName = 422;
-inline constexpr uint32_t kCustomerAddress = 424;
 
 class TRecordingBoxes : public translation::TMessageBoxes {
   public:

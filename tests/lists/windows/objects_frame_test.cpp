@@ -13,11 +13,10 @@
 #include "framework/core/smart_list_dictionary.h"
 #include "framework/objects/object_list.h"
 #include "list_window_fixture.h"
+#include "master_list_columns.h"
 #include "model/product.h"
 
 namespace {
-
-constexpr uint32_t kProductId = 461;
 
 QString NameOf(const TBasicDataObject* object) {
     return QString::fromStdU16String(static_cast<const TProduct*>(object)->Name.GetValue());

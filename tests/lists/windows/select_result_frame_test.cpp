@@ -4,6 +4,7 @@
 // sorting, sums, selection, CSV, column layout, owner drawing and events.
 
 #include "lists/select_result_frame.h"
+#include "master_list_columns.h"
 #include "platform/translation/lookup.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +35,6 @@
 namespace {
 
 namespace Kind = Dbstorage::QueryKind;
-
-// Customer list columns (field ids).
-constexpr uint32_t kCustomerId = 421;
-constexpr uint32_t kResultName = 422;
-constexpr uint32_t kAddress = 424;
-constexpr uint32_t kIdDate = 435;
-constexpr uint32_t kDiscount = 437;
-// Product list columns.
-constexpr uint32_t kProductId = 461;
-constexpr uint32_t kProductName = 462;
-constexpr uint32_t kNetPrice = 466;
-constexpr uint32_t kGrossPrice = 467;
-constexpr uint32_t kRate = 468;
 
 class SelectResultFrameTest : public ResultFrameTest {
   protected:
@@ -84,8 +72,8 @@ TEST_F(SelectResultFrameTest, ShowsTheShownColumnsOfACustomerList) {
     ShowKind(Kind::kCustomers);
     // The id column is left out; the others in result order.
     ASSERT_EQ(Frame->ColumnFieldIds.size(), 14u);
-    EXPECT_EQ(Frame->GetColumnFieldId(0), kResultName);
-    EXPECT_EQ(Frame->GetColumnFieldId(1), kAddress);
+    EXPECT_EQ(Frame->GetColumnFieldId(0), kCustomerName);
+    EXPECT_EQ(Frame->GetColumnFieldId(1), kCustomerAddress);
     EXPECT_EQ(Frame->GetColumnFieldId(13), 438u);
     EXPECT_EQ(Frame->GetColumnFieldId(14), 0u);
     EXPECT_EQ(Frame->GetColumnFieldId(-1), 0u);
@@ -97,13 +85,13 @@ TEST_F(SelectResultFrameTest, ShowsTheShownColumnsOfACustomerList) {
     Frame->SelectIndex(1);
     EXPECT_EQ(Frame->GetSelectedId(0), 2u);
 
-    Frame->HiddenColumns.Include(kAddress);
+    Frame->HiddenColumns.Include(kCustomerAddress);
     Frame->ShowIdColumn = true;
     Frame->ShowResult();
     ASSERT_EQ(Frame->ColumnFieldIds.size(), 14u);
     EXPECT_EQ(Frame->GetColumnFieldId(0), kCustomerId);
-    EXPECT_EQ(Frame->GetColumnFieldId(1), kResultName);
-    EXPECT_EQ(ListColumn(kAddress), -1);
+    EXPECT_EQ(Frame->GetColumnFieldId(1), kCustomerName);
+    EXPECT_EQ(ListColumn(kCustomerAddress), -1);
     EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2", "3"}));
     // Nothing is selected after a show.
     EXPECT_EQ(Frame->GetSelCount(), 0);
@@ -115,18 +103,19 @@ TEST_F(SelectResultFrameTest, DisplayTextsOfACustomerListByColumnType) {
     Frame->FillDecimals(-1, 14);
     Frame->Decimals[8] = 2;  // the discount column
     ShowKind(Kind::kCustomers);
-    ASSERT_EQ(ListColumn(kDiscount), 8);
+    ASSERT_EQ(ListColumn(kCustomerDiscount), 8);
     // Long texts on one line; a real date in the short date format; the null
     // date empty, also as value.
-    EXPECT_EQ(Cell(0, kAddress), "ul. Długa 5 00-001 Warszawa");
-    EXPECT_EQ(Cell(0, kIdDate), FormatShortDate(QDate(2010, 5, 4)).toStdString());
-    EXPECT_EQ(Cell(1, kIdDate), "");
-    EXPECT_TRUE(Frame->GetRecord(1)->FieldByColumn(kIdDate).ValueString().empty());
-    EXPECT_EQ(Cell(0, kDiscount), "0,05");
-    EXPECT_EQ(Cell(1, kDiscount), "0,03");
+    EXPECT_EQ(Cell(0, kCustomerAddress), "ul. Długa 5 00-001 Warszawa");
+    EXPECT_EQ(Cell(0, kCustomerIdDate), FormatShortDate(QDate(2010, 5, 4)).toStdString());
+    EXPECT_EQ(Cell(1, kCustomerIdDate), "");
+    EXPECT_TRUE(Frame->GetRecord(1)->FieldByColumn(kCustomerIdDate).ValueString().empty());
+    EXPECT_EQ(Cell(0, kCustomerDiscount), "0,05");
+    EXPECT_EQ(Cell(1, kCustomerDiscount), "0,03");
     // The value texts stay canonical.
-    EXPECT_EQ(textconv::Utf16ToUtf8(Frame->GetRecord(1)->FieldByColumn(kDiscount).ValueString()),
-              "0.025");
+    EXPECT_EQ(
+        textconv::Utf16ToUtf8(Frame->GetRecord(1)->FieldByColumn(kCustomerDiscount).ValueString()),
+        "0.025");
 }
 
 TEST_F(SelectResultFrameTest, DisplayTextsOfTheOtherTypes) {
@@ -180,7 +169,7 @@ TEST_F(SelectResultFrameTest, WidthsStayAcrossRefreshAndRatiosServeANewColumnSet
     std::vector<double> ratios(13, 0.05);
     ratios[0] = 0.2;
     Frame->SetWidthRatios(ratios);
-    Frame->HiddenColumns.Include(kAddress);
+    Frame->HiddenColumns.Include(kCustomerAddress);
     Frame->Refresh();
     const int usable = Frame->UsableListWidth();
     EXPECT_EQ(header->count(), 13);
@@ -235,16 +224,16 @@ TEST_F(SelectResultFrameTest, TheSortedColumnShowsItsArrowInTheSortDirection) {
     ShowKind(Kind::kCustomers);
     QHeaderView* header = Frame->List->horizontalHeader();
     EXPECT_FALSE(header->isSortIndicatorShown());
-    Frame->SortByColumn(kResultName);
+    Frame->SortByColumn(kCustomerName);
     int nameColumn = -1;
     for (int c = 0; c < header->count(); ++c)
-        if (Frame->GetColumnFieldId(c) == kResultName)
+        if (Frame->GetColumnFieldId(c) == kCustomerName)
             nameColumn = c;
     ASSERT_GE(nameColumn, 0);
     EXPECT_TRUE(header->isSortIndicatorShown());
     EXPECT_EQ(header->sortIndicatorSection(), nameColumn);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
-    Frame->SortByColumn(kResultName);
+    Frame->SortByColumn(kCustomerName);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // Shown anew, the rows come in the query's order: the arrow follows.
     Frame->ShowResult();
@@ -295,7 +284,7 @@ TEST_F(SelectResultFrameTest, RowNumbersReplaceTheShownIdsButNotTheValues) {
     ShowKind(Kind::kCustomers);
     ASSERT_TRUE(Frame->RowNumbersShown());
     EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2", "3", "4"}));
-    Frame->SortByColumn(kResultName);  // Alfa, Beta, Gamma, Gamma
+    Frame->SortByColumn(kCustomerName);  // Alfa, Beta, Gamma, Gamma
     EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 3, 2, 2}));
     Frame->SelectIndex(1);
@@ -324,11 +313,11 @@ TEST_F(SelectResultFrameTest, LocalSortByEachColumnTypeKeepsTheSelectionOnItsRec
         std::vector<uint32_t> ascending;
     };
     const Case cases[] = {
-        {kProductName, {4, 1, 3, 2}},  // Biurko, Krzesło, Śruba, Usługa
-        {kNetPrice, {3, 2, 1, 4}},     // money
+        {kProductName, {4, 1, 3, 2}},      // Biurko, Krzesło, Śruba, Usługa
+        {kProductNetPrice, {3, 2, 1, 4}},  // money
         // Number: 0, 8, 23, 23; the two 23s keep the order the last sort
         // left them in (Biurko before Krzesło).
-        {kRate, {2, 3, 4, 1}},
+        {kProductRate, {2, 3, 4, 1}},
         {kProductId, {1, 2, 3, 4}},  // id
     };
     for (const Case& c : cases) {
@@ -338,7 +327,7 @@ TEST_F(SelectResultFrameTest, LocalSortByEachColumnTypeKeepsTheSelectionOnItsRec
         Frame->SortByColumn(c.field);
         EXPECT_FALSE(Frame->SortAscending);
         std::vector<uint32_t> descending(c.ascending.rbegin(), c.ascending.rend());
-        if (c.field == kRate)
+        if (c.field == kProductRate)
             descending = {4, 1, 3, 2};
         EXPECT_EQ(ShownIds(), descending) << c.field;
         EXPECT_EQ(Frame->GetSelCount(), 3) << c.field;
@@ -356,7 +345,7 @@ TEST_F(SelectResultFrameTest, AHeaderClickSortsAndAgainReverses) {
     Frame->show();
     ShowKind(Kind::kProducts);
     QHeaderView* header = Frame->List->horizontalHeader();
-    const int column = ListColumn(kGrossPrice);
+    const int column = ListColumn(kProductGrossPrice);
     const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{3, 2, 1, 4}));
@@ -419,9 +408,9 @@ TEST_F(SelectResultFrameTest, NullDatesSortFirst) {
     Frame->IdField = kCustomerId;
     Frame->SortLocally = true;
     ShowKind(Kind::kCustomers);
-    Frame->SortByColumn(kIdDate);
+    Frame->SortByColumn(kCustomerIdDate);
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{2, 3, 1}));
-    Frame->SortByColumn(kIdDate);
+    Frame->SortByColumn(kCustomerIdDate);
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 3, 2}));
 }
 
@@ -471,44 +460,44 @@ TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
     EXPECT_EQ(Frame->SumsCaption->parentWidget(), Frame->SumPanel);
     EXPECT_EQ(Frame->SumsCaption->toolTip().toStdString(),
               GLS_LngStr("SELECTRESULTFRAME", "SumsOfSelectedHint"));
-    EXPECT_EQ(SumText(kNetPrice), "-");
-    EXPECT_EQ(SumText(kGrossPrice), "-");
-    EXPECT_EQ(SumText(kRate), "-");
+    EXPECT_EQ(SumText(kProductNetPrice), "-");
+    EXPECT_EQ(SumText(kProductGrossPrice), "-");
+    EXPECT_EQ(SumText(kProductRate), "-");
     Frame->SelectAll();
-    EXPECT_EQ(SumText(kNetPrice), "1 112,63");  // 1112.6334
-    EXPECT_EQ(SumText(kGrossPrice), "1 365,64");
-    EXPECT_EQ(SumText(kRate), "54,00");
-    EXPECT_EQ(Frame->SumMoneyColumn(kNetPrice, true), Money{11126334});
-    EXPECT_EQ(Frame->SumMoneyColumn(kNetPrice, false), Money{11126334});
+    EXPECT_EQ(SumText(kProductNetPrice), "1 112,63");  // 1112.6334
+    EXPECT_EQ(SumText(kProductGrossPrice), "1 365,64");
+    EXPECT_EQ(SumText(kProductRate), "54,00");
+    EXPECT_EQ(Frame->SumMoneyColumn(kProductNetPrice, true), Money{11126334});
+    EXPECT_EQ(Frame->SumMoneyColumn(kProductNetPrice, false), Money{11126334});
     Frame->SelectIndex(1);
-    EXPECT_EQ(SumText(kNetPrice), "12,50");
-    EXPECT_EQ(Frame->SumMoneyColumn(kNetPrice, true), Money{125000});
+    EXPECT_EQ(SumText(kProductNetPrice), "12,50");
+    EXPECT_EQ(Frame->SumMoneyColumn(kProductNetPrice, true), Money{125000});
     EXPECT_EQ(Frame->SumMoneyColumn(9999, false), 0);
 
     // ClearSelection leaves the sums until the next update.
     Frame->ClearSelection();
-    EXPECT_EQ(SumText(kNetPrice), "12,50");
+    EXPECT_EQ(SumText(kProductNetPrice), "12,50");
     Frame->UpdateSums();
-    EXPECT_EQ(SumText(kNetPrice), "-");
+    EXPECT_EQ(SumText(kProductNetPrice), "-");
 
     // Rows the hook leaves out.
     Frame->OnSumRow = [](TSelectResultFrame&, const TSelectField& cell, bool& include) {
         include = cell.Record()->FieldByColumn(kProductName).ValueString() != u"Biurko";
     };
     Frame->SelectAll();
-    EXPECT_EQ(SumText(kNetPrice), "112,62");
+    EXPECT_EQ(SumText(kProductNetPrice), "112,62");
     Frame->OnSumRow = nullptr;
 
     Frame->OnSumColumn = [](TSelectResultFrame&, uint32_t fieldId, bool& allowed) {
-        allowed = fieldId != kGrossPrice;
+        allowed = fieldId != kProductGrossPrice;
     };
     Frame->UpdateSums();
-    EXPECT_EQ(SumText(kGrossPrice), "-");
-    EXPECT_EQ(SumText(kNetPrice), "1 112,63");
+    EXPECT_EQ(SumText(kProductGrossPrice), "-");
+    EXPECT_EQ(SumText(kProductNetPrice), "1 112,63");
     Frame->OnSumsAllowed = [](TSelectResultFrame&, bool& allowed) { allowed = false; };
     Frame->UpdateSums();
-    EXPECT_EQ(SumText(kNetPrice), "-");
-    EXPECT_EQ(SumText(kRate), "-");
+    EXPECT_EQ(SumText(kProductNetPrice), "-");
+    EXPECT_EQ(SumText(kProductRate), "-");
 }
 
 // A small selection is summed from its cells and a large one from the
@@ -647,12 +636,12 @@ TEST_F(SelectResultFrameTest, OnlyShownSummedColumnsGetACellAndNoRowsHideThePane
     StoreProducts();
     Frame->IdField = kProductId;
     Frame->ShowSums = true;
-    Frame->HiddenColumns.Include(kGrossPrice);
+    Frame->HiddenColumns.Include(kProductGrossPrice);
     Frame->show();
     ShowKind(Kind::kProducts);
     ASSERT_EQ(Frame->SumCells.size(), 1u);
-    EXPECT_EQ(Frame->SumCells[0]->FieldId, kNetPrice);
-    Frame->SummedColumns = {kGrossPrice};
+    EXPECT_EQ(Frame->SumCells[0]->FieldId, kProductNetPrice);
+    Frame->SummedColumns = {kProductGrossPrice};
     Frame->ShowResult();
     EXPECT_TRUE(Frame->SumCells.empty());
 
@@ -967,7 +956,8 @@ TEST_F(SelectResultFrameTest, OwnerDrawnFrameWithSumsAndSearchBar) {
                                   bool& drawText) {
         ++drawn;
         // Expensive products in red on a light background.
-        const TSelectField net = cell ? cell.Record()->FieldByColumn(kNetPrice) : TSelectField();
+        const TSelectField net =
+            cell ? cell.Record()->FieldByColumn(kProductNetPrice) : TSelectField();
         if (net && net.GetAsFloat() > 300 && !state.testFlag(QStyle::State_Selected)) {
             painter.fillRect(rect, QColor(255, 235, 235));
             painter.setPen(QColor(180, 0, 0));
@@ -983,7 +973,7 @@ TEST_F(SelectResultFrameTest, OwnerDrawnFrameWithSumsAndSearchBar) {
     QApplication::processEvents();
     const QString path = SaveScreenshot(&window, "result_frame_owner_drawn");
     EXPECT_GT(drawn, 0);
-    EXPECT_EQ(SumText(kNetPrice), "100,12");
+    EXPECT_EQ(SumText(kProductNetPrice), "100,12");
     EXPECT_TRUE(QFile::exists(path));
     // The pixel in the middle of the expensive row is the hook's background.
     const QImage image = Frame->List->viewport()->grab().toImage();

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kReading = 600;
-
 TEST(FirstKeyTypedAhead, ReturnsPressedAsTheFirstQuestionCameDoNotAnswerIt) {
     const TDrivenTypingTime time;
     QWidget under;

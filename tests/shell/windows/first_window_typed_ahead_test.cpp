@@ -15,9 +15,6 @@
 
 namespace {
 
-// What a person reads a question for before answering it, at the least.
-constexpr int kReading = 600;
-
 struct TFirstRun {
     bool openAfterTypedAhead = false;
     bool leftOpen = false;

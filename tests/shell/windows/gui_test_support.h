@@ -41,6 +41,9 @@ uint64_t TypingTime();
 // The user pauses `milliseconds`: moves the clock of the TDrivenTypingTime
 // in scope on (the test fails when none is).
 void LetTypingTimePass(int milliseconds);
+// What a person reads a question for before answering it, at the least, in
+// milliseconds.
+inline constexpr int kReading = 600;
 
 // The program's steady clock, and with it TypingTime, stopped for the
 // scope: time passes only by LetTypingTimePass. A test of pauses between

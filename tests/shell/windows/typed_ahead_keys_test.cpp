@@ -102,9 +102,6 @@ struct TLaterKey {
     int after;
 };
 
-// What a person reads a question for before answering it, at the least.
-constexpr int kReading = 600;
-
 // The program takes a key (so the window system's clock is known), works
 // for a while, and then opens the question: `typedAhead` were typed during
 // that work, the last just before the question was asked, and wait in the

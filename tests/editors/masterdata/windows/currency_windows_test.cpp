@@ -29,6 +29,7 @@
 #include "model/amount_text.h"
 #include "platform/rates/rate_table.h"
 #include "platform/translation/language_registry.h"
+#include "preset_currencies.h"
 #include "shell/date_frame.h"
 #include "shell/rates/rates_update_wnd.h"
 #include "shell/settings/my_settings.h"
@@ -40,11 +41,6 @@
 
 namespace {
 
-constexpr int kZloty = 1;
-constexpr int kEstonianKroon = 10;  // table A, gone from the 2017 tables
-constexpr int kEuro = 11;
-constexpr int kForint = 15;  // quoted per 100
-constexpr int kDirham = 36;  // table B
 constexpr int kCurrencyCount = 150;
 
 // The Polish conventions: decimal comma, space between thousands.

@@ -18,6 +18,7 @@
 #include "model/currency.h"
 #include "model/regular_invoice.h"
 #include "platform/textconv/unicode.h"
+#include "preset_currencies.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame.h"
@@ -28,8 +29,6 @@
 #include "windows/gui_test_support.h"
 
 namespace {
-
-constexpr int kEuro = 11;
 
 class SettingsSellerCurrency : public AppServerTest {
   protected:
