@@ -14,7 +14,7 @@
 #include "framework/objects/memo_dict_item.h"
 #include "framework/storage/coded_error.h"
 
-namespace {
+namespace request_server_test {
 
 using Network::EDatabaseError;
 
@@ -286,4 +286,4 @@ TEST_F(RequestServerTest, DirectPathsRaiseTheTextOfTheCode) {
     }
 }
 
-}  // namespace
+}  // namespace request_server_test
