@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "output/compose_email_dialogs.h"
-#include "output/emailer.h"
+#include "output/emailer/emailer.h"
 #include "output/message_templates_wnd.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"

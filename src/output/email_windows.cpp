@@ -6,7 +6,7 @@
 #include "lists/digital_signature_wnd.h"
 #include "output/compose_email_dialogs.h"
 #include "output/email_settings_wnd.h"
-#include "output/emailer.h"
+#include "output/emailer/emailer.h"
 #include "output/message_templates_wnd.h"
 #include "output/send_email_wnd.h"
 #include "shell/dialog_support.h"

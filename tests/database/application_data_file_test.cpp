@@ -22,7 +22,7 @@
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
-namespace {
+namespace application_data_file_test {
 
 using Dbstorage::ECorruptedStorage;
 using Dbstorage::EOldBackupNotConvertible;
@@ -491,4 +491,4 @@ TEST_F(ApplicationDataFileTest, AFullDiskDuringASaveOrABackupKeepsTheOldFile) {
     }
 }
 
-}  // namespace
+}  // namespace application_data_file_test

@@ -13,7 +13,7 @@
 #include "framework/core/stream.h"
 #include "model/amount_text.h"
 
-namespace {
+namespace cached_currencies_test {
 
 constexpr int32_t kCurrencyStore = 18;
 
@@ -129,4 +129,4 @@ TEST_F(CachedCurrencies, AListIsLoadedOnceWhileNothingChanges) {
     EXPECT_EQ(GetCurrencies().GetCount(), count + 1);
 }
 
-}  // namespace
+}  // namespace cached_currencies_test

@@ -11,7 +11,7 @@
 #include "database/csv_exchange_catalogue.h"
 #include "query_table.h"
 
-namespace {
+namespace csv_exchange_catalogue_test {
 
 using Dataexchange::CsvExchangeUtility;
 using Dataexchange::TCsvExchangeItem;
@@ -144,4 +144,4 @@ TEST_F(CsvExchangeCatalogueQueries, CustomersAndProductsOfferColumnsOfTheirLists
     }
 }
 
-}  // namespace
+}  // namespace csv_exchange_catalogue_test

@@ -20,7 +20,7 @@
 #include "model/product.h"
 #include "query_table.h"
 
-namespace {
+namespace csv_exchange_test {
 
 using Dataexchange::TCsvExchangeItem;
 using Dataexchange::TCsvExchangeUtility;
@@ -530,4 +530,4 @@ TEST(CsvExchangeFormats, DatePatterns) {
         EXPECT_EQ(Dataexchange::FormatDateTimePattern(c.value, c.pattern), c.text) << c.pattern;
 }
 
-}  // namespace
+}  // namespace csv_exchange_test

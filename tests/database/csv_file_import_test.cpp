@@ -32,7 +32,7 @@
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 
-namespace {
+namespace csv_file_import_test {
 
 using Dataexchange::TCsvExchangeItem;
 using Dataexchange::TCsvExchangeUtility;
@@ -513,4 +513,4 @@ TEST(CsvFileReader, RecordsAndTheirLinesDoNotDependOnThePieceSize) {
     EXPECT_EQ(latin2[0].Values, (std::vector<std::string>{"łódź", "Ł"}));
 }
 
-}  // namespace
+}  // namespace csv_file_import_test

@@ -20,7 +20,7 @@
 #include "query_table.h"
 #include "support/test_paths.h"
 
-namespace {
+namespace csv_import_test {
 
 namespace Kind = Dbstorage::QueryKind;
 
@@ -580,4 +580,4 @@ TEST_F(CsvImportTest, RequiredColumnsByStore) {
     EXPECT_EQ(Body({"action=16"}), Fail(7));
 }
 
-}  // namespace
+}  // namespace csv_import_test

@@ -10,7 +10,7 @@
 #include "model/currency.h"
 #include "resources/embedded_resource.h"
 
-namespace {
+namespace currency_dictionary_test {
 
 using Dbstorage::TDBStorage;
 
@@ -139,4 +139,4 @@ TEST_F(CurrencyDictionaryTest, CurrenciesSurviveTheirStoreBlock) {
     EXPECT_EQ(block.Position(), block.Size());
 }
 
-}  // namespace
+}  // namespace currency_dictionary_test

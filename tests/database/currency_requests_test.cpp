@@ -14,7 +14,7 @@
 #include "framework/network/database_error.h"
 #include "support/rate_server_folder.h"
 
-namespace {
+namespace currency_requests_test {
 
 using Network::EDatabaseError;
 using testsupport::TRateServerFolder;
@@ -306,4 +306,4 @@ TEST_F(CurrencyRequestsTest, OneTableOfTwoUpdatesItsOwnCurrencies) {
     EXPECT_EQ(Quotes().at("AFN"), after.at("AFN"));
 }
 
-}  // namespace
+}  // namespace currency_requests_test

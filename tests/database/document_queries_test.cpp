@@ -11,7 +11,7 @@
 #include "database/payment_queries.h"
 #include "document_fixture.h"
 
-namespace {
+namespace document_queries_test {
 
 using Dbstorage::QueryKind::kAllDocuments;
 using Dbstorage::QueryKind::kDocumentData;
@@ -413,4 +413,4 @@ TEST_F(DocumentQueriesTest, DocumentDataSkipsPartsOfNoKind) {
     EXPECT_EQ(Values(kDocumentData, {}), (Lines{"15", "3", "1", "X"}));
 }
 
-}  // namespace
+}  // namespace document_queries_test

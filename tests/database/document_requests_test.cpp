@@ -7,7 +7,7 @@
 #include "database/document_requests.h"
 #include "document_fixture.h"
 
-namespace {
+namespace document_requests_test {
 
 using namespace Network::ExAction;
 
@@ -301,4 +301,4 @@ TEST_F(DocumentRequestsTest, TheInvoiceOfAnInvoiceDataPart) {
     EXPECT_EQ(none.Id, 0u);
 }
 
-}  // namespace
+}  // namespace document_requests_test

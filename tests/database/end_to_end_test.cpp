@@ -16,7 +16,7 @@
 #include "object_tree_values.h"
 #include "platform/textconv/unicode.h"
 
-namespace {
+namespace end_to_end_test {
 
 using Network::EDatabaseError;
 namespace Kind = Dbstorage::QueryKind;
@@ -220,4 +220,4 @@ TEST_F(EndToEndTest, KindsRunInsideOtherKindsAndUnknownKindsFail) {
     EXPECT_THROW(Rows(902), EDatabaseError);
 }
 
-}  // namespace
+}  // namespace end_to_end_test

@@ -25,7 +25,7 @@
 #include "model/retail_documents.h"
 #include "model/rr_invoice.h"
 
-namespace {
+namespace invoice_list_queries_test {
 
 namespace Kind = Dbstorage::QueryKind;
 
@@ -686,4 +686,4 @@ TEST_F(GrossPricedListTest, EmptyStoresGiveTheColumnsAndNoRows) {
     }
 }
 
-}  // namespace
+}  // namespace invoice_list_queries_test

@@ -17,7 +17,7 @@
 #include "framework/core/stream.h"
 #include "line_lists_both_ways.h"
 
-namespace {
+namespace invoice_records_test {
 
 using namespace ObjectType;
 using Dbstorage::TGlobalContainer;
@@ -600,4 +600,4 @@ TEST_F(InvoiceRecordsTest, HalfGroszRounding) {
     EXPECT_EQ(values, Run({}, true));
 }
 
-}  // namespace
+}  // namespace invoice_records_test

@@ -18,7 +18,7 @@
 #include "model/payment_terms.h"
 #include "model/rr_invoice.h"
 
-namespace {
+namespace line_list_queries_test {
 
 using Rows = std::vector<std::vector<std::string>>;
 using Texts = std::vector<std::string>;
@@ -225,9 +225,9 @@ TEST_F(LineListQueriesTest, RRInvoiceRowsHaveIdentityAndFundColumns) {
     EXPECT_TRUE(RunQueryTable(QueryKind::kVatInvoiceLines).Rows.empty());
 }
 
-}  // namespace
+}  // namespace line_list_queries_test
 
-namespace {
+namespace line_list_queries_test {
 
 // Many lines of distinct quantities, discounts, prices (of two to four
 // decimals) and rates, more of each than the list keeps texts of: every
@@ -297,4 +297,4 @@ TEST_F(LineListQueriesTest, ManyDistinctNumbersGiveEachLineItsOwnTexts) {
     }
 }
 
-}  // namespace
+}  // namespace line_list_queries_test

@@ -20,7 +20,7 @@
 #include "model/product.h"
 #include "query_table.h"
 
-namespace {
+namespace master_data_queries_test {
 
 namespace Kind = Dbstorage::QueryKind;
 
@@ -367,4 +367,4 @@ TEST_F(MasterDataQueriesTest, CaptionsAreLookedUpInTheActiveLanguageAtEachRun) {
               (Lines{"ID", "Name", "Address", "VAT ID", "PESEL"}));
 }
 
-}  // namespace
+}  // namespace master_data_queries_test

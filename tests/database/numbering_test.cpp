@@ -15,7 +15,7 @@
 #include "framework/storage/coded_error.h"
 #include "model/base_document.h"
 
-namespace {
+namespace numbering_test {
 
 using TStoredNumber = std::pair<uint32_t, std::u16string>;  // document kind, number
 
@@ -198,4 +198,4 @@ TEST_F(NumberingTest, NumberingKindsAddNoColumnsAndRefuseTooFewParameters) {
     }
 }
 
-}  // namespace
+}  // namespace numbering_test

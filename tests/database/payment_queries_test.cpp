@@ -15,7 +15,7 @@
 #include "framework/core/text_conversion.h"
 #include "framework/storage/global_container.h"
 
-namespace {
+namespace payment_queries_test {
 
 using Rows = std::vector<std::vector<std::string>>;
 using namespace Dbstorage;
@@ -191,9 +191,9 @@ TEST_F(PaymentQueriesTest, InvoiceWithSeveralVouchersListsEachWithItsOwnValues) 
     EXPECT_EQ(storage->Count(ObjectType::kPaymentReceipt), 2);
 }
 
-}  // namespace
+}  // namespace payment_queries_test
 
-namespace {
+namespace payment_queries_test {
 
 // Payment documents of every sort read from their records give what the
 // loaded documents give, cell by cell: vouchers and forms that belong to no
@@ -293,4 +293,4 @@ TEST_F(PaymentRecordsTest, DocumentsOfEverySortGiveTheSameCellsBothWays) {
     EXPECT_EQ(ExpectSameBothWays("a part kept whole"), asStored);
 }
 
-}  // namespace
+}  // namespace payment_queries_test

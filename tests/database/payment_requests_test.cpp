@@ -8,7 +8,7 @@
 #include "document_fixture.h"
 #include "framework/core/clock.h"
 
-namespace {
+namespace payment_requests_test {
 
 using namespace Network::ExAction;
 
@@ -187,4 +187,4 @@ TEST_F(PaymentRequestsTest, SettlingPassesOverWhatCannotBePaid) {
     EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(15, invoice)));
 }
 
-}  // namespace
+}  // namespace payment_requests_test

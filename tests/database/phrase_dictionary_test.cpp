@@ -9,7 +9,7 @@
 #include "framework/objects/select_query.h"
 #include "support/phrase_helpers.h"
 
-namespace {
+namespace phrase_dictionary_test {
 
 using PhraseDictionaryServerTest = AppServerTest;
 
@@ -54,4 +54,4 @@ TEST_F(PhraseDictionaryServerTest, TheQueryGivesTheColumnsAlsoForAnEmptyStoreAnd
     EXPECT_EQ(row.FieldByColumn(383).ValueString(), u"Łódź");
 }
 
-}  // namespace
+}  // namespace phrase_dictionary_test

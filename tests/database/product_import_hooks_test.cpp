@@ -8,7 +8,7 @@
 #include "framework/core/money.h"
 #include "model/product.h"
 
-namespace {
+namespace product_import_hooks_test {
 
 // Reaches the hooks the CSV import calls.
 class THookedServer : public Network::TDBServer {
@@ -91,4 +91,4 @@ TEST(ProductImportHooks, TheBasisComesFromThePricesTheRowCarried) {
     }
 }
 
-}  // namespace
+}  // namespace product_import_hooks_test

@@ -31,7 +31,7 @@
 #include "query_table.h"
 #include "support/scoped_class_registrations.h"
 
-namespace {
+namespace record_id_queries_test {
 
 namespace Kind = Dbstorage::QueryKind;
 
@@ -386,4 +386,4 @@ TEST_F(RecordIdQueriesTest, EveryRecordKindAnswersFromTheOwnerIndexInItsOrder) {
     }
 }
 
-}  // namespace
+}  // namespace record_id_queries_test

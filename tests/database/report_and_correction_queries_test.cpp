@@ -26,7 +26,7 @@
 #include "model/retail_documents.h"
 #include "query_table.h"
 
-namespace {
+namespace report_and_correction_queries_test {
 
 namespace Kind = Dbstorage::QueryKind;
 
@@ -490,4 +490,4 @@ TEST_F(CorrectionInvoiceQueriesTest, CsvListGivesEachLinesChange) {
               (Rows{lower0, lower1, lower2}));
 }
 
-}  // namespace
+}  // namespace report_and_correction_queries_test

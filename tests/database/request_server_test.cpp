@@ -14,7 +14,7 @@
 #include "framework/objects/memo_dict_item.h"
 #include "framework/storage/coded_error.h"
 
-namespace {
+namespace request_server_test {
 
 using Network::EDatabaseError;
 
@@ -244,10 +244,11 @@ TEST_F(RequestServerTest, ServicesOfAction51AreDispatchedBySubCode) {
             seen.push_back(s.Params().GetString("ratesdate"));
             s.WriteText(std::string_view("done"));
         });
-    server->SetExtendedAction(Network::ExAction::kSettleDocuments, [](Network::TDBServer& s) {
-        s.Storage().Count(99);  // no such store: a coded refusal
-        s.WriteOK();
-    });
+    const auto settle =
+        server->SetExtendedAction(Network::ExAction::kSettleDocuments, [](Network::TDBServer& s) {
+            s.Storage().Count(99);  // no such store: a coded refusal
+            s.WriteOK();
+        });
     const auto lastSeqNo =
         server->SetExtendedAction(Network::ExAction::kLastSeqNo,
                                   [](Network::TDBServer&) { throw std::runtime_error("boom"); });
@@ -265,6 +266,9 @@ TEST_F(RequestServerTest, ServicesOfAction51AreDispatchedBySubCode) {
     server->SetExtendedAction(Network::ExAction::kLastSeqNo, lastSeqNo);
     EXPECT_EQ(Body({"action=51", "exaction=3"}), "OK");  // the currency restore is back
     EXPECT_EQ(Body({"action=51", "exaction=13"}), "FAIL\r\n13\r\nUnknow action type.");
+    // The server is the one every test of the binary asks: settling is back
+    // for the tests that run after this one.
+    server->SetExtendedAction(Network::ExAction::kSettleDocuments, settle);
 }
 
 TEST_F(RequestServerTest, DirectPathsRaiseTheTextOfTheCode) {
@@ -286,4 +290,4 @@ TEST_F(RequestServerTest, DirectPathsRaiseTheTextOfTheCode) {
     }
 }
 
-}  // namespace
+}  // namespace request_server_test

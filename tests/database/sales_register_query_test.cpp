@@ -17,7 +17,7 @@
 #include "model/daily_report.h"
 #include "model/sales_register.h"
 
-namespace {
+namespace sales_register_query_test {
 
 using Rows = std::vector<std::vector<std::string>>;
 using namespace Dbstorage;
@@ -376,4 +376,4 @@ TEST_F(SalesRegisterQueryTest, FewerThanTenParametersThrow) {
     EXPECT_THROW(DBServer()->ExecuteQuery(request), std::out_of_range);
 }
 
-}  // namespace
+}  // namespace sales_register_query_test

@@ -21,7 +21,7 @@
 #include "framework/core/stream.h"
 #include "line_lists_both_ways.h"
 
-namespace {
+namespace sales_register_records_test {
 
 using namespace ObjectType;
 using Dbstorage::TGlobalContainer;
@@ -621,4 +621,4 @@ TEST_F(SalesRegisterRecordsTest, DocumentsKeptAsObjectsOrShortOfAPart) {
     ExpectSameBothWays("short of a product");
 }
 
-}  // namespace
+}  // namespace sales_register_records_test

@@ -16,7 +16,7 @@
 #include "framework/storage/global_container.h"
 #include "support/test_paths.h"
 
-namespace {
+namespace saved_image_test {
 
 // 2024-03-09 12:00.
 constexpr TDateTime kSaveTime = 45360.5;
@@ -151,4 +151,4 @@ TEST_F(SavedImageTest, TheImageIsTheOneTheEarlierWriterMade) {
     EXPECT_EQ(Difference(image, expected.str()), "");
 }
 
-}  // namespace
+}  // namespace saved_image_test

@@ -13,7 +13,7 @@
 #include "platform/translation/lookup.h"
 #include "support/scoped_class_registrations.h"
 
-namespace {
+namespace storage_overrides_test {
 
 using Dbstorage::TDBStorage;
 
@@ -208,4 +208,4 @@ TEST_F(DateRangeTest, ADocumentWithoutAStoredDataPartIsOutsideEveryRangeButNoFil
     EXPECT_FALSE(storage.InDateRange(noLinkField, jan1, jan1 + 100));
 }
 
-}  // namespace
+}  // namespace storage_overrides_test

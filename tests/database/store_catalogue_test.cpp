@@ -12,7 +12,7 @@
 #include "framework/storage/coded_error.h"
 #include "model/currency.h"
 
-namespace {
+namespace store_catalogue_test {
 
 using Dbstorage::TDBStorage;
 using Dbstorage::TGlobalContainer;
@@ -131,4 +131,4 @@ TEST(StoreCatalogue, TheProgramHasOneStorage) {
     EXPECT_EQ(Dbstorage::DBStorage()->StoreCount(), 43);
 }
 
-}  // namespace
+}  // namespace store_catalogue_test

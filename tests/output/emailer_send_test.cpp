@@ -11,7 +11,7 @@
 #include <regex>
 #include <thread>
 
-#include "output/emailer.h"
+#include "output/emailer/emailer.h"
 #include "platform/mail/smtp_transport.h"
 #include "platform/translation/lookup.h"
 #include "shell/progress_wnd.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "output/emailer.h"
+#include "output/emailer/emailer.h"
 #include "support/scratch_folder.h"
 
 namespace {

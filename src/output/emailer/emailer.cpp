@@ -1,4 +1,4 @@
-#include "output/emailer.h"
+#include "output/emailer/emailer.h"
 
 #include <QEventLoop>
 #include <QString>
