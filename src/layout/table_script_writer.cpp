@@ -195,12 +195,42 @@ bool IsBoldRow(const TTableScriptParams& params, std::size_t row, std::size_t ro
 
 // --- Page markup ---
 
+// The widest unprintable strip of common printers at a sheet's edge (a
+// quarter inch): what stands nearer the edge may be cut off.
+constexpr double kPrinterStripMm = 6.35;
+// The gap between the content area and the page number's line below it.
+constexpr int32_t kPageNumberGapMm = 1;
+
+// How far above the paper's bottom edge a line of the page's text must
+// start to end clear of the printer's strip, in whole mm. A line takes
+// about 1.15 times its size, a point 25.4/72 mm; 1.25 leaves room for faces
+// set looser.
+int32_t ClearOfStripMm(const TTableScriptParams& params) {
+    const double line = 1.25 * std::max(params.FontSize, 0) * 25.4 / 72.0;
+    return static_cast<int32_t>(std::min(std::ceil(line + kPrinterStripMm),
+                                         static_cast<double>(std::max(params.PageHeightMm, 0))));
+}
+
+// The page's bottom margin as laid out: the list's own, or more where the
+// page number's line would not fit into it between the gap above and the
+// printer's strip below. The rows then end higher, so that the number never
+// stands over the last of them nor runs off the paper.
+int32_t BottomMargin(const TTableScriptParams& params) {
+    if (params.PageNumberText.empty())
+        return params.MarginBottom;
+    return std::max(params.MarginBottom, kPageNumberGapMm + ClearOfStripMm(params));
+}
+
 // A page text, drawn on every page: the five placeholders become fields the
-// engine fills in, any other text is printed as it stands.
-void WritePageText(const WideString& text, int32_t left, int32_t top, int32_t align,
-                   std::vector<std::string>& out) {
+// engine fills in, any other text is printed as it stands. A text placed
+// from the bottom (a negative top) stands no nearer the edge than clears
+// the printer's strip.
+void WritePageText(const TTableScriptParams& params, const WideString& text, int32_t left,
+                   int32_t top, int32_t align, std::vector<std::string>& out) {
     if (text.empty())
         return;
+    if (top < 0)
+        top = std::min(top, -ClearOfStripMm(params));
     static constexpr struct {
         std::u16string_view placeholder;
         const char* fillType;
@@ -222,7 +252,7 @@ void WritePageText(const WideString& text, int32_t left, int32_t top, int32_t al
 }
 
 // "page n of m" at the foot of every page, right-aligned within the side
-// margins, a millimetre below the content area.
+// margins, in the bottom margin a millimetre below the content area.
 void WritePageNumbers(const TTableScriptParams& params, std::vector<std::string>& out) {
     if (params.PageNumberText.empty())
         return;
@@ -244,7 +274,7 @@ void WritePageNumbers(const TTableScriptParams& params, std::vector<std::string>
     line += StrForRenderW(piece);
     const int32_t width = std::max(0, params.PageWidthMm - params.MarginLeft - params.MarginRight);
     out.push_back("<div position=\"absolute\" onpages=\"all\" left=\"" + Mm(params.MarginLeft) +
-                  "\" top=\"" + Mm(-std::max(params.MarginBottom - 1, 4)) + "\" width=\"" +
+                  "\" top=\"" + Mm(-(BottomMargin(params) - kPageNumberGapMm)) + "\" width=\"" +
                   Mm(width) + "\"><p textalign=\"right\">" + line + "</p></div>");
 }
 
@@ -259,11 +289,11 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
                   "\" height=\"" + Mm(params.PageHeightMm) + "\" padding-left=\"" +
                   Mm(params.MarginLeft) + "\" padding-top=\"" + Mm(params.MarginTop) +
                   "\" padding-right=\"" + Mm(params.MarginRight) + "\" padding-bottom=\"" +
-                  Mm(params.MarginBottom) + "\"" + LanguageAttribute() + "/>");
+                  Mm(BottomMargin(params)) + "\"" + LanguageAttribute() + "/>");
     out.push_back("<body>");
-    WritePageText(params.SecondPageText, params.SecondPageTextLeft, params.SecondPageTextTop,
-                  params.SecondPageTextAlign, out);
-    WritePageText(params.FirstPageText, params.FirstPageTextLeft, params.FirstPageTextTop,
+    WritePageText(params, params.SecondPageText, params.SecondPageTextLeft,
+                  params.SecondPageTextTop, params.SecondPageTextAlign, out);
+    WritePageText(params, params.FirstPageText, params.FirstPageTextLeft, params.FirstPageTextTop,
                   params.FirstPageTextAlign, out);
     WritePageNumbers(params, out);
     if (!title.empty())

@@ -118,8 +118,13 @@ class FontSizeGolden : public layouttest::TInvoiceScriptTest {
     }
 };
 
+// The item table cannot hold every amount whole even a size smaller: the
+// columns that ask beyond their shares give up alike, so the same amount is
+// set at one size in the net price and the net value column.
 TEST_F(FontSizeGolden, LargeAmountsLongNumbersAndAddresses) {
-    ExpectEveryLanguageAndSize("amounts", LargeAmountsAndAddresses);
+    ExpectEveryLanguageAndSize("amounts", LargeAmountsAndAddresses, [](const std::string& markup) {
+        EXPECT_EQ(layouttest::AmountsAtUnevenSizes(markup, 0.1), std::vector<std::string>{});
+    });
 }
 
 // No dollar sign beside the code anywhere: the amount due writes "USD" as

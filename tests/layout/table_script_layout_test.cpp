@@ -224,7 +224,86 @@ TEST(TableScriptLayout, LongListRunsOverPagesWithNothingLost) {
     ASSERT_EQ(fields.size(), 2u);
     EXPECT_EQ(Text(*fields[0].box, result, 1), std::to_string(result.pages.size()));
     EXPECT_EQ(Text(*fields[1].box, result, 1), "1");
-    EXPECT_NEAR(fields[1].y, 29700 - 1000, 1.0);
+    // Placed 10 mm above the edge, the 9 pt line's top stands at 11 mm, so
+    // that the line ends clear of a printer's unprintable strip.
+    EXPECT_NEAR(fields[1].y, 29700 - 1100, 1.0);
+}
+
+// The lines of text on a page with their top and bottom on the sheet.
+struct TPlacedLine {
+    std::string text;
+    double top, bottom;
+};
+
+void CollectLines(const TBox& box, double ox, double oy, const TLayoutResult& result, int page,
+                  std::vector<TPlacedLine>& out) {
+    for (const TBox& child : box.children) {
+        const double x = ox + child.x, y = oy + child.y;
+        for (const TTextLine& line : child.lines) {
+            std::string text;
+            for (const TTextRun& run : line.runs)
+                text += RunText(run, result, page).toStdString();
+            if (!text.empty())
+                out.push_back({text, y + line.y, y + line.y + line.height});
+        }
+        CollectLines(child, x, y, result, page, out);
+    }
+}
+
+// The widest unprintable strip of common printers at a sheet's edge.
+constexpr double kPrinterStrip = 635;  // 6.35 mm
+
+// A list's page number stands in the page's bottom margin, below the last
+// row and clear of the strip a printer cannot print, however narrow the
+// margin and whatever the font size: where the margin cannot hold the line,
+// the rows end higher. A page text placed from the bottom keeps clear of
+// the strip too.
+TEST(TableScriptLayout, PageNumberInTheBottomMarginClearOfThePrinterStrip) {
+    for (const int32_t margin : {20, 15, 10, 5, 0}) {
+        for (const int32_t size : {9, 10, 14}) {
+            SCOPED_TRACE("margin " + std::to_string(margin) + " mm, " + std::to_string(size) +
+                         " pt");
+            TTableScriptParams params = Table(tsPDF, 2, {"Nazwa", "Kwota"});
+            for (int r = 1; r <= 150; ++r) {
+                params.Cells.push_back("Klient " + std::to_string(r));
+                params.Cells.push_back(std::to_string(r) + "0.00");
+            }
+            params.HeaderRow = true;
+            params.FontSize = size;
+            params.MarginLeft = params.MarginTop = params.MarginRight = params.MarginBottom =
+                margin;
+            params.PageNumberText = u"strona %s z %s";
+            // A page text placed 10 mm above the edge (its line's top).
+            params.FirstPageText = u"#date#";
+            ASSERT_TRUE(MakeTableScript(params));
+            const TLayoutResult result = Layout(params);
+            ASSERT_GE(result.pages.size(), 2u);
+            for (const TLayoutPage& page : result.pages) {
+                const double height = page.sheet.height;
+                std::vector<TPlacedLine> lines;
+                CollectLines(page.sheet, 0, 0, result, page.number, lines);
+                const auto number = std::find_if(lines.begin(), lines.end(), [](const auto& l) {
+                    return l.text.rfind("strona ", 0) == 0;
+                });
+                ASSERT_NE(number, lines.end()) << "page " << page.number;
+                EXPECT_EQ(number->text, "strona " + std::to_string(page.number) + " z " +
+                                            std::to_string(result.pages.size()));
+                // In a margin that can hold it, the list's own.
+                if (margin >= 15) {
+                    EXPECT_GE(number->top, height - margin * 100 - 0.5) << "page " << page.number;
+                }
+                // Below the last row.
+                for (const TPlaced& row : Boxes(page, TBoxKind::Row))
+                    EXPECT_LE(row.y + row.box->height, number->top + 0.5) << "page " << page.number;
+                // No text of the page nearer the paper's bottom edge than a
+                // printer prints.
+                for (const TPlacedLine& line : lines)
+                    EXPECT_LE(line.bottom, height - kPrinterStrip)
+                        << "page " << page.number << ": \"" << line.text << "\" "
+                        << (height - line.bottom) / 100 << " mm from the bottom edge";
+            }
+        }
+    }
 }
 
 // --- The printed page ---

@@ -261,6 +261,8 @@ TEST(TableScriptWriter, XmlDocumentsDropWhatXmlCannotCarry) {
     EXPECT_EQ(markup.Cells, std::vector<std::string>{"a&#1;b"});
 }
 
+// Placed 10 mm above the paper's bottom edge, a 10 pt page text starts at
+// 11 mm: its line ends clear of a printer's unprintable strip.
 TEST(TableScriptWriter, PageTextsAsFieldsOrPlacedTexts) {
     const struct {
         std::u16string text;
@@ -268,34 +270,34 @@ TEST(TableScriptWriter, PageTextsAsFieldsOrPlacedTexts) {
     } cases[] = {
         {u"#pagenum#",
          "<textfield position=\"absolute\" filltype=\"pagenum\" onpages=\"all\" left=\"0mm\" "
-         "top=\"-10mm\" "
+         "top=\"-11mm\" "
          "textalign=\"center\"/>"},
         {u"#pagecount#",
          "<textfield position=\"absolute\" filltype=\"pagecount\" onpages=\"all\" left=\"0mm\" "
-         "top=\"-10mm\" "
+         "top=\"-11mm\" "
          "textalign=\"center\"/>"},
         {u"#date#",
          "<textfield position=\"absolute\" filltype=\"date\" onpages=\"all\" left=\"0mm\" "
-         "top=\"-10mm\" "
+         "top=\"-11mm\" "
          "textalign=\"center\"/>"},
         {u"#time#",
          "<textfield position=\"absolute\" filltype=\"time\" onpages=\"all\" left=\"0mm\" "
-         "top=\"-10mm\" "
+         "top=\"-11mm\" "
          "textalign=\"center\"/>"},
         {u"#datetime#",
          "<textfield position=\"absolute\" filltype=\"datetime\" onpages=\"all\" left=\"0mm\" "
-         "top=\"-10mm\" "
+         "top=\"-11mm\" "
          "textalign=\"center\"/>"},
         // Only the whole text is a placeholder.
         {u"Page #pagenum#",
-         "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"-10mm\" "
+         "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"-11mm\" "
          "textalign=\"center\">Page "
          "#pagenum#</text>"},
         {u"#PAGENUM#",
-         "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"-10mm\" "
+         "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"-11mm\" "
          "textalign=\"center\">#PAGENUM#</text>"},
         {u"Wydruk: Kowalski & Syn",
-         "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"-10mm\" "
+         "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"-11mm\" "
          "textalign=\"center\">Wydruk: "
          "Kowalski &amp; Syn</text>"},
     };
@@ -322,7 +324,7 @@ TEST(TableScriptWriter, SecondPageTextComesFirstWithItsOwnPlace) {
               "textalign=\"left\">Lista</text>");
     EXPECT_EQ(params.Output[6],
               "<textfield position=\"absolute\" filltype=\"pagenum\" onpages=\"all\" left=\"5mm\" "
-              "top=\"-10mm\" "
+              "top=\"-11mm\" "
               "textalign=\"right\"/>");
     // The XHTML page and the workbook have no pages.
     for (const TTableScriptType kind : {tsHTML, tsXLS}) {

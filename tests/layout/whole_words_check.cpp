@@ -1,9 +1,12 @@
 #include "whole_words_check.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 #include "golden_support.h"
 #include "platform/pagemarkup/gui_app.h"
@@ -341,6 +344,43 @@ std::vector<std::string> LinesEndingApart(const std::string& markup, const std::
         };
         walk(page.sheet);
     }
+    return faults;
+}
+
+std::vector<std::string> AmountsAtUnevenSizes(const std::string& markup, double tolerance) {
+    EnsureGuiApp();
+    const TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup));
+    // An amount: a run with a digit that ends in a currency code.
+    static const QRegularExpression kAmount(QStringLiteral("^[-0-9][0-9 .,\\x{00A0}]* [A-Z]{3}$"));
+    std::map<QString, std::pair<double, double>> sizes;  // least and largest, in points
+    for (const pagemarkup::TLayoutPage& page : layout.pages) {
+        const std::function<void(const TBox&)> walk = [&](const TBox& box) {
+            for (const pagemarkup::TTextLine& line : box.lines)
+                for (const pagemarkup::TTextRun& run : line.runs) {
+                    const QString text =
+                        run.text.trimmed().replace(QChar(0x00A0), QLatin1Char(' '));
+                    if (!kAmount.match(text).hasMatch())
+                        continue;
+                    const double size =
+                        layout.fonts[static_cast<std::size_t>(run.font)].font.pointSizeF();
+                    const auto [it, added] = sizes.try_emplace(text, size, size);
+                    if (!added) {
+                        it->second.first = std::min(it->second.first, size);
+                        it->second.second = std::max(it->second.second, size);
+                    }
+                }
+            for (const TBox& child : box.children)
+                walk(child);
+        };
+        walk(page.sheet);
+    }
+    std::vector<std::string> faults;
+    for (const auto& [text, range] : sizes)
+        if (range.second > range.first * (1.0 + tolerance))
+            faults.push_back("\"" + text.toStdString() + "\" at " +
+                             QString::number(range.first, 'f', 1).toStdString() + " and " +
+                             QString::number(range.second, 'f', 1).toStdString() + " pt");
     return faults;
 }
 

@@ -42,4 +42,9 @@ std::vector<std::string> LayoutFaults(const TMarkupLines& lines,
 // goes on: "page 1: "… Sp."". Empty when there is none.
 std::vector<std::string> LinesEndingApart(const std::string& markup, const std::u16string& text);
 
+// The amounts (a figure followed by a currency code) that `markup` lays out
+// at sizes more than `tolerance` apart: "\"99 999 999.99 EUR\" at 7.9 and
+// 11.7 pt" when one column set it smaller than another. Empty when none.
+std::vector<std::string> AmountsAtUnevenSizes(const std::string& markup, double tolerance);
+
 }  // namespace layouttest

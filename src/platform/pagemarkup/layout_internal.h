@@ -253,13 +253,13 @@ class TLayouter {
     static bool FitColumns(const std::vector<double>& target, const std::vector<double>& least,
                            double total, std::vector<double>& widths);
 
-    // Widths for a table whose widest words do not all fit `total`. The
-    // columns that ask for most beyond their share give up their words
-    // first: every other column gets its least width (its words stay
-    // whole), and the giving-up columns share the rest in proportion to
-    // their shares, as long as that leaves each of them its share at least;
-    // else the next column gives up too. When all would have to, each
-    // column keeps the same part of what it asks for.
+    // Widths for a table whose widest words do not all fit `total`. A
+    // column whose words fit its share gets their width (they stay whole).
+    // The columns asking beyond their shares give up alike: each gets one
+    // width, chosen so the widths fill `total`, but never less than its share
+    // nor more than it asks. Columns of amounts of one length thus end at
+    // one size, and the width a column does not need goes to the columns
+    // whose words need it.
     static std::vector<double> BreakingWidths(const std::vector<double>& target,
                                               const std::vector<double>& least, double total);
 

@@ -73,38 +73,66 @@ bool TLayouter::FitColumns(const std::vector<double>& target, const std::vector<
 std::vector<double> TLayouter::BreakingWidths(const std::vector<double>& target,
                                               const std::vector<double>& least, double total) {
     const std::size_t n = target.size();
-    std::vector<std::size_t> order(n);
+    // The columns whose words fit their shares keep them whole at their
+    // least widths; the others share what is left.
+    std::size_t most = n;  // the column asking most beyond its share
     for (std::size_t i = 0; i < n; ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return least[a] - target[a] > least[b] - target[b];
-    });
-    std::vector<bool> breaking(n, false);
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-        breaking[order[k]] = true;
-        if (least[order[k]] <= target[order[k]])
-            break;  // what is left asks for no more than its shares
-        double whole = 0.0, shares = 0.0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (breaking[i])
-                shares += target[i];
-            else
-                whole += least[i];
-        }
-        const double room = total - whole;
-        if (room >= shares && shares > 0.0) {
-            std::vector<double> widths(n);
-            for (std::size_t i = 0; i < n; ++i)
-                widths[i] = breaking[i] ? target[i] * room / shares : least[i];
-            return widths;
-        }
+        if (least[i] > target[i] &&
+            (most == n || least[i] - target[i] > least[most] - target[most]))
+            most = i;
+    if (most == n) {
+        // None asks beyond its share: the width goes by what each asks.
+        double asked = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            asked += std::max(least[i], target[i]);
+        std::vector<double> widths(n);
+        for (std::size_t i = 0; i < n; ++i)
+            widths[i] = asked > 0.0 ? std::max(least[i], target[i]) * total / asked : target[i];
+        return widths;
     }
-    double asked = 0.0;
+    // Each column asking beyond its share gets the same width `level`, but
+    // never less than its share nor more than it asks: columns whose
+    // widest words are alike end alike (amounts of one length at one
+    // size), and the width the narrower ones do not need goes to those
+    // whose words need it.
+    const auto widthsAt = [&](double level) {
+        std::vector<double> widths(least);
+        for (std::size_t i = 0; i < n; ++i)
+            if (least[i] > target[i])
+                widths[i] = std::max(target[i], std::min(level, least[i]));
+        return widths;
+    };
+    const auto sum = [](const std::vector<double>& widths) {
+        double all = 0.0;
+        for (double w : widths)
+            all += w;
+        return all;
+    };
+    if (sum(widthsAt(total)) <= total) {
+        // Every word fits whole after all: the room left goes to the
+        // column asking most.
+        std::vector<double> widths = least;
+        widths[most] += total - sum(widths);
+        return widths;
+    }
+    // The widths grow with the level: the highest level that still fits.
+    double low = 0.0, high = total;
+    for (int i = 0; i < 60; ++i) {
+        const double middle = (low + high) / 2.0;
+        (sum(widthsAt(middle)) <= total ? low : high) = middle;
+    }
+    // What the halving leaves over goes to the columns at the level, alike,
+    // so that the widths fill `total` exactly.
+    std::vector<double> widths = widthsAt(low);
+    std::size_t atLevel = 0;
     for (std::size_t i = 0; i < n; ++i)
-        asked += std::max(least[i], target[i]);
-    std::vector<double> widths(n);
-    for (std::size_t i = 0; i < n; ++i)
-        widths[i] = asked > 0.0 ? std::max(least[i], target[i]) * total / asked : target[i];
+        if (least[i] > target[i] && widths[i] > target[i] && widths[i] < least[i])
+            ++atLevel;
+    const double left = total - sum(widths);
+    if (atLevel > 0 && left > 0.0)
+        for (std::size_t i = 0; i < n; ++i)
+            if (least[i] > target[i] && widths[i] > target[i] && widths[i] < least[i])
+                widths[i] += left / static_cast<double>(atLevel);
     return widths;
 }
 

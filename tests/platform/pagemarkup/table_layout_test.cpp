@@ -261,4 +261,44 @@ TEST(TableLayout, AWordNoSizeFitsBreaksInsideItsCell) {
     EXPECT_NEAR(Boxes(boxed.pages[0], TBoxKind::Cell)[0].width, 3000, 0.01);
 }
 
+// Two amount columns that cannot hold their amounts at any size, the second
+// also holding a total a little longer: neither gives up alone. Both get the
+// same width, so the same amount is set at one size in each; the columns
+// whose words fit stay whole at no more than those words need.
+TEST(TableLayout, AmountColumnsThatGiveUpEndAlike) {
+    const std::string amount = "99\u00A0999\u00A0999,99";
+    const TLayoutResult r =
+        Lay(Frame("<table width=\"50mm\" cellpadding=\"0.5mm\"><columns><col width=\"40%\"/>"
+                  "<col width=\"20%\"/><col width=\"20%\"/><col width=\"20%\"/></columns>"
+                  "<trow><tcell>Kontener</tcell><tcell>" +
+                  amount + "</tcell><tcell>" + amount +
+                  "</tcell><tcell>23%</tcell></trow><trow><tcell></tcell><tcell></tcell>"
+                  "<tcell>100\u00A0002\u00A0099,98</tcell><tcell></tcell></trow></table>"));
+    const auto cells = Boxes(r.pages[0], TBoxKind::Cell);
+    ASSERT_EQ(cells.size(), 8u);
+    EXPECT_NEAR(cells[1].width, cells[2].width, 0.5);
+    // The name and the rate keep their words and give the rest to the
+    // amounts.
+    EXPECT_LT(cells[0].width, 1600.0);
+    EXPECT_LT(cells[3].width, 800.0);
+    std::vector<double> sizes;
+    std::vector<QString> texts;
+    for (const TBox& p : Boxes(r.pages[0], TBoxKind::Paragraph))
+        for (const TTextLine& line : p.lines)
+            for (const TTextRun& run : line.runs) {
+                if (run.text.trimmed().isEmpty())
+                    continue;
+                texts.push_back(run.text.trimmed());
+                sizes.push_back(r.fonts[run.font].font.pointSizeF());
+            }
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0], QStringLiteral("Kontener"));
+    EXPECT_EQ(texts[1], QString::fromUtf8(amount.c_str()));
+    EXPECT_EQ(texts[2], texts[1]);
+    EXPECT_EQ(texts[3], QStringLiteral("23%"));
+    EXPECT_DOUBLE_EQ(sizes[1], sizes[2]);
+    // The total, a figure longer, is set no larger than the amounts.
+    EXPECT_LE(sizes[4], sizes[2]);
+}
+
 }  // namespace
