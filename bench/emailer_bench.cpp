@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "output/emailer.h"
+#include "output/emailer/emailer.h"
 #include "platform/mail/mime_message.h"
 #include "shell/settings/message_templates.h"
 

@@ -11,6 +11,7 @@
 
 #include "editors/editor_icons.h"
 #include "platform/translation/lookup.h"
+#include "shell/base_form.h"
 #include "shell/dialog_support.h"
 #include "shell/settings_window/page_support.h"
 
@@ -19,10 +20,6 @@ namespace {
 const QColor kPanel(245, 245, 245);
 const QColor kGrey(128, 128, 128);
 const QSize kThumbnail(186, 120);
-
-QString Text(const char* section, const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(section, key));
-}
 
 // A frame of `width` pixels along the inside of `rect`.
 void PaintFrame(QWidget& widget, const QColor& colour) {
@@ -143,7 +140,7 @@ TInvoiceModeSelectionFrame::TInvoiceModeSelectionFrame(QWidget* parent) : QWidge
         auto* image = new TChartPicture(this);
         image->setObjectName(column.prefix + "Image");
         image->SetPicture(InvoiceModeChart(ChartName(mode)), kThumbnail);
-        image->setToolTip(Text(section, "ClickToEnlarge"));
+        image->setToolTip(TBaseForm::SectionText(section, "ClickToEnlarge"));
         *column.image = image;
         grid->addWidget(button, 0, at);
         grid->addWidget(heading, 1, at);
@@ -153,7 +150,7 @@ TInvoiceModeSelectionFrame::TInvoiceModeSelectionFrame(QWidget* parent) : QWidge
                 [this, mode] { RunGuarded([this, mode] { ShowChart(mode); }); });
         ++mode;
     }
-    LLegal = Label(this, "LLegal", Text(section, "LLegal"));
+    LLegal = Label(this, "LLegal", TBaseForm::SectionText(section, "LLegal"));
     LLegal->setWordWrap(true);
     grid->addWidget(LLegal, 4, 0, 1, 3);
     grid->setRowStretch(2, 1);
@@ -188,7 +185,8 @@ void TInvoiceModeSelectionFrame::ShowChart(int mode) {
     if (mode < 1 || mode > 3)
         return;
     TInvoiceModeChartWnd* chart = InvoiceModeChartWnd();
-    chart->SetChartCaption(Text("INVOICEMODESELECTIONFRAME", kCaptions[mode - 1]));
+    chart->SetChartCaption(
+        TBaseForm::SectionText("INVOICEMODESELECTIONFRAME", kCaptions[mode - 1]));
     chart->SetChartImage(ChartName(mode));
     ExecOver(*chart, this);
 }
@@ -198,7 +196,7 @@ void TInvoiceModeSelectionFrame::ShowChart(int mode) {
 TInvoiceModeInfoWnd::TInvoiceModeInfoWnd(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), TBaseForm(this) {
     setObjectName("InvoiceModeInfoWnd");
-    setWindowTitle(Text("INVOICEMODEINFOWND", "InvoiceModeInfoWnd"));
+    setWindowTitle(TBaseForm::SectionText("INVOICEMODEINFOWND", "InvoiceModeInfoWnd"));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kPanel);
@@ -237,7 +235,8 @@ TInvoiceModeChartWnd::TInvoiceModeChartWnd(QWidget* parent)
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
     LCaption->setFont(bold);
-    LLegalNote = Label(this, "LLegalNote", Text("INVOICEMODECHARTWND", "LLegalNote"));
+    LLegalNote =
+        Label(this, "LLegalNote", TBaseForm::SectionText("INVOICEMODECHARTWND", "LLegalNote"));
     LLegalNote->setWordWrap(true);
     SBClose = new QToolButton(this);
     SBClose->setObjectName("SBClose");

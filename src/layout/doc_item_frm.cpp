@@ -69,7 +69,7 @@ QIcon AlignmentIcon(Qt::Alignment alignment) {
     return QIcon(pixmap);
 }
 
-QToolButton* NewButton(QWidget* owner, const char* name) {
+QToolButton* NewToolButton(QWidget* owner, const char* name) {
     auto* button = new QToolButton(owner);
     button->setObjectName(name);
     button->setFixedSize(kButtonSize, kButtonSize);
@@ -88,9 +88,9 @@ TDocItemFrm::TDocItemFrm(QWidget* parent) : QFrame(parent) {
     // The block itself takes the mouse on its caption.
     LCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    SBLeftJustify = NewButton(this, "SBLeftJustify");
-    SBCenter = NewButton(this, "SBCenter");
-    SBRightJustify = NewButton(this, "SBRightJustify");
+    SBLeftJustify = NewToolButton(this, "SBLeftJustify");
+    SBCenter = NewToolButton(this, "SBCenter");
+    SBRightJustify = NewToolButton(this, "SBRightJustify");
     SBLeftJustify->setIcon(AlignmentIcon(Qt::AlignLeft));
     SBCenter->setIcon(AlignmentIcon(Qt::AlignHCenter));
     SBRightJustify->setIcon(AlignmentIcon(Qt::AlignRight));
@@ -100,15 +100,15 @@ TDocItemFrm::TDocItemFrm(QWidget* parent) : QFrame(parent) {
         group->addButton(button);
     }
     SBCenter->setChecked(true);
-    SBSettings = NewButton(this, "SBSettings");
+    SBSettings = NewToolButton(this, "SBSettings");
     SBSettings->setText(QStringLiteral("\u2026"));
-    SBExpandLeft = NewButton(this, "SBExpandLeft");
+    SBExpandLeft = NewToolButton(this, "SBExpandLeft");
     SBExpandLeft->setArrowType(Qt::LeftArrow);
-    SBExpandRight = NewButton(this, "SBExpandRight");
+    SBExpandRight = NewToolButton(this, "SBExpandRight");
     SBExpandRight->setArrowType(Qt::RightArrow);
-    SBShrinkLeft = NewButton(this, "SBShrinkLeft");
+    SBShrinkLeft = NewToolButton(this, "SBShrinkLeft");
     SBShrinkLeft->setArrowType(Qt::LeftArrow);
-    SBShrinkRight = NewButton(this, "SBShrinkRight");
+    SBShrinkRight = NewToolButton(this, "SBShrinkRight");
     SBShrinkRight->setArrowType(Qt::RightArrow);
 
     connect(SBExpandLeft, &QToolButton::clicked, this, [this] { SizeChange(disExpandLeft); });

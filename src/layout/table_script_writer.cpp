@@ -170,7 +170,7 @@ TColumns RepairColumns(const TTableScriptParams& params) {
 
 // floor(width x 100) as whole percent. The share 0.29 is 28.999... times 100
 // in binary; a hair of tolerance keeps it at 29 rather than 28.
-std::string Percent(double width) {
+std::string WholePercentText(double width) {
     return FloatToCanonicalText(std::floor(width * 100.0 + 1e-9), 0);
 }
 
@@ -317,7 +317,7 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
     out.push_back("<columns>");
     const auto count = static_cast<std::size_t>(params.ColCount);
     for (std::size_t c = 0; c < count; ++c)
-        out.push_back("<col width=\"" + Percent(columns.widths[c]) + "%\" textalign=\"" +
+        out.push_back("<col width=\"" + WholePercentText(columns.widths[c]) + "%\" textalign=\"" +
                       AlignName(columns.aligns[c]) + "\"/>");
     out.push_back("</columns>");
     const std::size_t rowCount = params.Cells.size() / count;
@@ -369,7 +369,7 @@ void WriteXhtml(const TTableScriptParams& params, const TColumns& columns, const
     std::vector<std::string> firstStyles(count), laterStyles(count);
     for (std::size_t c = 0; c < count; ++c) {
         const std::string align = std::string("text-align:") + AlignName(columns.aligns[c]);
-        firstStyles[c] = ";" + align + ";width:" + Percent(columns.widths[c]) + "%";
+        firstStyles[c] = ";" + align + ";width:" + WholePercentText(columns.widths[c]) + "%";
         laterStyles[c] = ";" + align + ";";
     }
     const std::size_t rowCount = params.Cells.size() / count;
