@@ -1,6 +1,9 @@
 #include "database/document_cells.h"
 
+#include "database/query_catalogue.h"
+#include "database/store_catalogue.h"
 #include "framework/core/text_conversion.h"
+#include "framework/network/query_cells.h"
 #include "model/amount_text.h"
 #include "model/base_document.h"
 #include "model/customer.h"
@@ -25,6 +28,20 @@ std::string ProductsCell(const TBasicInvoice& document) {
         text += "\r\n";
     });
     return text;
+}
+
+void AddColumns(const TDBStorage& storage, TQueryRequest& request,
+                std::initializer_list<std::span<const TColumn>> fragments) {
+    for (const std::span<const TColumn> columns : fragments) {
+        for (const TColumn& column : columns)
+            storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.Key));
+    }
+}
+
+void AppendParty(TQueryCells& values, const TCustomer* party) {
+    values.push_back(NameOf(party));
+    values.push_back(party != nullptr ? party->Address.GetUTF8Text() : std::string());
+    values.push_back(party != nullptr ? party->VatId.GetUTF8Text() : std::string());
 }
 
 }  // namespace Dbstorage

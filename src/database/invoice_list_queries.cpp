@@ -37,17 +37,6 @@ constexpr int32_t kCustomerNameColumn = 422;
 constexpr int32_t kCurrencyCodeColumn = 326;
 constexpr int32_t kProductsColumn = 157;
 
-struct TColumn {
-    int32_t Field;
-    int32_t Type;
-    std::string_view Key;  // in DBALIASES; empty for an identification column
-};
-
-void AddColumns(TDBStorage& storage, TQueryRequest& request, const std::vector<TColumn>& columns) {
-    for (const TColumn& column : columns)
-        storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.Key));
-}
-
 // The flag of parameter 2: anything that reads as a non-zero number.
 bool FlagParam(const TQueryRequest& request) {
     return request.Params.size() >= 3 && SafeStrToInt(request.Params[2]) != 0;
@@ -125,7 +114,7 @@ void AddRegisterColumns(TDBStorage& storage, TQueryRequest& request, const TRegi
     if (!list.CurrencyKey.empty())
         columns.push_back({kCurrencyCodeColumn, ColumnType::kCodedText, list.CurrencyKey});
     columns.push_back({kProductsColumn, ColumnType::kLongText, list.ProductsKey});
-    AddColumns(storage, request, columns);
+    AddColumns(storage, request, {columns});
 }
 
 void AppendRegisterRow(Values& values, const TRegisterList& list, bool paymentColumns,
@@ -373,12 +362,6 @@ std::vector<TColumn> LineListColumns(bool margin) {
     return columns;
 }
 
-void AppendParty(Values& values, const TCustomer* party) {
-    values.push_back(NameOf(party));
-    values.push_back(party != nullptr ? party->Address.GetUTF8Text() : std::string());
-    values.push_back(party != nullptr ? party->VatId.GetUTF8Text() : std::string());
-}
-
 void AppendLineRow(Values& values, bool margin, const TGrossPricedDocument& document,
                    const TGrossPricedRecord& line) {
     const TBasicDocumentData& data = *document.GetData();
@@ -420,7 +403,7 @@ void AppendLineRow(Values& values, bool margin, const TGrossPricedDocument& docu
 }
 
 void RunLineList(TDBStorage& storage, TQueryRequest& request, bool margin) {
-    AddColumns(storage, request, LineListColumns(margin));
+    AddColumns(storage, request, {LineListColumns(margin)});
     const TPeriod period = PeriodParams(request.Params);
     const bool everyLine = FlagParam(request);
     TDocumentWalk walk;

@@ -29,21 +29,6 @@ namespace {
 using Values = TQueryCells;
 using namespace ColumnType;
 
-struct TColumn {
-    int32_t Field;
-    int32_t Type;
-    std::string_view Key;  // in DBALIASES; empty for a hidden column
-};
-
-// The columns of the fragments, in order.
-void AddColumns(const TDBStorage& storage, TQueryRequest& request,
-                std::initializer_list<std::span<const TColumn>> fragments) {
-    for (const std::span<const TColumn> columns : fragments) {
-        for (const TColumn& column : columns)
-            storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.Key));
-    }
-}
-
 // The period of parameters 0 and 1 (both or neither) and the flag of
 // parameter 2: anything that reads as a non-zero number.
 struct TListParams {
@@ -140,13 +125,6 @@ void AppendNumberAndDates(Values& values, const TBasicDocumentData& data) {
     values.push_back(data.Number.GetUTF8Text());
     values.push_back(data.IssueDate.GetUTF8Text());
     values.push_back(DuplicateDateCell(data));
-}
-
-// Name, address and tax id; three empty cells without the party.
-void AppendParty(Values& values, const TCustomer* party) {
-    values.push_back(NameOf(party));
-    values.push_back(party != nullptr ? party->Address.GetUTF8Text() : std::string());
-    values.push_back(party != nullptr ? party->VatId.GetUTF8Text() : std::string());
 }
 
 void AppendTotals(Values& values, const TBasicInvoice& document) {

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kSection = "ADVANCEDINVOICEWND";
+constexpr const char* kAdvancedInvoiceSection = "ADVANCEDINVOICEWND";
 constexpr int kHome = 1;  // the złoty
 
 QString RateText(double value) {
@@ -191,7 +191,7 @@ void TAdvancedInvoiceWnd::FillRateFromCurrencyList() {
     if (FNoRate) {
         FUi->EExchangeRate->clear();
         FUi->LNoRate->setText(QString::fromStdU16String(
-            GLS_LngStrW(kSection, "NoRateWarning", currency->IsoCode.GetValue())));
+            GLS_LngStrW(kAdvancedInvoiceSection, "NoRateWarning", currency->IsoCode.GetValue())));
     } else {
         FUi->EExchangeRate->setText(RateText(currency->CurrentRate.GetValue()));
     }
@@ -321,7 +321,7 @@ void TAdvancedInvoiceWnd::BOKClick() {
         return;
     if (ui.CBRecalc->isChecked()) {
         if (base != kHome && recalc != kHome) {
-            ErrorMsg(GLS_LngStrW(kSection, "CurrenciesTheSameError"));
+            ErrorMsg(GLS_LngStrW(kAdvancedInvoiceSection, "CurrenciesTheSameError"));
             return;
         }
         if (base == kHome && recalc == kHome) {
@@ -331,7 +331,7 @@ void TAdvancedInvoiceWnd::BOKClick() {
             const double rate =
                 RoundToDecimals(ReadTypedFloat(ui.EExchangeRate->text().toStdString()), 4);
             if (!IsValidDenominator(ui.EDenominator->text()) || !(rate > 0.0)) {
-                ErrorMsg(GLS_LngStrW(kSection, "ErrorInvalidRate"));
+                ErrorMsg(GLS_LngStrW(kAdvancedInvoiceSection, "ErrorInvalidRate"));
                 return;
             }
         }

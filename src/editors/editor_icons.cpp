@@ -8,21 +8,21 @@
 
 namespace {
 
-const QColor kInk(40, 60, 110);
+const QColor kIconInk(40, 60, 110);
 const QColor kAccent(255, 128, 0);
 
 // Draws the picture into a square of side `s` at the origin.
 void Draw(TEditorIcon kind, QPainter& p, qreal s) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal w = std::max<qreal>(1.0, s / 14.0);
-    p.setPen(QPen(kInk, w));
+    p.setPen(QPen(kIconInk, w));
     switch (kind) {
         case TEditorIcon::Calendar:
         case TEditorIcon::Continuous: {
             const QRectF sheet(s * 0.14, s * 0.2, s * 0.72, s * 0.66);
             p.setBrush(Qt::white);
             p.drawRect(sheet);
-            p.fillRect(QRectF(sheet.left(), sheet.top(), sheet.width(), s * 0.16), kInk);
+            p.fillRect(QRectF(sheet.left(), sheet.top(), sheet.width(), s * 0.16), kIconInk);
             p.drawLine(QPointF(s * 0.32, s * 0.12), QPointF(s * 0.32, s * 0.26));
             p.drawLine(QPointF(s * 0.68, s * 0.12), QPointF(s * 0.68, s * 0.26));
             if (kind == TEditorIcon::Calendar) {
@@ -30,7 +30,7 @@ void Draw(TEditorIcon kind, QPainter& p, qreal s) {
                     for (int col = 0; col < 3; ++col)
                         p.fillRect(QRectF(s * (0.24 + col * 0.18), s * (0.44 + row * 0.13),
                                           s * 0.12, s * 0.08),
-                                   row == 1 && col == 1 ? kAccent : kInk);
+                                   row == 1 && col == 1 ? kAccent : kIconInk);
             } else {
                 // A span over the whole month: a double-headed arrow.
                 p.setPen(QPen(kAccent, w * 1.6));

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 386;
-const QColor kInk(30, 45, 90);
+const QColor kChartInk(30, 45, 90);
 const QColor kBoxFill(240, 244, 252);
 const QColor kEmphasis(255, 236, 214);
 
@@ -46,7 +46,7 @@ void DrawArrow(QPainter& p, QPointF from, QPointF to) {
 // where the stage's calculation happens (`emphasised`, -1 for none) is
 // shaded.
 void DrawStage(QPainter& p, const QRectF& box, const QStringList& items, int emphasised) {
-    p.setPen(QPen(kInk, 2));
+    p.setPen(QPen(kChartInk, 2));
     p.setBrush(kBoxFill);
     p.drawRoundedRect(box, 8, 8);
     if (items.isEmpty())
@@ -67,7 +67,7 @@ void DrawStage(QPainter& p, const QRectF& box, const QStringList& items, int emp
         p.setPen(Qt::NoPen);
         p.setBrush(i - 1 == emphasised ? kEmphasis : QColor(Qt::white));
         p.drawRoundedRect(line, 4, 4);
-        p.setPen(kInk);
+        p.setPen(kChartInk);
         p.drawText(line.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextWordWrap, items[i]);
     }
 }

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -10,6 +9,7 @@
 #include <iterator>
 
 #include "framework/core/clock.h"
+#include "framework/core/wait_cursor.h"
 #include "platform/translation/lookup.h"
 #include "shell/gui_application.h"
 #include "shell/services/document_service_requests.h"
@@ -18,19 +18,6 @@
 #include "ui_seq_no_templates_wnd.h"
 
 const int TSeqNoTemplatesWnd::kKinds[12] = {1, 2, 3, 9, 7, 5, 4, 6, 8, 10, 11, 12};
-
-namespace {
-
-// The wait cursor for the time of a request.
-class TWaitCursor {
-  public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
-}  // namespace
 
 TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget* parent)
     : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::SeqNoTemplatesWnd>()) {

@@ -7,15 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/textconv/ascii.h"
 #include "platform/textconv/unicode.h"
 
 namespace {
 
 constexpr char16_t kNoBreakSpace = u'\u00A0';
 
-bool IsDigit(char16_t ch) {
-    return ch >= u'0' && ch <= u'9';
-}
 bool IsCapital(char16_t ch) {
     return ch >= u'A' && ch <= u'Z';
 }
@@ -137,7 +135,7 @@ std::string KeptTogether(const std::string& text) {
 WideString WithAccountKeptTogether(const WideString& text, const WideString& account) {
     std::size_t first = account.size(), last = 0;
     for (std::size_t i = 0; i < account.size(); ++i) {
-        if (IsDigit(account[i])) {
+        if (textconv::IsAsciiDigit(account[i])) {
             first = std::min(first, i);
             last = i;
         }

@@ -10,6 +10,7 @@
 #include "legacy/legacy_currency.h"
 #include "legacy/legacy_errors.h"
 #include "legacy/legacy_money.h"
+#include "platform/textconv/ascii.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -17,10 +18,6 @@
 namespace Legacy {
 
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::string UserDecimalSeparator() {
     return FirstUtf8Character(NumberConventions().UserDecimalSeparator());
@@ -32,7 +29,7 @@ bool HasNonZeroWhole(const std::string& cleaned, const std::string& decimalSepar
     const size_t end =
         decimalSeparator.empty() ? std::string::npos : cleaned.find(decimalSeparator);
     for (size_t i = 0; i < cleaned.size() && i < end; ++i) {
-        if (IsDigit(cleaned[i]) && cleaned[i] != '0')
+        if (textconv::IsAsciiDigit(cleaned[i]) && cleaned[i] != '0')
             return true;
     }
     return false;
@@ -52,7 +49,7 @@ Money CleanedToCurrency(const std::string& cleaned) {
 std::string CleanedNumber(const std::string& text, const std::string& decimalSeparator) {
     const std::string cleaned = CleanNumberText(text, decimalSeparator);
     for (char c : cleaned) {
-        if (IsDigit(c))
+        if (textconv::IsAsciiDigit(c))
             return cleaned;
     }
     throw ELegacy_ConvertError("\"" + text + "\" is not a valid number.");
@@ -64,7 +61,7 @@ std::string CleanNumberText(const std::string& text, const std::string& decimalS
     std::string cleaned;
     bool separatorKept = false;
     for (size_t i = 0; i < text.size();) {
-        if (IsDigit(text[i]) || (i == 0 && text[i] == '-')) {
+        if (textconv::IsAsciiDigit(text[i]) || (i == 0 && text[i] == '-')) {
             cleaned += text[i++];
         } else if (!separatorKept && !decimalSeparator.empty() &&
                    text.compare(i, decimalSeparator.size(), decimalSeparator) == 0) {

@@ -32,7 +32,7 @@ std::u16string_view TrimmedView(std::u16string_view text) {
     return text.substr(first, last - first);
 }
 
-double DateOf(const WideString& text) {
+double DateOfIsoText(const WideString& text) {
     return ISOTextToDate(WideToAscii(text));
 }
 
@@ -257,8 +257,8 @@ TPreparedListFilter::TPreparedListFilter(const TListFilter& filter) : FFilter(fi
     const int n = window->GetValueCount();
     if (filter.ValueType == FilterValueType::kDateRange && n >= 2) {
         FTest = TTest::kRange;
-        FFrom = DateOf(window->GetValue(0));
-        FTo = DateOf(window->GetValue(1));
+        FFrom = DateOfIsoText(window->GetValue(0));
+        FTo = DateOfIsoText(window->GetValue(1));
         if (FFrom > FTo)
             std::swap(FFrom, FTo);
         return;
@@ -329,7 +329,7 @@ bool TPreparedListFilter::Equals(const WideString& value, const WideString& t) c
         case FilterValueType::kBoolean:
             return (SafeStrToInt(value) != 0) == (SafeStrToInt(t) != 0);
         case FilterValueType::kDate:
-            return DateOf(value) == DateOf(t);
+            return DateOfIsoText(value) == DateOfIsoText(t);
         default:
             return false;
     }
@@ -371,7 +371,7 @@ bool TPreparedListFilter::Matches(const TSelectRecord* record) const {
     const WideString& t = RecordText(record);
     switch (FTest) {
         case TTest::kRange: {
-            const double date = DateOf(t);
+            const double date = DateOfIsoText(t);
             return date >= FFrom && date <= FTo;
         }
         case TTest::kExcluded:

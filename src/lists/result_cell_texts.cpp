@@ -17,7 +17,7 @@
 
 namespace {
 
-QDate DateOf(TDateTime value) {
+QDate QDateOf(TDateTime value) {
     int year = 0, month = 0, day = 0;
     DecodeDate(value, year, month, day);
     return QDate(year, month, day);
@@ -120,7 +120,7 @@ const WideString* TDateDisplayTexts::Date(const WideString& stored) {
     auto [at, added] = FDates.try_emplace(stored);
     if (added) {
         const TDateTime value = ISOTextToDate(UnicodeToUTF8_2(stored));
-        const QDate date = DateOf(value);
+        const QDate date = QDateOf(value);
         at->second.Null = value == kNullDate || !date.isValid();
         if (!at->second.Null)
             at->second.Text = ToWide(FLocale.toString(date, FDate));
@@ -132,7 +132,7 @@ const WideString* TDateDisplayTexts::DateTime(const WideString& stored) {
     // Moments are mostly all different: formatted each time, not kept.
     const TDateTime value = ISOTextToDateTime(UnicodeToUTF8_2(stored));
     // Shown as it stands: no time zone is looked up for a stored moment.
-    const QDateTime moment(DateOf(value), TimeOf(value), Qt::UTC);
+    const QDateTime moment(QDateOf(value), TimeOf(value), Qt::UTC);
     if (value == kNullDate || !moment.isValid())
         return nullptr;
     FMoment = ToWide(FLocale.toString(moment, FDateTime));

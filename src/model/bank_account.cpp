@@ -2,15 +2,9 @@
 
 #include <cstddef>
 
+#include "platform/textconv/ascii.h"
+
 namespace {
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsLetter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 char Upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -21,7 +15,7 @@ char Upper(char c) {
 int Mod97(const std::string& text) {
     int rest = 0;
     for (const char c : text) {
-        if (IsDigit(c)) {
+        if (textconv::IsAsciiDigit(c)) {
             rest = (rest * 10 + (c - '0')) % 97;
         } else {
             const int value = Upper(c) - 'A' + 10;
@@ -38,7 +32,7 @@ bool IsValidBankAccount(const std::string& text) {
     for (const char c : text) {
         if (c == ' ' || c == '\t' || c == '-')
             continue;
-        if (!IsDigit(c) && !IsLetter(c))
+        if (!textconv::IsAsciiDigit(c) && !textconv::IsAsciiLetter(c))
             return false;
         compact += c;
     }
@@ -47,8 +41,8 @@ bool IsValidBankAccount(const std::string& text) {
         compact = "PL" + compact;
     if (compact.size() < 15 || compact.size() > 34)
         return false;
-    if (!IsLetter(compact[0]) || !IsLetter(compact[1]) || !IsDigit(compact[2]) ||
-        !IsDigit(compact[3]))
+    if (!textconv::IsAsciiLetter(compact[0]) || !textconv::IsAsciiLetter(compact[1]) ||
+        !textconv::IsAsciiDigit(compact[2]) || !textconv::IsAsciiDigit(compact[3]))
         return false;
     const bool polish = Upper(compact[0]) == 'P' && Upper(compact[1]) == 'L';
     if (polish &&

@@ -5,6 +5,7 @@
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
+#include "platform/textconv/ascii.h"
 
 namespace {
 
@@ -12,12 +13,8 @@ constexpr std::array<std::string_view, 27> kEuPrefixes = {
     "at", "be", "dk", "fi", "fr", "el", "es", "nl", "ie", "lu", "de", "pt", "se", "gb",
     "it", "cy", "cz", "ee", "lt", "lv", "mt", "pl", "sk", "si", "hu", "ro", "bg"};
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 bool IsAsciiAlnum(char c) {
-    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return textconv::IsAsciiDigit(c) || textconv::IsAsciiLetter(c);
 }
 
 // The lower-cased EU prefix the text starts with, or "".
@@ -43,7 +40,7 @@ void NormalizeTaxIdInPlace(std::string& text) {
 }
 
 std::size_t KeepDigits(std::string& text) {
-    std::erase_if(text, [](char c) { return !IsDigit(c); });
+    std::erase_if(text, [](char c) { return !textconv::IsAsciiDigit(c); });
     return text.size();
 }
 

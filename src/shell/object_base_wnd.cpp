@@ -33,10 +33,10 @@
 
 namespace {
 
-constexpr const char* kSection = "OBJECTBASEWND";
+constexpr const char* kObjectBaseSection = "OBJECTBASEWND";
 
 void ShowNoOutput() {
-    ErrorMsg(GLS_LngStrW(kSection, "ErrorNoOutput"));
+    ErrorMsg(GLS_LngStrW(kObjectBaseSection, "ErrorNoOutput"));
 }
 
 // A control in its own right: it is enabled or disabled as a whole, even
@@ -325,7 +325,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
             } else if (values.StoreAttachment) {
                 pdf.SetChosen(values.AttachmentPath);
             } else if (!pdf.MakeTemporary()) {
-                ErrorMsg(GLS_LngStrW(kSection, "ErrorTempFile"));
+                ErrorMsg(GLS_LngStrW(kObjectBaseSection, "ErrorTempFile"));
                 return;
             }
             // A file of the user's to be signed is replaced only by the
@@ -495,7 +495,8 @@ void TObjectBaseWnd::SaveByKey() {
 
 bool TObjectBaseWnd::event(QEvent* event) {
     if (event->type() == QEvent::Show && FSaveButton != nullptr)
-        FSaveButton->setToolTip(QString::fromStdU16String(GLS_LngStrW(kSection, "SaveKeysHint")));
+        FSaveButton->setToolTip(
+            QString::fromStdU16String(GLS_LngStrW(kObjectBaseSection, "SaveKeysHint")));
     return QDialog::event(event);
 }
 

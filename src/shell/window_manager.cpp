@@ -26,7 +26,7 @@ TXDI& DefaultManager() {
     return *manager;
 }
 
-void BringUp(QWidget* window) {
+void ShowAndActivate(QWidget* window) {
     if (auto* form = dynamic_cast<TBaseForm*>(window)) {
         form->MakeActive();
         return;
@@ -133,7 +133,7 @@ void TXDI::ShowForm(const std::string& className, int /*parameter*/) {
     TManagedListWnd* list = record->list;
     // A modal list is not run a second time inside its own run.
     if (FMode == 0 && !created && window->isVisible()) {
-        BringUp(window);
+        ShowAndActivate(window);
         return;
     }
     if (created || FMode == 0) {
@@ -150,11 +150,11 @@ void TXDI::ShowForm(const std::string& className, int /*parameter*/) {
         FitIntoArea(window);
     }
     if (FMode != 0) {
-        BringUp(window);
+        ShowAndActivate(window);
     } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
         dialog->exec();
     } else {
-        BringUp(window);
+        ShowAndActivate(window);
     }
 }
 
@@ -255,7 +255,7 @@ void TXDI::AddMenuItem(TFormData& record) {
 void TXDI::ViewMenuItemClick(QAction* item) {
     for (auto& record : FForms) {
         if (record->menuItem == item && record->form) {
-            BringUp(record->form);
+            ShowAndActivate(record->form);
             return;
         }
     }

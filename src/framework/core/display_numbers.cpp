@@ -8,6 +8,7 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/number_conventions.h"
 #include "framework/core/text_utils.h"
+#include "platform/textconv/ascii.h"
 #include "platform/textconv/unicode.h"
 
 namespace {
@@ -37,10 +38,6 @@ std::string ReplacePoint(const std::string& text, const std::string& decimal) {
             result += c;
     }
     return result;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // The items of a language list value, each ended by ';' (a last item without
@@ -93,7 +90,7 @@ std::vector<TTypedUnit> TypedUnits(const std::string& text) {
                      std::max<size_t>(1, Utf8SequenceLength(static_cast<unsigned char>(text[i]))));
         const std::string c = text.substr(i, length);
         i += length;
-        if (c.size() == 1 && IsDigit(c[0]))
+        if (c.size() == 1 && textconv::IsAsciiDigit(c[0]))
             units.push_back({TUnit::Digit, c[0]});
         else if (c == "-" || c == "+")
             units.push_back({TUnit::Sign, c[0]});
@@ -224,7 +221,7 @@ std::string TrimTrailingZeros(const std::string& text) {
     std::string result(text);
     while (!result.empty() && result.back() == '0')
         result.pop_back();
-    if (!result.empty() && !IsDigit(result.back())) {
+    if (!result.empty() && !textconv::IsAsciiDigit(result.back())) {
         // The decimal separator may be more than one byte long.
         size_t start = result.size() - 1;
         while (start > 0 && (static_cast<unsigned char>(result[start]) & 0xC0) == 0x80)

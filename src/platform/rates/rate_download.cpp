@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/http/http_client.h"
+#include "platform/textconv/ascii.h"
 
 namespace rates {
 
@@ -17,10 +18,6 @@ constexpr std::string_view kTablesFolder = "/Kursy/xml/";
 
 char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 int TwoDigits(std::string_view s, size_t at) {
@@ -42,7 +39,7 @@ std::string TableName(std::string_view line, TDate& published) {
     std::string name;
     for (size_t i = 0; i < line.size(); ++i) {
         const char lower = LowerAscii(line[i]);
-        const bool fits = kShape[i] == '9'   ? IsDigit(lower)
+        const bool fits = kShape[i] == '9'   ? textconv::IsAsciiDigit(lower)
                           : kShape[i] == 'l' ? lower >= 'a' && lower <= 'z'
                                              : lower == kShape[i];
         if (!fits)
@@ -69,7 +66,7 @@ bool IsIsoDate(std::string_view text, TDate& date) {
     if (text.size() != kShape.size())
         return false;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (kShape[i] == '9' ? !IsDigit(text[i]) : text[i] != kShape[i])
+        if (kShape[i] == '9' ? !textconv::IsAsciiDigit(text[i]) : text[i] != kShape[i])
             return false;
     }
     date = TDate{std::chrono::year(TwoDigits(text, 0) * 100 + TwoDigits(text, 2)),

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/textconv/ascii.h"
+
 namespace textconv {
 
 std::string CsvEncodeRecord(const std::vector<std::string>& values, char separator) {
@@ -152,10 +154,6 @@ void TCsvRecordLines::Clear() {
 
 namespace {
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // An optional sign, then digits with at most one '.' or ',' among them.
 bool IsPlainNumber(std::string_view cell) {
     size_t i = 0;
@@ -164,7 +162,7 @@ bool IsPlainNumber(std::string_view cell) {
     bool digits = false;
     bool point = false;
     for (; i < cell.size(); ++i) {
-        if (IsDigit(cell[i])) {
+        if (IsAsciiDigit(cell[i])) {
             digits = true;
         } else if ((cell[i] == '.' || cell[i] == ',') && !point) {
             point = true;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kSection = "EMAIL";
+constexpr const char* kEmailSection = "EMAIL";
 // The longest name or subject, and the longest body, that a load takes, in
 // characters.
 constexpr size_t kMaxLineCharacters = 2047;
@@ -28,7 +28,7 @@ std::string FirstCharacters(const std::string& text, size_t limit) {
 }
 
 std::string ReadTemplateText(const TIniFile& file, const std::string& key, size_t limit) {
-    return TrimAsciiBlanks(FirstCharacters(file.ReadEscapedString(kSection, key, ""), limit));
+    return TrimAsciiBlanks(FirstCharacters(file.ReadEscapedString(kEmailSection, key, ""), limit));
 }
 
 std::string JoinLines(std::initializer_list<const char*> lines) {
@@ -169,15 +169,16 @@ void AddBuiltInMessageTemplates(TMessageTemplates& templates, int guiLanguage) {
 }
 
 void LoadMessageTemplates(const TIniFile& file, TMessageTemplates& templates, int& defaultIndex) {
-    if (file.SectionExists(kSection)) {
+    if (file.SectionExists(kEmailSection)) {
         templates.Clear();
         for (int n = 1;; ++n) {
             const std::string number = std::to_string(n);
             const std::string titleKey = "TemplateTitle" + number;
             const std::string nameKey = "TemplateDescription" + number;
             const std::string contentKey = "TemplateContent" + number;
-            if (!file.ValueExists(kSection, titleKey) || !file.ValueExists(kSection, nameKey) ||
-                !file.ValueExists(kSection, contentKey))
+            if (!file.ValueExists(kEmailSection, titleKey) ||
+                !file.ValueExists(kEmailSection, nameKey) ||
+                !file.ValueExists(kEmailSection, contentKey))
                 break;
             const std::string name = ReadTemplateText(file, nameKey, kMaxLineCharacters);
             if (name.empty())
@@ -186,7 +187,7 @@ void LoadMessageTemplates(const TIniFile& file, TMessageTemplates& templates, in
                           ReadTemplateText(file, contentKey, kMaxContentCharacters));
         }
     }
-    defaultIndex = file.ReadInteger(kSection, "DefaultTemplate", defaultIndex);
+    defaultIndex = file.ReadInteger(kEmailSection, "DefaultTemplate", defaultIndex);
     if (defaultIndex >= 0 && defaultIndex < templates.Count())
         templates.SetDefault(templates.getPointer(defaultIndex));
 }
@@ -196,12 +197,12 @@ void SaveMessageTemplates(TIniFile& file, const TMessageTemplates& templates) {
     for (int i = 0; i <= count; ++i) {
         const TMessageTemplate* item = i < count ? templates.getPointer(i) : nullptr;
         const std::string number = std::to_string(i + 1);
-        file.WriteEscapedString(kSection, "TemplateDescription" + number,
+        file.WriteEscapedString(kEmailSection, "TemplateDescription" + number,
                                 item != nullptr ? item->Description : "");
-        file.WriteEscapedString(kSection, "TemplateTitle" + number,
+        file.WriteEscapedString(kEmailSection, "TemplateTitle" + number,
                                 item != nullptr ? item->Title : "");
-        file.WriteEscapedString(kSection, "TemplateContent" + number,
+        file.WriteEscapedString(kEmailSection, "TemplateContent" + number,
                                 item != nullptr ? item->Content : "");
     }
-    file.WriteInteger(kSection, "DefaultTemplate", templates.IndexOf(templates.GetDefault()));
+    file.WriteInteger(kEmailSection, "DefaultTemplate", templates.IndexOf(templates.GetDefault()));
 }
