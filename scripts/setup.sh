@@ -1,28 +1,44 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need.
+# Installs the Debian packages the project needs: with "program", only what
+# building and running the program needs (scripts/run.sh); with no argument,
+# also what the tests, the benchmarks and CI need (scripts/test.sh, .ci/run).
 # Idempotent: asks apt only for what is missing, and refreshes the package
 # lists only then. Works as root, or through sudo otherwise.
 set -euo pipefail
 
+what=${1:-all}
+case "$what" in
+  program | all) ;;
+  *)
+    echo "usage: setup.sh [program]" >&2
+    exit 2
+    ;;
+esac
+
 packages=(
   build-essential cmake ninja-build ccache mold pkg-config
-  clang libclang-rt-14-dev clang-format-14
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n libxcb1-dev
   qt6-image-formats-plugins
   zlib1g-dev libminizip-dev
-  libssl-dev openssl
+  libssl-dev
   libpugixml-dev
   libhyphen-dev hyphen-pl hyphen-de hyphen-en-us
   libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-aiosmtpd python3-stdnum python3-num2words python3-html5lib
-  libnss3-tools poppler-utils qpdf
   fonts-liberation2 fonts-dejavu-core
   # emoji and other symbols in names print from it (outlines: text in a PDF)
   fonts-symbola
-  locales
-  xvfb xauth xdotool x11-apps openbox x11-xkb-utils
 )
+if [ "$what" = all ]; then
+  packages+=(
+    openssl
+    clang libclang-rt-14-dev clang-format-14
+    libgtest-dev libgmock-dev libbenchmark-dev
+    python3 python3-aiosmtpd python3-stdnum python3-num2words python3-html5lib
+    libnss3-tools poppler-utils qpdf
+    locales
+    xvfb xauth xdotool x11-apps openbox x11-xkb-utils
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -51,7 +67,7 @@ fi
 
 # A locale whose decimal separator is a comma, so tests can prove that the
 # canonical number texts never follow the process locale.
-if ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
+if [ "$what" = all ] && ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
   if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
     s=(); [ "$(id -u)" -eq 0 ] || s=(sudo)
     if [ -f /etc/locale.gen ]; then
