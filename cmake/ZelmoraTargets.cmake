@@ -92,7 +92,7 @@ endfunction()
 # zelmora_qt_widgets(TARGET)
 #   Runs moc and uic on the target's files (AUTOMOC, AUTOUIC), moc through a
 #   wrapper that passes it only this project's include folders (see
-#   cmake/moc_own_includes.sh.in): the same files, 30 times sooner.
+#   cmake/moc_own_includes.sh.in): 30 times sooner.
 function(zelmora_qt_widgets target)
   get_target_property(ZELMORA_MOC Qt6::moc IMPORTED_LOCATION)
   set(ZELMORA_SOURCE "${PROJECT_SOURCE_DIR}")
