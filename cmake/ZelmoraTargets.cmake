@@ -82,9 +82,10 @@ function(zelmora_library name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   else()
     # Most of a batch's time goes to parsing the standard library and Qt
-    # headers once; batches of 16 files parse them half as often as the
-    # default 8: a cold release build on 2 cores took 6 min 15 s instead of
-    # 10 min 30 s.
+    # headers once, so big batches parse them less often: a cold release
+    # build on 2 cores took 10 min 30 s at the default 8 files, 6 min 15 s
+    # at 16 and, with moc sped up too, 3 min 42 s at 16 and 3 min 21 s at
+    # 32 (ZELMORA_LIBRARY_BATCH_SIZE). On 8 cores 16 and 32 come out alike.
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ZELMORA_LIBRARY_BATCH_SIZE})
   endif()
 endfunction()
