@@ -1,6 +1,7 @@
 #include "layout/remittance_form_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -265,19 +266,19 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
 void TRemittanceFormScript::WriteCutLines() {
     if (PrintOnForm)
         return;
-    // Across and down the sheet as far as a printer prints: the cut runs on
-    // to the edge along the line.
-    const std::string across = Mm(PageWidthMm - 2 * kPrinterStripMm);
-    const std::string down = Mm(PageHeightMm - 2 * kPrinterStripMm);
+    // Across and down the sheet as far as a printer prints, the dots' ink
+    // too (whole mm): the cut runs on to the edge along the line.
+    const int strip = static_cast<int>(std::ceil(kPrinterStripMm));
+    const std::string across = Mm(PageWidthMm - 2 * strip);
+    const std::string down = Mm(PageHeightMm - 2 * strip);
     for (int top : {UpperEdge, Middle, LowerEdge})
         AppendMarkup("<line penstyle=\"dot\" height=\"1mm\" width=\"" + across +
-                     "\" position=\"absolute\" left=\"" + Mm(kPrinterStripMm) + "\" top=\"" +
-                     Mm(top) + "\" x1=\"0mm\" y1=\"0mm\" x2=\"" + across + "\" y2=\"0mm\" />");
+                     "\" position=\"absolute\" left=\"" + Mm(strip) + "\" top=\"" + Mm(top) +
+                     "\" x1=\"0mm\" y1=\"0mm\" x2=\"" + across + "\" y2=\"0mm\" />");
     for (int left : {SlipLeft, SlipRight})
         AppendMarkup("<line penstyle=\"dot\" height=\"" + down +
                      "\" width=\"1mm\" position=\"absolute\" left=\"" + Mm(left) + "\" top=\"" +
-                     Mm(kPrinterStripMm) + "\" x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" y2=\"" + down +
-                     "\" />");
+                     Mm(strip) + "\" x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" y2=\"" + down + "\" />");
 }
 
 std::string TRemittanceFormScript::DigitsOnly(const WideString& text) {

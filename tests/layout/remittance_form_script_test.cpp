@@ -146,22 +146,21 @@ TEST_F(RemittanceFormScript, TwoSlipsAndFiveCutLinesFollowThePageSize) {
                                     top + "mm\" width=\"150mm\" height=\"106mm\">"),
                   1)
             << top;
-    // The cut lines run as far as a printer prints, 6.35 mm short of each
-    // edge.
+    // The cut lines run as far as a printer prints, 7 mm short of each
+    // edge (6.35 mm and their ink).
     for (const char* top : {"42", "148", "254"})
-        EXPECT_EQ(
-            Count(markup, std::string("<line penstyle=\"dot\" height=\"1mm\" "
-                                      "width=\"191.3mm\" position=\"absolute\" "
-                                      "left=\"6.35mm\" top=\"") +
-                              top + "mm\" x1=\"0mm\" y1=\"0mm\" x2=\"191.3mm\" y2=\"0mm\" />"),
-            1)
+        EXPECT_EQ(Count(markup, std::string("<line penstyle=\"dot\" height=\"1mm\" "
+                                            "width=\"190mm\" position=\"absolute\" "
+                                            "left=\"7mm\" top=\"") +
+                                    top + "mm\" x1=\"0mm\" y1=\"0mm\" x2=\"190mm\" y2=\"0mm\" />"),
+                  1)
             << top;
     for (const char* left : {"27", "177"})
-        EXPECT_EQ(Count(markup, std::string("<line penstyle=\"dot\" height=\"283.3mm\" "
+        EXPECT_EQ(Count(markup, std::string("<line penstyle=\"dot\" height=\"282mm\" "
                                             "width=\"1mm\" position=\"absolute\" left=\"") +
                                     left +
-                                    "mm\" top=\"6.35mm\" x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" "
-                                    "y2=\"283.3mm\" />"),
+                                    "mm\" top=\"7mm\" x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" "
+                                    "y2=\"282mm\" />"),
                   1)
             << left;
     EXPECT_EQ(Count(markup, "penstyle=\"dot\""), 5);
