@@ -10,6 +10,7 @@
 #include "layout/markup_height.h"
 #include "layout/millimetres.h"
 #include "layout/script_functions.h"
+#include "layout/unbroken_text.h"
 #include "model/amount_text.h"
 #include "model/payment_document.h"
 #include "platform/textconv/case_mapping.h"
@@ -111,7 +112,11 @@ TBoxRows FitIntoRows(const std::string& text, int rows, double widthMm) {
             std::string& row = fitted.rows[std::min(n, fitted.rows.size() - 1)];
             if (!row.empty())
                 row += ' ';
-            row += StrForRender((*lines)[n]);
+            // The blank a line broke at stays with the line; not printed.
+            std::string line = (*lines)[n];
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            row += StrForRender(line);
         }
         return fitted;
     }
@@ -220,12 +225,16 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
                                                 : u"Odcinek dla banku zleceniodawcy");
     // Names, addresses and the title take their two rows each, the amount
     // and the amount in words one, at a size that keeps them inside.
-    PutRows(values, "PAYEE", StrForRenderW(Document->GetRecipientText()), 2, 131);
-    PutRows(
-        values, "PAYER",
-        purpose != kPurposeCustomer ? std::string() : StrForRenderW(Document->GetRemitterText()), 2,
-        131);
-    PutRows(values, "AGREEMENT", StrForRenderW(data.Agreement.GetValue()), 2, 131);
+    // A legal form or a one-letter word never ends a row apart from what
+    // follows it.
+    const auto rowText = [](const WideString& text) {
+        return StrForRenderW(WithShortWordsKeptTogether(text));
+    };
+    PutRows(values, "PAYEE", rowText(Document->GetRecipientText()), 2, 131);
+    PutRows(values, "PAYER",
+            purpose != kPurposeCustomer ? std::string() : rowText(Document->GetRemitterText()), 2,
+            131);
+    PutRows(values, "AGREEMENT", rowText(data.Agreement.GetValue()), 2, 131);
     PutRows(values, "AMOUNT", StrForRender(FormatAmountDocEx(amount, 0, true, 2)), 1, 56);
     // A transfer names the payer's account; a cash deposit, and any payment
     // through a postal service, writes the amount in words in that row.

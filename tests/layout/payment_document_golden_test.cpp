@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -228,7 +229,7 @@ TEST_F(PaymentDocumentGolden, LongTextsKeepToTheirRowsOfBoxes) {
                 form.SetAmount(123456789012300);
                 form.SetRecipientText(
                     u"Przedsiębiorstwo Produkcyjno-Handlowo-Usługowe „Wielkopolska Spółdzielnia "
-                    u"Mleczarsko-Owocowo-Warzywna\" Sp. z o.o. Kórnik\r\nZakład nr 3, budynek C, "
+                    u"Mleczarsko-Owocowo-Warzywna\" Sp. z o.o. Kórnik, Zakład nr 3, budynek C, "
                     u"wejście od ul. Poznańskiej, ul. Średzka 124/126 lok. 15, 62-035 Kórnik k. "
                     u"Poznania");
                 form.SetRemitterText(
@@ -247,6 +248,13 @@ TEST_F(PaymentDocumentGolden, LongTextsKeepToTheirRowsOfBoxes) {
                 for (const char* word :
                      {"Warzywna&quot;", "Poznania", "Kraków-Podgórze", "Komandytowa", "obsługi)"})
                     EXPECT_NE(text.find(word), std::string::npos) << word;
+                // No row ends in a legal form cut apart or a one-letter word
+                // (blanks at a row's end aside).
+                const std::string rows =
+                    std::regex_replace(text, std::regex("( |\xC2\xA0)+</text>"), "</text>");
+                for (const char* end : {" Sp.</text>", "\xC2\xA0Sp.</text>", " z</text>",
+                                        "\xC2\xA0z</text>", " i</text>", "\xC2\xA0i</text>"})
+                    EXPECT_EQ(rows.find(end), std::string::npos) << end;
                 if (code == std::string("pl") &&
                     mode == (onForm ? kPaymentModeCash : kPaymentModeTransfer))
                     ExpectGolden(lines, golden);

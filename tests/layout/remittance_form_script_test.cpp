@@ -77,7 +77,8 @@ std::string Cross(const char* left) {
 }
 
 const char* const kWords = "tysiąc dwieście trzydzieści cztery złote 56/100";
-const char* const kPayer = "Jan Żółkiewski &amp; Syn|Rynek 1, 00-001 Warszawa";
+// "&" stays with the word after it (a no-break space).
+const char* const kPayer = "Jan Żółkiewski &amp;\xC2\xA0Syn|Rynek 1, 00-001 Warszawa";
 const char* const kPayerDigits = "27114020040000300201355387";
 
 TEST_F(RemittanceFormScript, TheHeaderIsTheSlipsOwnWellFormedFrame) {
