@@ -191,6 +191,14 @@ void TInvoiceScript::SetMetrics() {
     CellFontSize = size > 7 ? static_cast<int>(std::floor(size - size * 0.05)) : size;
     SmallFontSize = static_cast<int>(std::floor(size - size * 0.125));
     LargeFontSize = static_cast<int>(std::ceil(size * 0.15 + size));
+    // The running line of a document of several pages stands in the top
+    // margin, set at the document's line spacing; where the margin cannot
+    // hold it clear of the printer's strip with a millimetre to spare above
+    // the content, the printout's margin grows (the setting stays as the
+    // user made it).
+    const double runningLine = LineHeightMm(SmallFontSize) * std::max(Interline, 100) / 100.0;
+    PaddingTop = std::max(Spacing.MarginTop,
+                          static_cast<int>(std::ceil(RunningLineTopMm() + runningLine + 1.0)));
 }
 
 void TInvoiceScript::Make(TMarkupLines& output) {
@@ -549,7 +557,7 @@ std::string TInvoiceScript::MakeImage(const std::string& file, int widthMm, int 
     // negative size) is narrowed to 1 mm less, so it never forces a page of
     // its own.
     const int printableWidth = PageWidthMm - Spacing.MarginLeft - Spacing.MarginRight;
-    const int printableHeight = PageHeightMm - Spacing.MarginTop - Spacing.MarginBottom;
+    const int printableHeight = PageHeightMm - PaddingTop - Spacing.MarginBottom;
     if (widthMm < 0 || widthMm >= printableWidth)
         widthMm = printableWidth - 1;
     if (heightMm < 0 || heightMm >= printableHeight)
@@ -886,13 +894,19 @@ std::string TInvoiceScript::MakePageNumbers(int copyType) const {
         piece.clear();
     }
     line += StrForRender(piece);
-    // Half a line above the content, at most 8 mm above it.
-    const int top = std::max(0, Spacing.MarginTop - std::min(Spacing.MarginTop / 2 + 3, 8));
+    const int top = RunningLineTopMm();
     return "<div transparent=\"on\" position=\"absolute\" onpages=\"several\" left=\"" +
            Mm(Spacing.MarginLeft) + "\" width=\"" +
            Mm(PageWidthMm - Spacing.MarginLeft - Spacing.MarginRight) + "\" top=\"" + Mm(top) +
            "\"><p textalign=\"right\" fontsize=\"" + IntToAnsiText(SmallFontSize) + "pt\">" + line +
            "</p></div>";
+}
+
+int TInvoiceScript::RunningLineTopMm() const {
+    // Half a line above the content, at most 8 mm above it, and no nearer
+    // the paper's edge than a printer prints.
+    const int top = Spacing.MarginTop - std::min(Spacing.MarginTop / 2 + 3, 8);
+    return std::max(top, static_cast<int>(std::ceil(kPrinterStripMm)));
 }
 
 std::string TInvoiceScript::MakeFooter(uint8_t alignment, int copyType) {

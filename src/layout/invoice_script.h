@@ -65,7 +65,8 @@ class TInvoiceScript : public TDocRendererScriptBase {
     void Make(TMarkupLines& output) override;
     // Margins and line spacing from Spacing, the base's page size, then the
     // font sizes from the base size: cell 95 % (floored, from 8 points up),
-    // small 87.5 % floored, large 115 % rounded up.
+    // small 87.5 % floored, large 115 % rounded up; the top margin grown
+    // where it cannot hold the running line (RunningLineTopMm).
     void SetMetrics() override;
 
     // The paper checks made before a document is output: true when the
@@ -197,6 +198,9 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // The running line of a page of a copy that runs over several pages:
     // the number, which copy the page belongs to, and "page n of m".
     std::string MakePageNumbers(int copyType) const;
+    // Where that line starts, in mm from the paper's top edge: half a line
+    // above the content, and never nearer the edge than kPrinterStripMm.
+    int RunningLineTopMm() const;
     // The caption naming the copy ("original", "copy", their duplicates);
     // empty for a copy printed without one.
     WideString CopyCaption(int copyType) const;

@@ -1,10 +1,12 @@
 #pragma once
 
-// How tall a piece of page markup comes out, for a script that must choose
-// its font size or its pages before it writes them: a cash voucher's half.
+// How tall a piece of page markup comes out, and where its lines break, for
+// a script that must choose its font size or its pages before it writes
+// them: a cash voucher's half, the rows of a remittance slip.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The height in millimetres that `body` (markup of a body's content) takes in
 // the flow of a page `widthMm` wide without padding, whose page element
@@ -14,3 +16,10 @@
 // layout engine does for markup it refuses.
 std::optional<double> MarkupHeightMm(const std::string& pageAttributes, const std::string& body,
                                      double widthMm);
+
+// The texts of the lines that `body` breaks into, laid out as
+// MarkupHeightMm lays it out, top down, each as UTF-8 without markup.
+// Nothing when no QGuiApplication runs. Throws as the layout engine does for
+// markup it refuses.
+std::optional<std::vector<std::string>> MarkupLineTexts(const std::string& pageAttributes,
+                                                        const std::string& body, double widthMm);

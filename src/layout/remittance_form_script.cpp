@@ -1,10 +1,16 @@
 #include "layout/remittance_form_script.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "framework/core/text_utils.h"
 #include "layout/document_language_scope.h"
+#include "layout/markup_height.h"
+#include "layout/millimetres.h"
 #include "layout/script_functions.h"
+#include "layout/unbroken_text.h"
 #include "model/amount_text.h"
 #include "model/payment_document.h"
 #include "platform/textconv/case_mapping.h"
@@ -18,6 +24,19 @@ constexpr int kSlipWidthMm = 150;
 constexpr int kSlipHeightMm = 106;
 constexpr int kAccountDigits = 26;
 constexpr int kCurrencyLetters = 3;
+
+// Where the fill-in layer prints inside its slip box, in mm: from the first
+// row of boxes to the end of the last, across the widest rows.
+constexpr double kLayerLeftMm = 7.5;
+constexpr double kLayerTopMm = 3.5;
+constexpr double kLayerRightMm = 142.5;
+constexpr double kLayerBottomMm = 77.0;
+
+// The texts written into the boxes: at the form's 11 pt where they fit,
+// else smaller in half points, down to what still reads.
+constexpr double kBoxTextPt = 11.0;
+constexpr double kSmallestBoxTextPt = 5.0;
+constexpr double kBoxTextStepPt = 0.5;
 
 const TBasicDocumentData& DataOf(const TRemittanceForm* document) {
     if (document == nullptr)
@@ -59,6 +78,59 @@ std::string NthCharacter(const std::u16string& text, int n) {
 // `digits`' n-th character (from 0), or empty when it is shorter.
 std::string NthDigit(const std::string& digits, int n) {
     return static_cast<size_t>(n) < digits.size() ? std::string(1, digits[n]) : std::string();
+}
+
+// `text` (markup) as it fills `rows` rows of boxes whose text is `widthMm`
+// wide, a line a row: the size ("10.5pt") and each row's markup, empty
+// rows at the end. Without fonts to measure with, the whole text stands in
+// the first row at the form's size.
+struct TBoxRows {
+    std::string size;
+    std::vector<std::string> rows;
+};
+
+TBoxRows FitIntoRows(const std::string& text, int rows, double widthMm) {
+    TBoxRows fitted{FloatToCanonicalText(kBoxTextPt) + "pt", std::vector<std::string>(rows)};
+    if (text.empty())
+        return fitted;
+    fitted.rows[0] = text;
+    for (double size = kBoxTextPt; size >= kSmallestBoxTextPt; size -= kBoxTextStepPt) {
+        const std::string points = FloatToCanonicalText(size) + "pt";
+        const std::optional<std::vector<std::string>> lines =
+            MarkupLineTexts("fontface=\"Arial\" fontsize=\"" + points + "\" interln=\"100%\"",
+                            "<text>" + text + "</text>", widthMm);
+        if (!lines)
+            return fitted;
+        // At the smallest size what is left over shares the last row.
+        const bool last = size - kBoxTextStepPt < kSmallestBoxTextPt;
+        if (lines->size() > static_cast<size_t>(rows) && !last)
+            continue;
+        fitted.size = points;
+        for (size_t n = 0; n < fitted.rows.size(); ++n)
+            fitted.rows[n].clear();
+        for (size_t n = 0; n < lines->size(); ++n) {
+            std::string& row = fitted.rows[std::min(n, fitted.rows.size() - 1)];
+            if (!row.empty())
+                row += ' ';
+            // The blank a line broke at stays with the line; not printed.
+            std::string line = (*lines)[n];
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            row += StrForRender(line);
+        }
+        return fitted;
+    }
+    return fitted;
+}
+
+// The placeholders "#NAME1#" to "#NAMEn#" and "#NAMESIZE#" of `text` laid
+// into `rows` rows `widthMm` wide.
+void PutRows(std::unordered_map<std::string, std::string>& values, const std::string& name,
+             const std::string& text, int rows, double widthMm) {
+    const TBoxRows fitted = FitIntoRows(text, rows, widthMm);
+    values[name + "SIZE"] = fitted.size;
+    for (int n = 0; n < rows; ++n)
+        values[rows == 1 ? name : name + std::to_string(n + 1)] = fitted.rows[n];
 }
 
 }  // namespace
@@ -126,13 +198,22 @@ void TRemittanceFormScript::WriteBody() {
 
 void TRemittanceFormScript::WriteSlip(int top, int slip) {
     const TBasicDocumentData& data = DataOf(Document);
-    if (PrintOnForm)
-        AppendMarkup("<div position=\"absolute\" left=\"" + Mm(FormLeft - 7.5) + "\" top=\"" +
-                     Mm(FormTop - 2.0) +
+    if (PrintOnForm) {
+        // The form lies where the offsets say; where that would put a box
+        // nearer the paper's edge than a printer prints, the whole layer
+        // moves in, so that no value is cut off.
+        const double left =
+            std::max(std::min(FormLeft - 7.5, PageWidthMm - kPrinterStripMm - kLayerRightMm),
+                     kPrinterStripMm - kLayerLeftMm);
+        const double top =
+            std::max(std::min(FormTop - 2.0, PageHeightMm - kPrinterStripMm - kLayerBottomMm),
+                     kPrinterStripMm - kLayerTopMm);
+        AppendMarkup("<div position=\"absolute\" left=\"" + Mm(left) + "\" top=\"" + Mm(top) +
                      "\" width=\"150mm\" height=\"106mm\" negativecoordinatesmode=\"crossing\">");
-    else
+    } else {
         AppendMarkup("<div position=\"absolute\" left=\"" + Mm(SlipLeft) + "\" top=\"" + Mm(top) +
                      "\" width=\"150mm\" height=\"106mm\">");
+    }
 
     const uint32_t purpose = Document->GetPurpose();
     const uint32_t mode = Document->GetPaymentMode();
@@ -142,16 +223,25 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
     std::unordered_map<std::string, std::string> values;
     values["SLIPFOR"] = StrForRenderW(slip == 0 ? u"Odcinek dla banku zleceniobiorcy"
                                                 : u"Odcinek dla banku zleceniodawcy");
-    values["PAYEE"] = StrForRenderW(Document->GetRecipientText());
-    values["PAYER"] =
-        purpose != kPurposeCustomer ? std::string() : StrForRenderW(Document->GetRemitterText());
-    values["AGREEMENT"] = StrForRenderW(data.Agreement.GetValue());
-    values["AMOUNT"] = StrForRender(FormatAmountDocEx(amount, 0, true, 2));
+    // Names, addresses and the title take their two rows each, the amount
+    // and the amount in words one, at a size that keeps them inside.
+    // A legal form or a one-letter word never ends a row apart from what
+    // follows it.
+    const auto rowText = [](const WideString& text) {
+        return StrForRenderW(WithShortWordsKeptTogether(text));
+    };
+    PutRows(values, "PAYEE", rowText(Document->GetRecipientText()), 2, 131);
+    PutRows(values, "PAYER",
+            purpose != kPurposeCustomer ? std::string() : rowText(Document->GetRemitterText()), 2,
+            131);
+    PutRows(values, "AGREEMENT", rowText(data.Agreement.GetValue()), 2, 131);
+    PutRows(values, "AMOUNT", StrForRender(FormatAmountDocEx(amount, 0, true, 2)), 1, 56);
     // A transfer names the payer's account; a cash deposit, and any payment
     // through a postal service, writes the amount in words in that row.
     const bool transfer = mode != kPaymentModeCash && purpose != kPurposePostOffice;
-    values["AMOUNTINWORDS"] =
-        transfer ? std::string() : StrForRender(AmountInWords(amount, currency, kWordsPolish));
+    PutRows(values, "AMOUNTINWORDS",
+            transfer ? std::string() : StrForRender(AmountInWords(amount, currency, kWordsPolish)),
+            1, 126);
     const std::string payerDigits = transfer ? DigitsOnly(Document->GetRemitterAccount()) : "";
     const std::string payeeDigits = DigitsOnly(Document->GetRecipientAccount());
     for (int n = 0; n < kAccountDigits; ++n) {
@@ -163,10 +253,16 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
     for (int n = 0; n < kCurrencyLetters; ++n)
         values["CUR" + std::to_string(n + 1)] = StrForRender(NthCharacter(code, n));
 
+    // The blank's grey letters name the two squares; the one crossed shows
+    // the cross alone.
+    const bool crossed = purpose != kPurposePostOffice;
+    values["BOXW"] = crossed && mode == kPaymentModeTransfer ? "" : "W";
+    values["BOXP"] = crossed && mode != kPaymentModeTransfer ? "" : "P";
+
     AppendMarkup(
         FillPlaceholders(PrintOnForm ? GetFillInTemplate() : GetBlankFormTemplate(), values));
 
-    if (purpose != kPurposePostOffice) {
+    if (crossed) {
         const std::string left = Mm(mode == kPaymentModeTransfer ? 46.5 : 52.5);
         const std::string box = "<line position=\"absolute\" pensize=\"1pt\" left=\"" + left +
                                 "\" top=\"28.5mm\" width=\"5mm\" height=\"5mm\" ";
@@ -179,15 +275,19 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
 void TRemittanceFormScript::WriteCutLines() {
     if (PrintOnForm)
         return;
+    // Across and down the sheet as far as a printer prints, the dots' ink
+    // too (whole mm): the cut runs on to the edge along the line.
+    const int strip = static_cast<int>(std::ceil(kPrinterStripMm));
+    const std::string across = Mm(PageWidthMm - 2 * strip);
+    const std::string down = Mm(PageHeightMm - 2 * strip);
     for (int top : {UpperEdge, Middle, LowerEdge})
-        AppendMarkup("<line penstyle=\"dot\" height=\"1mm\" width=\"" + Mm(PageWidthMm) +
-                     "\" position=\"absolute\" left=\"0mm\" top=\"" + Mm(top) +
-                     "\" x1=\"0mm\" y1=\"0mm\" x2=\"" + Mm(PageWidthMm) + "\" y2=\"0mm\" />");
+        AppendMarkup("<line penstyle=\"dot\" height=\"1mm\" width=\"" + across +
+                     "\" position=\"absolute\" left=\"" + Mm(strip) + "\" top=\"" + Mm(top) +
+                     "\" x1=\"0mm\" y1=\"0mm\" x2=\"" + across + "\" y2=\"0mm\" />");
     for (int left : {SlipLeft, SlipRight})
-        AppendMarkup("<line penstyle=\"dot\" height=\"" + Mm(PageHeightMm) +
-                     "\" width=\"1mm\" position=\"absolute\" left=\"" + Mm(left) +
-                     "\" top=\"0mm\" x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" y2=\"" + Mm(PageHeightMm) +
-                     "\" />");
+        AppendMarkup("<line penstyle=\"dot\" height=\"" + down +
+                     "\" width=\"1mm\" position=\"absolute\" left=\"" + Mm(left) + "\" top=\"" +
+                     Mm(strip) + "\" x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" y2=\"" + down + "\" />");
 }
 
 std::string TRemittanceFormScript::DigitsOnly(const WideString& text) {

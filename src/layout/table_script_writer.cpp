@@ -195,18 +195,13 @@ bool IsBoldRow(const TTableScriptParams& params, std::size_t row, std::size_t ro
 
 // --- Page markup ---
 
-// The widest unprintable strip of common printers at a sheet's edge (a
-// quarter inch): what stands nearer the edge may be cut off.
-constexpr double kPrinterStripMm = 6.35;
 // The gap between the content area and the page number's line below it.
 constexpr int32_t kPageNumberGapMm = 1;
 
 // How far above the paper's bottom edge a line of the page's text must
-// start to end clear of the printer's strip, in whole mm. A line takes
-// about 1.15 times its size, a point 25.4/72 mm; 1.25 leaves room for faces
-// set looser.
+// start to end clear of the printer's strip, in whole mm.
 int32_t ClearOfStripMm(const TTableScriptParams& params) {
-    const double line = 1.25 * std::max(params.FontSize, 0) * 25.4 / 72.0;
+    const double line = LineHeightMm(params.FontSize);
     return static_cast<int32_t>(std::min(std::ceil(line + kPrinterStripMm),
                                          static_cast<double>(std::max(params.PageHeightMm, 0))));
 }

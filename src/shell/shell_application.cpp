@@ -8,6 +8,7 @@
 #include "shell/base_form.h"
 #include "shell/interface_locale.h"
 #include "shell/message_boxes.h"
+#include "shell/print_dialog_texts.h"
 #include "shell/window_translation.h"
 
 void TShellApplication::OnBeforeShellLoad() {
@@ -35,14 +36,22 @@ TShellApplication* InstallShellApplication() {
 
 bool InstallQtTranslation(const std::string& symbol) {
     static QTranslator* installed = nullptr;
-    if (installed != nullptr) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
+    static QTranslator* printDialog = nullptr;
+    for (QTranslator** translator : {&installed, &printDialog}) {
+        if (*translator != nullptr) {
+            QCoreApplication::removeTranslator(*translator);
+            delete *translator;
+            *translator = nullptr;
+        }
     }
     if (symbol.empty() || QCoreApplication::instance() == nullptr) {
         return false;
     }
+    // Installed before Qt's catalogue, so asked after it (the last installed
+    // is asked first): it gives only the print dialog's texts the catalogue
+    // lacks.
+    printDialog = new TPrintDialogTexts;
+    QCoreApplication::installTranslator(printDialog);
     auto translator = std::make_unique<QTranslator>();
     const QString name = "qtbase_" + QString::fromStdString(symbol).toLower();
     if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

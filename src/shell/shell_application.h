@@ -29,5 +29,7 @@ TShellApplication* InstallShellApplication();
 // Installs Qt's translation ("qtbase_" + the symbol in lower case, from Qt's
 // translations folder) for the language of that symbol ("PL", "EN"),
 // replacing the one installed before; false when there is none, and Qt's
-// own English texts are then used.
+// own English texts are then used. Behind it, the print dialog's texts that
+// Qt's catalogues lack, from the interface language (TPrintDialogTexts);
+// an empty symbol removes both.
 bool InstallQtTranslation(const std::string& symbol);

@@ -135,10 +135,12 @@ TEST_F(InvoiceScript, TheHeaderCarriesTheSettingsAndTheNumber) {
     script.Make(lines);
     ASSERT_GT(lines.size(), 2u);
     EXPECT_EQ(lines.back(), "</body></document>");
+    // The 10 mm top margin grows to hold the running line of a document of
+    // several pages clear of the printer's strip (7 mm), 8 pt at 129 %.
     EXPECT_EQ(lines[0],
               "<document><head><title>NK 3/2026 &lt;&amp;&gt;</title></head><page "
               "autodimensions=\"on\" adjustpadding=\"on\" width=\"210mm\" height=\"297mm\" "
-              "padding-left=\"14mm\" padding-top=\"10mm\" padding-right=\"16mm\" "
+              "padding-left=\"14mm\" padding-top=\"13mm\" padding-right=\"16mm\" "
               "padding-bottom=\"12mm\" interln=\"129%\" fontface=\"DejaVu Sans\" fontsize=\"10\" "
               "fontcolor=\"#ff0000\" fontbold=\"off\" fontitalic=\"on\" "
               "fontunderline=\"off\" lang=\"pl\"/><body>");

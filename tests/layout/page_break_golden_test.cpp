@@ -24,6 +24,7 @@
 #include "platform/pagemarkup/page_layout.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
+#include "printed_area_check.h"
 #include "shell/services/table_script.h"
 #include "whole_words_check.h"
 
@@ -306,6 +307,39 @@ TEST_F(PageBreakGolden, AShortInvoiceWithAFullSellerTakesOnePagePerCopy) {
         EXPECT_FALSE(Has(text, "strona")) << "page " << page;
     }
     ExpectGolden(lines, "vat_3_lines_full_seller.markup");
+}
+
+// The running line of an invoice over two pages stands in the top margin,
+// clear of a printer's unprintable strip and of the content, whatever the
+// top margin and the font size: a margin too small to hold it grows on the
+// printout, and the setting stays as it was.
+TEST_F(PageBreakGolden, TheRunningLineStandsClearOfThePrintersStrip) {
+    for (const int size : {10, 14})
+        for (const int margin : {0, 5, 10, 12, 15, 25}) {
+            SCOPED_TRACE("font " + std::to_string(size) + " pt, top margin " +
+                         std::to_string(margin) + " mm");
+            settings_.DocumentFont.BaseSize = size;
+            settings_.DocumentSpacing.MarginTop = margin;
+            TRegularInvoice invoice;
+            Head(invoice, u"FV 22/2026");
+            RealisticParties(invoice);
+            AddNumberedLines(invoice, 30);
+            TInvoiceScript script;
+            script.Document = &invoice;
+            script.ApplySettings(settings_);
+            TMarkupLines lines;
+            script.Make(lines);
+            const pagemarkup::TLayoutResult layout = Layout(lines);
+            ASSERT_GE(layout.pages.size(), 2u);
+            for (const pagemarkup::TLayoutPage& page : layout.pages)
+                EXPECT_NE(RunningLine(page, "FV 22/2026"), nullptr) << "page " << page.number;
+            EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::PrinterStrips),
+                      std::vector<std::string>{});
+            EXPECT_GE(script.PaddingTop, margin);
+            EXPECT_EQ(settings_.DocumentSpacing.MarginTop, margin);
+            if (size == 10 && margin == 10)
+                ExpectGolden(lines, "vat_two_pages_top_margin_10.markup");
+        }
 }
 
 // Wherever the content ends, the signatures and the footer never make a page

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/cash_voucher_script.h"
@@ -22,6 +24,15 @@ using layouttest::ExpectGolden;
 void ExpectVoucherGolden(const TMarkupLines& lines, const std::string& name) {
     SCOPED_TRACE(name);
     EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::Margins),
+              std::vector<std::string>{});
+    ExpectGolden(lines, name);
+}
+
+// A remittance slip's golden, and every text and rule of it clear of the
+// printer's strips at the paper's edges, none over another.
+void ExpectSlipGolden(const TMarkupLines& lines, const std::string& name) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::PrinterStrips),
               std::vector<std::string>{});
     ExpectGolden(lines, name);
 }
@@ -182,7 +193,7 @@ TEST_F(PaymentDocumentGolden, TransferOnPlainPaper) {
     settings_.RemittancePrintOnForm = false;
     TRemittanceForm form;
     FillForm(form);
-    ExpectGolden(Make(form), "remittance_transfer_plain.markup");
+    ExpectSlipGolden(Make(form), "remittance_transfer_plain.markup");
 }
 
 TEST_F(PaymentDocumentGolden, CashDepositOnAPreparedForm) {
@@ -190,7 +201,90 @@ TEST_F(PaymentDocumentGolden, CashDepositOnAPreparedForm) {
     TRemittanceForm form;
     FillForm(form);
     form.SetPaymentMode(kPaymentModeCash);
-    ExpectGolden(Make(form), "remittance_cash_on_form.markup");
+    ExpectSlipGolden(Make(form), "remittance_cash_on_form.markup");
+}
+
+// Names, addresses and a title far longer than their two rows of boxes, and
+// an amount of eleven digits (its words longer than their row), on plain
+// paper and on a prepared form, as a transfer and a cash deposit, in each
+// document language: each text keeps to its rows, smaller where it must,
+// and no text or rule prints over another or in the printer's strips.
+TEST_F(PaymentDocumentGolden, LongTextsKeepToTheirRowsOfBoxes) {
+    const std::pair<int, const char*> languages[] = {{translation::kLangPolish, "pl"},
+                                                     {translation::kLangEnglish, "en"},
+                                                     {translation::kLangGerman, "de"}};
+    for (const auto& [language, code] : languages)
+        for (const bool onForm : {false, true})
+            for (const uint32_t mode : {kPaymentModeTransfer, kPaymentModeCash}) {
+                const std::string golden = std::string("long_remittance_") + code + "_" +
+                                           (mode == kPaymentModeCash ? "cash_" : "transfer_") +
+                                           (onForm ? "on_form" : "plain") + ".markup";
+                SCOPED_TRACE(golden);
+                settings_.RemittancePrintOnForm = onForm;
+                TRemittanceForm form;
+                FillForm(form);
+                form.GetData()->Language = static_cast<uint32_t>(language);
+                form.SetPaymentMode(mode);
+                form.SetCurrency(layouttest::kEuro.id);
+                form.SetAmount(123456789012300);
+                form.SetRecipientText(
+                    u"Przedsiębiorstwo Produkcyjno-Handlowo-Usługowe „Wielkopolska Spółdzielnia "
+                    u"Mleczarsko-Owocowo-Warzywna\" Sp. z o.o. Kórnik, Zakład nr 3, budynek C, "
+                    u"wejście od ul. Poznańskiej, ul. Średzka 124/126 lok. 15, 62-035 Kórnik k. "
+                    u"Poznania");
+                form.SetRemitterText(
+                    u"Hurtownia Spożywcza „Zbożex” Spółka z ograniczoną "
+                    u"odpowiedzialnością Spółka Komandytowa\r\nul. Przemysłowa "
+                    u"12 lok. 3, 30-701 Kraków-Podgórze");
+                form.GetData()->Agreement =
+                    u"Zapłata za faktury FV 140/2026, FV 141/2026 i FV 142/2026 (dostawa maszyn i "
+                    u"części zamiennych wraz z montażem i szkoleniem obsługi)";
+                const TMarkupLines lines = Make(form);
+                EXPECT_EQ(
+                    layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::PrinterStrips),
+                    std::vector<std::string>{});
+                // Every word of the texts is printed.
+                const std::string text = layouttest::Joined(lines);
+                for (const char* word :
+                     {"Warzywna&quot;", "Poznania", "Kraków-Podgórze", "Komandytowa", "obsługi)"})
+                    EXPECT_NE(text.find(word), std::string::npos) << word;
+                // No row ends in a legal form cut apart or a one-letter word
+                // (blanks at a row's end aside).
+                const std::string rows =
+                    std::regex_replace(text, std::regex("( |\xC2\xA0)+</text>"), "</text>");
+                for (const char* end : {" Sp.</text>", "\xC2\xA0Sp.</text>", " z</text>",
+                                        "\xC2\xA0z</text>", " i</text>", "\xC2\xA0i</text>"})
+                    EXPECT_EQ(rows.find(end), std::string::npos) << end;
+                if (code == std::string("pl") &&
+                    mode == (onForm ? kPaymentModeCash : kPaymentModeTransfer))
+                    ExpectGolden(lines, golden);
+            }
+}
+
+// A prepared form whose offsets would put its first or last boxes nearer the
+// paper's edge than a printer prints, or off the paper: the whole layer
+// moves in, its boxes as far apart as before.
+TEST_F(PaymentDocumentGolden, APreparedFormKeepsClearOfThePrintersStrips) {
+    struct TCase {
+        int top, left;
+        const char* place;
+    };
+    const TCase cases[] = {{2, 7, "left=\"-0.5mm\" top=\"2.85mm\""},
+                           {0, 0, "left=\"-1.15mm\" top=\"2.85mm\""},
+                           {30, 20, "left=\"12.5mm\" top=\"28mm\""},
+                           {1000, 1000, "left=\"61.15mm\" top=\"213.65mm\""}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.top) + " mm, " + std::to_string(c.left) + " mm");
+        settings_.RemittancePrintOnForm = true;
+        settings_.RemittanceTop = c.top;
+        settings_.RemittanceLeft = c.left;
+        TRemittanceForm form;
+        FillForm(form);
+        const TMarkupLines lines = Make(form);
+        EXPECT_NE(layouttest::Joined(lines).find(c.place), std::string::npos);
+        EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::PrinterStrips),
+                  std::vector<std::string>{});
+    }
 }
 
 }  // namespace

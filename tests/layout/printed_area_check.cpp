@@ -1,7 +1,9 @@
 #include "printed_area_check.h"
 
+#include <QLineF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,8 @@ using pagemarkup::TBox;
 struct TItem {
     QRectF rect;  // logical units, on the sheet
     std::string text;
+    // A rule's ends on the sheet; null for a text.
+    QLineF rule;
 };
 
 // A rule's half thickness: a rule counts as 0.2 mm thick.
@@ -33,17 +37,33 @@ constexpr double kRuleHalf = 10.0;
 constexpr double kHairWidth = 10.0;
 constexpr double kHairHeight = 5.0;
 
-void Collect(const TBox& box, double x, double y, const pagemarkup::TLayoutResult& layout, int page,
-             std::vector<TItem>& items) {
-    x += box.x;
-    y += box.y;
+// Two rules that cross rather than run along each other: they share no
+// more than their thickness where they meet (a cross drawn into a box, cut
+// lines at a slip's corner).
+bool Crossing(const QLineF& a, const QLineF& b) {
+    if (a.length() <= 0.0 || b.length() <= 0.0)
+        return false;
+    const double sine = std::abs(a.dx() * b.dy() - a.dy() * b.dx()) / (a.length() * b.length());
+    return sine > 0.1;
+}
+
+// `toParent` takes the box's parent's coordinates to the sheet's. A turned
+// box turns about its centre, as the painter turns it.
+void Collect(const TBox& box, const QTransform& toParent, const pagemarkup::TLayoutResult& layout,
+             int page, std::vector<TItem>& items) {
+    QTransform turn;
+    if (box.rotation != 0.0) {
+        const QPointF centre(box.x + box.width / 2, box.y + box.height / 2);
+        turn.translate(centre.x(), centre.y());
+        turn.rotate(box.rotation);
+        turn.translate(-centre.x(), -centre.y());
+    }
+    const QTransform toSheet = QTransform::fromTranslate(box.x, box.y) * turn * toParent;
     if (box.kind == pagemarkup::TBoxKind::Rule) {
-        const double left = x + std::min(box.x1, box.x2);
-        const double top = y + std::min(box.y1, box.y2);
+        const QLineF rule = toSheet.map(QLineF(box.x1, box.y1, box.x2, box.y2));
+        const QRectF ends = QRectF(rule.p1(), rule.p2()).normalized();
         items.push_back(
-            {QRectF(left - kRuleHalf, top - kRuleHalf, std::abs(box.x2 - box.x1) + 2 * kRuleHalf,
-                    std::abs(box.y2 - box.y1) + 2 * kRuleHalf),
-             "rule"});
+            {ends.adjusted(-kRuleHalf, -kRuleHalf, kRuleHalf, kRuleHalf), "rule", rule});
     }
     for (const pagemarkup::TTextLine& line : box.lines) {
         QString text;
@@ -52,11 +72,11 @@ void Collect(const TBox& box, double x, double y, const pagemarkup::TLayoutResul
         if (text.trimmed().isEmpty())
             continue;
         // The ink of the line: its text's width, where alignment put it.
-        items.push_back({QRectF(x + line.x, y + line.y, line.width, line.height),
-                         text.trimmed().toStdString()});
+        items.push_back({toSheet.mapRect(QRectF(line.x, line.y, line.width, line.height)),
+                         text.trimmed().toStdString(), QLineF()});
     }
     for (const TBox& child : box.children)
-        Collect(child, x, y, layout, page, items);
+        Collect(child, toSheet, layout, page, items);
 }
 
 // The page element's padding on one side, in logical units.
@@ -91,7 +111,7 @@ std::vector<std::string> PrintedAreaFaults(const TMarkupLines& lines,
     std::vector<std::string> faults;
     for (const pagemarkup::TLayoutPage& page : layout.pages) {
         std::vector<TItem> items;
-        Collect(page.sheet, 0.0, 0.0, layout, page.number, items);
+        Collect(page.sheet, QTransform(), layout, page.number, items);
         const std::string on = "page " + std::to_string(page.number) + ": ";
         const QRectF printable(left, top, page.sheet.width - left - right,
                                page.sheet.height - top - bottom);
@@ -121,6 +141,9 @@ std::vector<std::string> PrintedAreaFaults(const TMarkupLines& lines,
         }
         for (std::size_t a = 0; a < items.size(); ++a)
             for (std::size_t b = a + 1; b < items.size(); ++b) {
+                if (!items[a].rule.isNull() && !items[b].rule.isNull() &&
+                    Crossing(items[a].rule, items[b].rule))
+                    continue;
                 const QRectF common = items[a].rect.intersected(items[b].rect);
                 if (common.width() > kHairWidth && common.height() > kHairHeight)
                     faults.push_back(on + "\"" + items[a].text + "\" over \"" + items[b].text +

@@ -4,7 +4,9 @@
 // the boxes the page engine lays out:
 // - over another: two lines of text, a text and a rule, or two rules that
 //   cover a common area of more than a hair's breadth (lines set close
-//   touch at their edges; a rule counts as 0.2 mm thick);
+//   touch at their edges; a rule counts as 0.2 mm thick; two rules that
+//   cross, as a cross drawn into a box, meet at a point and do not count;
+//   a turned text counts where it is turned to);
 // - outside the printable area: a line of text or a rule that crosses the
 //   page's margins (the `padding` of its page element), or, where running
 //   headers and footers stand in the margins, that comes nearer than

@@ -69,7 +69,8 @@ TEST(PrintedArea, FindsTextsOverOneAnotherAndOutsideTheMargins) {
 // Every reviewed printout of the document scripts and list reports, as laid
 // out from its golden markup: a cash voucher keeps every line between its
 // margins, an invoice (and every other document and list) may set its page
-// header and footer in the margins, clear of the printer's strips; no page
+// header and footer in the margins, and a remittance slip, which has none,
+// its boxes anywhere, clear of the printer's strips; no page
 // opens with a table's repeated captions over none of its rows.
 TEST(PrintedAreaGoldens, NoReviewedDocumentPrintsOverItselfOrOffThePaper) {
     int checked = 0;
@@ -78,11 +79,6 @@ TEST(PrintedAreaGoldens, NoReviewedDocumentPrintsOverItselfOrOffThePaper) {
         if (entry.path().extension() != ".markup")
             continue;
         const std::string name = entry.path().filename().string();
-        // The remittance slip on plain paper draws its frame to the paper's
-        // edges. The list reports set their page numbers in the bottom
-        // margin, as the documents their footers.
-        if (name.find("remittance") != std::string::npos)
-            continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();

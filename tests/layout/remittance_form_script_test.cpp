@@ -39,10 +39,16 @@ int Count(const std::string& text, const std::string& part) {
 // The text of the first slip's text box at `left`, `top` (mm, as written).
 std::string TextBox(const std::string& markup, const std::string& left, const std::string& top) {
     const std::regex box("<div position=\"absolute\" left=\"" + left + "mm\" top=\"" + top +
-                         "mm\"[^>]*transparent=\"on\" fontsize=\"11pt\"[^>]*><text[^>]*>([^<]*)"
-                         "</text>");
+                         "mm\"[^>]*transparent=\"on\" fontsize=\"[0-9.]+pt\"[^>]*><text[^>]*>"
+                         "([^<]*)</text>");
     std::smatch match;
     return std::regex_search(markup, match, box) ? match[1].str() : "<no box>";
+}
+
+// The texts of the first slip's two rows of a name or title, whose first
+// row's box is at `top` and second at `next`, joined by "|".
+std::string TwoRows(const std::string& markup, const std::string& top, const std::string& next) {
+    return TextBox(markup, "7.5", top) + "|" + TextBox(markup, "7.5", next);
 }
 
 // The cells of the first slip's box row at `top` and `width` (mm), joined.
@@ -71,7 +77,8 @@ std::string Cross(const char* left) {
 }
 
 const char* const kWords = "tysiąc dwieście trzydzieści cztery złote 56/100";
-const char* const kPayer = "Jan Żółkiewski &amp; Syn&#13;&#10;Rynek 1, 00-001 Warszawa";
+// "&" stays with the word after it (a no-break space).
+const char* const kPayer = "Jan Żółkiewski &amp;\xC2\xA0Syn|Rynek 1, 00-001 Warszawa";
 const char* const kPayerDigits = "27114020040000300201355387";
 
 TEST_F(RemittanceFormScript, TheHeaderIsTheSlipsOwnWellFormedFrame) {
@@ -140,19 +147,21 @@ TEST_F(RemittanceFormScript, TwoSlipsAndFiveCutLinesFollowThePageSize) {
                                     top + "mm\" width=\"150mm\" height=\"106mm\">"),
                   1)
             << top;
+    // The cut lines run as far as a printer prints, 7 mm short of each
+    // edge (6.35 mm and their ink).
     for (const char* top : {"42", "148", "254"})
         EXPECT_EQ(Count(markup, std::string("<line penstyle=\"dot\" height=\"1mm\" "
-                                            "width=\"204mm\" position=\"absolute\" left=\"0mm\" "
-                                            "top=\"") +
-                                    top + "mm\" x1=\"0mm\" y1=\"0mm\" x2=\"204mm\" y2=\"0mm\" />"),
+                                            "width=\"190mm\" position=\"absolute\" "
+                                            "left=\"7mm\" top=\"") +
+                                    top + "mm\" x1=\"0mm\" y1=\"0mm\" x2=\"190mm\" y2=\"0mm\" />"),
                   1)
             << top;
     for (const char* left : {"27", "177"})
-        EXPECT_EQ(Count(markup, std::string("<line penstyle=\"dot\" height=\"296mm\" "
+        EXPECT_EQ(Count(markup, std::string("<line penstyle=\"dot\" height=\"282mm\" "
                                             "width=\"1mm\" position=\"absolute\" left=\"") +
                                     left +
-                                    "mm\" top=\"0mm\" x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" "
-                                    "y2=\"296mm\" />"),
+                                    "mm\" top=\"7mm\" x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" "
+                                    "y2=\"282mm\" />"),
                   1)
             << left;
     EXPECT_EQ(Count(markup, "penstyle=\"dot\""), 5);
@@ -171,8 +180,10 @@ TEST_F(RemittanceFormScript, OnAPreparedFormOnlyTheFillInLayerIsPlacedByTheOffse
         int top, left;
         const char* frame;
     } cases[] = {
-        {2, 7, "left=\"-0.5mm\" top=\"0mm\""},
-        {0, 10, "left=\"2.5mm\" top=\"-2mm\""},
+        // The first row of boxes no nearer the top edge than a printer
+        // prints: at least 2.85 mm down (its boxes 3.5 mm into the layer).
+        {2, 7, "left=\"-0.5mm\" top=\"2.85mm\""},
+        {0, 10, "left=\"2.5mm\" top=\"2.85mm\""},
         {15, 8, "left=\"0.5mm\" top=\"13mm\""},
     };
     for (const auto& c : cases) {
@@ -222,9 +233,9 @@ TEST_F(RemittanceFormScript, EachKindOfPaymentFillsItsOwnBoxes) {
          kPayer, "", kPayerDigits, "46.5"},
         {"cash deposit", kPaymentModeCash, kTransactionIncoming, kPurposeCustomer, kPayer, kWords,
          "", "52.5"},
-        {"postal transfer", kPaymentModeTransfer, kTransactionIncoming, kPurposePostOffice, "",
+        {"postal transfer", kPaymentModeTransfer, kTransactionIncoming, kPurposePostOffice, "|",
          kWords, "", nullptr},
-        {"postal cash", kPaymentModeCash, kTransactionIncoming, kPurposePostOffice, "", kWords, "",
+        {"postal cash", kPaymentModeCash, kTransactionIncoming, kPurposePostOffice, "|", kWords, "",
          nullptr},
         // An outgoing form is never postal, whatever is stored.
         {"outgoing transfer", kPaymentModeTransfer, kTransactionOutgoing, kPurposePostOffice,
@@ -237,17 +248,22 @@ TEST_F(RemittanceFormScript, EachKindOfPaymentFillsItsOwnBoxes) {
         form.SetTransactionType(c.type);
         form.SetPurpose(c.purpose);
         const std::string markup = Make(form);
-        EXPECT_EQ(TextBox(markup, "7.5", "46"), c.payer) << c.what;
+        EXPECT_EQ(TwoRows(markup, "46", "54.5"), c.payer) << c.what;
         EXPECT_EQ(TextBox(markup, "7.5", "37"), c.words) << c.what;
         EXPECT_EQ(RowCells(markup, "37", "130"), c.payerDigits) << c.what;
         EXPECT_EQ(RowCells(markup, "20.4", "130"), "61109010140000071219812874") << c.what;
         EXPECT_EQ(TextBox(markup, "82.5", "28.5"), "1 234,56") << c.what;
         EXPECT_EQ(RowCells(markup, "28.5", "15"), "PLN") << c.what;
-        EXPECT_EQ(TextBox(markup, "7.5", "3.5"),
-                  "Piekarnia &quot;Pod Kłosem&quot; s.c.&#13;&#10;ul. Długa 5, 31-147 Kraków")
+        EXPECT_EQ(TwoRows(markup, "3.5", "11.9"),
+                  "Piekarnia &quot;Pod Kłosem&quot; s.c.|ul. Długa 5, 31-147 Kraków")
             << c.what;
-        EXPECT_EQ(TextBox(markup, "7.5", "63"), "Zapłata za FV 12/2026") << c.what;
+        EXPECT_EQ(TwoRows(markup, "63", "71.5"), "Zapłata za FV 12/2026|") << c.what;
         EXPECT_EQ(Count(markup, "pensize=\"1pt\" left="), c.cross ? 4 : 0) << c.what;
+        // The crossed square shows the cross alone, the other its letter,
+        // on both slips.
+        const std::string crossed = c.cross ? c.cross : "";
+        EXPECT_EQ(Count(markup, "\"#808080\">W</p>"), crossed == "46.5" ? 0 : 2) << c.what;
+        EXPECT_EQ(Count(markup, "\"#808080\">P</p>"), crossed == "52.5" ? 0 : 2) << c.what;
         if (c.cross) {
             EXPECT_EQ(Count(markup, Cross(c.cross)), 2) << c.what;
         }
@@ -316,8 +332,10 @@ TEST_F(RemittanceFormScript, AnEnglishDocumentWritesItsNumberFormAndPolishWords)
 }
 
 TEST(RemittanceTemplates, EachTemplateHoldsItsPlaceholdersOnce) {
-    std::vector<std::string> names{"#PAYEE#", "#PAYER#", "#AGREEMENT#", "#AMOUNT#",
-                                   "#AMOUNTINWORDS#"};
+    // Names and the title take two rows each; every text its size.
+    std::vector<std::string> names{
+        "#PAYEE1#",     "#PAYEE2#", "#PAYER1#",     "#PAYER2#",        "#AGREEMENT1#",
+        "#AGREEMENT2#", "#AMOUNT#", "#AMOUNTSIZE#", "#AMOUNTINWORDS#", "#AMOUNTINWORDSSIZE#"};
     for (int n = 1; n <= 26; ++n) {
         names.push_back("#AE" + std::to_string(n) + "#");
         names.push_back("#AR" + std::to_string(n) + "#");
@@ -330,16 +348,24 @@ TEST(RemittanceTemplates, EachTemplateHoldsItsPlaceholdersOnce) {
         EXPECT_EQ(Count(blank, name), 1) << name;
         EXPECT_EQ(Count(fillIn, name), 1) << name;
     }
+    for (const char* size : {"#PAYEESIZE#", "#PAYERSIZE#", "#AGREEMENTSIZE#"}) {
+        EXPECT_EQ(Count(blank, size), 2) << size;
+        EXPECT_EQ(Count(fillIn, size), 2) << size;
+    }
     EXPECT_EQ(Count(blank, "#SLIPFOR#"), 1);
     EXPECT_EQ(Count(fillIn, "#SLIPFOR#"), 0);
+    for (const char* letter : {"#BOXW#", "#BOXP#"}) {
+        EXPECT_EQ(Count(blank, letter), 1) << letter;
+        EXPECT_EQ(Count(fillIn, letter), 0) << letter;
+    }
     EXPECT_EQ(Count(blank, "#AE27#") + Count(blank, "#AR27#") + Count(blank, "#CUR4#"), 0);
 }
 
-TEST(RemittanceTemplates, TheFillInLayerIsTheEightTextElementsAlone) {
+TEST(RemittanceTemplates, TheFillInLayerIsTheTextElementsAlone) {
     const std::string& fillIn = GetFillInTemplate();
-    EXPECT_EQ(Count(fillIn, "\r\n"), 7);
-    EXPECT_EQ(Count(fillIn, "\n"), 7);
-    EXPECT_EQ(Count(fillIn, "<div "), 5);
+    EXPECT_EQ(Count(fillIn, "\r\n"), 10);
+    EXPECT_EQ(Count(fillIn, "\n"), 10);
+    EXPECT_EQ(Count(fillIn, "<div "), 8);
     EXPECT_EQ(Count(fillIn, "<table "), 3);
     EXPECT_EQ(Count(fillIn, "border=\"0px\""), 3);
     EXPECT_EQ(Count(fillIn, "border-right"), 0);
@@ -363,8 +389,8 @@ TEST(RemittanceTemplates, TheBlankHoldsEveryPrintedElement) {
     EXPECT_EQ(Count(blank, "\n"), Count(blank, "\r\n"));
     for (const char* element :
          {"bcgcolor=\"ltgray\"", ">nazwa odbiorcy<", ">nazwa odbiorcy c.d.<",
-          ">nr rachunku odbiorcy<", ">kwota<", ">waluta<", "<p fontcolor=\"#808080\">P</p>",
-          "<p fontcolor=\"#808080\">W</p>",
+          ">nr rachunku odbiorcy<", ">kwota<", ">waluta<", "<p fontcolor=\"#808080\">#BOXP#</p>",
+          "<p fontcolor=\"#808080\">#BOXW#</p>",
           ">numer rachunku zleceniodawcy (przelew) / kwota słownie (wpłata)<",
           ">nazwa zleceniodawcy<", ">nazwa zleceniodawcy c.d.<", ">tytułem<", ">tytułem c.d.<",
           ">pieczęć, data i podpis(y) zleceniodawcy<", ">opłata<",
@@ -383,7 +409,7 @@ TEST(RemittanceTemplates, TheBlankHoldsEveryPrintedElement) {
 TEST(RemittanceTemplates, ResourcesSplitAtEveryLineEnd) {
     EXPECT_TRUE(LoadTemplateResource("remittance/no such template").empty());
     const std::vector<std::string> lines = LoadTemplateResource("remittance/fill_in_layer.markup");
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), 11u);
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find('\r'), std::string::npos);
         EXPECT_EQ(line.find('\n'), std::string::npos);

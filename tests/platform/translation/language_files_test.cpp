@@ -67,6 +67,11 @@ std::vector<std::string> Words(const char* list) {
 // What the number texts, the data layer, the query catalogue and the
 // language repair look up in the GUI language.
 const std::map<std::string, std::vector<std::string>> kGuiLookups = {
+    {"QTPRINTDIALOG",
+     Words("Pages PagesHint DoubleSided DoubleSidedOff LongSideBinding ShortSideBinding "
+           "InvalidPages InvalidPagesText PageSetupConflicts PageSetupConflictsText "
+           "AdvancedConflicts AdvancedConflictsText DuplexConflicts DuplexConflictsText "
+           "OptionsConflictText")},
     {"NUMBERS", Words("DecimalSeparator ThousandSeparator Yes No TaxExempt TaxNA TaxUndefined "
                       "TaxExemptOptions TaxNAOptions TaxUndefinedOptions CurrencySignPos "
                       "CurrencyISOCodePos DateFormat TimeFormat Months")},

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,13 +14,19 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/translation/shells.h"
+#include "resources/embedded_resource.h"
 #include "shell/base_form.h"
 #include "shell/date_formats.h"
 #include "shell/interface_locale.h"
@@ -115,6 +123,47 @@ TEST_F(LanguageLoad, QtsOwnTextsFollowTheGuiLanguage) {
     ASSERT_TRUE(GLS_LoadShellMem(kEnglish));
     EXPECT_EQ(CopyEntry(), "&Copy");
     EXPECT_EQ(YesButtonOfABox().remove('&'), "Yes");
+}
+
+// Qt's own Polish catalogue is older than its print dialog and lacks some
+// of its texts ("Pages", "Double Sided Printing"): the interface language
+// gives them, and what the catalogue has stays Qt's.
+TEST_F(LanguageLoad, ThePrintDialogSpeaksTheInterfaceLanguageWhereQtsCatalogueIsSilent) {
+    const struct {
+        const char* file;
+        const char* pages;
+        const char* pagesFrom;
+        const char* doubleSided;
+    } languages[] = {{"lang/pl.lng", "Strony", "Strony od", "Drukowanie dwustronne"},
+                     {"lang/en.lng", "Pages", "Pages from", "Double Sided Printing"}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.file);
+        const std::optional<std::string_view> file = resources::EmbeddedResource(language.file);
+        ASSERT_TRUE(file.has_value());
+        ASSERT_TRUE(GLS_LoadShellMem(*file));
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        const auto* pages = dialog.findChild<QRadioButton*>("pagesRadioButton");
+        const auto* pagesFrom = dialog.findChild<QRadioButton*>("printRange");
+        const auto* doubleSided = dialog.findChild<QGroupBox*>("duplex");
+        ASSERT_NE(pages, nullptr);
+        ASSERT_NE(pagesFrom, nullptr);
+        ASSERT_NE(doubleSided, nullptr);
+        EXPECT_EQ(pages->text(), QString::fromUtf8(language.pages));
+        EXPECT_EQ(pagesFrom->text(), QString::fromUtf8(language.pagesFrom));
+        EXPECT_EQ(doubleSided->title(), QString::fromUtf8(language.doubleSided));
+        dialog.show();
+        // The options shown, for a look at the page range and double-sided
+        // printing.
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text().endsWith(">>"))
+                button->click();
+        SaveScreenshot(&dialog, "print_dialog_" + QString(language.file).mid(5, 2));
+        dialog.hide();
+    }
+    // Only the print dialog's texts: the same English elsewhere stays.
+    EXPECT_TRUE(GLS_LoadShellMem(*resources::EmbeddedResource("lang/pl.lng")));
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "Pages"), "Pages");
 }
 
 TEST_F(LanguageLoad, WindowsInsideTheMdiAreaAreTranslatedToo) {
