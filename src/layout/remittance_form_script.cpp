@@ -199,15 +199,15 @@ void TRemittanceFormScript::WriteBody() {
 void TRemittanceFormScript::WriteSlip(int top, int slip) {
     const TBasicDocumentData& data = DataOf(Document);
     if (PrintOnForm) {
-        // The form lies where the offsets say; where that would put a box
-        // nearer the paper's edge than a printer prints, the whole layer
-        // moves in, so that no value is cut off.
+        // The values go where the offsets say: the pre-printed form, not
+        // this program, decides where its boxes are, and the offsets are the
+        // user's fit of this printer to it, even near the paper's edge. Only
+        // offsets that would put boxes off the paper, where nothing prints,
+        // move the whole layer in, its boxes as far apart as before.
         const double left =
-            std::max(std::min(FormLeft - 7.5, PageWidthMm - kPrinterStripMm - kLayerRightMm),
-                     kPrinterStripMm - kLayerLeftMm);
+            std::max(std::min(FormLeft - 7.5, PageWidthMm - kLayerRightMm), -kLayerLeftMm);
         const double top =
-            std::max(std::min(FormTop - 2.0, PageHeightMm - kPrinterStripMm - kLayerBottomMm),
-                     kPrinterStripMm - kLayerTopMm);
+            std::max(std::min(FormTop - 2.0, PageHeightMm - kLayerBottomMm), -kLayerTopMm);
         AppendMarkup("<div position=\"absolute\" left=\"" + Mm(left) + "\" top=\"" + Mm(top) +
                      "\" width=\"150mm\" height=\"106mm\" negativecoordinatesmode=\"crossing\">");
     } else {

@@ -30,10 +30,15 @@ void ExpectVoucherGolden(const TMarkupLines& lines, const std::string& name) {
 
 // A remittance slip's golden, and every text and rule of it clear of the
 // printer's strips at the paper's edges, none over another.
+// A slip on plain paper keeps clear of the printer's strips; values filled
+// in over a pre-printed form stay on the paper where its boxes are.
 void ExpectSlipGolden(const TMarkupLines& lines, const std::string& name) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::PrinterStrips),
-              std::vector<std::string>{});
+    const bool onForm = name.find("on_form") != std::string::npos;
+    EXPECT_EQ(
+        layouttest::PrintedAreaFaults(lines, onForm ? layouttest::TPrintedArea::Paper
+                                                    : layouttest::TPrintedArea::PrinterStrips),
+        std::vector<std::string>{});
     ExpectGolden(lines, name);
 }
 
@@ -208,7 +213,8 @@ TEST_F(PaymentDocumentGolden, CashDepositOnAPreparedForm) {
 // an amount of eleven digits (its words longer than their row), on plain
 // paper and on a prepared form, as a transfer and a cash deposit, in each
 // document language: each text keeps to its rows, smaller where it must,
-// and no text or rule prints over another or in the printer's strips.
+// and no text or rule prints over another, in the printer's strips (on
+// plain paper) or off the paper (on a prepared form).
 TEST_F(PaymentDocumentGolden, LongTextsKeepToTheirRowsOfBoxes) {
     const std::pair<int, const char*> languages[] = {{translation::kLangPolish, "pl"},
                                                      {translation::kLangEnglish, "en"},
@@ -240,9 +246,10 @@ TEST_F(PaymentDocumentGolden, LongTextsKeepToTheirRowsOfBoxes) {
                     u"Zapłata za faktury FV 140/2026, FV 141/2026 i FV 142/2026 (dostawa maszyn i "
                     u"części zamiennych wraz z montażem i szkoleniem obsługi)";
                 const TMarkupLines lines = Make(form);
-                EXPECT_EQ(
-                    layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::PrinterStrips),
-                    std::vector<std::string>{});
+                EXPECT_EQ(layouttest::PrintedAreaFaults(
+                              lines, onForm ? layouttest::TPrintedArea::Paper
+                                            : layouttest::TPrintedArea::PrinterStrips),
+                          std::vector<std::string>{});
                 // Every word of the texts is printed.
                 const std::string text = layouttest::Joined(lines);
                 for (const char* word :
@@ -261,18 +268,20 @@ TEST_F(PaymentDocumentGolden, LongTextsKeepToTheirRowsOfBoxes) {
             }
 }
 
-// A prepared form whose offsets would put its first or last boxes nearer the
-// paper's edge than a printer prints, or off the paper: the whole layer
-// moves in, its boxes as far apart as before.
-TEST_F(PaymentDocumentGolden, APreparedFormKeepsClearOfThePrintersStrips) {
+// A prepared form's values go where the offsets put them, however near the
+// paper's edge (the form places its boxes, the offsets fit the printer to
+// it); only offsets that would put boxes off the paper move the whole layer
+// in, its boxes as far apart as before.
+TEST_F(PaymentDocumentGolden, APreparedFormFollowsItsOffsetsAndStaysOnThePaper) {
     struct TCase {
         int top, left;
         const char* place;
     };
-    const TCase cases[] = {{2, 7, "left=\"-0.5mm\" top=\"2.85mm\""},
-                           {0, 0, "left=\"-1.15mm\" top=\"2.85mm\""},
+    const TCase cases[] = {{2, 7, "left=\"-0.5mm\" top=\"0mm\""},
+                           {0, 0, "left=\"-7.5mm\" top=\"-2mm\""},
                            {30, 20, "left=\"12.5mm\" top=\"28mm\""},
-                           {1000, 1000, "left=\"61.15mm\" top=\"213.65mm\""}};
+                           {-50, -50, "left=\"-7.5mm\" top=\"-3.5mm\""},
+                           {1000, 1000, "left=\"67.5mm\" top=\"220mm\""}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.top) + " mm, " + std::to_string(c.left) + " mm");
         settings_.RemittancePrintOnForm = true;
@@ -282,7 +291,7 @@ TEST_F(PaymentDocumentGolden, APreparedFormKeepsClearOfThePrintersStrips) {
         FillForm(form);
         const TMarkupLines lines = Make(form);
         EXPECT_NE(layouttest::Joined(lines).find(c.place), std::string::npos);
-        EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::PrinterStrips),
+        EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::Paper),
                   std::vector<std::string>{});
     }
 }

@@ -103,7 +103,7 @@ std::vector<std::string> PrintedAreaFaults(const TMarkupLines& lines,
     const pagemarkup::TMarkupDocument document = pagemarkup::TMarkupDocument::Parse(Joined(lines));
     const pagemarkup::TMarkupNode* pageNode = document.Page();
     const bool margins = area == TPrintedArea::Margins;
-    const double strip = kPrinterStripMm * kUnitsPerMm;
+    const double strip = area == TPrintedArea::Paper ? 0.0 : kPrinterStripMm * kUnitsPerMm;
     const double left = margins ? Padding(pageNode, TAttr::PaddingLeft) : strip;
     const double top = margins ? Padding(pageNode, TAttr::PaddingTop) : strip;
     const double right = margins ? Padding(pageNode, TAttr::PaddingRight) : strip;

@@ -25,9 +25,11 @@ namespace layouttest {
 constexpr double kPrinterStripMm = 6.35;
 
 // Where a printout's lines may stand: between its margins (a cash voucher),
-// or anywhere kPrinterStripMm and more from the paper's edges (a document
-// whose page header and footer stand in the margins).
-enum class TPrintedArea { Margins, PrinterStrips };
+// anywhere kPrinterStripMm and more from the paper's edges (a document
+// whose page header and footer stand in the margins), or anywhere on the
+// paper (values filled in over a pre-printed form, whose boxes the form
+// places).
+enum class TPrintedArea { Margins, PrinterStrips, Paper };
 
 // One description per fault, ""page 1: "Betrag: …" over "Gedruckt mit …""
 // or "page 2: "Unterschrift" outside the printable area (12.3 mm from the

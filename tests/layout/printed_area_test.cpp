@@ -70,7 +70,8 @@ TEST(PrintedArea, FindsTextsOverOneAnotherAndOutsideTheMargins) {
 // out from its golden markup: a cash voucher keeps every line between its
 // margins, an invoice (and every other document and list) may set its page
 // header and footer in the margins, and a remittance slip, which has none,
-// its boxes anywhere, clear of the printer's strips; no page
+// its boxes anywhere, clear of the printer's strips (values filled in over a
+// pre-printed form anywhere on the paper, where the form's boxes are); no page
 // opens with a table's repeated captions over none of its rows.
 TEST(PrintedAreaGoldens, NoReviewedDocumentPrintsOverItselfOrOffThePaper) {
     int checked = 0;
@@ -82,8 +83,9 @@ TEST(PrintedAreaGoldens, NoReviewedDocumentPrintsOverItselfOrOffThePaper) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        const TPrintedArea area = name.find("voucher") != std::string::npos
-                                      ? TPrintedArea::Margins
+        const TPrintedArea area = name.find("voucher") != std::string::npos ? TPrintedArea::Margins
+                                  : name.find("on_form") != std::string::npos
+                                      ? TPrintedArea::Paper
                                       : TPrintedArea::PrinterStrips;
         EXPECT_EQ(PrintedAreaFaults({text.str()}, area), std::vector<std::string>{}) << name;
         EXPECT_EQ(layouttest::PagesOpeningWithBareCaptions({text.str()}),

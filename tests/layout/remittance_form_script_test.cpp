@@ -180,10 +180,8 @@ TEST_F(RemittanceFormScript, OnAPreparedFormOnlyTheFillInLayerIsPlacedByTheOffse
         int top, left;
         const char* frame;
     } cases[] = {
-        // The first row of boxes no nearer the top edge than a printer
-        // prints: at least 2.85 mm down (its boxes 3.5 mm into the layer).
-        {2, 7, "left=\"-0.5mm\" top=\"2.85mm\""},
-        {0, 10, "left=\"2.5mm\" top=\"2.85mm\""},
+        {2, 7, "left=\"-0.5mm\" top=\"0mm\""},
+        {0, 10, "left=\"2.5mm\" top=\"-2mm\""},
         {15, 8, "left=\"0.5mm\" top=\"13mm\""},
     };
     for (const auto& c : cases) {
