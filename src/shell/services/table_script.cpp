@@ -350,7 +350,7 @@ void FitColumnsToPage(TTableScriptParams& params, bool keepFont) {
         double shortEm = 0.0, longEm = 0.0, shortCount = 0.0;
         for (std::size_t c = 0; c < count; ++c) {
             if (shortTexts[c]) {
-                asked[c] -= air;
+                asked[c] = std::max(widest[c], heading[c]) + paddingEm;
                 shortEm += asked[c];
                 shortCount += 1.0;
             } else {
