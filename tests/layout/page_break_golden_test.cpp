@@ -586,8 +586,16 @@ TEST_F(PageBreakGolden, ListReportsInEachInterfaceLanguageAtEverySize) {
         params.FontSize = size;
         params.MarginLeft = params.MarginRight = params.MarginTop = params.MarginBottom = 10;
     };
+    // The interface speaks a language once its texts are loaded: only then
+    // do the captions, the heading and the page's language follow it.
+    const auto speak = [](int language) {
+        translation::TLanguageRecord* record = translation::GUILanguages().FindByCode(language);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(record->Load());
+        ASSERT_TRUE(translation::ActivateGUILang(language));
+    };
     for (const TLanguageCase& language : languages) {
-        ASSERT_TRUE(translation::ActivateGUILang(language.language));
+        speak(language.language);
         const std::string seller =
             GLS_LngStr("BASEOBJECTLISTWND", "ReportSeller", "Zelmora Sp. z o.o.") + ", " +
             GLS_LngStr("BASEOBJECTLISTWND", "ReportNIP", "768-000-24-66");
@@ -668,11 +676,15 @@ TEST_F(PageBreakGolden, ListReportsInEachInterfaceLanguageAtEverySize) {
                 const std::string first = PageText(layout, 1);
                 for (const std::string& line : params->HeadingLines)
                     EXPECT_TRUE(Has(first, line)) << line;
+                // The page in the interface's language.
+                EXPECT_NE(
+                    Joined(params->Output).find(std::string(" lang=\"") + language.code + "\""),
+                    std::string::npos);
                 ExpectGolden(params->Output, golden);
             }
         }
     }
-    ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
+    speak(translation::kLangPolish);
 }
 
 }  // namespace

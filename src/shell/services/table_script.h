@@ -50,7 +50,7 @@ struct TTableScriptParams {
     // the title, shortened where it is longer.
     std::string SheetName;
     // The language of the texts as a language code ("pl", "en"): the XHTML
-    // page declares it.
+    // page and the printed page declare it.
     std::string Language = "pl";
     std::string FontFace = "Arial";
     int32_t FontSize = 10;  // points
