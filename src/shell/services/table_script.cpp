@@ -108,6 +108,19 @@ bool IsBlankPoint(char32_t ch) {
     return ch == U' ' || ch == U'\t' || ch == U'\r' || ch == U'\n';
 }
 
+// The first `count` characters of UTF-8 text (all of a shorter one).
+std::string_view Leading(std::string_view text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u)
+            continue;
+        if (characters == count)
+            return text.substr(0, i);
+        ++characters;
+    }
+    return text;
+}
+
 // The em width of the widest run without a blank.
 double WidestWord(std::string_view text) {
     const std::vector<char32_t> points = CodePoints(text);
@@ -218,8 +231,10 @@ void FitColumnsToPage(TTableScriptParams& params, bool keepFont) {
             sums[c] = params.SummaryRow ? em * kBoldWidth : em;
         else
             widths[c].push_back(em);
-        if (length <= kTwoLineText)
-            twoLines[c] = std::max(twoLines[c], TwoLineWidth(cell));
+        // A longer text takes more lines, each about as long as those of a
+        // text of 60 characters on two: a column of such texts alone still
+        // asks for that width rather than for its caption's only.
+        twoLines[c] = std::max(twoLines[c], TwoLineWidth(Leading(cell, kTwoLineText)));
         words[c] = std::max(words[c], WidestWord(cell));
     }
     // A column's width follows its texts but the one in fifty (at most) that

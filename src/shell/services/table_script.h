@@ -93,7 +93,8 @@ struct TTableScriptParams {
 // (a column of short texts, numbers, dates or codes, asks for its longest
 // text whole; a column of longer texts for the longer line of its longest
 // text of up to 60 characters wrapped into two, so that such a text takes
-// two lines; none for less than its heading's longest word), the widths
+// two lines, a longer text counting with its first 60; none for less than
+// its heading's longest word), the widths
 // estimated from the letters (capitals take a third more than small
 // letters); and when those widths do not fit the sheet at the list's font
 // size, the table (TableFontSize) is set smaller, in the page engine's own
