@@ -120,6 +120,17 @@ std::string LanguageCode(const std::string& language) {
     return code.empty() ? std::string("pl") : code;
 }
 
+// The page's ` lang="xx"`: a list report is written in its own language (the
+// interface's), which need not be the documents' language, and the page
+// engine breaks too wide words at that language's syllables. The active
+// language's attribute when the report's language is no two-letter code.
+std::string PageLanguageAttribute(const TTableScriptParams& params) {
+    const std::string code = LanguageCode(params.Language);
+    if (code.size() == 2 && code[0] >= 'a' && code[0] <= 'z' && code[1] >= 'a' && code[1] <= 'z')
+        return " lang=\"" + code + "\"";
+    return LanguageAttribute();
+}
+
 bool IsKnownKind(TTableScriptType kind) {
     return kind == tsHTML || kind == tsDocRender || kind == tsXLS || kind == tsPDF;
 }
@@ -284,7 +295,7 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
                   "\" height=\"" + Mm(params.PageHeightMm) + "\" padding-left=\"" +
                   Mm(params.MarginLeft) + "\" padding-top=\"" + Mm(params.MarginTop) +
                   "\" padding-right=\"" + Mm(params.MarginRight) + "\" padding-bottom=\"" +
-                  Mm(BottomMargin(params)) + "\"" + LanguageAttribute() + "/>");
+                  Mm(BottomMargin(params)) + "\"" + PageLanguageAttribute(params) + "/>");
     out.push_back("<body>");
     WritePageText(params, params.SecondPageText, params.SecondPageTextLeft,
                   params.SecondPageTextTop, params.SecondPageTextAlign, out);

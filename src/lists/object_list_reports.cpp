@@ -427,7 +427,9 @@ void TObjectListBaseWnd::ExportPdf() {
             params.PageHeightMm = landscape ? GetPdfReportPaperWidth() : GetPdfReportPaperHeight();
             MakeReportTable(params, *dialog, true);
             InitPDFParams(pdf);
-            pdf.Landscape = landscape;
+            // A report that turned its sheet to fit its columns lies so in
+            // this file only; the settings keep the user's orientation.
+            pdf.Landscape = params.PageWidthMm > params.PageHeightMm;
             pdf.PageHeightMm = GetPdfReportPaperHeight();
             pdf.PageWidthMm = GetPdfReportPaperWidth();
             pdf.Resolution = GetPdfReportResolution();

@@ -487,8 +487,9 @@ void TSalesRegisterWnd::FillReportFormat(TTableScriptParams& params) {
     params.MarginRight = GetSalesReportMarginRight();
     params.MarginBottom = GetSalesReportMarginBottom();
     // On paper the register keeps its font: its columns of amounts and
-    // names take an A4 sheet turned sideways when they need it.
-    params.MayTurnPage = params.Kind == tsDocRender;
+    // names take an A4 sheet turned sideways when they need it, in a PDF
+    // file as on the printer.
+    params.MayTurnPage = params.Kind == tsDocRender || params.Kind == tsPDF;
 }
 
 void TSalesRegisterWnd::BeforeMakeTable(TTableScriptParams& params) {

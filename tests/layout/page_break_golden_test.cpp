@@ -569,6 +569,53 @@ TEST_F(PageBreakGolden, ACustomersListSizesItsColumnsToItsTexts) {
     ExpectGolden(params.Output, "customers_list_pages.markup");
 }
 
+// A customers list whose every name is over 60 characters, as companies
+// register them, beside short addresses: the names' column is not squeezed
+// to its caption's width with each name on six lines while the address
+// column stands half empty; a name takes three lines at most, its address
+// two, and no word is set smaller to fit.
+TEST_F(PageBreakGolden, NamesOverSixtyCharactersKeepAColumnOfTheirOwn) {
+    TTableScriptParams params;
+    params.Kind = tsPDF;
+    InitTableScriptParams(params);
+    params.ColCount = 4;
+    params.HeaderRow = true;
+    params.Title = "Zapisani kontrahenci";
+    params.PageWidthMm = 210;
+    params.PageHeightMm = 297;
+    params.FontSize = 9;
+    params.ColWidths = {0.35, 0.35, 0.15, 0.15};
+    params.ColTypes = {0, 0, 0, 0};
+    params.Cells = {"Nazwa",
+                    "Adres",
+                    "NIP",
+                    "PESEL",
+                    "Przedsiębiorstwo Handlowo-Usługowe Kowalski i Wspólnicy Sp. z o.o.",
+                    "ul. Długa 15/3\r\n00-950 Warszawa",
+                    "7740001454",
+                    "",
+                    "Zakłady Mechaniczne Wielkopolska Spółka Produkcyjna Sp. z o.o.",
+                    "ul. Poznańska 124\r\n62-035 Kórnik",
+                    "5260250274",
+                    ""};
+    FitTableToPaper(params);
+    EXPECT_GT(params.ColWidths[0], params.ColWidths[1]);
+    ASSERT_TRUE(MakeTableScript(params));
+    const pagemarkup::TLayoutResult layout = Layout(params.Output);
+    EXPECT_EQ(layouttest::LayoutFaults(params.Output), std::vector<std::string>{});
+    ASSERT_EQ(layout.pages.size(), 1u);
+    for (const pagemarkup::TBox& table : layout.pages[0].sheet.children) {
+        if (table.kind != pagemarkup::TBoxKind::Table)
+            continue;
+        for (std::size_t r = 1; r < table.children.size(); ++r) {
+            const pagemarkup::TBox& row = table.children[r];
+            ASSERT_EQ(row.children.size(), 4u);
+            EXPECT_LE(CellLines(row.children[0]), 3u) << "row " << r;
+            EXPECT_LE(CellLines(row.children[1]), 2u) << "row " << r;
+        }
+    }
+}
+
 // The document register and the customers list as the list windows hand
 // them over, in each interface language at 10, 12 and 14 pt: the seller
 // and, for the register, the month under the title, numbers such as
@@ -620,8 +667,16 @@ TEST_F(PageBreakGolden, ListReportsInEachInterfaceLanguageAtEverySize) {
         params.FontSize = size;
         params.MarginLeft = params.MarginRight = params.MarginTop = params.MarginBottom = 10;
     };
+    // The interface speaks a language once its texts are loaded: only then
+    // do the captions, the heading and the page's language follow it.
+    const auto speak = [](int language) {
+        translation::TLanguageRecord* record = translation::GUILanguages().FindByCode(language);
+        ASSERT_NE(record, nullptr);
+        ASSERT_TRUE(record->Load());
+        ASSERT_TRUE(translation::ActivateGUILang(language));
+    };
     for (const TLanguageCase& language : languages) {
-        ASSERT_TRUE(translation::ActivateGUILang(language.language));
+        speak(language.language);
         const std::string seller =
             GLS_LngStr("BASEOBJECTLISTWND", "ReportSeller", "Zelmora Sp. z o.o.") + ", " +
             GLS_LngStr("BASEOBJECTLISTWND", "ReportNIP", "768-000-24-66");
@@ -702,11 +757,15 @@ TEST_F(PageBreakGolden, ListReportsInEachInterfaceLanguageAtEverySize) {
                 const std::string first = PageText(layout, 1);
                 for (const std::string& line : params->HeadingLines)
                     EXPECT_TRUE(Has(first, line)) << line;
+                // The page in the interface's language.
+                EXPECT_NE(
+                    Joined(params->Output).find(std::string(" lang=\"") + language.code + "\""),
+                    std::string::npos);
                 ExpectGolden(params->Output, golden);
             }
         }
     }
-    ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
+    speak(translation::kLangPolish);
 }
 
 }  // namespace

@@ -578,6 +578,27 @@ TEST(TableScriptWriter, OutsideReadersTakeTheXhtmlPageAndTheWorkbook) {
     EXPECT_EQ(values[2].toObject()["text"].toString(), "12345.67");
 }
 
+// A printed or PDF report declares the language its texts are written in
+// (the interface's, which the report carries), whatever language the
+// documents are printed in: the page engine breaks words by it.
+TEST(TableScriptWriter, PrintedPagesDeclareTheReportsLanguage) {
+    for (const TTableScriptType kind : {tsDocRender, tsPDF}) {
+        for (const auto& [language, attribute] :
+             {std::pair{"EN", " lang=\"en\""}, std::pair{"pl", " lang=\"pl\""},
+              std::pair{"De", " lang=\"de\""}}) {
+            SCOPED_TRACE(language);
+            TTableScriptParams params = Table(kind, 2, {"Name", "City", "Alfa", "Kraków"});
+            params.Language = language;
+            ASSERT_TRUE(MakeTableScript(params));
+            const std::string markup = Joined(params.Output);
+            const std::size_t page = markup.find("<page ");
+            ASSERT_NE(page, std::string::npos);
+            const std::string element = markup.substr(page, markup.find("/>", page) - page);
+            EXPECT_NE(element.find(attribute), std::string::npos) << element;
+        }
+    }
+}
+
 TEST(TableScriptWriter, WorkbookCellTypesByColumnType) {
     const struct {
         uint32_t type;

@@ -148,7 +148,33 @@ bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
     return true;
 }
 
+namespace {
+
+// The printer's paper and page settings as they were before a job, put back
+// when the job ends however it ends: a document that turns or resizes the
+// paper does so for its own job, and the next document (a list laid out on
+// the printer's page) finds the paper the user set.
+class TPrinterPageKeeper {
+  public:
+    explicit TPrinterPageKeeper(QPrinter& printer)
+        : printer_(printer), layout_(printer.pageLayout()), fullPage_(printer.fullPage()) {}
+    ~TPrinterPageKeeper() {
+        printer_.setPageLayout(layout_);
+        printer_.setFullPage(fullPage_);
+    }
+    TPrinterPageKeeper(const TPrinterPageKeeper&) = delete;
+    TPrinterPageKeeper& operator=(const TPrinterPageKeeper&) = delete;
+
+  private:
+    QPrinter& printer_;
+    const QPageLayout layout_;
+    const bool fullPage_;
+};
+
+}  // namespace
+
 bool PrintPages(const TMarkupDocument& document, QPrinter& printer, const TPageCallback& callback) {
+    const TPrinterPageKeeper keeper(printer);
     printer.setFullPage(true);
     TLayoutResult result;
     try {

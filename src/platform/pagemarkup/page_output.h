@@ -71,7 +71,8 @@ bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
 
 // Lays the document out for the printer's paper and prints it, the print job
 // named after the document title. A document that fixes its page size turns
-// the printer's paper to that size and orientation first. Prints the pages
+// the printer's paper to that size and orientation for its job; when the job
+// ends the printer has its paper and page settings as before. Prints the pages
 // from the printer's fromPage() to toPage() when a range is set, else all.
 // Returns false when the callback cancelled: the job is aborted, and a
 // printer that prints to a PDF file leaves no file. Throws EPageOutputError

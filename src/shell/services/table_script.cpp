@@ -108,6 +108,19 @@ bool IsBlankPoint(char32_t ch) {
     return ch == U' ' || ch == U'\t' || ch == U'\r' || ch == U'\n';
 }
 
+// The first `count` characters of UTF-8 text (all of a shorter one).
+std::string_view Leading(std::string_view text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u)
+            continue;
+        if (characters == count)
+            return text.substr(0, i);
+        ++characters;
+    }
+    return text;
+}
+
 // The em width of the widest run without a blank.
 double WidestWord(std::string_view text) {
     const std::vector<char32_t> points = CodePoints(text);
@@ -180,6 +193,7 @@ void FitColumnsToPage(TTableScriptParams& params, bool keepFont) {
     if (params.Cells.size() % count != 0)
         return;
     constexpr std::size_t kTwoLineText = 60;
+    constexpr double kBoldWidth = 1.08;
     constexpr std::size_t kPaperShortText = 16;
     const std::size_t first = params.HeaderRow ? count : 0;
     for (std::size_t i = first; i < params.Cells.size(); ++i)
@@ -204,20 +218,23 @@ void FitColumnsToPage(TTableScriptParams& params, bool keepFont) {
         const std::string& cell = params.Cells[i];
         if (i < first) {
             // Captions are bold: a little wider.
-            heading[c] = WidestWord(cell) * 1.08;
+            heading[c] = WidestWord(cell) * kBoldWidth;
             continue;
         }
         const std::size_t length = Characters(cell);
         longest[c] = std::max(longest[c], length);
         const std::vector<char32_t> points = CodePoints(cell);
         const double em = TextEm(points, 0, points.size());
-        // The last row (the sums) always takes its width.
+        // The last row (the sums) always takes its width; a summary row is
+        // bold, a little wider.
         if (i + count >= params.Cells.size())
-            sums[c] = em;
+            sums[c] = params.SummaryRow ? em * kBoldWidth : em;
         else
             widths[c].push_back(em);
-        if (length <= kTwoLineText)
-            twoLines[c] = std::max(twoLines[c], TwoLineWidth(cell));
+        // A longer text takes more lines, each about as long as those of a
+        // text of 60 characters on two: a column of such texts alone still
+        // asks for that width rather than for its caption's only.
+        twoLines[c] = std::max(twoLines[c], TwoLineWidth(Leading(cell, kTwoLineText)));
         words[c] = std::max(words[c], WidestWord(cell));
     }
     // A column's width follows its texts but the one in fifty (at most) that
@@ -327,11 +344,45 @@ void FitColumnsToPage(TTableScriptParams& params, bool keepFont) {
     // on either side of its longest, as the longer texts take more lines
     // anyway.
     const double air = keepFont ? 1.0 : 0.0;
+    const double paddingEm = kPaddingPoints / params.FontSize;
     for (std::size_t c = 0; c < count; ++c) {
         if (sizedToTexts)
-            asked[c] = fitted[c] + kPaddingPoints / params.FontSize + (shortTexts[c] ? air : 0.0);
+            asked[c] = fitted[c] + paddingEm + (shortTexts[c] ? air : 0.0);
         else if (shortTexts[c])
-            asked[c] = keepFont ? std::max(widest[c] + air, heading[c]) : 1.0;
+            asked[c] = keepFont ? std::max(widest[c] + air, heading[c]) + paddingEm : 1.0;
+        else if (keepFont)
+            asked[c] += paddingEm;
+    }
+    // The page engine scales the shares to the page's width. A table that
+    // keeps its font on a page too narrow for its longer texts on two lines
+    // gives its short texts (amounts, dates, numbers) their whole width at
+    // the table's size first, then the longer texts up to their two lines,
+    // and what is left as air beside the short texts: scaled in proportion
+    // with the others, the amounts would lose their room and the engine
+    // would set the whole table a size smaller to fit them.
+    if (keepFont && !sizedToTexts) {
+        const double roomEm = room / (size * kMmPerPoint);
+        double shortEm = 0.0, longEm = 0.0, shortCount = 0.0;
+        for (std::size_t c = 0; c < count; ++c) {
+            if (shortTexts[c]) {
+                asked[c] = std::max(widest[c], heading[c]) + paddingEm;
+                shortEm += asked[c];
+                shortCount += 1.0;
+            } else {
+                longEm += asked[c];
+            }
+        }
+        const double left = roomEm - shortEm;
+        if (longEm > 0.0 && left > 0.0 && left < longEm) {
+            for (std::size_t c = 0; c < count; ++c)
+                if (!shortTexts[c])
+                    asked[c] *= left / longEm;
+        } else if (shortCount > 0.0) {
+            const double spare = std::min(air, std::max(0.0, left - longEm) / shortCount);
+            for (std::size_t c = 0; c < count; ++c)
+                if (shortTexts[c])
+                    asked[c] += spare;
+        }
     }
     params.ColWidths = std::move(asked);
     // A short text ("FV 17/2011", "28 Feb 2011") stays on one line.

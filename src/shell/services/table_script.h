@@ -50,7 +50,7 @@ struct TTableScriptParams {
     // the title, shortened where it is longer.
     std::string SheetName;
     // The language of the texts as a language code ("pl", "en"): the XHTML
-    // page declares it.
+    // page and the printed page declare it.
     std::string Language = "pl";
     std::string FontFace = "Arial";
     int32_t FontSize = 10;  // points
@@ -93,7 +93,8 @@ struct TTableScriptParams {
 // (a column of short texts, numbers, dates or codes, asks for its longest
 // text whole; a column of longer texts for the longer line of its longest
 // text of up to 60 characters wrapped into two, so that such a text takes
-// two lines; none for less than its heading's longest word), the widths
+// two lines, a longer text counting with its first 60; none for less than
+// its heading's longest word), the widths
 // estimated from the letters (capitals take a third more than small
 // letters); and when those widths do not fit the sheet at the list's font
 // size, the table (TableFontSize) is set smaller, in the page engine's own

@@ -650,6 +650,46 @@ TEST_F(RenderJobs, LandscapePrinterGivesLandscapePdfParams) {
     ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
 }
 
+// A document that turns the paper (a register lying sideways) does so for
+// its own print job: the list printed after it through the same seam is laid
+// out on the printer's upright page, and comes out upright.
+TEST_F(RenderJobs, APrintOnATurnedSheetLeavesTheNextListUpright) {
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFromTo(0, 0);
+    TDocumentOutput* output = DocumentOutput();
+    ASSERT_NE(output, nullptr);
+    std::string turned = PagesMarkup(1, "Rejestr sprzeda\xC5\xBCy VAT");
+    const std::size_t page = turned.find("<page ");
+    ASSERT_NE(page, std::string::npos);
+    turned.replace(page, turned.find("/>", page) + 2 - page,
+                   "<page autodimensions=\"off\" width=\"297mm\" height=\"210mm\" "
+                   "padding=\"10mm\" fontface=\"Arial\" fontsize=\"8\"/>");
+    TTableScriptParams before;
+    before.Kind = tsDocRender;
+    output->InitTableScriptParams(before);
+    ASSERT_LT(before.PageWidthMm, before.PageHeightMm);
+    const QString registerFile = dir_.filePath(QStringLiteral("rejestr.pdf"));
+    printer.setOutputFileName(registerFile);
+    ASSERT_TRUE(output->PrintDocument(Lines(turned), false));
+    EXPECT_EQ(PdfInfo(registerFile, QStringLiteral("Page size")),
+              QStringLiteral("842 x 595 pts (A4)"));
+
+    TTableScriptParams list;
+    list.Kind = tsDocRender;
+    output->InitTableScriptParams(list);
+    EXPECT_EQ(list.PageWidthMm, before.PageWidthMm);
+    EXPECT_EQ(list.PageHeightMm, before.PageHeightMm);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    const QString listFile = dir_.filePath(QStringLiteral("kontrahenci.pdf"));
+    printer.setOutputFileName(listFile);
+    ASSERT_TRUE(output->PrintDocument(Lines(PagesMarkup(1)), false));
+    EXPECT_EQ(PdfInfo(listFile, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
 TEST_F(RenderJobs, AJobStartedInsideARunningJobReturnsAtOnce) {
     const QString outer = dir_.filePath(QStringLiteral("zewnetrzny.pdf"));
     const QString inner = dir_.filePath(QStringLiteral("wewnetrzny.pdf"));

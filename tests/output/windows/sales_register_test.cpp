@@ -97,9 +97,10 @@ class TRecordingOutput : public TDocumentOutput {
         previewed.push_back(markup);
         return 0;
     }
-    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string&, TPDFParams&,
+    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string&, TPDFParams& params,
                            bool) override {
         pdfs.push_back(markup);
+        pdfParams.push_back(params);
         return true;
     }
     void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
@@ -117,6 +118,7 @@ class TRecordingOutput : public TDocumentOutput {
     QPrinter printer;
     std::vector<TTableScriptParams> tables;
     std::vector<TMarkupLines> printed, previewed, pdfs;
+    std::vector<TPDFParams> pdfParams;
 };
 
 // The services' message boxes: noted, answered with Yes.
@@ -1366,6 +1368,121 @@ TEST_F(SalesRegisterTest, LargeAmountsPrintAtTheRegistersFontWithRoomAroundThem)
                   std::string::npos);
         layouttest::ExpectGolden(markup, golden);
     }
+    switchTo(translation::kLangEnglish);
+}
+
+namespace {
+
+// The least and the largest size, in points, at which the pages of `markup`
+// set an amount ("1 234 567,89", "1,234,567.89").
+std::pair<double, double> AmountSizes(const TMarkupLines& markup) {
+    EnsureGuiApp();
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(layouttest::Joined(markup)));
+    static const QRegularExpression kAmount(
+        QStringLiteral("^\\d{1,3}([ \\x{00A0},]\\d{3})*[,.]\\d\\d$"));
+    std::pair<double, double> sizes{1000.0, 0.0};
+    const std::function<void(const pagemarkup::TBox&)> walk = [&](const pagemarkup::TBox& box) {
+        for (const pagemarkup::TTextLine& line : box.lines)
+            for (const pagemarkup::TTextRun& run : line.runs) {
+                if (!kAmount.match(run.text.trimmed()).hasMatch())
+                    continue;
+                const double size =
+                    layout.fonts[static_cast<std::size_t>(run.font)].font.pointSizeF();
+                sizes = {std::min(sizes.first, size), std::max(sizes.second, size)};
+            }
+        for (const pagemarkup::TBox& child : box.children)
+            walk(child);
+    };
+    for (const pagemarkup::TLayoutPage& page : layout.pages)
+        walk(page.sheet);
+    return sizes;
+}
+
+}  // namespace
+
+// A month of twelve sales of one to seven million net to companies with long
+// names, its sums of eight figures: printed and saved as PDF in Polish and in
+// English, the register keeps its font (8 pt) on an A4 sheet turned sideways,
+// and every amount, the bold sums too, stands whole at that size with room
+// between it and its cell's lines. The PDF lies as the print does, and the
+// PDF page settings are left as they were.
+TEST_F(SalesRegisterTest, AMonthOfMillionsPrintsAndSavesAtTheRegistersFontOnATurnedSheet) {
+    static const TCustomerInput kBuyers[] = {
+        {u"Przedsiębiorstwo Handlowo-Usługowe Kowalski i Wspólnicy Sp. z o.o.",
+         u"ul. Długa 15/3\r\n00-950 Warszawa", u"7740001454"},
+        {u"Zakłady Mechaniczne Wielkopolska Spółka Produkcyjna Sp. z o.o.",
+         u"ul. Poznańska 124\r\n62-035 Kórnik", u"5260250274"},
+        {u"Hurtownia Materiałów Budowlanych i Instalacyjnych Nowak Sp. z o.o.",
+         u"ul. Średzka 7\r\n61-001 Poznań", u"7740001454"},
+        {u"Centrum Logistyczno-Magazynowe Pomorze Sp. z o.o.", u"ul. Portowa 2\r\n80-001 Gdańsk",
+         u"5260250274"},
+        {u"Spółdzielnia Mleczarsko-Owocowo-Warzywna Mazowsze Sp. z o.o.",
+         u"ul. Rolna 9\r\n05-800 Pruszków", u"7740001454"},
+        {u"Zakład Remontowo-Budowlany Adam Kowalski i Synowie Sp. z o.o.",
+         u"ul. Krótka 6\r\n00-100 Warszawa", u"7740001454"},
+    };
+    const std::pair<const char*, const char*> amounts[] = {
+        {"1234567.89", "1518518.50"}, {"2345678.90", "2885185.05"}, {"6913578.02", "8503700.96"},
+        {"987654.32", "1214814.81"},  {"3333333.33", "4100000.00"}, {"1234567.89", "1518518.50"},
+        {"2234567.89", "2748518.50"}, {"3234567.89", "3978518.50"}, {"4234567.89", "5208518.50"},
+        {"5234567.89", "6438518.50"}, {"6234567.89", "7668518.50"}, {"7234567.89", "8898518.50"},
+    };
+    for (std::size_t i = 0; i < std::size(amounts); ++i) {
+        TDocumentInput input;
+        input.Number = u"FV/" + textconv::Utf8ToUtf16(std::to_string(i + 1)) + u"/03/2011";
+        input.VatDate = "2011-03-16";
+        input.Lines = {{23, amounts[i].first, amounts[i].second}};
+        input.Buyer = &kBuyers[std::min(i, std::size(kBuyers) - 1)];
+        Store(input, input.VatDate);
+    }
+    const auto switchTo = [](int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    };
+    const bool pdfLandscape = GetPdfReportLandscape();
+    // Amounts, dates and numbers as the program writes them in each
+    // language ("1,234,567.89" in English).
+    const TNumberConventions* separators = SetNumberConventions(&InterfaceNumberConventions());
+    for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
+        switchTo(language);
+        DestroyKeptWindows();
+        ChooseMonth(3, 2011);
+        auto window = Open();
+        Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+        Report(window->APdf, "TPdfSalesReportWnd", AllColumns(), false, "millions.pdf");
+        ASSERT_GE(output->tables.size(), 2u);
+        ASSERT_FALSE(output->printed.empty());
+        ASSERT_FALSE(output->pdfs.empty());
+        ASSERT_FALSE(output->pdfParams.empty());
+        const struct {
+            const char* kind;
+            const TTableScriptParams& table;
+            const TMarkupLines& markup;
+        } outputs[] = {
+            {"printed", output->tables[output->tables.size() - 2], output->printed.back()},
+            {"pdf", output->tables.back(), output->pdfs.back()},
+        };
+        for (const auto& made : outputs) {
+            SCOPED_TRACE(std::string(made.kind) +
+                         (language == translation::kLangPolish ? " pl" : " en"));
+            EXPECT_EQ(made.table.PageWidthMm, 297);
+            EXPECT_EQ(made.table.PageHeightMm, 210);
+            EXPECT_EQ(made.table.TableFontSize, 0.0);
+            EXPECT_EQ(layouttest::LayoutFaults(made.markup, 0.45), std::vector<std::string>{});
+            const auto [least, largest] = AmountSizes(made.markup);
+            EXPECT_NEAR(least, 8.0, 0.05);
+            EXPECT_NEAR(largest, 8.0, 0.05);
+        }
+        // The sheet turned for this PDF only: the writer is told, the
+        // settings keep the user's choice.
+        EXPECT_TRUE(output->pdfParams.back().Landscape);
+        EXPECT_EQ(GetPdfReportLandscape(), pdfLandscape);
+        EXPECT_EQ(output->pdfs.back(), output->printed.back());
+    }
+    SetNumberConventions(separators);
+    SetInterfaceConventions(TInterfaceConventions());
     switchTo(translation::kLangEnglish);
 }
 

@@ -314,9 +314,19 @@ TEST(PrinterOutput, FixedPageTurnsThePaperAndCancelLeavesNoFile) {
     const std::string landscape = ThreePages(
         "<page autodimensions=\"off\" adjustpadding=\"on\" width=\"297mm\" height=\"210mm\" "
         "padding=\"10mm\" fontface=\"Arial\" fontsize=\"10\"/>");
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    const QPageLayout before = printer.pageLayout();
     ASSERT_TRUE(PrintPages(Parse(landscape), printer));
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
-    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    // The turn belongs to that job: the printer keeps the paper it had,
+    // upright, and the next document that takes the printer's page gets it.
+    EXPECT_TRUE(printer.pageLayout().isEquivalentTo(before));
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_FALSE(printer.fullPage());
+    const QString next = dir.filePath(QStringLiteral("nastepna.pdf"));
+    printer.setOutputFileName(next);
+    ASSERT_TRUE(PrintPages(Parse(ThreePages()), printer));
+    EXPECT_EQ(PdfInfo(next, QStringLiteral("Page size")), QStringLiteral("420 x 595 pts (A5)"));
 
     QTemporaryDir other;
     QPrinter cancelled(QPrinter::HighResolution);
