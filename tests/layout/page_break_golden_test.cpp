@@ -518,11 +518,9 @@ std::size_t CellLines(const pagemarkup::TBox& cell) {
     return lines;
 }
 
-// A customers list as the list window hands it over (name, address on two
-// lines in the store, NIP, PESEL), on portrait A4 at 10 pt, sized to its
-// texts: every address prints on one line, and so does every row whose
-// name is not one of the long ones; the columns take the page's width.
-TEST_F(PageBreakGolden, ACustomersListSizesItsColumnsToItsTexts) {
+// A customers list as the list window hands it over (name, address, NIP,
+// PESEL) on portrait A4 as a PDF, its captions in Cells and no rows yet.
+TTableScriptParams CustomersListParams(int fontSize) {
     TTableScriptParams params;
     params.Kind = tsPDF;
     InitTableScriptParams(params);
@@ -531,12 +529,21 @@ TEST_F(PageBreakGolden, ACustomersListSizesItsColumnsToItsTexts) {
     params.Title = "Zapisani kontrahenci";
     params.PageWidthMm = 210;
     params.PageHeightMm = 297;
-    params.FontSize = 10;
-    params.MarginLeft = params.MarginRight = params.MarginTop = params.MarginBottom = 10;
+    params.FontSize = fontSize;
     params.ColWidths = {0.35, 0.35, 0.15, 0.15};
     params.ColTypes = {0, 0, 0, 0};
-    params.PageNumberText = u"Strona %s z %s";
     params.Cells = {"Nazwa", "Adres", "NIP", "PESEL"};
+    return params;
+}
+
+// A customers list as the list window hands it over (name, address on two
+// lines in the store, NIP, PESEL), on portrait A4 at 10 pt, sized to its
+// texts: every address prints on one line, and so does every row whose
+// name is not one of the long ones; the columns take the page's width.
+TEST_F(PageBreakGolden, ACustomersListSizesItsColumnsToItsTexts) {
+    TTableScriptParams params = CustomersListParams(10);
+    params.MarginLeft = params.MarginRight = params.MarginTop = params.MarginBottom = 10;
+    params.PageNumberText = u"Strona %s z %s";
     const std::string names[] = {"Przedsiębiorstwo Handlowo-Usługowe \"Kowalski\" Jan Kowalski",
                                  "Alfa sp. z o.o.", "Zakład Stolarski Jan Nowak",
                                  "Hurtownia Spożywcza Żuraw s.c."};
@@ -575,29 +582,12 @@ TEST_F(PageBreakGolden, ACustomersListSizesItsColumnsToItsTexts) {
 // column stands half empty; a name takes three lines at most, its address
 // two, and no word is set smaller to fit.
 TEST_F(PageBreakGolden, NamesOverSixtyCharactersKeepAColumnOfTheirOwn) {
-    TTableScriptParams params;
-    params.Kind = tsPDF;
-    InitTableScriptParams(params);
-    params.ColCount = 4;
-    params.HeaderRow = true;
-    params.Title = "Zapisani kontrahenci";
-    params.PageWidthMm = 210;
-    params.PageHeightMm = 297;
-    params.FontSize = 9;
-    params.ColWidths = {0.35, 0.35, 0.15, 0.15};
-    params.ColTypes = {0, 0, 0, 0};
-    params.Cells = {"Nazwa",
-                    "Adres",
-                    "NIP",
-                    "PESEL",
-                    "Przedsiębiorstwo Handlowo-Usługowe Kowalski i Wspólnicy Sp. z o.o.",
-                    "ul. Długa 15/3\r\n00-950 Warszawa",
-                    "7740001454",
-                    "",
-                    "Zakłady Mechaniczne Wielkopolska Spółka Produkcyjna Sp. z o.o.",
-                    "ul. Poznańska 124\r\n62-035 Kórnik",
-                    "5260250274",
-                    ""};
+    TTableScriptParams params = CustomersListParams(9);
+    params.Cells.insert(params.Cells.end(),
+                        {"Przedsiębiorstwo Handlowo-Usługowe Kowalski i Wspólnicy Sp. z o.o.",
+                         "ul. Długa 15/3\r\n00-950 Warszawa", "7740001454", "",
+                         "Zakłady Mechaniczne Wielkopolska Spółka Produkcyjna Sp. z o.o.",
+                         "ul. Poznańska 124\r\n62-035 Kórnik", "5260250274", ""});
     FitTableToPaper(params);
     EXPECT_GT(params.ColWidths[0], params.ColWidths[1]);
     ASSERT_TRUE(MakeTableScript(params));
