@@ -28,9 +28,6 @@ class TSeqNoTemplatesWnd : public QDialog, public TBaseForm, public TSeqNoTempla
     explicit TSeqNoTemplatesWnd(QWidget* parent = nullptr);
     ~TSeqNoTemplatesWnd() override;
 
-    // The document kind of each item of CBDocumentType, in item order.
-    static const int kKinds[12];
-
     // Backup list := copy of the working list.
     void Backup();
     // Working list := copy of the backup list.

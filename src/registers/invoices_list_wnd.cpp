@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "editors/invoice_base_wnd.h"
@@ -27,6 +28,7 @@
 #include "lists/obj_list_side_panel_frame.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "model/document_kind.h"
 #include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -52,24 +54,46 @@ namespace {
 
 constexpr uint32_t kProductsField = 157;
 
-// Caption and report-title keys by kind.
+// Caption and report-title keys of the register showing one kind, or all
+// kinds (a value that is no kind, 0).
 struct TKindTexts {
     const char* Caption;
     const char* ReportTitle;
 };
-constexpr TKindTexts kKindTexts[] = {
-    {"Caption", "ReportTitle"},
-    {"CaptionVAT", "ReportTitleVAT"},
-    {"CaptionVATMP", "ReportTitleVATMP"},
-    {"CaptionVATRR", "ReportTitleVATRR"},
-    {"CaptionNote", "ReportTitleNote"},
-    {"CaptionCrt", "ReportTitleCrt"},
-    {"CaptionProforma", "ReportTitleProforma"},
-    {"CaptionReceipt", "ReportTitleReceipt"},
-    {"CaptionInternal", "ReportTitleInternal"},
-    {"CaptionMargin", "ReportTitleMargin"},
-    {"CaptionDaily", "ReportTitleDaily"},
-};
+constexpr TKindTexts kAllKindsTexts = {"Caption", "ReportTitle"};
+constexpr TKindTexts KindTextsOf(int listed) {
+    const std::optional<TDocumentKind> kind =
+        listed > 0 ? DocumentKindOf(static_cast<uint32_t>(listed)) : std::nullopt;
+    if (!kind)
+        return kAllKindsTexts;
+    switch (*kind) {
+        case kDocVat:
+            return {"CaptionVAT", "ReportTitleVAT"};
+        case kDocVatMp:
+            return {"CaptionVATMP", "ReportTitleVATMP"};
+        case kDocVatRR:
+            return {"CaptionVATRR", "ReportTitleVATRR"};
+        case kDocCorrectionNote:
+            return {"CaptionNote", "ReportTitleNote"};
+        case kDocCorrectionInvoice:
+            return {"CaptionCrt", "ReportTitleCrt"};
+        case kDocProForma:
+            return {"CaptionProforma", "ReportTitleProforma"};
+        case kDocReceipt:
+            return {"CaptionReceipt", "ReportTitleReceipt"};
+        case kDocInternal:
+            return {"CaptionInternal", "ReportTitleInternal"};
+        case kDocMargin:
+            return {"CaptionMargin", "ReportTitleMargin"};
+        case kDocDailyReport:
+            return {"CaptionDaily", "ReportTitleDaily"};
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            break;  // not in this register
+    }
+    return kAllKindsTexts;
+}
 
 }  // namespace
 
@@ -367,7 +391,7 @@ void TInvoicesListWnd::UpdateCaption() {
     // The documents of the kind shown (of every kind for "all").
     StoredCount = RequestSaleDocumentCount(kind);
     const std::string text = GLS_LngStr(
-        kInvoicesListSection, kKindTexts[kind >= 0 && kind <= 10 ? kind : 0].Caption,
+        kInvoicesListSection, KindTextsOf(kind).Caption,
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
         2);
     SetCaption(QString::fromStdString(text));
@@ -385,7 +409,7 @@ void TInvoicesListWnd::PrepareReportWnd(TListReportDialog& dialog) {
     TObjectListBaseWnd::PrepareReportWnd(dialog);
     FReportWnd = dynamic_cast<QWidget*>(&dialog);
     const int kind = GetKind();
-    dialog.SetReportTitle(Text(kKindTexts[kind >= 0 && kind <= 10 ? kind : 0].ReportTitle));
+    dialog.SetReportTitle(Text(KindTextsOf(kind).ReportTitle));
 }
 
 // --- Opening and creating documents ---

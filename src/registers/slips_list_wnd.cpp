@@ -10,9 +10,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "database/payment_queries.h"
 #include "editors/option_frames.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
@@ -30,6 +32,7 @@
 #include "lists/obj_list_side_panel_frame.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "model/document_kind.h"
 #include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -53,26 +56,40 @@ constexpr uint32_t kSlipTitleField = 785;
 constexpr uint32_t kSlipCurrencyField = 786;
 constexpr uint32_t kSlipCustomerField = 787;
 
-// Query and object type of a combo kind.
+// Query, object type and caption key of the list showing one kind, or all
+// payment documents (0, or a value that is no payment document's kind).
 struct TKindQuery {
-    int Kind;
     int32_t QueryId;
     int32_t ObjectType;
     const char* Caption;
 };
-constexpr TKindQuery kKindQueries[] = {
-    {0, 47, 0, "Caption"},
-    {11, 44, ObjectType::kPaymentReceipt, "CaptionKP"},
-    {12, 45, ObjectType::kPaymentReceipt, "CaptionKW"},
-    {13, 46, ObjectType::kRemittanceForm, "CaptionRemittance"},
-};
-
-const TKindQuery& QueryOfKind(int kind) {
-    for (const TKindQuery& entry : kKindQueries) {
-        if (entry.Kind == kind)
-            return entry;
+constexpr TKindQuery kAllSlipsQuery = {Dbstorage::QueryKind::kPaymentDocuments, 0, "Caption"};
+TKindQuery QueryOfKind(int listed) {
+    const std::optional<TDocumentKind> kind =
+        listed > 0 ? DocumentKindOf(static_cast<uint32_t>(listed)) : std::nullopt;
+    if (!kind)
+        return kAllSlipsQuery;
+    const auto type = static_cast<int32_t>(DocumentKindToTypeId(*kind));
+    switch (*kind) {
+        case kDocKP:
+            return {Dbstorage::QueryKind::kIncomingVouchers, type, "CaptionKP"};
+        case kDocKW:
+            return {Dbstorage::QueryKind::kOutgoingVouchers, type, "CaptionKW"};
+        case kDocRemittance:
+            return {Dbstorage::QueryKind::kRemittanceForms, type, "CaptionRemittance"};
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+            break;  // not in this list
     }
-    return kKindQueries[0];
+    return kAllSlipsQuery;
 }
 
 // Width shares of the nine shown columns (number, issue date, recipient,
@@ -219,7 +236,7 @@ void TSlipsListWnd::ApplyViewMode() {
 }
 
 void TSlipsListWnd::ApplyKindLayout() {
-    const TKindQuery& kind = QueryOfKind(GetKind());
+    const TKindQuery kind = QueryOfKind(GetKind());
     SelectResultFrame->HiddenColumns = {kObjectTypeField, kDocumentKindField, kParentDocumentField,
                                         kPaymentDocumentIdField, kSlipCustomerField};
     SelectResultFrame->SetWidthRatios(kShares);

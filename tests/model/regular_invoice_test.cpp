@@ -6,12 +6,14 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "invoice_builder.h"
 #include "model/correction_invoice.h"
+#include "model/document_types.h"
 #include "model/money_arithmetic.h"
 #include "model/payment.h"
 #include "model/payment_terms.h"
@@ -271,6 +273,36 @@ TEST(DocumentKinds, TypeCodesAndClassifications) {
     ASSERT_EQ(kAllDocumentKinds.size(), 13u);
     for (size_t i = 0; i < kAllDocumentKinds.size(); ++i)
         EXPECT_EQ(StoredKind(kAllDocumentKinds[i]), i + 1);
+}
+
+TEST(DocumentKinds, ASetOfKindsHoldsEveryKindAndNothingElse) {
+    const TDocumentTypes all = TDocumentTypes::AllKinds();
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        SCOPED_TRACE(kind);
+        EXPECT_TRUE(all.Contains(StoredKind(kind)));
+        TDocumentTypes one;
+        one.AssignList("0;" + std::to_string(StoredKind(kind)) + ";99");
+        EXPECT_TRUE(one.Contains(StoredKind(kind)));
+        for (const TDocumentKind other : kAllDocumentKinds)
+            EXPECT_EQ(one.Contains(StoredKind(other)), other == kind);
+    }
+    const auto beyond = static_cast<uint32_t>(kDocumentKindCount + 1);
+    TDocumentTypes none;
+    none.Include(0);
+    none.Include(beyond);
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_FALSE(all.Contains(0));
+    EXPECT_FALSE(all.Contains(beyond));
+}
+
+TEST(DocumentKinds, PlacesOrderTheKindsTheyPlaceAndLeaveOutTheOthers) {
+    // Placed backwards from the last kind; every other kind left out.
+    const std::vector<TDocumentKind> placed = KindsInPlaceOrder([](TDocumentKind kind) {
+        return StoredKind(kind) % 2 == 0 ? 100 - static_cast<int>(StoredKind(kind)) : -1;
+    });
+    ASSERT_EQ(placed.size(), kDocumentKindCount / 2);
+    for (size_t i = 1; i < placed.size(); ++i)
+        EXPECT_GT(StoredKind(placed[i - 1]), StoredKind(placed[i]));
 }
 
 // --- Corrections ---

@@ -7,10 +7,12 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
+#include "model/document_kind.h"
 #include "platform/pagemarkup/text_cipher.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
+#include "shell/settings/serial_no_templates.h"
 #include "shell/settings/settings_sections.h"
 
 namespace {
@@ -137,12 +139,9 @@ TMySettings::TMySettings()
       MessageTemplates(std::make_unique<TMessageTemplates>()),
       AdFooter(GetDefaultAdFooter()) {
     const std::string suffix = "/#MM#/#RRRR#";
-    const std::pair<int, const char*> kinds[] = {
-        {1, "FV/"}, {2, "FV/"}, {3, "FR/"}, {9, "M/"},    {7, "R/"},   {5, "FK/"},
-        {4, "N/"},  {6, "PF/"}, {8, "FW/"}, {10, "DZS/"}, {11, "KP/"}, {12, "KW/"},
-    };
-    for (const auto& [kind, prefix] : kinds)
-        SerialNoTemplates->Add(kind, prefix, suffix, 0);
+    for (const TDocumentKind kind : NumberedKinds())
+        SerialNoTemplates->Add(static_cast<int>(StoredKind(kind)), DefaultSerialPrefix(kind),
+                               suffix, 0);
     AddBuiltInMessageTemplates(*MessageTemplates);
     SetDefaultInvoiceMatrix();
     SetDefaultAlignments();
@@ -263,7 +262,10 @@ void TMySettings::LoadSeller(const TIniFile& file) {
 void TMySettings::LoadInvoiceDefaults(const TIniFile& file) {
     Place = file.ReadString(kInvoiceSection, "Place", Place);
     // Kinds 11 to 13 have no new document of their own.
-    Type = Within(file.ReadInteger(kInvoiceSection, "Type", Type), 1, 10, 1);
+    // Any sale document's kind; another value leaves the VAT invoice.
+    Type = file.ReadInteger(kInvoiceSection, "Type", Type);
+    if (Type <= 0 || !IsInvoiceKind(static_cast<TDocumentKind>(Type)))
+        Type = static_cast<int>(StoredKind(kDocVat));
     ContinuousSale = file.ReadBool(kInvoiceSection, "ContinuousSale", ContinuousSale);
     Currency = Within(file.ReadInteger(kInvoiceSection, "Currency", Currency), 1, 150, 1);
     Teritoriality =
@@ -311,7 +313,8 @@ void TMySettings::LoadHints(const TIniFile& file) {
 
 void TMySettings::LoadSerials(const TIniFile& file) {
     SerialNoMode = Within(file.ReadInteger(kSerials, "SerialNoMode", SerialNoMode), 0, 2, 0);
-    for (int kind = 1; kind <= 13; ++kind) {
+    for (const TDocumentKind documentKind : kAllDocumentKinds) {
+        const int kind = static_cast<int>(StoredKind(documentKind));
         const std::string prefixKey = SerialKey(kind, "Prefix");
         const std::string suffixKey = SerialKey(kind, "Suffix");
         const std::string widthKey = SerialKey(kind, "LPadding");

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "model/document_kind.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
+#include "shell/settings/serial_no_templates.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
@@ -383,6 +386,37 @@ TEST(MySettingsTest, EverythingComesBackAfterASaveAndALoad) {
 
     // Written, loaded and written again without a change: the same bytes.
     EXPECT_EQ(SavedText(loaded, saved), saved);
+}
+
+TEST(MySettingsTest, EveryNumberedKindHasATemplateThatComesBackAfterASaveAndALoad) {
+    TMySettings settings;
+    // New settings hold one template per numbered kind, in the window's order.
+    const std::vector<TDocumentKind> numbered = NumberedKinds();
+    ASSERT_EQ(settings.SerialNoTemplates->Count(), static_cast<int>(numbered.size()));
+    for (size_t i = 0; i < numbered.size(); ++i) {
+        const TSerialNoTemplate& item =
+            *settings.SerialNoTemplates->getPointer(static_cast<int>(i));
+        EXPECT_EQ(item.DocumentType, static_cast<int>(StoredKind(numbered[i])));
+        EXPECT_EQ(item.Prefix, DefaultSerialPrefix(numbered[i]));
+    }
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        SCOPED_TRACE(kind);
+        TSerialNoTemplate* item = settings.SerialNoTemplates->FindByType(StoredKind(kind));
+        ASSERT_EQ(item != nullptr, DefaultSerialPrefix(kind) != nullptr);
+        if (item == nullptr)
+            continue;
+        item->Prefix = "K" + std::to_string(StoredKind(kind)) + "/";
+        item->Width = static_cast<int>(StoredKind(kind));
+    }
+    TMySettings loaded;
+    LoadText(loaded, SavedText(settings));
+    for (const TDocumentKind kind : NumberedKinds()) {
+        SCOPED_TRACE(kind);
+        const TSerialNoTemplate* item = loaded.SerialNoTemplates->FindByType(StoredKind(kind));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Prefix, "K" + std::to_string(StoredKind(kind)) + "/");
+        EXPECT_EQ(item->Width, static_cast<int>(StoredKind(kind)));
+    }
 }
 
 TEST(MySettingsTest, ThePasswordIsStoredEncipheredInWholeBlocks) {
