@@ -29,7 +29,6 @@
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/document_kind.h"
-#include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/delete_dependents.h"
@@ -93,6 +92,44 @@ constexpr TKindTexts KindTextsOf(int listed) {
             break;  // not in this register
     }
     return kAllKindsTexts;
+}
+
+// The entry of the kind in the "new document" menu: its place (-1: not
+// offered), action name, default text and whether a separator comes first.
+struct TNewEntry {
+    int Place;
+    const char* Name;
+    const char* Text;
+    bool SeparatorBefore;
+};
+TNewEntry NewEntryOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return {0, "ANewVAT", "Faktura VAT", false};
+        case kDocVatMp:
+            return {1, "ANewVATMP", "Faktura VAT MP", false};
+        case kDocVatRR:
+            return {2, "ANewVATRR", "Faktura VAT RR", false};
+        case kDocMargin:
+            return {3, "ANewMargin", "Faktura VAT marża", false};
+        case kDocReceipt:
+            return {4, "ANewReceipt", "Rachunek", false};
+        case kDocCorrectionInvoice:
+            return {5, "ANewCrt", "Faktura korygująca", true};
+        case kDocCorrectionNote:
+            return {6, "ANewNote", "Nota korygująca", false};
+        case kDocDailyReport:
+            return {7, "ANewDaily", "Zestawienie dzienne", true};
+        case kDocInternal:
+            return {8, "ANewInternal", "Faktura wewnętrzna", false};
+        case kDocProForma:
+            return {9, "ANewProForma", "Faktura pro forma", true};
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            break;  // made from the payment documents' list
+    }
+    return {-1, "", "", false};
 }
 
 }  // namespace
@@ -161,17 +198,6 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
                                                          {"ASaveDoc", "Ustawienia..."}};
     for (const auto& [name, text] : batch)
         BatchActions.push_back(NewListAction(ActionList, name, text));
-    const std::tuple<const char*, const char*, int, bool> news[] = {
-        {"ANewVAT", "Faktura VAT", 1, false},
-        {"ANewVATMP", "Faktura VAT MP", 2, false},
-        {"ANewVATRR", "Faktura VAT RR", 3, false},
-        {"ANewMargin", "Faktura VAT marża", 9, false},
-        {"ANewReceipt", "Rachunek", 7, false},
-        {"ANewCrt", "Faktura korygująca", 5, true},
-        {"ANewNote", "Nota korygująca", 4, false},
-        {"ANewDaily", "Zestawienie dzienne", 10, true},
-        {"ANewInternal", "Faktura wewnętrzna", 8, false},
-        {"ANewProForma", "Faktura pro forma", 6, true}};
     BuildListMenus(this,
                    {{AOpen, AClone, ACloneWithSlips, ACorrect, ANullify, ADuplicate},
                     {AMakeFullyPaid, APaymentColumns},
@@ -186,9 +212,12 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
                          {BatchActions[4], BatchActions[5], BatchActions[6]}, BatchActions[7]);
     PopupMenu->addSeparator();
     PopupMenu->addAction(ARefresh);
-    for (const auto& [name, text, kind, separator] : news) {
-        QAction* action = NewListAction(ActionList, name, text);
-        if (separator)
+    for (const TDocumentKind documentKind :
+         KindsInPlaceOrder([](TDocumentKind kind) { return NewEntryOf(kind).Place; })) {
+        const TNewEntry entry = NewEntryOf(documentKind);
+        const int kind = static_cast<int>(StoredKind(documentKind));
+        QAction* action = NewListAction(ActionList, entry.Name, entry.Text);
+        if (entry.SeparatorBefore)
             PopupNew->addSeparator();
         PopupNew->addAction(action);
         NewActions.push_back({action, kind});

@@ -33,7 +33,6 @@
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/document_kind.h"
-#include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/document_list_fields.h"
@@ -155,9 +154,7 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     PopupMenu->addSeparator();
     PopupMenu->addAction(ARefresh);
     PopupNew->addActions({ANewKP, ANewKW, ANewRemittance});
-    const std::pair<QAction*, TDocumentKind> news[] = {
-        {ANewKP, kDocKP}, {ANewKW, kDocKW}, {ANewRemittance, kDocRemittance}};
-    for (const auto& [action, kind] : news)
+    for (const auto& [action, kind] : NewDocumentActions())
         connect(action, &QAction::triggered, this, [this, kind = kind] {
             Guarded([&] { NewDocumentOfKind(static_cast<int>(StoredKind(kind))); });
         });
@@ -409,10 +406,40 @@ void TSlipsListWnd::UpdateActionStates() {
     APrintDocs->setEnabled(SelectResultFrame->GetRowCount() > 0);
     AAdvancedPrintDocs->setEnabled(true);
     // A kind whose editor is not registered cannot be created here.
-    const std::pair<QAction*, TDocumentKind> news[] = {
-        {ANewKP, kDocKP}, {ANewKW, kDocKW}, {ANewRemittance, kDocRemittance}};
-    for (const auto& [action, kind] : news)
+    for (const auto& [action, kind] : NewDocumentActions())
         action->setEnabled(IsDocumentEditorRegistered(kind));
+}
+
+std::vector<std::pair<QAction*, TDocumentKind>> TSlipsListWnd::NewDocumentActions() const {
+    std::vector<std::pair<QAction*, TDocumentKind>> actions;
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        QAction* action = nullptr;
+        switch (kind) {
+            case kDocKP:
+                action = ANewKP;
+                break;
+            case kDocKW:
+                action = ANewKW;
+                break;
+            case kDocRemittance:
+                action = ANewRemittance;
+                break;
+            case kDocVat:
+            case kDocVatMp:
+            case kDocVatRR:
+            case kDocCorrectionNote:
+            case kDocCorrectionInvoice:
+            case kDocProForma:
+            case kDocReceipt:
+            case kDocInternal:
+            case kDocMargin:
+            case kDocDailyReport:
+                break;  // not made from this list
+        }
+        if (action != nullptr)
+            actions.emplace_back(action, kind);
+    }
+    return actions;
 }
 
 void TSlipsListWnd::BMenuClick() {
