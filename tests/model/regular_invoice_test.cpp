@@ -13,6 +13,7 @@
 #include "framework/objects/object_list.h"
 #include "invoice_builder.h"
 #include "model/correction_invoice.h"
+#include "model/document_digest.h"
 #include "model/document_types.h"
 #include "model/money_arithmetic.h"
 #include "model/payment.h"
@@ -317,6 +318,38 @@ void FillHead(TRegularInvoice& invoice) {
     invoice.GetSaleData()->ContinuousSale = true;
     invoice.GetIssuer()->Name = u"Sprzedawca";
     invoice.GetRecipient()->Name = u"Nabywca";
+}
+
+TEST(SaleDocument, TheDigestHoldsWhatTheListsAskOfTheDocument) {
+    TRegularInvoice invoice;
+    FillHead(invoice);
+    invoice.Id = 12;
+    invoice.GetData()->Currency = 3;
+    invoice.GetData()->Duplicate = true;
+    invoice.GetRecipient()->VatId = u"5260001246";
+    AddLine(invoice, {23, "100.00", "123.00"});
+    AddLine(invoice, {8, "10.00", "10.80"});
+    const TDocumentDigest digest = DigestOf(invoice);
+    EXPECT_EQ(digest.Type, ObjectType::kRegularInvoice);
+    EXPECT_EQ(digest.Id, 12u);
+    EXPECT_EQ(digest.Kind, kDocVatMp);
+    EXPECT_EQ(digest.Number, u"FV 7/2023");
+    EXPECT_EQ(digest.IssueDate, k2023_12_15);
+    EXPECT_EQ(digest.SaleDate, k2023_12_15 - 1);
+    EXPECT_EQ(digest.Currency, 3u);
+    EXPECT_EQ(digest.Totals.Net, invoice.GetTotals().Net);
+    EXPECT_EQ(digest.Totals.Tax, invoice.GetTotals().Tax);
+    EXPECT_EQ(digest.Totals.Gross, Amount("133.80"));
+    EXPECT_EQ(digest.Purchaser, u"Nabywca");
+    EXPECT_EQ(digest.RecipientVatId, u"5260001246");
+    EXPECT_TRUE(digest.Duplicate);
+    // A shallow head has no data part: its type and id alone.
+    TRegularInvoice shallow(nullptr, 0, true);
+    shallow.Id = 5;
+    const TDocumentDigest bare = DigestOf(shallow);
+    EXPECT_EQ(bare.Id, 5u);
+    EXPECT_TRUE(bare.Number.empty());
+    EXPECT_EQ(bare.Totals.Gross, 0);
 }
 
 TEST(SaleDocument, FillCorrectionReferenceAddsTheSaleDateAndBothParties) {
