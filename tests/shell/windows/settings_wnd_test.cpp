@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -880,10 +881,40 @@ TEST_F(SettingsWnd, ScreenshotsOfEveryPage) {
     RegisterTestFrames();
     auto window = Open();
     window->resize(800, 600);
+    window->show();
+    auto* list = Find<QListWidget>(window.get(), "LVPages");
     for (TSettingsFrame* page : window->Pages()) {
+        SCOPED_TRACE(page->objectName().toStdString());
         window->SelectPage(page);
         QApplication::processEvents();
         SaveScreenshot(window.get(), "settings_" + page->objectName());
+        // The page shown is the one chosen, under its caption in the list;
+        // every control it shows lies whole inside the window at its first
+        // size, and each text of a label or button has the room it needs:
+        // nothing is cut off or pushed out of sight.
+        EXPECT_EQ(window->GetActivePage(), page);
+        EXPECT_TRUE(page->isVisible());
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_FALSE(list->currentItem()->text().trimmed().isEmpty());
+        const QRect inside = window->rect();
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(window.get()) || control->size().isEmpty() ||
+                control->layout() != nullptr)
+                continue;
+            const QRect at(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(inside.contains(at))
+                << control->objectName().toStdString() << " at " << at.x() << "," << at.y() << " "
+                << at.width() << "x" << at.height();
+            const auto* label = qobject_cast<QLabel*>(control);
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const bool text = (label != nullptr && !label->wordWrap() && !label->text().isEmpty() &&
+                               label->pixmap().isNull()) ||
+                              (button != nullptr && !button->text().isEmpty());
+            if (text) {
+                EXPECT_GE(control->width(), control->minimumSizeHint().width())
+                    << control->objectName().toStdString() << ": its text is cut off";
+            }
+        }
     }
 }
 

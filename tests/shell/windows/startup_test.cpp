@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <deque>
 #include <filesystem>
@@ -900,7 +902,14 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
         customersWhileReading = StoreCount(ObjectType::kCustomer);
         window = std::make_unique<TFV192VRK12>();
         EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
-        QTest::qWait(300);
+        // The running copy answers a caller by hanging up after it has
+        // brought its window forward: once a second caller is hung up on,
+        // both calls are answered.
+        QLocalSocket caller;
+        caller.connectToServer(TSingleInstance::ServerName(folder));
+        ASSERT_TRUE(caller.waitForConnected(1000));
+        QSignalSpy answered(&caller, &QLocalSocket::disconnected);
+        ASSERT_TRUE(answered.wait(5000));
         EXPECT_FALSE(window->isVisible());
     });
     ASSERT_TRUE(state.proceed);
