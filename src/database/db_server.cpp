@@ -15,6 +15,7 @@
 #include "model/customer.h"
 #include "model/money_arithmetic.h"
 #include "model/product.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 
 namespace Network {
@@ -207,7 +208,10 @@ void TDBServer::OnCsvImportRowDone(TBasicDataObject* object, const std::vector<u
 }  // namespace Network
 
 Network::TDBServer* InstallDBServer() {
-    static Network::TDBServer server(*Dbstorage::DBStorage());
+    struct TPart {
+        Network::TDBServer server{*Dbstorage::DBStorage()};
+    };
+    Network::TDBServer& server = ApplicationContext().Part<TPart>().server;
     SetDBServer(&server);
     return &server;
 }

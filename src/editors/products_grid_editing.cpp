@@ -37,6 +37,7 @@
 #include "model/receipt.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
@@ -53,7 +54,12 @@ namespace {
 using namespace products_grid;
 
 // Set once per run by the first entry of any item grid.
-bool gGridEntered = false;
+bool& GridEnteredValue() {
+    struct TPart {
+        bool value = false;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 // Sets a flag for its lifetime and puts back the value it had, on every way
 // out.
@@ -1198,9 +1204,9 @@ void TProductsGridFrame::TerritorialityChanged() {
 }
 
 void TProductsGridFrame::GridEntered() {
-    if (gGridEntered)
+    if (GridEnteredValue())
         return;
-    gGridEntered = true;
+    GridEnteredValue() = true;
     // The hint is a modal window: it opens once the focus change is over.
     QTimer::singleShot(0, this, [] { Guarded([] { ShowGridNavigationHint(); }); });
 }

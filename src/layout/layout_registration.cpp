@@ -15,6 +15,7 @@
 #include "layout/printer_page.h"
 #include "layout/render_jobs.h"
 #include "layout/table_script_writer.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/window_registry.h"
@@ -22,7 +23,10 @@
 namespace {
 
 TPaymentDocumentScript& PaymentScript() {
-    static TPaymentDocumentScript script;
+    struct TPart {
+        TPaymentDocumentScript script{};
+    };
+    TPaymentDocumentScript& script = ApplicationContext().Part<TPart>().script;
     return script;
 }
 

@@ -23,6 +23,7 @@
 #include "layout/print_preview_wnd.h"
 #include "layout/print_queue.h"
 #include "layout/printer_page.h"
+#include "platform/context/application_context.h"
 #include "platform/files/atomic_file.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
@@ -44,7 +45,10 @@ struct TJobState {
 };
 
 TJobState& State() {
-    static TJobState state;
+    struct TPart {
+        TJobState state{};
+    };
+    TJobState& state = ApplicationContext().Part<TPart>().state;
     return state;
 }
 

@@ -14,6 +14,7 @@
 #include "framework/network/request_server.h"
 #include "framework/objects/select_query.h"
 #include "model/currency.h"
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 
@@ -93,7 +94,10 @@ struct TCachedDictionary {
 };
 
 TCachedDictionary& CachedDictionary() {
-    static TCachedDictionary cached;
+    struct TPart {
+        TCachedDictionary cached{};
+    };
+    TCachedDictionary& cached = ApplicationContext().Part<TPart>().cached;
     return cached;
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "output/dialog_buttons.h"
+#include "platform/context/application_context.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ QString WithEntitiesClosed(QString html) {
 }
 
 TPreviewEmailWnd::TLinkOpener& LinkOpener() {
-    static TPreviewEmailWnd::TLinkOpener opener;
+    struct TPart {
+        TPreviewEmailWnd::TLinkOpener opener{};
+    };
+    TPreviewEmailWnd::TLinkOpener& opener = ApplicationContext().Part<TPart>().opener;
     return opener;
 }
 

@@ -10,6 +10,7 @@
 #include "lists/select_result_frame.h"
 #include "model/customer.h"
 #include "model/document_kind.h"
+#include "platform/context/application_context.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/window_registry.h"
@@ -89,7 +90,10 @@ TCustomersListWnd::TCustomersListWnd(QWidget* parent)
 }
 
 int& TCustomersListWnd::MenuClicks() const {
-    static int clicks = 0;
+    struct TPart {
+        int clicks = 0;
+    };
+    int& clicks = ApplicationContext().Part<TPart>().clicks;
     return clicks;
 }
 

@@ -33,6 +33,7 @@
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/document_kind.h"
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/document_list_fields.h"
@@ -443,7 +444,10 @@ std::vector<std::pair<QAction*, TDocumentKind>> TSlipsListWnd::NewDocumentAction
 }
 
 void TSlipsListWnd::BMenuClick() {
-    static int clicks = 0;
+    struct TPart {
+        int clicks = 0;
+    };
+    int& clicks = ApplicationContext().Part<TPart>().clicks;
     if (++clicks == 2 && ShowContextMenusHint())
         return;
     PopupMenuAt(BMenu, PopupMenu);

@@ -20,6 +20,7 @@
 #include "database/csv_exchange_catalogue.h"
 #include "framework/core/my_application.h"
 #include "model/document_kind.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/calculators.h"
@@ -42,7 +43,10 @@
 namespace {
 
 QPointer<TFV192VRK12>& MainWindowPointer() {
-    static QPointer<TFV192VRK12> window;
+    struct TPart {
+        QPointer<TFV192VRK12> window{};
+    };
+    QPointer<TFV192VRK12>& window = ApplicationContext().Part<TPart>().window;
     return window;
 }
 

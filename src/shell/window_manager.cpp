@@ -1,4 +1,5 @@
 #include "shell/window_manager.h"
+#include "platform/context/application_context.h"
 
 #include <QAction>
 #include <QDialog>
@@ -17,13 +18,15 @@
 
 namespace {
 
-TXDI* gInstalled = nullptr;
+// The manager installed (SetXDI), and the context's own that serves while
+// none is; its windows go with the application (see the constructor).
+struct TManagers {
+    TXDI* installed = nullptr;
+    TXDI own;
+};
 
-TXDI& DefaultManager() {
-    // Made once and kept for the whole process; its windows go with the
-    // application (see the constructor).
-    static TXDI* manager = new TXDI;
-    return *manager;
+TManagers& Managers() {
+    return ApplicationContext().Part<TManagers>();
 }
 
 void ShowAndActivate(QWidget* window) {
@@ -303,11 +306,11 @@ void TXDI::DestroyWindow(QWidget* window) {
 }
 
 TXDI* GetXDI() {
-    return gInstalled != nullptr ? gInstalled : &DefaultManager();
+    return Managers().installed != nullptr ? Managers().installed : &Managers().own;
 }
 
 TXDI* SetXDI(TXDI* manager) {
     TXDI* previous = GetXDI();
-    gInstalled = manager;
+    Managers().installed = manager;
     return previous;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/context/application_context.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/regular_file.h"
 
@@ -244,7 +245,10 @@ class TPosixFileSystem final : public TFileSystem {
 };
 
 TFileSystem*& Installed() {
-    static TFileSystem* installed = nullptr;
+    struct TPart {
+        TFileSystem* installed = nullptr;
+    };
+    TFileSystem*& installed = ApplicationContext().Part<TPart>().installed;
     return installed;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/files/atomic_file.h"
+#include "platform/context/application_context.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +27,13 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-TFileCalls* gInstalledCalls = nullptr;
+// The run's value: a part of the application context.
+TFileCalls*& InstalledCalls() {
+    struct TPart {
+        TFileCalls* value = nullptr;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -65,12 +72,12 @@ int TFileCalls::Rename(const char* from, const char* to) {
 
 TFileCalls& FileCalls() {
     static TFileCalls system;
-    return gInstalledCalls != nullptr ? *gInstalledCalls : system;
+    return InstalledCalls() != nullptr ? *InstalledCalls() : system;
 }
 
 TFileCalls* SetFileCalls(TFileCalls* calls) {
-    TFileCalls* previous = gInstalledCalls;
-    gInstalledCalls = calls;
+    TFileCalls* previous = InstalledCalls();
+    InstalledCalls() = calls;
     return previous;
 }
 

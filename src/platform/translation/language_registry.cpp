@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/context/application_context.h"
 #include "platform/files/regular_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/file_reasons.h"
@@ -20,14 +21,20 @@ namespace translation {
 namespace {
 
 int& LoadedGUICode() {
-    static int code = -1;
+    struct TPart {
+        int code = -1;
+    };
+    int& code = ApplicationContext().Part<TPart>().code;
     return code;
 }
 
 // Document languages remembered by SwitchToGUILang, innermost last; -1 for a
 // switch that found the GUI shell active.
 std::vector<int>& SwitchStack() {
-    static std::vector<int> stack;
+    struct TPart {
+        std::vector<int> stack{};
+    };
+    std::vector<int>& stack = ApplicationContext().Part<TPart>().stack;
     return stack;
 }
 
@@ -273,13 +280,17 @@ TLanguageRecord* TLanguageContainer::Add(std::unique_ptr<TLanguageRecord> record
 }
 
 TLanguageContainer& GUILanguages() {
-    static TLanguageContainer* registry = new TLanguageContainer;
-    return *registry;
+    struct TPart {
+        TLanguageContainer registry;
+    };
+    return ApplicationContext().Part<TPart>().registry;
 }
 
 TLanguageContainer& DocLanguages() {
-    static TLanguageContainer* registry = new TLanguageContainer;
-    return *registry;
+    struct TPart {
+        TLanguageContainer registry;
+    };
+    return ApplicationContext().Part<TPart>().registry;
 }
 
 std::vector<std::u16string> EmbeddedGUITexts(std::string_view section, std::string_view key) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/context/application_context.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/regular_file.h"
 #include "platform/textconv/unicode.h"
@@ -35,7 +36,10 @@ struct TEngine {
 };
 
 TEngine& Engine() {
-    static TEngine engine;
+    struct TPart {
+        TEngine engine{};
+    };
+    TEngine& engine = ApplicationContext().Part<TPart>().engine;
     return engine;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/core/my_application.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
@@ -22,7 +23,10 @@ namespace {
 // Whether the page shown is one of the start-up offer's; its box then
 // speaks of all of them.
 bool& AtStartup() {
-    static bool atStartup = false;
+    struct TPart {
+        bool atStartup = false;
+    };
+    bool& atStartup = ApplicationContext().Part<TPart>().atStartup;
     return atStartup;
 }
 

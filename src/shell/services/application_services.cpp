@@ -13,6 +13,7 @@
 #include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/wait_cursor.h"
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
@@ -25,12 +26,18 @@
 namespace {
 
 std::string& ProtectionReason() {
-    static std::string reason;
+    struct TPart {
+        std::string reason{};
+    };
+    std::string& reason = ApplicationContext().Part<TPart>().reason;
     return reason;
 }
 
 TChildWindowsHook& ChildWindows() {
-    static TChildWindowsHook hook;
+    struct TPart {
+        TChildWindowsHook hook{};
+    };
+    TChildWindowsHook& hook = ApplicationContext().Part<TPart>().hook;
     return hook;
 }
 

@@ -8,6 +8,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
 #include "model/document_kind.h"
+#include "platform/context/application_context.h"
 #include "platform/pagemarkup/text_cipher.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
@@ -589,7 +590,10 @@ std::string TMySettings::DecodePassword(const std::string& stored, const std::st
 namespace {
 
 TMySettings*& InstalledSettings() {
-    static TMySettings* installed = nullptr;
+    struct TPart {
+        TMySettings* installed = nullptr;
+    };
+    TMySettings*& installed = ApplicationContext().Part<TPart>().installed;
     return installed;
 }
 
@@ -598,10 +602,12 @@ TMySettings*& InstalledSettings() {
 TMySettings& Settings() {
     if (InstalledSettings() != nullptr)
         return *InstalledSettings();
-    // Made on first use and never destroyed: windows may read it up to the
-    // process's very end.
-    static TMySettings* const own = new TMySettings;
-    return *own;
+    // Made on first use, and kept by the application context as long as the
+    // run's windows may read it.
+    struct TPart {
+        TMySettings own;
+    };
+    return ApplicationContext().Part<TPart>().own;
 }
 
 TMySettings* SetSettings(TMySettings* settings) {
