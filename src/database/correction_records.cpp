@@ -109,11 +109,7 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
     if (values.Kind != StoredKind(kDocCorrectionInvoice))
         return TResult::Objects;
     const TStoredInvoiceData invoiceData = FInvoiceData.Read(invoiceDataRecord);
-    values.Territory = invoiceData.Territory;
-    values.Duplicate = data.Duplicate;
-    values.Currency = data.Currency;
-    values.Recalculate = data.Recalculate;
-    values.RecalcCurrency = data.RecalcCurrency;
+    values = RegisterHeadOf(data, invoiceData);
     row.SecondCurrency = false;
     if (!enters(values, row.SecondCurrency))
         return TResult::Refused;

@@ -128,6 +128,19 @@ const TInvoiceClass* InvoiceClassOf(int32_t headType) {
     return nullptr;
 }
 
+TRegisterHead RegisterHeadOf(const TStoredDocumentData& data,
+                             const TStoredInvoiceData& invoiceData) {
+    TRegisterHead head;
+    head.Kind = data.Kind;
+    head.Duplicate = data.Duplicate;
+    head.Currency = data.Currency;
+    head.Recalculate = data.Recalculate;
+    head.RecalcCurrency = data.RecalcCurrency;
+    head.Territory = invoiceData.Territory;
+    head.VatDate = invoiceData.VatDate;
+    return head;
+}
+
 bool PrepareInvoiceHead(THeadPart& head, const TDBStorage& storage,
                         const TInvoiceClass& invoiceClass) {
     std::vector<int32_t> links = {kDocumentDataLink, kInvoiceDataLink, invoiceClass.LinesPartLink};
@@ -339,12 +352,7 @@ TInvoiceRecords::TResult TInvoiceRecords::ReadRegister(
         return TResult::Objects;
     const TStoredDocumentData data = FData.Read(dataRecord);
     const TStoredInvoiceData invoiceData = FInvoiceData.Read(invoiceDataRecord);
-    values.Territory = invoiceData.Territory;
-    values.Kind = data.Kind;
-    values.Duplicate = data.Duplicate;
-    values.Currency = data.Currency;
-    values.Recalculate = data.Recalculate;
-    values.RecalcCurrency = data.RecalcCurrency;
+    values = RegisterHeadOf(data, invoiceData);
     row.SecondCurrency = false;
     if (!enters(values, row.SecondCurrency))
         return TResult::Refused;

@@ -143,6 +143,10 @@ struct TRegisterHead {
     TDateTime VatDate = kNullDate;  // as stored, not cut to the day
 };
 
+// The register's values of a document's data part and invoice data part.
+TRegisterHead RegisterHeadOf(const TStoredDocumentData& data,
+                             const TStoredInvoiceData& invoiceData);
+
 // What the VAT sales register shows of one document.
 struct TRegisterRow {
     std::string_view Number;  // the stored bytes; valid until the stores change

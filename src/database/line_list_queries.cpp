@@ -358,15 +358,7 @@ struct TLineRecord {
 // What the line lists show of one regular invoice, its texts as stored:
 // valid until the stores change.
 struct TLineDocument {
-    uint32_t Kind = 0;
-    std::string_view Number;
-    TDateTime IssueDate = kNullDate;
-    std::string_view Agreement;
-    bool Duplicate = false;
-    TDateTime DuplicateDate = kNullDate;
-    std::string_view Remarks;
-    uint32_t Currency = 0;
-    double ExchangeRate = 1.0;
+    TStoredDocumentData Data;
     TStoredParty Issuer;
     TStoredParty Recipient;
     TDateTime VatDate = kNullDate;
@@ -431,10 +423,9 @@ class TLineListRecords {
         const std::string_view dataRecord = FData.Record(FHeads.Link(head, InvoiceHead::DataLink));
         if (dataRecord.empty())
             return TResult::Objects;
-        const TStoredDocumentData data = FData.Read(dataRecord);
-        document.IssueDate = data.IssueDate;
-        document.Kind = data.Kind;
-        if (!IssuedWithin(document.IssueDate, from, to) || document.Kind != kind)
+        document.Data = FData.Read(dataRecord);
+        const TStoredDocumentData& data = document.Data;
+        if (!IssuedWithin(data.IssueDate, from, to) || data.Kind != kind)
             return TResult::Refused;
 
         const std::string_view issuer = FParties.Record(data.IssuerLink);
@@ -454,19 +445,12 @@ class TLineListRecords {
         const TStoredTerms terms = FTerms.Read(termsRecord);
         const TStoredInvoiceData invoiceData = FInvoiceData.Read(invoiceDataRecord);
 
-        document.Number = data.Number;
-        document.Agreement = data.Agreement;
-        document.Duplicate = data.Duplicate;
-        document.DuplicateDate = data.DuplicateDate;
-        document.Remarks = data.Remarks;
-        document.Currency = data.Currency;
-        document.ExchangeRate = data.ExchangeRate;
         document.Issuer = FParties.Read(issuer);
         document.Recipient = FParties.Read(recipient);
         document.VatDate = invoiceData.VatDate;
         document.SaleDate = saleData.SaleDate;
         document.PaymentMode = terms.Mode;
-        document.DueDate = terms.DueDateFor(document.IssueDate);
+        document.DueDate = terms.DueDateFor(data.IssueDate);
         document.Context =
             TLineCalcContext::Of(CalcSettingsOf(data, invoiceData, document.Recipient.Discount));
 
@@ -506,21 +490,21 @@ class TLineListRecords {
 std::string RecordDocumentCell(int32_t field, const TLineDocument& document) {
     switch (field) {
         case 93:
-            return std::string(document.Number);
+            return std::string(document.Data.Number);
         case 94:
-            return DateToISOText(document.IssueDate);
+            return DateToISOText(document.Data.IssueDate);
         case 99:
-            return DateToISOText(document.Duplicate ? document.DuplicateDate : kNullDate);
+            return DateToISOText(document.Data.Duplicate ? document.Data.DuplicateDate : kNullDate);
         case 138:
             return DateToISOText(document.VatDate);
         case 182:
             return DateToISOText(document.SaleDate);
         case 156:
-            return CurrencyCaptionById(static_cast<int32_t>(document.Currency));
+            return CurrencyCaptionById(static_cast<int32_t>(document.Data.Currency));
         case 104:
-            return FloatToCanonicalText(document.ExchangeRate, -1);
+            return FloatToCanonicalText(document.Data.ExchangeRate, -1);
         case 96:
-            return std::string(document.Agreement);
+            return std::string(document.Data.Agreement);
         case 123:
             return std::string(document.Issuer.Name);
         case 124:
@@ -540,7 +524,7 @@ std::string RecordDocumentCell(int32_t field, const TLineDocument& document) {
         case 155:
             return AmountCellText(document.Totals.Gross);
         case 100:
-            return std::string(document.Remarks);
+            return std::string(document.Data.Remarks);
         case 165:
             return UnicodeToUTF8_2(PaymentModeText(document.PaymentMode));
         case 164:

@@ -25,7 +25,7 @@ constexpr uint32_t kPeselField = 432;
 
 // Where the issue menu offers a document of the kind for the customer: the
 // sale documents, the corrections and internal ones, the payment documents.
-TDictionaryListWnd::TIssuePlace IssuePlaceOf(TDocumentKind kind) {
+TDictionaryListWnd::TIssuePlace CustomerIssuePlaceOf(TDocumentKind kind) {
     switch (kind) {
         case kDocVat:
             return {0, false};
@@ -66,7 +66,7 @@ TCustomersListWnd::TCustomersListWnd(QWidget* parent)
     PeselFilter = AddFilter<TListMultifilterFrame>("PeselFilter", 180);
     AddressFilter = AddFilter<TListFilterFrame>("AddressFilter", 180);
 
-    AddDocumentActions(IssuePlaceOf);
+    AddDocumentActions(CustomerIssuePlaceOf);
 
     if (IsWindowRegistered("TCustomerWnd"))
         EditWnd = GetWindowAs<TCustomerWnd>("TCustomerWnd");

@@ -28,7 +28,7 @@ constexpr uint32_t kTaxRateField = 468;
 
 // Where the issue menu offers a sale document of the kind with the product;
 // corrections and payment documents take no product from here.
-TDictionaryListWnd::TIssuePlace IssuePlaceOf(TDocumentKind kind) {
+TDictionaryListWnd::TIssuePlace ProductIssuePlaceOf(TDocumentKind kind) {
     switch (kind) {
         case kDocVat:
             return {0, false};
@@ -65,7 +65,7 @@ TProductsListWnd::TProductsListWnd(QWidget* parent)
     UnitTypeFilter = AddFilter<TListMultifilterFrame>("UnitTypeFilter", 160);
     TaxRateFilter = AddFilter<TListMultifilterFrame>("TaxRateFilter", 160);
 
-    AddDocumentActions(IssuePlaceOf);
+    AddDocumentActions(ProductIssuePlaceOf);
 
     if (IsWindowRegistered("TProductWnd"))
         EditWnd = GetWindowAs<TProductWnd>("TProductWnd");

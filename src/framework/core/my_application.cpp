@@ -23,7 +23,7 @@
 namespace {
 
 // The run's value: a part of the application context.
-TMyApplication*& Installed() {
+TMyApplication*& InstalledApplication() {
     struct TPart {
         TMyApplication* value = nullptr;
     };
@@ -183,11 +183,11 @@ TMyApplication::TMyApplication() {
 }
 
 TMyApplication* MyApp() {
-    return Installed() != nullptr ? Installed() : &DefaultApplication();
+    return InstalledApplication() != nullptr ? InstalledApplication() : &DefaultApplication();
 }
 
 TMyApplication* SetMyApp(TMyApplication* application) {
     TMyApplication* previous = MyApp();
-    Installed() = application;
+    InstalledApplication() = application;
     return previous;
 }
