@@ -56,27 +56,30 @@ constexpr uint32_t kSlipTitleField = 785;
 constexpr uint32_t kSlipCurrencyField = 786;
 constexpr uint32_t kSlipCustomerField = 787;
 
-// Query, object type and caption key of the list showing one kind, or all
-// payment documents (0, or a value that is no payment document's kind).
+// What the list does for a kind of payment document: its query, object
+// type and caption key when the list shows that kind alone, and its
+// new-document action. Every other value (0: all payment documents) has
+// the query of them all and no action.
 struct TKindQuery {
     int32_t QueryId;
     int32_t ObjectType;
     const char* Caption;
+    QAction* TSlipsListWnd::*NewAction;
 };
-constexpr TKindQuery kAllSlipsQuery = {Dbstorage::QueryKind::kPaymentDocuments, 0, "Caption"};
-TKindQuery QueryOfKind(int listed) {
-    const std::optional<TDocumentKind> kind =
-        listed > 0 ? DocumentKindOf(static_cast<uint32_t>(listed)) : std::nullopt;
-    if (!kind)
-        return kAllSlipsQuery;
-    const auto type = static_cast<int32_t>(DocumentKindToTypeId(*kind));
-    switch (*kind) {
+constexpr TKindQuery kAllSlipsQuery = {Dbstorage::QueryKind::kPaymentDocuments, 0, "Caption",
+                                       nullptr};
+TKindQuery KindQueryOf(TDocumentKind kind) {
+    const auto type = static_cast<int32_t>(DocumentKindToTypeId(kind));
+    switch (kind) {
         case kDocKP:
-            return {Dbstorage::QueryKind::kIncomingVouchers, type, "CaptionKP"};
+            return {Dbstorage::QueryKind::kIncomingVouchers, type, "CaptionKP",
+                    &TSlipsListWnd::ANewKP};
         case kDocKW:
-            return {Dbstorage::QueryKind::kOutgoingVouchers, type, "CaptionKW"};
+            return {Dbstorage::QueryKind::kOutgoingVouchers, type, "CaptionKW",
+                    &TSlipsListWnd::ANewKW};
         case kDocRemittance:
-            return {Dbstorage::QueryKind::kRemittanceForms, type, "CaptionRemittance"};
+            return {Dbstorage::QueryKind::kRemittanceForms, type, "CaptionRemittance",
+                    &TSlipsListWnd::ANewRemittance};
         case kDocVat:
         case kDocVatMp:
         case kDocVatRR:
@@ -90,6 +93,11 @@ TKindQuery QueryOfKind(int listed) {
             break;  // not in this list
     }
     return kAllSlipsQuery;
+}
+TKindQuery QueryOfKind(int listed) {
+    const std::optional<TDocumentKind> kind =
+        listed > 0 ? DocumentKindOf(static_cast<uint32_t>(listed)) : std::nullopt;
+    return kind ? KindQueryOf(*kind) : kAllSlipsQuery;
 }
 
 // Width shares of the nine shown columns (number, issue date, recipient,
@@ -414,31 +422,8 @@ void TSlipsListWnd::UpdateActionStates() {
 std::vector<std::pair<QAction*, TDocumentKind>> TSlipsListWnd::NewDocumentActions() const {
     std::vector<std::pair<QAction*, TDocumentKind>> actions;
     for (const TDocumentKind kind : kAllDocumentKinds) {
-        QAction* action = nullptr;
-        switch (kind) {
-            case kDocKP:
-                action = ANewKP;
-                break;
-            case kDocKW:
-                action = ANewKW;
-                break;
-            case kDocRemittance:
-                action = ANewRemittance;
-                break;
-            case kDocVat:
-            case kDocVatMp:
-            case kDocVatRR:
-            case kDocCorrectionNote:
-            case kDocCorrectionInvoice:
-            case kDocProForma:
-            case kDocReceipt:
-            case kDocInternal:
-            case kDocMargin:
-            case kDocDailyReport:
-                break;  // not made from this list
-        }
-        if (action != nullptr)
-            actions.emplace_back(action, kind);
+        if (QAction* TSlipsListWnd::*action = KindQueryOf(kind).NewAction)
+            actions.emplace_back(this->*action, kind);
     }
     return actions;
 }
