@@ -17,6 +17,7 @@
 #include "layout/table_script_writer.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/error_reasons.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -27,7 +28,7 @@ TPaymentDocumentScript& PaymentScript() {
 }
 
 void ShowFailure(const std::exception& error) {
-    translation::ShowMessageBox(QString::fromUtf8(error.what()).toStdU16String(),
+    translation::ShowMessageBox(QString::fromStdString(ReasonOfError(error)).toStdU16String(),
                                 translation::kMbError);
 }
 

@@ -24,12 +24,14 @@
 #include "layout/print_queue.h"
 #include "layout/printer_page.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/system_error_text.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
 #include "platform/pagemarkup/page_output.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/dialog_support.h"
+#include "shell/error_reasons.h"
 
 namespace {
 
@@ -114,7 +116,7 @@ class TJob {
     // progress window is out of the way.
     void ReportMarkupError(const EPageMarkupError& error) {
         HideProgress();
-        ShowError(QString::fromUtf8(error.what()).toStdU16String());
+        ShowError(QString::fromStdString(ReasonOfError(error)).toStdU16String());
     }
 
     // A PDF job stopped with Cancel wrote nothing: say so, once the
@@ -245,8 +247,8 @@ bool RunPrint(std::string_view bytes, bool showProgress) {
         return false;
     } catch (const pagemarkup::EPageOutputError& error) {
         job.HideProgress();
-        const auto& args =
-            GLS_StrArgsW(name.toStdU16String(), QString::fromUtf8(error.what()).toStdU16String());
+        const auto& args = GLS_StrArgsW(
+            name.toStdU16String(), QString::fromStdString(ReasonOfError(error)).toStdU16String());
         ShowError(GLS_LngStrW("PRINTING", "PrinterFailed", args, 2));
         return false;
     }
@@ -271,9 +273,11 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
     // A new file beside the target; the target stays as it is.
     std::string staged;
     const int fd = files::CreateUniqueFile(files::TemporaryPrefix(target), staged);
-    if (fd < 0)
-        throw pagemarkup::EPageOutputError("Could not write " + target + ": " +
-                                           std::strerror(errno));
+    if (fd < 0) {
+        const int reason = errno;
+        throw pagemarkup::EPageOutputError(
+            "Could not write " + target + ": " + files::SystemErrorText(reason), target, reason);
+    }
     ::close(fd);
     bool written = false;
     try {
@@ -320,8 +324,10 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
         } catch (const pagemarkup::EPageOutputError& error) {
             // What happened, in the interface's language and naming the
             // file, before the output's own text.
+            const std::string happened =
+                error.Error() != 0 ? " " + FileErrorSentence(target, error.Error()) : std::string();
             throw pagemarkup::EPageOutputError(
-                GLS_LngStr("PRINTING", "PDFNotWritten", target) + " " +
+                GLS_LngStr("PRINTING", "PDFNotWritten", target) + happened + " " +
                 GLS_LngStr("ERRORS", "TechnicalDetails", error.what()));
         }
     } catch (const EPageMarkupError& error) {

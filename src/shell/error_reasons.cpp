@@ -28,7 +28,26 @@ const char* FileReasonKey(int error) {
     }
 }
 
+// The same for a failure in the folder of the file (the new file of a
+// replacement could not be made there).
+const char* FolderReasonKey(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "FileReasonFolderAccess";
+        case ENOENT:
+        case ENOTDIR:
+            return "FileReasonFolderMissing";
+        default:
+            return FileReasonKey(error);
+    }
+}
+
 }  // namespace
+
+std::string FileErrorSentence(const std::string& path, int error) {
+    return GLS_LngStr("ERRORS", FileReasonKey(error), path);
+}
 
 std::string RegularFileProblem(const std::string& path) {
     int error = 0;
@@ -47,10 +66,19 @@ std::string ReasonOfError(const std::exception& error) {
     const auto* fileError = dynamic_cast<const EFileError*>(&error);
     if (fileError == nullptr)
         return own;
-    const std::string sentence =
-        fileError->PathKind() != files::TPathKind::Regular
-            ? translation::NotRegularFileText(fileError->Path(), fileError->PathKind())
-            : GLS_LngStr("ERRORS", FileReasonKey(fileError->Error()), fileError->Path());
+    std::string sentence;
+    if (fileError->PathKind() != files::TPathKind::Regular)
+        sentence = translation::NotRegularFileText(fileError->Path(), fileError->PathKind());
+    else if (fileError->MaxBytes() != 0)
+        sentence = translation::TooLargeFileText(fileError->Path(), fileError->MaxBytes());
+    else if (fileError->Protection() == files::TWriteProtection::ReadOnly)
+        sentence = GLS_LngStr("ERRORS", "FileReasonReadOnlyFile", fileError->Path());
+    else if (fileError->Protection() == files::TWriteProtection::OtherUser)
+        sentence = GLS_LngStr("ERRORS", "FileReasonOtherUsersFile", fileError->Path());
+    else if (fileError->InFolder())
+        sentence = GLS_LngStr("ERRORS", FolderReasonKey(fileError->Error()), fileError->Path());
+    else
+        sentence = GLS_LngStr("ERRORS", FileReasonKey(fileError->Error()), fileError->Path());
     if (sentence.empty())
         return own;
     return sentence + " " + GLS_LngStr("ERRORS", "TechnicalDetails", own);

@@ -389,8 +389,8 @@ void TMySettings::LoadEmail(const TIniFile& file) {
 }
 
 void TMySettings::SaveToFile(const std::string& path) {
-    // A settings file the user made read-only (or another user's) is kept:
-    // the rename of the atomic write would replace it regardless.
+    // A settings file the user made read-only (or another user's) is kept,
+    // before anything is read to be merged into it.
     RequireWritableFile(path);
     TIniFile file;
     file.LoadFromFile(path);

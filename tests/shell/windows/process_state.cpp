@@ -15,6 +15,7 @@
 #include "platform/translation/shells.h"
 #include "shell/interface_locale.h"
 #include "shell/message_boxes.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
 #include "shell/typed_ahead_keys.h"
@@ -76,6 +77,7 @@ void ResetProcessState() {
     // clears it; a test reading what was posted reads its own post or none.
     DatabaseClient()->Request().Clear();
     SetDocumentOutput(nullptr);
+    SetDataFolderWriteFailed(false);
     ResetWindowRegistry();
     CancelModalActions();
     // The program's own boxes, as the binary's main installed them.
