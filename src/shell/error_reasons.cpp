@@ -1,6 +1,8 @@
 #include "shell/error_reasons.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "framework/core/file_system.h"
 #include "platform/translation/file_reasons.h"
@@ -46,6 +48,13 @@ const char* FolderReasonKey(int error) {
 }  // namespace
 
 std::string FileErrorSentence(const std::string& path, int error) {
+    // A file missing because its folder is: the folder is what to look for.
+    if (error == ENOENT || error == ENOTDIR) {
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        std::error_code ignored;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ignored))
+            return GLS_LngStr("ERRORS", "FileReasonFolderMissing", path);
+    }
     return GLS_LngStr("ERRORS", FileReasonKey(error), path);
 }
 
@@ -78,7 +87,7 @@ std::string ReasonOfError(const std::exception& error) {
     else if (fileError->InFolder())
         sentence = GLS_LngStr("ERRORS", FolderReasonKey(fileError->Error()), fileError->Path());
     else
-        sentence = GLS_LngStr("ERRORS", FileReasonKey(fileError->Error()), fileError->Path());
+        sentence = FileErrorSentence(fileError->Path(), fileError->Error());
     if (sentence.empty())
         return own;
     return sentence + " " + GLS_LngStr("ERRORS", "TechnicalDetails", own);
