@@ -26,6 +26,7 @@
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
+#include "printed_area_check.h"
 
 namespace {
 
@@ -439,6 +440,93 @@ TEST_F(ItemTableGolden, ACorrectionLineIsNeverSplitFromItsRows) {
     }
     EXPECT_EQ(blocks, 120u);
     ExpectGolden(lines, "crt_invoice_120_lines.markup");
+}
+
+// The summary that closes an item table (the rates of a mixed-mode
+// correction, the total of a receipt or a margin invoice) goes to the next
+// page with the last item row when it does not fit below it: a page never
+// opens with the repeated column captions over the summary alone. The
+// counts of lines and the font sizes are those at which the summary alone
+// did not fit on the first page.
+TEST_F(ItemTableGolden, ASummaryNeverOpensAPageUnderTheRepeatedCaptions) {
+    const auto parties = [](TBasicInvoice& document) {
+        TCustomer& seller = *document.GetIssuer();
+        seller.Name = u"Piekarnia \"Pod Kłosem\" s.c.";
+        seller.Address = u"ul. Długa 5 lok. 2\r\n31-147 Kraków";
+        seller.VatId = u"676-000-00-00";
+        seller.BankAccount = u"PKO BP 12 1020 2892 0000 5102 0123 4567";
+        TCustomer& buyer = *document.GetRecipient();
+        buyer.Name = u"Hurtownia Spożywcza „Zbożex” Sp. z o.o.";
+        buyer.Address = u"ul. Przemysłowa 12\r\n30-701 Kraków";
+        buyer.VatId = u"679-000-00-00";
+    };
+    const auto name = [](int line) {
+        return u"Towar nr " + textconv::Utf8ToUtf16(std::to_string(line));
+    };
+    const auto correction = [&](int lines, int language) {
+        TRegularInvoice invoice;
+        Head(invoice, kDocVat, u"FV 1/2026", language);
+        parties(invoice);
+        for (int line = 1; line <= lines; ++line)
+            AddLine(invoice, {line % 2 != 0 ? 23.0 : 8.0, std::to_string(line) + ".00", "0",
+                              kBasisNet, 2.0, name(line), u"szt."});
+        TCrtInvoice document;
+        Head(document, kDocCorrectionInvoice, u"FK 1/2026", language);
+        invoice.FillCorrectionInvoice(document, false);
+        // One piece of each line returned.
+        for (int line = 0; line < lines; ++line) {
+            TCrtInvoiceRecord& record = *document.GetRecords()->GetRecord(line);
+            record.Title = u"Zwrot 1 szt.";
+            record.GetAfter()->GetQuantity()->Quantity = 1.0;
+            record.GetAfter()->Recalculate();
+        }
+        return Make(document);
+    };
+    // A receipt or margin invoice whose lines `add` appends.
+    const auto grossPriced = [&](TBasicInvoice& document, TDocumentKind kind, int lines,
+                                 const std::function<void(const TLineInput&)>& add) {
+        Head(document, kind, kind == kDocReceipt ? u"R 1/2026" : u"FM 1/2026",
+             translation::kLangPolish);
+        parties(document);
+        for (int line = 1; line <= lines; ++line)
+            add({23, "0", std::to_string(line) + ".99", kBasisGross, 1.0, name(line), u"szt."});
+        return Make(document);
+    };
+    struct TCase {
+        const char* golden;
+        int size;
+        std::function<TMarkupLines()> make;
+    };
+    const TCase cases[] = {
+        {"crt_invoice_3_lines_12.markup", 12,
+         [&] { return correction(3, translation::kLangPolish); }},
+        {"crt_invoice_5_lines_en_10.markup", 10,
+         [&] { return correction(5, translation::kLangEnglish); }},
+        {"crt_invoice_1_line_de_14.markup", 14,
+         [&] { return correction(1, translation::kLangGerman); }},
+        {"receipt_12_lines_12.markup", 12,
+         [&] {
+             TReceipt receipt;
+             return grossPriced(receipt, kDocReceipt, 12, [&](const TLineInput& line) {
+                 AddLineTo<TReceiptRecord>(*receipt.GetRecords(), line);
+             });
+         }},
+        {"margin_12_lines_12.markup", 12,
+         [&] {
+             TMarginInvoice invoice;
+             return grossPriced(invoice, kDocMargin, 12, [&](const TLineInput& line) {
+                 AddLineTo<TMarginInvoiceRecord>(*invoice.GetRecords(), line);
+             });
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.golden);
+        settings_.DocumentFont.BaseSize = c.size;
+        const TMarkupLines lines = c.make();
+        EXPECT_GE(layouttest::PageCount(lines), 2);
+        EXPECT_EQ(layouttest::PagesOpeningWithBareCaptions(lines), std::vector<std::string>{});
+        ExpectGolden(lines, c.golden);
+    }
 }
 
 // Product names with emoji: each is drawn from a font that has it (the
