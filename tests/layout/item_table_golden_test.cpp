@@ -27,6 +27,7 @@
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
 #include "printed_area_check.h"
+#include "shell/settings/margin_scheme.h"
 
 namespace {
 
@@ -103,21 +104,94 @@ TEST_F(ItemTableGolden, VatInvoiceInEnglishAndGerman) {
     }
 }
 
+// A used car and a service abroad at 0 %, sold under the margin scheme for
+// second-hand goods: the title names the scheme in the act's Polish wording
+// and, on an English or German invoice, in the document's language beside
+// it.
 TEST_F(ItemTableGolden, MarginInvoiceWithAZeroRateLine) {
-    TMarginInvoice invoice;
-    Head(invoice, kDocMargin, u"FM 3/2026", translation::kLangPolish);
-    invoice.GetMarginData()->ZeroRateSummary = true;
-    TMarginInvoiceRecord& car = AddLineTo<TMarginInvoiceRecord>(
-        *invoice.GetRecords(),
-        {23, "0", "38900.00", kBasisGross, 1.0, u"Samochód osobowy, używany", u"szt."});
-    car.GetProduct()->StatSymbol = u"29.10.21";
-    AddLineTo<TMarginInvoiceRecord>(
-        *invoice.GetRecords(),
-        {0, "0", "1250.00", kBasisGross, 1.0, u"Usługa turystyczna poza UE", u"usł."});
-    const TMarkupLines lines = Make(invoice);
-    ExpectGolden(lines, "margin_pl.markup");
-    EXPECT_NE(Joined(lines).find("FAKTURA VAT MARŻA nr FM 3/2026&#13;&#10;procedura marży"),
-              std::string::npos);
+    struct TCase {
+        int language;
+        const char* golden;
+        const char* note;  // the title's lines after the number
+    };
+    const TCase cases[] = {
+        {translation::kLangPolish, "margin_pl.markup", "procedura marży – towary używane"},
+        {translation::kLangEnglish, "margin_en.markup",
+         "procedura marży – towary używane&#13;&#10;margin scheme – second-hand goods"},
+        {translation::kLangGerman, "margin_de.markup",
+         "procedura marży – towary używane&#13;&#10;Gebrauchtgegenstände/Sonderregelung"},
+    };
+    settings_.MarginScheme = static_cast<int>(TMarginScheme::SecondHandGoods);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.golden);
+        TMarginInvoice invoice;
+        Head(invoice, kDocMargin, u"FM 3/2026", c.language);
+        invoice.GetMarginData()->ZeroRateSummary = true;
+        TMarginInvoiceRecord& car = AddLineTo<TMarginInvoiceRecord>(
+            *invoice.GetRecords(),
+            {23, "0", "38900.00", kBasisGross, 1.0, u"Samochód osobowy, używany", u"szt."});
+        car.GetProduct()->StatSymbol = u"29.10.21";
+        AddLineTo<TMarginInvoiceRecord>(
+            *invoice.GetRecords(),
+            {0, "0", "1250.00", kBasisGross, 1.0, u"Usługa turystyczna poza UE", u"usł."});
+        const TMarkupLines lines = Make(invoice);
+        ExpectGolden(lines, c.golden);
+        EXPECT_NE(Joined(lines).find(std::string("FM 3/2026&#13;&#10;") + c.note + "&#13;&#10;"),
+                  std::string::npos);
+    }
+}
+
+// Each scheme in the act's words, in each language; without a scheme the
+// title says "procedura marży" alone.
+TEST_F(ItemTableGolden, AMarginInvoiceNamesItsScheme) {
+    struct TCase {
+        TMarginScheme scheme;
+        int language;
+        const char* note;
+    };
+    const TCase cases[] = {
+        {TMarginScheme::None, translation::kLangPolish, "procedura marży"},
+        {TMarginScheme::None, translation::kLangEnglish, "margin scheme"},
+        {TMarginScheme::TravelAgents, translation::kLangPolish, "procedura marży dla biur podróży"},
+        {TMarginScheme::TravelAgents, translation::kLangEnglish,
+         "procedura marży dla biur podróży&#13;&#10;margin scheme – travel agents"},
+        {TMarginScheme::TravelAgents, translation::kLangGerman,
+         "procedura marży dla biur podróży&#13;&#10;Sonderregelung für Reisebüros"},
+        {TMarginScheme::SecondHandGoods, translation::kLangPolish,
+         "procedura marży – towary używane"},
+        {TMarginScheme::WorksOfArt, translation::kLangPolish, "procedura marży – dzieła sztuki"},
+        {TMarginScheme::WorksOfArt, translation::kLangEnglish,
+         "procedura marży – dzieła sztuki&#13;&#10;margin scheme – works of art"},
+        {TMarginScheme::WorksOfArt, translation::kLangGerman,
+         "procedura marży – dzieła sztuki&#13;&#10;Kunstgegenstände/Sonderregelung"},
+        {TMarginScheme::CollectorsItemsAndAntiques, translation::kLangPolish,
+         "procedura marży – przedmioty kolekcjonerskie i antyki"},
+        {TMarginScheme::CollectorsItemsAndAntiques, translation::kLangEnglish,
+         "procedura marży – przedmioty kolekcjonerskie i antyki&#13;&#10;margin scheme – "
+         "collector&apos;s items and antiques"},
+        {TMarginScheme::CollectorsItemsAndAntiques, translation::kLangGerman,
+         "procedura marży – przedmioty kolekcjonerskie i antyki&#13;&#10;Sammlungsstücke und "
+         "Antiquitäten/Sonderregelung"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        settings_.MarginScheme = static_cast<int>(c.scheme);
+        TMarginInvoice invoice;
+        Head(invoice, kDocMargin, u"FM 4/2026", c.language);
+        AddLineTo<TMarginInvoiceRecord>(*invoice.GetRecords(),
+                                        {23, "0", "900.00", kBasisGross, 1.0, u"Obraz", u"szt."});
+        // The title's lines: the kind and number (in Polish and in the
+        // document's language), the note, the copy's caption.
+        const std::string markup = Joined(Make(invoice));
+        const std::size_t start = markup.find("FAKTURA VAT MARŻA nr FM 4/2026");
+        ASSERT_NE(start, std::string::npos);
+        const std::string title = markup.substr(start, markup.find("</text>", start) - start);
+        const std::string numbered = "FM 4/2026&#13;&#10;";
+        const std::size_t from = title.rfind(numbered) + numbered.size();
+        const std::size_t to = title.rfind("&#13;&#10;");
+        ASSERT_LT(from, to);
+        EXPECT_EQ(title.substr(from, to - from), c.note);
+    }
 }
 
 TEST_F(ItemTableGolden, ReceiptWithAPerItemDiscount) {
@@ -513,6 +587,7 @@ TEST_F(ItemTableGolden, ASummaryNeverOpensAPageUnderTheRepeatedCaptions) {
          }},
         {"margin_12_lines_12.markup", 12,
          [&] {
+             settings_.MarginScheme = static_cast<int>(TMarginScheme::WorksOfArt);
              TMarginInvoice invoice;
              return grossPriced(invoice, kDocMargin, 12, [&](const TLineInput& line) {
                  AddLineTo<TMarginInvoiceRecord>(*invoice.GetRecords(), line);
