@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QString>
+
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +119,40 @@ TEST(PrintoutTextGoldens, EveryReviewedPrintoutShowsAllItHolds) {
             ++checked;
         }
     EXPECT_GE(checked, 130);
+}
+
+// The dates a list report writes on its pages, heading and rows alike, in
+// one format: "01.10.2026" beside "01-10-2026" would make a reader wonder
+// which is which. A date inside a document number ("FV/10/12/2026") is
+// none. Invoices are left out: their remarks are the user's own text.
+TEST(PrintoutTextGoldens, AListReportWritesItsDatesInOneFormat) {
+    const QRegularExpression date(QStringLiteral(
+        "(?<![\\w/.-])(\\d{2}([./-])\\d{2}\\2\\d{4}|\\d{4}-\\d{2}-\\d{2})(?![\\w/.-])"));
+    int checked = 0;
+    for (const char* folder : {"tests/layout/golden", "tests/output/golden"})
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 std::filesystem::path(ZELMORA_SOURCE_DIR) / folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.path().extension() != ".markup" ||
+                (name.find("list") == std::string::npos && name.rfind("sales_register", 0) != 0))
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            // A date's form: where its year stands and what parts it.
+            std::set<std::string> forms;
+            QRegularExpressionMatchIterator found =
+                date.globalMatch(QString::fromStdString(text.str()));
+            while (found.hasNext()) {
+                const QString match = found.next().captured(1);
+                forms.insert(match.size() == 10 && match[4] == QLatin1Char('-')
+                                 ? "yyyy-mm-dd"
+                                 : "dd" + match.mid(2, 1).toStdString() + "mm");
+            }
+            EXPECT_LE(forms.size(), 1u) << name << ": " << ::testing::PrintToString(forms);
+            ++checked;
+        }
+    EXPECT_GE(checked, 20);
 }
 
 }  // namespace
