@@ -29,13 +29,18 @@ double Extent(const TBox& box) {
     return bottom;
 }
 
+// Whether a box may be cut in two: a picture, a rule, an ellipse or a turned
+// box may not.
+bool Divisible(const TBox& box) {
+    return box.kind != TBoxKind::Image && box.kind != TBoxKind::Rule &&
+           box.kind != TBoxKind::Ellipse && box.rotation == 0.0;
+}
+
 // What of a box no cut may pass through, as spans from `top` down (the box
-// lying at `top`): each line of text, and what cannot be cut in two (a
-// picture, a rule, an ellipse, a turned box) whole. Backgrounds and borders
-// may be cut anywhere.
+// lying at `top`): each line of text, and what cannot be cut in two whole.
+// Backgrounds and borders may be cut anywhere.
 void SolidSpans(const TBox& box, double top, std::vector<std::pair<double, double>>& spans) {
-    if (box.kind == TBoxKind::Image || box.kind == TBoxKind::Rule ||
-        box.kind == TBoxKind::Ellipse || box.rotation != 0.0) {
+    if (!Divisible(box)) {
         spans.emplace_back(top, top + Extent(box));
         return;
     }
@@ -51,20 +56,19 @@ double DeepestFreeCut(std::vector<std::pair<double, double>>& spans, double leas
     // Lines set one under the other touch: a hair's overlap does not count.
     constexpr double kTouch = 0.5;
     std::sort(spans.begin(), spans.end());
+    // reach[i]: the lowest foot of the spans [0, i), by their tops.
+    std::vector<double> reach(spans.size() + 1, -std::numeric_limits<double>::infinity());
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        reach[i + 1] = std::max(reach[i], spans[i].second);
     double cut = 0.0;
     for (const auto& [top, bottom] : spans) {
         if (bottom <= least || bottom > room || bottom <= cut)
             continue;
-        bool free = true;
-        for (const auto& [otherTop, otherBottom] : spans) {
-            if (otherTop >= bottom - kTouch)
-                break;
-            if (otherBottom > bottom + kTouch) {
-                free = false;
-                break;
-            }
-        }
-        if (free)
+        // A foot is free when nothing that starts above it reaches below it.
+        const auto above = std::lower_bound(
+            spans.begin(), spans.end(), bottom - kTouch,
+            [](const std::pair<double, double>& span, double at) { return span.first < at; });
+        if (reach[static_cast<std::size_t>(above - spans.begin())] <= bottom + kTouch)
             cut = bottom;
     }
     return cut;
@@ -72,8 +76,9 @@ double DeepestFreeCut(std::vector<std::pair<double, double>>& spans, double leas
 
 // Cuts `box` at `cut` from its top, through no line of text: gives the part
 // above, `cut` high at most, and leaves the part below in `box`, moved up by
-// `cut`. A child that reaches across the cut is cut in two alike; both
-// parts keep its background and borders.
+// `cut`. A child that reaches across the cut is cut in two alike, both parts
+// keeping its background and borders; one that may not be cut goes whole
+// with the part it starts in.
 TBox SplitAt(TBox& box, double cut) {
     TBox top = box;
     top.children.clear();
@@ -94,7 +99,7 @@ TBox SplitAt(TBox& box, double cut) {
         if (child.y >= cut) {
             child.y -= cut;
             children.push_back(std::move(child));
-        } else if (child.y + Extent(child) <= cut) {
+        } else if (child.y + Extent(child) <= cut || !Divisible(child)) {
             top.children.push_back(std::move(child));
         } else {
             const double at = child.y;
@@ -251,7 +256,7 @@ class TBoxCutter {
             if (box.y >= cut) {
                 box.y -= cut;
                 left.push_back(std::move(box));
-            } else if (box.y + Extent(box) <= cut) {
+            } else if (box.y + Extent(box) <= cut || !Divisible(box)) {
                 if (give)
                     into.push_back(std::move(box));
             } else {
@@ -276,7 +281,7 @@ class TBoxCutter {
             if (childY_[i] >= cut) {
                 childY_[i] -= cut;
                 childLeft_[kept++] = i;
-            } else if (childY_[i] + Extent(child) <= cut) {
+            } else if (childY_[i] + Extent(child) <= cut || !Divisible(child)) {
                 child.y = childY_[i];
                 into.push_back(std::move(child));
             } else {

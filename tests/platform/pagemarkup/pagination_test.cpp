@@ -401,6 +401,22 @@ TEST(Pagination, ABoxOrARowGroupTallerThanAPageIsCutBetweenItsLines) {
     ASSERT_EQ(rows.pages.size(), 2u);
     ExpectEveryLineOnceInside(rows, "Span", 90);
     EXPECT_EQ(PlacedLines(rows)[0][20].text, "Span 1");
+
+    // A rule is never cut: it goes whole with the page it starts on, or to
+    // the next, and is drawn once.
+    const TLayoutResult ruled =
+        Lay(Frame("<div><p>" + Numbered("Line", 55) +
+                  "</p><line x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" y2=\"30mm\"/><p>" +
+                  Numbered("More", 40) + "</p></div>"));
+    ASSERT_EQ(ruled.pages.size(), 2u);
+    ExpectEveryLineOnceInside(ruled, "More", 40);
+    int rules = 0;
+    for (const TLayoutPage& page : ruled.pages)
+        for (const TBox& rule : Boxes(page, TBoxKind::Rule)) {
+            ++rules;
+            EXPECT_LE(rule.y + rule.height, 27200.0 + 1.0);
+        }
+    EXPECT_EQ(rules, 1);
 }
 
 TEST(Pagination, RunningElementsAndSectionPageNumbers) {
