@@ -11,6 +11,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
+#include "shell/settings/margin_scheme.h"
 #include "shell/settings/settings_sections.h"
 
 namespace {
@@ -297,6 +298,10 @@ void TMySettings::LoadInvoiceDefaults(const TIniFile& file) {
     ApproximateVatRRFund =
         file.ReadBool(kInvoiceSection, "ApproximateVatRRFund", ApproximateVatRRFund);
     VatRRFund = Within(file.ReadInteger(kInvoiceSection, "VatRRFund", VatRRFund), 0, 8, 0);
+    // A scheme the program does not know counts as none chosen: the margin
+    // editor asks again rather than print a wording of its own.
+    MarginScheme = Within(file.ReadInteger(kInvoiceSection, "MarginScheme", MarginScheme), 0,
+                          kLastMarginScheme, 0);
 
     Remarks.clear();
     for (int n = 1; file.ValueExists(kInvoiceSection, "Remark" + std::to_string(n)); ++n)
@@ -471,6 +476,7 @@ void TMySettings::SaveInvoiceDefaults(TIniFile& file) const {
     file.WriteBool(kInvoiceSection, "CompensateVatRRFund", CompensateVatRRFund);
     file.WriteBool(kInvoiceSection, "ApproximateVatRRFund", ApproximateVatRRFund);
     file.WriteInteger(kInvoiceSection, "VatRRFund", VatRRFund);
+    file.WriteInteger(kInvoiceSection, "MarginScheme", MarginScheme);
 }
 
 void TMySettings::SaveHints(TIniFile& file) const {
