@@ -54,6 +54,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
+#include "shell/error_reasons.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 #include "shell/qt_texts.h"
@@ -98,7 +99,7 @@ bool RunShowingErrors(const std::function<void()>& action) {
         action();
         return true;
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
         return false;
     }
 }

@@ -18,6 +18,7 @@
 #include "editors/date_frame_ex.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
+#include "editors/margin_scheme_wnd.h"
 #include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
@@ -470,6 +471,10 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
         if (!ConfirmVatId(vatId.trimmed(), Text("InvalidNIPPrompt"), PurchaserFrame->ENIP))
             return false;
     }
+    // Every margin invoice names the business's margin scheme: asked for
+    // once, before the first one is saved or printed.
+    if (Family == 2 && !EnsureMarginSchemeChosen(this))
+        return false;
     return true;
 }
 

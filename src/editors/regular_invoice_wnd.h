@@ -48,7 +48,9 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     void UpdateView(bool full) override;
     // The controls into the document (see LoadControls for what); with
     // `accepting`, the blank checks and the purchaser's tax id with their
-    // prompts: false when the user declined or a number is missing.
+    // prompts, and for a margin invoice the business's margin scheme when
+    // none is chosen yet: false when the user declined or a number is
+    // missing.
     bool ValidateObject(bool accepting) override;
     // The purchaser (unless an internal invoice has none) and the named
     // products into their lists, by the auto-save settings; the discount

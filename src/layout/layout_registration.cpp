@@ -18,6 +18,7 @@
 #include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/error_reasons.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -31,7 +32,7 @@ TPaymentDocumentScript& PaymentScript() {
 }
 
 void ShowFailure(const std::exception& error) {
-    translation::ShowMessageBox(QString::fromUtf8(error.what()).toStdU16String(),
+    translation::ShowMessageBox(QString::fromStdString(ReasonOfError(error)).toStdU16String(),
                                 translation::kMbError);
 }
 

@@ -11,6 +11,7 @@
 
 #include <exception>
 
+#include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
 #include "shell/named_controls.h"
 #include "shell/settings/report_page_settings.h"
@@ -213,6 +214,6 @@ void RunFormatDialog(TPrintReportFormatWnd* format, const std::function<void()>&
         if (format->exec() == 1)
             store();
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
     }
 }

@@ -25,6 +25,7 @@
 #include "platform/translation/message_box.h"
 #include "shell/calculators.h"
 #include "shell/close_windows.h"
+#include "shell/error_reasons.h"
 #include "shell/gui_application.h"
 #include "shell/info/help_wnd.h"
 #include "shell/info/hints.h"
@@ -412,7 +413,7 @@ void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {
             return NewSaleDocument(madeKind, duplicate, nullptr, nullptr, this);
         });
     } catch (const std::exception& e) {
-        translation::ShowMessageBox(QString::fromUtf8(e.what()).toStdU16String(),
+        translation::ShowMessageBox(QString::fromStdString(ReasonOfError(e)).toStdU16String(),
                                     translation::kMbError);
     }
 }
@@ -425,7 +426,7 @@ void TFV192VRK12::DoNewPaymentDocument(int kind) {
             return NewPaymentDocument(madeKind, nullptr, this);
         });
     } catch (const std::exception& e) {
-        translation::ShowMessageBox(QString::fromUtf8(e.what()).toStdU16String(),
+        translation::ShowMessageBox(QString::fromStdString(ReasonOfError(e)).toStdU16String(),
                                     translation::kMbError);
     }
 }

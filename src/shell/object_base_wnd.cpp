@@ -24,6 +24,7 @@
 #include "framework/objects/object_factory.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
+#include "shell/error_reasons.h"
 #include "shell/file_opener.h"
 #include "shell/message_boxes.h"
 #include "shell/progress_wnd.h"
@@ -372,7 +373,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                 output->SignPDF(params);
             } catch (const std::exception& e) {
                 WipeSecret(params.CertificatePassword);
-                ErrorMsg(QString::fromUtf8(e.what()));
+                ErrorMsg(QString::fromStdString(ReasonOfError(e)));
                 if (email)
                     continue;
                 return;
@@ -384,7 +385,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                 try {
                     pdf.ReplaceChosenByStaged();
                 } catch (const std::exception& e) {
-                    ErrorMsg(QString::fromUtf8(e.what()));
+                    ErrorMsg(QString::fromStdString(ReasonOfError(e)));
                     if (email)
                         continue;
                     return;
@@ -428,7 +429,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                     account.Login = sender->Login;
                     account.Host = sender->Host;
                 } catch (const std::exception& e) {
-                    ErrorMsg(QString::fromUtf8(e.what()));
+                    ErrorMsg(QString::fromStdString(ReasonOfError(e)));
                     cancelled = true;
                 }
             }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/translation/lookup.h"
+#include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool ShowingErrors(TAction action) {
         action();
         return true;
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
         return false;
     }
 }

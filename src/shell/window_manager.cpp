@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QKeySequence>
+#include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -117,6 +119,7 @@ void TXDI::ShowForm(const std::string& className, int /*parameter*/) {
         if (FMode == 1 && FMdiArea) {
             QMdiSubWindow* sub = FMdiArea->addSubWindow(window);
             sub->setAttribute(Qt::WA_DeleteOnClose);
+            LeaveCommandKeys(*sub);
             // The sub-window takes the window's own size (the one it was
             // given, else its size hint) plus its frame.
             QSize content =
@@ -158,6 +161,26 @@ void TXDI::ShowForm(const std::string& className, int /*parameter*/) {
         dialog->exec();
     } else {
         ShowAndActivate(window);
+    }
+}
+
+void TXDI::LeaveCommandKeys(QMdiSubWindow& sub) const {
+    QList<QKeySequence> taken;
+    for (const QPointer<QAction>& command : FCommands)
+        if (command != nullptr)
+            taken.append(command->shortcuts());
+    QMenu* menu = sub.systemMenu();
+    if (menu == nullptr)
+        return;
+    for (QAction* own : menu->actions()) {
+        QList<QKeySequence> keys = own->shortcuts();
+        const auto kept =
+            std::remove_if(keys.begin(), keys.end(),
+                           [&taken](const QKeySequence& key) { return taken.contains(key); });
+        if (kept != keys.end()) {
+            keys.erase(kept, keys.end());
+            own->setShortcuts(keys);
+        }
     }
 }
 

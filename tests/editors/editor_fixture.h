@@ -231,6 +231,8 @@ class EditorTest : public AppServerTest {
         settings_.Name = "Hurtownia Zenit";
         settings_.Address = "ul. Długa 5\r\n00-001 Warszawa";
         settings_.NIP = "5260001246";
+        // A seller of second-hand goods, who chose the scheme before.
+        settings_.MarginScheme = 2;
         settings_.SerialNoMode = 2;
         settings_.RemittanceAutoCreate = true;
         settings_.RemittanceAutoCreateOption = 4;

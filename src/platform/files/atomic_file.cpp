@@ -1,5 +1,4 @@
 #include "platform/files/atomic_file.h"
-#include "platform/context/application_context.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+
+#include "platform/context/application_context.h"
+#include "platform/files/system_error_text.h"
 
 namespace files {
 
@@ -49,7 +51,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::string Describe(const char* step, int err) {
-    return std::string(step) + ": " + std::strerror(err);
+    return std::string(step) + ": " + SystemErrorText(err);
 }
 
 }  // namespace
@@ -200,6 +202,17 @@ mode_t ReplacementPermissions(const std::string& target, TNewFileAccess access) 
     return status.st_mode & 0777;
 }
 
+TWriteProtection WriteProtectionOf(const std::string& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0)
+        return TWriteProtection::None;
+    if (status.st_uid != ::geteuid())
+        return TWriteProtection::OtherUser;
+    if ((status.st_mode & S_IWUSR) == 0)
+        return TWriteProtection::ReadOnly;
+    return TWriteProtection::None;
+}
+
 bool WriteFileAtomically(const std::string& linkOrPath,
                          std::initializer_list<std::string_view> parts, std::string& error,
                          TNewFileAccess access) {
@@ -208,6 +221,11 @@ bool WriteFileAtomically(const std::string& linkOrPath,
         const int err = errno;
         error = Describe("follow the link", err);
         errno = err;
+        return false;
+    }
+    if (WriteProtectionOf(path) != TWriteProtection::None) {
+        error = Describe("replace a read-only or another user's file", EACCES);
+        errno = EACCES;
         return false;
     }
     std::string temp;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/context/application_context.h"
+#include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/file_reasons.h"
@@ -82,7 +83,7 @@ int TellUser(const char* key, const std::string& path, int flags) {
 // no regular file or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path, files::TPathKind& kind) {
     std::string bytes;
-    if (!files::ReadRegularFile(path, bytes, kind)) {
+    if (!files::ReadRegularFile(path, files::kLanguageFileMaxBytes, bytes, kind)) {
         return std::nullopt;
     }
     return bytes;
@@ -371,11 +372,15 @@ void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice)
     files::TPathKind kind = files::TPathKind::Regular;
     const std::optional<std::string> bytes = ReadFileBytes(path, kind);
     if (!bytes) {
-        if (IsSpecialFile(kind)) {
+        const bool tooLarge = kind == files::TPathKind::Regular && errno == EFBIG;
+        if (IsSpecialFile(kind) || tooLarge) {
             TGUILangScope gui(LoadedGUILanguage());
-            ShowMessageBox(Wide(NotRegularFileText(path, kind) + "\n\n" +
-                                GLS_LngStr("INIT", "ErrorDocTranslInaccessible", path)),
-                           kMbWarning);
+            const std::string reason = tooLarge
+                                           ? TooLargeFileText(path, files::kLanguageFileMaxBytes)
+                                           : NotRegularFileText(path, kind);
+            ShowMessageBox(
+                Wide(reason + "\n\n" + GLS_LngStr("INIT", "ErrorDocTranslInaccessible", path)),
+                kMbWarning);
         } else {
             TellUser("ErrorDocTranslInaccessible", path, kMbWarning);
         }

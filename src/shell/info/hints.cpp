@@ -13,6 +13,8 @@
 
 #include "framework/core/my_application.h"
 #include "platform/context/application_context.h"
+#include "platform/files/file_bounds.h"
+#include "platform/files/regular_file.h"
 #include "platform/translation/lookup.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
@@ -38,7 +40,9 @@ bool ShowHint(bool& flag, const char* languageKey, bool letTypingThrough = false
     if (!flag)
         return false;
     const std::string path = HintPagePath(languageKey);
-    if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile())
+    // A page past its bound is not shown: the browser would read it whole.
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (path.empty() || !files::IsRegularFileWithin(path, files::kHelpPageMaxBytes, kind))
         return false;
     auto* window = GetWindowAs<THTMLTipWnd>("THTMLTipWnd");
     if (window == nullptr)

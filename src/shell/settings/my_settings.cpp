@@ -13,6 +13,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
+#include "shell/settings/margin_scheme.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/settings/settings_sections.h"
 
@@ -300,6 +301,10 @@ void TMySettings::LoadInvoiceDefaults(const TIniFile& file) {
     ApproximateVatRRFund =
         file.ReadBool(kInvoiceSection, "ApproximateVatRRFund", ApproximateVatRRFund);
     VatRRFund = Within(file.ReadInteger(kInvoiceSection, "VatRRFund", VatRRFund), 0, 8, 0);
+    // A scheme the program does not know counts as none chosen: the margin
+    // editor asks again rather than print a wording of its own.
+    MarginScheme = Within(file.ReadInteger(kInvoiceSection, "MarginScheme", MarginScheme), 0,
+                          kLastMarginScheme, 0);
 
     Remarks.clear();
     for (int n = 1; file.ValueExists(kInvoiceSection, "Remark" + std::to_string(n)); ++n)
@@ -393,8 +398,8 @@ void TMySettings::LoadEmail(const TIniFile& file) {
 }
 
 void TMySettings::SaveToFile(const std::string& path) {
-    // A settings file the user made read-only (or another user's) is kept:
-    // the rename of the atomic write would replace it regardless.
+    // A settings file the user made read-only (or another user's) is kept,
+    // before anything is read to be merged into it.
     RequireWritableFile(path);
     TIniFile file;
     file.LoadFromFile(path);
@@ -475,6 +480,7 @@ void TMySettings::SaveInvoiceDefaults(TIniFile& file) const {
     file.WriteBool(kInvoiceSection, "CompensateVatRRFund", CompensateVatRRFund);
     file.WriteBool(kInvoiceSection, "ApproximateVatRRFund", ApproximateVatRRFund);
     file.WriteInteger(kInvoiceSection, "VatRRFund", VatRRFund);
+    file.WriteInteger(kInvoiceSection, "MarginScheme", MarginScheme);
 }
 
 void TMySettings::SaveHints(TIniFile& file) const {

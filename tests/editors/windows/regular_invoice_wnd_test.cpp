@@ -13,11 +13,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "dictionary_recorder.h"
 #include "editor_fixture.h"
 #include "editors/editors_registration.h"
+#include "editors/margin_scheme_wnd.h"
 #include "editors/masterdata/customer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/regular_invoice_wnd.h"
@@ -36,6 +40,7 @@
 #include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/services/sale_documents.h"
+#include "shell/settings/margin_scheme.h"
 #include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
 
@@ -478,6 +483,83 @@ TEST_F(RegularInvoiceWnd, TheMarginEditorNeverOffersTheKindAndStoresTypeTwentyTw
     EXPECT_EQ(invoice->GetData()->Kind.GetValue(), 9u);
     EXPECT_GE(seam_->Count(4, ObjectType::kMarginInvoice), 1);
     EXPECT_EQ(seam_->Count(4, ObjectType::kRegularInvoice), 0);
+}
+
+// Before the first margin invoice is saved the editor asks which margin
+// scheme the business sells under: Cancel (and Esc) saves nothing and
+// chooses nothing; a scheme picked is kept in the settings file and the
+// invoice saved; the next margin invoice is not asked again.
+TEST_F(RegularInvoiceWnd, TheFirstMarginInvoiceAsksForTheSchemeBeforeItIsSaved) {
+    settings_.MarginScheme = 0;
+    TMarginInvoiceWnd margin;
+    auto invoice = std::unique_ptr<TMarginInvoice>(static_cast<TMarginInvoice*>(
+        CreateDataObject(ObjectType::kMarginInvoice, false).release()));
+    TBasicDocumentData& data = *invoice->GetData();
+    data.Kind = 9u;
+    data.Currency = 1u;
+    data.GetIssuer()->Name = u"Hurtownia Zenit";
+    data.GetIssuer()->Address = u"ul. Długa 5, Warszawa";
+    data.GetIssuer()->VatId = u"5260001246";
+    data.GetRecipient()->Name = u"Antykwariat Pod Lipą";
+    data.GetRecipient()->Address = u"Rynek 1, Kraków";
+    margin.GivenObject = invoice.get();
+    margin.SetMode(2);
+    margin.show();
+    margin.SerialNoFrame->ESerialNo->setText("VM/1/2026");
+    const std::string settingsFile = MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName();
+    const auto settingsText = [&] {
+        std::ifstream in(settingsFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    TBoxAnswers boxes;
+
+    // Cancel, then Esc: nothing is chosen, nothing stored.
+    for (const bool escape : {false, true}) {
+        seam_->Log.clear();
+        bool asked = false;
+        WhenModalShows([&](QWidget* modal) {
+            auto* window = dynamic_cast<TMarginSchemeWnd*>(modal);
+            ASSERT_NE(window, nullptr);
+            asked = true;
+            EXPECT_EQ(window->windowTitle(), QString("Margin scheme"));
+            EXPECT_EQ(window->CBMarginScheme->count(), 5);
+            EXPECT_EQ(window->CBMarginScheme->currentIndex(), 0);
+            EXPECT_FALSE(window->BOK->isEnabled());
+            if (escape)
+                QTest::keyClick(window->CBMarginScheme, Qt::Key_Escape);
+            else
+                window->BCancel->click();
+        });
+        EXPECT_FALSE(margin.SaveObject(true));
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(settings_.MarginScheme, 0);
+        EXPECT_EQ(seam_->Count(4, ObjectType::kMarginInvoice), 0);
+        EXPECT_EQ(settingsText().find("MarginScheme="), std::string::npos);
+    }
+
+    // Works of art, picked with the keyboard: kept, written, the invoice saved.
+    seam_->Log.clear();
+    WhenModalShows([&](QWidget* modal) {
+        auto* window = dynamic_cast<TMarginSchemeWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->CBMarginScheme->itemText(3), QString("works of art"));
+        window->CBMarginScheme->setFocus();
+        for (int down = 0; down < 3; ++down)
+            QTest::keyClick(window->CBMarginScheme, Qt::Key_Down);
+        EXPECT_TRUE(window->BOK->isEnabled());
+        SaveScreenshot(window, "margin_scheme_wnd");
+        window->BOK->click();
+    });
+    ASSERT_TRUE(margin.SaveObject(true));
+    EXPECT_EQ(settings_.MarginScheme, static_cast<int>(TMarginScheme::WorksOfArt));
+    EXPECT_NE(settingsText().find("MarginScheme=3"), std::string::npos);
+    EXPECT_GE(seam_->Count(4, ObjectType::kMarginInvoice), 1);
+
+    // Chosen once: the next save asks nothing.
+    bool askedAgain = false;
+    const std::unique_ptr<QTimer> watch = OnNextModal([&](QWidget*) { askedAgain = true; });
+    ASSERT_TRUE(margin.SaveObject(true));
+    EXPECT_FALSE(askedAgain);
 }
 
 TEST_F(RegularInvoiceWnd, ANewVatInvoiceFromTheServiceIsWrittenSavedAndReadBack) {

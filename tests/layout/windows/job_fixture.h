@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <functional>
 #include "layout/layout_registration.h"
 #include "layout/printer_page.h"
+
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
@@ -29,9 +31,13 @@ class TRecordingBoxes : public translation::TMessageBoxes {
   public:
     int MsgBox(const std::u16string& text, int) override {
         shown.push_back(textconv::Utf16ToUtf8(text));
+        if (onShow)
+            onShow();
         return translation::kIdYes;
     }
     std::vector<std::string> shown;
+    // Called as each box comes up; may be empty.
+    std::function<void()> onShow;
 };
 
 // English texts, the layer registered, message boxes recorded, a printer on

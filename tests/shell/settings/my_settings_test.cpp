@@ -119,6 +119,8 @@ TEST(MySettingsTest, WithoutAFileTheDefaultsStayAndAFileWithoutTheKeysGivesTheOl
     EXPECT_EQ(settings.DocumentFont.Name, "Arial");
     EXPECT_EQ(settings.DocumentFont.BaseSize, 9);
     EXPECT_DOUBLE_EQ(settings.IDDate, 36526.0);
+    // No margin scheme is chosen for a business before it chooses one.
+    EXPECT_EQ(settings.MarginScheme, 0);
     ASSERT_EQ(settings.MessageTemplates->Count(), 2);
     EXPECT_EQ(settings.MessageTemplates->GetDefault(), settings.MessageTemplates->getPointer(0));
 }
@@ -184,6 +186,12 @@ TEST(MySettingsTest, ValuesOutOfRangeAreReplacedOnLoad) {
          }},
         {"discount type", "[DEFAULT_INVOICE]\nDiscountType=4\n",
          [](const TMySettings& s) { EXPECT_EQ(s.DiscountType, 0); }},
+        {"margin scheme", "[DEFAULT_INVOICE]\nMarginScheme=4\n",
+         [](const TMySettings& s) { EXPECT_EQ(s.MarginScheme, 4); }},
+        {"margin scheme unknown", "[DEFAULT_INVOICE]\nMarginScheme=5\n",
+         [](const TMySettings& s) { EXPECT_EQ(s.MarginScheme, 0); }},
+        {"margin scheme below", "[DEFAULT_INVOICE]\nMarginScheme=-1\n",
+         [](const TMySettings& s) { EXPECT_EQ(s.MarginScheme, 0); }},
         {"languages", "[LANGUAGES]\nGUILanguage=5\nDocsLanguage=32\n",
          [](const TMySettings& s) {
              EXPECT_EQ(s.GUILanguage, 0);
@@ -335,6 +343,7 @@ TEST(MySettingsTest, EverythingComesBackAfterASaveAndALoad) {
     settings.Accounts = {"11 1111", "22 2222"};
     settings.DefaultAccount = 1;
     settings.TaxRate = 23.5;
+    settings.MarginScheme = 3;
     settings.DiscountValue = 0.05;
     settings.IDDate = 45000.0;
     settings.DocumentSpacing.Interline = 0.07;
@@ -366,6 +375,7 @@ TEST(MySettingsTest, EverythingComesBackAfterASaveAndALoad) {
     EXPECT_EQ(loaded.Accounts, settings.Accounts);
     EXPECT_EQ(loaded.DefaultAccount, 1);
     EXPECT_DOUBLE_EQ(loaded.TaxRate, 23.5);
+    EXPECT_EQ(loaded.MarginScheme, 3);
     EXPECT_DOUBLE_EQ(loaded.DiscountValue, 0.05);
     EXPECT_DOUBLE_EQ(loaded.IDDate, 45000.0);
     EXPECT_DOUBLE_EQ(loaded.DocumentSpacing.Interline, 0.07);

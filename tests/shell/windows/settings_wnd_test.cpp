@@ -448,6 +448,29 @@ TEST_F(SettingsWnd, SaleTaxRatesUnitAndFundConversions) {
     EXPECT_FALSE(FSettings.CompensateVatRRFund);
 }
 
+// The margin scheme of the business: "not chosen" and the act's four
+// schemes by their numbers, shown and kept as chosen.
+TEST_F(SettingsWnd, TheMarginSchemeIsShownAndKept) {
+    RegisterTestFrames();
+    FSettings.MarginScheme = 2;
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageInvoices");
+    auto* scheme = Find<QComboBox>(page, "CBMarginScheme");
+    ASSERT_EQ(scheme->count(), 5);
+    EXPECT_EQ(scheme->itemText(0), QString::fromUtf8("nie wybrano"));
+    EXPECT_EQ(scheme->itemText(1), QString::fromUtf8("dla biur podróży"));
+    EXPECT_EQ(scheme->itemText(4), QString::fromUtf8("przedmioty kolekcjonerskie i antyki"));
+    EXPECT_EQ(scheme->currentText(), QString::fromUtf8("towary używane"));
+    EXPECT_EQ(Find<QLabel>(page, "LMarginScheme")->buddy(), scheme);
+
+    scheme->setCurrentIndex(4);
+    window->FindPage("SettingsPageInvoices")->SaveSettings();
+    EXPECT_EQ(FSettings.MarginScheme, 4);
+    scheme->setCurrentIndex(0);
+    window->FindPage("SettingsPageInvoices")->SaveSettings();
+    EXPECT_EQ(FSettings.MarginScheme, 0);
+}
+
 TEST_F(SettingsWnd, RemittanceOptionsAndTheTypeRule) {
     RegisterTestFrames();
     FSettings.RemittanceAutoCreate = true;
