@@ -21,17 +21,22 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -126,8 +131,9 @@ struct TGridWalks {
     std::vector<int> Presses;
 };
 
-// Whether two radio buttons exclude each other: one group, exclusive.
-bool OneGroup(const QRadioButton* one, const QRadioButton* other) {
+// Whether two buttons exclude each other (radio buttons, or checkable
+// buttons of one exclusive group): one group, exclusive.
+bool OneGroup(const QAbstractButton* one, const QAbstractButton* other) {
     if (one == other || one == nullptr || other == nullptr)
         return false;
     if (one->group() != nullptr || other->group() != nullptr)
@@ -168,6 +174,55 @@ bool HoldsControls(QWidget* widget) {
                control->focusProxy() == nullptr && control->isVisibleTo(widget) &&
                control->isEnabled();
     });
+}
+
+// Whether `control` is a part of a control the toolkit makes (a tab bar's
+// scroll arrows, a calendar's month buttons, a table's corner button):
+// those are reached through the control that holds them.
+bool IsToolkitPart(const QWidget* control, const QWidget* window) {
+    for (const QWidget* holder = control->parentWidget(); holder != nullptr && holder != window;
+         holder = holder->parentWidget()) {
+        if (qobject_cast<const QTabBar*>(holder) != nullptr ||
+            qobject_cast<const QCalendarWidget*>(holder) != nullptr ||
+            qobject_cast<const QAbstractSpinBox*>(holder) != nullptr ||
+            qobject_cast<const QComboBox*>(holder) != nullptr ||
+            qobject_cast<const QAbstractItemView*>(holder) != nullptr ||
+            // The arrows beside a time field: its value is typed.
+            dynamic_cast<const TSmartListUpDown*>(holder) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// The shown, enabled controls of `window` that a user works with (buttons,
+// fields, lists) but that Tab never stops at: keys cannot reach them.
+std::vector<std::string> ControlsTabSkips(QWidget* window) {
+    std::vector<std::string> faults;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        const bool worksWith = qobject_cast<QAbstractButton*>(control) != nullptr ||
+                               qobject_cast<QLineEdit*>(control) != nullptr ||
+                               qobject_cast<QComboBox*>(control) != nullptr ||
+                               qobject_cast<QAbstractSpinBox*>(control) != nullptr ||
+                               qobject_cast<QAbstractItemView*>(control) != nullptr;
+        // A read-only field only shows a value; the buttons of a group that
+        // exclude each other are one stop (TabFaults, RadioFaults).
+        const auto* field = qobject_cast<QLineEdit*>(control);
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        const bool grouped =
+            qobject_cast<QRadioButton*>(control) != nullptr ||
+            (button != nullptr && button->group() != nullptr && button->group()->exclusive());
+        if (!worksWith || control->window() != window || !control->isVisibleTo(window) ||
+            !control->isEnabled() || IsToolkitPart(control, window) ||
+            qobject_cast<QHeaderView*>(control) != nullptr || grouped ||
+            (field != nullptr && field->isReadOnly()))
+            continue;
+        const QWidget* taking = control;
+        while (taking->focusProxy() != nullptr)
+            taking = taking->focusProxy();
+        if ((taking->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            faults.push_back(NameOf(control) + " is no Tab stop");
+    }
+    return faults;
 }
 
 // What is wrong with Tab in the shown, active window; empty when nothing.
@@ -238,17 +293,17 @@ std::vector<std::string> TabFaults(QWidget* window, TGridWalks& grids) {
         round.push_back(at);
     }
     for (QWidget* stop : stops) {
-        auto* radio = qobject_cast<QRadioButton*>(stop);
+        auto* button = qobject_cast<QAbstractButton*>(stop);
         const bool inRound = std::find(round.begin(), round.end(), stop) != round.end();
-        // Radio buttons that exclude each other are one stop: Tab reaches
-        // one of them, and the arrow keys move between them.
+        // Buttons that exclude each other are one stop: Tab reaches one of
+        // them, and the arrow keys move between them.
         bool siblingReached = false;
         for (QWidget* reached : round)
             siblingReached =
-                siblingReached || OneGroup(radio, qobject_cast<QRadioButton*>(reached));
+                siblingReached || OneGroup(button, qobject_cast<QAbstractButton*>(reached));
         if (inRound && siblingReached && stop != round.front())
             faults.push_back("Tab stops at two buttons of one group: " + NameOf(stop));
-        if (inRound || (radio != nullptr && siblingReached))
+        if (inRound || (button != nullptr && siblingReached))
             continue;
         faults.push_back("Tab from " + NameOf(stops.front()) + " never reaches " + NameOf(stop));
     }
@@ -359,6 +414,8 @@ void WalkEveryState(const std::string& name, QWidget* window, TGridWalks& grids,
         state.Enter();
         QCoreApplication::processEvents();
         std::vector<std::string> stateFaults = TabFaults(window, grids);
+        for (std::string& fault : ControlsTabSkips(window))
+            stateFaults.push_back(std::move(fault));
         for (std::string& fault : RadioFaults(window))
             stateFaults.push_back(std::move(fault));
         // A fault of every state is named once, with the first state that
