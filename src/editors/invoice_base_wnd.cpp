@@ -63,6 +63,7 @@
 #include "shell/services/email_service.h"
 #include "shell/services/payment_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/unsaved_changes.h"
 
 namespace {
 

@@ -42,6 +42,7 @@
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/typed_number_field.h"
+#include "shell/unsaved_changes.h"
 #include "shell/window_registry.h"
 
 namespace {

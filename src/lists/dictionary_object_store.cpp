@@ -16,6 +16,7 @@
 #include "platform/translation/message_box.h"
 #include "shell/gui_application.h"
 #include "shell/object_base_wnd.h"
+#include "shell/unsaved_changes.h"
 
 namespace {
 
@@ -92,6 +93,9 @@ bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId, int32_t que
 }
 
 bool MayCloseEditor(TObjectBaseWnd& editor, int result) {
+    // Changes typed are not dropped without a question.
+    if (!MayCloseWithoutSaving(editor, result, editor.ShownValues, editor.SaveButton()))
+        return false;
     const bool accepting = result == QDialog::Accepted;
     try {
         if (accepting)

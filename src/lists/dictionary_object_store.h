@@ -40,7 +40,10 @@ std::vector<std::unique_ptr<TBasicDataObject>> StoredSameObjects(const TBasicDat
 
 // Whether an editor of a dictionary object may close with `result`: OK only
 // when the object is writable and its save succeeds (Accept); any other
-// result first tells the engine the edit was abandoned (Discard) and closes.
+// result of a window whose controls changed since it was shown asks first
+// (MayCloseWithoutSaving: Save presses the save button, Cancel keeps the
+// window), then tells the engine the edit was abandoned (Discard) and
+// closes.
 // An exception of either is shown in an error box; after one, OK keeps the
 // window open with its values and any other result closes.
 bool MayCloseEditor(TObjectBaseWnd& editor, int result);

@@ -8,6 +8,7 @@
 
 #include "platform/translation/lookup.h"
 #include "shell/message_boxes.h"
+#include "shell/unsaved_changes.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ bool TObjectBaseWndEx::SaveObject(bool) {
 }
 
 void TObjectBaseWndEx::done(int result) {
+    // Changes typed are not dropped without a question.
+    if (!MayCloseWithoutSaving(*this, result, ShownValues, SaveButton()))
+        return;
     bool close = false;
     ShowingErrors([&] { close = result == QDialog::Accepted ? Accept() : Discard(); });
     if (close)

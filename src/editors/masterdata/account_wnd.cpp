@@ -1,6 +1,8 @@
 #include "editors/masterdata/account_wnd.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
 
 #include "model/bank_account.h"
 #include "platform/translation/lookup.h"
@@ -29,4 +31,14 @@ void TAccountWnd::accept() {
             return;
     }
     TValueWnd::accept();
+}
+
+void TAccountWnd::showEvent(QShowEvent* event) {
+    TValueWnd::showEvent(event);
+    FShownControls.Remember(this);
+}
+
+void TAccountWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShownControls, BOK))
+        TValueWnd::done(result);
 }

@@ -57,19 +57,25 @@ class AdvancedInvoiceWnd : public EditorTest {
     bool Shown(QWidget* widget) { return widget->isVisibleTo(dialog.get()); }
     // OK pressed while the dialog runs; whether it closed with OK, and the
     // texts of the boxes it showed.
+    // (A refused OK leaves the window changed: it is closed by discarding
+    // the changes.)
     bool RunOk(std::vector<std::string>* texts = nullptr) {
-        TBoxAnswers boxes;
+        std::vector<std::string> shown;
         bool accepted = false;
         QTimer::singleShot(0, [&] {
-            ui().BOK->click();
-            if (dialog->isVisible())
-                WaitUntil([&] { return !boxes.texts.empty(); }, 2000);
+            {
+                TBoxAnswers boxes;
+                ui().BOK->click();
+                if (dialog->isVisible())
+                    WaitUntil([&] { return !boxes.texts.empty(); }, 2000);
+                shown = boxes.texts;
+            }
             if (dialog->isVisible())
                 dialog->reject();
         });
         accepted = dialog->exec() == QDialog::Accepted;
         if (texts != nullptr)
-            *texts = boxes.texts;
+            *texts = shown;
         return accepted;
     }
 

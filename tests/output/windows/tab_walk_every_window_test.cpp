@@ -51,6 +51,7 @@
 #include "app/window_registrations.h"
 #include "editor_fixture.h"
 #include "editors/invoice_base_wnd.h"
+#include "every_window.h"
 #include "layout/block_dialogs.h"
 #include "layout/colors_wnd.h"
 #include "layout/image_params_wnd.h"
@@ -78,35 +79,6 @@
 #include "windows/gui_test_support.h"
 
 namespace {
-
-// Closes every modal window but `keep` that comes up while it lives (a hint
-// page or a box a window shows when it opens).
-class TOtherModalsCloser {
-  public:
-    explicit TOtherModalsCloser(QWidget* keep) : FKeep(keep) {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || modal == FKeep || !modal->isVisible())
-                return;
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                if (QAbstractButton* button = box->escapeButton())
-                    button->click();
-                else
-                    box->reject();
-            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject();
-            } else {
-                modal->close();
-            }
-        });
-        FTimer.start();
-    }
-
-  private:
-    QWidget* FKeep;
-    QTimer FTimer;
-};
 
 std::string NameOf(const QWidget* control) {
     if (control == nullptr)
@@ -426,48 +398,6 @@ void WalkEveryState(const std::string& name, QWidget* window, TGridWalks& grids,
     }
 }
 
-// Makes one window of the program.
-using TWindowMaker = std::pair<std::string, std::function<std::unique_ptr<QWidget>()>>;
-
-// Whether the registered class is a document editor's (which the tests open
-// as the new-document commands open them).
-bool IsEditorClass(const std::string& name) {
-    for (TDocumentKind kind : kAllDocumentKinds)
-        if (DocumentEditorClass(kind) == name)
-            return true;
-    return false;
-}
-
-// Every window of the program.
-std::vector<TWindowMaker> EveryWindow() {
-    const std::vector<std::string> classes = RegisteredWindowClasses();
-    // The registered windows, then the dialogs that other windows make
-    // for themselves (the layout designer's, the grid cells' pickers, the
-    // start-up's questions).
-    std::vector<TWindowMaker> windows;
-    for (const std::string& name : classes)
-        windows.emplace_back(name, [name] { return CreateRegisteredWindow(name); });
-    windows.emplace_back("TAdFooterWnd", [] { return std::make_unique<TAdFooterWnd>(); });
-    windows.emplace_back("TIssSignWnd", [] { return std::make_unique<TIssSignWnd>(); });
-    windows.emplace_back("TRecSignWnd", [] { return std::make_unique<TRecSignWnd>(); });
-    windows.emplace_back("TColorsWnd", [] { return std::make_unique<TColorsWnd>(); });
-    windows.emplace_back("TImageParamsWnd", [] { return std::make_unique<TImageParamsWnd>(); });
-    windows.emplace_back("TMarginsWnd", [] { return std::make_unique<TMarginsWnd>(); });
-    windows.emplace_back("TLangWnd", [] { return std::make_unique<TLangWnd>(0); });
-    windows.emplace_back("TLegacyConversionPromptWnd",
-                         [] { return std::make_unique<TLegacyConversionPromptWnd>(); });
-    windows.emplace_back("TRemittancesUpdateWnd",
-                         [] { return std::make_unique<TRemittancesUpdateWnd>(); });
-    windows.emplace_back("TRemarksWnd", [] { return std::make_unique<TRemarksWnd>(); });
-    windows.emplace_back("TListMultifilterPickerWnd",
-                         [] { return std::make_unique<TListMultifilterPickerWnd>(); });
-    windows.emplace_back("TSmartListCalendarWnd",
-                         [] { return std::make_unique<TSmartListCalendarWnd>(); });
-    windows.emplace_back("TSmartListTimeCalendarWnd",
-                         [] { return std::make_unique<TSmartListTimeCalendarWnd>(); });
-    return windows;
-}
-
 class TabWalkEveryWindow : public EditorTest {
   protected:
     void SetUp() override {
@@ -537,19 +467,7 @@ class TabWalkEveryWindow : public EditorTest {
                 continue;
             std::unique_ptr<QWidget> window;
             try {
-                window = make();
-                // An object window (customer, product) opens on a new
-                // object, as its new-object command opens it.
-                if (auto* editor = dynamic_cast<TObjectBaseWnd*>(window.get())) {
-                    editor->StoredId = 0;
-                    editor->SetMode(1);
-                }
-                // A list window runs its query as the window manager opens
-                // it.
-                if (auto* list = dynamic_cast<TManagedListWnd*>(window.get())) {
-                    list->RunQuery();
-                    list->ShowQueryResult();
-                }
+                window = MakeAsItsCommandDoes(make);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << name << " could not be made: " << error.what();
                 continue;
