@@ -95,8 +95,8 @@ const std::map<std::string, const char*>& NotEditingWindows() {
         {"TUpdateCurrencyRatesWnd", "the options of one download"},
         {"TPrintReportFormatWnd", "the options of one report"},
         {"TPrintSalesReportFormatWnd", "the options of one report"},
-        {"TSendEmailWnd", "one message; it asks before it sends"},
-        {"TSendEmailWndEx", "one message; it asks before it sends"},
+        {"TSendEmailWnd", "its values stay for the next showing"},
+        {"TSendEmailWndEx", "its values stay for the next showing"},
         {"TTranslatorWnd", "asks of each language on its own"},
         {"TDesignerWnd", "its blocks are placed by the mouse"},
     };
