@@ -146,7 +146,6 @@ TInvoiceModeFrame::TInvoiceModeFrame(QWidget* parent)
     SBHint->setObjectName("SBHint");
     SBHint->setIcon(EditorIcon(TEditorIcon::Hint));
     SBHint->setAutoRaise(true);
-    SBHint->setFocusPolicy(Qt::NoFocus);
     layout()->addWidget(SBHint);
     connect(SBHint, &QToolButton::clicked, this, [this] { RunGuarded([this] { ShowInfo(); }); });
 }

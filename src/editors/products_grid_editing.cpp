@@ -946,6 +946,18 @@ int TProductsGridFrame::RowOfItem(const TBasicDataObject* item) const {
     return -1;
 }
 
+TFieldPlace TProductsGridFrame::CellPlace(const TBasicDataObject* item, int column,
+                                          int below) const {
+    TSmartListView* grid = List;
+    return TFieldPlace(grid, [this, grid, item, column, below] {
+        const int row = RowOfItem(item);
+        if (row < 0 || column < 0 || row + below >= grid->Items->GetCount())
+            return;
+        grid->setFocus(Qt::TabFocusReason);
+        grid->Items->Select(grid->Items->GetItems(row + below), column);
+    });
+}
+
 void TProductsGridFrame::SwapItems(int32_t first, int32_t second) {
     if (Objects == nullptr)
         return;

@@ -419,6 +419,12 @@ void TRegularInvoiceWnd::CBUndefinedRecipientClick() {
 
 // --- Validation and saving ---
 
+TFieldPlace TRegularInvoiceWnd::PartyPlace(bool supplier, uint32_t items) {
+    if (!supplier && PurchaserFrame != nullptr)
+        return TFieldPlace(PurchaserFrame->FieldLacking(items));
+    return TInvoiceBaseWnd::PartyPlace(supplier, items);
+}
+
 bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
     if (Document == nullptr)
         return false;
@@ -450,16 +456,19 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
     const uint32_t purchaserItems = Document->MissingPurchaserItems();
     if (!ConfirmOrRefuse((blanks & kBlankPurchaser) != 0,
                          PartyBlanksText(kTextSection, "PurchaserBlanksPrompt", purchaserItems),
-                         PartyBlanksText(kTextSection, "PurchaserBlanksWarn", purchaserItems)))
+                         PartyBlanksText(kTextSection, "PurchaserBlanksWarn", purchaserItems),
+                         PartyPlace(false, purchaserItems)))
         return false;
     const uint32_t sellerItems = Document->MissingSupplierItems();
     if (!ConfirmOrRefuse((blanks & kBlankSupplier) != 0,
                          PartyBlanksText(kTextSection, "SellerBlanksPrompt", sellerItems),
-                         PartyBlanksText(kTextSection, "SellerBlanksWarn", sellerItems)))
+                         PartyBlanksText(kTextSection, "SellerBlanksWarn", sellerItems),
+                         PartyPlace(true, sellerItems)))
         return false;
     if (!ConfirmOrRefuse((blanks & kBlankLines) != 0,
                          Text("ProductsBlanksPrompt").replace("%s", IncompleteLinesText()),
-                         Text("ProductsBlanksWarn").replace("%s", IncompleteLinesText())))
+                         Text("ProductsBlanksWarn").replace("%s", IncompleteLinesText()),
+                         IncompleteLinePlace()))
         return false;
     const bool noRecipient =
         Document->GetKind() == kDocInternal && data.UndefinedRecipient.GetValue();

@@ -32,6 +32,9 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     Q_OBJECT
 
   public:
+    // The purchaser's field in PurchaserFrame; the seller as the base has
+    // it.
+    TFieldPlace PartyPlace(bool supplier, uint32_t items) override;
     // Its texts: section REGULARINVOICEWND of the language file.
     static constexpr const char* kTextSection = "REGULARINVOICEWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }

@@ -135,9 +135,12 @@ void TSeqNoTemplatesWnd::showEvent(QShowEvent* event) {
         else
             ShowTemplate();
     });
+    FShown.Remember(this);
 }
 
 void TSeqNoTemplatesWnd::done(int result) {
+    if (!MayCloseWithoutSaving(*this, result, FShown, FUi->BOK))
+        return;
     if (result != QDialog::Accepted)
         RunGuarded([this] { Revert(); });
     QDialog::done(result);

@@ -16,6 +16,7 @@
 #include "shell/base_form.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/settings_window/settings_frame_registry.h"
+#include "shell/unsaved_changes.h"
 
 namespace Ui {
 class SeqNoTemplatesWnd;
@@ -70,4 +71,5 @@ class TSeqNoTemplatesWnd : public QDialog, public TBaseForm, public TSeqNoTempla
     bool FLoading = false;
     TSerialNoTemplates FWorking;
     TSerialNoTemplates FBackup;
+    TShownValues FShown;
 };

@@ -64,9 +64,12 @@ void TMarginsWnd::SetDefault() {
 void TMarginsWnd::showEvent(QShowEvent* event) {
     FShown = Values();
     QDialog::showEvent(event);
+    FShownControls.Remember(this);
 }
 
 void TMarginsWnd::done(int result) {
+    if (!MayCloseWithoutSaving(*this, result, FShownControls, FUi->BOK))
+        return;
     if (result != 1)
         SetValues(FShown);
     QDialog::done(result == 1 ? 1 : 2);

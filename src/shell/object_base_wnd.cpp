@@ -494,11 +494,19 @@ void TObjectBaseWnd::SaveByKey() {
         previous->setFocus(Qt::ShortcutFocusReason);
 }
 
+QAbstractButton* TObjectBaseWnd::SaveButton() const {
+    return FSaveButton;
+}
+
 bool TObjectBaseWnd::event(QEvent* event) {
     if (event->type() == QEvent::Show && FSaveButton != nullptr)
         FSaveButton->setToolTip(
             QString::fromStdU16String(GLS_LngStrW(kObjectBaseSection, "SaveKeysHint")));
-    return QDialog::event(event);
+    const bool handled = QDialog::event(event);
+    // After the window's own showing: what its controls hold as it comes.
+    if (event->type() == QEvent::Show)
+        ShownValues.Remember(this);
+    return handled;
 }
 
 void TObjectBaseWnd::keyPressEvent(QKeyEvent* event) {

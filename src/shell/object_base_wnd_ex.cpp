@@ -9,6 +9,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
+#include "shell/unsaved_changes.h"
 
 namespace {
 
@@ -86,6 +87,9 @@ bool TObjectBaseWndEx::SaveObject(bool) {
 }
 
 void TObjectBaseWndEx::done(int result) {
+    // Changes typed are not dropped without a question.
+    if (!MayCloseWithoutSaving(*this, result, ShownValues, SaveButton()))
+        return;
     bool close = false;
     ShowingErrors([&] { close = result == QDialog::Accepted ? Accept() : Discard(); });
     if (close)

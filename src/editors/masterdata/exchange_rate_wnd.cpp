@@ -158,6 +158,12 @@ void TExchangeRateWnd::showEvent(QShowEvent* event) {
         ERate->selectAll();
     });
     QDialog::showEvent(event);
+    FShownControls.Remember(this);
+}
+
+void TExchangeRateWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShownControls, BOK))
+        QDialog::done(result);
 }
 
 void TExchangeRateWnd::BDownloadClick() {

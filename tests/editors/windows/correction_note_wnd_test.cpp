@@ -209,7 +209,8 @@ TEST_F(CrtNoteWnd, TheAddresseesTaxIdIsAskedOnEverySaveWithChecksWhateverTheTran
         TBoxAnswers boxes({QMessageBox::No});
         EXPECT_FALSE(editor->ValidateObject(true));
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], "Addressee's VAT ID seems to be incorrect. Continue anyway?");
+        EXPECT_EQ(boxes.texts[0],
+                  "Addressee's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?");
         TBoxAnswers none;
         EXPECT_TRUE(editor->ValidateObject(false));
         EXPECT_TRUE(none.texts.empty());

@@ -356,15 +356,17 @@ TEST_F(InvoiceBaseWnd, TheMissingPartyItemsAreNamedInOrderInBothLanguages) {
     translation::ActivateGUILang(translation::kLangEnglish);
 }
 
+// The question quotes the identifier it doubts.
 TEST_F(InvoiceBaseWnd, VatIdAndPeselAreAskedAboutOnlyWhenInvalid) {
     TBoxAnswers boxes({QMessageBox::No, QMessageBox::Yes, QMessageBox::No});
-    EXPECT_TRUE(editor->ConfirmVatId("", "vat?"));
-    EXPECT_TRUE(editor->ConfirmVatId("5260001246", "vat?"));
-    EXPECT_FALSE(editor->ConfirmVatId("5260001247", "vat?"));
-    EXPECT_TRUE(editor->ConfirmVatId("1234", "vat?"));
-    EXPECT_TRUE(editor->ConfirmPesel("44051401359", "pesel?"));
-    EXPECT_FALSE(editor->ConfirmPesel("44051401358", "pesel?"));
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"vat?", "vat?", "pesel?"}));
+    EXPECT_TRUE(editor->ConfirmVatId("", "vat %s?", nullptr));
+    EXPECT_TRUE(editor->ConfirmVatId("5260001246", "vat %s?", nullptr));
+    EXPECT_FALSE(editor->ConfirmVatId("5260001247", "vat %s?", nullptr));
+    EXPECT_TRUE(editor->ConfirmVatId("1234", "vat %s?", nullptr));
+    EXPECT_TRUE(editor->ConfirmPesel("44051401359", "pesel %s?", nullptr));
+    EXPECT_FALSE(editor->ConfirmPesel("44051401358", "pesel %s?", nullptr));
+    EXPECT_EQ(boxes.texts,
+              (std::vector<std::string>{"vat 5260001247?", "vat 1234?", "pesel 44051401358?"}));
 }
 
 TEST_F(InvoiceBaseWnd, TheCaptionNamesKindNumberAndDuplicate) {

@@ -370,7 +370,8 @@ TEST_F(InvoiceEmail, TheCustomerQuestionOnceAnsweredComesBackOnlyWhenThePurchase
 // output command, though sending validates before the send window and again
 // when it stores the invoice; No stops the command before anything leaves.
 TEST_F(InvoiceEmail, ADoubtfulTaxIdIsAskedOnceAndNoStopsTheCommand) {
-    const std::string question = "Purchaser's VAT ID seems to be incorrect. Continue anyway?";
+    const std::string question =
+        "Purchaser's VAT ID \"526-000-12-47\" seems to be incorrect. Continue anyway?";
     const struct {
         const char* command;
         QMessageBox::StandardButton answer;

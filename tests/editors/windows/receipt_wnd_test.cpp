@@ -137,13 +137,14 @@ TEST_F(ReceiptWnd, BlankDataAreAskedInTheOrderPurchaserSellerLinesThenTheTaxId) 
     {
         TBoxAnswers boxes;  // Yes to everything
         EXPECT_TRUE(editor->ValidateObject(true));
-        EXPECT_EQ(boxes.texts,
-                  (std::vector<std::string>{
-                      "Purchaser's data lack: address. Continue anyway?",
-                      "Seller's data lack: VAT ID (NIP). Continue anyway?",
-                      "Required data are missing in the list of products: line 1: unit. Continue "
-                      "anyway?",
-                      "Purchaser's VAT ID seems to be incorrect. Continue anyway?"}));
+        EXPECT_EQ(
+            boxes.texts,
+            (std::vector<std::string>{
+                "Purchaser's data lack: address. Continue anyway?",
+                "Seller's data lack: VAT ID (NIP). Continue anyway?",
+                "Required data are missing in the list of products: line 1: unit. Continue "
+                "anyway?",
+                "Purchaser's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?"}));
     }
     {
         TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::No});
