@@ -12,6 +12,7 @@
 #include "shell/keys_for_opening_window.h"
 #include "shell/message_boxes.h"
 #include "shell/typed_ahead_keys.h"
+#include "shell/window_activation.h"
 #include "shell/window_placement.h"
 
 namespace {
@@ -59,6 +60,7 @@ TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, ar
     InstallKeyboardFocusAids();
     InstallWindowPlacement();
     InstallKeysForOpeningWindow();
+    InstallWindowActivationReturn();
 }
 
 TGuiApplication::~TGuiApplication() {
