@@ -2,41 +2,135 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QVariant>
+#include <QVariantList>
 
 #include "framework/core/display_numbers.h"
 #include "shell/message_boxes.h"
 
 namespace {
 
-// The dynamic properties an edit keeps the program's text and value in.
+// The dynamic properties an edit keeps its description and the program's
+// text and value in.
+constexpr const char* kNumberField = "zelmoraNumberField";
+constexpr const char* kRateWords = "zelmoraRateWords";
 constexpr const char* kShownText = "zelmoraShownNumberText";
 constexpr const char* kShownNumber = "zelmoraShownNumber";
 constexpr const char* kShownAmount = "zelmoraShownAmount";
-constexpr const char* kTypedPlaces = "zelmoraTypedPlaces";
 
-bool ShowsWrittenText(const QLineEdit* edit) {
-    const QVariant shown = edit->property(kShownText);
-    return shown.isValid() && shown.toString() == edit->text();
+bool TakesRateWords(const QLineEdit* edit) {
+    return edit->property(kRateWords).toBool();
 }
 
-// Throws ETypedNumber for a typed text of more places than the edit keeps.
-void CheckPlaces(const QLineEdit* edit, const std::string& text) {
-    const QVariant places = edit->property(kTypedPlaces);
-    if (places.isValid())
-        CheckTypedDecimals(text, places.toInt());
+// What an edit marked with no description takes: any number.
+TNumberField AnyNumber() {
+    return TNumberField{-1e300, 1e300, 15, TNumberUnit::Plain, TEmptyNumber::Zero};
 }
 
-void ShowRefusal(const ETypedNumber& error, QWidget* control) {
-    ErrorMsg(QString::fromStdString(error.what()));
-    if (control->isVisible() && control->isEnabled())
-        control->setFocus(Qt::OtherFocusReason);
+TNumberField FieldOf(const QLineEdit* edit) {
+    TNumberField field;
+    return NumberFieldOf(edit, field) ? field : AnyNumber();
+}
+
+// The typed text read by the edit's field; throws ETypedNumber.
+TFieldNumber ReadEdit(const QLineEdit* edit) {
+    const std::string text = edit->text().toStdString();
+    if (TakesRateWords(edit)) {
+        TFieldNumber rate;
+        rate.Given = true;
+        rate.Value = TextToTaxRate(text);
+        return rate;
+    }
+    return ReadFieldNumber(text, FieldOf(edit));
+}
+
+// Brings the page that holds `control` to the front of every stack it lies
+// in (a settings page, a tab), so that it can take the focus.
+void Reveal(QWidget* control) {
+    for (QWidget* child = control; child != nullptr && !child->isWindow();
+         child = child->parentWidget()) {
+        QWidget* parent = child->parentWidget();
+        if (parent == nullptr)
+            break;
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent->parentWidget());
+            tabs != nullptr && tabs->indexOf(child) >= 0)
+            tabs->setCurrentWidget(child);
+        else if (auto* stack = qobject_cast<QStackedWidget*>(parent))
+            stack->setCurrentWidget(child);
+        else if (auto* layout = qobject_cast<QStackedLayout*>(parent->layout());
+                 layout != nullptr && layout->indexOf(child) >= 0)
+            layout->setCurrentWidget(child);
+    }
+}
+
+// The refused edit takes the focus with its text selected before the box
+// comes, so that the box gives the focus back to it and what is typed
+// after the box replaces the refused text; again after the box, which may
+// have moved it.
+void ShowRefusal(QLineEdit* edit, QWidget* control, const std::string& message) {
+    Reveal(control);
+    const auto focus = [edit, control] {
+        if (control->isVisible() && control->isEnabled())
+            control->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    };
+    focus();
+    ErrorMsg(QString::fromStdString(message));
+    focus();
+}
+
+QWidget* ControlOf(QLineEdit* edit) {
+    if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
+        combo && combo->lineEdit() == edit)
+        return combo;
+    return edit;
 }
 
 }  // namespace
 
-void SetTypedPlaces(QLineEdit* edit, int places) {
-    edit->setProperty(kTypedPlaces, places);
+void SetNumberField(QLineEdit* edit, const TNumberField& field) {
+    edit->setProperty(kNumberField,
+                      QVariantList{field.Min, field.Max, field.Places, static_cast<int>(field.Unit),
+                                   static_cast<int>(field.Empty)});
+}
+
+void SetNumberField(QComboBox* combo, const TNumberField& field) {
+    if (combo->lineEdit() != nullptr)
+        SetNumberField(combo->lineEdit(), field);
+}
+
+void SetTaxRateField(QComboBox* combo) {
+    if (combo->lineEdit() == nullptr)
+        return;
+    SetNumberField(combo->lineEdit(), kTaxRateField);
+    combo->lineEdit()->setProperty(kRateWords, true);
+}
+
+QLineEdit* NumberFieldEdit(QWidget* control) {
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        edit = combo->lineEdit();
+    return edit != nullptr && edit->property(kNumberField).isValid() ? edit : nullptr;
+}
+
+bool NumberFieldOf(const QLineEdit* edit, TNumberField& field) {
+    const QVariantList parts = edit->property(kNumberField).toList();
+    if (parts.size() != 5)
+        return false;
+    field.Min = parts[0].toDouble();
+    field.Max = parts[1].toDouble();
+    field.Places = parts[2].toInt();
+    field.Unit = static_cast<TNumberUnit>(parts[3].toInt());
+    field.Empty = static_cast<TEmptyNumber>(parts[4].toInt());
+    return true;
+}
+
+bool ShowsProgramText(const QLineEdit* edit) {
+    const QVariant shown = edit->property(kShownText);
+    return shown.isValid() && shown.toString() == edit->text();
 }
 
 void ShowNumber(QLineEdit* edit, const std::string& text, double value) {
@@ -47,6 +141,14 @@ void ShowNumber(QLineEdit* edit, const std::string& text, double value) {
     edit->setProperty(kShownAmount, QVariant());
 }
 
+void ShowFieldNumber(QLineEdit* edit, double value) {
+    // A rate box shows the special rates by their words.
+    ShowNumber(edit,
+               TakesRateWords(edit) && value < 0 ? TaxRateToText(value, true, false)
+                                                 : FieldNumberText(value, FieldOf(edit)),
+               value);
+}
+
 void ShowAmount(QLineEdit* edit, const std::string& text, Money value) {
     const QString shown = QString::fromStdString(text);
     edit->setText(shown);
@@ -55,51 +157,58 @@ void ShowAmount(QLineEdit* edit, const std::string& text, Money value) {
     edit->setProperty(kShownAmount, static_cast<qlonglong>(value));
 }
 
-double FieldNumber(const QLineEdit* edit, bool percent) {
-    if (ShowsWrittenText(edit))
+double FieldNumber(const QLineEdit* edit) {
+    if (ShowsProgramText(edit))
         return edit->property(kShownNumber).toDouble();
-    const std::string text = edit->text().toStdString();
-    CheckPlaces(edit, text);
-    return percent ? ReadTypedPercent(text) : ReadTypedFloat(text);
+    return ReadEdit(edit).Value;
+}
+
+double FieldNumberOr(const QLineEdit* edit, double otherwise) {
+    try {
+        return FieldNumber(edit);
+    } catch (const ETypedNumber&) {
+        return otherwise;
+    }
 }
 
 Money FieldAmount(const QLineEdit* edit) {
     const QVariant amount = edit->property(kShownAmount);
-    if (amount.isValid() && ShowsWrittenText(edit))
+    if (amount.isValid() && ShowsProgramText(edit))
         return static_cast<Money>(amount.toLongLong());
-    const std::string text = edit->text().toStdString();
-    CheckPlaces(edit, text);
-    return ReadTypedCurrency(text);
+    TNumberField field;
+    if (!NumberFieldOf(edit, field))
+        return ReadTypedCurrency(edit->text().toStdString());
+    return ReadEdit(edit).Amount;
+}
+
+bool FieldGiven(const QLineEdit* edit) {
+    return ShowsProgramText(edit) || ReadEdit(edit).Given;
+}
+
+bool TypedNumberAccepted(QLineEdit* edit) {
+    if (edit == nullptr || ShowsProgramText(edit))
+        return true;
+    try {
+        ReadEdit(edit);
+        return true;
+    } catch (const ETypedNumber& error) {
+        return RefuseNumber(edit, error.what());
+    }
+}
+
+bool TypedNumberAccepted(QComboBox* combo) {
+    return combo == nullptr || TypedNumberAccepted(combo->lineEdit());
 }
 
 bool TaxRateAccepted(QComboBox* combo) {
-    if (combo == nullptr)
+    if (combo == nullptr || combo->lineEdit() == nullptr)
         return true;
-    try {
-        TextToTaxRate(combo->currentText().toStdString());
-        return true;
-    } catch (const ETypedNumber& error) {
-        ShowRefusal(error, combo);
-        if (combo->lineEdit() != nullptr)
-            combo->lineEdit()->selectAll();
-        return false;
-    }
+    if (!TakesRateWords(combo->lineEdit()))
+        SetTaxRateField(combo);
+    return TypedNumberAccepted(combo->lineEdit());
 }
 
-bool TypedNumberAccepted(QLineEdit* edit, bool percent) {
-    if (edit == nullptr || ShowsWrittenText(edit))
-        return true;
-    const std::string text = edit->text().toStdString();
-    try {
-        if (percent)
-            ReadTypedPercent(text);
-        else
-            ReadTypedFloat(text);
-        CheckPlaces(edit, text);
-        return true;
-    } catch (const ETypedNumber& error) {
-        ShowRefusal(error, edit);
-        edit->selectAll();
-        return false;
-    }
+bool RefuseNumber(QLineEdit* edit, const std::string& message) {
+    ShowRefusal(edit, ControlOf(edit), message);
+    return false;
 }

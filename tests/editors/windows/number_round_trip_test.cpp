@@ -237,7 +237,7 @@ TEST_P(NumberRoundTrip, TheDialogsNumberFieldsReadBackAsShown) {
         window.Invoice = &invoice;
         window.LoadFunds();
         TBoxAnswers boxes;
-        EXPECT_TRUE(TypedNumberAccepted(window.FUi->ENetPercent, true));
+        EXPECT_TRUE(TypedNumberAccepted(window.FUi->ENetPercent));
         EXPECT_TRUE(TypedNumberAccepted(window.FUi->EPerUnitRate));
         window.StoreFunds();
         EXPECT_TRUE(boxes.texts.empty());

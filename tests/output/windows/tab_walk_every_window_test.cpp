@@ -34,6 +34,7 @@
 
 #include "app/window_registrations.h"
 #include "editor_fixture.h"
+#include "every_window.h"
 #include "layout/block_dialogs.h"
 #include "layout/colors_wnd.h"
 #include "layout/image_params_wnd.h"
@@ -254,48 +255,6 @@ std::vector<std::string> RadioFaults(QWidget* window) {
         }
     }
     return faults;
-}
-
-// Makes one window of the program.
-using TWindowMaker = std::pair<std::string, std::function<std::unique_ptr<QWidget>()>>;
-
-// Whether the registered class is a document editor's (which the tests open
-// as the new-document commands open them).
-bool IsEditorClass(const std::string& name) {
-    for (TDocumentKind kind : kAllDocumentKinds)
-        if (DocumentEditorClass(kind) == name)
-            return true;
-    return false;
-}
-
-// Every window of the program.
-std::vector<TWindowMaker> EveryWindow() {
-    const std::vector<std::string> classes = RegisteredWindowClasses();
-    // The registered windows, then the dialogs that other windows make
-    // for themselves (the layout designer's, the grid cells' pickers, the
-    // start-up's questions).
-    std::vector<TWindowMaker> windows;
-    for (const std::string& name : classes)
-        windows.emplace_back(name, [name] { return CreateRegisteredWindow(name); });
-    windows.emplace_back("TAdFooterWnd", [] { return std::make_unique<TAdFooterWnd>(); });
-    windows.emplace_back("TIssSignWnd", [] { return std::make_unique<TIssSignWnd>(); });
-    windows.emplace_back("TRecSignWnd", [] { return std::make_unique<TRecSignWnd>(); });
-    windows.emplace_back("TColorsWnd", [] { return std::make_unique<TColorsWnd>(); });
-    windows.emplace_back("TImageParamsWnd", [] { return std::make_unique<TImageParamsWnd>(); });
-    windows.emplace_back("TMarginsWnd", [] { return std::make_unique<TMarginsWnd>(); });
-    windows.emplace_back("TLangWnd", [] { return std::make_unique<TLangWnd>(0); });
-    windows.emplace_back("TLegacyConversionPromptWnd",
-                         [] { return std::make_unique<TLegacyConversionPromptWnd>(); });
-    windows.emplace_back("TRemittancesUpdateWnd",
-                         [] { return std::make_unique<TRemittancesUpdateWnd>(); });
-    windows.emplace_back("TRemarksWnd", [] { return std::make_unique<TRemarksWnd>(); });
-    windows.emplace_back("TListMultifilterPickerWnd",
-                         [] { return std::make_unique<TListMultifilterPickerWnd>(); });
-    windows.emplace_back("TSmartListCalendarWnd",
-                         [] { return std::make_unique<TSmartListCalendarWnd>(); });
-    windows.emplace_back("TSmartListTimeCalendarWnd",
-                         [] { return std::make_unique<TSmartListTimeCalendarWnd>(); });
-    return windows;
 }
 
 class TabWalkEveryWindow : public EditorTest {

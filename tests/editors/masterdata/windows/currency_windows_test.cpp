@@ -27,6 +27,7 @@
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 #include "model/amount_text.h"
+#include "model/number_fields.h"
 #include "platform/rates/rate_table.h"
 #include "platform/translation/language_registry.h"
 #include "preset_currencies.h"
@@ -361,15 +362,18 @@ TEST_F(CurrencyWindows, OKRefusesARateThatIsNoPositiveNumber) {
 TEST(TypedRates, ReadWithTheUsersSeparators) {
     TPolishNumbers polish;
     const TNumberConventions* previous = SetNumberConventions(&polish);
-    EXPECT_DOUBLE_EQ(ReadTypedRate("4,1235"), 4.1235);
-    EXPECT_DOUBLE_EQ(ReadTypedRate("1 234,5"), 1234.5);
-    EXPECT_DOUBLE_EQ(ReadTypedRate("12"), 12.0);
-    EXPECT_DOUBLE_EQ(ReadTypedRate("4.1235"), 4.1235);  // either decimal mark
-    // What the rule refuses is never read as 0.
-    EXPECT_THROW(ReadTypedRate("4,12.35"), ETypedNumber);
-    EXPECT_THROW(ReadTypedRate("1e5"), ETypedNumber);
-    EXPECT_THROW(ReadTypedRate("4,1235 %"), ETypedNumber);
-    EXPECT_THROW(ReadTypedRate(QString(400, '9')), ETypedNumber);
+    const auto rate = [](const std::string& text) {
+        return ReadFieldNumber(text, kExchangeRateField).Value;
+    };
+    EXPECT_DOUBLE_EQ(rate("4,1235"), 4.1235);
+    EXPECT_DOUBLE_EQ(rate("1 234,5"), 1234.5);
+    EXPECT_DOUBLE_EQ(rate("12"), 12.0);
+    EXPECT_DOUBLE_EQ(rate("4.1235"), 4.1235);  // either decimal mark
+    // What the rule refuses is never read as 0, rounded or made positive.
+    for (const char* refused :
+         {"4,12.35", "1e5", "4,1235 %", "4,12345", "0", "-4,1235", "", "1 000 000"})
+        EXPECT_THROW(rate(refused), ETypedNumber) << refused;
+    EXPECT_THROW(rate(std::string(400, '9')), ETypedNumber);
     SetNumberConventions(previous);
 }
 
