@@ -181,7 +181,7 @@ void TAdvancedInvoiceWnd::FillRateFromCurrencyList() {
         FUi->LNoRate->setText(QString::fromStdU16String(
             GLS_LngStrW(kAdvancedInvoiceSection, "NoRateWarning", currency->IsoCode.GetValue())));
     } else {
-        ShowFieldNumber(FUi->EExchangeRate, currency->CurrentRate.GetValue());
+        ShowFieldNumber(FUi->EExchangeRate, currency->CurrentRate.GetValue(), true);
     }
     UpdateControls();
 }
@@ -261,7 +261,7 @@ void TAdvancedInvoiceWnd::LoadFromDocument() {
     ui.RecalcCurrencyFrame->SetCurrencyId(static_cast<int>(data.RecalcCurrency.GetValue()));
     ui.CBRecalc->setChecked(data.Recalculate.GetValue());
     ShowFieldNumber(ui.EDenominator, data.Denominator.GetValue());
-    ShowFieldNumber(ui.EExchangeRate, data.ExchangeRate.GetValue());
+    ShowFieldNumber(ui.EExchangeRate, data.ExchangeRate.GetValue(), true);
     ui.DocLanguageFrame->SetSelection(static_cast<int>(data.Language.GetValue()));
     FRateDate = data.ExchangeRateDate.GetValue();
     FNoRate = false;
@@ -344,7 +344,7 @@ void TAdvancedInvoiceWnd::SBSearchExchangeRateClick() {
     if (ExecOver(*window, this) != QDialog::Accepted)
         return;
     FRateDate = window->RateDate();
-    ShowFieldNumber(FUi->EExchangeRate, window->Rate());
+    ShowFieldNumber(FUi->EExchangeRate, window->Rate(), true);
     FNoRate = false;
     UpdateControls();
 }

@@ -130,7 +130,7 @@ void TCurrencyWnd::SetMode(int mode) {
     ENameEN->setText(QString::fromStdU16String(Currency->NameEn.GetValue()));
     EISO->setText(QString::fromStdU16String(Currency->IsoCode.GetValue()));
     ESign->setText(QString::fromStdU16String(Currency->Sign.GetValue()));
-    ShowFieldNumber(ECurrentRate, Currency->CurrentRate.GetValue());
+    ShowFieldNumber(ECurrentRate, Currency->CurrentRate.GetValue(), true);
     EDenominator->setText(QString::number(Currency->Denominator.GetValue()));
     RateDateFrame->SetDate(Currency->RateDate.GetValue());
 

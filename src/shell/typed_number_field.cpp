@@ -82,6 +82,15 @@ void ShowRefusal(QLineEdit* edit, QWidget* control, const std::string& message) 
     focus();
 }
 
+// Whether the text the field shows for `value` reads back as it.
+bool ShowsExactly(const std::string& text, const TNumberField& field, double value) {
+    try {
+        return ReadFieldNumber(text, field).Value == value;
+    } catch (const ETypedNumber&) {
+        return false;
+    }
+}
+
 QWidget* ControlOf(QLineEdit* edit) {
     if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
         combo && combo->lineEdit() == edit)
@@ -141,12 +150,16 @@ void ShowNumber(QLineEdit* edit, const std::string& text, double value) {
     edit->setProperty(kShownAmount, QVariant());
 }
 
-void ShowFieldNumber(QLineEdit* edit, double value) {
+void ShowFieldNumber(QLineEdit* edit, double value, bool allPlaces) {
+    const TNumberField field = FieldOf(edit);
+    std::string text = FieldNumberText(value, field);
+    // Only a value the field keeps exactly has no more places than it.
+    if (allPlaces && field.Places > 0 && ShowsExactly(text, field, value))
+        text = FormatNumber(value, field.Places, true);
     // A rate box shows the special rates by their words.
-    ShowNumber(edit,
-               TakesRateWords(edit) && value < 0 ? TaxRateToText(value, true, false)
-                                                 : FieldNumberText(value, FieldOf(edit)),
-               value);
+    if (TakesRateWords(edit) && value < 0)
+        text = TaxRateToText(value, true, false);
+    ShowNumber(edit, text, value);
 }
 
 void ShowAmount(QLineEdit* edit, const std::string& text, Money value) {

@@ -40,8 +40,10 @@ bool NumberFieldOf(const QLineEdit* edit, TNumberField& field);
 // Writes `text`, the program's text for `value`, into the edit.
 void ShowNumber(QLineEdit* edit, const std::string& text, double value);
 // Writes the value as its field shows it (FieldNumberText): a rate, a
-// discount fraction as a percentage.
-void ShowFieldNumber(QLineEdit* edit, double value);
+// discount fraction as a percentage; with `allPlaces` a value the field
+// keeps exactly is shown with all the field's places ("4,2500", as rates
+// are written).
+void ShowFieldNumber(QLineEdit* edit, double value, bool allPlaces = false);
 // The same for an amount.
 void ShowAmount(QLineEdit* edit, const std::string& text, Money value);
 

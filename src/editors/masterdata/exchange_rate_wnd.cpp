@@ -138,7 +138,7 @@ int TExchangeRateWnd::exec() {
 void TExchangeRateWnd::showEvent(QShowEvent* event) {
     Guarded([this] {
         FCurrency = CurrencyById(FCurrencyId);
-        ShowFieldNumber(ERate, FRate);
+        ShowFieldNumber(ERate, FRate, true);
         DateFrame->SetDate(FRateDate);
         // Named only for a rate this showing downloaded.
         LTable->clear();
@@ -186,7 +186,7 @@ void TExchangeRateWnd::BDownloadClick() {
             const int position = rates::FindCurrencyByCode(held, code);
             if (position < 0)
                 continue;
-            ShowFieldNumber(ERate, held.positions[static_cast<size_t>(position)].rate);
+            ShowFieldNumber(ERate, held.positions[static_cast<size_t>(position)].rate, true);
             // The rate is stated with its table's day, which may be before
             // the day asked for, and the table is named.
             const QDate published =

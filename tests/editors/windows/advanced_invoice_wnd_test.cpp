@@ -355,7 +355,7 @@ TEST_F(AdvancedInvoiceWnd, TheExchangeRateWindowGivesRateAndDateButNotTheDenomin
     });
     ui().SBSearchExchangeRate->click();
     ASSERT_NE(seen, nullptr);
-    EXPECT_EQ(ui().EExchangeRate->text().toStdString(), "5");
+    EXPECT_EQ(ui().EExchangeRate->text().toStdString(), FormatNumber(5.0, 4, true));
     EXPECT_EQ(ui().EDenominator->text(), "100");
     EXPECT_EQ(dialog->FRateDate, seen->RateDate());
 

@@ -329,16 +329,22 @@ TEST_F(CurrencyWindows, TheRateWindowNamesTheQuotationAndGuardsItsSetters) {
 TEST_F(CurrencyWindows, OKRefusesARateThatIsNoPositiveNumber) {
     auto shown = ShowRateWindow(kEuro, Date(2017, 1, 17), 4.0);
     TExchangeRateWnd& window = *shown;
-    const std::string notPositive = "The exchange rate must be a number greater than zero.";
+    // The reason, then the form a rate takes.
+    const std::string form =
+        " The field takes a number from 0,0001 to 999 999,9999 with at most 4 decimal places.";
+    const std::string below = "\" is less than the least value this field takes." + form;
     const std::pair<const char*, std::string> cases[] = {
         {"abc",
          "\"abc\" is not a number. Type digits with one decimal separator (, or .), a minus "
-         "sign first when needed."},
-        {"0", notPositive},
-        {"-1", notPositive},
-        {"", notPositive},
-        {"4,12,3", "\"4,12,3\" has more than one decimal separator."},
-        {"0,0000", notPositive},
+         "sign first when needed." +
+             form},
+        {"0", "\"0" + below},
+        {"-1", "\"-1" + below},
+        {"", "This field is empty." + form},
+        {"4,12,3", "\"4,12,3\" has more than one decimal separator." + form},
+        {"0,0000", "\"0,0000" + below},
+        {"4,12345",
+         "\"4,12345\" has more decimal places than this field keeps: type at most 4." + form},
     };
     for (const auto& [typed, message] : cases) {
         TBoxCatcher boxes;

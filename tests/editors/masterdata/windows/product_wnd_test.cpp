@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <QTimer>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,7 +132,6 @@ TEST_F(ProductWndTest, EnterRecomputesByTheRateAndTheDecimalsTyped) {
         {"8", true, "1,0001", "0,9260", "1,0001", "8", 4},
         {"exempt", false, "100", "100,00", "100,00", "exempt", 2},
         {"n/a", true, "55,5", "55,50", "55,50", "n/a", 2},
-        {"-7", false, "100", "100,00", "107,00", "7", 2},
         {"ex", false, "10", "10,00", "10,00", "exempt", 2},
     };
     for (const Case& c : cases) {
@@ -145,6 +148,32 @@ TEST_F(ProductWndTest, EnterRecomputesByTheRateAndTheDecimalsTyped) {
             << c.rate << " " << c.typed;
         EXPECT_EQ(window.CBTaxRate->currentText().toStdString(), c.rateShown) << c.rate;
         EXPECT_EQ(window.Product->PriceDecimals.GetValue(), c.precision) << c.typed;
+        window.reject();
+    }
+}
+
+// A rate of another sign, beyond 100 % or of more places is refused where
+// it was typed, never taken as its absolute value or cut.
+TEST_F(ProductWndTest, ARateTheFieldCannotKeepIsRefusedInTheRateBox) {
+    for (const char* typed : {"-7", "1234", "8,12345"}) {
+        Open(0);
+        std::vector<std::string> boxes;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->reject();
+            }
+        });
+        answer.start();
+        TypeInto(window.CBTaxRate, typed);
+        Enter(window.CBTaxRate);
+        answer.stop();
+        ASSERT_EQ(boxes.size(), 1u) << typed;
+        EXPECT_NE(boxes[0].find(typed), std::string::npos) << boxes[0];
+        EXPECT_EQ(window.CBTaxRate->currentText().toStdString(), typed);
+        EXPECT_EQ(window.Product->TaxRate.GetValue(), 23.0) << typed;
         window.reject();
     }
 }
@@ -203,18 +232,39 @@ TEST_F(ProductWndTest, ANewProductStartsFromTheSettingsAStoredOneShowsItsOwn) {
     Settings().TaxRate = rate;
 }
 
-TEST_F(ProductWndTest, SaveStoresThePricesAsShownAbsoluteAndCreatesTheDirectoryEntry) {
+TEST_F(ProductWndTest, SaveStoresThePricesAsShownAndCreatesTheDirectoryEntry) {
     Open(0);
     window.EName->setText("  Śruba M6 ");
     window.ESymbol->setText(" 25.94 ");
+    // A price or discount below 0 is refused where it was typed, never made
+    // positive; the window stays open on it.
+    std::vector<std::string> boxes;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->text().toStdString());
+            box->reject();
+        }
+    });
+    answer.start();
     TypeInto(window.ENetPrice, "-0,1234");
     Enter(window.ENetPrice);
-    // Shown as typed until the save.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("\"-0,1234\" is less than", 0), 0u) << boxes[0];
     EXPECT_EQ(window.ENetPrice->text(), "-0,1234");
+    window.EDiscount->setText("-5");
+    TypeInto(window.ENetPrice, "0,1234");
+    Enter(window.ENetPrice);
+    window.BSave->click();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind("\"-5\" is less than", 0), 0u) << boxes[1];
+    EXPECT_TRUE(window.isVisible());
+    answer.stop();
     // A gross price edited without confirming is stored as typed.
     window.EGrossPrice->setText("0,20");
     window.CBUnitType->setEditText(" szt. ");
-    window.EDiscount->setText("-5");
+    window.EDiscount->setText("5");
     window.BSave->click();
 
     EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -227,7 +277,7 @@ TEST_F(ProductWndTest, SaveStoresThePricesAsShownAbsoluteAndCreatesTheDirectoryE
     EXPECT_EQ(stored->PriceDecimals.GetValue(), 2);
     EXPECT_EQ(stored->CalcBy.GetValue(), static_cast<uint32_t>(kBasisNet));
     EXPECT_EQ(stored->Unit.GetValue(), u"szt.");
-    EXPECT_DOUBLE_EQ(stored->Discount.GetValue(), 0.05);
+    EXPECT_EQ(stored->Discount.GetValue(), 0.05);
     EXPECT_EQ(storage->Count(5), 1);
     EXPECT_TRUE(std::filesystem::exists(DataFile()));
 }
