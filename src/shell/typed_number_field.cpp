@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -20,6 +21,8 @@ constexpr const char* kRateWords = "zelmoraRateWords";
 constexpr const char* kShownText = "zelmoraShownNumberText";
 constexpr const char* kShownNumber = "zelmoraShownNumber";
 constexpr const char* kShownAmount = "zelmoraShownAmount";
+// Set while the edit's refusal is shown.
+constexpr const char* kRefusing = "zelmoraRefusing";
 
 bool TakesRateWords(const QLineEdit* edit) {
     return edit->property(kRateWords).toBool();
@@ -70,16 +73,30 @@ void Reveal(QWidget* control) {
 // comes, so that the box gives the focus back to it and what is typed
 // after the box replaces the refused text; again after the box, which may
 // have moved it.
+// While the box is shown the edit is not refused again: the box taking the
+// focus ends the edit a second time (a line edit's editingFinished), and
+// one typed value gets one refusal.
 void ShowRefusal(QLineEdit* edit, QWidget* control, const std::string& message) {
     Reveal(control);
-    const auto focus = [edit, control] {
-        if (control->isVisible() && control->isEnabled())
-            control->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
+    const QPointer<QLineEdit> kept(edit);
+    const QPointer<QWidget> owner(control);
+    const auto focus = [kept, owner] {
+        if (kept == nullptr || owner == nullptr)
+            return;
+        if (owner->isVisible() && owner->isEnabled())
+            owner->setFocus(Qt::OtherFocusReason);
+        kept->selectAll();
     };
     focus();
+    edit->setProperty(kRefusing, true);
     ErrorMsg(QString::fromStdString(message));
+    if (kept != nullptr)
+        kept->setProperty(kRefusing, QVariant());
     focus();
+}
+
+bool BeingRefused(const QLineEdit* edit) {
+    return edit->property(kRefusing).toBool();
 }
 
 // Whether the text the field shows for `value` reads back as it.
@@ -201,6 +218,8 @@ bool FieldGiven(const QLineEdit* edit) {
 bool TypedNumberAccepted(QLineEdit* edit) {
     if (edit == nullptr || ShowsProgramText(edit))
         return true;
+    if (BeingRefused(edit))
+        return false;
     try {
         ReadEdit(edit);
         return true;
@@ -222,6 +241,7 @@ bool TaxRateAccepted(QComboBox* combo) {
 }
 
 bool RefuseNumber(QLineEdit* edit, const std::string& message) {
-    ShowRefusal(edit, ControlOf(edit), message);
+    if (!BeingRefused(edit))
+        ShowRefusal(edit, ControlOf(edit), message);
     return false;
 }

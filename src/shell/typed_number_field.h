@@ -68,7 +68,9 @@ bool FieldGiven(const QLineEdit* edit);
 // True when the edit still shows the program's text or its text reads by
 // its field. Otherwise puts the focus on the edit with its text selected,
 // shows the refusal (the reason and the form the field takes) in an error
-// box, leaves the text as typed and returns false. Never throws.
+// box, leaves the text as typed and returns false. While that box is shown
+// (it takes the focus, which ends the edit again) the edit is refused
+// without a second box: one typed value, one refusal. Never throws.
 bool TypedNumberAccepted(QLineEdit* edit);
 // The same for a combo box marked by SetNumberField or SetTaxRateField.
 bool TypedNumberAccepted(QComboBox* combo);

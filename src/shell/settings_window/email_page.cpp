@@ -128,7 +128,11 @@ TSettingsPageEmail::TSettingsPageEmail(QWidget* parent)
 TSettingsPageEmail::~TSettingsPageEmail() = default;
 
 bool TSettingsPageEmail::Validate() {
-    if (!TypedNumberAccepted(FUi->CBPort) || !TypedNumberAccepted(FUi->CBDefaultFontSize))
+    // The port is the account's: while no account is configured it can be
+    // neither corrected nor used, and a text it refuses keeps the stored
+    // port (SaveSettings).
+    if ((FUi->CBPort->isEnabled() && !TypedNumberAccepted(FUi->CBPort)) ||
+        !TypedNumberAccepted(FUi->CBDefaultFontSize))
         return false;
     if (!FUi->CBConfigureSMTP->isChecked())
         return true;

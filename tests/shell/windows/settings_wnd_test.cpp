@@ -280,14 +280,35 @@ TEST_F(SettingsWnd, PortTextsAndTheEncryptionChoice) {
         const char* text;
         int stored;
     };
-    for (const Case& c : {Case{"abc", 25}, Case{"0", 25}, Case{"-4", 25}, Case{" 587 ", 587},
-                          Case{"2525", 2525}, Case{"", 25}}) {
+    for (const Case& c : {Case{" 587 ", 587}, Case{"2525", 2525}, Case{"65535", 65535}}) {
         port->setCurrentText(c.text);
         window->FindPage("SettingsPageEmail")->SaveSettings();
         EXPECT_EQ(FSettings.Port, c.stored) << c.text;
     }
+    // While no account is configured the port can be neither corrected nor
+    // used: a text it refuses keeps the stored port.
+    port->setCurrentText("abc");
+    window->FindPage("SettingsPageEmail")->SaveSettings();
+    EXPECT_EQ(FSettings.Port, 65535);
 
+    // A port that is no whole number from 1 to 65535 is refused when OK is
+    // clicked, naming the form, the cursor in the port with the text
+    // selected; nothing becomes 25.
     Find<QCheckBox>(email, "CBConfigureSMTP")->click();
+    for (const char* typed : {"abc", "0", "-4", "", "1e3", "65536", "25,5"}) {
+        SCOPED_TRACE(typed);
+        port->setCurrentText(typed);
+        const std::string refused = ClickOk(window.get()).toStdString();
+        // The reason, then the form the port takes.
+        EXPECT_NE(refused.find("65535"), std::string::npos) << refused;
+        EXPECT_NE(refused.find(typed), std::string::npos) << refused;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->focusWidget(), port);
+        EXPECT_EQ(port->currentText(), typed);
+        EXPECT_EQ(port->lineEdit()->selectedText(), port->currentText());
+        EXPECT_EQ(FSettings.Port, 65535);
+    }
+
     auto* ssl = Find<QComboBox>(email, "CBUseSSL");
     ssl->setFocus();
     // The port follows the encryption only while it is the other choice's
@@ -390,10 +411,24 @@ TEST_F(SettingsWnd, DiscountShownForAllProductsAndReadWithTheUserLocale) {
         const char* typed;
         double stored;
     };
-    for (const Case& c : {Case{"5,5", 0.055}, Case{"-7", 0.07}, Case{"2.5", 0.025}}) {
+    for (const Case& c : {Case{"5,5", 0.055}, Case{"100", 1.0}, Case{"2.5", 0.025}}) {
         discount->setText(c.typed);
         window->FindPage("SettingsPageSales")->SaveSettings();
         EXPECT_DOUBLE_EQ(FSettings.DiscountValue, c.stored) << c.typed;
+    }
+    // A discount below 0 or above 100 % is refused, never made positive or
+    // clamped.
+    for (const char* typed : {"-7", "100,01"}) {
+        discount->setText(typed);
+        const std::string refused = ClickOk(window.get()).toStdString();
+        EXPECT_NE(refused.find(typed), std::string::npos) << refused;
+        EXPECT_NE(
+            refused.find("Pole przyjmuje procent od 0 do 100 (miejsca po przecinku: najwyżej 2)."),
+            std::string::npos)
+            << refused;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->focusWidget(), discount);
+        EXPECT_DOUBLE_EQ(FSettings.DiscountValue, 0.025);
     }
     EXPECT_EQ(FSettings.DiscountType, 2);
     // A discount of more decimals than it keeps is refused when OK is

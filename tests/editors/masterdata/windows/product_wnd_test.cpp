@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,9 @@ class ProductWndTest : public ListWindowTest {
     // Types `text` over the edit's text as a user does: the edit gets the
     // focus, its text is replaced by keys.
     void TypeInto(QWidget* control, const QString& text) {
+        // A box closed before may leave no window active on a screen
+        // without a window manager.
+        QApplication::setActiveWindow(control->window());
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(WaitUntil([&] { return control->hasFocus(); }));
         QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
@@ -370,7 +374,10 @@ TEST_F(ProductWndTest, APriceTypedWithEitherMarkKeepsItsScaleUnderEitherLocale) 
 TEST_F(ProductWndTest, ARefusedPriceIsReportedAndNothingIsStored) {
     Open(0);
     window.EName->setText("Krzesło");
-    const std::string refusal = "\"1.234,5.6\" has more than one decimal separator.";
+    // The reason, then the form the price takes.
+    const std::string refusal =
+        "\"1.234,5.6\" has more than one decimal separator. The field takes a number from 0 "
+        "to 99 999 999 999,9999 with at most 4 decimal places.";
     WhenModalShows([this](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
