@@ -305,7 +305,9 @@ void TAdvancedInvoiceWnd::BOKClick() {
     Ui::AdvancedInvoiceWnd& ui = *FUi;
     const int base = ui.BaseCurrencyFrame->GetCurrencyId();
     const int recalc = ui.RecalcCurrencyFrame->GetCurrencyId();
-    if (!TypedNumberAccepted(ui.EExchangeRate) || !TypedNumberAccepted(ui.EDenominator))
+    // The rate and its denominator are taken even while disabled.
+    if (!TypedNumberAccepted(ui.EExchangeRate) || !TypedNumberAccepted(ui.EDenominator) ||
+        !NumberFieldsAccepted(this))
         return;
     if (ui.CBRecalc->isChecked()) {
         if (base != kHome && recalc != kHome) {

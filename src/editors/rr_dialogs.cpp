@@ -38,7 +38,10 @@ TRRAdvancedWnd::TRRAdvancedWnd(QWidget* parent)
     setWindowFlag(Qt::Tool);
     FUi->CopyHeadersFrame->SetCountVisible(true);
     FUi->DuplicateFrame->SetClearVisible(true);
-    connect(FUi->BOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FUi->BOK, &QPushButton::clicked, this, [this] {
+        if (NumberFieldsAccepted(this))
+            accept();
+    });
     connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -15,6 +15,7 @@
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/typed_number_field.h"
 #include "ui_seq_no_templates_wnd.h"
 
 const int TSeqNoTemplatesWnd::kKinds[12] = {1, 2, 3, 9, 7, 5, 4, 6, 8, 10, 11, 12};
@@ -42,6 +43,8 @@ TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget* parent)
     connect(FUi->ELPadding, &QSpinBox::valueChanged, this,
             [this](int position) { PaddingStepped(position); });
     connect(FUi->BOK, &QPushButton::clicked, this, [this] {
+        if (!NumberFieldsAccepted(this))
+            return;
         RunGuarded([this] { StoreTemplate(); });
         accept();
     });

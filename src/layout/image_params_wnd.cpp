@@ -17,6 +17,7 @@
 #include "shell/file_filters.h"
 #include "shell/message_boxes.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/typed_number_field.h"
 #include "ui_image_params_wnd.h"
 
 namespace {
@@ -85,6 +86,8 @@ void TImageParamsWnd::done(int result) {
         QDialog::done(2);
         return;
     }
+    if (!NumberFieldsAccepted(this))
+        return;
     const bool sized = HasPicture() && FUse != iuPageBcg;
     if (sized && (FUi->EWidth->value() < 1 || FUi->EHeight->value() < 1)) {
         ErrorMsg(Text("ErrorZeroSize"));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "shell/typed_number_field.h"
 #include "ui_margins_wnd.h"
 
 namespace {
@@ -67,6 +68,8 @@ void TMarginsWnd::showEvent(QShowEvent* event) {
 }
 
 void TMarginsWnd::done(int result) {
+    if (result == 1 && !NumberFieldsAccepted(this))
+        return;
     if (result != 1)
         SetValues(FShown);
     QDialog::done(result == 1 ? 1 : 2);

@@ -1,8 +1,10 @@
 #include "shell/typed_number_field.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSpinBox>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -112,7 +114,26 @@ QWidget* ControlOf(QLineEdit* edit) {
     if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
         combo && combo->lineEdit() == edit)
         return combo;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+        return spin;
     return edit;
+}
+
+// Whether the user can type into the edit, within `window`: enabled,
+// writable and shown, or on a page of a stack or tab that another page of
+// covers (Reveal brings it to the front).
+bool Typable(QLineEdit* edit, const QWidget* window) {
+    if (!edit->isEnabled() || edit->isReadOnly())
+        return false;
+    for (const QWidget* at = edit; at != nullptr && at != window; at = at->parentWidget()) {
+        const QWidget* parent = at->parentWidget();
+        const bool page =
+            parent != nullptr && (qobject_cast<const QStackedWidget*>(parent) != nullptr ||
+                                  qobject_cast<const QStackedLayout*>(parent->layout()) != nullptr);
+        if (at->isHidden() && !page)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -143,6 +164,15 @@ QLineEdit* NumberFieldEdit(QWidget* control) {
 }
 
 bool NumberFieldOf(const QLineEdit* edit, TNumberField& field) {
+    if (edit == nullptr)
+        return false;
+    // A spin box's edit takes a whole number of the box's range.
+    if (const auto* spin = qobject_cast<const QSpinBox*>(edit->parentWidget())) {
+        field =
+            TNumberField{static_cast<double>(spin->minimum()), static_cast<double>(spin->maximum()),
+                         0, TNumberUnit::Plain, TEmptyNumber::Refused};
+        return true;
+    }
     const QVariantList parts = edit->property(kNumberField).toList();
     if (parts.size() != 5)
         return false;
@@ -238,6 +268,17 @@ bool TaxRateAccepted(QComboBox* combo) {
     if (!TakesRateWords(combo->lineEdit()))
         SetTaxRateField(combo);
     return TypedNumberAccepted(combo->lineEdit());
+}
+
+bool NumberFieldsAccepted(QWidget* window) {
+    if (window == nullptr)
+        return true;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        TNumberField field;
+        if (NumberFieldOf(edit, field) && Typable(edit, window) && !TypedNumberAccepted(edit))
+            return false;
+    }
+    return true;
 }
 
 bool RefuseNumber(QLineEdit* edit, const std::string& message) {

@@ -26,7 +26,8 @@ void SetTaxRateField(QComboBox* combo);
 // The edit the number field of `control` is: the control itself, an
 // editable combo box's edit; null when `control` takes no number marked so.
 QLineEdit* NumberFieldEdit(QWidget* control);
-// The description the edit was marked with; false when it has none.
+// The description the edit was marked with (a spin box's edit: a whole
+// number of the box's range); false when it has none.
 bool NumberFieldOf(const QLineEdit* edit, TNumberField& field);
 
 // A number the program writes into an edit is read back as the value it was
@@ -74,6 +75,11 @@ bool FieldGiven(const QLineEdit* edit);
 bool TypedNumberAccepted(QLineEdit* edit);
 // The same for a combo box marked by SetNumberField or SetTaxRateField.
 bool TypedNumberAccepted(QComboBox* combo);
+// TypedNumberAccepted of every number field of `window` the user can type
+// into (enabled, writable, shown or on a page behind another), in the order
+// they were made, up to the first it refuses: the edits marked by
+// SetNumberField and the edits of spin boxes. A window's OK calls it.
+bool NumberFieldsAccepted(QWidget* window);
 // A rate box's check (SetTaxRateField marks it when it is not yet).
 bool TaxRateAccepted(QComboBox* combo);
 // Refuses a value the field's own rule refuses beyond its description
