@@ -289,8 +289,12 @@ void TAdvancedInvoiceWnd::StoreToDocument() {
     data.Currency = static_cast<uint32_t>(ui.BaseCurrencyFrame->GetCurrencyId());
     data.RecalcCurrency = static_cast<uint32_t>(ui.RecalcCurrencyFrame->GetCurrencyId());
     data.Recalculate = ui.CBRecalc->isChecked();
-    data.Denominator = static_cast<int32_t>(FieldNumber(ui.EDenominator));
-    data.ExchangeRate = FieldNumber(ui.EExchangeRate);
+    // Hidden while the document is not recalculated, the rate and its
+    // denominator are checked only when shown: a text they refuse then
+    // keeps the document's.
+    data.Denominator =
+        static_cast<int32_t>(FieldNumberOr(ui.EDenominator, data.Denominator.GetValue()));
+    data.ExchangeRate = FieldNumberOr(ui.EExchangeRate, data.ExchangeRate.GetValue());
     if (const int language = ui.DocLanguageFrame->GetSelection(); language >= 0)
         data.Language = static_cast<uint32_t>(language);
     data.ExchangeRateDate = FRateDate;
@@ -305,9 +309,7 @@ void TAdvancedInvoiceWnd::BOKClick() {
     Ui::AdvancedInvoiceWnd& ui = *FUi;
     const int base = ui.BaseCurrencyFrame->GetCurrencyId();
     const int recalc = ui.RecalcCurrencyFrame->GetCurrencyId();
-    // The rate and its denominator are taken even while disabled.
-    if (!TypedNumberAccepted(ui.EExchangeRate) || !TypedNumberAccepted(ui.EDenominator) ||
-        !NumberFieldsAccepted(this))
+    if (!NumberFieldsAccepted(this))
         return;
     if (ui.CBRecalc->isChecked()) {
         if (base != kHome && recalc != kHome) {

@@ -8,6 +8,7 @@
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantList>
 
@@ -95,6 +96,15 @@ void ShowRefusal(QLineEdit* edit, QWidget* control, const std::string& message) 
     if (kept != nullptr)
         kept->setProperty(kRefusing, QVariant());
     focus();
+    // A refusal made while the focus leaves the field (a rate confirmed when
+    // it is left) ends before the field hears of it, and the field then
+    // drops its selection: it is selected again once that is over, unless
+    // something was typed meanwhile.
+    const QString refused = edit->text();
+    QTimer::singleShot(0, edit, [kept, refused, focus] {
+        if (kept != nullptr && kept->text() == refused && kept->selectedText() != refused)
+            focus();
+    });
 }
 
 bool BeingRefused(const QLineEdit* edit) {
@@ -123,7 +133,8 @@ QWidget* ControlOf(QLineEdit* edit) {
 // writable and shown, or on a page of a stack or tab that another page of
 // covers (Reveal brings it to the front).
 bool Typable(QLineEdit* edit, const QWidget* window) {
-    if (!edit->isEnabled() || edit->isReadOnly())
+    // A dialog the window made keeps its own fields.
+    if (!edit->isEnabled() || edit->isReadOnly() || edit->window() != window->window())
         return false;
     for (const QWidget* at = edit; at != nullptr && at != window; at = at->parentWidget()) {
         const QWidget* parent = at->parentWidget();
@@ -145,14 +156,18 @@ void SetNumberField(QLineEdit* edit, const TNumberField& field) {
 }
 
 void SetNumberField(QComboBox* combo, const TNumberField& field) {
-    if (combo->lineEdit() != nullptr)
-        SetNumberField(combo->lineEdit(), field);
+    if (combo->lineEdit() == nullptr)
+        return;
+    SetNumberField(combo->lineEdit(), field);
+    // A typed number is never completed to an item of the list: "7" would
+    // become 72, "1" 10.
+    combo->setCompleter(nullptr);
 }
 
 void SetTaxRateField(QComboBox* combo) {
     if (combo->lineEdit() == nullptr)
         return;
-    SetNumberField(combo->lineEdit(), kTaxRateField);
+    SetNumberField(combo, kTaxRateField);
     combo->lineEdit()->setProperty(kRateWords, true);
 }
 
@@ -213,7 +228,8 @@ void ShowAmount(QLineEdit* edit, const std::string& text, Money value) {
     const QString shown = QString::fromStdString(text);
     edit->setText(shown);
     edit->setProperty(kShownText, shown);
-    edit->setProperty(kShownNumber, static_cast<double>(value) * 0.0001);
+    // Divided, not multiplied by 0.0001: the double nearest the decimal.
+    edit->setProperty(kShownNumber, static_cast<double>(value) / 10000.0);
     edit->setProperty(kShownAmount, static_cast<qlonglong>(value));
 }
 

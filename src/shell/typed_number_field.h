@@ -17,9 +17,10 @@ class QWidget;
 
 // Marks the edit as taking numbers of `field`.
 void SetNumberField(QLineEdit* edit, const TNumberField& field);
-// Marks an editable combo box's edit (a port, a font size).
+// Marks an editable combo box's edit (a port, a font size); what is typed
+// is no longer completed to an item of its list.
 void SetNumberField(QComboBox* combo, const TNumberField& field);
-// Marks a rate box: one of the language's rate words or a rate of
+// Marks a rate box so: one of the language's rate words or a rate of
 // kTaxRateField (TextToTaxRate).
 void SetTaxRateField(QComboBox* combo);
 

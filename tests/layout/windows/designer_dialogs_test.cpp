@@ -384,10 +384,15 @@ TEST_F(PictureDialog, KeptProportionsFollowTheOtherSideAndStopAtAThousand) {
     QTest::keyClicks(width, "100");
     EXPECT_EQ(dialog.FUi->EWidth->value(), 100);
     EXPECT_EQ(dialog.FUi->EHeight->value(), 50);
+    // A size beyond 1000 mm stays as typed, for OK to refuse; the sizes
+    // follow what was typed before it.
     width->selectAll();
     QTest::keyClicks(width, "5000");
-    EXPECT_EQ(dialog.FUi->EWidth->value(), 1000);
-    EXPECT_EQ(width->text(), "1000");
+    EXPECT_EQ(width->text(), "5000");
+    EXPECT_EQ(dialog.FUi->EWidth->value(), 500);
+    EXPECT_EQ(dialog.FUi->EHeight->value(), 250);
+    width->selectAll();
+    QTest::keyClicks(width, "1000");
     EXPECT_EQ(dialog.FUi->EHeight->value(), 500);
     // The arrows do the same.
     QTest::keyClick(dialog.FUi->EHeight, Qt::Key_Down);
