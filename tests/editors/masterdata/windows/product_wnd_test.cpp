@@ -20,8 +20,14 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 
+#include "framework/core/ascii_text.h"
+#include "framework/core/display_numbers.h"
+#include "framework/core/number_field.h"
 #include "list_window_fixture.h"
+#include "model/number_fields.h"
 #include "model/product.h"
 #include "platform/translation/lookup.h"
 #include "polish_separators.h"
@@ -461,6 +467,99 @@ TEST_F(ProductWndTest, PricesAndDiscountsOfMoreDecimalsThanKeptAreRefused) {
     EXPECT_EQ(storage->Count(3), 1);
     EXPECT_EQ(window.Product->NetPrice.GetValue(), 12345);
     EXPECT_DOUBLE_EQ(window.Product->Discount.GetValue(), 0.1234);
+}
+
+// Every number field of the product typed with the whole table and saved
+// by Save: what the storage holds afterwards is exactly what was typed, and
+// the window opened again shows it so; or Save refuses it in that field,
+// with one box naming it, and nothing is stored.
+TEST_F(ProductWndTest, EveryNumberFieldIsStoredExactlyAsTypedOrRefused) {
+    struct TField {
+        const char* name;
+        QWidget* control;
+        QLineEdit* edit;
+        TNumberField field;
+    };
+    const TField fields[] = {
+        {"net price", window.ENetPrice, window.ENetPrice, kProductPriceField},
+        {"gross price", window.EGrossPrice, window.EGrossPrice, kProductPriceField},
+        {"VAT rate", window.CBTaxRate, window.CBTaxRate->lineEdit(), kTaxRateField},
+        {"discount", window.EDiscount, window.EDiscount, kDiscountField},
+    };
+    int made = 0;
+    for (const TField& f : fields) {
+        std::vector<std::string> texts = {
+            "-7", "1e3", "1,23456", "12,345", "abc", "", "1 000 000 000 000", "7", "0,5"};
+        texts.push_back(TrimTrailingZeros(FormatNumber(f.field.Max, f.field.Places, true)));
+        texts.push_back(TrimTrailingZeros(FormatNumber(f.field.Min, f.field.Places, true)));
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(f.name) + " [" + text + "]");
+            std::optional<TFieldNumber> expected;
+            try {
+                expected = ReadFieldNumber(text, f.field);
+            } catch (const ETypedNumber&) {
+            }
+            Open(0);
+            window.EName->setText(QString::fromStdString("Towar " + std::to_string(++made)));
+            TypeInto(f.control, QString::fromStdString(text));
+            if (text.empty())
+                QTest::keyClick(f.edit, Qt::Key_Backspace);
+            ASSERT_EQ(f.edit->text().toStdString(), text);
+            const int stored = storage->Count(3);
+            std::vector<std::string> shown;
+            QTimer answer;
+            answer.setInterval(5);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    shown.push_back(box->text().toStdString());
+                    box->reject();
+                }
+            });
+            answer.start();
+            window.BSave->click();
+            answer.stop();
+            if (!expected) {
+                EXPECT_TRUE(window.isVisible());
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_NE(shown[0].find(TrimAsciiBlanks(text)), std::string::npos) << shown[0];
+                EXPECT_EQ(f.edit->text().toStdString(), text);
+                EXPECT_EQ(storage->Count(3), stored);
+                window.reject();
+                continue;
+            }
+            ASSERT_EQ(window.result(), QDialog::Accepted);
+            EXPECT_TRUE(shown.empty());
+            const uint32_t id = window.StoredId;
+            const std::unique_ptr<TProduct> product = Stored(id);
+            if (f.edit == window.ENetPrice && expected->Given) {
+                EXPECT_EQ(product->NetPrice.GetValue(), expected->Amount);
+            }
+            if (f.edit == window.EGrossPrice && expected->Given) {
+                EXPECT_EQ(product->GrossPrice.GetValue(), expected->Amount);
+            }
+            // A price left empty follows from the other one (0,00).
+            if (f.edit == window.ENetPrice && !expected->Given) {
+                EXPECT_EQ(product->CalcBy.GetValue(), static_cast<uint32_t>(kBasisGross));
+            }
+            if (f.edit == window.EGrossPrice && !expected->Given) {
+                EXPECT_EQ(product->CalcBy.GetValue(), static_cast<uint32_t>(kBasisNet));
+            }
+            if (f.edit == window.CBTaxRate->lineEdit()) {
+                EXPECT_EQ(product->TaxRate.GetValue(), expected->Value);
+            }
+            if (f.edit == window.EDiscount) {
+                EXPECT_EQ(product->Discount.GetValue(), expected->Value);
+            }
+            // Opened again, the window shows what was typed.
+            Open(id);
+            if (expected->Given) {
+                EXPECT_EQ(ReadFieldNumber(f.edit->text().toStdString(), f.field).Value,
+                          expected->Value)
+                    << f.edit->text().toStdString();
+            }
+            window.reject();
+        }
+    }
 }
 
 TEST_F(ProductWndTest, TextsAndAScreenshot) {
