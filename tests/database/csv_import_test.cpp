@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -618,6 +620,143 @@ TEST_F(CsvImportTest, TheLaterOfTwoRowsForOneCustomerWins) {
     EXPECT_EQ(Column(list, kName), (std::vector<std::string>{"Zeta", "GAMMA", "Delta bis",
                                                              "Epsilon bis", "Eta", "Eta"}));
     EXPECT_EQ(storage->Count(ObjectType::kCustomersDirItem), 6);
+}
+
+// Every number column of the customers and the products, with either
+// decimal separator, takes the table every number field takes: a cell is
+// stored exactly as written (read back from the stored object) or refuses
+// the whole text, naming its line and column, and nothing is stored. A
+// discount or a rate is a fraction (0.5 for 50 %) or a percentage ("7 %"),
+// a rate also one of the codes; an empty price is not given, an empty
+// discount none, an empty rate refused.
+TEST_F(CsvImportTest, EveryNumberColumnKeepsACellExactlyOrRefusesItWithItsLineAndColumn) {
+    struct TExpected {
+        std::string cell;  // with ',' as the decimal separator
+        bool taken;
+        double value;  // the stored discount, rate or price in złoty
+    };
+    const std::vector<TExpected> discounts = {
+        {"-7", false, 0},
+        {"1e3", false, 0},
+        {"1,23456", false, 0},
+        {"12,345", false, 0},
+        {"abc", false, 0},
+        {"", true, 0},
+        {"1 000 000 000 000", false, 0},
+        {"7", false, 0},
+        {"0,5", true, 0.5},
+        {"1", true, 1},
+        {"0", true, 0},
+        {"7 %", true, 0.07},
+        {"12,345 %", false, 0},
+        {"100 %", true, 1},
+        {"-7 %", false, 0},
+    };
+    const std::vector<TExpected> prices = {
+        {"-7", false, 0},
+        {"1e3", false, 0},
+        {"1,23456", false, 0},
+        {"12,345", true, 12.345},
+        {"abc", false, 0},
+        {"", true, 0},
+        {"1 000 000 000 000", false, 0},
+        {"7", true, 7},
+        {"0,5", true, 0.5},
+        {"99999999999,9999", true, 99999999999.9999},
+        {"0", true, 0},
+        {"100000000000", false, 0},
+    };
+    const std::vector<TExpected> rates = {
+        {"-7", false, 0},
+        {"1e3", false, 0},
+        {"1,23456", false, 0},
+        {"12,345", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"1 000 000 000 000", false, 0},
+        {"7", false, 0},
+        {"0,5", true, 50},
+        {"1", true, 100},
+        {"0", true, 0},
+        {"0,00001", true, 0.001},
+        {"0,0000001", false, 0},
+        {"12,345 %", true, 12.345},
+        {"-1", true, -1},
+        {"-2", true, -2},
+        {"-3", true, -3},
+    };
+    struct TColumn {
+        const char* type;
+        uint32_t id;
+        const std::vector<TExpected>* cells;
+    };
+    const TColumn columns[] = {
+        {"2", 437, &discounts}, {"3", 465, &discounts}, {"3", 466, &prices},
+        {"3", 467, &prices},    {"3", 468, &rates},
+    };
+    const auto stored = [this](const TColumn& column) -> std::optional<double> {
+        const bool customers = std::string(column.type) == "2";
+        const TQueryTable list = RunQueryTable(customers ? Kind::kCustomersCsv : Kind::kProducts);
+        for (const auto& row : list.Rows) {
+            if (row[1] != "Badany")
+                continue;
+            const auto id = static_cast<uint32_t>(std::stoul(row[0]));
+            if (customers) {
+                TCustomer customer;
+                customer.Id = id;
+                storage->Load(customer);
+                return customer.Discount.GetValue();
+            }
+            TProduct product;
+            product.Id = id;
+            storage->Load(product);
+            switch (column.id) {
+                case 465:
+                    return product.Discount.GetValue();
+                case 466:
+                    return static_cast<double>(product.NetPrice.GetValue()) / 10000.0;
+                case 467:
+                    return static_cast<double>(product.GrossPrice.GetValue()) / 10000.0;
+                default:
+                    return product.TaxRate.GetValue();
+            }
+        }
+        return std::nullopt;
+    };
+    for (const TColumn& column : columns) {
+        const std::string name = std::string(column.type) == "2" ? "422" : "462";
+        for (const char separator : {',', '.'}) {
+            const Lines options = {"csvfieldseparator=;",
+                                   std::string("csvdecimalseparator=") + separator};
+            for (const TExpected& c : *column.cells) {
+                std::string cell = c.cell;
+                std::replace(cell.begin(), cell.end(), ',', separator);
+                SCOPED_TRACE(std::to_string(column.id) + " [" + cell + "]");
+                const TQueryTable before = RunQueryTable(Kind::kCustomersCsv);
+                const TQueryTable productsBefore = RunQueryTable(Kind::kProducts);
+                // The row before takes its cell as it stands (a rate must
+                // be given).
+                const std::string first =
+                    column.id == 468 ? std::string("0") + separator + "23" : "";
+                const std::string answer =
+                    Body(Import(column.type, name + ";" + std::to_string(column.id),
+                                "Stały;" + first + "\r\nBadany;" + cell + "\r\n", options));
+                if (!c.taken) {
+                    EXPECT_TRUE(answer.starts_with("FAIL\r\n7\r\nLine 2, column 2: ")) << answer;
+                    EXPECT_TRUE(
+                        answer.ends_with(" Nothing was imported; the table was left as it was."))
+                        << answer;
+                    EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows, before.Rows);
+                    EXPECT_EQ(RunQueryTable(Kind::kProducts).Rows, productsBefore.Rows);
+                    continue;
+                }
+                ASSERT_EQ(answer, "2");
+                const std::optional<double> value = stored(column);
+                ASSERT_TRUE(value.has_value());
+                EXPECT_EQ(*value, c.value);
+            }
+        }
+    }
 }
 
 TEST_F(CsvImportTest, RequiredColumnsByStore) {
