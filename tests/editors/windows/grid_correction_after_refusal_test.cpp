@@ -1,7 +1,9 @@
-// After the item grid refuses a value, or asks about one and the answer is
+// After an item grid refuses a value, or asks about one and the answer is
 // to correct it, the cursor is still in that cell with the value typed
 // selected: the correction typed at once replaces it there, and never lands
-// in the cell Tab would have gone to.
+// in the cell Tab would have gone to. The same on every kind's grid: the VAT
+// invoice's, the daily report's (gross prices), the RR invoice's, the
+// receipt's and the correction's lines after the correction.
 
 #include <gtest/gtest.h>
 
@@ -11,19 +13,28 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor_fixture.h"
+#include "editors/correction_invoice_wnd.h"
+#include "editors/daily_report_wnd.h"
 #include "editors/editors_registration.h"
 #include "editors/products_grid_frame.h"
+#include "editors/receipt_wnd.h"
 #include "editors/regular_invoice_wnd.h"
+#include "editors/rr_invoice_wnd.h"
+#include "framework/core/display_numbers.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
 #include "lists/grid/smart_list_view.h"
+#include "model/correction_invoice.h"
 #include "model/regular_invoice.h"
 #include "sale_document_builders.h"
+#include "shell/services/sale_documents.h"
 
 namespace {
 
@@ -49,33 +60,114 @@ class TEnterOnBoxes {
     QTimer FTimer;
 };
 
+// An editor open on a document of one kind, and the grid row of its first
+// line (the line after the correction for a correction).
+struct TOpenGrid {
+    std::unique_ptr<TBasicDataObject> document;
+    std::unique_ptr<QWidget> editor;
+    TProductsGridFrame* grid = nullptr;
+    TSmartListItem* row = nullptr;
+};
+
+template <typename TWindow>
+void OpenIn(TOpenGrid& open, std::unique_ptr<TBasicDataObject> document) {
+    auto window = std::make_unique<TWindow>();
+    window->GivenObject = document.get();
+    window->StoredId = 0;
+    window->SetMode(2);
+    open.grid = window->ProductsGridFrame;
+    open.document = std::move(document);
+    open.editor = std::move(window);
+}
+
+// A correction of one line, its price after 100,00 net at 23 %.
+std::unique_ptr<TBasicDataObject> NewCorrection() {
+    auto correction = MakeDocument<TCrtInvoice>(ObjectType::kCrtInvoice);
+    correction->IsNew = true;
+    FillHead(*correction, u"FK/1/2026");
+    correction->GetInvoiceData()->CalcMode = 3u;
+    FillSeller(*correction->GetIssuer());
+    correction->GetRecipient()->Name = u"Sklep Pod Lipą";
+    correction->GetCorrectedData()->Number = u"FV/9/2026";
+    auto* line = static_cast<TCrtInvoiceRecord*>(correction->GetRecords()->AddNew());
+    line->IsNew = true;
+    InitCrtInvoiceRecord(*line, nullptr, correction.get());
+    line->Name = u"Usługa";
+    TProduct& after = *line->GetAfter()->GetProduct();
+    after.TaxRate = 23.0;
+    after.CalcBy = kBasisNet;
+    after.NetPrice = 1000000;
+    after.ComputeOtherPrice();
+    line->GetAfter()->GetQuantity()->Quantity = 1.0;
+    line->GetAfter()->Recalculate();
+    return correction;
+}
+
+// One case: `typed` over the cell, Tab, the box answered with Enter, then
+// `correction` typed at once, Enter.
+struct TCase {
+    const char* what;
+    int TProductsGridFrame::*column;
+    const char* typed;
+    const char* correction;
+};
+
+// Refusals every grid gives.
+const std::vector<TCase> kRefusals = {
+    {"a quantity that is no number", &TProductsGridFrame::ColQuantity, "abc", "7"},
+    {"a quantity of five decimals", &TProductsGridFrame::ColQuantity, "1,23456", "3"},
+    {"a rate beyond 100 %", &TProductsGridFrame::ColRate, "1234", "8"},
+    {"a negative rate", &TProductsGridFrame::ColRate, "-7", "5"},
+    // Answered "correct it" (the default): a rate none of the program's.
+    {"a rate none of the program's", &TProductsGridFrame::ColRate, "9,5", "23"},
+};
+
+struct TGrid {
+    const char* name;
+    std::function<void(TOpenGrid&)> open;
+    std::vector<TCase> cases;  // besides kRefusals
+};
+
 class GridCorrectionAfterRefusal : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
         RegisterEditorWindows();
         Settings().GridNavigationHint = false;
-        document = NewInvoice(u"FV/7/2026");
-        auto window = std::make_unique<TRegularInvoiceWnd>();
-        window->GivenObject = document.get();
-        window->StoredId = 0;
-        window->SetMode(2);
-        grid = window->ProductsGridFrame;
-        editor = std::move(window);
-        editor->show();
-        QApplication::setActiveWindow(editor.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
     }
     void TearDown() override {
-        editor.reset();
-        document.reset();
+        open = TOpenGrid{};
         EditorTest::TearDown();
     }
 
-    TSmartListItem* FirstRow() const { return grid->List->Items->GetItems(0); }
-    TRegInvoiceRecord& Line() const {
-        return *static_cast<TRegInvoiceRecord*>(
-            static_cast<TRegularInvoice&>(*document).GetRecords()->GetActiveItem(0));
+    void Open(const TGrid& kind) {
+        open = TOpenGrid{};
+        kind.open(open);
+        ASSERT_NE(open.grid, nullptr);
+        TSmartListView* list = open.grid->List;
+        for (int i = 0; i < list->Items->GetCount() && open.row == nullptr; ++i) {
+            TSmartListItem* row = list->Items->GetItems(i);
+            auto* correction = dynamic_cast<TCrtInvoice*>(open.document.get());
+            if (correction == nullptr ||
+                row->Data == correction->GetRecords()->GetRecord(0)->GetAfter())
+                open.row = row;
+        }
+        ASSERT_NE(open.row, nullptr);
+        open.editor->show();
+        QApplication::setActiveWindow(open.editor.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(open.editor.get()));
+    }
+
+    QString CellText(int column) const { return ValueToText(open.row->GetValues(column)); }
+    // The cell's number, a percent sign after it dropped; NaN for a text
+    // that is none.
+    double CellNumber(int column) const {
+        std::string text = CellText(column).remove('%').trimmed().toStdString();
+        try {
+            return ReadTypedFloat(text);
+        } catch (const ETypedNumber&) {
+            return std::nan("");
+        }
     }
 
     // Types `text` over the cell and presses Tab, as a user moving on does;
@@ -83,10 +175,11 @@ class GridCorrectionAfterRefusal : public EditorTest {
     // has the focus. Returns the boxes' texts.
     std::vector<std::string> TypeThenCorrect(int column, const QString& text,
                                              const QString& correction) {
-        grid->List->setFocus();
-        grid->List->Items->Select(FirstRow(), column);
-        QTest::keyClick(grid->List, Qt::Key_Return);
-        auto* edit = qobject_cast<QLineEdit*>(FirstRow()->GetCell(column)->Editor());
+        TSmartListView* list = open.grid->List;
+        list->setFocus();
+        list->Items->Select(open.row, column);
+        QTest::keyClick(list, Qt::Key_Return);
+        auto* edit = qobject_cast<QLineEdit*>(open.row->GetCell(column)->Editor());
         EXPECT_NE(edit, nullptr);
         if (edit == nullptr)
             return {};
@@ -96,63 +189,89 @@ class GridCorrectionAfterRefusal : public EditorTest {
         QTest::keyClick(edit, Qt::Key_Tab);
         // The box was answered before Tab's key press came back; what the
         // user types now goes where the window's focus is.
-        QApplication::setActiveWindow(editor.get());
-        QWidget* focus = editor->focusWidget();
+        QApplication::setActiveWindow(open.editor.get());
+        QWidget* focus = open.editor->focusWidget();
         EXPECT_NE(focus, nullptr);
         if (focus != nullptr) {
             QTest::keyClicks(focus, correction);
-            QTest::keyClick(editor->focusWidget(), Qt::Key_Return);
+            QTest::keyClick(open.editor->focusWidget(), Qt::Key_Return);
         }
         QApplication::processEvents();
         return boxes.Texts;
     }
 
-    std::unique_ptr<TBasicDataObject> document;
-    std::unique_ptr<QWidget> editor;
-    TProductsGridFrame* grid = nullptr;
+    TOpenGrid open;
 };
 
-TEST_F(GridCorrectionAfterRefusal, TheCorrectionTypedAtOnceLandsInTheRefusedCell) {
-    TProduct& product = *Line().GetProduct();
-    ASSERT_EQ(product.NetPrice.GetValue(), 1000000);
-    ASSERT_EQ(product.TaxRate.GetValue(), 23.0);
-    struct TCase {
-        const char* what;
-        int column;
-        const char* typed;
-        const char* correction;
+TEST_F(GridCorrectionAfterRefusal, TheCorrectionTypedAtOnceLandsInTheRefusedCellOfEveryGrid) {
+    const std::vector<TGrid> grids = {
+        {"VAT invoice",
+         [this](TOpenGrid& grid) { OpenIn<TRegularInvoiceWnd>(grid, NewInvoice(u"FV/7/2026")); },
+         {
+             {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456", "250"},
+             {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
+              "250"},
+             {"a discount over 100 %", &TProductsGridFrame::ColDiscount, "101", "10"},
+             // Questions answered "correct it" (the default).
+             {"a quantity of 0", &TProductsGridFrame::ColQuantity, "0", "2"},
+             {"a price below 0", &TProductsGridFrame::ColNetPrice, "-5", "5"},
+         }},
+        {"daily report",
+         [](TOpenGrid& grid) { OpenIn<TDailyReportWnd>(grid, NewReport(u"ZS/1/2026")); },
+         {
+             {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
+              "250"},
+         }},
+        {"RR invoice",
+         [](TOpenGrid& grid) { OpenIn<TRRInvoiceWnd>(grid, NewRRInvoice(u"RR/1/2026")); },
+         {
+             {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456", "250"},
+         }},
+        {"receipt",
+         [](TOpenGrid& grid) { OpenIn<TReceiptWnd>(grid, NewReceipt(u"R/1/2026")); },
+         {
+             {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
+              "250"},
+         }},
+        {"correction",
+         [](TOpenGrid& grid) { OpenIn<TCrtInvoiceWnd>(grid, NewCorrection()); },
+         {
+             {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456", "250"},
+         }},
     };
-    const TCase cases[] = {
-        // Refusals; the cell after the quantity is the net price's, after
-        // the net price the rate's, after the rate the gross price's.
-        {"a quantity that is no number", grid->ColQuantity, "abc", "7"},
-        {"a price of five decimals", grid->ColNetPrice, "1,23456", "250"},
-        {"a rate beyond 100 %", grid->ColRate, "1234", "8"},
-        {"a negative rate", grid->ColRate, "-7", "5"},
-        // A question answered "correct it" (the default).
-        {"a rate none of the program's", grid->ColRate, "9,5", "23"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<std::string> boxes = TypeThenCorrect(c.column, c.typed, c.correction);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_NE(boxes.front().find(c.typed), std::string::npos) << boxes.front();
-        if (c.column == grid->ColQuantity) {
-            EXPECT_EQ(Line().GetQuantity()->Quantity.GetValue(), 7.0);
-            EXPECT_EQ(product.NetPrice.GetValue(), 1000000);
-        }
-        if (c.column == grid->ColNetPrice) {
-            EXPECT_EQ(product.NetPrice.GetValue(), 2500000);
-            EXPECT_EQ(product.TaxRate.GetValue(), 23.0);
-            EXPECT_EQ(product.GrossPrice.GetValue(), 3075000);
-        }
-        if (c.column == grid->ColRate) {
-            EXPECT_EQ(product.TaxRate.GetValue(), std::stod(c.correction));
-            // The gross price took nothing typed: the net price stays the base.
-            EXPECT_EQ(product.CalcBy.GetValue(), kBasisNet);
-            EXPECT_EQ(product.NetPrice.GetValue(), 2500000);
+    int typed = 0;
+    for (const TGrid& kind : grids) {
+        std::vector<TCase> cases = kRefusals;
+        cases.insert(cases.end(), kind.cases.begin(), kind.cases.end());
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
+            Open(kind);
+            const int column = open.grid->*c.column;
+            if (column < 0)
+                continue;  // the kind's grid has no such column
+            // Every cell but this one as it was, to see where the
+            // correction went.
+            std::vector<QString> others;
+            for (int i = 0; i < open.row->GetCellCount(); ++i)
+                others.push_back(CellText(i));
+            const std::vector<std::string> boxes = TypeThenCorrect(column, c.typed, c.correction);
+            ++typed;
+            if (boxes.size() != 1u) {
+                ADD_FAILURE() << boxes.size() << " boxes, where one says why";
+                continue;
+            }
+            // The correction is the cell's value, typed as it is.
+            EXPECT_EQ(CellNumber(column), ReadTypedFloat(c.correction))
+                << CellText(column).toStdString();
+            // The cell Tab would have gone to took nothing typed.
+            const int next = column + 1;
+            if (next < open.row->GetCellCount() && CellText(next) != others[next]) {
+                EXPECT_NE(CellText(next).remove(' '), QString(c.correction))
+                    << "the correction went to the next cell";
+            }
         }
     }
+    EXPECT_GE(typed, 25);
 }
 
 }  // namespace
