@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,14 @@
 #include "editors/receipt_wnd.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/rr_invoice_wnd.h"
+#include "framework/core/ascii_text.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/number_field.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
 #include "lists/grid/smart_list_view.h"
 #include "model/correction_invoice.h"
+#include "model/number_fields.h"
 #include "model/regular_invoice.h"
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
@@ -200,45 +204,54 @@ class GridCorrectionAfterRefusal : public EditorTest {
         return boxes.Texts;
     }
 
+    std::vector<TGrid> Grids() {
+        return {
+            {"VAT invoice",
+             [this](TOpenGrid& grid) {
+                 OpenIn<TRegularInvoiceWnd>(grid, NewInvoice(u"FV/7/2026"));
+             },
+             {
+                 {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456",
+                  "250"},
+                 {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
+                  "250"},
+                 {"a discount over 100 %", &TProductsGridFrame::ColDiscount, "101", "10"},
+                 // Questions answered "correct it" (the default).
+                 {"a quantity of 0", &TProductsGridFrame::ColQuantity, "0", "2"},
+                 {"a price below 0", &TProductsGridFrame::ColNetPrice, "-5", "5"},
+             }},
+            {"daily report",
+             [](TOpenGrid& grid) { OpenIn<TDailyReportWnd>(grid, NewReport(u"ZS/1/2026")); },
+             {
+                 {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
+                  "250"},
+             }},
+            {"RR invoice",
+             [](TOpenGrid& grid) { OpenIn<TRRInvoiceWnd>(grid, NewRRInvoice(u"RR/1/2026")); },
+             {
+                 {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456",
+                  "250"},
+             }},
+            {"receipt",
+             [](TOpenGrid& grid) { OpenIn<TReceiptWnd>(grid, NewReceipt(u"R/1/2026")); },
+             {
+                 {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
+                  "250"},
+             }},
+            {"correction",
+             [](TOpenGrid& grid) { OpenIn<TCrtInvoiceWnd>(grid, NewCorrection()); },
+             {
+                 {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456",
+                  "250"},
+             }},
+        };
+    }
+
     TOpenGrid open;
 };
 
 TEST_F(GridCorrectionAfterRefusal, TheCorrectionTypedAtOnceLandsInTheRefusedCellOfEveryGrid) {
-    const std::vector<TGrid> grids = {
-        {"VAT invoice",
-         [this](TOpenGrid& grid) { OpenIn<TRegularInvoiceWnd>(grid, NewInvoice(u"FV/7/2026")); },
-         {
-             {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456", "250"},
-             {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
-              "250"},
-             {"a discount over 100 %", &TProductsGridFrame::ColDiscount, "101", "10"},
-             // Questions answered "correct it" (the default).
-             {"a quantity of 0", &TProductsGridFrame::ColQuantity, "0", "2"},
-             {"a price below 0", &TProductsGridFrame::ColNetPrice, "-5", "5"},
-         }},
-        {"daily report",
-         [](TOpenGrid& grid) { OpenIn<TDailyReportWnd>(grid, NewReport(u"ZS/1/2026")); },
-         {
-             {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
-              "250"},
-         }},
-        {"RR invoice",
-         [](TOpenGrid& grid) { OpenIn<TRRInvoiceWnd>(grid, NewRRInvoice(u"RR/1/2026")); },
-         {
-             {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456", "250"},
-         }},
-        {"receipt",
-         [](TOpenGrid& grid) { OpenIn<TReceiptWnd>(grid, NewReceipt(u"R/1/2026")); },
-         {
-             {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
-              "250"},
-         }},
-        {"correction",
-         [](TOpenGrid& grid) { OpenIn<TCrtInvoiceWnd>(grid, NewCorrection()); },
-         {
-             {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456", "250"},
-         }},
-    };
+    const std::vector<TGrid> grids = Grids();
     int typed = 0;
     for (const TGrid& kind : grids) {
         std::vector<TCase> cases = kRefusals;
@@ -272,6 +285,148 @@ TEST_F(GridCorrectionAfterRefusal, TheCorrectionTypedAtOnceLandsInTheRefusedCell
         }
     }
     EXPECT_GE(typed, 25);
+}
+
+// Answers every box: an error with OK, a question about an unusual value
+// with its "keep" button (not the default), so that what a number cell
+// takes is stored; notes the texts and how many were questions.
+class TKeepOnQuestions {
+  public:
+    TKeepOnQuestions() {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            Texts.push_back(box->text().toStdString());
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                ok->click();
+                return;
+            }
+            ++Questions;
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::AcceptRole) {
+                    button->click();
+                    return;
+                }
+        });
+        FTimer.start();
+    }
+    std::vector<std::string> Texts;
+    int Questions = 0;
+
+  private:
+    QTimer FTimer;
+};
+
+// Every number cell of every kind's grid takes the table every number field
+// takes: typed and confirmed with Enter, a text is stored exactly (the cell
+// shows the stored line again, and it reads as the text did) or refused
+// with one box, the cell editing again with the text selected; Escape then
+// gives the cell its value back without another word.
+TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInTheCell) {
+    struct TColumn {
+        const char* name;
+        int TProductsGridFrame::*column;
+        TNumberField field;
+        bool rate;
+        bool price;
+    };
+    const TColumn columns[] = {
+        {"quantity", &TProductsGridFrame::ColQuantity, kQuantityField, false, false},
+        {"net price", &TProductsGridFrame::ColNetPrice, kLinePriceField, false, true},
+        {"gross price", &TProductsGridFrame::ColGrossPrice, kLinePriceField, false, true},
+        {"rate", &TProductsGridFrame::ColRate, kTaxRateField, true, false},
+        {"discount", &TProductsGridFrame::ColDiscount, kDiscountField, false, false},
+    };
+    int cells = 0;
+    for (const TGrid& kind : Grids()) {
+        Open(kind);
+        for (const TColumn& c : columns) {
+            const int column = open.grid->*c.column;
+            if (column < 0)
+                continue;
+            std::vector<std::string> texts = {"-7",  "1e3", "1,23456", "12,345",
+                                              "abc", "",    "7",       "0,5"};
+            // A price near the field's bounds makes a line value beyond what
+            // an amount holds, a fault of the line's totals, not of reading
+            // the cell: the prices take the table within those bounds.
+            if (!c.price) {
+                texts.push_back("1 000 000 000 000");
+                texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Max, c.field.Places, true)));
+                texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Min, c.field.Places, true)));
+            }
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + c.name + " [" + text + "]");
+                TSmartListView* list = open.grid->List;
+                list->setFocus();
+                list->Items->Select(open.row, column);
+                QTest::keyClick(list, Qt::Key_F2);
+                auto* edit = qobject_cast<QLineEdit*>(open.row->GetCell(column)->Editor());
+                if (edit == nullptr || !open.row->GetCell(column)->GetEditing())
+                    break;  // a cell the kind computes
+                ++cells;
+                std::optional<double> expected;
+                try {
+                    expected = c.rate ? TextToTaxRate(text) : ReadFieldNumber(text, c.field).Value;
+                } catch (const ETypedNumber&) {
+                }
+                const QString before = CellText(column);
+                edit->selectAll();
+                TKeepOnQuestions boxes;
+                if (text.empty())
+                    QTest::keyClick(edit, Qt::Key_Delete);
+                else
+                    QTest::keyClicks(edit, QString::fromStdString(text));
+                // Nothing is said while the text is still being typed.
+                EXPECT_TRUE(boxes.Texts.empty())
+                    << "while typing: " << (boxes.Texts.empty() ? "" : boxes.Texts.front());
+                boxes.Texts.clear();
+                boxes.Questions = 0;
+                QTest::keyClick(edit, Qt::Key_Return);
+                QApplication::setActiveWindow(open.editor.get());
+                QApplication::processEvents();
+                TSmartListCell* cell = open.row->GetCell(column);
+                if (expected) {
+                    EXPECT_EQ(static_cast<int>(boxes.Texts.size()), boxes.Questions)
+                        << (boxes.Texts.empty() ? "" : boxes.Texts.front());
+                    EXPECT_FALSE(cell->GetEditing());
+                    const std::string shown = CellText(column).remove('%').toStdString();
+                    double value = std::nan("");
+                    try {
+                        value =
+                            c.rate ? TextToTaxRate(shown) : ReadFieldNumber(shown, c.field).Value;
+                    } catch (const ETypedNumber&) {
+                    }
+                    EXPECT_EQ(value, *expected) << shown;
+                    continue;
+                }
+                if (boxes.Texts.size() != 1u || boxes.Questions != 0) {
+                    ADD_FAILURE() << boxes.Texts.size() << " boxes, where one says why";
+                    continue;
+                }
+                EXPECT_NE(boxes.Texts.front().find(TrimAsciiBlanks(text)), std::string::npos)
+                    << boxes.Texts.front();
+                edit = qobject_cast<QLineEdit*>(cell->Editor());
+                EXPECT_TRUE(cell->GetEditing());
+                if (edit != nullptr) {
+                    EXPECT_EQ(edit->text().toStdString(), text);
+                    EXPECT_EQ(edit->selectedText(), edit->text());
+                }
+                // Escape gives the value back, without another box.
+                boxes.Texts.clear();
+                if (edit != nullptr)
+                    QTest::keyClick(edit, Qt::Key_Escape);
+                QApplication::processEvents();
+                EXPECT_TRUE(boxes.Texts.empty())
+                    << "Escape: " << (boxes.Texts.empty() ? "" : boxes.Texts.front());
+                EXPECT_FALSE(cell->GetEditing());
+                EXPECT_EQ(CellText(column), before);
+            }
+        }
+    }
+    EXPECT_GE(cells, 100);
 }
 
 }  // namespace
