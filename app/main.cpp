@@ -1,10 +1,14 @@
 #include "app/window_registrations.h"
+#include "platform/context/application_context.h"
 #include "shell/startup/legacy_data_conversion.h"
 #include "shell/startup/startup.h"
 
-// The process entry: the layers register their windows, then the start-up
-// runs the program.
+// The process entry: the run's application context, the layers register
+// their windows in it, then the start-up runs the program.
 int main(int argc, char** argv) {
+    // Kept to the process's end: what Qt and the static destructors run
+    // after main may still read the run's state.
+    InstallApplicationContext(new TApplicationContext);
     RegisterAllWindows();
     RegisterEarlierDataConversion();
     return RunApplication(argc, argv);

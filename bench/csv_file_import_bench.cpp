@@ -33,6 +33,7 @@
 #include "framework/core/stream.h"
 #include "framework/storage/global_container.h"
 #include "model/customer.h"
+#include "platform/files/file_bounds.h"
 #include "process_memory.h"
 
 #if __has_include("database/csv_file_import.h")
@@ -61,7 +62,7 @@ std::vector<std::string> WindowLines(const std::string& bytes) {
 }
 
 int32_t ImportByRequest(const Dataexchange::TCsvExchangeItem& item, const std::string& path) {
-    const std::string bytes = FileSystem().ReadFile(path);
+    const std::string bytes = FileSystem().ReadFile(path, files::kCsvFileMaxBytes);
     return item.Import(WindowLines(bytes));
 }
 

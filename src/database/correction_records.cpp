@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "framework/storage/global_container.h"
+#include "model/base_document.h"
 #include "model/calc_mode.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
@@ -14,31 +15,10 @@ namespace {
 
 using TForm = TRecordLayout::TForm;
 
-// The positions of the values each part reads, in the order of the fields
-// given to Prepare.
+// The positions of the values the correction's own parts read, in the
+// order of their fields given to Prepare.
 namespace CorrectionHead {
 enum : size_t { DataLink, InvoiceDataLink, CorrectedLink, CorrectionDataLink };
-}
-namespace CorrectionData {
-enum : size_t {
-    Kind,
-    Number,
-    IssueDate,
-    Duplicate,
-    Currency,
-    Recalculate,
-    RecalcCurrency,
-    ExchangeRate,
-    Denominator,
-    RecalcMode,
-    RecipientLink,
-};
-}
-namespace CorrectionRecipient {
-enum : size_t { Name, Address, VatId };
-}
-namespace CorrectionInvoiceData {
-enum : size_t { CalcMode, Territory, VatDate };
 }
 namespace CorrectionLine {
 enum : size_t { BeforeLink, AfterLink };
@@ -52,27 +32,10 @@ enum : size_t { Net, Gross, Tax, ProductLink };
 TCorrectionRecords::TCorrectionRecords(const TDBStorage& storage) {
     using namespace ObjectType;
     FUsable =
-        FHeads.Prepare(storage, kCrtInvoice, typeid(TCrtInvoice),
-                       {{kDocumentDataLink, TForm::Fixed4},
-                        {kInvoiceDataLink, TForm::Fixed4},
-                        {kCorrectedDataLink, TForm::Fixed4},
-                        {kCrtInvoiceDataLink, TForm::Fixed4}}) &&
-        FData.Prepare(storage, kBasicDocumentData, typeid(TBasicDocumentData),
-                      {{92, TForm::Fixed4},
-                       {93, TForm::Text1},
-                       {94, TForm::Date},
-                       {98, TForm::Fixed1},
-                       {101, TForm::Fixed4},
-                       {102, TForm::Fixed1},
-                       {103, TForm::Fixed4},
-                       {104, TForm::Fixed8},
-                       {105, TForm::Fixed4},
-                       {107, TForm::Fixed4},
-                       {kRecipientLink, TForm::Fixed4}}) &&
-        FRecipients.Prepare(storage, kCustomer, typeid(TCustomer),
-                            {{422, TForm::Text2}, {424, TForm::Text2}, {423, TForm::Text1}}) &&
-        FInvoiceData.Prepare(storage, kBasicInvoiceData, typeid(TBasicInvoiceData),
-                             {{140, TForm::Fixed4}, {135, TForm::Fixed4}, {138, TForm::Date}}) &&
+        FHeads.Prepare(
+            storage, kCrtInvoice, typeid(TCrtInvoice),
+            {kDocumentDataLink, kInvoiceDataLink, kCorrectedDataLink, kCrtInvoiceDataLink}) &&
+        FData.Prepare(storage) && FRecipients.Prepare(storage) && FInvoiceData.Prepare(storage) &&
         FCorrected.Prepare(storage, kCrtDocumentData, typeid(TCrtDocumentData),
                            {{644, TForm::Date}}) &&
         FCorrectionData.Prepare(storage, kCrtInvoiceData, typeid(TCrtInvoiceData), {}) &&
@@ -83,7 +46,7 @@ TCorrectionRecords::TCorrectionRecords(const TDBStorage& storage) {
                          {1103, TForm::Fixed8},
                          {1104, TForm::Fixed8},
                          {kStateProductLink, TForm::Fixed4}}) &&
-        FProducts.Prepare(storage, kProduct, typeid(TProduct), {{468, TForm::Fixed8}});
+        FProducts.Prepare(storage);
     if (!FUsable)
         return;
     FLineIndex = FLines.Store->FindIndex(static_cast<uint32_t>(kCorrectionLineOwnerField));
@@ -91,16 +54,16 @@ TCorrectionRecords::TCorrectionRecords(const TDBStorage& storage) {
 }
 
 void TCorrectionRecords::Prefetch(int32_t position, int stage) const {
-    if (position >= FHeads.Store->Count())
+    if (position >= FHeads.Part.Store->Count())
         return;
-    const std::string_view head = FHeads.Store->RecordAt(position);
+    const std::string_view head = FHeads.Part.Store->RecordAt(position);
     if (stage == 0) {
         __builtin_prefetch(head.data());
         return;
     }
-    if (FHeads.InPlace(head))
-        FInvoiceData.Store->PrefetchRecordOfId(
-            FHeads.Fixed<uint32_t>(head, CorrectionHead::InvoiceDataLink), stage - 1);
+    if (FHeads.Part.InPlace(head))
+        FInvoiceData.Part.Store->PrefetchRecordOfId(
+            FHeads.Link(head, CorrectionHead::InvoiceDataLink), stage - 1);
 }
 
 bool TCorrectionRecords::ReadState(uint32_t id, TCorrectionState& state) {
@@ -112,8 +75,7 @@ bool TCorrectionRecords::ReadState(uint32_t id, TCorrectionState& state) {
         FProducts.Record(FStates.Fixed<uint32_t>(record, CorrectionState::ProductLink));
     if (product.empty())
         return false;
-    FProducts.Open(product);
-    state.TaxRate = FProducts.Fixed<double>(product, 0);
+    state.TaxRate = FProducts.TaxRate(product);
     state.Net = FStates.Fixed<Money>(record, CorrectionState::Net);
     state.Tax = FStates.Fixed<Money>(record, CorrectionState::Tax);
     state.Gross = FStates.Fixed<Money>(record, CorrectionState::Gross);
@@ -124,61 +86,54 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
     int32_t position, const std::function<bool(TDateTime vatDate)>& vatDateIn,
     const std::function<bool(const TRegisterHead& head, bool& secondCurrency)>& enters,
     TRegisterRow& row) {
-    const std::string_view head = FHeads.Store->RecordAt(position);
+    const std::string_view head = FHeads.Part.Store->RecordAt(position);
     if (head.empty())
         return TResult::Objects;
-    FHeads.Open(head);
+    FHeads.Part.Open(head);
     // Most heads lie outside the period: the VAT date comes first, alone.
-    const std::string_view invoiceData =
-        FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, CorrectionHead::InvoiceDataLink));
-    if (invoiceData.empty())
+    const std::string_view invoiceDataRecord =
+        FInvoiceData.Record(FHeads.Link(head, CorrectionHead::InvoiceDataLink));
+    if (invoiceDataRecord.empty())
         return TResult::Objects;
-    FInvoiceData.Open(invoiceData);
     TRegisterHead values;
-    values.VatDate = FInvoiceData.Fixed<TDateTime>(invoiceData, CorrectionInvoiceData::VatDate);
+    values.VatDate = FInvoiceData.VatDate(invoiceDataRecord);
     if (!vatDateIn(values.VatDate))
         return TResult::Refused;
-    const std::string_view data =
-        FData.Record(FHeads.Fixed<uint32_t>(head, CorrectionHead::DataLink));
-    if (data.empty())
+    const std::string_view dataRecord = FData.Record(FHeads.Link(head, CorrectionHead::DataLink));
+    if (dataRecord.empty())
         return TResult::Objects;
-    FData.Open(data);
-    values.Kind = FData.Fixed<uint32_t>(data, CorrectionData::Kind);
+    const TStoredDocumentData data = FData.Read(dataRecord);
+    values.Kind = data.Kind;
     // A correction keeps its own kind whatever its record holds: a record
     // of another kind is left to the object, which tells what it reads as.
     if (values.Kind != StoredKind(kDocCorrectionInvoice))
         return TResult::Objects;
-    values.Territory = FInvoiceData.Fixed<uint32_t>(invoiceData, CorrectionInvoiceData::Territory);
-    values.Duplicate = FData.Fixed<uint8_t>(data, CorrectionData::Duplicate) != 0;
-    values.Currency = FData.Fixed<uint32_t>(data, CorrectionData::Currency);
-    values.Recalculate = FData.Fixed<uint8_t>(data, CorrectionData::Recalculate) != 0;
-    values.RecalcCurrency = FData.Fixed<uint32_t>(data, CorrectionData::RecalcCurrency);
+    const TStoredInvoiceData invoiceData = FInvoiceData.Read(invoiceDataRecord);
+    values = RegisterHeadOf(data, invoiceData);
     row.SecondCurrency = false;
     if (!enters(values, row.SecondCurrency))
         return TResult::Refused;
 
-    const std::string_view recipient =
-        FRecipients.Record(FData.Fixed<uint32_t>(data, CorrectionData::RecipientLink));
+    const std::string_view recipientRecord = FRecipients.Record(data.RecipientLink);
     const std::string_view corrected =
-        FCorrected.Record(FHeads.Fixed<uint32_t>(head, CorrectionHead::CorrectedLink));
-    const uint32_t correctionDataId =
-        FHeads.Fixed<uint32_t>(head, CorrectionHead::CorrectionDataLink);
-    if (recipient.empty() || corrected.empty() || FCorrectionData.Record(correctionDataId).empty())
+        FCorrected.Record(FHeads.Link(head, CorrectionHead::CorrectedLink));
+    const uint32_t correctionDataId = FHeads.Link(head, CorrectionHead::CorrectionDataLink);
+    if (recipientRecord.empty() || corrected.empty() ||
+        FCorrectionData.Record(correctionDataId).empty())
         return TResult::Objects;
-    FRecipients.Open(recipient);
+    const TStoredParty recipient = FRecipients.ReadTexts(recipientRecord);
     FCorrected.Open(corrected);
 
     // The amounts come as the states keep them: only the mode and the
     // second currency's settings count.
     TCalcSettings settings;
-    settings.CalcMode =
-        CalcModeOf(FInvoiceData.Fixed<uint32_t>(invoiceData, CorrectionInvoiceData::CalcMode));
+    settings.CalcMode = CalcModeOf(invoiceData.CalcMode);
     settings.Recalculate = values.Recalculate;
     settings.Currency = values.Currency;
     settings.RecalcCurrency = values.RecalcCurrency;
-    settings.ExchangeRate = FData.Fixed<double>(data, CorrectionData::ExchangeRate);
-    settings.Denominator = FData.Fixed<int32_t>(data, CorrectionData::Denominator);
-    settings.RecalcMode = FData.Fixed<uint32_t>(data, CorrectionData::RecalcMode);
+    settings.ExchangeRate = data.ExchangeRate;
+    settings.Denominator = data.Denominator;
+    settings.RecalcMode = data.RecalcMode;
     const TLineCalcContext context = TLineCalcContext::Of(settings);
 
     FGroups.Clear();
@@ -195,12 +150,12 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
         AddCorrectionLine(FGroups, before, after, context, row.SecondCurrency);
     }
     row.Rates = FinishedCorrectionRates(FGroups, context, row.SecondCurrency);
-    row.Number = FData.Bytes(data, CorrectionData::Number);
-    row.IssueDate = FData.Fixed<TDateTime>(data, CorrectionData::IssueDate);
+    row.Number = data.Number;
+    row.IssueDate = data.IssueDate;
     row.SaleDate = FCorrected.Fixed<TDateTime>(corrected, 0);
-    row.RecipientName = FRecipients.Bytes(recipient, CorrectionRecipient::Name);
-    row.RecipientAddress = FRecipients.Bytes(recipient, CorrectionRecipient::Address);
-    row.RecipientVatId = FRecipients.Bytes(recipient, CorrectionRecipient::VatId);
+    row.RecipientName = recipient.Name;
+    row.RecipientAddress = recipient.Address;
+    row.RecipientVatId = recipient.VatId;
     return TResult::Row;
 }
 

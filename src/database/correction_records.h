@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "database/document_parts.h"
 #include "database/invoice_records.h"
 #include "database/record_part.h"
 #include "database/store_catalogue.h"
@@ -33,7 +34,7 @@ class TCorrectionRecords {
     // Whether the stores keep their records in the layouts read here;
     // false: read every correction from its objects.
     bool Usable() const { return FUsable; }
-    const TGlobalContainer& Heads() const { return *FHeads.Store; }
+    const TGlobalContainer& Heads() const { return *FHeads.Part.Store; }
 
     // As TInvoiceRecords::ReadRegister, for the correction at the store
     // position: the date of sale is the corrected invoice's, the rates those
@@ -55,8 +56,12 @@ class TCorrectionRecords {
     bool ReadState(uint32_t id, TCorrectionState& state);
 
     bool FUsable = false;
-    TRecordPart FHeads, FData, FRecipients, FInvoiceData, FCorrected, FCorrectionData, FLines,
-        FStates, FProducts;
+    THeadPart FHeads;
+    TDocumentDataPart FData;
+    TPartyPart FRecipients;
+    TInvoiceDataPart FInvoiceData;
+    TRecordPart FCorrected, FCorrectionData, FLines, FStates;
+    TProductPart FProducts;
     const TObjectIndex* FLineIndex = nullptr;
     TRateGroups FGroups;  // reused from document to document
 };

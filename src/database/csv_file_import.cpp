@@ -11,6 +11,7 @@
 #include "framework/network/request_server.h"
 #include "framework/network/server_core.h"
 #include "framework/storage/coded_error.h"
+#include "platform/files/file_bounds.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 
@@ -60,8 +61,9 @@ TCsvFileImport::TCsvFileImport(const TCsvExchangeItem& item, const std::string& 
         FRun = std::make_unique<Network::TCsvImportRun>(*FServer, item.StoreId,
                                                         item.ChosenColumns(), format);
     });
-    auto reader = std::make_unique<TCsvFileReader>(FileSystem().OpenForReading(path),
-                                                   settings.CodePage, settings.FieldSeparator);
+    auto reader =
+        std::make_unique<TCsvFileReader>(FileSystem().OpenForReading(path, files::kCsvFileMaxBytes),
+                                         settings.CodePage, settings.FieldSeparator);
     FSize = reader->Size();
     FReader = std::make_unique<TCsvBackgroundReader>(std::move(reader), std::move(ready));
 }

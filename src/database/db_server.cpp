@@ -21,6 +21,7 @@
 #include "model/money_arithmetic.h"
 #include "model/number_fields.h"
 #include "model/product.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 
 namespace Network {
@@ -327,7 +328,10 @@ TPriceBasis TDBServer::StoredBasisOf(const TProduct& product) {
 }  // namespace Network
 
 Network::TDBServer* InstallDBServer() {
-    static Network::TDBServer server(*Dbstorage::DBStorage());
+    struct TPart {
+        Network::TDBServer server{*Dbstorage::DBStorage()};
+    };
+    Network::TDBServer& server = ApplicationContext().Part<TPart>().server;
     SetDBServer(&server);
     return &server;
 }

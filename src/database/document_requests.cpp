@@ -262,9 +262,10 @@ uint32_t RequestedSeqNoKind(const Dbstorage::TDBStorage& storage, const TPostArr
                             int32_t documentType, uint32_t documentId) {
     if (params.Has(RequestKeys::kReferentialDocumentKind)) {
         const int32_t kind = params.GetInteger(RequestKeys::kReferentialDocumentKind);
-        if (kind <= 0 ||
-            static_cast<int64_t>(DocumentKindToTypeId(static_cast<TDocumentKind>(kind))) !=
-                static_cast<int64_t>(documentType))
+        const std::optional<TDocumentKind> known =
+            kind > 0 ? DocumentKindOf(static_cast<uint32_t>(kind)) : std::nullopt;
+        if (!known || static_cast<int64_t>(DocumentKindToTypeId(*known)) !=
+                          static_cast<int64_t>(documentType))
             throw ECodedError(DbError::kInvalidRequest);
         return static_cast<uint32_t>(kind);
     }

@@ -29,48 +29,10 @@ namespace {
 using TForm = TRecordLayout::TForm;
 using namespace ObjectType;
 
-// The positions of the values each part reads, in the order of the fields
-// given to Prepare.
-namespace Head {
-enum : size_t { DataLink, InvoiceDataLink, LinesPartLink, SaleDataLink };
-}
-namespace Data {
-enum : size_t {
-    Kind,
-    Number,
-    IssueDate,
-    Duplicate,
-    Currency,
-    Recalculate,
-    RecalcCurrency,
-    ExchangeRate,
-    Denominator,
-    RecalcMode,
-    RecipientLink,
-    PrintedBy,
-    IssuerLink,
-};
-}
+// The values the lines part of an RR invoice keeps besides its lines: the
+// fund settings, in the order of their fields below.
 namespace RRData {
 enum : size_t { Compensate, Method, Percent, PerUnitRate, Approximate };
-}
-namespace Recipient {
-enum : size_t { Name, Discount, Address, VatId };
-}
-namespace InvoiceData {
-enum : size_t { Discount, DiscountType, PaymentInfoKept, CalcMode, Territory, VatDate };
-}
-namespace SaleData {
-enum : size_t { TermsLink, SaleDate };
-}
-namespace Terms {
-enum : size_t { Kind, Count, DueDate, Mode };
-}
-namespace Line {
-enum : size_t { ProductLink, QuantityLink };
-}
-namespace Product {
-enum : size_t { Name, Discount, NetPrice, GrossPrice, TaxRate, CalcBy, PriceDecimals };
 }
 
 }  // namespace
@@ -166,22 +128,62 @@ const TInvoiceClass* InvoiceClassOf(int32_t headType) {
     return nullptr;
 }
 
+TRegisterHead RegisterHeadOf(const TStoredDocumentData& data,
+                             const TStoredInvoiceData& invoiceData) {
+    TRegisterHead head;
+    head.Kind = data.Kind;
+    head.Duplicate = data.Duplicate;
+    head.Currency = data.Currency;
+    head.Recalculate = data.Recalculate;
+    head.RecalcCurrency = data.RecalcCurrency;
+    head.Territory = invoiceData.Territory;
+    head.VatDate = invoiceData.VatDate;
+    return head;
+}
+
+bool PrepareInvoiceHead(THeadPart& head, const TDBStorage& storage,
+                        const TInvoiceClass& invoiceClass) {
+    std::vector<int32_t> links = {kDocumentDataLink, kInvoiceDataLink, invoiceClass.LinesPartLink};
+    if (invoiceClass.Sale)
+        links.push_back(kSaleDataLink);
+    return head.Prepare(storage, invoiceClass.HeadType, *invoiceClass.HeadClass, links);
+}
+
+bool TInvoiceLineRecords::Prepare(const TDBStorage& storage, const TInvoiceClass& invoiceClass) {
+    if (!FLines.Prepare(storage, invoiceClass.LineType, *invoiceClass.LineClass,
+                        {{invoiceClass.ProductLink, TForm::Fixed4},
+                         {invoiceClass.QuantityLink, TForm::Fixed4}}) ||
+        !FProducts.Prepare(storage) || !FQuantities.Prepare(storage))
+        return false;
+    FIndex = FLines.Store->FindIndex(static_cast<uint32_t>(invoiceClass.LineOwnerField));
+    return FIndex != nullptr;
+}
+
+bool TInvoiceLineRecords::Read(uint32_t lineId, TStoredProduct& line) {
+    const std::string_view record = FLines.Record(lineId);
+    if (record.empty())
+        return false;
+    FLines.Open(record);
+    const std::string_view product = FProducts.Record(FLines.Fixed<uint32_t>(record, 0));
+    const std::string_view quantity = FQuantities.Record(FLines.Fixed<uint32_t>(record, 1));
+    if (product.empty() || quantity.empty())
+        return false;
+    line = FProducts.Read(product);
+    line.Values.Quantity = FQuantities.Read(quantity);
+    return true;
+}
+
 TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass& invoiceClass)
-    : FStorage(storage), FClass(invoiceClass) {
+    : FClass(invoiceClass) {
     // The documents this reader stands in for are those the factory builds
     // for the head store: exactly of the class described.
     const std::unique_ptr<TBasicDataObject> probe =
         CreateDataObject(static_cast<uint32_t>(FClass.HeadType), true);
     if (probe == nullptr || typeid(*probe) != *FClass.HeadClass)
         return;
-    std::vector<TFieldForm> headFields = {{kDocumentDataLink, TForm::Fixed4},
-                                          {kInvoiceDataLink, TForm::Fixed4},
-                                          {FClass.LinesPartLink, TForm::Fixed4}};
-    if (FClass.Sale)
-        headFields.push_back({kSaleDataLink, TForm::Fixed4});
     // The values the lines part keeps besides the lines: a daily report's
     // date of sale, an RR invoice's fund settings.
-    std::vector<TFieldForm> linesPartFields;
+    std::vector<TRecordPart::TFieldForm> linesPartFields;
     if (FClass.LinesPartSaleDate != 0)
         linesPartFields.push_back({FClass.LinesPartSaleDate, TForm::Date});
     if (FClass.RRBalance)
@@ -190,108 +192,55 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
                            {715, TForm::Fixed8},
                            {716, TForm::Fixed8},
                            {717, TForm::Fixed1}};
-    FUsable =
-        Prepare(FHeads, FClass.HeadType, *FClass.HeadClass, headFields) &&
-        Prepare(FData, kBasicDocumentData, typeid(TBasicDocumentData),
-                {{92, TForm::Fixed4},
-                 {93, TForm::Text1},
-                 {94, TForm::Date},
-                 {98, TForm::Fixed1},
-                 {101, TForm::Fixed4},
-                 {102, TForm::Fixed1},
-                 {103, TForm::Fixed4},
-                 {104, TForm::Fixed8},
-                 {105, TForm::Fixed4},
-                 {107, TForm::Fixed4},
-                 {kRecipientLink, TForm::Fixed4},
-                 {97, TForm::Fixed4},
-                 {kIssuerLink, TForm::Fixed4}}) &&
-        Prepare(FRecipients, kCustomer, typeid(TCustomer),
-                {{422, TForm::Text2},
-                 {437, TForm::Fixed8},
-                 {424, TForm::Text2},
-                 {423, TForm::Text1}}) &&
-        Prepare(FInvoiceData, kBasicInvoiceData, typeid(TBasicInvoiceData),
-                {{136, TForm::Fixed8},
-                 {137, TForm::Fixed4},
-                 {139, TForm::Fixed1},
-                 {140, TForm::Fixed4},
-                 {135, TForm::Fixed4},
-                 {138, TForm::Date}}) &&
-        Prepare(FSaleData, kSaleDocumentData, typeid(TSaleDocumentData),
-                {{kPaymentTermsLink, TForm::Fixed4}, {182, TForm::Date}}) &&
-        Prepare(FTerms, kPaymentTerms, typeid(TPaymentTerms),
-                {{162, TForm::Fixed4},
-                 {163, TForm::Fixed4},
-                 {164, TForm::Date},
-                 {165, TForm::Fixed4}}) &&
-        Prepare(FLinesPart, FClass.LinesPartType, *FClass.LinesPartClass, linesPartFields) &&
-        Prepare(FLines, FClass.LineType, *FClass.LineClass,
-                {{FClass.ProductLink, TForm::Fixed4}, {FClass.QuantityLink, TForm::Fixed4}}) &&
-        Prepare(FProducts, kProduct, typeid(TProduct),
-                {{462, TForm::Text2},
-                 {465, TForm::Fixed8},
-                 {466, TForm::Fixed8},
-                 {467, TForm::Fixed8},
-                 {468, TForm::Fixed8},
-                 {469, TForm::Fixed4},
-                 {470, TForm::Fixed1}}) &&
-        Prepare(FQuantities, kProductQuantity, typeid(TProductQuantity), {{233, TForm::Fixed8}}) &&
-        Prepare(FPayments, kPayment, typeid(TPayment), {{1194, TForm::Fixed8}});
+    FUsable = PrepareInvoiceHead(FHeads, storage, FClass) && FData.Prepare(storage) &&
+              FRecipients.Prepare(storage) && FInvoiceData.Prepare(storage) &&
+              FSaleData.Prepare(storage) && FTerms.Prepare(storage) &&
+              FLinesPart.Prepare(storage, FClass.LinesPartType, *FClass.LinesPartClass,
+                                 linesPartFields) &&
+              FLines.Prepare(storage, FClass) &&
+              FPayments.Prepare(storage, kPayment, typeid(TPayment), {{1194, TForm::Fixed8}});
     if (!FUsable)
         return;
-    if (FClass.LinesPartSaleDate != 0) {
-        FSaleDatePart = &FLinesPart;
-        FSaleDateLink = Head::LinesPartLink;
-    } else if (FClass.Sale) {
-        FSaleDatePart = &FSaleData;
-        FSaleDateLink = Head::SaleDataLink;
-        FSaleDateValue = SaleData::SaleDate;
-    }
-    FLineIndex = FLines.Store->FindIndex(static_cast<uint32_t>(FClass.LineOwnerField));
     FPaymentIndex = FPayments.Store->FindIndex(kPaymentsListLink);
-    FUsable = FLineIndex != nullptr && FPaymentIndex != nullptr;
+    FUsable = FPaymentIndex != nullptr;
 }
 
 TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes* kinds,
                                                TDateTime from, TDateTime to, bool payments,
                                                TInvoiceRow& row) {
-    const std::string_view head = FHeads.Store->RecordAt(position);
+    const std::string_view head = FHeads.Part.Store->RecordAt(position);
     if (head.empty())
         return TResult::Objects;
-    FHeads.Open(head);
-    const std::string_view data = FData.Record(FHeads.Fixed<uint32_t>(head, Head::DataLink));
-    if (data.empty())
+    FHeads.Part.Open(head);
+    const std::string_view dataRecord = FData.Record(FHeads.Link(head, InvoiceHead::DataLink));
+    if (dataRecord.empty())
         return TResult::Objects;
-    FData.Open(data);
-    row.IssueDate = FData.Fixed<TDateTime>(data, Data::IssueDate);
-    row.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
+    const TStoredDocumentData data = FData.Read(dataRecord);
+    row.IssueDate = data.IssueDate;
+    row.Kind = data.Kind;
     if (!IssuedWithin(row.IssueDate, from, to) || (kinds != nullptr && !kinds->Contains(row.Kind)))
         return TResult::Refused;
 
     // A document that names no recipient (a daily report) reads none.
-    const std::string_view recipient =
-        FClass.Sale ? FRecipients.Record(FData.Fixed<uint32_t>(data, Data::RecipientLink))
-                    : std::string_view();
-    const std::string_view invoiceData =
-        FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, Head::InvoiceDataLink));
-    const uint32_t linesPartId = FHeads.Fixed<uint32_t>(head, Head::LinesPartLink);
-    if ((FClass.Sale && recipient.empty()) || invoiceData.empty() ||
+    const std::string_view recipientRecord =
+        FClass.Sale ? FRecipients.Record(data.RecipientLink) : std::string_view();
+    const std::string_view invoiceDataRecord =
+        FInvoiceData.Record(FHeads.Link(head, InvoiceHead::InvoiceDataLink));
+    const uint32_t linesPartId = FHeads.Link(head, InvoiceHead::LinesPartLink);
+    if ((FClass.Sale && recipientRecord.empty()) || invoiceDataRecord.empty() ||
         FLinesPart.Record(linesPartId).empty())
         return TResult::Objects;
-    if (FClass.Sale)
-        FRecipients.Open(recipient);
-    FInvoiceData.Open(invoiceData);
+    const TStoredParty recipient = FClass.Sale ? FRecipients.Read(recipientRecord) : TStoredParty();
+    const TStoredInvoiceData invoiceData = FInvoiceData.Read(invoiceDataRecord);
 
     row.Type = FClass.HeadType;
     row.Terms = FClass.Sale;
     row.Id = TRecordLayout::IdOf(head);
-    row.Number = FData.Bytes(data, Data::Number);
-    row.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;
-    row.RecipientName =
-        FClass.Sale ? FRecipients.Bytes(recipient, Recipient::Name) : std::string_view();
-    row.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
-    row.PrintedBy = FData.Fixed<uint32_t>(data, Data::PrintedBy);
+    row.Number = data.Number;
+    row.Duplicate = data.Duplicate;
+    row.RecipientName = recipient.Name;
+    row.Currency = data.Currency;
+    row.PrintedBy = data.PrintedBy;
 
     const TLineCalcContext context = TLineCalcContext::Of(Settings(data, invoiceData, recipient));
     Money grossPriced = 0;
@@ -299,70 +248,50 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
     if (!ReadLines(linesPartId, context, false, grossPriced, &row.Products))
         return TResult::Objects;
     // A gross-priced document shows its total as net and gross, no tax.
-    row.Totals = FClass.GrossPriced ? TBasicInvoice::TTotals{grossPriced, 0, grossPriced}
+    row.Totals = FClass.GrossPriced ? TDocumentTotals{grossPriced, 0, grossPriced}
                                     : SumRateTotals(FGroups.Finished(context, false));
 
     if (FClass.RRBalance && !ReadRRValues(data, linesPartId, row))
         return TResult::Objects;
 
-    row.PaymentInfoKept =
-        FInvoiceData.Fixed<uint8_t>(invoiceData, InvoiceData::PaymentInfoKept) != 0;
-    if (payments && !ReadPayments(head, TRecordLayout::IdOf(invoiceData), row))
+    row.PaymentInfoKept = invoiceData.PaymentInfoKept;
+    if (payments && !ReadPayments(head, TRecordLayout::IdOf(invoiceDataRecord), row))
         return TResult::Objects;
     return TResult::Row;
 }
 
 void TInvoiceRecords::Prefetch(int32_t position, int stage, TPrefetched parts) const {
-    if (position >= FHeads.Store->Count())
+    if (position >= FHeads.Part.Store->Count())
         return;
-    const std::string_view head = FHeads.Store->RecordAt(position);
+    const std::string_view head = FHeads.Part.Store->RecordAt(position);
     if (stage == 0) {
         __builtin_prefetch(head.data());
         return;
     }
-    if (!FHeads.InPlace(head))
+    if (!FHeads.Part.InPlace(head))
         return;
-    const auto prefetch = [&](const TPart& part, size_t link) {
-        part.Store->PrefetchRecordOfId(FHeads.Fixed<uint32_t>(head, link), stage - 1);
+    const auto prefetch = [&](const TRecordPart& part, size_t link) {
+        part.Store->PrefetchRecordOfId(FHeads.Link(head, link), stage - 1);
     };
     if (parts == TPrefetched::InvoiceData) {
-        prefetch(FInvoiceData, Head::InvoiceDataLink);
+        prefetch(FInvoiceData.Part, InvoiceHead::InvoiceDataLink);
         return;
     }
-    prefetch(FData, Head::DataLink);
+    prefetch(FData.Part, InvoiceHead::DataLink);
     if (parts == TPrefetched::Data)
         return;
-    prefetch(FInvoiceData, Head::InvoiceDataLink);
+    prefetch(FInvoiceData.Part, InvoiceHead::InvoiceDataLink);
     if (parts == TPrefetched::Payments && FClass.Sale)
-        prefetch(FSaleData, Head::SaleDataLink);
+        prefetch(FSaleData.Part, InvoiceHead::SaleDataLink);
 }
 
-TCalcSettings TInvoiceRecords::Settings(std::string_view data, std::string_view invoiceData,
-                                        std::string_view recipient) const {
-    TCalcSettings settings;
-    settings.CalcMode =
-        CalcModeOf(FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode));
-    settings.DiscountType = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::DiscountType);
-    settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceData::Discount);
-    settings.RecipientDiscount =
-        FClass.Sale ? FRecipients.Fixed<double>(recipient, Recipient::Discount) : 0.0;
-    settings.Recalculate = FData.Fixed<uint8_t>(data, Data::Recalculate) != 0;
-    settings.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
-    settings.RecalcCurrency = FData.Fixed<uint32_t>(data, Data::RecalcCurrency);
-    settings.ExchangeRate = FData.Fixed<double>(data, Data::ExchangeRate);
-    settings.Denominator = FData.Fixed<int32_t>(data, Data::Denominator);
-    settings.RecalcMode = FData.Fixed<uint32_t>(data, Data::RecalcMode);
-    return settings;
-}
-
-bool TInvoiceRecords::ReadRRValues(std::string_view data, uint32_t linesPartId, TInvoiceRow& row) {
-    const std::string_view issuer =
-        FRecipients.Record(FData.Fixed<uint32_t>(data, Data::IssuerLink));
+bool TInvoiceRecords::ReadRRValues(const TStoredDocumentData& data, uint32_t linesPartId,
+                                   TInvoiceRow& row) {
+    const std::string_view issuer = FRecipients.Record(data.IssuerLink);
     const std::string_view linesPart = FLinesPart.Record(linesPartId);
     if (issuer.empty() || linesPart.empty())
         return false;
-    FRecipients.Open(issuer);
-    row.IssuerName = FRecipients.Bytes(issuer, Recipient::Name);
+    row.IssuerName = FRecipients.ReadTexts(issuer).Name;
     FLinesPart.Open(linesPart);
     const bool compensate = FLinesPart.Fixed<uint8_t>(linesPart, RRData::Compensate) != 0;
     row.FundAmount = RRFundAmount(compensate, FLinesPart.Fixed<uint32_t>(linesPart, RRData::Method),
@@ -379,35 +308,19 @@ bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& co
                                 bool withRecalc, Money& grossPriced, std::string* products) {
     FGroups.Clear();
     FQuantitySum = 0.0;
-    const uint32_t count = FLineIndex->Count(linesPartId);
+    const uint32_t count = FLines.Count(linesPartId);
+    TStoredProduct line;
     for (uint32_t k = 0; k < count; ++k) {
-        const std::string_view line = FLines.Record(FLineIndex->IdAt(linesPartId, k));
-        if (line.empty())
+        if (!FLines.Read(FLines.IdAt(linesPartId, k), line))
             return false;
-        FLines.Open(line);
-        const std::string_view product =
-            FProducts.Record(FLines.Fixed<uint32_t>(line, Line::ProductLink));
-        const std::string_view quantity =
-            FQuantities.Record(FLines.Fixed<uint32_t>(line, Line::QuantityLink));
-        if (product.empty() || quantity.empty())
-            return false;
-        FProducts.Open(product);
-        FQuantities.Open(quantity);
-        TLineValues values;
-        values.Quantity = FQuantities.Fixed<double>(quantity, 0);
+        const TLineValues& values = line.Values;
         FQuantitySum += values.Quantity;
-        values.TaxRate = FProducts.Fixed<double>(product, Product::TaxRate);
-        values.NetPrice = FProducts.Fixed<Money>(product, Product::NetPrice);
-        values.GrossPrice = FProducts.Fixed<Money>(product, Product::GrossPrice);
-        values.PriceDecimals = FProducts.Fixed<uint8_t>(product, Product::PriceDecimals);
-        values.CalcBy = FProducts.Fixed<uint32_t>(product, Product::CalcBy);
-        values.ProductDiscount = FProducts.Fixed<double>(product, Product::Discount);
         if (FClass.GrossPriced)
             grossPriced = MoneySum(grossPriced, GrossPricedLineAmount(values, context));
         else
             FGroups.Add(values.TaxRate, ComputeLineAmounts(values, context, withRecalc));
         if (products != nullptr) {
-            textconv::AppendWellFormedUtf8(*products, FProducts.Bytes(product, Product::Name));
+            textconv::AppendWellFormedUtf8(*products, line.Name);
             *products += "\r\n";
         }
     }
@@ -418,63 +331,63 @@ TInvoiceRecords::TResult TInvoiceRecords::ReadRegister(
     int32_t position, const std::function<bool(TDateTime vatDate)>& vatDateIn,
     const std::function<bool(const TRegisterHead& head, bool& secondCurrency)>& enters,
     TRegisterRow& row) {
-    if (FClass.GrossPriced || FSaleDatePart == nullptr)
+    if (FClass.GrossPriced || (FClass.LinesPartSaleDate == 0 && !FClass.Sale))
         return TResult::Objects;
-    const std::string_view head = FHeads.Store->RecordAt(position);
+    const std::string_view head = FHeads.Part.Store->RecordAt(position);
     if (head.empty())
         return TResult::Objects;
-    FHeads.Open(head);
+    FHeads.Part.Open(head);
     // Most heads of a year lie outside a month or a quarter: the VAT date
     // comes first, alone.
-    const std::string_view invoiceData =
-        FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, Head::InvoiceDataLink));
-    if (invoiceData.empty())
+    const std::string_view invoiceDataRecord =
+        FInvoiceData.Record(FHeads.Link(head, InvoiceHead::InvoiceDataLink));
+    if (invoiceDataRecord.empty())
         return TResult::Objects;
-    FInvoiceData.Open(invoiceData);
     TRegisterHead values;
-    values.VatDate = FInvoiceData.Fixed<TDateTime>(invoiceData, InvoiceData::VatDate);
+    values.VatDate = FInvoiceData.VatDate(invoiceDataRecord);
     if (!vatDateIn(values.VatDate))
         return TResult::Refused;
-    const std::string_view data = FData.Record(FHeads.Fixed<uint32_t>(head, Head::DataLink));
-    if (data.empty())
+    const std::string_view dataRecord = FData.Record(FHeads.Link(head, InvoiceHead::DataLink));
+    if (dataRecord.empty())
         return TResult::Objects;
-    FData.Open(data);
-    values.Territory = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::Territory);
-    values.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
-    values.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;
-    values.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
-    values.Recalculate = FData.Fixed<uint8_t>(data, Data::Recalculate) != 0;
-    values.RecalcCurrency = FData.Fixed<uint32_t>(data, Data::RecalcCurrency);
+    const TStoredDocumentData data = FData.Read(dataRecord);
+    const TStoredInvoiceData invoiceData = FInvoiceData.Read(invoiceDataRecord);
+    values = RegisterHeadOf(data, invoiceData);
     row.SecondCurrency = false;
     if (!enters(values, row.SecondCurrency))
         return TResult::Refused;
 
-    const std::string_view recipient =
-        FClass.Sale ? FRecipients.Record(FData.Fixed<uint32_t>(data, Data::RecipientLink))
-                    : std::string_view();
-    const uint32_t linesPartId = FHeads.Fixed<uint32_t>(head, Head::LinesPartLink);
-    const std::string_view saleDate =
-        FSaleDatePart->Record(FHeads.Fixed<uint32_t>(head, FSaleDateLink));
-    if ((FClass.Sale && recipient.empty()) || FLinesPart.Record(linesPartId).empty() ||
-        saleDate.empty())
+    const std::string_view recipientRecord =
+        FClass.Sale ? FRecipients.Record(data.RecipientLink) : std::string_view();
+    const uint32_t linesPartId = FHeads.Link(head, InvoiceHead::LinesPartLink);
+    // The date of sale: a daily report's reported day in its lines part,
+    // else the sale data's.
+    const bool saleDateInLinesPart = FClass.LinesPartSaleDate != 0;
+    const std::string_view saleDateRecord =
+        saleDateInLinesPart ? FLinesPart.Record(linesPartId)
+                            : FSaleData.Record(FHeads.Link(head, InvoiceHead::SaleDataLink));
+    if ((FClass.Sale && recipientRecord.empty()) || FLinesPart.Record(linesPartId).empty() ||
+        saleDateRecord.empty())
         return TResult::Objects;
-    if (FClass.Sale)
-        FRecipients.Open(recipient);
-    FSaleDatePart->Open(saleDate);
+    const TStoredParty recipient = FClass.Sale ? FRecipients.Read(recipientRecord) : TStoredParty();
+    TDateTime saleDate = kNullDate;
+    if (saleDateInLinesPart) {
+        FLinesPart.Open(saleDateRecord);
+        saleDate = FLinesPart.Fixed<TDateTime>(saleDateRecord, 0);
+    } else {
+        saleDate = FSaleData.Read(saleDateRecord).SaleDate;
+    }
     const TLineCalcContext context = TLineCalcContext::Of(Settings(data, invoiceData, recipient));
     Money grossPriced = 0;
     if (!ReadLines(linesPartId, context, row.SecondCurrency, grossPriced, nullptr))
         return TResult::Objects;
     row.Rates = FGroups.Finished(context, row.SecondCurrency);
-    row.Number = FData.Bytes(data, Data::Number);
-    row.IssueDate = FData.Fixed<TDateTime>(data, Data::IssueDate);
-    row.SaleDate = FSaleDatePart->Fixed<TDateTime>(saleDate, FSaleDateValue);
-    row.RecipientName =
-        FClass.Sale ? FRecipients.Bytes(recipient, Recipient::Name) : std::string_view();
-    row.RecipientAddress =
-        FClass.Sale ? FRecipients.Bytes(recipient, Recipient::Address) : std::string_view();
-    row.RecipientVatId =
-        FClass.Sale ? FRecipients.Bytes(recipient, Recipient::VatId) : std::string_view();
+    row.Number = data.Number;
+    row.IssueDate = data.IssueDate;
+    row.SaleDate = saleDate;
+    row.RecipientName = recipient.Name;
+    row.RecipientAddress = recipient.Address;
+    row.RecipientVatId = recipient.VatId;
     return TResult::Row;
 }
 
@@ -484,20 +397,16 @@ bool TInvoiceRecords::ReadPayments(std::string_view head, uint32_t invoiceDataId
     row.DueDate = kNullDate;
     if (FClass.Sale) {
         const std::string_view saleData =
-            FSaleData.Record(FHeads.Fixed<uint32_t>(head, Head::SaleDataLink));
+            FSaleData.Record(FHeads.Link(head, InvoiceHead::SaleDataLink));
         if (saleData.empty())
             return false;
-        FSaleData.Open(saleData);
-        const std::string_view terms = FTerms.Record(FSaleData.Fixed<uint32_t>(saleData, 0));
-        if (terms.empty())
+        const std::string_view termsRecord = FTerms.Record(FSaleData.Read(saleData).TermsLink);
+        if (termsRecord.empty())
             return false;
-        FTerms.Open(terms);
-        row.PaymentMode = FTerms.Fixed<uint32_t>(terms, Terms::Mode);
+        const TStoredTerms terms = FTerms.Read(termsRecord);
+        row.PaymentMode = terms.Mode;
         if (ModeHasDueDate(row.PaymentMode))
-            row.DueDate =
-                ComputeDueDate(FTerms.Fixed<uint32_t>(terms, Terms::Kind),
-                               FTerms.Fixed<int32_t>(terms, Terms::Count),
-                               FTerms.Fixed<TDateTime>(terms, Terms::DueDate), row.IssueDate);
+            row.DueDate = terms.DueDateFor(row.IssueDate);
     }
     row.Paid = 0;
     row.Remaining = 0;

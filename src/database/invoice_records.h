@@ -22,12 +22,13 @@
 #include <typeinfo>
 #include <vector>
 
+#include "database/document_parts.h"
 #include "database/query_catalogue.h"
 #include "database/record_part.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
-#include "model/base_document.h"
+#include "model/document_digest.h"
 #include "model/document_types.h"
 #include "model/item_line.h"
 
@@ -51,7 +52,7 @@ struct TInvoiceRow {
     bool PaymentInfoKept = false;
     Money Paid = 0;       // 0 while no payment information is kept
     Money Remaining = 0;  // as Paid
-    TBasicInvoice::TTotals Totals;
+    TDocumentTotals Totals;
     // RR invoices only: the issuer's name (stored bytes, as Number), the
     // fund contribution and the payable amount (TRRInvoice).
     std::string_view IssuerName;
@@ -102,6 +103,34 @@ extern const TInvoiceClass kRRInvoiceClass;
 // The class of the head store's documents; null for the other stores.
 const TInvoiceClass* InvoiceClassOf(int32_t headType);
 
+// The links of the head of a class of invoices, in the order THeadPart
+// reads them (PrepareInvoiceHead): the sale data's only for a sale document.
+namespace InvoiceHead {
+enum : size_t { DataLink, InvoiceDataLink, LinesPartLink, SaleDataLink };
+}
+bool PrepareInvoiceHead(THeadPart& head, const TDBStorage& storage,
+                        const TInvoiceClass& invoiceClass);
+
+// The lines of a class of invoices read from their records: each line's
+// product snapshot and quantity, the lines of a part found through the line
+// store's owner index.
+class TInvoiceLineRecords {
+  public:
+    bool Prepare(const TDBStorage& storage, const TInvoiceClass& invoiceClass);
+    // The number of lines filed under the part's id, and the id of the k-th.
+    uint32_t Count(uint32_t linesPartId) const { return FIndex->Count(linesPartId); }
+    uint32_t IdAt(uint32_t linesPartId, uint32_t k) const { return FIndex->IdAt(linesPartId, k); }
+    // The line's product snapshot, its quantity in Values.Quantity; false
+    // when the line, its product or its quantity is not a record.
+    bool Read(uint32_t lineId, TStoredProduct& line);
+
+  private:
+    TRecordPart FLines;  // the product's and the quantity's links
+    TProductPart FProducts;
+    TQuantityPart FQuantities;
+    const TObjectIndex* FIndex = nullptr;
+};
+
 // The values the VAT sales register tests a document by before it reads
 // the document's lines.
 struct TRegisterHead {
@@ -113,6 +142,10 @@ struct TRegisterHead {
     uint32_t Territory = 0;
     TDateTime VatDate = kNullDate;  // as stored, not cut to the day
 };
+
+// The register's values of a document's data part and invoice data part.
+TRegisterHead RegisterHeadOf(const TStoredDocumentData& data,
+                             const TStoredInvoiceData& invoiceData);
 
 // What the VAT sales register shows of one document.
 struct TRegisterRow {
@@ -145,7 +178,7 @@ class TInvoiceRecords {
     // classes and value forms this reader knows, the owner indexes of the
     // lines and payments); false: read every document from its objects.
     bool Usable() const { return FUsable; }
-    const TGlobalContainer& Heads() const { return *FHeads.Store; }
+    const TGlobalContainer& Heads() const { return *FHeads.Part.Store; }
 
     // Reads the head at the store position. Refused when the issue date lies
     // outside from ... to (TDBStorage::InDateRange; both null admit every
@@ -182,16 +215,12 @@ class TInvoiceRecords {
     void Prefetch(int32_t position, int stage, TPrefetched parts) const;
 
   private:
-    using TPart = TRecordPart;
-    using TFieldForm = TRecordPart::TFieldForm;
-    bool Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
-                 const std::vector<TFieldForm>& fields) const {
-        return part.Prepare(FStorage, type, objectClass, fields);
+    // The calculation values of the document's records, all three read (the
+    // recipient's Discount 0 for a document that names none).
+    TCalcSettings Settings(const TStoredDocumentData& data, const TStoredInvoiceData& invoiceData,
+                           const TStoredParty& recipient) const {
+        return CalcSettingsOf(data, invoiceData, recipient.Discount);
     }
-    // The calculation values of the document's records, all three open (the
-    // recipient's empty for a document that names none).
-    TCalcSettings Settings(std::string_view data, std::string_view invoiceData,
-                           std::string_view recipient) const;
     // Sums the amounts of the lines filed under the regular data part in
     // FGroups (item lines) or `grossPriced`, the second-currency amounts
     // when asked, and appends each line's product name and a line break to
@@ -200,24 +229,23 @@ class TInvoiceRecords {
     bool ReadLines(uint32_t linesPartId, const TLineCalcContext& context, bool withRecalc,
                    Money& grossPriced, std::string* products);
     // The issuer's name and the fund columns of an RR invoice, its totals
-    // read; false as ReadLines. The data part's record is open.
-    bool ReadRRValues(std::string_view data, uint32_t linesPartId, TInvoiceRow& row);
+    // read; false as ReadLines.
+    bool ReadRRValues(const TStoredDocumentData& data, uint32_t linesPartId, TInvoiceRow& row);
     // The payment columns; false as ReadLines.
     // The head's record is open.
     bool ReadPayments(std::string_view head, uint32_t invoiceDataId, TInvoiceRow& row);
 
-    const TDBStorage& FStorage;
     const TInvoiceClass& FClass;
     bool FUsable = false;
-    TPart FHeads, FData, FRecipients, FInvoiceData, FSaleData, FTerms, FLinesPart, FLines,
-        FProducts, FQuantities, FPayments;
-    // FSaleData or FLinesPart, by where the class keeps its date of sale,
-    // the head's link to that part and the date's place among the part's
-    // values read.
-    TPart* FSaleDatePart = nullptr;
-    size_t FSaleDateLink = 0;
-    size_t FSaleDateValue = 0;
-    const TObjectIndex* FLineIndex = nullptr;
+    THeadPart FHeads;
+    TDocumentDataPart FData;
+    TPartyPart FRecipients;
+    TInvoiceDataPart FInvoiceData;
+    TSaleDataPart FSaleData;
+    TTermsPart FTerms;
+    TRecordPart FLinesPart;  // the values it keeps besides the lines
+    TInvoiceLineRecords FLines;
+    TRecordPart FPayments;
     const TObjectIndex* FPaymentIndex = nullptr;
     TRateGroups FGroups;        // reused from document to document
     double FQuantitySum = 0.0;  // of the lines ReadLines read last, added in order

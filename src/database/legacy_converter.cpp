@@ -3,12 +3,17 @@
 #include <string>
 #include <utility>
 
+#include "platform/context/application_context.h"
+
 namespace Dbstorage {
 
 namespace {
 
 TLegacyConverter*& Installed() {
-    static TLegacyConverter* installed = nullptr;
+    struct TPart {
+        TLegacyConverter* installed = nullptr;
+    };
+    TLegacyConverter*& installed = ApplicationContext().Part<TPart>().installed;
     return installed;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/date_filter.h"
+#include "database/document_parts.h"
 #include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "database/record_part.h"
@@ -345,68 +346,6 @@ TDocumentKind KeptDocumentKind(int32_t kind) {
 
 // --- Regular invoices read from their stored records ---
 
-using TForm = TRecordLayout::TForm;
-
-// The positions of the values each part reads, in the order of the fields
-// given to Prepare.
-namespace HeadValue {
-enum : size_t { DataLink, InvoiceDataLink, LinesPartLink, SaleDataLink };
-}
-namespace DataValue {
-enum : size_t {
-    Kind,
-    Number,
-    IssueDate,
-    Agreement,
-    Duplicate,
-    DuplicateDate,
-    Remarks,
-    Currency,
-    Recalculate,
-    RecalcCurrency,
-    ExchangeRate,
-    Denominator,
-    RecalcMode,
-    IssuerLink,
-    RecipientLink,
-};
-}
-namespace PartyValue {
-enum : size_t { Name, Address, VatId, Discount };
-}
-namespace InvoiceDataValue {
-enum : size_t { Discount, DiscountType, CalcMode, VatDate };
-}
-namespace SaleDataValue {
-enum : size_t { TermsLink, SaleDate };
-}
-namespace TermsValue {
-enum : size_t { Kind, Count, DueDate, Mode };
-}
-namespace LineValue {
-enum : size_t { ProductLink, QuantityLink };
-}
-namespace ProductValue {
-enum : size_t {
-    Name,
-    StatSymbol,
-    Unit,
-    Discount,
-    NetPrice,
-    GrossPrice,
-    TaxRate,
-    CalcBy,
-    PriceDecimals,
-};
-}
-
-// A party's texts as stored.
-struct TPartyTexts {
-    std::string_view Name;
-    std::string_view Address;
-    std::string_view VatId;
-};
-
 // One line's texts as stored and the values its cells show.
 struct TLineRecord {
     std::string_view Name;
@@ -419,23 +358,15 @@ struct TLineRecord {
 // What the line lists show of one regular invoice, its texts as stored:
 // valid until the stores change.
 struct TLineDocument {
-    uint32_t Kind = 0;
-    std::string_view Number;
-    TDateTime IssueDate = kNullDate;
-    std::string_view Agreement;
-    bool Duplicate = false;
-    TDateTime DuplicateDate = kNullDate;
-    std::string_view Remarks;
-    uint32_t Currency = 0;
-    double ExchangeRate = 1.0;
-    TPartyTexts Issuer;
-    TPartyTexts Recipient;
+    TStoredDocumentData Data;
+    TStoredParty Issuer;
+    TStoredParty Recipient;
     TDateTime VatDate = kNullDate;
     TDateTime SaleDate = kNullDate;
     uint32_t PaymentMode = 0;
     TDateTime DueDate = kNullDate;  // ComputeDueDate of the terms
     TLineCalcContext Context;
-    TBasicInvoice::TTotals Totals;
+    TDocumentTotals Totals;
     std::vector<TLineRecord> Lines;
 };
 
@@ -450,88 +381,33 @@ class TLineListRecords {
 
     explicit TLineListRecords(const TDBStorage& storage) {
         const TInvoiceClass& regular = kRegularInvoiceClass;
-        FUsable =
-            FHeads.Prepare(storage, regular.HeadType, *regular.HeadClass,
-                           {{kDocumentDataLink, TForm::Fixed4},
-                            {kInvoiceDataLink, TForm::Fixed4},
-                            {regular.LinesPartLink, TForm::Fixed4},
-                            {kSaleDataLink, TForm::Fixed4}}) &&
-            FData.Prepare(storage, ObjectType::kBasicDocumentData, typeid(TBasicDocumentData),
-                          {{92, TForm::Fixed4},
-                           {93, TForm::Text1},
-                           {94, TForm::Date},
-                           {96, TForm::Text1},
-                           {98, TForm::Fixed1},
-                           {99, TForm::Date},
-                           {100, TForm::Text2},
-                           {101, TForm::Fixed4},
-                           {102, TForm::Fixed1},
-                           {103, TForm::Fixed4},
-                           {104, TForm::Fixed8},
-                           {105, TForm::Fixed4},
-                           {107, TForm::Fixed4},
-                           {kIssuerLink, TForm::Fixed4},
-                           {kRecipientLink, TForm::Fixed4}}) &&
-            FParties.Prepare(storage, ObjectType::kCustomer, typeid(TCustomer),
-                             {{422, TForm::Text2},
-                              {424, TForm::Text2},
-                              {423, TForm::Text1},
-                              {437, TForm::Fixed8}}) &&
-            FInvoiceData.Prepare(storage, ObjectType::kBasicInvoiceData, typeid(TBasicInvoiceData),
-                                 {{136, TForm::Fixed8},
-                                  {137, TForm::Fixed4},
-                                  {140, TForm::Fixed4},
-                                  {138, TForm::Date}}) &&
-            FSaleData.Prepare(storage, ObjectType::kSaleDocumentData, typeid(TSaleDocumentData),
-                              {{kPaymentTermsLink, TForm::Fixed4}, {182, TForm::Date}}) &&
-            FTerms.Prepare(storage, ObjectType::kPaymentTerms, typeid(TPaymentTerms),
-                           {{162, TForm::Fixed4},
-                            {163, TForm::Fixed4},
-                            {164, TForm::Date},
-                            {165, TForm::Fixed4}}) &&
-            FLinesPart.Prepare(storage, regular.LinesPartType, *regular.LinesPartClass, {}) &&
-            FLines.Prepare(
-                storage, regular.LineType, *regular.LineClass,
-                {{regular.ProductLink, TForm::Fixed4}, {regular.QuantityLink, TForm::Fixed4}}) &&
-            FProducts.Prepare(storage, ObjectType::kProduct, typeid(TProduct),
-                              {{462, TForm::Text2},
-                               {463, TForm::Text1},
-                               {464, TForm::Text1},
-                               {465, TForm::Fixed8},
-                               {466, TForm::Fixed8},
-                               {467, TForm::Fixed8},
-                               {468, TForm::Fixed8},
-                               {469, TForm::Fixed4},
-                               {470, TForm::Fixed1}}) &&
-            FQuantities.Prepare(storage, ObjectType::kProductQuantity, typeid(TProductQuantity),
-                                {{233, TForm::Fixed8}});
-        if (!FUsable)
-            return;
-        FLineIndex = FLines.Store->FindIndex(static_cast<uint32_t>(regular.LineOwnerField));
-        FUsable = FLineIndex != nullptr;
+        FUsable = PrepareInvoiceHead(FHeads, storage, regular) && FData.Prepare(storage) &&
+                  FParties.Prepare(storage) && FInvoiceData.Prepare(storage) &&
+                  FSaleData.Prepare(storage) && FTerms.Prepare(storage) &&
+                  FLinesPart.Prepare(storage, regular.LinesPartType, *regular.LinesPartClass, {}) &&
+                  FLines.Prepare(storage, regular);
     }
 
     bool Usable() const { return FUsable; }
-    const TGlobalContainer& Heads() const { return *FHeads.Store; }
+    const TGlobalContainer& Heads() const { return *FHeads.Part.Store; }
 
     // A hint that the head at the store position is read soon (stages 0 ...
     // TInvoiceRecords::kPrefetchStages - 1 in turn): its record, then its
     // document data, and with `invoiceData` its invoice data.
     void Prefetch(int32_t position, int stage, bool invoiceData) const {
-        if (position >= FHeads.Store->Count())
+        if (position >= FHeads.Part.Store->Count())
             return;
-        const std::string_view head = FHeads.Store->RecordAt(position);
+        const std::string_view head = FHeads.Part.Store->RecordAt(position);
         if (stage == 0) {
             __builtin_prefetch(head.data());
             return;
         }
-        if (!FHeads.InPlace(head))
+        if (!FHeads.Part.InPlace(head))
             return;
-        FData.Store->PrefetchRecordOfId(FHeads.Fixed<uint32_t>(head, HeadValue::DataLink),
-                                        stage - 1);
+        FData.Part.Store->PrefetchRecordOfId(FHeads.Link(head, InvoiceHead::DataLink), stage - 1);
         if (invoiceData)
-            FInvoiceData.Store->PrefetchRecordOfId(
-                FHeads.Fixed<uint32_t>(head, HeadValue::InvoiceDataLink), stage - 1);
+            FInvoiceData.Part.Store->PrefetchRecordOfId(
+                FHeads.Link(head, InvoiceHead::InvoiceDataLink), stage - 1);
     }
 
     // Reads the head at the store position: Refused when the issue date lies
@@ -540,123 +416,72 @@ class TLineListRecords {
     // of all of them either way).
     TResult Read(int32_t position, uint32_t kind, TDateTime from, TDateTime to, bool allLines,
                  TLineDocument& document) {
-        const std::string_view head = FHeads.Store->RecordAt(position);
+        const std::string_view head = FHeads.Part.Store->RecordAt(position);
         if (head.empty())
             return TResult::Objects;
-        FHeads.Open(head);
-        const std::string_view data =
-            FData.Record(FHeads.Fixed<uint32_t>(head, HeadValue::DataLink));
-        if (data.empty())
+        FHeads.Part.Open(head);
+        const std::string_view dataRecord = FData.Record(FHeads.Link(head, InvoiceHead::DataLink));
+        if (dataRecord.empty())
             return TResult::Objects;
-        FData.Open(data);
-        document.IssueDate = FData.Fixed<TDateTime>(data, DataValue::IssueDate);
-        document.Kind = FData.Fixed<uint32_t>(data, DataValue::Kind);
-        if (!IssuedWithin(document.IssueDate, from, to) || document.Kind != kind)
+        document.Data = FData.Read(dataRecord);
+        const TStoredDocumentData& data = document.Data;
+        if (!IssuedWithin(data.IssueDate, from, to) || data.Kind != kind)
             return TResult::Refused;
 
-        const std::string_view issuer =
-            FParties.Record(FData.Fixed<uint32_t>(data, DataValue::IssuerLink));
-        const std::string_view recipient =
-            FParties.Record(FData.Fixed<uint32_t>(data, DataValue::RecipientLink));
-        const std::string_view invoiceData =
-            FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, HeadValue::InvoiceDataLink));
-        const std::string_view saleData =
-            FSaleData.Record(FHeads.Fixed<uint32_t>(head, HeadValue::SaleDataLink));
-        const uint32_t linesPartId = FHeads.Fixed<uint32_t>(head, HeadValue::LinesPartLink);
-        if (issuer.empty() || recipient.empty() || invoiceData.empty() || saleData.empty() ||
-            FLinesPart.Record(linesPartId).empty())
+        const std::string_view issuer = FParties.Record(data.IssuerLink);
+        const std::string_view recipient = FParties.Record(data.RecipientLink);
+        const std::string_view invoiceDataRecord =
+            FInvoiceData.Record(FHeads.Link(head, InvoiceHead::InvoiceDataLink));
+        const std::string_view saleDataRecord =
+            FSaleData.Record(FHeads.Link(head, InvoiceHead::SaleDataLink));
+        const uint32_t linesPartId = FHeads.Link(head, InvoiceHead::LinesPartLink);
+        if (issuer.empty() || recipient.empty() || invoiceDataRecord.empty() ||
+            saleDataRecord.empty() || FLinesPart.Record(linesPartId).empty())
             return TResult::Objects;
-        FSaleData.Open(saleData);
-        const std::string_view terms =
-            FTerms.Record(FSaleData.Fixed<uint32_t>(saleData, SaleDataValue::TermsLink));
-        if (terms.empty())
+        const TStoredSaleData saleData = FSaleData.Read(saleDataRecord);
+        const std::string_view termsRecord = FTerms.Record(saleData.TermsLink);
+        if (termsRecord.empty())
             return TResult::Objects;
-        FTerms.Open(terms);
-        FInvoiceData.Open(invoiceData);
+        const TStoredTerms terms = FTerms.Read(termsRecord);
+        const TStoredInvoiceData invoiceData = FInvoiceData.Read(invoiceDataRecord);
 
-        document.Number = FData.Bytes(data, DataValue::Number);
-        document.Agreement = FData.Bytes(data, DataValue::Agreement);
-        document.Duplicate = FData.Fixed<uint8_t>(data, DataValue::Duplicate) != 0;
-        document.DuplicateDate = FData.Fixed<TDateTime>(data, DataValue::DuplicateDate);
-        document.Remarks = FData.Bytes(data, DataValue::Remarks);
-        document.Currency = FData.Fixed<uint32_t>(data, DataValue::Currency);
-        document.ExchangeRate = FData.Fixed<double>(data, DataValue::ExchangeRate);
-        FParties.Open(issuer);
-        document.Issuer = Party(issuer);
-        FParties.Open(recipient);
-        document.Recipient = Party(recipient);
-        document.VatDate = FInvoiceData.Fixed<TDateTime>(invoiceData, InvoiceDataValue::VatDate);
-        document.SaleDate = FSaleData.Fixed<TDateTime>(saleData, SaleDataValue::SaleDate);
-        document.PaymentMode = FTerms.Fixed<uint32_t>(terms, TermsValue::Mode);
-        document.DueDate =
-            ComputeDueDate(FTerms.Fixed<uint32_t>(terms, TermsValue::Kind),
-                           FTerms.Fixed<int32_t>(terms, TermsValue::Count),
-                           FTerms.Fixed<TDateTime>(terms, TermsValue::DueDate), document.IssueDate);
-
-        TCalcSettings settings;
-        settings.CalcMode =
-            CalcModeOf(FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::CalcMode));
-        settings.DiscountType =
-            FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::DiscountType);
-        settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceDataValue::Discount);
-        settings.RecipientDiscount = FParties.Fixed<double>(recipient, PartyValue::Discount);
-        settings.Recalculate = FData.Fixed<uint8_t>(data, DataValue::Recalculate) != 0;
-        settings.Currency = document.Currency;
-        settings.RecalcCurrency = FData.Fixed<uint32_t>(data, DataValue::RecalcCurrency);
-        settings.ExchangeRate = document.ExchangeRate;
-        settings.Denominator = FData.Fixed<int32_t>(data, DataValue::Denominator);
-        settings.RecalcMode = FData.Fixed<uint32_t>(data, DataValue::RecalcMode);
-        document.Context = TLineCalcContext::Of(settings);
+        document.Issuer = FParties.Read(issuer);
+        document.Recipient = FParties.Read(recipient);
+        document.VatDate = invoiceData.VatDate;
+        document.SaleDate = saleData.SaleDate;
+        document.PaymentMode = terms.Mode;
+        document.DueDate = terms.DueDateFor(data.IssueDate);
+        document.Context =
+            TLineCalcContext::Of(CalcSettingsOf(data, invoiceData, document.Recipient.Discount));
 
         // Every line counts in the totals; the rows take all or the first.
         FGroups.Clear();
         document.Lines.clear();
-        const uint32_t count = FLineIndex->Count(linesPartId);
+        const uint32_t count = FLines.Count(linesPartId);
+        TStoredProduct line;
         for (uint32_t k = 0; k < count; ++k) {
-            const std::string_view line = FLines.Record(FLineIndex->IdAt(linesPartId, k));
-            if (line.empty())
+            if (!FLines.Read(FLines.IdAt(linesPartId, k), line))
                 return TResult::Objects;
-            FLines.Open(line);
-            const std::string_view product =
-                FProducts.Record(FLines.Fixed<uint32_t>(line, LineValue::ProductLink));
-            const std::string_view quantity =
-                FQuantities.Record(FLines.Fixed<uint32_t>(line, LineValue::QuantityLink));
-            if (product.empty() || quantity.empty())
-                return TResult::Objects;
-            FProducts.Open(product);
-            FQuantities.Open(quantity);
-            TLineValues values;
-            values.Quantity = FQuantities.Fixed<double>(quantity, 0);
-            values.TaxRate = FProducts.Fixed<double>(product, ProductValue::TaxRate);
-            values.NetPrice = FProducts.Fixed<Money>(product, ProductValue::NetPrice);
-            values.GrossPrice = FProducts.Fixed<Money>(product, ProductValue::GrossPrice);
-            values.PriceDecimals = FProducts.Fixed<uint8_t>(product, ProductValue::PriceDecimals);
-            values.CalcBy = FProducts.Fixed<uint32_t>(product, ProductValue::CalcBy);
-            values.ProductDiscount = FProducts.Fixed<double>(product, ProductValue::Discount);
-            const TLineAmounts amounts = ComputeLineAmounts(values, document.Context, false);
-            FGroups.Add(values.TaxRate, amounts);
+            const TLineAmounts amounts = ComputeLineAmounts(line.Values, document.Context, false);
+            FGroups.Add(line.Values.TaxRate, amounts);
             if (allLines || k == 0)
-                document.Lines.push_back({FProducts.Bytes(product, ProductValue::Name),
-                                          FProducts.Bytes(product, ProductValue::Unit),
-                                          FProducts.Bytes(product, ProductValue::StatSymbol),
-                                          values, amounts});
+                document.Lines.push_back(
+                    {line.Name, line.Unit, line.StatSymbol, line.Values, amounts});
         }
         document.Totals = SumRateTotals(FGroups.Finished(document.Context, false));
         return TResult::Row;
     }
 
   private:
-    // The texts of the party whose record is open.
-    TPartyTexts Party(std::string_view record) const {
-        return {FParties.Bytes(record, PartyValue::Name),
-                FParties.Bytes(record, PartyValue::Address),
-                FParties.Bytes(record, PartyValue::VatId)};
-    }
-
     bool FUsable = false;
-    TRecordPart FHeads, FData, FParties, FInvoiceData, FSaleData, FTerms, FLinesPart, FLines,
-        FProducts, FQuantities;
-    const TObjectIndex* FLineIndex = nullptr;
+    THeadPart FHeads;
+    TDocumentDataPart FData;
+    TPartyPart FParties;
+    TInvoiceDataPart FInvoiceData;
+    TSaleDataPart FSaleData;
+    TTermsPart FTerms;
+    TRecordPart FLinesPart;
+    TInvoiceLineRecords FLines;
     TRateGroups FGroups;  // reused from document to document
 };
 
@@ -665,21 +490,21 @@ class TLineListRecords {
 std::string RecordDocumentCell(int32_t field, const TLineDocument& document) {
     switch (field) {
         case 93:
-            return std::string(document.Number);
+            return std::string(document.Data.Number);
         case 94:
-            return DateToISOText(document.IssueDate);
+            return DateToISOText(document.Data.IssueDate);
         case 99:
-            return DateToISOText(document.Duplicate ? document.DuplicateDate : kNullDate);
+            return DateToISOText(document.Data.Duplicate ? document.Data.DuplicateDate : kNullDate);
         case 138:
             return DateToISOText(document.VatDate);
         case 182:
             return DateToISOText(document.SaleDate);
         case 156:
-            return CurrencyCaptionById(static_cast<int32_t>(document.Currency));
+            return CurrencyCaptionById(static_cast<int32_t>(document.Data.Currency));
         case 104:
-            return FloatToCanonicalText(document.ExchangeRate, -1);
+            return FloatToCanonicalText(document.Data.ExchangeRate, -1);
         case 96:
-            return std::string(document.Agreement);
+            return std::string(document.Data.Agreement);
         case 123:
             return std::string(document.Issuer.Name);
         case 124:
@@ -699,7 +524,7 @@ std::string RecordDocumentCell(int32_t field, const TLineDocument& document) {
         case 155:
             return AmountCellText(document.Totals.Gross);
         case 100:
-            return std::string(document.Remarks);
+            return std::string(document.Data.Remarks);
         case 165:
             return UnicodeToUTF8_2(PaymentModeText(document.PaymentMode));
         case 164:

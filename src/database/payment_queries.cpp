@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/date_filter.h"
+#include "database/document_parts.h"
 #include "database/document_requests.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
@@ -171,42 +172,11 @@ void AppendRow(TQueryRequest& request, std::span<const TPaymentColumn> columns,
         request.ValueList.push_back(column.Cell(row));
 }
 
-// One part of a payment document read in place: the positions of its values
-// in the store's record layout.
-struct TPaymentPart {
-    const TGlobalContainer* Store = nullptr;
-    const TRecordLayout* Layout = nullptr;
-    std::vector<size_t> Positions;
-
-    // False when the store keeps no records of the class or a field is not
-    // of the width asked (0: a text).
-    bool Prepare(const TDBStorage& storage, int32_t type, const std::type_info& objectClass,
-                 std::initializer_list<std::pair<int32_t, size_t>> fields) {
-        Store = storage.GetStore(type);
-        Layout = Store != nullptr ? Store->Layout() : nullptr;
-        if (Layout == nullptr || Layout->Class() != objectClass)
-            return false;
-        for (const auto& [field, width] : fields) {
-            const int32_t position = Layout->PositionOf(static_cast<TFieldId>(field));
-            if (position < 0)
-                return false;
-            const TRecordLayout::TForm form = Layout->Field(static_cast<size_t>(position)).Form;
-            const bool text =
-                form == TRecordLayout::TForm::Text1 || form == TRecordLayout::TForm::Text2;
-            if (width == 0 ? !text : TRecordLayout::FixedWidthOf(form) != width)
-                return false;
-            Positions.push_back(static_cast<size_t>(position));
-        }
-        return true;
-    }
-    template <typename T>
-    T Fixed(std::string_view record, size_t k) const {
-        return Layout->Fixed<T>(record, Positions[k]);
-    }
-    std::string_view Text(std::string_view record, size_t k) const {
-        return Layout->ValueBytes(record, Positions[k]);
-    }
-};
+// The links of a payment document's head, in the order they are read: the
+// remittance data's only for a remittance form.
+namespace PaymentHead {
+enum : size_t { DataLink, PaymentDataLink, ListLink, RemittanceDataLink };
+}
 
 // A party's text as its wide form gives it back (GetRemitterText and the
 // others convert the stored bytes).
@@ -231,56 +201,57 @@ class TPaymentRecords {
             CreateDataObject(static_cast<uint32_t>(headType), true);
         if (probe == nullptr || typeid(*probe) != headClass)
             return;
-        const int32_t listLink = FForm ? kRemittanceListLink : kReceiptsListLink;
-        const bool heads =
-            FForm ? FHeads.Prepare(storage, headType, headClass,
-                                   {{kDocumentDataLink, 4},
-                                    {kPaymentDataLink, 4},
-                                    {listLink, 4},
-                                    {kRemittanceDataLink, 4}})
-                  : FHeads.Prepare(storage, headType, headClass,
-                                   {{kDocumentDataLink, 4}, {kPaymentDataLink, 4}, {listLink, 4}});
-        FUsable = heads &&
-                  FData.Prepare(storage, ObjectType::kBasicDocumentData, typeid(TBasicDocumentData),
-                                {{92, 4}, {93, 0}, {94, 8}, {96, 0}, {101, 4}}) &&
-                  FPayment.Prepare(storage, ObjectType::kPaymentDocumentData,
-                                   typeid(TPaymentDocumentData), {{762, 0}, {764, 0}, {766, 8}}) &&
-                  (!FForm || FRemittance.Prepare(storage, ObjectType::kRemittanceFormData,
-                                                 typeid(TRemittanceFormData), {{805, 4}}));
+        using TForm = TRecordLayout::TForm;
+        std::vector<int32_t> links = {kDocumentDataLink, kPaymentDataLink,
+                                      FForm ? kRemittanceListLink : kReceiptsListLink};
+        if (FForm)
+            links.push_back(kRemittanceDataLink);
+        FUsable =
+            FHeads.Prepare(storage, headType, headClass, links) && FData.Prepare(storage) &&
+            FPayment.Prepare(storage, ObjectType::kPaymentDocumentData,
+                             typeid(TPaymentDocumentData),
+                             {{762, TForm::Text2}, {764, TForm::Text2}, {766, TForm::Fixed8}}) &&
+            (!FForm || FRemittance.Prepare(storage, ObjectType::kRemittanceFormData,
+                                           typeid(TRemittanceFormData), {{805, TForm::Fixed4}}));
     }
 
     bool Usable() const { return FUsable; }
-    int32_t Count() const { return FHeads.Store->Count(); }
+    int32_t Count() const { return FHeads.Part.Store->Count(); }
 
     // The head at the store position: Refused outside the issue dates or
     // the kind (0: every kind); Objects for a document filed under an
     // invoice that `belongs` finds, or not readable here. Otherwise appends
     // the row's cells, the columns of kinds 44 to 49.
     TResult Read(int32_t position, TDateTime from, TDateTime to, uint32_t documentKind,
-                 const std::function<bool(uint32_t link)>& belongs, TQueryCells& cells) const {
-        const std::string_view head = FHeads.Store->RecordAt(position);
+                 const std::function<bool(uint32_t link)>& belongs, TQueryCells& cells) {
+        const std::string_view head = FHeads.Part.Store->RecordAt(position);
         if (head.empty())
             return TResult::Objects;
-        const std::string_view data = FData.Store->RecordOfId(FHeads.Fixed<uint32_t>(head, 0));
-        if (data.empty())
+        FHeads.Part.Open(head);
+        const std::string_view dataRecord = FData.Record(FHeads.Link(head, PaymentHead::DataLink));
+        if (dataRecord.empty())
             return TResult::Objects;
-        const TDateTime issued = FData.Fixed<TDateTime>(data, 2);
-        const uint32_t kind = FData.Fixed<uint32_t>(data, 0);
+        const TStoredDocumentData data = FData.Read(dataRecord);
+        const TDateTime issued = data.IssueDate;
+        const uint32_t kind = data.Kind;
         if (!IssuedWithin(issued, from, to) || (documentKind != 0 && kind != documentKind))
             return TResult::Refused;
-        const uint32_t link = FHeads.Fixed<uint32_t>(head, 2);
+        const uint32_t link = FHeads.Link(head, PaymentHead::ListLink);
         if (link != 0 && belongs(link))
             return TResult::Objects;
         const std::string_view payment =
-            FPayment.Store->RecordOfId(FHeads.Fixed<uint32_t>(head, 1));
+            FPayment.Record(FHeads.Link(head, PaymentHead::PaymentDataLink));
         const std::string_view remittance =
-            FForm ? FRemittance.Store->RecordOfId(FHeads.Fixed<uint32_t>(head, 3))
+            FForm ? FRemittance.Record(FHeads.Link(head, PaymentHead::RemittanceDataLink))
                   : std::string_view();
         if (payment.empty() || (FForm && remittance.empty()))
             return TResult::Objects;
+        FPayment.Open(payment);
+        if (FForm)
+            FRemittance.Open(remittance);
 
-        const std::string remitter = WellFormed(FPayment.Text(payment, 0));
-        const std::string recipient = WellFormed(FPayment.Text(payment, 1));
+        const std::string remitter = WellFormed(FPayment.Bytes(payment, 0));
+        const std::string recipient = WellFormed(FPayment.Bytes(payment, 1));
         const Money amount = FPayment.Fixed<Money>(payment, 2);
         // Which way the money goes and who the customer is: a voucher by its
         // kind, a form by its transaction type.
@@ -299,16 +270,16 @@ class TPaymentRecords {
         cells.push_back(std::to_string(FHeadType));
         cells.push_back(std::to_string(TRecordLayout::IdOf(head)));
         cells.push_back(std::to_string(kind));
-        cells.push_back(FData.Text(data, 1));
+        cells.push_back(data.Number);
         cells.push_back(DateToISOText(issued));
         cells.push_back(recipient);
         cells.push_back(remitter);
-        cells.push_back(FData.Text(data, 3));
+        cells.push_back(data.Agreement);
         cells.push_back(std::string_view());
         cells.push_back(std::to_string(link));
         cells.push_back(AmountCellText(amount));
         cells.push_back(AmountCellText(signedAmount));
-        cells.push_back(CurrencyCaptionById(static_cast<int32_t>(FData.Fixed<uint32_t>(data, 4))));
+        cells.push_back(CurrencyCaptionById(static_cast<int32_t>(data.Currency)));
         cells.push_back(customer != nullptr ? std::string_view(*customer) : std::string_view());
         return TResult::Row;
     }
@@ -317,7 +288,9 @@ class TPaymentRecords {
     int32_t FHeadType;
     bool FForm;
     bool FUsable = false;
-    TPaymentPart FHeads, FData, FPayment, FRemittance;
+    THeadPart FHeads;
+    TDocumentDataPart FData;
+    TRecordPart FPayment, FRemittance;
 };
 
 }  // namespace
@@ -391,7 +364,7 @@ void RunPaymentDocuments(TDBStorage& storage, TQueryRequest& request, bool fromR
         walk.NewDocument = [store] { return NewWholeObject(store); };
         // The lists without the accounts read the documents that belong to
         // no invoice from their records.
-        const TPaymentRecords records(storage, store);
+        TPaymentRecords records(storage, store);
         if (!fromRecords || kind.WithAccounts || !records.Usable()) {
             WalkDocuments(storage, walk);
             continue;

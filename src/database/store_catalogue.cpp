@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "database/query_catalogue.h"
+#include "platform/context/application_context.h"
 #include "resources/embedded_resource.h"
 
 namespace Dbstorage {
@@ -94,7 +95,10 @@ void TDBStorage::LoadDefaultCurrencies() {
 }
 
 TDBStorage* DBStorage() {
-    static TDBStorage storage;
+    struct TPart {
+        TDBStorage storage{};
+    };
+    TDBStorage& storage = ApplicationContext().Part<TPart>().storage;
     return &storage;
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <optional>
@@ -362,4 +363,14 @@ void TAdvancedInvoiceWnd::SBRevertCurrenciesClick() {
 
 TAdvancedInvoiceWnd* KeptAdvancedInvoiceWnd() {
     return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+}
+
+void TAdvancedInvoiceWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FShown.Remember(this);
+}
+
+void TAdvancedInvoiceWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShown, FUi->BOK))
+        QDialog::done(result);
 }

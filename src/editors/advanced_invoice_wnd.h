@@ -20,10 +20,12 @@
 #include "framework/core/canonical_text.h"
 #include "model/document_kind.h"
 #include "shell/base_form.h"
+#include "shell/unsaved_changes.h"
 
 namespace Ui {
 class AdvancedInvoiceWnd;
 }
+class QShowEvent;
 class TBasicInvoice;
 class TCurrency;
 
@@ -85,6 +87,12 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
     // The controls (Designer file advanced_invoice_wnd.ui).
     Ui::AdvancedInvoiceWnd& Controls() const { return *FUi; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK.
+    void done(int result) override;
+
   private:
     // The bound document's kind; none without a document.
     std::optional<TDocumentKind> Kind() const;
@@ -94,6 +102,7 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
     void FillRateFromCurrencyList();
 
     std::unique_ptr<Ui::AdvancedInvoiceWnd> FUi;
+    TShownValues FShown;
 };
 
 // The one additional-settings dialog the editors keep and share (made at its

@@ -221,6 +221,39 @@ QString TCrtInvoiceWnd::MissingLineItems() const {
     return lines.join("; ");
 }
 
+TFieldPlace TCrtInvoiceWnd::MissingLinePlace() const {
+    const TCrtInvoiceRecordsList* list = Document != nullptr ? Document->GetRecords() : nullptr;
+    if (list == nullptr)
+        return {};
+    auto lacksUnit = [](const TCrtSubrecord* state) {
+        const TProduct* product = state != nullptr ? state->GetProduct() : nullptr;
+        return product == nullptr || product->Unit.IsBlank();
+    };
+    // Each line has two rows: its name over its state before, the reason
+    // over its state after.
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        const TCrtInvoiceRecord* line = list->GetRecordIncludingDeleted(i);
+        if (line == nullptr || line->IsDeleted)
+            continue;
+        const TProductsGridFrame& grid = *ProductsGridFrame;
+        if (line->Name.IsBlank())
+            return grid.CellPlace(line, grid.ColName);
+        if (IsCorrectionReasonMissing(line->Title.GetValue()))
+            return grid.CellPlace(line, grid.ColName, 1);
+        if (lacksUnit(line->GetBefore()))
+            return grid.CellPlace(line, grid.ColUnit);
+        if (lacksUnit(line->GetAfter()))
+            return grid.CellPlace(line, grid.ColUnit, 1);
+    }
+    return {};
+}
+
+TFieldPlace TCrtInvoiceWnd::PartyPlace(bool supplier, uint32_t items) {
+    if (!supplier && PurchaserFrame != nullptr)
+        return TFieldPlace(PurchaserFrame->FieldLacking(items));
+    return TCrtDocumentWnd::PartyPlace(supplier, items);
+}
+
 bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
     if (Document == nullptr)
         return false;
@@ -263,7 +296,10 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
                                     ? PartyBlanksText(kTextSection, check.warning, check.items)
                                 : lines ? Text(check.warning).replace("%s", MissingLineItems())
                                         : Text(check.warning);
-        if (!ConfirmOrRefuse((blanks & check.bit) != 0, prompt, warning))
+        const TFieldPlace place = check.party ? PartyPlace(check.bit == kBlankSupplier, check.items)
+                                  : lines     ? MissingLinePlace()
+                                              : TFieldPlace(CrtFrame->ESerialNo);
+        if (!ConfirmOrRefuse((blanks & check.bit) != 0, prompt, warning, place))
             return false;
     }
     if (Document->GetInvoiceData()->Territoriality.GetValue() == 0) {

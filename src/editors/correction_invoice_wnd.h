@@ -41,6 +41,12 @@ class TCrtInvoiceWnd : public TCrtDocumentWnd {
     // The incomplete lines by their numbers on the grid and what each lacks
     // (name, reason, unit), for the lines' question; empty when none is.
     QString MissingLineItems() const;
+    // The grid cell of the first thing an incomplete line lacks: its name,
+    // its reason, its unit before or after. Nowhere when none lacks any.
+    TFieldPlace MissingLinePlace() const;
+    // The purchaser's field in PurchaserFrame; the seller as the base has
+    // it.
+    TFieldPlace PartyPlace(bool supplier, uint32_t items) override;
     // The purchaser into the customer list (name, tax id, address, e-mail,
     // account; the discount under the customer's discount type) when the
     // auto-save setting asks for it and it has a name and an address.

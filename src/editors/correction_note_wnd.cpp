@@ -270,13 +270,47 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
         const QString warning = check.party
                                     ? PartyBlanksText(kTextSection, check.warning, check.items)
                                     : Text(check.warning);
-        if (!ConfirmOrRefuse((blanks & check.bits) != 0, prompt, warning))
+        if (!ConfirmOrRefuse((blanks & check.bits) != 0, prompt, warning,
+                             BlankPlace(blanks & check.bits, check.items)))
             return false;
     }
     const TCustomer* addressee = Document->GetRecipient();
     const QString vatId =
         addressee != nullptr ? FromWide(addressee->VatId.GetValue()).trimmed() : QString();
     return ConfirmVatId(vatId, Text("InvalidNIPPrompt"), RecipientFrame->ENIP);
+}
+
+TFieldPlace TCrtNoteWnd::BlankPlace(uint32_t blanks, uint32_t items) const {
+    if ((blanks & kBlankNoteRecipient) != 0)
+        return TFieldPlace(RecipientFrame->FieldLacking(items));
+    if ((blanks & kBlankNoteIssuer) != 0 && IssuerFrame != nullptr)
+        return TFieldPlace(IssuerFrame->BEdit);
+    if ((blanks & kBlankCorrectedNumber) != 0)
+        return TFieldPlace(CrtFrame->ESerialNo);
+    // The first of the corrected invoice's party fields left empty.
+    const auto empty = [](QWidget* field) {
+        if (const auto* line = qobject_cast<const QLineEdit*>(field))
+            return line->text().trimmed().isEmpty();
+        if (const auto* text = qobject_cast<const QPlainTextEdit*>(field))
+            return text->toPlainText().trimmed().isEmpty();
+        return false;
+    };
+    if ((blanks & kBlankCorrectedSeller) != 0)
+        for (QWidget* field :
+             {static_cast<QWidget*>(ECISellerName), static_cast<QWidget*>(MCISellerAddress),
+              static_cast<QWidget*>(ECISellerNIP)})
+            if (empty(field))
+                return TFieldPlace(field);
+    if ((blanks & kBlankCorrectedPurchaser) != 0)
+        for (QWidget* field :
+             {static_cast<QWidget*>(ECIPurchaserName), static_cast<QWidget*>(MCIPurchaserAddress)})
+            if (empty(field))
+                return TFieldPlace(field);
+    if ((blanks & kBlankIncorrectContent) != 0)
+        return TFieldPlace(MIncorrect);
+    if ((blanks & kBlankCorrectedContent) != 0)
+        return TFieldPlace(MCorrected);
+    return {};
 }
 
 void TCrtNoteWnd::AutoSaveToDictionaries() {

@@ -39,6 +39,11 @@ class TCrtNoteWnd : public TCrtDocumentWnd {
     // addressee's tax id: false when the user declined, output was refused
     // or the number is missing.
     bool ValidateObject(bool accepting) override;
+    // Where a question about the blanks `blanks` (kBlank... bits of one
+    // check; `items`: what a party lacks) points: the addressee's field, the
+    // seller's edit button, the corrected invoice's number or first empty
+    // party field, the incorrect or the corrected content.
+    TFieldPlace BlankPlace(uint32_t blanks, uint32_t items) const;
     // The addressee into the customer list (name, tax id, address, e-mail)
     // when the auto-save setting asks for it and it has a name and an
     // address. Swallows what the save throws.

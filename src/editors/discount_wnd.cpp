@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "model/amount_text.h"
@@ -182,4 +183,14 @@ void TDiscountWnd::StoreToDocument() {
     } else if (type == dkAllItems) {
         data.Discount = total;
     }
+}
+
+void TDiscountWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FShown.Remember(this);
+}
+
+void TDiscountWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShown, BOK))
+        QDialog::done(result);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "shell/base_form.h"
+#include "shell/unsaved_changes.h"
 
 class QLineEdit;
 class QPushButton;
@@ -69,7 +70,14 @@ class TDiscountWnd : public QDialog, public TBaseForm {
 
     void OnShellLoaded() override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK.
+    void done(int result) override;
+
   private:
     TDiscountKinds FAllowedKinds = kAllDiscountKinds;
     bool Allowed(TDiscountKind kind) const { return (FAllowedKinds & DiscountKindBit(kind)) != 0; }
+    TShownValues FShown;
 };

@@ -1,15 +1,11 @@
 #include "editors/editor_changes.h"
 
-#include <QDialog>
-#include <QString>
 #include <algorithm>
 #include <vector>
 
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_list.h"
 #include "framework/objects/object_property.h"
-#include "platform/translation/lookup.h"
-#include "shell/message_boxes.h"
 
 namespace {
 
@@ -51,25 +47,4 @@ std::string DocumentValuesText(const TBasicDataObject& object,
     std::string text;
     AppendValues(object, std::vector<const TBasicDataObject*>(skipped), text);
     return text;
-}
-
-int AskToSaveEditorChanges() {
-    const auto text = [](const char* key) {
-        return QString::fromStdU16String(GLS_LngStrW("EDITORCLOSE", key));
-    };
-    return AskSaveChanges(text("SaveChangesPrompt"), text("BSave"), text("BDiscard"),
-                          text("BCancel"));
-}
-
-std::optional<int> CloseResultAfterAsking(int result, bool unsavedChanges) {
-    if (result == QDialog::Accepted || !unsavedChanges)
-        return result;
-    switch (AskToSaveEditorChanges()) {
-        case kIdYes:
-            return QDialog::Accepted;
-        case kIdNo:
-            return result;
-        default:
-            return std::nullopt;
-    }
 }

@@ -8,7 +8,6 @@
 // store them. GUI thread only.
 
 #include <initializer_list>
-#include <optional>
 #include <string>
 
 class TBasicDataObject;
@@ -20,11 +19,6 @@ class TBasicDataObject;
 std::string DocumentValuesText(const TBasicDataObject& object,
                                std::initializer_list<const TBasicDataObject*> skipped = {});
 
-// The Save / Discard / Cancel question of a changed editor being closed,
-// with the texts of section EDITORCLOSE: kIdYes to save, kIdNo to discard
-// the changes, kIdCancel (the default, also Escape) to go on editing.
-int AskToSaveEditorChanges();
-// How an editor's close with `result` goes on: a close that is no save of
-// an editor with unsaved changes asks AskToSaveEditorChanges first, and Save
-// turns it into QDialog::Accepted. Nothing when the user goes on editing.
-std::optional<int> CloseResultAfterAsking(int result, bool unsavedChanges);
+// The question an editor asks before changes would be lost is the shell's
+// (shell/unsaved_changes.h: CloseResultAfterAsking), which every editing
+// window asks.

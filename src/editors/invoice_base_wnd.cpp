@@ -54,6 +54,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
+#include "shell/error_reasons.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 #include "shell/qt_texts.h"
@@ -63,6 +64,7 @@
 #include "shell/services/email_service.h"
 #include "shell/services/payment_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/unsaved_changes.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ bool RunShowingErrors(const std::function<void()>& action) {
         action();
         return true;
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
         return false;
     }
 }
@@ -608,14 +610,44 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
 
 // --- Prompts ---
 
-bool TInvoiceBaseWnd::ConfirmOrRefuse(bool check, const QString& prompt, const QString& warning) {
+bool TInvoiceBaseWnd::ConfirmOrRefuse(bool check, const QString& prompt, const QString& warning,
+                                      const TFieldPlace& place) {
     if (!check)
         return true;
     if (OutputRequested) {
-        ErrorMsg(warning);
+        ErrorAboutField(warning, place);
         return false;
     }
-    return ConfirmDoubtful(prompt);
+    return ConfirmDoubtful(prompt, place);
+}
+
+TFieldPlace TInvoiceBaseWnd::PartyPlace(bool supplier, uint32_t) {
+    if (supplier && IssuerFrame != nullptr)
+        return TFieldPlace(IssuerFrame->BEdit);
+    return {};
+}
+
+TFieldPlace TInvoiceBaseWnd::IncompleteLinePlace() const {
+    const TBasicObjectList* list = ItemGrid != nullptr ? ItemGrid->Objects : nullptr;
+    if (list == nullptr)
+        return {};
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        const TBasicDataObject* line = list->GetItem(i);
+        if (line == nullptr || line->IsDeleted)
+            continue;
+        const TProduct* product = nullptr;
+        if (const auto* regular = dynamic_cast<const TRegInvoiceRecordBase*>(line))
+            product = regular->GetProduct();
+        else if (const auto* grossPriced = dynamic_cast<const TGrossPricedRecord*>(line))
+            product = grossPriced->GetProduct();
+        else
+            continue;
+        if (product == nullptr || product->Name.IsBlank())
+            return ItemGrid->CellPlace(line, ItemGrid->ColName);
+        if (product->Unit.IsBlank())
+            return ItemGrid->CellPlace(line, ItemGrid->ColUnit);
+    }
+    return {};
 }
 
 QString TInvoiceBaseWnd::PartyItemsText(uint32_t items) {
@@ -671,31 +703,15 @@ QString TInvoiceBaseWnd::PartyBlanksText(const char* section, const char* key, u
 }
 
 bool TInvoiceBaseWnd::ConfirmVatId(const QString& text, const QString& prompt, QWidget* field) {
-    if (text.isEmpty() || IsValidVatId(text.toStdString()))
-        return true;
-    if (ConfirmDoubtful(prompt))
-        return true;
-    FocusField(field);
-    return false;
+    // The question quotes what it doubts.
+    return text.isEmpty() || IsValidVatId(text.toStdString()) ||
+           ConfirmDoubtful(QString(prompt).replace("%s", text), field);
 }
 
 bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt, QWidget* field) {
-    if (text.isEmpty() || IsValidPesel(text.toStdString()))
-        return true;
-    if (ConfirmDoubtful(prompt))
-        return true;
-    FocusField(field);
-    return false;
-}
-
-void TInvoiceBaseWnd::FocusField(QWidget* field) {
-    if (field == nullptr || !field->isVisible() || !field->isEnabled())
-        return;
-    field->setFocus(Qt::TabFocusReason);
-    // The window may get its focus back only later, without the selection
-    // Tab gives.
-    if (auto* box = qobject_cast<QLineEdit*>(field))
-        box->selectAll();
+    // The question quotes what it doubts.
+    return text.isEmpty() || IsValidPesel(text.toStdString()) ||
+           ConfirmDoubtful(QString(prompt).replace("%s", text), field);
 }
 
 void TInvoiceBaseWnd::FocusNumber() {
@@ -714,11 +730,12 @@ bool TInvoiceBaseWnd::ConfirmZeroTotal() {
                   kMbYesNo | kMbIconExclamation | kMbDefButton2) == kIdYes;
 }
 
-bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt) {
+bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt, const TFieldPlace& place) {
     if (PassedPrompts.has_value() && PassedPrompts->count(prompt) != 0)
         return true;
     // No is the default: Enter goes back to editing.
-    if (MsgBox(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes)
+    if (AskAboutField(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2, place, kIdYes) !=
+        kIdYes)
         return false;
     if (PassedPrompts.has_value())
         PassedPrompts->insert(prompt);

@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "model/calc_mode.h"
+#include "shell/field_questions.h"
 #include "shell/object_base_wnd.h"
 
 class QAction;
@@ -112,7 +113,19 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
 
     // True when `check` is false. Else, for output, `warning` in an error
     // box and false; for Save, `prompt` as a Yes/No question: false on No.
-    virtual bool ConfirmOrRefuse(bool check, const QString& prompt, const QString& warning);
+    // After the error or No the cursor is at `place`, what the question
+    // names (shell/field_questions.h).
+    virtual bool ConfirmOrRefuse(bool check, const QString& prompt, const QString& warning,
+                                 const TFieldPlace& place = {});
+    // Where the cursor goes after a question about the items (kItem... bits)
+    // a party lacks: the field of the first of them in the party's frame, or
+    // the button that edits the seller's data. `supplier`: the party that
+    // sells (else the one that buys). The base: the issuer frame's edit
+    // button for the supplier, nowhere for the purchaser.
+    virtual TFieldPlace PartyPlace(bool supplier, uint32_t items);
+    // The cell of the first incomplete line (IncompleteLinesText) that lacks
+    // something: its name, else its unit. Nowhere without such a line.
+    TFieldPlace IncompleteLinePlace() const;
     // The names of the party items (kItem... bits of model/party_items.h) in
     // the interface language, comma-separated: name, address, tax id (or
     // PESEL), identity document number, its issuer.
@@ -126,20 +139,16 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     QString IncompleteLinesText() const;
     // True for an empty text or a valid tax id / PESEL, else the Yes/No
     // `prompt`: true on Yes. On No the cursor goes to `field` (the control
-    // the question is about), when given.
-    virtual bool ConfirmVatId(const QString& text, const QString& prompt, QWidget* field = nullptr);
-    virtual bool ConfirmPesel(const QString& text, const QString& prompt, QWidget* field = nullptr);
-    // Puts the cursor in `field` after a question or error about it, its
-    // text selected as Tab selects it, so that what the user types next
-    // replaces it; nothing for a null, hidden or disabled field.
-    static void FocusField(QWidget* field);
+    // the question is about).
+    virtual bool ConfirmVatId(const QString& text, const QString& prompt, QWidget* field);
+    virtual bool ConfirmPesel(const QString& text, const QString& prompt, QWidget* field);
     // FocusField on the number frame's box.
     void FocusNumber();
-    // The Yes/No `prompt` with the exclamation icon: true on Yes. Within one
-    // PDF or e-mail command a prompt the user already let pass is not asked
-    // again (the e-mail command validates before its send window and again
-    // when it stores the document).
-    bool ConfirmDoubtful(const QString& prompt);
+    // The Yes/No `prompt` with the exclamation icon: true on Yes; on No the
+    // cursor goes to `place`. Within one PDF or e-mail command a prompt the
+    // user already let pass is not asked again (the e-mail command validates
+    // before its send window and again when it stores the document).
+    bool ConfirmDoubtful(const QString& prompt, const TFieldPlace& place = {});
     // A document whose lines total 0 (ItemGrid's ZeroTotalText) is asked
     // about before it is saved; "No", the default, goes back to editing.
     // True when there is nothing to ask or the user keeps the total.

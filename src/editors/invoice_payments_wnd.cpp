@@ -71,7 +71,8 @@ QString FormatDate(TDateTime value) {
 
 // A report-style list: grid lines, whole rows, several rows selectable, no
 // editing or sorting, the selection as visible without the focus as with
-// it.
+// it. One Tab stop: the arrows move between its rows and Tab leaves it (a
+// table's own Tab walks its cells round and round).
 QTableWidget* MakeList(QWidget* parent, const char* name, int columns) {
     auto* list = new QTableWidget(0, columns, parent);
     list->setObjectName(name);
@@ -79,6 +80,7 @@ QTableWidget* MakeList(QWidget* parent, const char* name, int columns) {
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setTabKeyNavigation(false);
     list->setSortingEnabled(false);
     list->setWordWrap(false);
     list->verticalHeader()->hide();

@@ -2,14 +2,18 @@
 
 #include <QHBoxLayout>
 #include <QToolButton>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "editors/editor_icons.h"
 #include "editors/invoice_mode_windows.h"
+#include "model/document_kind.h"
 #include "platform/translation/lookup.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
 #include "shell/dialog_support.h"
+#include "shell/services/sale_documents.h"
 #include "shell/settings_window/page_support.h"
 
 namespace {
@@ -18,6 +22,17 @@ QString ItemText(const QString& section, const QString& key, int index) {
     const std::u16string text =
         GLS_GetListItemW2(section.toUpper().toStdString(), key.toStdString(), index);
     return QString::fromStdU16String(text);
+}
+
+// The option values: the stored numbers of the kinds in `kinds`, after `first` when given.
+std::vector<int> OptionKindValues(const std::vector<TDocumentKind>& kinds,
+                                  std::optional<int> first = std::nullopt) {
+    std::vector<int> values;
+    if (first)
+        values.push_back(*first);
+    for (const TDocumentKind kind : kinds)
+        values.push_back(static_cast<int>(StoredKind(kind)));
+    return values;
 }
 
 }  // namespace
@@ -93,7 +108,8 @@ TVatRRFundFrame2::TVatRRFundFrame2(QWidget* parent)
     : TVatRRFundFrame("VatRRFundFrame2", {0, 1, 2, 3, 4, 5, 6, 7, 8}, parent) {}
 
 TDocumentTypeFrame::TDocumentTypeFrame(QWidget* parent)
-    : TOptionComboFrame("DocumentTypeFrame", "CBDocumentType", {1, 2, 3, 9, 7, 10}, 0, parent) {}
+    : TOptionComboFrame("DocumentTypeFrame", "CBDocumentType",
+                        OptionKindValues(KindsInPlaceOrder(DefaultSaleKindPlace)), 0, parent) {}
 
 TRRPrintedByFrame::TRRPrintedByFrame(QWidget* parent)
     : TOptionComboFrame("RRPrintedByFrame", "CBRRPrintedBy", {0, 1}, 0, parent) {}
@@ -130,7 +146,6 @@ TInvoiceModeFrame::TInvoiceModeFrame(QWidget* parent)
     SBHint->setObjectName("SBHint");
     SBHint->setIcon(EditorIcon(TEditorIcon::Hint));
     SBHint->setAutoRaise(true);
-    SBHint->setFocusPolicy(Qt::NoFocus);
     layout()->addWidget(SBHint);
     connect(SBHint, &QToolButton::clicked, this, [this] { RunGuarded([this] { ShowInfo(); }); });
 }
@@ -159,6 +174,11 @@ TRemittancePaymentModeFrame::TRemittancePaymentModeFrame(QWidget* parent)
 }
 
 TPaymentDocumentTypeFrame::TPaymentDocumentTypeFrame(QWidget* parent)
-    : TOptionComboFrame("PaymentDocumentTypeFrame", "CBDocumentType", {0, 11, 12, 13}, 0, parent) {
+    : TOptionComboFrame("PaymentDocumentTypeFrame", "CBDocumentType",
+                        OptionKindValues(KindsInPlaceOrder([](TDocumentKind kind) {
+                                             return IsPaymentDocKind(kind) ? 0 : -1;
+                                         }),
+                                         0),
+                        0, parent) {
     LoadItemsFrom("SLIPSLISTWND");
 }

@@ -35,12 +35,14 @@
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
+#include "shell/field_questions.h"
 #include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/typed_number_field.h"
+#include "shell/unsaved_changes.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -220,16 +222,18 @@ void TBasePaymentDocWnd::popSaveAsSignedPdfClick() {
 
 // --- Validation and saving ---
 
-bool TBasePaymentDocWnd::ConfirmBlank(bool check, const QString& question, const QString& error) {
+bool TBasePaymentDocWnd::ConfirmBlank(bool check, const QString& question, const QString& error,
+                                      const TFieldPlace& field) {
     if (!check)
         return true;
     if (Strict) {
-        ErrorMsg(error);
+        ErrorAboutField(error, field);
         return false;
     }
     // Going back to the form is the default: Enter never saves a document
     // that lacks what the question names.
-    return MsgBox(question, kMbYesNo | kMbIconExclamation | kMbDefButton2) == kIdYes;
+    return AskAboutField(question, kMbYesNo | kMbIconExclamation | kMbDefButton2, field, kIdYes) ==
+           kIdYes;
 }
 
 bool TBasePaymentDocWnd::ValidateObject(bool) {
@@ -289,14 +293,7 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
             return;
         // After a question about the number, the corrected one is typed
         // next.
-        QWidget* number = NumberField();
-        const auto focusNumber = [number] {
-            if (number == nullptr || !number->isVisible() || !number->isEnabled())
-                return;
-            number->setFocus(Qt::TabFocusReason);
-            if (auto* box = qobject_cast<QLineEdit*>(number))
-                box->selectAll();
-        };
+        const auto focusNumber = [this] { FocusField(NumberField()); };
         if (!CheckNumberDuplicates()) {
             focusNumber();
             return;

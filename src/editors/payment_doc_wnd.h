@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/field_questions.h"
 #include "shell/object_base_wnd.h"
 
 class QAction;
@@ -107,8 +108,10 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     virtual void RestoreSnapshot();
     // The answer to a blank field: true when `check` is off; in strict mode
     // `error` is shown and the answer is false; otherwise the Yes/No
-    // `question`, false on No, which is its default (and the answer of Escape).
-    bool ConfirmBlank(bool check, const QString& question, const QString& error);
+    // `question`, false on No, which is its default (and the answer of
+    // Escape). After the error or No the cursor is in `field`.
+    bool ConfirmBlank(bool check, const QString& question, const QString& error,
+                      const TFieldPlace& field);
     // A named label for `buddy`, and a named "..." pick button (reached by
     // Tab like any control), both in `parent`; for the subclasses' layouts.
     static QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy);

@@ -24,6 +24,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/field_questions.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 #include "shell/typed_number_field.h"
@@ -190,15 +191,15 @@ bool TPaymentReceiptWnd::ValidateObject(bool check) {
     if (blanks == 0 || !check)
         return true;
     if ((blanks & kBlankOwnNumber) != 0) {
-        ErrorMsg(Text("ErrorNoSerialNo"));
+        ErrorAboutField(Text("ErrorNoSerialNo"), NumberField());
         return false;
     }
     return ConfirmBlank((blanks & kBlankRemitter) != 0, Text("RemitterBlankPrompt"),
-                        Text("RemitterBlankError")) &&
+                        Text("RemitterBlankError"), ERemitter) &&
            ConfirmBlank((blanks & kBlankRecipient) != 0, Text("RecipientBlankPrompt"),
-                        Text("RecipientBlankError")) &&
+                        Text("RecipientBlankError"), ERecipient) &&
            ConfirmBlank((blanks & kBlankAmount) != 0, Text("PayableAmountBlankPrompt"),
-                        Text("PayableAmountBlankError"));
+                        Text("PayableAmountBlankError"), EAmount);
 }
 
 void TPaymentReceiptWnd::BuildDocument(TMarkupLines& markup) {

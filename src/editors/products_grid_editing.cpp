@@ -38,6 +38,7 @@
 #include "model/receipt.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
@@ -54,7 +55,12 @@ namespace {
 using namespace products_grid;
 
 // Set once per run by the first entry of any item grid.
-bool gGridEntered = false;
+bool& GridEnteredValue() {
+    struct TPart {
+        bool value = false;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 // Sets a flag for its lifetime and puts back the value it had, on every way
 // out.
@@ -934,6 +940,18 @@ int TProductsGridFrame::RowOfItem(const TBasicDataObject* item) const {
     return -1;
 }
 
+TFieldPlace TProductsGridFrame::CellPlace(const TBasicDataObject* item, int column,
+                                          int below) const {
+    TSmartListView* grid = List;
+    return TFieldPlace(grid, [this, grid, item, column, below] {
+        const int row = RowOfItem(item);
+        if (row < 0 || column < 0 || row + below >= grid->Items->GetCount())
+            return;
+        grid->setFocus(Qt::TabFocusReason);
+        grid->Items->Select(grid->Items->GetItems(row + below), column);
+    });
+}
+
 void TProductsGridFrame::SwapItems(int32_t first, int32_t second) {
     if (Objects == nullptr)
         return;
@@ -1192,9 +1210,9 @@ void TProductsGridFrame::TerritorialityChanged() {
 }
 
 void TProductsGridFrame::GridEntered() {
-    if (gGridEntered)
+    if (GridEnteredValue())
         return;
-    gGridEntered = true;
+    GridEnteredValue() = true;
     // The hint is a modal window: it opens once the focus change is over.
     QTimer::singleShot(0, this, [] { Guarded([] { ShowGridNavigationHint(); }); });
 }

@@ -34,6 +34,7 @@
 #include "framework/core/money.h"
 #include "lists/objects_frame.h"
 #include "model/calc_mode.h"
+#include "shell/field_questions.h"
 
 class QCheckBox;
 class QLabel;
@@ -253,6 +254,10 @@ class TProductsGridFrame : public TObjectsFrame {
     void RefillRows();
     // The row index of the item's (first) row; -1 when it has none.
     int RowOfItem(const TBasicDataObject* item) const;
+    // Where a question about `item`'s value in `column` points: the grid,
+    // with that cell selected, in the item's first row or `below` rows under
+    // it (the after state of a correction line is 1).
+    TFieldPlace CellPlace(const TBasicDataObject* item, int column, int below = 0) const;
 
     // --- The buttons (each shows its own errors in a message box) ---
     void BAddEmptyClick();

@@ -18,6 +18,7 @@
 #include "editors/date_frame_ex.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
+#include "editors/margin_scheme_wnd.h"
 #include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
@@ -418,6 +419,12 @@ void TRegularInvoiceWnd::CBUndefinedRecipientClick() {
 
 // --- Validation and saving ---
 
+TFieldPlace TRegularInvoiceWnd::PartyPlace(bool supplier, uint32_t items) {
+    if (!supplier && PurchaserFrame != nullptr)
+        return TFieldPlace(PurchaserFrame->FieldLacking(items));
+    return TInvoiceBaseWnd::PartyPlace(supplier, items);
+}
+
 bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
     if (Document == nullptr)
         return false;
@@ -449,16 +456,19 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
     const uint32_t purchaserItems = Document->MissingPurchaserItems();
     if (!ConfirmOrRefuse((blanks & kBlankPurchaser) != 0,
                          PartyBlanksText(kTextSection, "PurchaserBlanksPrompt", purchaserItems),
-                         PartyBlanksText(kTextSection, "PurchaserBlanksWarn", purchaserItems)))
+                         PartyBlanksText(kTextSection, "PurchaserBlanksWarn", purchaserItems),
+                         PartyPlace(false, purchaserItems)))
         return false;
     const uint32_t sellerItems = Document->MissingSupplierItems();
     if (!ConfirmOrRefuse((blanks & kBlankSupplier) != 0,
                          PartyBlanksText(kTextSection, "SellerBlanksPrompt", sellerItems),
-                         PartyBlanksText(kTextSection, "SellerBlanksWarn", sellerItems)))
+                         PartyBlanksText(kTextSection, "SellerBlanksWarn", sellerItems),
+                         PartyPlace(true, sellerItems)))
         return false;
     if (!ConfirmOrRefuse((blanks & kBlankLines) != 0,
                          Text("ProductsBlanksPrompt").replace("%s", IncompleteLinesText()),
-                         Text("ProductsBlanksWarn").replace("%s", IncompleteLinesText())))
+                         Text("ProductsBlanksWarn").replace("%s", IncompleteLinesText()),
+                         IncompleteLinePlace()))
         return false;
     const bool noRecipient =
         Document->GetKind() == kDocInternal && data.UndefinedRecipient.GetValue();
@@ -470,6 +480,10 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
         if (!ConfirmVatId(vatId.trimmed(), Text("InvalidNIPPrompt"), PurchaserFrame->ENIP))
             return false;
     }
+    // Every margin invoice names the business's margin scheme: asked for
+    // once, before the first one is saved or printed.
+    if (Family == 2 && !EnsureMarginSchemeChosen(this))
+        return false;
     return true;
 }
 

@@ -32,6 +32,9 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     Q_OBJECT
 
   public:
+    // The purchaser's field in PurchaserFrame; the seller as the base has
+    // it.
+    TFieldPlace PartyPlace(bool supplier, uint32_t items) override;
     // Its texts: section REGULARINVOICEWND of the language file.
     static constexpr const char* kTextSection = "REGULARINVOICEWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
@@ -48,7 +51,9 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     void UpdateView(bool full) override;
     // The controls into the document (see LoadControls for what); with
     // `accepting`, the blank checks and the purchaser's tax id with their
-    // prompts: false when the user declined or a number is missing.
+    // prompts, and for a margin invoice the business's margin scheme when
+    // none is chosen yet: false when the user declined or a number is
+    // missing.
     bool ValidateObject(bool accepting) override;
     // The purchaser (unless an internal invoice has none) and the named
     // products into their lists, by the auto-save settings; the discount

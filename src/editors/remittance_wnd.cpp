@@ -365,16 +365,16 @@ bool TRemittanceWnd::ValidateObject(bool check) {
     if (blanks == 0 || !check)
         return true;
     return ConfirmBlank((blanks & kBlankRemitter) != 0, Text("RemitterBlankPrompt"),
-                        Text("RemitterBlankError")) &&
+                        Text("RemitterBlankError"), CBRemitter) &&
            ConfirmBlank((blanks & kBlankRemitterAccount) != 0, Text("RemittersAccountBlankPrompt"),
-                        Text("RemittersAccountBlankError")) &&
+                        Text("RemittersAccountBlankError"), CBRemittersAccount) &&
            ConfirmBlank((blanks & kBlankRecipient) != 0, Text("RecipientBlankPrompt"),
-                        Text("RecipientBlankError")) &&
+                        Text("RecipientBlankError"), CBRecipient) &&
            ConfirmBlank((blanks & kBlankRecipientAccount) != 0,
-                        Text("RecipientsAccountBlankPrompt"),
-                        Text("RecipientsAccountBlankError")) &&
+                        Text("RecipientsAccountBlankPrompt"), Text("RecipientsAccountBlankError"),
+                        CBRecipientsAccount) &&
            ConfirmBlank((blanks & kBlankAmount) != 0, Text("PayableAmountBlankPrompt"),
-                        Text("PayableAmountBlankError"));
+                        Text("PayableAmountBlankError"), EAmount);
 }
 
 void TRemittanceWnd::BuildDocument(TMarkupLines& markup) {

@@ -166,4 +166,20 @@ void TFundsWnd::StoreFunds() {
 void TFundsWnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     EnableControls();
+    FShown.Remember(this);
+}
+
+void TFundsWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShown, FUi->BOK))
+        QDialog::done(result);
+}
+
+void TRRAdvancedWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FShown.Remember(this);
+}
+
+void TRRAdvancedWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShown, FUi->BOK))
+        QDialog::done(result);
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "shell/base_form.h"
+#include "shell/unsaved_changes.h"
 
 namespace Ui {
 class RRAdvancedWnd;
@@ -47,6 +48,15 @@ class TRRAdvancedWnd : public QDialog, public TBaseForm {
     void StoreToDocument();
 
     std::unique_ptr<Ui::RRAdvancedWnd> FUi;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK.
+    void done(int result) override;
+
+  private:
+    TShownValues FShown;
 };
 
 class TFundsWnd : public QDialog, public TBaseForm {
@@ -77,4 +87,10 @@ class TFundsWnd : public QDialog, public TBaseForm {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK.
+    void done(int result) override;
+
+  private:
+    TShownValues FShown;
 };

@@ -161,21 +161,31 @@ bool TRRInvoiceWnd::ValidateObject(bool accepting) {
 
 bool TRRInvoiceWnd::ConfirmIdentifiers() {
     TRRInvoice& invoice = *Invoice();
+    // The party checked is the one the customer frame shows.
     if (PrintedByPurchaser(invoice)) {
         const TCustomer* supplier = invoice.GetSupplier();
         if (supplier == nullptr)
             return true;
         if (!ConfirmVatId(FromWide(supplier->VatId.GetValue()).trimmed(),
-                          Text("InvalidSupplierNIPPrompt")))
+                          Text("InvalidSupplierNIPPrompt"), PurchaserFrame->ENIP))
             return false;
         return ConfirmPesel(FromWide(supplier->Pesel.GetValue()).trimmed(),
-                            Text("InvalidSupplierPESELPrompt"));
+                            Text("InvalidSupplierPESELPrompt"), PurchaserFrame->EPESEL);
     }
     const TCustomer* purchaser = invoice.GetPurchaser();
     if (purchaser == nullptr)
         return true;
     return ConfirmVatId(FromWide(purchaser->VatId.GetValue()).trimmed(),
-                        Text("InvalidPurchaserNIPPrompt"));
+                        Text("InvalidPurchaserNIPPrompt"), PurchaserFrame->ENIP);
+}
+
+TFieldPlace TRRInvoiceWnd::PartyPlace(bool supplier, uint32_t items) {
+    // The customer frame shows the farmer: the supplier when the purchaser
+    // prints the invoice, else the purchaser; the other party is the seller
+    // data of the issuer frame.
+    if (Document != nullptr && supplier == PrintedByPurchaser(*Document))
+        return TFieldPlace(PurchaserFrame->FieldLacking(items));
+    return TInvoiceBaseWnd::PartyPlace(true, items);
 }
 
 bool TRRInvoiceWnd::CopyControlsQuietly() {

@@ -75,6 +75,9 @@ class TRRInvoiceWnd : public TSaleEditorWnd {
   private:
     // The identity questions by who makes the invoice out; false on No.
     bool ConfirmIdentifiers();
+    // The customer frame's field for the farmer's party, the issuer frame's
+    // edit button for the other.
+    TFieldPlace PartyPlace(bool supplier, uint32_t items) override;
 
     // Set while an output's own save will ask the identity questions.
     bool FQuietCopy = false;

@@ -169,11 +169,20 @@ bool TSaleEditorWnd::ConfirmBlanks(uint32_t blanks,
                    : question.bit == kBlankLines ? Text(key).replace("%s", IncompleteLinesText())
                                                  : Text(key);
         };
+        const TFieldPlace place = party ? PartyPlace(question.bit == kBlankSupplier, items)
+                                  : question.bit == kBlankLines ? IncompleteLinePlace()
+                                                                : TFieldPlace();
         if (!ConfirmOrRefuse((blanks & question.bit) != 0, text(question.prompt),
-                             text(question.warning)))
+                             text(question.warning), place))
             return false;
     }
     return true;
+}
+
+TFieldPlace TSaleEditorWnd::PartyPlace(bool supplier, uint32_t items) {
+    if (!supplier && PurchaserFrame != nullptr)
+        return TFieldPlace(PurchaserFrame->FieldLacking(items));
+    return TInvoiceBaseWnd::PartyPlace(supplier, items);
 }
 
 // --- Loading ---

@@ -80,9 +80,13 @@ class TSaleEditorWnd : public TInvoiceBaseWnd {
         const char* warning;
     };
     // A missing number (ErrorNoSerialNo) refuses; then each question whose
-    // bit is in `blanks`, in order, through ConfirmOrRefuse. False when the
+    // bit is in `blanks`, in order, through ConfirmOrRefuse, pointing at the
+    // party's field (PartyPlace) or the incomplete line. False when the
     // number is missing or the user declined.
     bool ConfirmBlanks(uint32_t blanks, std::initializer_list<TBlankQuestion> questions);
+    // The purchaser's field in PurchaserFrame; the supplier as the base has
+    // it (the seller's edit button).
+    TFieldPlace PartyPlace(bool supplier, uint32_t items) override;
 
     // --- Components (the party groups only after AddPartyGroups) ---
     QGroupBox* GBHead = nullptr;

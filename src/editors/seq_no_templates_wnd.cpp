@@ -7,26 +7,28 @@
 #include <QSpinBox>
 #include <exception>
 #include <iterator>
+#include <vector>
 
 #include "framework/core/clock.h"
 #include "framework/core/wait_cursor.h"
+#include "model/document_kind.h"
 #include "platform/translation/lookup.h"
 #include "shell/gui_application.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
+#include "shell/settings/serial_no_templates.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/typed_number_field.h"
 #include "ui_seq_no_templates_wnd.h"
 
-const int TSeqNoTemplatesWnd::kKinds[12] = {1, 2, 3, 9, 7, 5, 4, 6, 8, 10, 11, 12};
-
 TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget* parent)
     : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::SeqNoTemplatesWnd>()) {
     FUi->setupUi(this);
-    for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i)
+    const std::vector<TDocumentKind> kinds = NumberedKinds();
+    for (int i = 0; i < static_cast<int>(kinds.size()); ++i)
         FUi->CBDocumentType->addItem(
             QString::fromStdU16String(GLS_GetListItemW2("SEQNOTEMPLATESWND", "CBDocumentType", i)),
-            kKinds[i]);
+            static_cast<int>(StoredKind(kinds[static_cast<size_t>(i)])));
     FUi->CBDocumentType->setCurrentIndex(-1);
     connect(FUi->CBDocumentType, &QComboBox::currentIndexChanged, this,
             [this] { RunGuarded([this] { ShowTemplate(); }); });
@@ -136,9 +138,12 @@ void TSeqNoTemplatesWnd::showEvent(QShowEvent* event) {
         else
             ShowTemplate();
     });
+    FShown.Remember(this);
 }
 
 void TSeqNoTemplatesWnd::done(int result) {
+    if (!MayCloseWithoutSaving(*this, result, FShown, FUi->BOK))
+        return;
     if (result != QDialog::Accepted)
         RunGuarded([this] { Revert(); });
     QDialog::done(result);

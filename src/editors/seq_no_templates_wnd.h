@@ -16,6 +16,7 @@
 #include "shell/base_form.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/settings_window/settings_frame_registry.h"
+#include "shell/unsaved_changes.h"
 
 namespace Ui {
 class SeqNoTemplatesWnd;
@@ -27,9 +28,6 @@ class TSeqNoTemplatesWnd : public QDialog, public TBaseForm, public TSeqNoTempla
   public:
     explicit TSeqNoTemplatesWnd(QWidget* parent = nullptr);
     ~TSeqNoTemplatesWnd() override;
-
-    // The document kind of each item of CBDocumentType, in item order.
-    static const int kKinds[12];
 
     // Backup list := copy of the working list.
     void Backup();
@@ -73,4 +71,5 @@ class TSeqNoTemplatesWnd : public QDialog, public TBaseForm, public TSeqNoTempla
     bool FLoading = false;
     TSerialNoTemplates FWorking;
     TSerialNoTemplates FBackup;
+    TShownValues FShown;
 };

@@ -45,7 +45,6 @@ TSerialNoFrame::TSerialNoFrame(QWidget* parent) : QWidget(parent), TBaseForm(thi
     SBSearch = new QToolButton(this);
     SBSearch->setObjectName("SBSearch");
     SBSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    SBSearch->setFocusPolicy(Qt::NoFocus);
     ESerialNo->installEventFilter(this);
     connect(ESerialNo, &QLineEdit::textChanged, this, [this] { ESerialNoChange(); });
     connect(SBSearch, &QToolButton::clicked, this,

@@ -52,8 +52,14 @@ TBlockDialog::TBlockDialog(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     connect(BCancel, &QPushButton::clicked, this, [this] { done(2); });
 }
 
+void TBlockDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FShownControls.Remember(this);
+}
+
 void TBlockDialog::done(int result) {
-    QDialog::done(result == 1 ? 1 : 2);
+    if (MayCloseWithoutSaving(*this, result, FShownControls, BOK))
+        QDialog::done(result == 1 ? 1 : 2);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "layout/designer_records.h"
 #include "shell/base_form.h"
+#include "shell/unsaved_changes.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,10 +23,18 @@ class QPushButton;
 class TBlockDialog : public QDialog, public TBaseForm {
   public:
     explicit TBlockDialog(QWidget* parent);
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK.
     void done(int result) override;
 
     QPushButton* BOK = nullptr;
     QPushButton* BCancel = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    TShownValues FShownControls;
 };
 
 class TAdFooterWnd : public TBlockDialog {

@@ -212,6 +212,7 @@ void TColorsWnd::UpdateSamples() {
 void TColorsWnd::showEvent(QShowEvent* event) {
     FShown = State();
     QDialog::showEvent(event);
+    FShownControls.Remember(this);
 }
 
 bool TColorsWnd::FontSizeAccepted() {
@@ -222,6 +223,8 @@ void TColorsWnd::done(int result) {
     // A size the documents cannot take is refused here, never changed into
     // another one on save.
     if (result == 1 && !FontSizeAccepted())
+        return;
+    if (!MayCloseWithoutSaving(*this, result, FShownControls, FUi->BOK))
         return;
     if (result != 1)
         SetState(FShown);

@@ -17,6 +17,7 @@
 
 #include "shell/base_form.h"
 #include "shell/settings/document_layout.h"
+#include "shell/unsaved_changes.h"
 
 namespace Ui {
 class ColorsWnd;
@@ -75,4 +76,5 @@ class TColorsWnd : public QDialog, public TBaseForm {
 
     TDocumentColors FColors;
     TState FShown;
+    TShownValues FShownControls;
 };

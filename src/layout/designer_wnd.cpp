@@ -14,6 +14,7 @@
 #include "layout/doc_item_frm.h"
 #include "layout/image_params_wnd.h"
 #include "layout/margins_wnd.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/gui_application.h"
 #include "shell/settings/my_settings.h"
@@ -57,7 +58,10 @@ constexpr TBlockLook kBlockLooks[9] = {
 };
 
 TDesignerWnd::TExampleHandler& ExampleHandler() {
-    static TDesignerWnd::TExampleHandler handler;
+    struct TPart {
+        TDesignerWnd::TExampleHandler handler{};
+    };
+    TDesignerWnd::TExampleHandler& handler = ApplicationContext().Part<TPart>().handler;
     return handler;
 }
 

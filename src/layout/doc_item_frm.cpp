@@ -74,7 +74,6 @@ QToolButton* NewToolButton(QWidget* owner, const char* name) {
     button->setObjectName(name);
     button->setFixedSize(kButtonSize, kButtonSize);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 

@@ -83,7 +83,14 @@ void TImageParamsWnd::OnShellLoaded() {
     SetUse(FUse);
 }
 
+void TImageParamsWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FShownControls.Remember(this);
+}
+
 void TImageParamsWnd::done(int result) {
+    if (!MayCloseWithoutSaving(*this, result, FShownControls, FUi->BOK))
+        return;
     // Escape and the title bar's button reject with 0: that is Cancel too.
     if (result != 1) {
         QDialog::done(2);

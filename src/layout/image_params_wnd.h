@@ -17,6 +17,7 @@
 #include "layout/designer_records.h"
 #include "platform/imaging/picture.h"
 #include "shell/base_form.h"
+#include "shell/unsaved_changes.h"
 
 namespace Ui {
 class ImageParamsWnd;
@@ -62,6 +63,9 @@ class TImageParamsWnd : public QDialog, public TBaseForm {
 
     std::unique_ptr<Ui::ImageParamsWnd> FUi;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void SetUse(TImageUse use);
     // Shows `name` and loads its picture; false (with the message shown) when
@@ -78,4 +82,5 @@ class TImageParamsWnd : public QDialog, public TBaseForm {
     TImageUse FUse = iuLogo;
     imaging::TPicture FPicture;
     bool FUpdatingSize = false;  // one size field is writing the other
+    TShownValues FShownControls;
 };

@@ -33,6 +33,8 @@
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "platform/translation/shells.h"
+#include "shell/settings/margin_scheme.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
@@ -59,6 +61,20 @@ template <typename... Args>
 WideString DocText(std::string_view section, std::string_view key, const Args&... args) {
     return GLS_LngLinesW(section, key, kMarkupLineBreak, GLS_StrArgsW(WideString(args)...),
                          static_cast<int>(sizeof...(args)));
+}
+
+// A text of the reference document language, Polish, whatever document
+// language is active: the wording the law gives in Polish.
+WideString PolishDocText(std::string_view section, std::string_view key) {
+    const translation::TLanguageRecord* polish =
+        translation::DocLanguages().FindByCode(translation::kLangPolish);
+    if (polish == nullptr)
+        return {};
+    const int active = GLS_GetActiveShell();
+    polish->Activate();
+    WideString text = DocText(section, key);
+    GLS_ActivateShell(active);
+    return text;
 }
 
 std::string Ln(double value) {
@@ -144,6 +160,7 @@ void TInvoiceScript::ApplySettings(const TMySettings& settings) {
     AdFooterImage = settings.AdFooterImage;
     PrintRecipientSignature = settings.PrintRecipientSignature;
     PaymentTimingAsDate = settings.PaymentTimingAsDate;
+    MarginScheme = settings.MarginScheme;
 }
 
 bool TInvoiceScript::Prepare() {
@@ -468,7 +485,9 @@ std::string TInvoiceScript::MakeTitle(int copyType) {
     WideString text = DocText(KindSection(), "Header", number, number, number, number);
     // The wording the law asks of the kind (cash accounting, the margin
     // scheme) belongs under the title; kinds that need none lack the key.
-    const WideString legalNote = DocText(KindSection(), "LegalNote");
+    const WideString legalNote = Document->GetKind() == kDocMargin
+                                     ? MarginSchemeNote()
+                                     : DocText(KindSection(), "LegalNote");
     if (!TrimBlanksW(legalNote).empty())
         AppendLine(text, legalNote);
     if (Document->GetKind() != kDocDailyReport) {
@@ -478,6 +497,19 @@ std::string TInvoiceScript::MakeTitle(int copyType) {
     }
     return "<text fontsize=\"" + IntToAnsiText(LargeFontSize) + "pt\" " + OuterHeaderTextFont +
            ">" + StrForRender(text) + "</text>";
+}
+
+WideString TInvoiceScript::MarginSchemeNote() const {
+    const std::string_view key = MarginSchemeKey(MarginScheme);
+    if (key.empty())
+        return DocText(KindSection(), "LegalNote");
+    // The act's Polish wording on every margin invoice, the document
+    // language's beside it when that says it in other words.
+    WideString note = PolishDocText(KindSection(), key);
+    const WideString own = DocText(KindSection(), key);
+    if (!TrimBlanksW(own).empty() && own != note)
+        AppendLine(note, own);
+    return note;
 }
 
 std::string TInvoiceScript::MakeDates() {

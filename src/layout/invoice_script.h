@@ -53,8 +53,8 @@ class TInvoiceScript : public TDocRendererScriptBase {
 
     // Copies the look of printed documents from `settings`: colours, spacing,
     // font, place of issue, the block grid and alignments, logo, facsimile,
-    // footer, the recipient-signature switch and whether payment terms print
-    // as their due date.
+    // footer, the recipient-signature switch, whether payment terms print
+    // as their due date and the margin scheme.
     void ApplySettings(const TMySettings& settings);
 
     // Prepare, then (when it answers true) clears `output`, writes the whole
@@ -103,6 +103,9 @@ class TInvoiceScript : public TDocRendererScriptBase {
     bool PrintRecipientSignature = false;
     TDocumentColors Colors;
     bool PaymentTimingAsDate = false;  // the payment term as its due date
+    // The margin scheme a margin invoice names (TMarginScheme); 0: none
+    // chosen, the title then says no more than "margin scheme".
+    int MarginScheme = 0;
 
     // Set by Prepare: the document seen as each class it may be (null when
     // it is not one), the four font attribute texts and the paragraph gap.
@@ -148,6 +151,10 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // The kind's title with the number, and (except on a daily report) the
     // copy caption by copy type and duplicate flag, in the large font.
     virtual std::string MakeTitle(int copyType);
+    // What a margin invoice's title says of its scheme: the act's Polish
+    // wording of MarginScheme, with the document language's on the next
+    // line when it differs; without a scheme, the kind's "LegalNote".
+    WideString MarginSchemeNote() const;
     // The dates (issue or duplicate and original; sale per kind), the
     // agreement and the place of issue.
     virtual std::string MakeDates();

@@ -240,6 +240,13 @@ class TTableFrame {
     static std::string KeptWithNext(const std::string& row) {
         return "<trow keepwithnext=\"on\"" + row.substr(5);
     }
+    // The caption row that opens the summary closing an item table: it never
+    // ends a page, and never opens one either, so that the last item row
+    // goes along with the summary and a page never shows the repeated
+    // column captions over the summary and no item row.
+    static std::string SummaryCaptionRow() {
+        return "<trow keepwithprevious=\"on\" keepwithnext=\"on\" transparent=\"off\">";
+    }
 
     std::string Lines;
     std::string CellBackground;
@@ -297,7 +304,7 @@ void WriteRateSummary(const TTableFrame& frame, const TCurrencies& currencies,
     const auto rateRow = [&](std::size_t) { return TTableFrame::KeptWithNext(frame.ValueRow()); };
     if (mixed) {
         // Mixed mode lists the rates inside the item table.
-        out(captionRow + spacer +
+        out(TTableFrame::SummaryCaptionRow() + spacer +
             frame.CaptionCell(Escaped(Caption(summary.Section, "RatesSummary")), 4) + "</trow>");
         for (std::size_t i = 0; i < summary.Rates.size(); ++i) {
             const TSummaryValues& rate = summary.Rates[i];
@@ -413,9 +420,6 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
 
     const TLineCalcContext context = TLineCalcContext::Of(Document);
     const bool secondLines = currencies.Converted && mixed;
-    // Where the last item row opens in the output.
-    std::size_t lastItemRow = Script != nullptr ? Script->size() : 0;
-    bool anyItemRow = false;
     ForEachLine<TRegInvoiceRecordBase>(records, [&](const TRegInvoiceRecordBase& line, int index) {
         const TProduct* product = line.GetProduct();
         const TProductQuantity* quantity = line.GetQuantity();
@@ -426,8 +430,6 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
         const auto second = [&](Money value) {
             return secondLines ? AmountText(value, currencies.Recalc) : std::string();
         };
-        lastItemRow = Script != nullptr ? Script->size() : 0;
-        anyItemRow = true;
         AppendMarkup(frame.ItemRow() + Cell(std::to_string(index + 1)) +
                      Cell(Escaped(NameWithSymbol(*product))) +
                      Cell(Escaped(product->Unit.GetValue())) +
@@ -469,11 +471,6 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
     summary.Totals.RecalcNet = SumOverRates(summary.Rates, &TRateTotals::RecalcNet);
     summary.Totals.RecalcTax = SumOverRates(summary.Rates, &TRateTotals::RecalcTax);
     summary.Totals.RecalcGross = SumOverRates(summary.Rates, &TRateTotals::RecalcGross);
-    // In mixed mode the summary by rate closes the item table: the last item
-    // row goes along with it, so that a page never starts with the repeated
-    // column captions over the summary and no item row.
-    if (mixed && anyItemRow && Script != nullptr && lastItemRow < Script->size())
-        (*Script)[lastItemRow] = TTableFrame::KeptWithNext((*Script)[lastItemRow]);
     WriteRateSummary(frame, currencies, summary, Spacing.VerticalSpacing,
                      [this](std::string line) { AppendMarkup(std::move(line)); });
     AppendMarkup("</table>");
@@ -578,9 +575,10 @@ void WriteGrossPricedTable(const TInvoiceScript& script, const TList* records, b
     const Money recalcTotal = records != nullptr ? records->GetRecalcTotal() : 0;
     // The spacer covers every column left of the amount.
     const std::string spacer = SpacerCell((receipt ? 5 : 4) + (discount ? 1 : 0));
-    // The caption goes to a new page with the total it heads.
-    out(TTableFrame::KeptWithNext("<trow transparent=\"off\">") + spacer +
-        frame.CaptionCell(caption("TotalSummary"), 0) + "</trow>");
+    // The caption goes to a new page with the total it heads and the last
+    // item row.
+    out(TTableFrame::SummaryCaptionRow() + spacer + frame.CaptionCell(caption("TotalSummary"), 0) +
+        "</trow>");
     out(frame.ValueRow() + spacer +
         Cell(WithSecondLine(AmountText(total, code), currencies.SecondLine(recalcTotal))) +
         "</trow>");

@@ -15,19 +15,24 @@
 #include "layout/printer_page.h"
 #include "layout/render_jobs.h"
 #include "layout/table_script_writer.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/error_reasons.h"
 #include "shell/window_registry.h"
 
 namespace {
 
 TPaymentDocumentScript& PaymentScript() {
-    static TPaymentDocumentScript script;
+    struct TPart {
+        TPaymentDocumentScript script{};
+    };
+    TPaymentDocumentScript& script = ApplicationContext().Part<TPart>().script;
     return script;
 }
 
 void ShowFailure(const std::exception& error) {
-    translation::ShowMessageBox(QString::fromUtf8(error.what()).toStdU16String(),
+    translation::ShowMessageBox(QString::fromStdString(ReasonOfError(error)).toStdU16String(),
                                 translation::kMbError);
 }
 

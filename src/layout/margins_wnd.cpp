@@ -65,10 +65,13 @@ void TMarginsWnd::SetDefault() {
 void TMarginsWnd::showEvent(QShowEvent* event) {
     FShown = Values();
     QDialog::showEvent(event);
+    FShownControls.Remember(this);
 }
 
 void TMarginsWnd::done(int result) {
     if (result == 1 && !NumberFieldsAccepted(this))
+        return;
+    if (!MayCloseWithoutSaving(*this, result, FShownControls, FUi->BOK))
         return;
     if (result != 1)
         SetValues(FShown);

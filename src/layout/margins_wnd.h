@@ -14,6 +14,7 @@
 
 #include "shell/base_form.h"
 #include "shell/settings/document_layout.h"
+#include "shell/unsaved_changes.h"
 
 namespace Ui {
 class MarginsWnd;
@@ -42,4 +43,5 @@ class TMarginsWnd : public QDialog, public TBaseForm {
     std::array<int, 6> Values() const;
     void SetValues(const std::array<int, 6>& values);
     std::array<int, 6> FShown{};
+    TShownValues FShownControls;
 };

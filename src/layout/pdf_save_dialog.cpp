@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/context/application_context.h"
 #include "shell/file_filters.h"
 #include "shell/replace_file_question.h"
 
@@ -11,7 +12,10 @@ namespace {
 
 // The folder of the last chosen file, for the whole run.
 QString& PreviousFolder() {
-    static QString folder;
+    struct TPart {
+        QString folder{};
+    };
+    QString& folder = ApplicationContext().Part<TPart>().folder;
     return folder;
 }
 

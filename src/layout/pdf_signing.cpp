@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/files/file_bounds.h"
 #include "platform/pdf/pdf_signer.h"
+#include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 #include "shell/error_reasons.h"
 
@@ -44,6 +46,12 @@ void SignPDF(const TPDFSignatureParams& params) {
     const int result = pdf::SignFile(sign, &certificateLimit);
     WipeSecret(sign.CertificatePassword);
     WipeSecret(sign.InputPassword);
+    if (result == pdf::kSignCertificateTooLarge)
+        throw ESignPDFError(
+            translation::TooLargeFileText(params.CertificateFile, files::kPkcs12FileMaxBytes));
+    if (result == pdf::kSignInputTooLarge)
+        throw ESignPDFError(
+            translation::TooLargeFileText(params.InputFile, files::kPdfToSignMaxBytes));
     if (result == pdf::kSignCertificateNotRegularFile) {
         if (const std::string problem = RegularFileProblem(params.CertificateFile);
             !problem.empty())

@@ -5,7 +5,9 @@
 #include <set>
 #include <string>
 
+#include "platform/files/file_bounds.h"
 #include "platform/pagemarkup/markup_tree.h"
+#include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 #include "shell/error_reasons.h"
 
@@ -43,6 +45,11 @@ std::u16string PictureFaultText(const QString& path, const imaging::TPictureFaul
                 !problem.empty())
                 return QString::fromStdString(problem).toStdU16String();
             break;
+        case imaging::TPictureFault::TKind::FileTooLarge:
+            return QString::fromStdString(
+                       translation::TooLargeFileText(QFile::encodeName(path).toStdString(),
+                                                     files::kPictureFileMaxBytes))
+                .toStdU16String();
         case imaging::TPictureFault::TKind::TooLarge: {
             // Whole millions, rounded down, so the figure is one a picture
             // of that many pixels truly meets.

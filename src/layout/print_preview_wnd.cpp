@@ -27,6 +27,7 @@
 #include "platform/pagemarkup/page_painter.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/error_reasons.h"
 #include "ui_print_preview_wnd.h"
 
 namespace {
@@ -154,8 +155,9 @@ TPrintPreviewWnd::TPrintPreviewWnd(QWidget* parent)
             try {
                 action();
             } catch (const std::exception& e) {
-                translation::ShowMessageBox(QString::fromUtf8(e.what()).toStdU16String(),
-                                            translation::kMbError);
+                translation::ShowMessageBox(
+                    QString::fromStdString(ReasonOfError(e)).toStdU16String(),
+                    translation::kMbError);
             }
         };
     };

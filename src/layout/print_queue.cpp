@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "platform/context/application_context.h"
+
 namespace {
 
 class TQtPrintSystem : public TPrintSystem {
@@ -22,7 +24,10 @@ class TQtPrintSystem : public TPrintSystem {
 };
 
 std::shared_ptr<const TPrintSystem>& Installed() {
-    static std::shared_ptr<const TPrintSystem> system;
+    struct TPart {
+        std::shared_ptr<const TPrintSystem> system{};
+    };
+    std::shared_ptr<const TPrintSystem>& system = ApplicationContext().Part<TPart>().system;
     return system;
 }
 

@@ -7,10 +7,15 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/context/application_context.h"
+
 namespace {
 
 std::shared_ptr<const TPrinterPage>& Registered() {
-    static std::shared_ptr<const TPrinterPage> printer;
+    struct TPart {
+        std::shared_ptr<const TPrinterPage> printer{};
+    };
+    std::shared_ptr<const TPrinterPage>& printer = ApplicationContext().Part<TPart>().printer;
     return printer;
 }
 
@@ -23,7 +28,10 @@ QSizeF SheetPx(const QPrinter& printer) {
 }
 
 std::optional<bool>& ForcedPrinterPresence() {
-    static std::optional<bool> present;
+    struct TPart {
+        std::optional<bool> present{};
+    };
+    std::optional<bool>& present = ApplicationContext().Part<TPart>().present;
     return present;
 }
 

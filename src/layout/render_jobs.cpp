@@ -23,13 +23,16 @@
 #include "layout/print_preview_wnd.h"
 #include "layout/print_queue.h"
 #include "layout/printer_page.h"
+#include "platform/context/application_context.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/system_error_text.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
 #include "platform/pagemarkup/page_output.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/dialog_support.h"
+#include "shell/error_reasons.h"
 
 namespace {
 
@@ -44,7 +47,10 @@ struct TJobState {
 };
 
 TJobState& State() {
-    static TJobState state;
+    struct TPart {
+        TJobState state{};
+    };
+    TJobState& state = ApplicationContext().Part<TPart>().state;
     return state;
 }
 
@@ -114,16 +120,22 @@ class TJob {
     // progress window is out of the way.
     void ReportMarkupError(const EPageMarkupError& error) {
         HideProgress();
-        ShowError(QString::fromUtf8(error.what()).toStdU16String());
+        ShowError(QString::fromStdString(ReasonOfError(error)).toStdU16String());
     }
 
     // A PDF job stopped with Cancel wrote nothing: say so, once the
-    // progress window is out of the way, so that no one looks for the file.
+    // progress window is out of the way, so that no one looks for the file
+    // (`target`, empty when none was chosen yet). The caller has let go of
+    // the document and its pages by now: their memory goes back before the
+    // message waits for the user.
     void ReportPdfCancelled(const std::string& target) {
         HideProgress();
-        translation::ShowMessageBox(
-            GLS_LngStrW("PRINTING", "PDFCancelled", QString::fromUtf8(target).toStdU16String()),
-            translation::kMbInformation);
+        malloc_trim(0);
+        translation::ShowMessageBox(target.empty()
+                                        ? GLS_LngStrW("PRINTING", "PDFCancelledBeforeFile")
+                                        : GLS_LngStrW("PRINTING", "PDFCancelled",
+                                                      QString::fromUtf8(target).toStdU16String()),
+                                    translation::kMbInformation);
     }
 
   private:
@@ -245,8 +257,8 @@ bool RunPrint(std::string_view bytes, bool showProgress) {
         return false;
     } catch (const pagemarkup::EPageOutputError& error) {
         job.HideProgress();
-        const auto& args =
-            GLS_StrArgsW(name.toStdU16String(), QString::fromUtf8(error.what()).toStdU16String());
+        const auto& args = GLS_StrArgsW(
+            name.toStdU16String(), QString::fromStdString(ReasonOfError(error)).toStdU16String());
         ShowError(GLS_LngStrW("PRINTING", "PrinterFailed", args, 2));
         return false;
     }
@@ -254,26 +266,23 @@ bool RunPrint(std::string_view bytes, bool showProgress) {
 
 // Writes the laid-out document to `target`, staged beside it when the
 // parameters ask; false when the user cancelled on the way.
-bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFParams& params,
-              TJob& job) {
+bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFParams& params) {
     pagemarkup::TPdfPageParams page;
     page.landscape = params.Landscape;
     page.heightMm = params.PageHeightMm;
     page.widthMm = params.PageWidthMm;
     page.dpi = params.Resolution;
     page.asImages = params.ImageMode;
-    if (!params.Staged) {
-        if (pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback))
-            return true;
-        job.ReportPdfCancelled(target);
-        return false;
-    }
+    if (!params.Staged)
+        return pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback);
     // A new file beside the target; the target stays as it is.
     std::string staged;
     const int fd = files::CreateUniqueFile(files::TemporaryPrefix(target), staged);
-    if (fd < 0)
-        throw pagemarkup::EPageOutputError("Could not write " + target + ": " +
-                                           std::strerror(errno));
+    if (fd < 0) {
+        const int reason = errno;
+        throw pagemarkup::EPageOutputError(
+            "Could not write " + target + ": " + files::SystemErrorText(reason), target, reason);
+    }
     ::close(fd);
     bool written = false;
     try {
@@ -285,7 +294,6 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
     }
     if (!written) {
         std::remove(staged.c_str());
-        job.ReportPdfCancelled(target);
         return false;
     }
     params.StagedFile = staged;
@@ -297,37 +305,64 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
     TJob job(showProgress, &TPreviewProgressWnd::SetForPDF);
     if (!job.Started())
         return false;
+    // The file a cancelled job did not write: told once the document and
+    // its pages, which a large report holds by the hundred megabytes, are
+    // gone.
+    std::optional<std::string> cancelled;
     try {
-        const TMarkupDocument document = ParseAndTitle(bytes);
-        job.WarnOfPicturesLeftOut(document);
-        if (!ContinueJob())
+        // Cancel pressed as the progress window came up: the markup is not
+        // even read.
+        // A file still to be chosen was not chosen.
+        const std::string named = params.AskForFile ? std::string() : fileName;
+        if (!ContinueJob()) {
+            job.ReportPdfCancelled(named);
             return false;
-        std::string target = fileName;
-        if (params.AskForFile) {
-            // The save dialog must not sit under the progress window.
-            job.HideProgress();
-            const std::optional<std::string> chosen = AskPdfFileName(fileName, State().title);
-            if (!chosen)
+        }
+        const bool written = [&] {
+            const TMarkupDocument document = ParseAndTitle(bytes);
+            job.WarnOfPicturesLeftOut(document);
+            if (!ContinueJob()) {
+                cancelled = named;
                 return false;
-            target = *chosen;
-            job.ShowProgressAgain();
-        }
-        params.FileName = target;
-        if (target.empty())
-            throw pagemarkup::EPageOutputError("No file name was given for the PDF document.");
-        try {
-            return WritePdf(document, target, params, job);
-        } catch (const pagemarkup::EPageOutputError& error) {
-            // What happened, in the interface's language and naming the
-            // file, before the output's own text.
-            throw pagemarkup::EPageOutputError(
-                GLS_LngStr("PRINTING", "PDFNotWritten", target) + " " +
-                GLS_LngStr("ERRORS", "TechnicalDetails", error.what()));
-        }
+            }
+            std::string target = fileName;
+            if (params.AskForFile) {
+                // The save dialog must not sit under the progress window.
+                job.HideProgress();
+                const std::optional<std::string> chosen = AskPdfFileName(fileName, State().title);
+                if (!chosen)
+                    return false;
+                target = *chosen;
+                job.ShowProgressAgain();
+            }
+            params.FileName = target;
+            if (target.empty())
+                throw pagemarkup::EPageOutputError("No file name was given for the PDF document.");
+            try {
+                if (WritePdf(document, target, params))
+                    return true;
+                cancelled = target;
+                return false;
+            } catch (const pagemarkup::EPageOutputError& error) {
+                // What happened, in the interface's language and naming
+                // the file, before the output's own text.
+                const std::string happened = error.Error() != 0
+                                                 ? " " + FileErrorSentence(target, error.Error())
+                                                 : std::string();
+                throw pagemarkup::EPageOutputError(
+                    GLS_LngStr("PRINTING", "PDFNotWritten", target) + happened + " " +
+                    GLS_LngStr("ERRORS", "TechnicalDetails", error.what()));
+            }
+        }();
+        if (written)
+            return true;
     } catch (const EPageMarkupError& error) {
         job.ReportMarkupError(error);
         return false;
     }
+    if (cancelled)
+        job.ReportPdfCancelled(*cancelled);
+    return false;
 }
 
 }  // namespace

@@ -331,8 +331,12 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
     for (std::size_t row = 0; row < rowCount; ++row) {
         const char* open = IsBoldRow(params, row, rowCount) ? "<tcell fontbold=\"on\">" : "<tcell>";
         std::string& text = rowLine.Start();
-        // The heading is repeated at the top of every page the list runs on.
-        text += params.HeaderRow && row == 0 ? "<trow header=\"on\">" : "<trow>";
+        // The heading is repeated at the top of every page the list runs on;
+        // the sums go along with the list's last row, never alone under it.
+        text += params.HeaderRow && row == 0 ? "<trow header=\"on\">"
+                : params.SummaryRow && row + 1 == rowCount && row > 0
+                    ? "<trow keepwithprevious=\"on\">"
+                    : "<trow>";
         for (std::size_t c = 0; c < count; ++c) {
             text += open;
             text += params.Cells[row * count + c];

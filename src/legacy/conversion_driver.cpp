@@ -20,7 +20,9 @@
 #include "model/currency.h"
 #include "model/customer.h"
 #include "model/product.h"
+#include "platform/files/file_bounds.h"
 #include "platform/textconv/unicode.h"
+#include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 
 namespace Legacy {
@@ -150,7 +152,7 @@ bool TLegacyConverter::IsConversionNeeded(const std::string& folder,
     if (!fs::exists(dataFile, error) && !error)
         return true;
     try {
-        return FileSystem().OpenForReading(dataFile)->Size() == 0;
+        return FileSystem().OpenForReading(dataFile, files::kDataFileMaxBytes)->Size() == 0;
     } catch (const std::exception&) {
         // A data file we cannot open is somebody's data: never offer to
         // replace it.
@@ -323,8 +325,14 @@ bool TLegacyConverter::LoadLegacyFile(TLegacy_GlobalContainer& container, const 
         text = GLS_LngStr("INIT", "InvalidLegacyFilePrompt", GLS_StrArgsA(path, part), 2);
     } catch (const std::exception& e) {
         const std::string part = GLS_LngStr("GENERAL", partKey);
-        text = GLS_LngStr("INIT", "InaccessibleLegacyFilePrompt",
-                          GLS_StrArgsA(path, part, e.what()), 3);
+        // A file past the bound of earlier data files is told as such, in
+        // the interface's language.
+        const auto* fileError = dynamic_cast<const EFileError*>(&e);
+        const std::string reason = fileError != nullptr && fileError->MaxBytes() != 0
+                                       ? translation::TooLargeFileText(path, fileError->MaxBytes())
+                                       : std::string(e.what());
+        text =
+            GLS_LngStr("INIT", "InaccessibleLegacyFilePrompt", GLS_StrArgsA(path, part, reason), 3);
     }
     if (!questions.SkipUnreadableFile(path, textconv::Utf8ToUtf16(text)))
         return false;

@@ -5,10 +5,17 @@
 #include "legacy/legacy_money.h"
 #include "legacy/legacy_stream.h"
 #include "legacy/legacy_versions.h"
+#include "platform/context/application_context.h"
 
 namespace {
 
-TLegacy_BasicContainer* gCurrentCurrencies = nullptr;
+// The run's value: a part of the application context.
+TLegacy_BasicContainer*& CurrentCurrencies() {
+    struct TPart {
+        TLegacy_BasicContainer* value = nullptr;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 }  // namespace
 
@@ -42,18 +49,18 @@ void TLegacy_CurrencyData::LoadFromStream(TStream& stream, const std::string& ve
 }
 
 TLegacy_BasicContainer* Legacy_CurrentCurrencies() {
-    return gCurrentCurrencies;
+    return CurrentCurrencies();
 }
 
 TLegacy_BasicContainer* Legacy_SetCurrentCurrencies(TLegacy_BasicContainer* currencies) {
-    TLegacy_BasicContainer* previous = gCurrentCurrencies;
-    gCurrentCurrencies = currencies;
+    TLegacy_BasicContainer* previous = CurrentCurrencies();
+    CurrentCurrencies() = currencies;
     return previous;
 }
 
 TLegacy_CurrencyData* SubstituteVoidCurrency(const std::string& name, Money rate,
                                              int32_t denominator) {
-    if (gCurrentCurrencies == nullptr)
+    if (CurrentCurrencies() == nullptr)
         throw std::logic_error("No list of earlier currencies is set.");
     auto currency = std::make_unique<TLegacy_CurrencyData>();
     for (std::string* text :
@@ -62,7 +69,7 @@ TLegacy_CurrencyData* SubstituteVoidCurrency(const std::string& name, Money rate
         *text = name;
     currency->Rate = rate;
     currency->Denominator = denominator;
-    gCurrentCurrencies->Add(currency.get());
+    CurrentCurrencies()->Add(currency.get());
     return currency.release();
 }
 

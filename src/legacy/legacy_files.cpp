@@ -9,6 +9,7 @@
 #include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_stream.h"
 #include "legacy/legacy_versions.h"
+#include "platform/files/file_bounds.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/textconv/unicode.h"
 
@@ -80,7 +81,7 @@ std::unique_ptr<TLegacy_CurrencyData> MakeCurrency(const TDefaultCurrency& entry
 }
 
 std::string ReadWholeFile(const std::string& fileName) {
-    return FileSystem().ReadFile(fileName);
+    return FileSystem().ReadFile(fileName, files::kLegacyDataFileMaxBytes);
 }
 
 }  // namespace

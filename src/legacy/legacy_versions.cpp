@@ -5,6 +5,7 @@
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "legacy/legacy_stream.h"
+#include "platform/files/file_bounds.h"
 
 uint8_t Legacy_VersionOrdinal(std::string_view id) {
     for (size_t i = 0; i < kLegacyVersionIds.size(); ++i) {
@@ -25,7 +26,8 @@ bool Legacy_RequireFileVersion(std::string_view required, std::string_view actua
 std::string ReadVersionSignature(const std::string& fileName, uint16_t expectedLength) {
     std::string result = MyApp()->GetDataFormatId();
     try {
-        const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
+        const std::unique_ptr<TReadableFile> file =
+            FileSystem().OpenForReading(fileName, files::kLegacyDataFileMaxBytes);
         unsigned char length[2];
         if (file->Size() < 2 || file->ReadAt(0, length, 2) != 2)
             return result;

@@ -3,15 +3,20 @@
 #include <QDialog>
 #include <string_view>
 
+#include "framework/core/canonical_text.h"
 #include "framework/network/database_client.h"
 #include "framework/network/database_error.h"
+#include "framework/network/query_request.h"
 #include "framework/network/reply.h"
+#include "framework/network/request_server.h"
 #include "framework/objects/basic_data_object.h"
+#include "framework/objects/object_factory.h"
 #include "framework/storage/coded_error.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
 #include "shell/gui_application.h"
 #include "shell/object_base_wnd.h"
+#include "shell/unsaved_changes.h"
 
 namespace {
 
@@ -33,8 +38,33 @@ bool IsDuplicateRefusal(const Network::EDatabaseError& error) {
 
 }  // namespace
 
-bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId,
-                       const std::u16string& replacePrompt) {
+std::vector<std::unique_ptr<TBasicDataObject>> StoredSameObjects(const TBasicDataObject& object,
+                                                                 int32_t queryKind) {
+    std::vector<std::unique_ptr<TBasicDataObject>> same;
+    Network::TRequestServer* server = DBServer();
+    if (server == nullptr)
+        return same;
+    TQueryRequest request;
+    request.Kind = queryKind;
+    server->ExecuteQuery(request);
+    const size_t columns = request.IdList.size();
+    if (columns == 0)
+        return same;
+    for (size_t cell = 0; cell + columns <= request.ValueList.size(); cell += columns) {
+        const int32_t id = SafeStrToInt(std::string(request.ValueList[cell]));
+        if (id <= 0 || static_cast<uint32_t>(id) == object.Id)
+            continue;
+        std::unique_ptr<TBasicDataObject> stored = CreateDataObject(object.TypeId, false);
+        stored->Id = static_cast<uint32_t>(id);
+        stored->Load(0);
+        if (object.IsSame(*stored))
+            same.push_back(std::move(stored));
+    }
+    return same;
+}
+
+bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId, int32_t queryKind,
+                       const TReplacePrompt& replacePrompt) {
     TDuplicateCheck check{kRefuseDuplicates, kCompareWithDirectory};
     while (true) {
         try {
@@ -47,8 +77,10 @@ bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId,
             return true;
         } catch (const Network::EDatabaseError& error) {
             if (check.Mode == kRefuseDuplicates && IsDuplicateRefusal(error)) {
-                if (translation::ShowMessageBox(replacePrompt, translation::kMbYesNoWarning |
-                                                                   translation::kMbDefaultSecond) !=
+                // The question names what Yes would delete.
+                const std::u16string prompt = replacePrompt(StoredSameObjects(object, queryKind));
+                if (translation::ShowMessageBox(
+                        prompt, translation::kMbYesNoWarning | translation::kMbDefaultSecond) !=
                     translation::kIdYes)
                     return false;
                 check.Mode = kReplaceDuplicates;
@@ -61,6 +93,9 @@ bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId,
 }
 
 bool MayCloseEditor(TObjectBaseWnd& editor, int result) {
+    // Changes typed are not dropped without a question.
+    if (!MayCloseWithoutSaving(editor, result, editor.ShownValues, editor.SaveButton()))
+        return false;
     const bool accepting = result == QDialog::Accepted;
     try {
         if (accepting)

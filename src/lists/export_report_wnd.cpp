@@ -17,6 +17,7 @@
 
 #include "framework/objects/select_result.h"
 #include "lists/print_report_format_wnd.h"
+#include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
 #include "shell/named_controls.h"
 #include "shell/services/document_output.h"
@@ -151,7 +152,7 @@ void TExportReportBaseWnd::showEvent(QShowEvent* event) {
         BuildColumnBoxes(GBColumns);
         UpdateButtons();
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
     }
     QDialog::showEvent(event);
 }
@@ -215,7 +216,7 @@ void TPrintReportWnd::BPrinterClick() {
         QPrintDialog dialog(output->Printer(), this);
         dialog.exec();
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
     }
 }
 
@@ -273,7 +274,7 @@ TFileReportWnd::TFileReportWnd(const QString& suffix, std::vector<TFileKind> fil
             if (CheckBeforeSave() && FConfirmed.Confirm(EFile->text().trimmed()))
                 done(1);
         } catch (const std::exception& e) {
-            ErrorMsg(QString::fromUtf8(e.what()));
+            ErrorMsg(QString::fromStdString(ReasonOfError(e)));
         }
     });
     connect(BClose, &QPushButton::clicked, this, [this] { done(2); });
@@ -317,7 +318,7 @@ void TFileReportWnd::SBFileClick() {
         UpdateButtons();
     } catch (const std::exception& e) {
         FFileDialog = nullptr;
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "lists/list_month_filter_wnd.h"
 #include "lists/pick_window_parts.h"
 #include "lists/select_result_frame.h"
+#include "model/document_kind.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/gui_application.h"
@@ -27,7 +28,6 @@ constexpr uint32_t kIssueDateField = 94;
 constexpr uint32_t kDuplicateField = 98;
 constexpr uint32_t kDocumentIdField = 151;
 constexpr uint32_t kProductsField = 157;
-constexpr uint32_t kLastKind = 13;
 // Number, date, customer, net, VAT, gross, currency.
 constexpr int kShownColumns = 7;
 
@@ -35,12 +35,12 @@ constexpr int kShownColumns = 7;
 
 std::string DocumentKindsText(const TDocumentTypes& kinds) {
     std::string text;
-    for (uint32_t kind = 1; kind <= kLastKind; ++kind) {
-        if (!kinds.Contains(kind))
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        if (!kinds.Contains(StoredKind(kind)))
             continue;
         if (!text.empty())
             text += ';';
-        text += std::to_string(kind);
+        text += std::to_string(StoredKind(kind));
     }
     return text;
 }

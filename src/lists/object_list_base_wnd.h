@@ -55,8 +55,9 @@ struct TSelectResultFrameCsvSettings;
 
 // The period from `first` to `last` (days, both inclusive) for a report's
 // heading, in the active language: a whole month as its name and year
-// ("December 2026"), else both days ("01.12.2026 - 15.12.2026", with an en
-// dash); empty when either is the null date or `last` is before `first`.
+// ("December 2026"), else both days in the short date format the report's
+// rows write dates in ("01.12.2026 - 15.12.2026", with an en dash); empty
+// when either is the null date or `last` is before `first`.
 std::string ReportPeriodBetween(TDateTime first, TDateTime last);
 
 class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedListWnd {

@@ -12,6 +12,7 @@
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
 #include "lists/object_list_base_wnd.h"
+#include "lists/result_cell_texts.h"
 #include "lists/select_result_frame.h"
 #include "platform/files/atomic_file.h"
 #include "platform/textconv/unicode.h"
@@ -252,8 +253,14 @@ std::string ReportPeriodBetween(TDateTime first, TDateTime last) {
     DecodeDate(last + 1, nextYear, nextMonth, nextDay);
     if (firstYear == lastYear && firstMonth == lastMonth && firstDay == 1 && nextDay == 1)
         return textconv::Utf16ToUtf8(DateToDocText(first, true));
-    return textconv::Utf16ToUtf8(DateToDocText(first, false)) + " \u2013 " +
-           textconv::Utf16ToUtf8(DateToDocText(last, false));
+    // The days as the report's rows write their dates, so that a page holds
+    // one date format.
+    TDateDisplayTexts dates;
+    const auto shown = [&dates](TDateTime day) {
+        const WideString* text = dates.Date(textconv::Utf8ToUtf16(DateToISOText(day)));
+        return text != nullptr ? textconv::Utf16ToUtf8(*text) : std::string();
+    };
+    return shown(first) + " \u2013 " + shown(last);
 }
 
 std::string TObjectListBaseWnd::ReportPeriodText() const {

@@ -10,6 +10,7 @@
 
 #include "lists/pdf_export_params_wnd.h"
 #include "lists/print_report_format_wnd.h"
+#include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
 #include "shell/named_controls.h"
 #include "shell/settings/report_page_settings.h"
@@ -70,7 +71,7 @@ void TPdfReportWnd::BParamsClick() {
         if (FParams->exec() == 1)
             StoreParamsWindow();
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
     }
 }
 

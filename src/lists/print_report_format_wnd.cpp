@@ -11,6 +11,7 @@
 
 #include <exception>
 
+#include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
 #include "shell/named_controls.h"
 #include "shell/number_spin_box.h"
@@ -218,6 +219,6 @@ void RunFormatDialog(TPrintReportFormatWnd* format, const std::function<void()>&
         if (format->exec() == 1)
             store();
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
     }
 }

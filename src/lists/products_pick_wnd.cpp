@@ -17,7 +17,7 @@
 #include "lists/pick_window_parts.h"
 #include "lists/select_result_frame.h"
 #include "model/amount_text.h"
-#include "model/sale_document.h"
+#include "model/document_kind.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/object_base_wnd.h"

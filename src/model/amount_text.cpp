@@ -16,6 +16,7 @@
 #include "framework/objects/select_query.h"
 #include "model/currency.h"
 #include "model/number_fields.h"
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 
@@ -95,7 +96,10 @@ struct TCachedDictionary {
 };
 
 TCachedDictionary& CachedDictionary() {
-    static TCachedDictionary cached;
+    struct TPart {
+        TCachedDictionary cached{};
+    };
+    TCachedDictionary& cached = ApplicationContext().Part<TPart>().cached;
     return cached;
 }
 

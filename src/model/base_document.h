@@ -23,6 +23,7 @@
 #include "framework/objects/items_list.h"
 #include "framework/objects/typed_properties.h"
 #include "model/customer.h"
+#include "model/document_digest.h"
 #include "model/document_kind.h"
 #include "model/product.h"
 
@@ -191,11 +192,7 @@ class TBasicInvoice : public TBasicDocument {
     virtual Money GetRecalcGrossValue() const { return 0; }
     // Net, tax and gross together, for a list that shows all three: a
     // document that works them out in one walk over its lines overrides it.
-    struct TTotals {
-        Money Net = 0;
-        Money Tax = 0;
-        Money Gross = 0;
-    };
+    using TTotals = TDocumentTotals;
     virtual TTotals GetTotals() const { return {GetNetValue(), GetTaxAmount(), GetGrossValue()}; }
     // One VAT rate's net, tax and gross: in the document currency, or in the
     // second currency when asked for the recalculated values.

@@ -7,6 +7,7 @@
 
 #include "framework/network/request_server.h"
 #include "framework/objects/object_factory.h"
+#include "platform/context/application_context.h"
 
 TCurrency::TCurrency() : TBasicDataObject(ObjectType::kCurrency) {}
 
@@ -27,7 +28,10 @@ struct TCachedCurrencies {
 };
 
 TCachedCurrencies& CachedCurrencies() {
-    static TCachedCurrencies cached;
+    struct TPart {
+        TCachedCurrencies cached{};
+    };
+    TCachedCurrencies& cached = ApplicationContext().Part<TPart>().cached;
     return cached;
 }
 

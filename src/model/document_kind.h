@@ -11,10 +11,13 @@
 // casts to a value outside the list; it falls past every switch, so each
 // switch is followed by the answer for "no kind".
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 enum class TDocumentKind : uint32_t {
     kDocVat = 1,
@@ -84,3 +87,48 @@ static_assert(
         return !DocumentKindOf(0) && !DocumentKindOf(kDocumentKindCount + 1);
     }(),
     "kAllDocumentKinds must list exactly the kinds DocumentKindOf knows");
+
+// What the kind is, asked by every layer that must treat kinds apart; each
+// answers from a switch over every kind, false (0) for a value that is no
+// kind unless said otherwise.
+
+// The object type of the kind's documents (15 for VAT, VAT MP, pro forma and
+// internal invoices); 0 for a value that is no kind.
+uint32_t DocumentKindToTypeId(TDocumentKind kind);
+// A sales document: every kind but the payment documents.
+bool IsInvoiceKind(TDocumentKind kind);
+// A payment document: the cash vouchers KP and KW and the remittance form.
+bool IsPaymentDocKind(TDocumentKind kind);
+// False only for the correction note and the daily report (true for a
+// value that is no kind).
+bool IsNotNoteOrDailyKind(TDocumentKind kind);
+// Whether a correction invoice can correct a document of the kind (VAT and
+// VAT MP).
+bool CanBeCorrected(TDocumentKind kind);
+// Whether the kind's lines are priced gross (receipts and margin invoices):
+// picking products for it shows the gross price alone.
+bool IsPricedGross(TDocumentKind kind);
+// The kinds a regular invoice can hold: VAT, VAT MP, pro forma, internal.
+bool IsRegularInvoiceKind(TDocumentKind kind);
+
+// The kinds to which `placeOf` gives a place (an int of 0 or more), in the
+// order of their places, for lists of kinds that a window or file shows in
+// an order of its own: the place is decided in a switch over every kind, so
+// that the compiler names the list when a kind is added. A negative place
+// leaves the kind out.
+template <class TPlaceOf>
+std::vector<TDocumentKind> KindsInPlaceOrder(TPlaceOf placeOf) {
+    std::vector<std::pair<int, TDocumentKind>> placed;
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        const int place = placeOf(kind);
+        if (place >= 0)
+            placed.emplace_back(place, kind);
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TDocumentKind> kinds;
+    kinds.reserve(placed.size());
+    for (const auto& entry : placed)
+        kinds.push_back(entry.second);
+    return kinds;
+}

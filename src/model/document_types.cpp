@@ -4,28 +4,25 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "model/document_kind.h"
 
-namespace {
-
-constexpr uint32_t kFirstKind = 1;
-constexpr uint32_t kLastKind = 13;
-
-}  // namespace
+// Each kind's bit is its stored number.
+static_assert(kDocumentKindCount < 16, "a set of kinds keeps one bit of 16 per kind number");
 
 TDocumentTypes TDocumentTypes::AllKinds() {
     TDocumentTypes all;
-    for (uint32_t kind = kFirstKind; kind <= kLastKind; ++kind)
-        all.Include(kind);
+    for (const TDocumentKind kind : kAllDocumentKinds)
+        all.Include(StoredKind(kind));
     return all;
 }
 
 void TDocumentTypes::Include(uint32_t kind) {
-    if (kind >= kFirstKind && kind <= kLastKind)
+    if (DocumentKindOf(kind))
         FBits = static_cast<uint16_t>(FBits | (1u << kind));
 }
 
 bool TDocumentTypes::Contains(uint32_t kind) const {
-    return kind >= kFirstKind && kind <= kLastKind && (FBits & (1u << kind)) != 0;
+    return DocumentKindOf(kind) && (FBits & (1u << kind)) != 0;
 }
 
 void TDocumentTypes::AssignList(const std::string& kinds) {

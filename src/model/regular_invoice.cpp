@@ -310,27 +310,6 @@ TRegularInvoiceData* TRegularInvoice::GetRegularData() const {
     return FindPart<TRegularInvoiceData>(*this, kRegularInvoiceDataLink);
 }
 
-bool IsRegularInvoiceKind(TDocumentKind kind) {
-    switch (kind) {
-        case kDocVat:
-        case kDocVatMp:
-        case kDocProForma:
-        case kDocInternal:
-            return true;
-        case kDocVatRR:
-        case kDocCorrectionNote:
-        case kDocCorrectionInvoice:
-        case kDocReceipt:
-        case kDocMargin:
-        case kDocDailyReport:
-        case kDocKP:
-        case kDocKW:
-        case kDocRemittance:
-            return false;
-    }
-    return false;
-}
-
 void RegisterSaleDocumentClasses() {
     RegisterDataObjectClass(ObjectType::kSaleDocumentData, [](bool noParts) {
         return std::make_unique<TSaleDocumentData>(nullptr, 0, noParts);

@@ -100,9 +100,6 @@ class TRegularInvoice : public TRegularInvoiceBase {
 // Net, tax and gross summed over the rates.
 TBasicInvoice::TTotals SumRateTotals(const std::vector<TRateTotals>& rates);
 
-// The kinds a regular invoice can hold: VAT, VAT MP, pro forma, internal.
-bool IsRegularInvoiceKind(TDocumentKind kind);
-
 // Makes the object factory build sale data, lines, regular invoices, their
 // data parts and quantities (type codes 12, 14, 15, 16 and 17).
 void RegisterSaleDocumentClasses();

@@ -95,19 +95,3 @@ class TSaleDocument : public TBasicInvoice {
     // The corrected-document part of a correction; null when it has none.
     static TBasicDataObject* CorrectedPart(const TBasicDocument& correction);
 };
-
-// The object type of a document kind (15 for kinds 1, 2, 6 and 8); 0 for a
-// value that is no kind.
-uint32_t DocumentKindToTypeId(TDocumentKind kind);
-// Kinds 1 to 10; false for a value that is no kind.
-bool IsInvoiceKind(TDocumentKind kind);
-// Kinds 11 to 13; false for a value that is no kind.
-bool IsPaymentDocKind(TDocumentKind kind);
-// False only for the correcting note (4) and the daily report (10).
-bool IsNotNoteOrDailyKind(TDocumentKind kind);
-// Whether a correction invoice can correct a document of the kind (VAT and
-// VAT MP); false for a value that is no kind.
-bool CanBeCorrected(TDocumentKind kind);
-// Whether the kind's lines are priced gross (receipts and margin invoices):
-// picking products for it shows the gross price alone.
-bool IsPricedGross(TDocumentKind kind);

@@ -1,7 +1,10 @@
 #include "output/backup_wnd.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -75,16 +78,32 @@ std::unique_ptr<Dbstorage::TDBStorage> MakeStagingStorage() {
     return staging;
 }
 
-// Where backups go by default: the data folder, beside the data file (the
-// program's own folder may not be writable).
-QString DataFolder() {
-    return QString::fromStdString(MyApp()->GetDataDirectory());
+// Where backups go by default, ending in a slash: the data folder, beside
+// the data file (the program's own folder may not be writable). After a
+// write into the data folder failed in this session, the disk or folder
+// that failed would fail the backup too: a folder outside it then, the
+// user's documents, else the home folder, else the folder above.
+QString BackupFolder() {
+    const QString data = QDir::cleanPath(QString::fromStdString(MyApp()->GetDataDirectory())) + '/';
+    if (!DataFolderWriteFailed())
+        return data;
+    const QString candidates[] = {
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath(),
+        QFileInfo(QDir::cleanPath(data)).path()};
+    for (const QString& candidate : candidates) {
+        if (candidate.isEmpty() || !QFileInfo(candidate).isDir())
+            continue;
+        const QString folder = QDir::cleanPath(candidate) + '/';
+        if (!folder.startsWith(data))
+            return folder;
+    }
+    return data;
 }
 
 void ConfigureFileDialog(QFileDialog& dialog, const QString& proposed) {
     dialog.setNameFilters(FileFilters({TFileKind::Backup, TFileKind::All}));
     dialog.setDefaultSuffix("bck");
-    dialog.setDirectory(DataFolder());
+    dialog.setDirectory(BackupFolder());
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
 }
@@ -146,7 +165,7 @@ void TBackupWnd::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     FUi->EDestinationFile->setText(
-        DataFolder() + "backup " +
+        BackupFolder() + "backup " +
         QString::fromStdString(Dataexchange::FormatDateTimePattern(Now(), "yyyymmdd hhnn")) +
         ".bck");
     UpdateState();
@@ -188,7 +207,7 @@ void TBackupWnd::BBackupClick() {
         ErrorMsg(BackupText("ErrorTooLargeToCompress", ByteSizeText(error.Size()),
                             ByteSizeText(error.Limit())));
     } catch (const std::exception& error) {
-        ErrorMsg(QString::fromUtf8(error.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     }
 }
 
@@ -234,19 +253,20 @@ std::optional<TLoadableBackup> TBackupWnd::CheckArchive(const QString& fileName,
         TWaitCursor wait;
         return DescribeBackup(fileName.toStdString(), *into);
     } catch (const Dbstorage::EOldBackupNotConvertible& error) {
-        ErrorMsg(QString::fromUtf8(error.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     } catch (const Dbstorage::EUnsupportedCompression& error) {
         ShowUnsupportedCompression(fileName, error);
     } catch (const Dbstorage::ECorruptedStorage&) {
         ShowInvalidArchive(fileName);
     } catch (const EFileError& error) {
-        // A pipe or a device is no archive: the reason says what it is.
-        if (error.PathKind() != files::TPathKind::Regular)
+        // A pipe or a device is no archive, nor a file past the bound of
+        // data files: the reason says what it is.
+        if (error.PathKind() != files::TPathKind::Regular || error.MaxBytes() != 0)
             ErrorMsg(QString::fromStdString(ReasonOfError(error)));
         else
             ShowInvalidArchive(fileName);
     } catch (const std::exception& error) {
-        ErrorMsg(QString::fromUtf8(error.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     }
     return std::nullopt;
 }
@@ -277,6 +297,6 @@ void TBackupWnd::BRestoreClick() {
         if (GetXDI()->GetMode() == 1)
             GetXDI()->Refresh();
     } catch (const std::exception& error) {
-        ErrorMsg(QString::fromUtf8(error.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     }
 }

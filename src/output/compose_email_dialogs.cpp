@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "output/dialog_buttons.h"
+#include "platform/context/application_context.h"
 #include "shell/settings/setting_numbers.h"
 #include "shell/typed_number_field.h"
 
@@ -27,7 +28,10 @@ QString WithEntitiesClosed(QString html) {
 }
 
 TPreviewEmailWnd::TLinkOpener& LinkOpener() {
-    static TPreviewEmailWnd::TLinkOpener opener;
+    struct TPart {
+        TPreviewEmailWnd::TLinkOpener opener{};
+    };
+    TPreviewEmailWnd::TLinkOpener& opener = ApplicationContext().Part<TPart>().opener;
     return opener;
 }
 

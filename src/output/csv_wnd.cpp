@@ -444,9 +444,9 @@ void TCsvWnd::Execute() {
         // A pipe or a device named as the file: refused unopened, with why.
         ErrorMsg(error.PathKind() != files::TPathKind::Regular
                      ? QString::fromStdString(ReasonOfError(error))
-                     : QString::fromUtf8(error.what()));
+                     : QString::fromStdString(ReasonOfError(error)));
     } catch (const std::exception& error) {
-        ErrorMsg(QString::fromUtf8(error.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     }
 }
 
@@ -517,7 +517,7 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
     } catch (const std::exception& error) {
         // An unread file must not become an import of nothing, which would
         // empty the table.
-        ErrorMsg(CsvText("ErrorCantLoadSource", error.what()));
+        ErrorMsg(CsvText("ErrorCantLoadSource", ReasonOfError(error)));
         return;
     }
     ShowImportProgress(true);
@@ -557,10 +557,10 @@ void TCsvWnd::ContinueImport() {
     } catch (const EFileError& error) {
         // The file failed part way: nothing was imported.
         EndImport();
-        ErrorMsg(CsvText("ErrorCantLoadSource", error.what()));
+        ErrorMsg(CsvText("ErrorCantLoadSource", ReasonOfError(error)));
     } catch (const std::exception& error) {
         EndImport();
-        ErrorMsg(QString::fromUtf8(error.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     }
 }
 
@@ -589,7 +589,7 @@ void TCsvWnd::ContinueCommit() {
         GetXDI()->Refresh();
     } catch (const std::exception& error) {
         EndImport();
-        ErrorMsg(QString::fromUtf8(error.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     }
 }
 

@@ -46,9 +46,12 @@ void TEmailSettingsWnd::BSaveClick() {
 void TEmailSettingsWnd::showEvent(QShowEvent* event) {
     TemplatesTouched = false;
     QDialog::showEvent(event);
+    FShown.Remember(this);
 }
 
 void TEmailSettingsWnd::done(int result) {
+    if (!MayCloseWithoutSaving(*this, result, FShown, BSave))
+        return;
     TemplatesTouched = Page->TemplatesTouched();
     QDialog::done(result);
 }

@@ -18,6 +18,7 @@
 
 #include "lists/digital_signature_wnd.h"
 #include "shell/base_form.h"
+#include "shell/unsaved_changes.h"
 
 class QPushButton;
 class TSettingsPageEmail;
@@ -45,7 +46,12 @@ class TEmailSettingsWnd : public QDialog, public TBaseForm {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is Save.
     void done(int result) override;
+
+  private:
+    TShownValues FShown;
 };
 
 // The certificate password window's behaviour under the mail account's

@@ -16,6 +16,7 @@
 #include "lists/select_result_frame.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/currency_wnd.h"
@@ -109,7 +110,10 @@ TCurrenciesListWnd::TCurrenciesListWnd(QWidget* parent)
 }
 
 int& TCurrenciesListWnd::MenuClicks() const {
-    static int clicks = 0;
+    struct TPart {
+        int clicks = 0;
+    };
+    int& clicks = ApplicationContext().Part<TPart>().clicks;
     return clicks;
 }
 

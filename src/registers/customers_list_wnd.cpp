@@ -9,6 +9,8 @@
 #include "lists/list_value_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/customer.h"
+#include "model/document_kind.h"
+#include "platform/context/application_context.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/window_registry.h"
@@ -21,6 +23,39 @@ constexpr uint32_t kVatIdField = 423;
 constexpr uint32_t kAddressField = 424;
 constexpr uint32_t kPeselField = 432;
 
+// Where the issue menu offers a document of the kind for the customer: the
+// sale documents, the corrections and internal ones, the payment documents.
+TDictionaryListWnd::TIssuePlace CustomerIssuePlaceOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return {0, false};
+        case kDocVatMp:
+            return {1, false};
+        case kDocVatRR:
+            return {2, false};
+        case kDocMargin:
+            return {3, false};
+        case kDocReceipt:
+            return {4, false};
+        case kDocCorrectionInvoice:
+            return {5, true};
+        case kDocInternal:
+            return {6, false};
+        case kDocProForma:
+            return {7, false};
+        case kDocKP:
+            return {8, true};
+        case kDocKW:
+            return {9, false};
+        case kDocRemittance:
+            return {10, false};
+        case kDocCorrectionNote:
+        case kDocDailyReport:
+            return {-1, false};
+    }
+    return {-1, false};
+}
+
 }  // namespace
 
 TCustomersListWnd::TCustomersListWnd(QWidget* parent)
@@ -31,17 +66,7 @@ TCustomersListWnd::TCustomersListWnd(QWidget* parent)
     PeselFilter = AddFilter<TListMultifilterFrame>("PeselFilter", 180);
     AddressFilter = AddFilter<TListFilterFrame>("AddressFilter", 180);
 
-    AddDocumentAction("ANewVAT", 1);
-    AddDocumentAction("ANewVATMP", 2);
-    AddDocumentAction("ANewVATRR", 3);
-    AddDocumentAction("ANewMargin", 9);
-    AddDocumentAction("ANewReceipt", 7);
-    AddDocumentAction("ANewCrt", 5, true);
-    AddDocumentAction("ANewInternal", 8);
-    AddDocumentAction("ANewProForma", 6);
-    AddDocumentAction("ANewKP", 11, true);
-    AddDocumentAction("ANewKW", 12);
-    AddDocumentAction("ANewRemittance", 13);
+    AddDocumentActions(CustomerIssuePlaceOf);
 
     if (IsWindowRegistered("TCustomerWnd"))
         EditWnd = GetWindowAs<TCustomerWnd>("TCustomerWnd");
@@ -65,12 +90,15 @@ TCustomersListWnd::TCustomersListWnd(QWidget* parent)
 }
 
 int& TCustomersListWnd::MenuClicks() const {
-    static int clicks = 0;
+    struct TPart {
+        int clicks = 0;
+    };
+    int& clicks = ApplicationContext().Part<TPart>().clicks;
     return clicks;
 }
 
 void TCustomersListWnd::IssueDocument(int kind) {
-    if (kind >= 11)
+    if (IsPaymentDocKind(static_cast<TDocumentKind>(kind)))
         NewPaymentDocumentForSelected(kind);
     else
         NewSaleDocumentForSelected(kind);

@@ -14,6 +14,7 @@
 #include "lists/list_search.h"
 #include "lists/obj_list_side_panel_frame.h"
 #include "lists/select_result_frame.h"
+#include "model/document_kind.h"
 #include "platform/translation/lookup.h"
 #include "shell/gui_application.h"
 #include "shell/info/hints.h"
@@ -28,6 +29,39 @@ QAction* NewAction(QObject* owner, const char* name) {
     auto* action = new QAction(QString::fromLatin1(name), owner);
     action->setObjectName(name);
     return action;
+}
+
+// The object name of the action that issues a document of the kind.
+const char* IssueActionName(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return "ANewVAT";
+        case kDocVatMp:
+            return "ANewVATMP";
+        case kDocVatRR:
+            return "ANewVATRR";
+        case kDocCorrectionNote:
+            return "ANewNote";
+        case kDocCorrectionInvoice:
+            return "ANewCrt";
+        case kDocProForma:
+            return "ANewProForma";
+        case kDocReceipt:
+            return "ANewReceipt";
+        case kDocInternal:
+            return "ANewInternal";
+        case kDocMargin:
+            return "ANewMargin";
+        case kDocDailyReport:
+            return "ANewDaily";
+        case kDocKP:
+            return "ANewKP";
+        case kDocKW:
+            return "ANewKW";
+        case kDocRemittance:
+            return "ANewRemittance";
+    }
+    return "";
 }
 
 }  // namespace
@@ -140,6 +174,13 @@ QAction* TDictionaryListWnd::AddDocumentAction(const char* name, int kind, bool 
         }
     });
     return action;
+}
+
+void TDictionaryListWnd::AddDocumentActions(TIssuePlace (*placeOf)(TDocumentKind kind)) {
+    for (const TDocumentKind kind :
+         KindsInPlaceOrder([placeOf](TDocumentKind kind) { return placeOf(kind).Place; }))
+        AddDocumentAction(IssueActionName(kind), static_cast<int>(StoredKind(kind)),
+                          placeOf(kind).SeparatorBefore);
 }
 
 void TDictionaryListWnd::FinishForm(const std::vector<double>& widthRatios) {

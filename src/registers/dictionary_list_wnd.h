@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lists/object_list_base_wnd.h"
+#include "model/document_kind.h"
 
 class QHBoxLayout;
 class QMenu;
@@ -52,6 +53,12 @@ class TDictionaryListWnd : public TObjectListBaseWnd {
     QMenu* PopupMenu = nullptr;
     QMenu* popIssue = nullptr;
     QMenu* popSaveReportAs = nullptr;
+    // Where a kind's action stands in popIssue: its place (-1: not offered)
+    // and whether a separator comes before it.
+    struct TIssuePlace {
+        int Place;
+        bool SeparatorBefore;
+    };
     // The document actions in menu order, with their document kinds.
     struct TDocumentAction {
         QAction* Action;
@@ -64,6 +71,11 @@ class TDictionaryListWnd : public TObjectListBaseWnd {
     // separator before it when `separatorBefore`. Triggering it runs
     // IssueDocument(kind); what that throws is shown in a message box.
     QAction* AddDocumentAction(const char* name, int kind, bool separatorBefore = false);
+    // Adds the action of each kind `placeOf` offers, in the order of their
+    // places, each named for its kind ("ANewVAT", ... of section
+    // CONTEXTINVOICES). `placeOf` switches over every kind, so that a new
+    // kind is placed or left out on purpose.
+    void AddDocumentActions(TIssuePlace (*placeOf)(TDocumentKind kind));
     // A filter frame of the derived window: a TFrame on FiltersPanelBox named
     // `name`, at least `minimumWidth` wide, added to FiltersLayout.
     template <typename TFrame>

@@ -25,7 +25,7 @@
 #include "lists/object_list_base_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
-#include "model/sale_document.h"
+#include "model/document_kind.h"
 #include "platform/translation/lookup.h"
 #include "shell/focus_chain.h"
 #include "shell/gui_application.h"

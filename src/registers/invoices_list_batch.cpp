@@ -31,6 +31,7 @@
 #include "registers/document_batch_run.h"
 #include "registers/document_list_fields.h"
 #include "registers/invoices_list_wnd.h"
+#include "shell/error_reasons.h"
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
 #include "shell/progress_wnd.h"
@@ -146,8 +147,8 @@ bool TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort
         } catch (const std::exception& error) {
             WipeSecret(params.CertificatePassword);
             WipeSecret(password);
-            const int answer =
-                MsgBox(QString::fromUtf8(error.what()), kMbAbortRetryIgnore | kMbIconStop);
+            const int answer = MsgBox(QString::fromStdString(ReasonOfError(error)),
+                                      kMbAbortRetryIgnore | kMbIconStop);
             if (answer == kIdRetry)
                 continue;
             if (answer == kIdAbort)

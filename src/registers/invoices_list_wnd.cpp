@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "editors/invoice_base_wnd.h"
@@ -27,7 +28,8 @@
 #include "lists/obj_list_side_panel_frame.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
-#include "model/sale_document.h"
+#include "model/document_kind.h"
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/delete_dependents.h"
@@ -52,24 +54,84 @@ namespace {
 
 constexpr uint32_t kProductsField = 157;
 
-// Caption and report-title keys by kind.
+// Caption and report-title keys of the register showing one kind, or all
+// kinds (a value that is no kind, 0).
 struct TKindTexts {
     const char* Caption;
     const char* ReportTitle;
 };
-constexpr TKindTexts kKindTexts[] = {
-    {"Caption", "ReportTitle"},
-    {"CaptionVAT", "ReportTitleVAT"},
-    {"CaptionVATMP", "ReportTitleVATMP"},
-    {"CaptionVATRR", "ReportTitleVATRR"},
-    {"CaptionNote", "ReportTitleNote"},
-    {"CaptionCrt", "ReportTitleCrt"},
-    {"CaptionProforma", "ReportTitleProforma"},
-    {"CaptionReceipt", "ReportTitleReceipt"},
-    {"CaptionInternal", "ReportTitleInternal"},
-    {"CaptionMargin", "ReportTitleMargin"},
-    {"CaptionDaily", "ReportTitleDaily"},
+constexpr TKindTexts kAllKindsTexts = {"Caption", "ReportTitle"};
+constexpr TKindTexts KindTextsOf(int listed) {
+    const std::optional<TDocumentKind> kind =
+        listed > 0 ? DocumentKindOf(static_cast<uint32_t>(listed)) : std::nullopt;
+    if (!kind)
+        return kAllKindsTexts;
+    switch (*kind) {
+        case kDocVat:
+            return {"CaptionVAT", "ReportTitleVAT"};
+        case kDocVatMp:
+            return {"CaptionVATMP", "ReportTitleVATMP"};
+        case kDocVatRR:
+            return {"CaptionVATRR", "ReportTitleVATRR"};
+        case kDocCorrectionNote:
+            return {"CaptionNote", "ReportTitleNote"};
+        case kDocCorrectionInvoice:
+            return {"CaptionCrt", "ReportTitleCrt"};
+        case kDocProForma:
+            return {"CaptionProforma", "ReportTitleProforma"};
+        case kDocReceipt:
+            return {"CaptionReceipt", "ReportTitleReceipt"};
+        case kDocInternal:
+            return {"CaptionInternal", "ReportTitleInternal"};
+        case kDocMargin:
+            return {"CaptionMargin", "ReportTitleMargin"};
+        case kDocDailyReport:
+            return {"CaptionDaily", "ReportTitleDaily"};
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            break;  // not in this register
+    }
+    return kAllKindsTexts;
+}
+
+// The entry of the kind in the "new document" menu: its place (-1: not
+// offered), action name, default text and whether a separator comes first.
+struct TNewEntry {
+    int Place;
+    const char* Name;
+    const char* Text;
+    bool SeparatorBefore;
 };
+TNewEntry NewEntryOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return {0, "ANewVAT", "Faktura VAT", false};
+        case kDocVatMp:
+            return {1, "ANewVATMP", "Faktura VAT MP", false};
+        case kDocVatRR:
+            return {2, "ANewVATRR", "Faktura VAT RR", false};
+        case kDocMargin:
+            return {3, "ANewMargin", "Faktura VAT marża", false};
+        case kDocReceipt:
+            return {4, "ANewReceipt", "Rachunek", false};
+        case kDocCorrectionInvoice:
+            return {5, "ANewCrt", "Faktura korygująca", true};
+        case kDocCorrectionNote:
+            return {6, "ANewNote", "Nota korygująca", false};
+        case kDocDailyReport:
+            return {7, "ANewDaily", "Zestawienie dzienne", true};
+        case kDocInternal:
+            return {8, "ANewInternal", "Faktura wewnętrzna", false};
+        case kDocProForma:
+            return {9, "ANewProForma", "Faktura pro forma", true};
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            break;  // made from the payment documents' list
+    }
+    return {-1, "", "", false};
+}
 
 }  // namespace
 
@@ -137,17 +199,6 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
                                                          {"ASaveDoc", "Ustawienia..."}};
     for (const auto& [name, text] : batch)
         BatchActions.push_back(NewListAction(ActionList, name, text));
-    const std::tuple<const char*, const char*, int, bool> news[] = {
-        {"ANewVAT", "Faktura VAT", 1, false},
-        {"ANewVATMP", "Faktura VAT MP", 2, false},
-        {"ANewVATRR", "Faktura VAT RR", 3, false},
-        {"ANewMargin", "Faktura VAT marża", 9, false},
-        {"ANewReceipt", "Rachunek", 7, false},
-        {"ANewCrt", "Faktura korygująca", 5, true},
-        {"ANewNote", "Nota korygująca", 4, false},
-        {"ANewDaily", "Zestawienie dzienne", 10, true},
-        {"ANewInternal", "Faktura wewnętrzna", 8, false},
-        {"ANewProForma", "Faktura pro forma", 6, true}};
     BuildListMenus(this,
                    {{AOpen, AClone, ACloneWithSlips, ACorrect, ANullify, ADuplicate},
                     {AMakeFullyPaid, APaymentColumns},
@@ -162,9 +213,12 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
                          {BatchActions[4], BatchActions[5], BatchActions[6]}, BatchActions[7]);
     PopupMenu->addSeparator();
     PopupMenu->addAction(ARefresh);
-    for (const auto& [name, text, kind, separator] : news) {
-        QAction* action = NewListAction(ActionList, name, text);
-        if (separator)
+    for (const TDocumentKind documentKind :
+         KindsInPlaceOrder([](TDocumentKind kind) { return NewEntryOf(kind).Place; })) {
+        const TNewEntry entry = NewEntryOf(documentKind);
+        const int kind = static_cast<int>(StoredKind(documentKind));
+        QAction* action = NewListAction(ActionList, entry.Name, entry.Text);
+        if (entry.SeparatorBefore)
             PopupNew->addSeparator();
         PopupNew->addAction(action);
         NewActions.push_back({action, kind});
@@ -367,7 +421,7 @@ void TInvoicesListWnd::UpdateCaption() {
     // The documents of the kind shown (of every kind for "all").
     StoredCount = RequestSaleDocumentCount(kind);
     const std::string text = GLS_LngStr(
-        kInvoicesListSection, kKindTexts[kind >= 0 && kind <= 10 ? kind : 0].Caption,
+        kInvoicesListSection, KindTextsOf(kind).Caption,
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
         2);
     SetCaption(QString::fromStdString(text));
@@ -385,7 +439,7 @@ void TInvoicesListWnd::PrepareReportWnd(TListReportDialog& dialog) {
     TObjectListBaseWnd::PrepareReportWnd(dialog);
     FReportWnd = dynamic_cast<QWidget*>(&dialog);
     const int kind = GetKind();
-    dialog.SetReportTitle(Text(kKindTexts[kind >= 0 && kind <= 10 ? kind : 0].ReportTitle));
+    dialog.SetReportTitle(Text(KindTextsOf(kind).ReportTitle));
 }
 
 // --- Opening and creating documents ---
@@ -568,7 +622,10 @@ void TInvoicesListWnd::UpdateActionStates() {
 }
 
 void TInvoicesListWnd::BMenuClick() {
-    static int clicks = 0;
+    struct TPart {
+        int clicks = 0;
+    };
+    int& clicks = ApplicationContext().Part<TPart>().clicks;
     if (++clicks == 2 && ShowContextMenusHint())
         return;
     PopupMenuAt(BMenu, PopupMenu);

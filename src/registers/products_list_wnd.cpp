@@ -10,7 +10,9 @@
 #include "lists/list_value_filter_wnd.h"
 #include "lists/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
+#include "model/document_kind.h"
 #include "model/product.h"
+#include "platform/context/application_context.h"
 #include "shell/services/sale_documents.h"
 #include "shell/window_registry.h"
 
@@ -24,6 +26,35 @@ constexpr uint32_t kNetPriceField = 466;
 constexpr uint32_t kGrossPriceField = 467;
 constexpr uint32_t kTaxRateField = 468;
 
+// Where the issue menu offers a sale document of the kind with the product;
+// corrections and payment documents take no product from here.
+TDictionaryListWnd::TIssuePlace ProductIssuePlaceOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return {0, false};
+        case kDocVatMp:
+            return {1, false};
+        case kDocVatRR:
+            return {2, false};
+        case kDocMargin:
+            return {3, false};
+        case kDocReceipt:
+            return {4, false};
+        case kDocInternal:
+            return {5, true};
+        case kDocProForma:
+            return {6, false};
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocDailyReport:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return {-1, false};
+    }
+    return {-1, false};
+}
+
 }  // namespace
 
 TProductsListWnd::TProductsListWnd(QWidget* parent)
@@ -34,13 +65,7 @@ TProductsListWnd::TProductsListWnd(QWidget* parent)
     UnitTypeFilter = AddFilter<TListMultifilterFrame>("UnitTypeFilter", 160);
     TaxRateFilter = AddFilter<TListMultifilterFrame>("TaxRateFilter", 160);
 
-    AddDocumentAction("ANewVAT", 1);
-    AddDocumentAction("ANewVATMP", 2);
-    AddDocumentAction("ANewVATRR", 3);
-    AddDocumentAction("ANewMargin", 9);
-    AddDocumentAction("ANewReceipt", 7);
-    AddDocumentAction("ANewInternal", 8, true);
-    AddDocumentAction("ANewProForma", 6);
+    AddDocumentActions(ProductIssuePlaceOf);
 
     if (IsWindowRegistered("TProductWnd"))
         EditWnd = GetWindowAs<TProductWnd>("TProductWnd");
@@ -65,7 +90,10 @@ TProductsListWnd::TProductsListWnd(QWidget* parent)
 }
 
 int& TProductsListWnd::MenuClicks() const {
-    static int clicks = 0;
+    struct TPart {
+        int clicks = 0;
+    };
+    int& clicks = ApplicationContext().Part<TPart>().clicks;
     return clicks;
 }
 

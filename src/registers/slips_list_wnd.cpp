@@ -10,9 +10,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "database/payment_queries.h"
 #include "editors/option_frames.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
@@ -30,7 +32,8 @@
 #include "lists/obj_list_side_panel_frame.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
-#include "model/sale_document.h"
+#include "model/document_kind.h"
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/document_list_fields.h"
@@ -53,26 +56,48 @@ constexpr uint32_t kSlipTitleField = 785;
 constexpr uint32_t kSlipCurrencyField = 786;
 constexpr uint32_t kSlipCustomerField = 787;
 
-// Query and object type of a combo kind.
+// What the list does for a kind of payment document: its query, object
+// type and caption key when the list shows that kind alone, and its
+// new-document action. Every other value (0: all payment documents) has
+// the query of them all and no action.
 struct TKindQuery {
-    int Kind;
     int32_t QueryId;
     int32_t ObjectType;
     const char* Caption;
+    QAction* TSlipsListWnd::*NewAction;
 };
-constexpr TKindQuery kKindQueries[] = {
-    {0, 47, 0, "Caption"},
-    {11, 44, ObjectType::kPaymentReceipt, "CaptionKP"},
-    {12, 45, ObjectType::kPaymentReceipt, "CaptionKW"},
-    {13, 46, ObjectType::kRemittanceForm, "CaptionRemittance"},
-};
-
-const TKindQuery& QueryOfKind(int kind) {
-    for (const TKindQuery& entry : kKindQueries) {
-        if (entry.Kind == kind)
-            return entry;
+constexpr TKindQuery kAllSlipsQuery = {Dbstorage::QueryKind::kPaymentDocuments, 0, "Caption",
+                                       nullptr};
+TKindQuery KindQueryOf(TDocumentKind kind) {
+    const auto type = static_cast<int32_t>(DocumentKindToTypeId(kind));
+    switch (kind) {
+        case kDocKP:
+            return {Dbstorage::QueryKind::kIncomingVouchers, type, "CaptionKP",
+                    &TSlipsListWnd::ANewKP};
+        case kDocKW:
+            return {Dbstorage::QueryKind::kOutgoingVouchers, type, "CaptionKW",
+                    &TSlipsListWnd::ANewKW};
+        case kDocRemittance:
+            return {Dbstorage::QueryKind::kRemittanceForms, type, "CaptionRemittance",
+                    &TSlipsListWnd::ANewRemittance};
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+            break;  // not in this list
     }
-    return kKindQueries[0];
+    return kAllSlipsQuery;
+}
+TKindQuery QueryOfKind(int listed) {
+    const std::optional<TDocumentKind> kind =
+        listed > 0 ? DocumentKindOf(static_cast<uint32_t>(listed)) : std::nullopt;
+    return kind ? KindQueryOf(*kind) : kAllSlipsQuery;
 }
 
 // Width shares of the nine shown columns (number, issue date, recipient,
@@ -138,9 +163,7 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     PopupMenu->addSeparator();
     PopupMenu->addAction(ARefresh);
     PopupNew->addActions({ANewKP, ANewKW, ANewRemittance});
-    const std::pair<QAction*, TDocumentKind> news[] = {
-        {ANewKP, kDocKP}, {ANewKW, kDocKW}, {ANewRemittance, kDocRemittance}};
-    for (const auto& [action, kind] : news)
+    for (const auto& [action, kind] : NewDocumentActions())
         connect(action, &QAction::triggered, this, [this, kind = kind] {
             Guarded([&] { NewDocumentOfKind(static_cast<int>(StoredKind(kind))); });
         });
@@ -219,7 +242,7 @@ void TSlipsListWnd::ApplyViewMode() {
 }
 
 void TSlipsListWnd::ApplyKindLayout() {
-    const TKindQuery& kind = QueryOfKind(GetKind());
+    const TKindQuery kind = QueryOfKind(GetKind());
     SelectResultFrame->HiddenColumns = {kObjectTypeField, kDocumentKindField, kParentDocumentField,
                                         kPaymentDocumentIdField, kSlipCustomerField};
     SelectResultFrame->SetWidthRatios(kShares);
@@ -392,14 +415,24 @@ void TSlipsListWnd::UpdateActionStates() {
     APrintDocs->setEnabled(SelectResultFrame->GetRowCount() > 0);
     AAdvancedPrintDocs->setEnabled(true);
     // A kind whose editor is not registered cannot be created here.
-    const std::pair<QAction*, TDocumentKind> news[] = {
-        {ANewKP, kDocKP}, {ANewKW, kDocKW}, {ANewRemittance, kDocRemittance}};
-    for (const auto& [action, kind] : news)
+    for (const auto& [action, kind] : NewDocumentActions())
         action->setEnabled(IsDocumentEditorRegistered(kind));
 }
 
+std::vector<std::pair<QAction*, TDocumentKind>> TSlipsListWnd::NewDocumentActions() const {
+    std::vector<std::pair<QAction*, TDocumentKind>> actions;
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        if (QAction* TSlipsListWnd::*action = KindQueryOf(kind).NewAction)
+            actions.emplace_back(this->*action, kind);
+    }
+    return actions;
+}
+
 void TSlipsListWnd::BMenuClick() {
-    static int clicks = 0;
+    struct TPart {
+        int clicks = 0;
+    };
+    int& clicks = ApplicationContext().Part<TPart>().clicks;
     if (++clicks == 2 && ShowContextMenusHint())
         return;
     PopupMenuAt(BMenu, PopupMenu);

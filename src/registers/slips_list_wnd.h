@@ -21,9 +21,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lists/object_list_base_wnd_ex.h"
+#include "model/document_kind.h"
 #include "registers/document_list_parts.h"
 
 class TBasicDataObject;
@@ -115,6 +117,9 @@ class TSlipsListWnd : public TObjectListBaseWndEx, public TDocumentListMembers {
 
     // The combo kind (0 all, 11, 12, 13).
     int GetKind() const;
+    // The new-document action of each kind this list makes (ANewKP, ...),
+    // with its kind.
+    std::vector<std::pair<QAction*, TDocumentKind>> NewDocumentActions() const;
 
     // --- Components (the frame's and the menus: TDocumentListMembers) ---
     TPaymentDocumentTypeFrame* DocumentTypeFrame = nullptr;

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "framework/core/my_application.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/message_boxes.h"
 
@@ -19,11 +20,17 @@ constexpr std::array<const char*, 6> kFileNames = {
     "zm-calc-tax-interest", "zm-calc-depreciation", "zm-number-verifier",
 };
 
-std::array<int64_t, 7> gProcessIds{};
+// The run's value: a part of the application context.
+std::array<int64_t, 7>& ProcessIds() {
+    struct TPart {
+        std::array<int64_t, 7> value{};
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 size_t IndexOf(EnumCalcVerifType kind) {
     const auto index = static_cast<size_t>(kind);
-    return index < gProcessIds.size() ? index : 0;
+    return index < ProcessIds().size() ? index : 0;
 }
 
 bool IsExecutableFile(const QString& path) {
@@ -84,14 +91,14 @@ bool IsCalcAvailable(EnumCalcVerifType kind) {
 }
 
 bool IsCalcRunning(EnumCalcVerifType kind) {
-    const int64_t pid = gProcessIds[IndexOf(kind)];
+    const int64_t pid = ProcessIds()[IndexOf(kind)];
     if (pid <= 0) {
         return false;
     }
     if (LeadingArguments(pid).contains(QString::fromStdString(CalcPath(kind)))) {
         return true;
     }
-    gProcessIds[IndexOf(kind)] = 0;
+    ProcessIds()[IndexOf(kind)] = 0;
     return false;
 }
 
@@ -118,6 +125,6 @@ bool RunCalc(EnumCalcVerifType kind) {
         ErrorMsg(GLS_LngStrW("CALCULATORS", "ErrorCannotRun", path.toStdU16String()));
         return false;
     }
-    gProcessIds[IndexOf(kind)] = pid;
+    ProcessIds()[IndexOf(kind)] = pid;
     return true;
 }

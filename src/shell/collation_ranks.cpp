@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/context/application_context.h"
 #include "shell/interface_locale.h"
 
 namespace {
@@ -97,8 +98,13 @@ TCollationRanks::TCollationRanks(const QCollator& collator) {
 }
 
 const TCollationRanks& TCollationRanks::Current() {
-    static uint64_t generation = 0;
-    static std::optional<TCollationRanks> ranks;
+    struct TPart {
+        uint64_t generation = 0;
+        std::optional<TCollationRanks> ranks{};
+    };
+    TPart& part = ApplicationContext().Part<TPart>();
+    uint64_t& generation = part.generation;
+    std::optional<TCollationRanks>& ranks = part.ranks;
     if (!ranks || generation != InterfaceCollatorGeneration()) {
         ranks.emplace(InterfaceCollator());
         generation = InterfaceCollatorGeneration();

@@ -1,6 +1,8 @@
 #include "shell/error_reasons.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "framework/core/file_system.h"
 #include "platform/translation/file_reasons.h"
@@ -28,7 +30,33 @@ const char* FileReasonKey(int error) {
     }
 }
 
+// The same for a failure in the folder of the file (the new file of a
+// replacement could not be made there).
+const char* FolderReasonKey(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "FileReasonFolderAccess";
+        case ENOENT:
+        case ENOTDIR:
+            return "FileReasonFolderMissing";
+        default:
+            return FileReasonKey(error);
+    }
+}
+
 }  // namespace
+
+std::string FileErrorSentence(const std::string& path, int error) {
+    // A file missing because its folder is: the folder is what to look for.
+    if (error == ENOENT || error == ENOTDIR) {
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        std::error_code ignored;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ignored))
+            return GLS_LngStr("ERRORS", "FileReasonFolderMissing", path);
+    }
+    return GLS_LngStr("ERRORS", FileReasonKey(error), path);
+}
 
 std::string RegularFileProblem(const std::string& path) {
     int error = 0;
@@ -47,10 +75,19 @@ std::string ReasonOfError(const std::exception& error) {
     const auto* fileError = dynamic_cast<const EFileError*>(&error);
     if (fileError == nullptr)
         return own;
-    const std::string sentence =
-        fileError->PathKind() != files::TPathKind::Regular
-            ? translation::NotRegularFileText(fileError->Path(), fileError->PathKind())
-            : GLS_LngStr("ERRORS", FileReasonKey(fileError->Error()), fileError->Path());
+    std::string sentence;
+    if (fileError->PathKind() != files::TPathKind::Regular)
+        sentence = translation::NotRegularFileText(fileError->Path(), fileError->PathKind());
+    else if (fileError->MaxBytes() != 0)
+        sentence = translation::TooLargeFileText(fileError->Path(), fileError->MaxBytes());
+    else if (fileError->Protection() == files::TWriteProtection::ReadOnly)
+        sentence = GLS_LngStr("ERRORS", "FileReasonReadOnlyFile", fileError->Path());
+    else if (fileError->Protection() == files::TWriteProtection::OtherUser)
+        sentence = GLS_LngStr("ERRORS", "FileReasonOtherUsersFile", fileError->Path());
+    else if (fileError->InFolder())
+        sentence = GLS_LngStr("ERRORS", FolderReasonKey(fileError->Error()), fileError->Path());
+    else
+        sentence = FileErrorSentence(fileError->Path(), fileError->Error());
     if (sentence.empty())
         return own;
     return sentence + " " + GLS_LngStr("ERRORS", "TechnicalDetails", own);

@@ -13,6 +13,11 @@
 // UTF-8; never empty ("?" for an exception without a text).
 std::string ReasonOfError(const std::exception& error);
 
+// What happened to the file at `path`, told by the system's error number
+// `error` in the interface's language ("No space left on the disk for the
+// file ..."), without the system's own text. UTF-8.
+std::string FileErrorSentence(const std::string& path, int error);
+
 // Empty when `path` names a regular file; else what the user is told (the
 // missing file as FileReasonMissing, anything else
 // translation::NotRegularFileText).

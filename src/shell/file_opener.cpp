@@ -6,13 +6,17 @@
 #include <QUrl>
 #include <utility>
 
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/message_boxes.h"
 
 namespace {
 
 TFileOpener& Opener() {
-    static TFileOpener opener;
+    struct TPart {
+        TFileOpener opener{};
+    };
+    TFileOpener& opener = ApplicationContext().Part<TPart>().opener;
     return opener;
 }
 

@@ -42,12 +42,14 @@ std::vector<QWidget*> TabStopsOf(QWidget* area) {
             candidates.push_back(widget);
     }
     // A frame that holds controls of its own only hands the focus on to one
-    // of them: it is no stop of its own.
+    // of them: it is no stop of its own. Parts it keeps hidden (a tab bar's
+    // scroll arrows while every tab fits) do not count.
     std::vector<QWidget*> stops;
     for (QWidget* candidate : candidates) {
         bool holdsStops = false;
         for (QWidget* other : candidates)
-            if (other != candidate && candidate->isAncestorOf(other)) {
+            if (other != candidate && candidate->isAncestorOf(other) &&
+                other->isVisibleTo(candidate)) {
                 holdsStops = true;
                 break;
             }

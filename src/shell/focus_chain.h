@@ -14,8 +14,8 @@ class QWidget;
 
 // The controls inside `area` (itself included) that Tab stops at, in the
 // order the window's focus chain holds them: those that take the focus by
-// Tab, pass it to no proxy and hold no such control of their own. Hidden and
-// disabled ones are listed too.
+// Tab, pass it to no proxy and hold no such control of their own that they
+// do not keep hidden. Hidden and disabled ones are listed too.
 std::vector<QWidget*> TabStopsOf(QWidget* area);
 
 // Records the areas, in reading order, as the Tab order of their window

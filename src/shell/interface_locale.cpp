@@ -6,13 +6,17 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/cell_compare.h"
 #include "framework/core/text_utils.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/shells.h"
 
 namespace {
 
 TInterfaceConventions& Current() {
-    static TInterfaceConventions conventions;
+    struct TPart {
+        TInterfaceConventions conventions{};
+    };
+    TInterfaceConventions& conventions = ApplicationContext().Part<TPart>().conventions;
     return conventions;
 }
 
@@ -32,12 +36,18 @@ QCollator CollatorOf(const QLocale& locale) {
 }
 
 uint64_t& CollatorGeneration() {
-    static uint64_t generation = 1;
+    struct TPart {
+        uint64_t generation = 1;
+    };
+    uint64_t& generation = ApplicationContext().Part<TPart>().generation;
     return generation;
 }
 
 QCollator& CurrentCollator() {
-    static QCollator collator = CollatorOf(Current().Locale);
+    struct TPart {
+        QCollator collator = CollatorOf(Current().Locale);
+    };
+    QCollator& collator = ApplicationContext().Part<TPart>().collator;
     return collator;
 }
 

@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
+#include <QTableView>
 
 namespace {
 
@@ -70,15 +72,72 @@ class TKeyboardFocusAids : public QObject {
                     window->setAttribute(Qt::WA_KeyboardFocusChange);
             }
         } else if (event->type() == QEvent::KeyPress && !FRedelivering) {
+            auto* key = static_cast<QKeyEvent*>(event);
             auto* radio = qobject_cast<QRadioButton*>(watched);
-            if (radio != nullptr && !radio->isChecked() && radio->hasFocus() &&
-                IsArrow(*static_cast<QKeyEvent*>(event)))
+            if (radio != nullptr && !radio->isChecked() && radio->hasFocus() && IsArrow(*key))
                 return MoveCheckWithFocus(radio, event);
+            const bool next =
+                key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+            if (IsTab(*key))
+                if (QTableView* table = TableLeftByTab(watched, next))
+                    return LeaveTable(table, key);
         }
         return false;
     }
 
   private:
+    // A table that moves between its cells by Tab goes round them for ever:
+    // at its last cell Tab (at its first Shift+Tab) leaves it instead, also
+    // from the cell being edited. The table of `watched` (the table or its
+    // cell editor) when this Tab leaves it; null otherwise.
+    static QTableView* TableLeftByTab(QObject* watched, bool next) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QTableView* table = qobject_cast<QTableView*>(widget);
+        if (table == nullptr && widget != nullptr && widget->parentWidget() != nullptr)
+            table = qobject_cast<QTableView*>(widget->parentWidget()->parentWidget());
+        if (table == nullptr || !table->tabKeyNavigation() || table->model() == nullptr ||
+            (widget != table && widget->parentWidget() != table->viewport()))
+            return nullptr;
+        const QModelIndex current = table->currentIndex();
+        if (!current.isValid())
+            return nullptr;
+        const QHeaderView* rows = table->verticalHeader();
+        const QHeaderView* columns = table->horizontalHeader();
+        const int row = rows->visualIndex(current.row());
+        const int column = columns->visualIndex(current.column());
+        // Another shown cell beyond this one in the direction of the Tab.
+        const auto shownBeyond = [next](const QHeaderView* header, int from) {
+            for (int at = next ? from + 1 : from - 1; at >= 0 && at < header->count();
+                 at = next ? at + 1 : at - 1)
+                if (!header->isSectionHidden(header->logicalIndex(at)))
+                    return true;
+            return false;
+        };
+        if (shownBeyond(rows, row) || shownBeyond(columns, column))
+            return nullptr;
+        return table;
+    }
+
+    bool LeaveTable(QTableView* table, QKeyEvent* key) {
+        // A cell being edited keeps what was typed: the editor closes as
+        // when the focus leaves it.
+        if (!table->hasFocus())
+            table->setFocus(Qt::TabFocusReason);
+        table->setTabKeyNavigation(false);
+        FRedelivering = true;
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(table, &again);
+        FRedelivering = false;
+        table->setTabKeyNavigation(true);
+        return true;
+    }
+
+    static bool IsTab(const QKeyEvent& key) {
+        return (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) &&
+               (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ==
+                   Qt::NoModifier;
+    }
+
     // The toolkit moves the check with the focus only from a checked button:
     // from an unchecked one the button the focus goes to is checked here.
     bool MoveCheckWithFocus(QRadioButton* radio, QEvent* event) {

@@ -12,7 +12,9 @@
 // - the other controls show the style's own focus marks at all times.
 // The radio buttons that exclude each other are one Tab stop (the checked
 // one); an arrow key moves the check with the focus, also from a button of
-// the group that holds the focus unchecked.
+// the group that holds the focus unchecked. A table that moves between its
+// cells by Tab lets go at its ends: Tab at its last cell and Shift+Tab at
+// its first move on to the next control, as from any other.
 //
 // GUI thread only.
 

@@ -19,10 +19,13 @@
 
 #include "database/csv_exchange_catalogue.h"
 #include "framework/core/my_application.h"
+#include "model/document_kind.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/calculators.h"
 #include "shell/close_windows.h"
+#include "shell/error_reasons.h"
 #include "shell/gui_application.h"
 #include "shell/info/help_wnd.h"
 #include "shell/info/hints.h"
@@ -41,33 +44,50 @@
 namespace {
 
 QPointer<TFV192VRK12>& MainWindowPointer() {
-    static QPointer<TFV192VRK12> window;
+    struct TPart {
+        QPointer<TFV192VRK12> window{};
+    };
+    QPointer<TFV192VRK12>& window = ApplicationContext().Part<TPart>().window;
     return window;
 }
 
-// The commands that open a sale document of a kind, by kind.
-struct TSaleCommand {
-    const char* newName;
-    const char* duplicateName;
-    int kind;
+// The main window's commands of a kind: the new-document command and the
+// duplicate command (null for the payment documents, which have none).
+struct TKindCommands {
+    const char* New;
+    const char* Duplicate;
 };
-constexpr TSaleCommand kSaleCommands[] = {
-    {"ANewVAT", "ADuplicateVAT", 1},         {"ANewVATMP", "ADuplicateVATMP", 2},
-    {"ANewVATRR", "ADuplicateVATRR", 3},     {"ANewNote", "ADuplicateNote", 4},
-    {"ANewCrt", "ADuplicateCrt", 5},         {"ANewProForma", "ADuplicateProForma", 6},
-    {"ANewReceipt", "ADuplicateReceipt", 7}, {"ANewInternal", "ADuplicateInternal", 8},
-    {"ANewMargin", "ADuplicateMargin", 9},   {"ANewDaily", "ADuplicateDaily", 10},
-};
-struct TNamedKind {
-    const char* name;
-    int kind;
-};
-constexpr TNamedKind kPaymentCommands[] = {
-    {"ANewKP", 11}, {"ANewKW", 12}, {"ANewRemittanceForm", 13}};
-// The kinds whose command can carry Ctrl+F.
-constexpr TNamedKind kShortcutCommands[] = {{"ANewVAT", 1},    {"ANewVATMP", 2},
-                                            {"ANewVATRR", 3},  {"ANewReceipt", 7},
-                                            {"ANewMargin", 9}, {"ANewDaily", 10}};
+constexpr TKindCommands CommandsOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return {"ANewVAT", "ADuplicateVAT"};
+        case kDocVatMp:
+            return {"ANewVATMP", "ADuplicateVATMP"};
+        case kDocVatRR:
+            return {"ANewVATRR", "ADuplicateVATRR"};
+        case kDocCorrectionNote:
+            return {"ANewNote", "ADuplicateNote"};
+        case kDocCorrectionInvoice:
+            return {"ANewCrt", "ADuplicateCrt"};
+        case kDocProForma:
+            return {"ANewProForma", "ADuplicateProForma"};
+        case kDocReceipt:
+            return {"ANewReceipt", "ADuplicateReceipt"};
+        case kDocInternal:
+            return {"ANewInternal", "ADuplicateInternal"};
+        case kDocMargin:
+            return {"ANewMargin", "ADuplicateMargin"};
+        case kDocDailyReport:
+            return {"ANewDaily", "ADuplicateDaily"};
+        case kDocKP:
+            return {"ANewKP", nullptr};
+        case kDocKW:
+            return {"ANewKW", nullptr};
+        case kDocRemittance:
+            return {"ANewRemittanceForm", nullptr};
+    }
+    return {nullptr, nullptr};
+}
 // The list windows the commands open through the window manager.
 struct TListCommand {
     const char* action;
@@ -264,17 +284,18 @@ void TFV192VRK12::NewDocumentButtonClicked(QToolButton* button) {
 }
 
 void TFV192VRK12::ConnectCommands() {
-    for (const TSaleCommand& command : kSaleCommands) {
-        const int kind = command.kind;
-        connect(Action(command.newName), &QAction::triggered, this,
+    for (const TDocumentKind documentKind : kAllDocumentKinds) {
+        const TKindCommands commands = CommandsOf(documentKind);
+        const int kind = static_cast<int>(StoredKind(documentKind));
+        if (IsPaymentDocKind(documentKind)) {
+            connect(Action(commands.New), &QAction::triggered, this,
+                    [this, kind] { DoNewPaymentDocument(kind); });
+            continue;
+        }
+        connect(Action(commands.New), &QAction::triggered, this,
                 [this, kind] { DoNewSaleDocument(kind, false); });
-        connect(Action(command.duplicateName), &QAction::triggered, this,
+        connect(Action(commands.Duplicate), &QAction::triggered, this,
                 [this, kind] { DoNewSaleDocument(kind, true); });
-    }
-    for (const TNamedKind& command : kPaymentCommands) {
-        const int kind = command.kind;
-        connect(Action(command.name), &QAction::triggered, this,
-                [this, kind] { DoNewPaymentDocument(kind); });
     }
     for (const TListCommand& command : kListCommands) {
         const std::string className = command.className;
@@ -360,15 +381,12 @@ void TFV192VRK12::ConnectCommands() {
 }
 
 void TFV192VRK12::EnableRegisteredCommands() {
-    for (const TSaleCommand& command : kSaleCommands) {
-        Action(command.newName)
-            ->setEnabled(IsDocumentEditorRegistered(static_cast<TDocumentKind>(command.kind)));
-        Action(command.duplicateName)
-            ->setEnabled(IsDocumentEditorRegistered(static_cast<TDocumentKind>(command.kind)));
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        const TKindCommands commands = CommandsOf(kind);
+        Action(commands.New)->setEnabled(IsDocumentEditorRegistered(kind));
+        if (commands.Duplicate != nullptr)
+            Action(commands.Duplicate)->setEnabled(IsDocumentEditorRegistered(kind));
     }
-    for (const TNamedKind& command : kPaymentCommands)
-        Action(command.name)
-            ->setEnabled(IsDocumentEditorRegistered(static_cast<TDocumentKind>(command.kind)));
     for (const TListCommand& command : kListCommands)
         Action(command.action)->setEnabled(IsWindowRegistered(command.className));
     Action("ASalesRegister")
@@ -395,7 +413,7 @@ void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {
             return NewSaleDocument(madeKind, duplicate, nullptr, nullptr, this);
         });
     } catch (const std::exception& e) {
-        translation::ShowMessageBox(QString::fromUtf8(e.what()).toStdU16String(),
+        translation::ShowMessageBox(QString::fromStdString(ReasonOfError(e)).toStdU16String(),
                                     translation::kMbError);
     }
 }
@@ -408,16 +426,19 @@ void TFV192VRK12::DoNewPaymentDocument(int kind) {
             return NewPaymentDocument(madeKind, nullptr, this);
         });
     } catch (const std::exception& e) {
-        translation::ShowMessageBox(QString::fromUtf8(e.what()).toStdU16String(),
+        translation::ShowMessageBox(QString::fromStdString(ReasonOfError(e)).toStdU16String(),
                                     translation::kMbError);
     }
 }
 
 void TFV192VRK12::UpdateNewDocumentShortCut() {
-    for (const TNamedKind& command : kShortcutCommands) {
-        QAction* action = Action(command.name);
-        action->setShortcut(command.kind == Settings().Type ? QKeySequence("Ctrl+F")
-                                                            : QKeySequence());
+    // Only the kinds the settings offer as the default carry it.
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        if (DefaultSaleKindPlace(kind) < 0)
+            continue;
+        const bool isDefault = static_cast<int>(StoredKind(kind)) == Settings().Type;
+        Action(CommandsOf(kind).New)
+            ->setShortcut(isDefault ? QKeySequence("Ctrl+F") : QKeySequence());
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/core/my_application.h"
 #include "framework/core/wait_cursor.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/message_box.h"
 
 namespace {
@@ -116,7 +117,12 @@ class TQtMessageBoxes : public translation::TMessageBoxes {
 
 // The wait cursor of the core code as an override cursor of Qt; the hook
 // pushes at most one override of its own.
-bool gWaitPushed = false;
+bool& WaitPushed() {
+    struct TPart {
+        bool value = false;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 int CurrentCursor() {
     const QCursor* cursor = QApplication::overrideCursor();
@@ -125,15 +131,15 @@ int CurrentCursor() {
 
 void ShowCursor(int cursor) {
     if (cursor == kWaitCursor) {
-        if (gWaitPushed) {
+        if (WaitPushed()) {
             QApplication::changeOverrideCursor(Qt::WaitCursor);
         } else {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            gWaitPushed = true;
+            WaitPushed() = true;
         }
-    } else if (gWaitPushed) {
+    } else if (WaitPushed()) {
         QApplication::restoreOverrideCursor();
-        gWaitPushed = false;
+        WaitPushed() = false;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "framework/objects/object_factory.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
+#include "shell/error_reasons.h"
 #include "shell/file_opener.h"
 #include "shell/message_boxes.h"
 #include "shell/progress_wnd.h"
@@ -376,7 +377,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                 output->SignPDF(params);
             } catch (const std::exception& e) {
                 WipeSecret(params.CertificatePassword);
-                ErrorMsg(QString::fromUtf8(e.what()));
+                ErrorMsg(QString::fromStdString(ReasonOfError(e)));
                 if (email)
                     continue;
                 return;
@@ -388,7 +389,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                 try {
                     pdf.ReplaceChosenByStaged();
                 } catch (const std::exception& e) {
-                    ErrorMsg(QString::fromUtf8(e.what()));
+                    ErrorMsg(QString::fromStdString(ReasonOfError(e)));
                     if (email)
                         continue;
                     return;
@@ -432,7 +433,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                     account.Login = sender->Login;
                     account.Host = sender->Host;
                 } catch (const std::exception& e) {
-                    ErrorMsg(QString::fromUtf8(e.what()));
+                    ErrorMsg(QString::fromStdString(ReasonOfError(e)));
                     cancelled = true;
                 }
             }
@@ -497,11 +498,19 @@ void TObjectBaseWnd::SaveByKey() {
         previous->setFocus(Qt::ShortcutFocusReason);
 }
 
+QAbstractButton* TObjectBaseWnd::SaveButton() const {
+    return FSaveButton;
+}
+
 bool TObjectBaseWnd::event(QEvent* event) {
     if (event->type() == QEvent::Show && FSaveButton != nullptr)
         FSaveButton->setToolTip(
             QString::fromStdU16String(GLS_LngStrW(kObjectBaseSection, "SaveKeysHint")));
-    return QDialog::event(event);
+    const bool handled = QDialog::event(event);
+    // After the window's own showing: what its controls hold as it comes.
+    if (event->type() == QEvent::Show)
+        ShownValues.Remember(this);
+    return handled;
 }
 
 void TObjectBaseWnd::keyPressEvent(QKeyEvent* event) {

@@ -31,6 +31,7 @@
 #include "framework/objects/basic_data_object.h"
 #include "shell/base_form.h"
 #include "shell/services/document_output.h"
+#include "shell/unsaved_changes.h"
 
 class QAbstractButton;
 class QMenu;
@@ -111,6 +112,13 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
 
     // Runs the window modally as a child of `owner`'s window; the result.
     int ShowModalOver(QWidget* owner);
+
+    // What the window's controls held when it was last shown (each showing
+    // remembers them); a close that would drop changes asks first
+    // (shell/unsaved_changes.h).
+    TShownValues ShownValues;
+    // The button SetSaveButton named; null when none.
+    QAbstractButton* SaveButton() const;
 
   protected:
     // Enter on a focused button presses it, as Space does: a keyboard user

@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "platform/translation/lookup.h"
+#include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
+#include "shell/unsaved_changes.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ bool ShowingErrors(TAction action) {
         action();
         return true;
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
         return false;
     }
 }
@@ -85,6 +87,9 @@ bool TObjectBaseWndEx::SaveObject(bool) {
 }
 
 void TObjectBaseWndEx::done(int result) {
+    // Changes typed are not dropped without a question.
+    if (!MayCloseWithoutSaving(*this, result, ShownValues, SaveButton()))
+        return;
     bool close = false;
     ShowingErrors([&] { close = result == QDialog::Accepted ? Accept() : Discard(); });
     if (close)

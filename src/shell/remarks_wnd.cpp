@@ -37,7 +37,7 @@ TRemarksWnd::TRemarksWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setMinimumSize(360, 220);
 
     connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BCancel, &QPushButton::clicked, this, &TRemarksWnd::reject);
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TRemarksWnd::SetText(const QString& text) {
@@ -64,13 +64,17 @@ void TRemarksWnd::LoadPhrases() {
     DictFrame->LoadPhrases();
 }
 
-void TRemarksWnd::reject() {
-    DictFrame->RestoreSnapshot();
-    QDialog::reject();
-}
-
 void TRemarksWnd::showEvent(QShowEvent* event) {
     DictFrame->TakeSnapshot();
     DictFrame->MText->setFocus();
     QDialog::showEvent(event);
+    FShown.Remember(this);
+}
+
+void TRemarksWnd::done(int result) {
+    if (!MayCloseWithoutSaving(*this, result, FShown, BOK))
+        return;
+    if (result != QDialog::Accepted)
+        DictFrame->RestoreSnapshot();
+    QDialog::done(result);
 }

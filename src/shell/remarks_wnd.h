@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "shell/base_form.h"
+#include "shell/unsaved_changes.h"
 
 class QLabel;
 class QPushButton;
@@ -29,10 +30,6 @@ class TRemarksWnd : public QDialog, public TBaseForm {
     virtual void SavePhrases();
     virtual void LoadPhrases();
 
-    // Puts the phrases back as they were when the window was shown, then
-    // closes with Cancel.
-    void reject() override;
-
     TDictionaryMemoFrame* DictFrame = nullptr;
     QLabel* LSaved = nullptr;
     QPushButton* BOK = nullptr;
@@ -41,4 +38,11 @@ class TRemarksWnd : public QDialog, public TBaseForm {
   protected:
     // Takes a snapshot of the phrases and focuses the memo.
     void showEvent(QShowEvent* event) override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK. A close that is no OK
+    // puts the phrases back as they were when the window was shown.
+    void done(int result) override;
+
+  private:
+    TShownValues FShown;
 };

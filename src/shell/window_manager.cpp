@@ -1,7 +1,10 @@
 #include "shell/window_manager.h"
+#include "platform/context/application_context.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QKeySequence>
+#include <QList>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -17,13 +20,15 @@
 
 namespace {
 
-TXDI* gInstalled = nullptr;
+// The manager installed (SetXDI), and the context's own that serves while
+// none is; its windows go with the application (see the constructor).
+struct TManagers {
+    TXDI* installed = nullptr;
+    TXDI own;
+};
 
-TXDI& DefaultManager() {
-    // Made once and kept for the whole process; its windows go with the
-    // application (see the constructor).
-    static TXDI* manager = new TXDI;
-    return *manager;
+TManagers& Managers() {
+    return ApplicationContext().Part<TManagers>();
 }
 
 void ShowAndActivate(QWidget* window) {
@@ -114,6 +119,7 @@ void TXDI::ShowForm(const std::string& className, int /*parameter*/) {
         if (FMode == 1 && FMdiArea) {
             QMdiSubWindow* sub = FMdiArea->addSubWindow(window);
             sub->setAttribute(Qt::WA_DeleteOnClose);
+            LeaveCommandKeys(*sub);
             // The sub-window takes the window's own size (the one it was
             // given, else its size hint) plus its frame.
             QSize content =
@@ -155,6 +161,26 @@ void TXDI::ShowForm(const std::string& className, int /*parameter*/) {
         dialog->exec();
     } else {
         ShowAndActivate(window);
+    }
+}
+
+void TXDI::LeaveCommandKeys(QMdiSubWindow& sub) const {
+    QList<QKeySequence> taken;
+    for (const QPointer<QAction>& command : FCommands)
+        if (command != nullptr)
+            taken.append(command->shortcuts());
+    QMenu* menu = sub.systemMenu();
+    if (menu == nullptr)
+        return;
+    for (QAction* own : menu->actions()) {
+        QList<QKeySequence> keys = own->shortcuts();
+        const auto kept =
+            std::remove_if(keys.begin(), keys.end(),
+                           [&taken](const QKeySequence& key) { return taken.contains(key); });
+        if (kept != keys.end()) {
+            keys.erase(kept, keys.end());
+            own->setShortcuts(keys);
+        }
     }
 }
 
@@ -303,11 +329,11 @@ void TXDI::DestroyWindow(QWidget* window) {
 }
 
 TXDI* GetXDI() {
-    return gInstalled != nullptr ? gInstalled : &DefaultManager();
+    return Managers().installed != nullptr ? Managers().installed : &Managers().own;
 }
 
 TXDI* SetXDI(TXDI* manager) {
     TXDI* previous = GetXDI();
-    gInstalled = manager;
+    Managers().installed = manager;
     return previous;
 }

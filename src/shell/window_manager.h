@@ -29,6 +29,7 @@
 #include "shell/managed_list_wnd.h"
 
 // The QPointer members need the complete types in every includer.
+class QMdiSubWindow;
 class QWidget;
 
 class TXDI : public QObject {
@@ -107,6 +108,10 @@ class TXDI : public QObject {
     void Destroy(TFormData& record);
     void DestroyWindow(QWidget* window);
     void FitIntoArea(QWidget* window);
+    // Takes from the sub-window's own menu the keys a command has: its Close
+    // claims Ctrl+W here, as Currencies does, and a key claimed twice reaches
+    // neither. Ctrl+F4 still closes it.
+    void LeaveCommandKeys(QMdiSubWindow& sub) const;
 
     int FMode = 0;
     bool FInitialized = false;

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/context/application_context.h"
 #include "shell/base_form.h"
 #include "shell/gui_application.h"
 #include "shell/window_translation.h"
@@ -16,8 +17,16 @@ struct TEntry {
 };
 
 std::map<std::string, TEntry>& Entries() {
-    static std::map<std::string, TEntry> entries;
-    return entries;
+    // The windows kept go with the registry's context (or with the
+    // application, DestroyKeptWindows, whichever goes first).
+    struct TPart {
+        std::map<std::string, TEntry> entries{};
+        ~TPart() {
+            for (auto& [name, entry] : entries)
+                delete entry.kept.data();
+        }
+    };
+    return ApplicationContext().Part<TPart>().entries;
 }
 
 TEntry& EntryOf(const std::string& className) {

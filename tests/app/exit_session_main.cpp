@@ -183,7 +183,9 @@ bool AnswerStartUp(QWidget* modal) {
 }
 
 // Closes the modal window or popup on top: a question by its Escape answer
-// (the answer that changes nothing), a dialog by Cancel.
+// (the answer that changes nothing), a dialog by Cancel; the question a
+// dialog with changes asks when it is cancelled by Discard changes (its
+// Escape answer goes back to the dialog, which would be cancelled again).
 bool CloseWhatIsOnTop() {
     if (QWidget* popup = QApplication::activePopupWidget()) {
         popup->close();
@@ -202,12 +204,17 @@ bool CloseWhatIsOnTop() {
     Say("  closed " + modal->objectName().toStdString());
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         Say("    " + BoxText(*box));
-        if (QAbstractButton* escape = box->escapeButton())
+        if (QAbstractButton* discard = box->button(QMessageBox::Discard))
+            discard->click();
+        else if (QAbstractButton* escape = box->escapeButton())
             escape->click();
         else
             box->reject();
     } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->reject();
+        // From the event loop: a dialog with changes asks as it closes, and
+        // the question's loop must reach Tick, which a timer does not enter
+        // again while it runs.
+        QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
     } else {
         modal->close();
     }

@@ -384,7 +384,8 @@ TEST_F(CsvFileImportTest, TheTableIsReplacedInStepsThatAStopCarriesToTheEnd) {
 // away part way.
 class TFailingLaterFileSystem : public TFaultyFileSystem {
   public:
-    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path) override {
+    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path,
+                                                  uint64_t maxBytes) override {
         class TFile : public TReadableFile {
           public:
             explicit TFile(std::unique_ptr<TReadableFile> file) : FFile(std::move(file)) {}
@@ -399,7 +400,7 @@ class TFailingLaterFileSystem : public TFaultyFileSystem {
             std::unique_ptr<TReadableFile> FFile;
             int FReads = 0;
         };
-        return std::make_unique<TFile>(RealFileSystem().OpenForReading(path));
+        return std::make_unique<TFile>(RealFileSystem().OpenForReading(path, maxBytes));
     }
 };
 

@@ -40,6 +40,7 @@
 #include "shell/window_registry.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
+#include "windows/gui_test_support.h"
 
 inline std::string Utf8(const std::u16string& text) {
     return textconv::Utf16ToUtf8(text);
@@ -118,21 +119,13 @@ class TBoxAnswers {
   public:
     explicit TBoxAnswers(std::deque<QMessageBox::StandardButton> answers = {})
         : FAnswers(std::move(answers)) {
-        ++Alive();
         FTimer.setInterval(5);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
         FTimer.start();
     }
-    ~TBoxAnswers() { --Alive(); }
     TBoxAnswers(const TBoxAnswers&) = delete;
     TBoxAnswers& operator=(const TBoxAnswers&) = delete;
     std::vector<std::string> texts;
-
-    // How many answerers live now.
-    static int& Alive() {
-        static int alive = 0;
-        return alive;
-    }
 
   private:
     void Answer() {
@@ -161,34 +154,8 @@ class TBoxAnswers {
     }
     std::deque<QMessageBox::StandardButton> FAnswers;
     QTimer FTimer;
-};
-
-// While no TBoxAnswers lives, answers the save-changes question of an editor
-// closed with unsaved changes by Discard: what closing such an editor did
-// before it asked, which the tests that are not about the question rely
-// on. Counts the questions it answered.
-class TDiscardChangesByDefault {
-  public:
-    TDiscardChangesByDefault() {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
-        FTimer.start();
-    }
-    int answered = 0;
-
-  private:
-    void Answer() {
-        if (TBoxAnswers::Alive() > 0)
-            return;
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
-            ++answered;
-            discard->click();
-        }
-    }
-    QTimer FTimer;
+    // The save-changes question is this answerer's while it lives.
+    TOwnChangesAnswers FOwn;
 };
 
 // The names of the enabled, shown, named widgets that take Tab focus from
@@ -231,6 +198,8 @@ class EditorTest : public AppServerTest {
         settings_.Name = "Hurtownia Zenit";
         settings_.Address = "ul. Długa 5\r\n00-001 Warszawa";
         settings_.NIP = "5260001246";
+        // A seller of second-hand goods, who chose the scheme before.
+        settings_.MarginScheme = 2;
         settings_.SerialNoMode = 2;
         settings_.RemittanceAutoCreate = true;
         settings_.RemittanceAutoCreateOption = 4;
@@ -331,5 +300,4 @@ class EditorTest : public AppServerTest {
     std::unique_ptr<TRequestSeam> seam_;
     TFixedNow now_{kNow};
     TFixedToday today_{kToday};
-    TDiscardChangesByDefault discardChanges_;
 };

@@ -5,16 +5,24 @@
 // rendering it, a scope that installs one, and a printer sheet of a given
 // size in millimetres.
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "framework/objects/basic_data_object.h"
 #include "layout/invoice_script.h"
 #include "layout/printer_page.h"
 #include "model/base_document.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
+
+// A few bytes standing for a PDF file, for code that needs the file there.
+inline void WriteFakePdf(const std::string& fileName) {
+    std::ofstream(fileName, std::ios::binary) << "%PDF-1.4\n%%EOF\n";
+}
 
 class TRecordingOutput : public TDocumentOutput {
   public:
@@ -33,20 +41,27 @@ class TRecordingOutput : public TDocumentOutput {
         pdfMarkup.push_back(markup);
         pdfFileName = fileName;
         pdfParams = params;
+        if (writePdf)
+            WriteFakePdf(fileName);
         return true;
     }
     void InitPDFParamsFromPrinter(TPDFParams&) override {}
     void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
+    bool PrintPaymentDocument(const TBasicDataObject& document) override {
+        printedPayments.push_back(document.TypeId);
+        return true;
+    }
     QPrinter* Printer() override { return nullptr; }
 
     bool failPrint = false;
+    bool writePdf = false;  // whether SaveDocumentToPDF leaves a file
     // What the preview answers: 1 when the user left it with its print
     // command.
     int previewAnswer = 0;
     std::vector<TMarkupLines> printedMarkup;
     std::vector<TMarkupLines> previewedMarkup;
     std::vector<TMarkupLines> pdfMarkup;
+    std::vector<uint32_t> printedPayments;  // type codes, in order
     std::string pdfFileName;
     TPDFParams pdfParams;
 };

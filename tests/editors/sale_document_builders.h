@@ -11,6 +11,7 @@
 
 #include "editor_fixture.h"
 #include "editors/serial_no_frame.h"
+#include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/daily_report.h"
 #include "model/payment_terms.h"
@@ -145,6 +146,39 @@ inline std::unique_ptr<TRRInvoice> NewRRInvoice(const std::u16string& number) {
 }
 
 // With the number cleared, a save is refused with the one error box.
+// The name, address and tax id of a party snapshot.
+inline void FillPartyTexts(TCustomer& party, const char16_t* name, const char16_t* address,
+                           const char16_t* vatId) {
+    party.Name = name;
+    party.Address = address;
+    party.VatId = vatId;
+}
+
+// A new note with everything a save asks for.
+inline std::unique_ptr<TCrtNote> NewCorrectionNote(const std::u16string& number) {
+    std::unique_ptr<TCrtNote> note(
+        static_cast<TCrtNote*>(CreateDataObject(ObjectType::kCrtNote, false).release()));
+    note->IsNew = true;
+    TBasicDocumentData& data = *note->GetData();
+    data.Number = number;
+    data.IssueDate = kToday;
+    data.Currency = 1u;
+    FillPartyTexts(*data.GetIssuer(), u"Hurtownia Zenit", u"ul. Długa 5, Warszawa", u"5260001246");
+    FillPartyTexts(*data.GetRecipient(), u"Biuro Rachunkowe Saldo", u"ul. Polna 2, Łódź",
+                   u"7251801126");
+    TCrtDocumentData& corrected = *note->GetCorrectedData();
+    corrected.Number = u"FZ/15/2026";
+    corrected.IssueDate = kToday - 20;
+    corrected.SaleDate = kToday - 21;
+    FillPartyTexts(*corrected.GetSeller(), u"Biuro Rachunkowe Saldo", u"ul. Polna 2, Łódź",
+                   u"7251801126");
+    FillPartyTexts(*corrected.GetPurchaser(), u"Hurtownia Zenit", u"ul. Długa 5, Warszawa",
+                   u"5260001246");
+    *note->GetIncorrectContent() = u"Nabywca: Hurtownia Zenith";
+    *note->GetCorrectedContent() = u"Nabywca: Hurtownia Zenit";
+    return note;
+}
+
 template <typename TEditor>
 void ExpectMissingNumberRefused(TEditor& editor) {
     editor.OutputRequested = false;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "model/money_arithmetic.h"
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
+#include "platform/textconv/unicode.h"
+#include "printout_text_check.h"
 #include "whole_words_check.h"
 
 namespace {
@@ -157,6 +160,47 @@ TEST_F(FontSizeGolden, LegalFormsInTheBuyerBlock) {
     };
     ExpectEveryLanguageAndSize("legal_forms", fill, [](const std::string& markup) {
         EXPECT_EQ(layouttest::LinesEndingApart(markup, kName), std::vector<std::string>{});
+    });
+}
+
+// Parties and items longer than a page: the buyer's 75 lines of address
+// and a product named in 4,000 characters go on to the next page between
+// their lines, the page before keeping what fits; nothing lands below the
+// text area or is lost (printout_text_check.h).
+TEST_F(FontSizeGolden, ABuyerOfSeventyFiveLines) {
+    const auto fill = [](TRegularInvoice& invoice, int language) {
+        InDollars(invoice, language);
+        std::u16string address;
+        for (int line = 1; line <= 75; ++line)
+            address += std::u16string(line > 1 ? u"\r\n" : u"") + u"Oddział " +
+                       textconv::Utf8ToUtf16(std::to_string(line)) + u", ul. Polna " +
+                       textconv::Utf8ToUtf16(std::to_string(100 + line)) + u", 62-035 Kórnik";
+        invoice.GetRecipient()->Address = address;
+    };
+    ExpectEveryLanguageAndSize("long_buyer", fill, [](const std::string& markup) {
+        EXPECT_EQ(layouttest::PrintoutTextFaults({markup}), std::vector<std::string>{});
+    });
+}
+
+TEST_F(FontSizeGolden, AnItemNameOfFourThousandCharacters) {
+    const auto fill = [](TRegularInvoice& invoice, int language) {
+        Head(invoice, u"FV 22/2026", language);
+        // Numbered pieces, so that a piece lost shows which it is.
+        std::u16string wide;
+        for (int piece = 1; wide.size() < 4000; ++piece) {
+            char text[80];
+            std::snprintf(text, sizeof text,
+                          "poz. %03d: śruba sześciokątna M8x40 ocynkowana, "
+                          "DIN 933; ",
+                          piece);
+            wide += textconv::Utf8ToUtf16(text);
+        }
+        wide.resize(4000);
+        AddLine(invoice, {23, "0.45", "0.55", kBasisNet, 4000.0, wide, u"szt."});
+        AddLine(invoice, {23, "12.00", "14.76", kBasisNet, 1.0, u"Transport", u"usł."});
+    };
+    ExpectEveryLanguageAndSize("long_item", fill, [](const std::string& markup) {
+        EXPECT_EQ(layouttest::PrintoutTextFaults({markup}), std::vector<std::string>{});
     });
 }
 

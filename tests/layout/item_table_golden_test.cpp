@@ -26,6 +26,8 @@
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
+#include "printed_area_check.h"
+#include "shell/settings/margin_scheme.h"
 
 namespace {
 
@@ -102,21 +104,94 @@ TEST_F(ItemTableGolden, VatInvoiceInEnglishAndGerman) {
     }
 }
 
+// A used car and a service abroad at 0 %, sold under the margin scheme for
+// second-hand goods: the title names the scheme in the act's Polish wording
+// and, on an English or German invoice, in the document's language beside
+// it.
 TEST_F(ItemTableGolden, MarginInvoiceWithAZeroRateLine) {
-    TMarginInvoice invoice;
-    Head(invoice, kDocMargin, u"FM 3/2026", translation::kLangPolish);
-    invoice.GetMarginData()->ZeroRateSummary = true;
-    TMarginInvoiceRecord& car = AddLineTo<TMarginInvoiceRecord>(
-        *invoice.GetRecords(),
-        {23, "0", "38900.00", kBasisGross, 1.0, u"Samochód osobowy, używany", u"szt."});
-    car.GetProduct()->StatSymbol = u"29.10.21";
-    AddLineTo<TMarginInvoiceRecord>(
-        *invoice.GetRecords(),
-        {0, "0", "1250.00", kBasisGross, 1.0, u"Usługa turystyczna poza UE", u"usł."});
-    const TMarkupLines lines = Make(invoice);
-    ExpectGolden(lines, "margin_pl.markup");
-    EXPECT_NE(Joined(lines).find("FAKTURA VAT MARŻA nr FM 3/2026&#13;&#10;procedura marży"),
-              std::string::npos);
+    struct TCase {
+        int language;
+        const char* golden;
+        const char* note;  // the title's lines after the number
+    };
+    const TCase cases[] = {
+        {translation::kLangPolish, "margin_pl.markup", "procedura marży – towary używane"},
+        {translation::kLangEnglish, "margin_en.markup",
+         "procedura marży – towary używane&#13;&#10;margin scheme – second-hand goods"},
+        {translation::kLangGerman, "margin_de.markup",
+         "procedura marży – towary używane&#13;&#10;Gebrauchtgegenstände/Sonderregelung"},
+    };
+    settings_.MarginScheme = static_cast<int>(TMarginScheme::SecondHandGoods);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.golden);
+        TMarginInvoice invoice;
+        Head(invoice, kDocMargin, u"FM 3/2026", c.language);
+        invoice.GetMarginData()->ZeroRateSummary = true;
+        TMarginInvoiceRecord& car = AddLineTo<TMarginInvoiceRecord>(
+            *invoice.GetRecords(),
+            {23, "0", "38900.00", kBasisGross, 1.0, u"Samochód osobowy, używany", u"szt."});
+        car.GetProduct()->StatSymbol = u"29.10.21";
+        AddLineTo<TMarginInvoiceRecord>(
+            *invoice.GetRecords(),
+            {0, "0", "1250.00", kBasisGross, 1.0, u"Usługa turystyczna poza UE", u"usł."});
+        const TMarkupLines lines = Make(invoice);
+        ExpectGolden(lines, c.golden);
+        EXPECT_NE(Joined(lines).find(std::string("FM 3/2026&#13;&#10;") + c.note + "&#13;&#10;"),
+                  std::string::npos);
+    }
+}
+
+// Each scheme in the act's words, in each language; without a scheme the
+// title says "procedura marży" alone.
+TEST_F(ItemTableGolden, AMarginInvoiceNamesItsScheme) {
+    struct TCase {
+        TMarginScheme scheme;
+        int language;
+        const char* note;
+    };
+    const TCase cases[] = {
+        {TMarginScheme::None, translation::kLangPolish, "procedura marży"},
+        {TMarginScheme::None, translation::kLangEnglish, "margin scheme"},
+        {TMarginScheme::TravelAgents, translation::kLangPolish, "procedura marży dla biur podróży"},
+        {TMarginScheme::TravelAgents, translation::kLangEnglish,
+         "procedura marży dla biur podróży&#13;&#10;margin scheme – travel agents"},
+        {TMarginScheme::TravelAgents, translation::kLangGerman,
+         "procedura marży dla biur podróży&#13;&#10;Sonderregelung für Reisebüros"},
+        {TMarginScheme::SecondHandGoods, translation::kLangPolish,
+         "procedura marży – towary używane"},
+        {TMarginScheme::WorksOfArt, translation::kLangPolish, "procedura marży – dzieła sztuki"},
+        {TMarginScheme::WorksOfArt, translation::kLangEnglish,
+         "procedura marży – dzieła sztuki&#13;&#10;margin scheme – works of art"},
+        {TMarginScheme::WorksOfArt, translation::kLangGerman,
+         "procedura marży – dzieła sztuki&#13;&#10;Kunstgegenstände/Sonderregelung"},
+        {TMarginScheme::CollectorsItemsAndAntiques, translation::kLangPolish,
+         "procedura marży – przedmioty kolekcjonerskie i antyki"},
+        {TMarginScheme::CollectorsItemsAndAntiques, translation::kLangEnglish,
+         "procedura marży – przedmioty kolekcjonerskie i antyki&#13;&#10;margin scheme – "
+         "collector&apos;s items and antiques"},
+        {TMarginScheme::CollectorsItemsAndAntiques, translation::kLangGerman,
+         "procedura marży – przedmioty kolekcjonerskie i antyki&#13;&#10;Sammlungsstücke und "
+         "Antiquitäten/Sonderregelung"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.note);
+        settings_.MarginScheme = static_cast<int>(c.scheme);
+        TMarginInvoice invoice;
+        Head(invoice, kDocMargin, u"FM 4/2026", c.language);
+        AddLineTo<TMarginInvoiceRecord>(*invoice.GetRecords(),
+                                        {23, "0", "900.00", kBasisGross, 1.0, u"Obraz", u"szt."});
+        // The title's lines: the kind and number (in Polish and in the
+        // document's language), the note, the copy's caption.
+        const std::string markup = Joined(Make(invoice));
+        const std::size_t start = markup.find("FAKTURA VAT MARŻA nr FM 4/2026");
+        ASSERT_NE(start, std::string::npos);
+        const std::string title = markup.substr(start, markup.find("</text>", start) - start);
+        const std::string numbered = "FM 4/2026&#13;&#10;";
+        const std::size_t from = title.rfind(numbered) + numbered.size();
+        const std::size_t to = title.rfind("&#13;&#10;");
+        ASSERT_LT(from, to);
+        EXPECT_EQ(title.substr(from, to - from), c.note);
+    }
 }
 
 TEST_F(ItemTableGolden, ReceiptWithAPerItemDiscount) {
@@ -439,6 +514,94 @@ TEST_F(ItemTableGolden, ACorrectionLineIsNeverSplitFromItsRows) {
     }
     EXPECT_EQ(blocks, 120u);
     ExpectGolden(lines, "crt_invoice_120_lines.markup");
+}
+
+// The summary that closes an item table (the rates of a mixed-mode
+// correction, the total of a receipt or a margin invoice) goes to the next
+// page with the last item row when it does not fit below it: a page never
+// opens with the repeated column captions over the summary alone. The
+// counts of lines and the font sizes are those at which the summary alone
+// did not fit on the first page.
+TEST_F(ItemTableGolden, ASummaryNeverOpensAPageUnderTheRepeatedCaptions) {
+    const auto parties = [](TBasicInvoice& document) {
+        TCustomer& seller = *document.GetIssuer();
+        seller.Name = u"Piekarnia \"Pod Kłosem\" s.c.";
+        seller.Address = u"ul. Długa 5 lok. 2\r\n31-147 Kraków";
+        seller.VatId = u"676-000-00-00";
+        seller.BankAccount = u"PKO BP 12 1020 2892 0000 5102 0123 4567";
+        TCustomer& buyer = *document.GetRecipient();
+        buyer.Name = u"Hurtownia Spożywcza „Zbożex” Sp. z o.o.";
+        buyer.Address = u"ul. Przemysłowa 12\r\n30-701 Kraków";
+        buyer.VatId = u"679-000-00-00";
+    };
+    const auto name = [](int line) {
+        return u"Towar nr " + textconv::Utf8ToUtf16(std::to_string(line));
+    };
+    const auto correction = [&](int lines, int language) {
+        TRegularInvoice invoice;
+        Head(invoice, kDocVat, u"FV 1/2026", language);
+        parties(invoice);
+        for (int line = 1; line <= lines; ++line)
+            AddLine(invoice, {line % 2 != 0 ? 23.0 : 8.0, std::to_string(line) + ".00", "0",
+                              kBasisNet, 2.0, name(line), u"szt."});
+        TCrtInvoice document;
+        Head(document, kDocCorrectionInvoice, u"FK 1/2026", language);
+        invoice.FillCorrectionInvoice(document, false);
+        // One piece of each line returned.
+        for (int line = 0; line < lines; ++line) {
+            TCrtInvoiceRecord& record = *document.GetRecords()->GetRecord(line);
+            record.Title = u"Zwrot 1 szt.";
+            record.GetAfter()->GetQuantity()->Quantity = 1.0;
+            record.GetAfter()->Recalculate();
+        }
+        return Make(document);
+    };
+    // A receipt or margin invoice whose lines `add` appends.
+    const auto grossPriced = [&](TBasicInvoice& document, TDocumentKind kind, int lines,
+                                 const std::function<void(const TLineInput&)>& add) {
+        Head(document, kind, kind == kDocReceipt ? u"R 1/2026" : u"FM 1/2026",
+             translation::kLangPolish);
+        parties(document);
+        for (int line = 1; line <= lines; ++line)
+            add({23, "0", std::to_string(line) + ".99", kBasisGross, 1.0, name(line), u"szt."});
+        return Make(document);
+    };
+    struct TCase {
+        const char* golden;
+        int size;
+        std::function<TMarkupLines()> make;
+    };
+    const TCase cases[] = {
+        {"crt_invoice_3_lines_12.markup", 12,
+         [&] { return correction(3, translation::kLangPolish); }},
+        {"crt_invoice_5_lines_en_10.markup", 10,
+         [&] { return correction(5, translation::kLangEnglish); }},
+        {"crt_invoice_1_line_de_14.markup", 14,
+         [&] { return correction(1, translation::kLangGerman); }},
+        {"receipt_12_lines_12.markup", 12,
+         [&] {
+             TReceipt receipt;
+             return grossPriced(receipt, kDocReceipt, 12, [&](const TLineInput& line) {
+                 AddLineTo<TReceiptRecord>(*receipt.GetRecords(), line);
+             });
+         }},
+        {"margin_12_lines_12.markup", 12,
+         [&] {
+             settings_.MarginScheme = static_cast<int>(TMarginScheme::WorksOfArt);
+             TMarginInvoice invoice;
+             return grossPriced(invoice, kDocMargin, 12, [&](const TLineInput& line) {
+                 AddLineTo<TMarginInvoiceRecord>(*invoice.GetRecords(), line);
+             });
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.golden);
+        settings_.DocumentFont.BaseSize = c.size;
+        const TMarkupLines lines = c.make();
+        EXPECT_GE(layouttest::PageCount(lines), 2);
+        EXPECT_EQ(layouttest::PagesOpeningWithBareCaptions(lines), std::vector<std::string>{});
+        ExpectGolden(lines, c.golden);
+    }
 }
 
 // Product names with emoji: each is drawn from a font that has it (the

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 #include "golden_support.h"
 #include "platform/pagemarkup/gui_app.h"
@@ -162,8 +163,21 @@ std::vector<std::string> PrintedAreaFaults(const TMarkupLines& lines, TPrintedAr
 
 std::vector<std::string> PagesOpeningWithBareCaptions(const TMarkupLines& lines) {
     EnsureGuiApp();
-    const pagemarkup::TLayoutResult layout =
-        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines)));
+    const pagemarkup::TMarkupDocument document = pagemarkup::TMarkupDocument::Parse(Joined(lines));
+    const pagemarkup::TLayoutResult layout = pagemarkup::LayoutDocument(document);
+    // The markup lines of the rows repeated at the top of every page their
+    // table continues on: a table cut between the lines of a row opens the
+    // next page with the rest of that row instead.
+    std::set<int> captionLines;
+    const std::function<void(const pagemarkup::TMarkupNode&)> find =
+        [&](const pagemarkup::TMarkupNode& node) {
+            if (node.element == pagemarkup::TElement::TRow &&
+                node.Switch(TAttr::Header).value_or(false))
+                captionLines.insert(node.sourceLine);
+            for (const auto& child : node.children)
+                find(*child);
+        };
+    find(document.Body());
     std::vector<std::string> faults;
     for (const pagemarkup::TLayoutPage& page : layout.pages) {
         if (page.sectionNumber == 1)
@@ -178,7 +192,7 @@ std::vector<std::string> PagesOpeningWithBareCaptions(const TMarkupLines& lines)
         std::sort(flow.begin(), flow.end(),
                   [](const TBox* a, const TBox* b) { return a->y < b->y; });
         if (flow.empty() || flow[0]->kind != pagemarkup::TBoxKind::Table ||
-            flow[0]->children.empty())
+            flow[0]->children.empty() || captionLines.count(flow[0]->children[0].sourceLine) == 0)
             continue;
         const std::size_t captions = flow[0]->children[0].children.size();
         const TBox* next = nullptr;

@@ -12,6 +12,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/stream.h"
 #include "framework/objects/object_factory.h"
+#include "model/document_digest.h"
 #include "model/payment.h"
 #include "model/sales_register.h"
 #include "model_test_support.h"
@@ -189,6 +190,23 @@ TEST_F(PaymentDocumentTest, VoucherTakesPartiesAndSignFromKindAndBalance) {
         EXPECT_EQ(voucher.GetCustomerText(),
                   c.kind == kDocKP ? voucher.GetRemitterText() : voucher.GetRecipientText());
         EXPECT_EQ(voucher.GetCurrency(), 3u);
+    }
+}
+
+TEST_F(PaymentDocumentTest, AVouchersDigestNamesItsOtherPartyAndNoTotals) {
+    invoice.Due = -k123;
+    invoice.Balance = -k123;
+    for (const TDocumentKind kind : {kDocKP, kDocKW}) {
+        SCOPED_TRACE(kind);
+        TPaymentReceipt& voucher = Voucher(kind);
+        voucher.GetData()->Number = u"KP 1";
+        const TDocumentDigest digest = DigestOf(voucher);
+        EXPECT_EQ(digest.Kind, kind);
+        EXPECT_EQ(digest.Number, u"KP 1");
+        EXPECT_FALSE(digest.Purchaser.empty());
+        EXPECT_EQ(digest.Purchaser, voucher.GetCustomerText());
+        EXPECT_EQ(digest.Totals.Gross, 0);
+        EXPECT_EQ(digest.SaleDate, kNullDate);
     }
 }
 

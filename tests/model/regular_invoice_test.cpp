@@ -6,12 +6,15 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "invoice_builder.h"
 #include "model/correction_invoice.h"
+#include "model/document_digest.h"
+#include "model/document_types.h"
 #include "model/money_arithmetic.h"
 #include "model/payment.h"
 #include "model/payment_terms.h"
@@ -273,6 +276,36 @@ TEST(DocumentKinds, TypeCodesAndClassifications) {
         EXPECT_EQ(StoredKind(kAllDocumentKinds[i]), i + 1);
 }
 
+TEST(DocumentKinds, ASetOfKindsHoldsEveryKindAndNothingElse) {
+    const TDocumentTypes all = TDocumentTypes::AllKinds();
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        SCOPED_TRACE(kind);
+        EXPECT_TRUE(all.Contains(StoredKind(kind)));
+        TDocumentTypes one;
+        one.AssignList("0;" + std::to_string(StoredKind(kind)) + ";99");
+        EXPECT_TRUE(one.Contains(StoredKind(kind)));
+        for (const TDocumentKind other : kAllDocumentKinds)
+            EXPECT_EQ(one.Contains(StoredKind(other)), other == kind);
+    }
+    const auto beyond = static_cast<uint32_t>(kDocumentKindCount + 1);
+    TDocumentTypes none;
+    none.Include(0);
+    none.Include(beyond);
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_FALSE(all.Contains(0));
+    EXPECT_FALSE(all.Contains(beyond));
+}
+
+TEST(DocumentKinds, PlacesOrderTheKindsTheyPlaceAndLeaveOutTheOthers) {
+    // Placed backwards from the last kind; every other kind left out.
+    const std::vector<TDocumentKind> placed = KindsInPlaceOrder([](TDocumentKind kind) {
+        return StoredKind(kind) % 2 == 0 ? 100 - static_cast<int>(StoredKind(kind)) : -1;
+    });
+    ASSERT_EQ(placed.size(), kDocumentKindCount / 2);
+    for (size_t i = 1; i < placed.size(); ++i)
+        EXPECT_GT(StoredKind(placed[i - 1]), StoredKind(placed[i]));
+}
+
 // --- Corrections ---
 
 // A sold-on-account invoice: issuer and recipient filled, dates set.
@@ -285,6 +318,38 @@ void FillHead(TRegularInvoice& invoice) {
     invoice.GetSaleData()->ContinuousSale = true;
     invoice.GetIssuer()->Name = u"Sprzedawca";
     invoice.GetRecipient()->Name = u"Nabywca";
+}
+
+TEST(SaleDocument, TheDigestHoldsWhatTheListsAskOfTheDocument) {
+    TRegularInvoice invoice;
+    FillHead(invoice);
+    invoice.Id = 12;
+    invoice.GetData()->Currency = 3;
+    invoice.GetData()->Duplicate = true;
+    invoice.GetRecipient()->VatId = u"5260001246";
+    AddLine(invoice, {23, "100.00", "123.00"});
+    AddLine(invoice, {8, "10.00", "10.80"});
+    const TDocumentDigest digest = DigestOf(invoice);
+    EXPECT_EQ(digest.Type, ObjectType::kRegularInvoice);
+    EXPECT_EQ(digest.Id, 12u);
+    EXPECT_EQ(digest.Kind, kDocVatMp);
+    EXPECT_EQ(digest.Number, u"FV 7/2023");
+    EXPECT_EQ(digest.IssueDate, k2023_12_15);
+    EXPECT_EQ(digest.SaleDate, k2023_12_15 - 1);
+    EXPECT_EQ(digest.Currency, 3u);
+    EXPECT_EQ(digest.Totals.Net, invoice.GetTotals().Net);
+    EXPECT_EQ(digest.Totals.Tax, invoice.GetTotals().Tax);
+    EXPECT_EQ(digest.Totals.Gross, Amount("133.80"));
+    EXPECT_EQ(digest.Purchaser, u"Nabywca");
+    EXPECT_EQ(digest.RecipientVatId, u"5260001246");
+    EXPECT_TRUE(digest.Duplicate);
+    // A shallow head has no data part: its type and id alone.
+    TRegularInvoice shallow(nullptr, 0, true);
+    shallow.Id = 5;
+    const TDocumentDigest bare = DigestOf(shallow);
+    EXPECT_EQ(bare.Id, 5u);
+    EXPECT_TRUE(bare.Number.empty());
+    EXPECT_EQ(bare.Totals.Gross, 0);
 }
 
 TEST(SaleDocument, FillCorrectionReferenceAddsTheSaleDateAndBothParties) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "framework/core/file_system.h"
+#include "platform/files/file_bounds.h"
 #include "platform/imaging/picture.h"
 #include "platform/mail/trusted_certificate.h"
 #include "platform/pdf/signing_identity.h"
@@ -66,9 +67,9 @@ TEST_F(RegularFileRefusal, TheFileSystemRefusesAPipeWithTheReasonInBothLanguages
         ASSERT_TRUE(EndsAtOnce([&] {
             try {
                 if (whole)
-                    FileSystem().ReadFile(fifo_);
+                    FileSystem().ReadFile(fifo_, files::kDataFileMaxBytes);
                 else
-                    FileSystem().OpenForReading(fifo_);
+                    FileSystem().OpenForReading(fifo_, files::kDataFileMaxBytes);
             } catch (const EFileError& error) {
                 kind = error.PathKind();
                 LoadInterface("pl.lng");

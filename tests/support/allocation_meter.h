@@ -53,6 +53,12 @@ class TAllocationMeter {
         return peak > FStart ? static_cast<uint64_t>(peak - FStart) : 0;
     }
 
+    // The bytes allocated now, less what was allocated when the meter began
+    // (negative when less is held now).
+    int64_t HeldBytes() const {
+        return Current().load() - FStart;
+    }
+
     // CPU time the calling thread spent since the meter began.
     std::chrono::microseconds CpuTime() const {
         return std::chrono::duration_cast<std::chrono::microseconds>(ThreadCpuTime() - FCpuStart);

@@ -38,6 +38,8 @@ class TFaultyFileSystem : public TFileSystem {
     // The call of FailAt (counted from 1 over the file system's life) that
     // fails first.
     int FailOnCall = 1;
+    // The errno of the failure; 0 for ENOSPC at a write and EIO elsewhere.
+    int Error = 0;
     bool Persistent = true;
     // When not 0, writes go out in pieces of this many bytes.
     size_t ChunkSize = 0;
@@ -48,9 +50,9 @@ class TFaultyFileSystem : public TFileSystem {
     // Called before every step is carried out (or fails); may be empty.
     std::function<void(TStep)> BeforeStep;
 
-    std::string ReadFile(const std::string& path) override {
+    std::string ReadFile(const std::string& path, uint64_t maxBytes) override {
         Check(TStep::Read, path);
-        return RealFileSystem().ReadFile(path);
+        return RealFileSystem().ReadFile(path, maxBytes);
     }
 
     std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
@@ -124,7 +126,10 @@ class TFaultyFileSystem : public TFileSystem {
             return;
         ++FCalls;
         if (FCalls == FailOnCall || (Persistent && FCalls > FailOnCall))
-            throw EFileError("Injected failure at", path, step == TStep::Write ? ENOSPC : EIO);
+            throw EFileError("Injected failure at", path,
+                             Error != 0             ? Error
+                             : step == TStep::Write ? ENOSPC
+                                                    : EIO);
     }
 
     int FCalls = 0;

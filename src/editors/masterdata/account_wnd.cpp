@@ -1,9 +1,12 @@
 #include "editors/masterdata/account_wnd.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
 
 #include "model/bank_account.h"
 #include "platform/translation/lookup.h"
+#include "shell/field_questions.h"
 #include "shell/message_boxes.h"
 
 TAccountWnd::TAccountWnd(QWidget* parent) : TValueWnd(parent) {
@@ -22,11 +25,20 @@ void TAccountWnd::accept() {
     if (!IsValidBankAccount(account.toStdString())) {
         const std::u16string prompt =
             GLS_LngStrW("ACCOUNTWND", "SuspectedAccountPrompt", account.toStdU16String());
-        if (MsgBox(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes) {
-            EAccount->setFocus(Qt::OtherFocusReason);
-            EAccount->selectAll();
+        if (AskAboutField(QString::fromStdU16String(prompt),
+                          kMbYesNo | kMbIconExclamation | kMbDefButton2, EAccount,
+                          kIdYes) != kIdYes)
             return;
-        }
     }
     TValueWnd::accept();
+}
+
+void TAccountWnd::showEvent(QShowEvent* event) {
+    TValueWnd::showEvent(event);
+    FShownControls.Remember(this);
+}
+
+void TAccountWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShownControls, BOK))
+        TValueWnd::done(result);
 }

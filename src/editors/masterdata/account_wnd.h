@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include "shell/unsaved_changes.h"
 #include "shell/value_wnd.h"
 
 class TAccountWnd : public TValueWnd {
@@ -24,7 +25,16 @@ class TAccountWnd : public TValueWnd {
     // Closes with Accepted for a valid number, or for another one the user
     // confirmed.
     void accept() override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK.
+    void done(int result) override;
 
     // The value window's edit, named for this window's texts.
     QLineEdit* EAccount = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    TShownValues FShownControls;
 };

@@ -15,13 +15,15 @@
 #include "model/amount_text.h"
 #include "model/customer.h"
 #include "model/number_fields.h"
+#include "model/party_items.h"
 #include "model/tax_identifiers.h"
 #include "platform/translation/lookup.h"
-#include "platform/translation/message_box.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/field_questions.h"
 #include "shell/focus_chain.h"
 #include "shell/gui_application.h"
+#include "shell/message_boxes.h"
 #include "shell/qt_texts.h"
 #include "shell/text_input_limits.h"
 #include "shell/text_widths.h"
@@ -36,16 +38,13 @@ constexpr uint32_t kVatIdField = 423;
 constexpr uint32_t kPeselField = 432;
 constexpr uint32_t kOtherCategory = 2;
 
-bool Ask(const char* key) {
-    // Going back to the field is the default.
-    return translation::ShowMessageBox(
-               GLS_LngStrW(TCustomerFrame::kTextSection, key),
-               translation::kMbYesNoWarning | translation::kMbDefaultSecond) == translation::kIdYes;
-}
-
-void FocusIfPossible(QWidget* control) {
-    if (control->isVisible() && control->isEnabled())
-        control->setFocus(Qt::OtherFocusReason);
+// Asks about the identifier typed in `field`, quoting it; going back to the
+// field is the default and puts the cursor there.
+bool AskAboutIdentifier(const char* key, QLineEdit* field) {
+    const QString text = QString::fromStdU16String(
+        GLS_LngStrW(TCustomerFrame::kTextSection, key, field->text().trimmed().toStdU16String()));
+    return AskAboutField(text, kMbYesNo | kMbIconExclamation | kMbDefButton2, field, kIdYes) ==
+           kIdYes;
 }
 
 }  // namespace
@@ -211,26 +210,37 @@ void TCustomerFrame::StoreToCustomer() {
 
 bool TCustomerFrame::Validate() {
     if (EName->text().trimmed().isEmpty()) {
-        translation::ShowMessageBox(GLS_LngStrW(TCustomerFrame::kTextSection, "ErrorNoName"),
-                                    translation::kMbError);
-        FocusIfPossible(EName);
+        ErrorAboutField(
+            QString::fromStdU16String(GLS_LngStrW(TCustomerFrame::kTextSection, "ErrorNoName")),
+            EName);
         return false;
     }
     if (PartyMode == 1 && !TypedNumberAccepted(EDiscount))
         return false;
     const std::string vatId = ENIP->text().trimmed().toStdString();
-    if (!vatId.empty() && !IsValidVatId(vatId) && !Ask("SuspectedNIPPrompt")) {
-        FocusIfPossible(ENIP);
+    if (!vatId.empty() && !IsValidVatId(vatId) && !AskAboutIdentifier("SuspectedNIPPrompt", ENIP))
         return false;
-    }
     if (!PersonDataApply())
         return true;
     const std::string pesel = EPESEL->text().trimmed().toStdString();
-    if (!pesel.empty() && !IsValidPesel(pesel) && !Ask("SuspectedPESELPrompt")) {
-        FocusIfPossible(EPESEL);
+    if (!pesel.empty() && !IsValidPesel(pesel) &&
+        !AskAboutIdentifier("SuspectedPESELPrompt", EPESEL))
         return false;
-    }
     return true;
+}
+
+QWidget* TCustomerFrame::FieldLacking(uint32_t items) const {
+    if ((items & kItemName) != 0)
+        return EName;
+    if ((items & kItemAddress) != 0)
+        return MAddress;
+    if ((items & (kItemVatId | kItemVatIdOrPesel)) != 0)
+        return ENIP;
+    if ((items & kItemIdNumber) != 0)
+        return EIDNo;
+    if ((items & kItemIdIssuer) != 0)
+        return EIDIssuer;
+    return nullptr;
 }
 
 void TCustomerFrame::PickCustomer(uint32_t fieldId) {

@@ -78,6 +78,10 @@ class TCustomerFrame : public QWidget {
     // doubtful VAT ID, or PESEL when person data apply); the offending edit
     // gets the focus. True otherwise.
     virtual bool Validate();
+    // The field of the first of the party items (kItem... bits of
+    // model/party_items.h) in `items`: a question about what the party lacks
+    // points there. Null for no item.
+    QWidget* FieldLacking(uint32_t items) const;
     // Enables or disables every control; enabling keeps the controls the
     // mode disables disabled.
     virtual void SetEnabled(bool enabled);

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "database/query_catalogue.h"
 #include "editors/masterdata/customer_contact_frame.h"
 #include "editors/masterdata/customer_frame.h"
 #include "framework/objects/object_type_codes.h"
@@ -55,6 +56,42 @@ TCustomerWnd::TCustomerWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     resize(414, 492);
 }
 
+namespace {
+
+constexpr const char* kCustomerWndSection = "CUSTOMERWND";
+
+}  // namespace
+
+std::u16string TCustomerWnd::ReplacePrompt(
+    const TCustomer& edited, const std::vector<std::unique_ptr<TBasicDataObject>>& stored) {
+    // Each stored customer by its name and what made it the same, by the
+    // rule of TCustomer::IsSame: the VAT IDs when both have one, else the
+    // PESELs when both have one, else the names.
+    std::u16string names;
+    for (const auto& object : stored) {
+        const auto* customer = dynamic_cast<const TCustomer*>(object.get());
+        if (customer == nullptr)
+            continue;
+        const auto has = [](const auto& text) { return !text.IsBlank(); };
+        std::u16string line;
+        if (has(edited.VatId) && has(customer->VatId)) {
+            line =
+                GLS_LngStrW(kCustomerWndSection, "DuplicateSameVatId",
+                            GLS_StrArgsW(customer->Name.GetValue(), customer->VatId.GetValue()), 2);
+        } else if (has(edited.Pesel) && has(customer->Pesel)) {
+            line =
+                GLS_LngStrW(kCustomerWndSection, "DuplicateSamePesel",
+                            GLS_StrArgsW(customer->Name.GetValue(), customer->Pesel.GetValue()), 2);
+        } else {
+            line = GLS_LngStrW(kCustomerWndSection, "DuplicateSameName", customer->Name.GetValue());
+        }
+        if (!names.empty())
+            names += u"; ";
+        names += line;
+    }
+    return GLS_LngStrW(kCustomerWndSection, "DuplicateOverwritePrompt", names);
+}
+
 void TCustomerWnd::SetMode(int mode) {
     TObjectBaseWnd::SetMode(mode);
     Customer = dynamic_cast<TCustomer*>(CurrentObject);
@@ -77,8 +114,9 @@ bool TCustomerWnd::SaveObject(bool) {
         return false;
     CustomerFrame->StoreToCustomer();
     CustomerContactFrame->StoreToCustomer();
-    if (Mode == 1 && !StoreInDictionary(*Customer, StoredId,
-                                        GLS_LngStrW("CUSTOMERWND", "DuplicateOverwritePrompt")))
+    if (Mode == 1 &&
+        !StoreInDictionary(*Customer, StoredId, Dbstorage::QueryKind::kCustomerPick,
+                           [this](const auto& stored) { return ReplacePrompt(*Customer, stored); }))
         return false;
     // The customer stands in memory even when the file cannot be written;
     // SaveData says so.

@@ -13,9 +13,14 @@
 // the window registry ("TCustomerWnd"). Texts: section CUSTOMERWND. GUI
 // thread only.
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "shell/object_base_wnd.h"
 
 class QPushButton;
+class TBasicDataObject;
 class QTabWidget;
 class TCustomer;
 class TCustomerContactFrame;
@@ -36,6 +41,11 @@ class TCustomerWnd : public TObjectBaseWnd {
     // warns). False, with the window's values kept, when a check or the
     // store was refused.
     bool SaveObject(bool accepting) override;
+    // The question before `edited` replaces the stored customers that count
+    // as the same: each named, with what made it the same (its VAT ID, its
+    // PESEL or its name).
+    static std::u16string ReplacePrompt(
+        const TCustomer& edited, const std::vector<std::unique_ptr<TBasicDataObject>>& stored);
 
     TCustomer* Customer = nullptr;  // the current object; owned by the base
 

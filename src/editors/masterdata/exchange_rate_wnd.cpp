@@ -25,6 +25,7 @@
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
 #include "shell/date_frame.h"
+#include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
 #include "shell/rates/rates_update_wnd.h"
 #include "shell/typed_number_field.h"
@@ -151,6 +152,12 @@ void TExchangeRateWnd::showEvent(QShowEvent* event) {
         ERate->selectAll();
     });
     QDialog::showEvent(event);
+    FShownControls.Remember(this);
+}
+
+void TExchangeRateWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShownControls, BOK))
+        QDialog::done(result);
 }
 
 void TExchangeRateWnd::BDownloadClick() {
@@ -168,7 +175,7 @@ void TExchangeRateWnd::BDownloadClick() {
         TWaitCursor wait;
         updated = TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, date);
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
         return;
     }
     // The download has shown its own message; the tables held before it

@@ -14,6 +14,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "shell/base_form.h"
+#include "shell/unsaved_changes.h"
 
 class QLabel;
 class QLineEdit;
@@ -59,6 +60,9 @@ class TExchangeRateWnd : public QDialog, public TBaseForm {
   protected:
     // The rate, the date and "PLN : <denominator> <ISO>" of the currency.
     void showEvent(QShowEvent* event) override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK.
+    void done(int result) override;
 
   private:
     void BDownloadClick();
@@ -68,4 +72,5 @@ class TExchangeRateWnd : public QDialog, public TBaseForm {
     TDateTime FRateDate = kNullDate;
     uint32_t FCurrencyId = 0;
     double FRate = 1.0;
+    TShownValues FShownControls;
 };

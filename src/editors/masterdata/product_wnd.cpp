@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <cstdlib>
 
+#include "database/query_catalogue.h"
 #include "framework/core/display_numbers.h"
 #include "framework/objects/object_type_codes.h"
 #include "lists/dictionary_object_store.h"
@@ -218,9 +219,18 @@ bool TProductWnd::SaveObject(bool) {
         TakePrice(ENetPrice);
         TakePrice(EGrossPrice);
     }
+    // The question names the stored products a Yes would delete.
+    const auto prompt = [](const std::vector<std::unique_ptr<TBasicDataObject>>& stored) {
+        std::u16string names;
+        for (const auto& object : stored)
+            if (const auto* product = dynamic_cast<const TProduct*>(object.get()))
+                names += (names.empty() ? u"" : u"; ") + GLS_LngStrW(TProductWnd::kTextSection,
+                                                                     "DuplicateName",
+                                                                     product->Name.GetValue());
+        return GLS_LngStrW(TProductWnd::kTextSection, "DuplicateOverwritePrompt", names);
+    };
     if (Mode == 1 &&
-        !StoreInDictionary(*Product, StoredId,
-                           GLS_LngStrW(TProductWnd::kTextSection, "DuplicateOverwritePrompt")))
+        !StoreInDictionary(*Product, StoredId, Dbstorage::QueryKind::kProductPick, prompt))
         return false;
     // The product stands in memory even when the file cannot be written;
     // SaveData says so.

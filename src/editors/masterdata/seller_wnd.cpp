@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "editors/masterdata/seller_frame.h"
@@ -62,4 +63,14 @@ bool TSellerWnd::StoreToCustomer(TCustomer& party) {
 
 bool TSellerWnd::StoreToCustomerEx(TCustomer& party, bool makeDefault) {
     return SellerFrame->StoreToCustomer(party, makeDefault);
+}
+
+void TSellerWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FShown.Remember(this);
+}
+
+void TSellerWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShown, BOK))
+        QDialog::done(result);
 }

@@ -10,8 +10,10 @@
 #include <QDialog>
 
 #include "shell/base_form.h"
+#include "shell/unsaved_changes.h"
 
 class QCheckBox;
+class QShowEvent;
 class QPushButton;
 class QWidget;
 class TCustomer;
@@ -37,7 +39,14 @@ class TSellerWnd : public QDialog, public TBaseForm {
     QPushButton* BOK = nullptr;
     QPushButton* BCancel = nullptr;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK.
+    void done(int result) override;
+
   private:
     // The panel right under the frame, the window as high as both.
     void FitToFrame();
+    TShownValues FShown;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "platform/context/application_context.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ int CompareCodePoints(const WideString& a, const WideString& b) {
 }
 
 TCellTextCompare& TextCompare() {
-    static TCellTextCompare compare = &CompareCodePoints;
+    struct TPart {
+        TCellTextCompare compare = &CompareCodePoints;
+    };
+    TCellTextCompare& compare = ApplicationContext().Part<TPart>().compare;
     return compare;
 }
 

@@ -5,10 +5,15 @@
 #include <memory>
 #include <utility>
 
+#include "platform/context/application_context.h"
+
 namespace {
 
 TTodayFunction& InstalledToday() {
-    static TTodayFunction today;
+    struct TPart {
+        TTodayFunction today{};
+    };
+    TTodayFunction& today = ApplicationContext().Part<TPart>().today;
     return today;
 }
 
@@ -22,7 +27,10 @@ TDateTime SystemToday() {
 }
 
 TNowFunction& InstalledNow() {
-    static TNowFunction now;
+    struct TPart {
+        TNowFunction now{};
+    };
+    TNowFunction& now = ApplicationContext().Part<TPart>().now;
     return now;
 }
 
@@ -42,7 +50,10 @@ TDateTime SystemNow() {
 }
 
 TSteadyMsFunction& InstalledSteadyMs() {
-    static TSteadyMsFunction steady;
+    struct TPart {
+        TSteadyMsFunction steady{};
+    };
+    TSteadyMsFunction& steady = ApplicationContext().Part<TPart>().steady;
     return steady;
 }
 

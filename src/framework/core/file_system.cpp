@@ -11,12 +11,15 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/context/application_context.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/regular_file.h"
+#include "platform/files/system_error_text.h"
 
 EFileError::EFileError(const std::string& operation, const std::string& path, int error)
-    : std::runtime_error(operation + " \"" + path + "\"" +
-                         (error != 0 ? std::string(": ") + std::strerror(error) : std::string())),
+    : std::runtime_error(
+          operation + " \"" + path + "\"" +
+          (error != 0 ? std::string(": ") + files::SystemErrorText(error) : std::string())),
       FOperation(operation),
       FPath(path),
       FError(error) {}
@@ -52,6 +55,37 @@ EFileError::EFileError(const std::string& operation, const std::string& path, fi
       FPath(path),
       FError(0),
       FKind(kind) {}
+
+EFileError::EFileError(const std::string& operation, const std::string& path, uint64_t maxBytes,
+                       std::string what)
+    : std::runtime_error(what),
+      FOperation(operation),
+      FPath(path),
+      FError(EFBIG),
+      FMaxBytes(maxBytes) {}
+
+EFileError EFileError::Protected(const std::string& path, files::TWriteProtection protection) {
+    EFileError error(protection == files::TWriteProtection::ReadOnly
+                         ? "Cannot write the read-only file"
+                         : "Cannot write the file of another user",
+                     path, EACCES);
+    error.FProtection = protection;
+    return error;
+}
+
+EFileError EFileError::InFolderOf(const std::string& operation, const std::string& path,
+                                  int error) {
+    EFileError refused(operation, path, error);
+    refused.FInFolder = true;
+    return refused;
+}
+
+EFileError EFileError::TooLarge(const std::string& operation, const std::string& path,
+                                uint64_t maxBytes) {
+    return EFileError(
+        operation, path, maxBytes,
+        operation + " \"" + path + "\": larger than " + std::to_string(maxBytes) + " bytes");
+}
 
 namespace {
 
@@ -155,22 +189,32 @@ class TMemoryReadableFile final : public TReadableFile {
     std::string FBytes;
 };
 
+// The EFileError of a read of `path` that files:: refused, from the kind and
+// errno it left.
+EFileError ReadRefusal(const std::string& path, files::TPathKind kind, int error,
+                       uint64_t maxBytes) {
+    if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing)
+        return EFileError("Cannot open", path, kind);
+    if (error == EFBIG)
+        return EFileError::TooLarge("Cannot read", path, maxBytes);
+    return EFileError("Cannot open", path, error);
+}
+
 // The descriptor of the regular file at `path`, opened for reading; throws
 // EFileError otherwise.
-int OpenRegular(const std::string& path) {
+int OpenRegular(const std::string& path, uint64_t maxBytes) {
     files::TPathKind kind = files::TPathKind::Regular;
-    const int fd = files::OpenRegularFileForReading(path, kind);
+    const int fd = files::OpenRegularFileForReading(path, kind, maxBytes);
     if (fd >= 0)
         return fd;
-    if (kind == files::TPathKind::Regular || kind == files::TPathKind::Missing)
-        throw EFileError("Cannot open", path, errno);
-    throw EFileError("Cannot open", path, kind);
+    throw ReadRefusal(path, kind, errno, maxBytes);
 }
 
 class TPosixFileSystem final : public TFileSystem {
   public:
-    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path) override {
-        const int fd = OpenRegular(path);
+    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path,
+                                                  uint64_t maxBytes) override {
+        const int fd = OpenRegular(path, maxBytes);
         struct stat status {};
         if (::fstat(fd, &status) != 0) {
             const int error = errno;
@@ -181,29 +225,15 @@ class TPosixFileSystem final : public TFileSystem {
                                                     path);
     }
 
-    std::string ReadFile(const std::string& path) override {
-        const int fd = OpenRegular(path);
+    std::string ReadFile(const std::string& path, uint64_t maxBytes) override {
         std::string bytes;
-        // Room for the whole file at once: appending chunk by chunk would copy
-        // a data file of many megabytes again at every doubling.
-        struct stat status {};
-        if (::fstat(fd, &status) == 0 && status.st_size > 0)
-            bytes.reserve(static_cast<size_t>(status.st_size));
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                const int error = errno;
-                ::close(fd);
+        files::TPathKind kind = files::TPathKind::Regular;
+        if (!files::ReadRegularFile(path, maxBytes, bytes, kind)) {
+            const int error = errno;
+            if (kind == files::TPathKind::Regular && error != EFBIG)
                 throw EFileError("Cannot read", path, error);
-            }
-            if (got == 0)
-                break;
-            bytes.append(buffer, static_cast<size_t>(got));
+            throw ReadRefusal(path, kind, error, maxBytes);
         }
-        ::close(fd);
         return bytes;
     }
 
@@ -244,14 +274,18 @@ class TPosixFileSystem final : public TFileSystem {
 };
 
 TFileSystem*& Installed() {
-    static TFileSystem* installed = nullptr;
+    struct TPart {
+        TFileSystem* installed = nullptr;
+    };
+    TFileSystem*& installed = ApplicationContext().Part<TPart>().installed;
     return installed;
 }
 
 }  // namespace
 
-std::unique_ptr<TReadableFile> TFileSystem::OpenForReading(const std::string& path) {
-    return std::make_unique<TMemoryReadableFile>(ReadFile(path));
+std::unique_ptr<TReadableFile> TFileSystem::OpenForReading(const std::string& path,
+                                                           uint64_t maxBytes) {
+    return std::make_unique<TMemoryReadableFile>(ReadFile(path, maxBytes));
 }
 
 TFileInputStream::TFileInputStream(TReadableFile& file) : FFile(file), FSize(file.Size()) {}
@@ -353,14 +387,9 @@ std::string FollowLinks(const std::string& path) {
 }
 
 void RequireWritableFile(const std::string& path) {
-    const std::string target = FollowLinks(path);
-    struct stat status {};
-    if (::stat(target.c_str(), &status) != 0)
-        return;
-    if (status.st_uid != ::geteuid())
-        throw EFileError("Cannot write the file of another user", path, EACCES);
-    if ((status.st_mode & S_IWUSR) == 0)
-        throw EFileError("Cannot write the read-only file", path, EACCES);
+    const files::TWriteProtection protection = files::WriteProtectionOf(FollowLinks(path));
+    if (protection != files::TWriteProtection::None)
+        throw EFileError::Protected(path, protection);
 }
 
 void WriteFileAtomically(const std::string& path,
@@ -370,6 +399,9 @@ void WriteFileAtomically(const std::string& path,
     // A link to a file elsewhere (another disk, a synced folder) stays a
     // link: the file it names is the one replaced, beside itself.
     const std::string target = FollowLinks(path);
+    if (const files::TWriteProtection protection = files::WriteProtectionOf(target);
+        protection != files::TWriteProtection::None)
+        throw EFileError::Protected(path, protection);
     const std::string prefix = files::TemporaryPrefix(target);
     std::string temporary;
     std::unique_ptr<TWritableFile> file;
@@ -383,7 +415,10 @@ void WriteFileAtomically(const std::string& path,
     } catch (const EFileError& e) {
         DropTemporary(fileSystem, std::move(file), temporary);
         // The user saved the target; the temporary file is our business.
-        if (e.Path() == prefix || (!temporary.empty() && e.Path() == temporary))
+        // Not even made, it tells of the folder.
+        if (e.Path() == prefix)
+            throw EFileError::InFolderOf(e.Operation(), path, e.Error());
+        if (!temporary.empty() && e.Path() == temporary)
             throw EFileError(e.Operation(), path, e.Error());
         throw;
     } catch (...) {

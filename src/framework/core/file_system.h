@@ -24,17 +24,40 @@ class EFileError : public std::runtime_error {
     // (files::OpenRegularFileForReading): Error() is 0, PathKind() says what
     // the path names instead.
     EFileError(const std::string& operation, const std::string& path, files::TPathKind kind);
+    // A file refused unread because it holds more than `maxBytes` bytes, the
+    // bound of its kind (files/file_bounds.h): Error() is EFBIG, MaxBytes()
+    // the bound.
+    static EFileError TooLarge(const std::string& operation, const std::string& path,
+                               uint64_t maxBytes);
+    // A file not replaced because its owner made it read-only or it belongs
+    // to another user (files::WriteProtectionOf): Error() is EACCES.
+    static EFileError Protected(const std::string& path, files::TWriteProtection protection);
+    // A replacement of `path` that failed in its folder (the new file could
+    // not be made there: a read-only, missing or full folder).
+    static EFileError InFolderOf(const std::string& operation, const std::string& path, int error);
     int Error() const { return FError; }
     const std::string& Operation() const { return FOperation; }
     const std::string& Path() const { return FPath; }
     // Regular unless the path named something else.
     files::TPathKind PathKind() const { return FKind; }
+    // The bound a file too large was refused by; 0 for any other failure.
+    uint64_t MaxBytes() const { return FMaxBytes; }
+    // Why a file was not replaced (Protected); None for any other failure.
+    files::TWriteProtection Protection() const { return FProtection; }
+    // Whether the failure was in the folder of Path() (InFolderOf).
+    bool InFolder() const { return FInFolder; }
 
   private:
+    EFileError(const std::string& operation, const std::string& path, uint64_t maxBytes,
+               std::string what);
+
     std::string FOperation;
     std::string FPath;
     int FError;
     files::TPathKind FKind = files::TPathKind::Regular;
+    uint64_t FMaxBytes = 0;
+    files::TWriteProtection FProtection = files::TWriteProtection::None;
+    bool FInFolder = false;
 };
 
 // A file open for writing from its start.
@@ -66,13 +89,17 @@ class TFileSystem {
   public:
     virtual ~TFileSystem() = default;
     // The whole content of the file; throws EFileError when it cannot be
-    // opened or read, or names no regular file (the real file system looks
-    // before it opens: a named pipe never holds the read).
-    virtual std::string ReadFile(const std::string& path) = 0;
+    // opened or read, names no regular file (the real file system looks
+    // before it opens: a named pipe never holds the read), or holds more
+    // than `maxBytes` bytes (EFileError::TooLarge, before anything is read;
+    // files/file_bounds.h has the bound of each kind of file).
+    virtual std::string ReadFile(const std::string& path, uint64_t maxBytes) = 0;
     // Opens the file for reading a piece at a time; throws EFileError when
-    // it cannot be opened. Here the whole file is read (ReadFile) and served
-    // from memory; the real file system reads from the file itself.
-    virtual std::unique_ptr<TReadableFile> OpenForReading(const std::string& path);
+    // it cannot be opened or is larger than `maxBytes` (as ReadFile). Here
+    // the whole file is read (ReadFile) and served from memory; the real
+    // file system reads from the file itself.
+    virtual std::unique_ptr<TReadableFile> OpenForReading(const std::string& path,
+                                                          uint64_t maxBytes);
     // Creates a new, empty file whose name is `prefix` followed by a unique
     // suffix (so it lies in the folder the prefix names), never replacing an
     // existing file, readable and writable by the user alone (0600);
@@ -158,8 +185,10 @@ std::string FollowLinks(const std::string& path);
 // is synced. When a step up to the rename fails, the new file is removed, the
 // target is untouched and the EFileError is passed on, naming the target
 // (never the temporary file: "Cannot write" a full disk names the file being
-// saved). A failing folder sync is passed on too, although the target then
-// already holds the new bytes.
+// saved; EFileError::InFolderOf when the new file cannot be made beside it).
+// A failing folder sync is passed on too, although the target then already
+// holds the new bytes. A target the user made read-only, or another user's,
+// is not replaced (RequireWritableFile).
 // A file made for others (an export) is created Shared: it gets the
 // permissions the user's umask allows rather than 0600.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
@@ -171,11 +200,12 @@ void WriteFileAtomically(const std::string& path,
                          const std::function<void(TWritableFile& file)>& produce,
                          files::TNewFileAccess access = files::TNewFileAccess::Private);
 
-// Throws EFileError (EACCES) when the file at `path`, followed through a
+// Throws EFileError::Protected when the file at `path`, followed through a
 // symbolic link, exists and is not this user's to change: its owner's write
-// permission is off (made read-only) or it belongs to another user. Renaming
-// a new file over it would succeed all the same in a writable folder, so a
-// writer that must respect it asks first. A missing file is no error.
+// permission is off (made read-only) or it belongs to another user
+// (files::WriteProtectionOf). Renaming a new file over it would succeed all
+// the same in a writable folder; WriteFileAtomically asks first. A missing
+// file is no error.
 void RequireWritableFile(const std::string& path);
 
 // Removes the temporary files that replacements of `target` (followed

@@ -11,6 +11,7 @@
 
 #include "framework/core/contact_addresses.h"
 #include "framework/core/data_format_ids.h"
+#include "platform/context/application_context.h"
 
 #ifndef ZELMORA_PRODUCT_VERSION
 #error "ZELMORA_PRODUCT_VERSION must be set by the build"
@@ -21,10 +22,19 @@
 
 namespace {
 
-TMyApplication* gInstalled = nullptr;
+// The run's value: a part of the application context.
+TMyApplication*& InstalledApplication() {
+    struct TPart {
+        TMyApplication* value = nullptr;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 TMyApplication& DefaultApplication() {
-    static TMyApplication application;
+    struct TPart {
+        TMyApplication application{};
+    };
+    TMyApplication& application = ApplicationContext().Part<TPart>().application;
     return application;
 }
 
@@ -173,11 +183,11 @@ TMyApplication::TMyApplication() {
 }
 
 TMyApplication* MyApp() {
-    return gInstalled != nullptr ? gInstalled : &DefaultApplication();
+    return InstalledApplication() != nullptr ? InstalledApplication() : &DefaultApplication();
 }
 
 TMyApplication* SetMyApp(TMyApplication* application) {
     TMyApplication* previous = MyApp();
-    gInstalled = application;
+    InstalledApplication() = application;
     return previous;
 }

@@ -1,8 +1,15 @@
 #include "framework/core/number_conventions.h"
+#include "platform/context/application_context.h"
 
 namespace {
 
-const TNumberConventions* gRegistered = nullptr;
+// The run's value: a part of the application context.
+const TNumberConventions*& Registered() {
+    struct TPart {
+        const TNumberConventions* value = nullptr;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 }  // namespace
 
@@ -20,11 +27,11 @@ std::string TPlainNumberConventions::UserThousandSeparator() const {
 
 const TNumberConventions& NumberConventions() {
     static const TPlainNumberConventions plain;
-    return gRegistered != nullptr ? *gRegistered : plain;
+    return Registered() != nullptr ? *Registered() : plain;
 }
 
 const TNumberConventions* SetNumberConventions(const TNumberConventions* conventions) {
-    const TNumberConventions* previous = gRegistered;
-    gRegistered = conventions;
+    const TNumberConventions* previous = Registered();
+    Registered() = conventions;
     return previous;
 }

@@ -2,10 +2,15 @@
 
 #include <utility>
 
+#include "platform/context/application_context.h"
+
 namespace {
 
 TCursorHook& Hook() {
-    static TCursorHook hook;
+    struct TPart {
+        TCursorHook hook{};
+    };
+    TCursorHook& hook = ApplicationContext().Part<TPart>().hook;
     return hook;
 }
 
@@ -14,7 +19,10 @@ bool HookInstalled() {
 }
 
 int& RememberedCursor() {
-    static int cursor = kDefaultCursor;
+    struct TPart {
+        int cursor = kDefaultCursor;
+    };
+    int& cursor = ApplicationContext().Part<TPart>().cursor;
     return cursor;
 }
 

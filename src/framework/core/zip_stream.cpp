@@ -14,6 +14,7 @@
 
 #include "framework/core/digest.h"
 #include "framework/core/storage_errors.h"
+#include "platform/context/application_context.h"
 
 namespace {
 
@@ -22,7 +23,14 @@ using Dbstorage::ECorruptedStorage;
 // Unpacked content beyond this is refused: the program keeps it in memory.
 // Archives are written only for content within it.
 constexpr uint64_t kMaxUnpackedSize = uint64_t{2} << 30;
-uint64_t gMaxContentSize = kMaxUnpackedSize;
+// The run's value: a part of the application context.
+uint64_t& MaxContentSize() {
+    struct TPart {
+        uint64_t value = kMaxUnpackedSize;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
+
 // Deflate expands at most about 1032:1; an entry that claims more than this
 // multiple of its whole archive is a lie or a bomb.
 constexpr uint64_t kMaxExpansion = 1100;
@@ -337,12 +345,12 @@ bool IsZipStream(TStream& stream) {
 }
 
 uint64_t MaxZipContentSize() {
-    return gMaxContentSize;
+    return MaxContentSize();
 }
 
 uint64_t SetMaxZipContentSize(uint64_t limit) {
-    const uint64_t previous = gMaxContentSize;
-    gMaxContentSize = limit == 0 ? kMaxUnpackedSize : limit;
+    const uint64_t previous = MaxContentSize();
+    MaxContentSize() = limit == 0 ? kMaxUnpackedSize : limit;
     return previous;
 }
 

@@ -9,6 +9,7 @@
 #include "framework/network/reply.h"
 #include "framework/network/request_server.h"
 #include "framework/network/text_lines.h"
+#include "platform/context/application_context.h"
 
 namespace {
 
@@ -25,7 +26,10 @@ std::string JoinWithCrLf(const std::vector<std::string>& lines) {
 }  // namespace
 
 Network::TDatabaseClient* DatabaseClient() {
-    static Network::TDatabaseClient client;
+    struct TPart {
+        Network::TDatabaseClient client{};
+    };
+    Network::TDatabaseClient& client = ApplicationContext().Part<TPart>().client;
     return &client;
 }
 

@@ -1,10 +1,17 @@
 #include "framework/network/request_server.h"
 
 #include "framework/network/server_core.h"
+#include "platform/context/application_context.h"
 
 namespace {
 
-Network::TRequestServer* gServer = nullptr;
+// The run's value: a part of the application context.
+Network::TRequestServer*& Server() {
+    struct TPart {
+        Network::TRequestServer* value = nullptr;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 }  // namespace
 
@@ -26,15 +33,15 @@ bool ActionMayChangeData(int32_t action) {
 }  // namespace Network
 
 Network::TRequestServer* DBServer() {
-    return gServer;
+    return Server();
 }
 
 Network::TRequestServer* SetDBServer(Network::TRequestServer* server) {
-    Network::TRequestServer* previous = gServer;
-    gServer = server;
+    Network::TRequestServer* previous = Server();
+    Server() = server;
     return previous;
 }
 
 uint64_t StoredDataStamp() {
-    return gServer != nullptr ? gServer->ChangeStamp() : 0;
+    return Server() != nullptr ? Server()->ChangeStamp() : 0;
 }

@@ -15,6 +15,7 @@
 #include "framework/objects/record_encoding.h"
 #include "framework/storage/data_format_ids.h"
 #include "framework/storage/storage_core.h"
+#include "platform/files/file_bounds.h"
 
 namespace Dbstorage {
 
@@ -124,14 +125,26 @@ void TDBStorageCore::SaveToStream(TStream& stream, bool compress) const {
         ZipStream(stream);
 }
 
+namespace {
+
+// A file the readers would refuse (past the bound of data files) is never
+// written: the file it would replace stays.
+void RequireReadableBack(const std::string& fileName, uint64_t size) {
+    if (size > files::kDataFileMaxBytes)
+        throw EFileError::TooLarge("Cannot write", fileName, files::kDataFileMaxBytes);
+}
+
+}  // namespace
+
 void TDBStorageCore::SaveToFile(const std::string& fileName, bool compress) const {
     if (!compress) {
         // Straight to the file: an image of a large database is a hundred
         // megabytes that would otherwise be built in fresh memory first.
-        WriteFileAtomically(fileName, [this](TWritableFile& file) {
+        WriteFileAtomically(fileName, [this, &fileName](TWritableFile& file) {
             TFileOutputStream image(file);
             SaveToStream(image, false);
             image.Flush();
+            RequireReadableBack(fileName, image.Size());
             FImageSizeHint = image.Size();
         });
         return;
@@ -141,6 +154,7 @@ void TDBStorageCore::SaveToFile(const std::string& fileName, bool compress) cons
     // touches fresh memory; a database rarely changes much between saves.
     image.Reserve(FImageSizeHint + FImageSizeHint / 8);
     SaveToStream(image, compress);
+    RequireReadableBack(fileName, image.Size());
     WriteFileAtomically(fileName, image.Bytes());
 }
 
@@ -225,7 +239,8 @@ bool ImageMatches(const TDBStorageCore& core, TStream& image) {
 
 bool TDBStorageCore::FileHoldsImage(const std::string& fileName) const {
     try {
-        const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
+        const std::unique_ptr<TReadableFile> file =
+            FileSystem().OpenForReading(fileName, files::kDataFileMaxBytes);
         TFileInputStream stream(*file);
         if (!IsZipStream(stream))
             return ImageMatches(*this, stream);
@@ -257,7 +272,8 @@ void TDBStorageCore::ReadHeader(TStream& stream, TArchiveInformation& informatio
 
 void TDBStorageCore::ReadHeaderFromFile(const std::string& fileName,
                                         TArchiveInformation& information) {
-    const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
+    const std::unique_ptr<TReadableFile> file =
+        FileSystem().OpenForReading(fileName, files::kDataFileMaxBytes);
     TFileInputStream stream(*file);
     std::string head;
     if (IsZipStream(stream)) {
@@ -304,7 +320,8 @@ void TDBStorageCore::LoadFromStream(TStream& stream) {
 }
 
 void TDBStorageCore::LoadFromFile(const std::string& fileName) {
-    const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
+    const std::unique_ptr<TReadableFile> file =
+        FileSystem().OpenForReading(fileName, files::kDataFileMaxBytes);
     TFileInputStream stream(*file);
     try {
         if (IsZipStream(stream)) {

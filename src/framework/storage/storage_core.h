@@ -204,7 +204,9 @@ class TDBStorageCore {
     virtual void SaveToStream(TStream& stream, bool compress) const;
     // Builds the image in memory and replaces the file with it atomically
     // (WriteFileAtomically): on any failure the old file stays as it was and
-    // the EFileError is passed on. The database is not changed.
+    // the EFileError is passed on; so does an image larger than the readers
+    // take (EFileError::TooLarge, files::kDataFileMaxBytes). The database is
+    // not changed.
     void SaveToFile(const std::string& fileName, bool compress) const;
     // Whether the file holds an image of the database as it is now (plain
     // or packed as SaveToFile packs it): the same data-file id and the same
@@ -242,7 +244,8 @@ class TDBStorageCore {
     // is a ZIP archive: the archive is unpacked only as far as the image is
     // read, so a valid start followed by a bomb costs a piece of the bomb,
     // and the unpacked image is held once. Throws EFileError when the file
-    // cannot be read, EUnsupportedCompression for an archive packed by a
+    // cannot be read or is larger than files::kDataFileMaxBytes (never read
+    // then), EUnsupportedCompression for an archive packed by a
     // method other than stored or deflate, ECorruptedStorage for a damaged
     // file or archive and when memory runs out (never std::bad_alloc).
     void LoadFromFile(const std::string& fileName);

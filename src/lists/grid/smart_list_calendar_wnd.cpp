@@ -9,6 +9,7 @@
 #include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_formats.h"
 #include "shell/gui_application.h"
@@ -55,10 +56,16 @@ QLineEdit* MakeNumberField(QWidget* parent, const QString& name) {
 
 template <class TWindow>
 TWindow* SharedWindow() {
-    static QPointer<TWindow> window;
+    // One window for the run, gone with the application or with the
+    // context, whichever goes first.
+    struct TPart {
+        QPointer<TWindow> window{};
+        ~TPart() { delete window.data(); }
+    };
+    QPointer<TWindow>& window = ApplicationContext().Part<TPart>().window;
     if (window.isNull()) {
         window = new TWindow;
-        AtGuiShutdown([] { delete window.data(); });
+        AtGuiShutdown([held = window] { delete held.data(); });
     }
     return window.data();
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "framework/core/text_utils.h"
+#include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
 #include "platform/mail/mail_address.h"
 #include "platform/mail/mime_message.h"
@@ -64,8 +66,12 @@ std::string TrimBlanks(const std::string& text) {
 std::string ReadAttachment(const std::string& path) {
     std::string data;
     files::TPathKind kind = files::TPathKind::Regular;
-    if (!files::ReadRegularFile(path, data, kind))
+    if (!files::ReadRegularFile(path, files::kAttachmentMaxBytes, data, kind)) {
+        if (kind == files::TPathKind::Regular && errno == EFBIG)
+            throw std::runtime_error(
+                translation::TooLargeFileText(Printable(path), files::kAttachmentMaxBytes));
         throw std::runtime_error(Text("CannotAttach", Printable(path)));
+    }
     return data;
 }
 
@@ -510,14 +516,23 @@ void TEmailer::Send(TProgressWnd& progress) {
     message.Attachments.clear();
     MessageSize = static_cast<int64_t>(encoded.size());
 
-    // A certificate file that names a pipe or a device is refused before
-    // the transfer starts, with the reason, as the settings refuse it.
+    // A certificate file that names a pipe or a device, or is far larger
+    // than a certificate, is refused before the transfer starts, with the
+    // reason, as the settings refuse it.
     if (!TrustedCertificateFile.empty()) {
-        int statError = 0;
-        const files::TPathKind kind = files::KindOfPath(TrustedCertificateFile, statError);
-        if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing)
-            throw std::runtime_error(Text("FailedCertificateFile") + "\n\n" +
-                                     translation::NotRegularFileText(TrustedCertificateFile, kind));
+        files::TPathKind kind = files::TPathKind::Regular;
+        if (!files::IsRegularFileWithin(TrustedCertificateFile, files::kCertificateFileMaxBytes,
+                                        kind)) {
+            if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing)
+                throw std::runtime_error(
+                    Text("FailedCertificateFile") + "\n\n" +
+                    translation::NotRegularFileText(TrustedCertificateFile, kind));
+            if (kind == files::TPathKind::Regular)
+                throw std::runtime_error(
+                    Text("FailedCertificateFile") + "\n\n" +
+                    translation::TooLargeFileText(TrustedCertificateFile,
+                                                  files::kCertificateFileMaxBytes));
+        }
     }
 
     mail::TSmtpAccount account;

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <random>
 
+#include "platform/context/application_context.h"
+#include "platform/files/system_error_text.h"
+
 namespace files {
 
 namespace {
@@ -26,7 +29,13 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-TFileCalls* gInstalledCalls = nullptr;
+// The run's value: a part of the application context.
+TFileCalls*& InstalledCalls() {
+    struct TPart {
+        TFileCalls* value = nullptr;
+    };
+    return ApplicationContext().Part<TPart>().value;
+}
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -42,7 +51,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::string Describe(const char* step, int err) {
-    return std::string(step) + ": " + std::strerror(err);
+    return std::string(step) + ": " + SystemErrorText(err);
 }
 
 }  // namespace
@@ -65,12 +74,12 @@ int TFileCalls::Rename(const char* from, const char* to) {
 
 TFileCalls& FileCalls() {
     static TFileCalls system;
-    return gInstalledCalls != nullptr ? *gInstalledCalls : system;
+    return InstalledCalls() != nullptr ? *InstalledCalls() : system;
 }
 
 TFileCalls* SetFileCalls(TFileCalls* calls) {
-    TFileCalls* previous = gInstalledCalls;
-    gInstalledCalls = calls;
+    TFileCalls* previous = InstalledCalls();
+    InstalledCalls() = calls;
     return previous;
 }
 
@@ -193,6 +202,17 @@ mode_t ReplacementPermissions(const std::string& target, TNewFileAccess access) 
     return status.st_mode & 0777;
 }
 
+TWriteProtection WriteProtectionOf(const std::string& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0)
+        return TWriteProtection::None;
+    if (status.st_uid != ::geteuid())
+        return TWriteProtection::OtherUser;
+    if ((status.st_mode & S_IWUSR) == 0)
+        return TWriteProtection::ReadOnly;
+    return TWriteProtection::None;
+}
+
 bool WriteFileAtomically(const std::string& linkOrPath,
                          std::initializer_list<std::string_view> parts, std::string& error,
                          TNewFileAccess access) {
@@ -201,6 +221,11 @@ bool WriteFileAtomically(const std::string& linkOrPath,
         const int err = errno;
         error = Describe("follow the link", err);
         errno = err;
+        return false;
+    }
+    if (WriteProtectionOf(path) != TWriteProtection::None) {
+        error = Describe("replace a read-only or another user's file", EACCES);
+        errno = EACCES;
         return false;
     }
     std::string temp;

@@ -85,12 +85,21 @@ mode_t SharedFilePermissions();
 mode_t ReplacementPermissions(const std::string& target,
                               TNewFileAccess access = TNewFileAccess::Private);
 
+// Why the file at `target` (no link followed) must not be replaced although
+// a rename in a writable folder would replace it: its owner took away its
+// own write permission (made it read-only), or it belongs to another user.
+// Looked at by its mode and owner, never by trying: root may write over
+// anything. None for a file this user may replace, and for a missing one.
+enum class TWriteProtection { None, ReadOnly, OtherUser };
+TWriteProtection WriteProtectionOf(const std::string& target);
+
 // Writes the parts, one after the other, to a temporary file beside `path`
 // (beside the file it names when it is a symbolic link: FollowLinks), gives
 // it the replacement permissions, flushes it to disk, renames it over that
 // file and flushes the folder. On any failure the temporary file is
 // removed, the target is left as it was and false comes back with
-// errno-style text ("step: reason") in `error` and the reason in errno.
+// errno-style text ("step: reason") in `error` and the reason in errno. A
+// target that WriteProtectionOf protects is not written (EACCES).
 bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts,
                          std::string& error, TNewFileAccess access = TNewFileAccess::Private);
 

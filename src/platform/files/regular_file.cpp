@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace files {
@@ -36,13 +37,27 @@ TPathKind KindOfPath(const std::string& path, int& error) {
     return KindOfMode(status.st_mode);
 }
 
-int OpenRegularFileForReading(const std::string& path, TPathKind& kind) {
-    int error = 0;
-    kind = KindOfPath(path, error);
-    if (kind != TPathKind::Regular) {
-        errno = error;
-        return -1;
+bool IsRegularFileWithin(const std::string& path, uint64_t maxBytes, TPathKind& kind) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        kind = TPathKind::Missing;
+        return false;
     }
+    kind = KindOfMode(status.st_mode);
+    if (kind != TPathKind::Regular) {
+        errno = 0;
+        return false;
+    }
+    if (static_cast<uint64_t>(status.st_size) > maxBytes) {
+        errno = EFBIG;
+        return false;
+    }
+    return true;
+}
+
+int OpenRegularFileForReading(const std::string& path, TPathKind& kind, uint64_t maxBytes) {
+    if (!IsRegularFileWithin(path, maxBytes, kind))
+        return -1;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
@@ -59,6 +74,12 @@ int OpenRegularFileForReading(const std::string& path, TPathKind& kind) {
         errno = 0;
         return -1;
     }
+    // Another file may have taken the name since it was looked at.
+    if (static_cast<uint64_t>(status.st_size) > maxBytes) {
+        ::close(fd);
+        errno = EFBIG;
+        return -1;
+    }
     // Reads of a regular file never wait anyway; the flag goes so that
     // nothing downstream sees it.
     const int flags = ::fcntl(fd, F_GETFL);
@@ -67,13 +88,27 @@ int OpenRegularFileForReading(const std::string& path, TPathKind& kind) {
     return fd;
 }
 
-bool ReadRegularFile(const std::string& path, std::string& bytes, TPathKind& kind) {
+bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& bytes,
+                     TPathKind& kind) {
     bytes.clear();
-    const int fd = OpenRegularFileForReading(path, kind);
+    const int fd = OpenRegularFileForReading(path, kind, maxBytes);
     if (fd < 0)
         return false;
+    // Room for the whole file at once: appending piece by piece would copy a
+    // large file again at every doubling.
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size > 0)
+        bytes.reserve(static_cast<size_t>(
+            std::min<uint64_t>(static_cast<uint64_t>(status.st_size), maxBytes)));
     char buffer[1 << 16];
     for (;;) {
+        if (bytes.size() > maxBytes) {
+            // It grew while it was read.
+            ::close(fd);
+            bytes = std::string();
+            errno = EFBIG;
+            return false;
+        }
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)

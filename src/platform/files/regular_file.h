@@ -1,11 +1,17 @@
 #pragma once
 
-// The one check every file the program reads on the user's word passes
-// (a certificate, a PKCS#12 file, a logo, a CSV file, a language file, a
-// backup): it must be a regular file, found so before it is opened. A named
+// The one check every file the program reads from outside passes (a
+// certificate, a PKCS#12 file, a logo, a CSV file, a language file, a
+// backup, the data file): it must be a regular file, found so before it is
+// opened, and no larger than the bound of its kind (file_bounds.h). A named
 // pipe, a device or a socket would hold a read, and with it the window, for
-// as long as nothing writes to it; a folder reads as nothing.
+// as long as nothing writes to it; a folder reads as nothing; a file of
+// gigabytes would take the memory it is read into.
+//
+// A file past its bound is refused as a regular file (`kind` Regular) with
+// errno EFBIG; it is never read.
 
+#include <cstdint>
 #include <string>
 
 namespace files {
@@ -25,18 +31,27 @@ enum class TPathKind {
 // receives the errno of a failed stat (Missing), else 0.
 TPathKind KindOfPath(const std::string& path, int& error);
 
+// Whether `path` names a regular file of at most `maxBytes` bytes, found by
+// stat(2) alone: for a library that opens the file itself. False otherwise,
+// `kind` saying what the path names and errno why (EFBIG for a larger file,
+// stat's error for a missing one, 0 for one of another kind).
+bool IsRegularFileWithin(const std::string& path, uint64_t maxBytes, TPathKind& kind);
+
 // Opens `path` for reading (close-on-exec) only when it names a regular
-// file: looked at first (KindOfPath), then opened without waiting
-// (O_NONBLOCK, cleared once open) and looked at again through the open
-// descriptor, so a pipe put in its place meanwhile holds nothing either.
-// Returns the descriptor; -1 otherwise, `kind` saying what the path names
-// (Regular with errno set when the open itself failed, Missing with errno
-// set when stat failed).
-int OpenRegularFileForReading(const std::string& path, TPathKind& kind);
+// file of at most `maxBytes` bytes: looked at first (KindOfPath), then
+// opened without waiting (O_NONBLOCK, cleared once open) and looked at again
+// through the open descriptor, so a pipe put in its place meanwhile holds
+// nothing either. Returns the descriptor; -1 otherwise, `kind` saying what
+// the path names (Regular with errno set when the open itself failed or
+// EFBIG when the file is larger, Missing with errno set when stat failed).
+int OpenRegularFileForReading(const std::string& path, TPathKind& kind, uint64_t maxBytes);
 
 // The whole content of the regular file at `path` (OpenRegularFileForReading),
 // read through to its end; false, `kind` and errno telling why, when it names
-// no regular file or cannot be opened or read.
-bool ReadRegularFile(const std::string& path, std::string& bytes, TPathKind& kind);
+// no regular file, cannot be opened or read, or holds more than `maxBytes`
+// bytes (EFBIG; also when it grows past them while it is read). Never holds
+// more than `maxBytes` and a piece in memory.
+bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& bytes,
+                     TPathKind& kind);
 
 }  // namespace files

@@ -1,5 +1,7 @@
 #include "platform/imaging/picture.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QImageReader>
 #include <QPaintEngine>
@@ -7,8 +9,10 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
+#include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
 
 namespace imaging {
@@ -18,17 +22,33 @@ TPicture::TPicture(const QImage& image)
 
 namespace {
 
-files::TPathKind KindOf(const QString& path) {
+// What the path names, and EFBIG in `error` for a regular file past the
+// bound of pictures.
+files::TPathKind KindOf(const QString& path, int& error) {
+    files::TPathKind kind = files::TPathKind::Regular;
+    error = files::IsRegularFileWithin(QFile::encodeName(path).toStdString(),
+                                       files::kPictureFileMaxBytes, kind)
+                ? 0
+                : errno;
+    return kind;
+}
+
+bool IsPictureFile(const QString& path) {
     int error = 0;
-    return files::KindOfPath(QFile::encodeName(path).toStdString(), error);
+    return KindOf(path, error) == files::TPathKind::Regular && error == 0;
 }
 
 }  // namespace
 
 TPictureFault DiagnosePicture(const QString& path) {
     TPictureFault fault;
-    switch (KindOf(path)) {
+    int error = 0;
+    switch (KindOf(path, error)) {
         case files::TPathKind::Regular:
+            if (error == EFBIG) {
+                fault.Kind = TPictureFault::TKind::FileTooLarge;
+                return fault;
+            }
             break;
         case files::TPathKind::Missing:
             fault.Kind = TPictureFault::TKind::Missing;
@@ -60,16 +80,24 @@ TPictureFault DiagnosePicture(const QString& path) {
 }
 
 QSize PictureFileSize(const QString& path) {
-    if (KindOf(path) != files::TPathKind::Regular)
+    if (!IsPictureFile(path))
         return {};
     return QImageReader(path).size();
 }
 
 TPicture TPicture::FromFile(const QString& path) {
-    // A named pipe would hold the read until something writes to it.
-    if (KindOf(path) != files::TPathKind::Regular)
+    // A named pipe would hold the read until something writes to it; a file
+    // of gigabytes would be read whole. The bytes are read once, bounded,
+    // and decoded from memory, so the file read is the file looked at.
+    std::string bytes;
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (!files::ReadRegularFile(QFile::encodeName(path).toStdString(), files::kPictureFileMaxBytes,
+                                bytes, kind))
         return TPicture();
-    QImageReader reader(path);
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);  // photos keep the orientation they were taken in
     return TPicture(reader.read());
 }

@@ -19,7 +19,9 @@ namespace imaging {
 // chose or what a printout leaves out.
 struct TPictureFault {
     // NotRegularFile: a named pipe, device, socket or folder, never opened.
-    enum class TKind { None, Missing, NotRegularFile, TooLarge, Unreadable };
+    // FileTooLarge: a file of more than files::kPictureFileMaxBytes, never
+    // read. TooLarge: more pixels than the toolkit decodes.
+    enum class TKind { None, Missing, NotRegularFile, FileTooLarge, TooLarge, Unreadable };
     TKind Kind = TKind::None;
     QSize Size;                 // the size its header gives; invalid when unknown
     long long LimitPixels = 0;  // with TooLarge: the most pixels a picture may have
@@ -39,8 +41,9 @@ class TPicture {
     explicit TPicture(const QImage& image);
 
     // The picture in the file (any format Qt reads: BMP, JPEG, GIF, PNG, TIFF
-    // with its plug-in). A missing, unreadable or undecodable file gives a null
-    // picture, never an exception: a document with a lost logo still prints.
+    // with its plug-in). A missing, unreadable or undecodable file, or one
+    // larger than files::kPictureFileMaxBytes, gives a null picture, never
+    // an exception: a document with a lost logo still prints.
     static TPicture FromFile(const QString& path);
 
     bool IsNull() const { return image_.isNull(); }

@@ -25,6 +25,8 @@ std::mutex& CaMutex() {
     return mutex;
 }
 
+// Trusted by every transfer of the process, as the system's authorities are:
+// no part of a run's state.
 std::string& ExtraCaFile() {
     static std::string path;
     return path;

@@ -6,21 +6,19 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "platform/files/file_bounds.h"
+#include "platform/files/regular_file.h"
+#include "platform/files/system_error_text.h"
+
 namespace mail {
 
 namespace {
-
-// A certificate file is a few kilobytes, a bundle of a whole system's
-// authorities a few hundred; anything far bigger is not one.
-constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
 
 struct TX509Free {
     void operator()(X509* x) const { X509_free(x); }
@@ -30,9 +28,6 @@ using TX509 = std::unique_ptr<X509, TX509Free>;
 struct TBioFree {
     void operator()(BIO* b) const { BIO_free(b); }
 };
-struct TFileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what,
                        TCertificateFileFault fault) {
@@ -41,36 +36,22 @@ struct TFileClose {
 }
 
 std::string ReadBytes(const std::string& path) {
-    files::TPathKind kind = files::TPathKind::Regular;
-    const int fd = files::OpenRegularFileForReading(path, kind);
-    if (fd < 0) {
-        const int error = errno;
-        if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing) {
-            ERR_clear_error();
-            throw ECertificateFile("The certificate file \"" + path + "\" is not a regular file.",
-                                   TCertificateFileFault::NotRegularFile, kind);
-        }
-        if (error == ENOENT || error == ENOTDIR)
-            Fail(path, "does not exist.", TCertificateFileFault::Missing);
-        Fail(path, std::string("cannot be opened: ") + std::strerror(error) + ".",
-             TCertificateFileFault::Unreadable);
-    }
-    std::unique_ptr<std::FILE, TFileClose> f(::fdopen(fd, "rb"));
-    if (!f) {
-        ::close(fd);
-        Fail(path, "cannot be read.", TCertificateFileFault::Unreadable);
-    }
     std::string bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
-        bytes.append(buffer, n);
-        if (bytes.size() > kMaxFileSize)
-            Fail(path, "is too large to be a certificate file.", TCertificateFileFault::TooLarge);
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (files::ReadRegularFile(path, files::kCertificateFileMaxBytes, bytes, kind))
+        return bytes;
+    const int error = errno;
+    if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing) {
+        ERR_clear_error();
+        throw ECertificateFile("The certificate file \"" + path + "\" is not a regular file.",
+                               TCertificateFileFault::NotRegularFile, kind);
     }
-    if (std::ferror(f.get()))
-        Fail(path, "cannot be read.", TCertificateFileFault::Unreadable);
-    return bytes;
+    if (error == ENOENT || error == ENOTDIR)
+        Fail(path, "does not exist.", TCertificateFileFault::Missing);
+    if (error == EFBIG)
+        Fail(path, "is too large to be a certificate file.", TCertificateFileFault::TooLarge);
+    Fail(path, "cannot be read: " + files::SystemErrorText(error) + ".",
+         TCertificateFileFault::Unreadable);
 }
 
 std::vector<TX509> LoadCertificates(const std::string& path) {

@@ -14,6 +14,9 @@
 #include <mutex>
 #include <string>
 
+#include "platform/files/file_bounds.h"
+#include "platform/files/regular_file.h"
+
 namespace pagemarkup {
 
 namespace {
@@ -92,7 +95,12 @@ TPatterns* Patterns(TRegistry& registry, const QString& language) {
         return it->second.get();
     std::unique_ptr<TPatterns> patterns;
     const QString path = FileFor(registry.folder, key);
-    if (QFileInfo(path).isReadable()) {
+    // Patterns past their bound are passed over (the words then break as
+    // they do without patterns): the library would read them whole.
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (QFileInfo(path).isReadable() &&
+        files::IsRegularFileWithin(QFile::encodeName(path).toStdString(),
+                                   files::kHyphenationFileMaxBytes, kind)) {
         auto p = std::make_unique<TPatterns>();
         p->dict = hnj_hyphen_load(QFile::encodeName(path).constData());
         if (p->dict != nullptr) {

@@ -336,12 +336,14 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
     }
     std::vector<TCellMeasure>().swap(laid);
     // Rows joined by a span end a group only where no span crosses, nor
-    // where a row keeps with the row below it.
+    // where a row keeps with the row below it or the row below keeps with
+    // it.
     std::vector<int> reach(rows.size(), 0);
     for (const TCellSlot& slot : cells)
         reach[slot.row] = std::max(reach[slot.row], slot.row + slot.rowSpan - 1);
     for (std::size_t r = 0; r + 1 < rows.size(); ++r)
-        if (rows[r]->Switch(TAttr::KeepWithNext).value_or(false))
+        if (rows[r]->Switch(TAttr::KeepWithNext).value_or(false) ||
+            rows[r + 1]->Switch(TAttr::KeepWithPrevious).value_or(false))
             reach[r] = std::max(reach[r], static_cast<int>(r) + 1);
 
     std::size_t headerRows = 0;

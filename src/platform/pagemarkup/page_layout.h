@@ -54,9 +54,16 @@
 // Pagination: blocks flow down the content area; a paragraph splits between
 // lines, a table between rows, never inside a group of rows joined by
 // `rowspan`, nor below a row marked `keepwithnext="on"` (a caption row goes
-// with the rows it heads); `breakable="off"` moves a table whole to the next
-// page when it fits on an empty one; `pagebreak` starts a new page. A block that cannot
-// be split and is taller than a page is placed anyway and overruns it.
+// with the rows it heads), nor above a row marked `keepwithprevious="on"`
+// (a summary closing a table goes with its last row); `breakable="off"`
+// moves a table whole to the next page when it fits on an empty one;
+// `pagebreak` starts a new page. A piece that would open a page and is
+// taller than a page (a row, a group of rows, a block without breaks) is
+// cut between its lines of text instead, from where the flow stands: the
+// page keeps what of it fits, and a cell cut so keeps its background and
+// borders on both pages. Only what no line break divides (a line, a
+// picture, a rule, a turned box) taller than a page is placed anyway and
+// overruns it.
 // The leading rows of a table marked `header="on"` are repeated at the top of
 // every page the table continues on, and never end a page without a row
 // below them. A block marked `keepwithprevious="on"` never starts a page

@@ -10,6 +10,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -143,8 +144,11 @@ bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
     std::string error;
     if (!pdf::WriteFileAtomically(QFile::encodeName(fileName).toStdString(),
                                   {std::string_view(bytes.constData(), bytes.size())}, error,
-                                  files::TNewFileAccess::Shared))
-        throw EPageOutputError("Could not write " + fileName.toStdString() + ": " + error);
+                                  files::TNewFileAccess::Shared)) {
+        const int reason = errno;
+        throw EPageOutputError("Could not write " + fileName.toStdString() + ": " + error,
+                               fileName.toStdString(), reason);
+    }
     return true;
 }
 

@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 class QPrinter;
 
@@ -30,6 +32,17 @@ namespace pagemarkup {
 class EPageOutputError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    // A file that could not be written: `error` is the errno of the step
+    // that failed.
+    EPageOutputError(const std::string& what, std::string path, int error)
+        : std::runtime_error(what), FPath(std::move(path)), FError(error) {}
+    // The file and errno of a failed write; empty and 0 otherwise.
+    const std::string& Path() const { return FPath; }
+    int Error() const { return FError; }
+
+  private:
+    std::string FPath;
+    int FError = 0;
 };
 
 // Called before each page is drawn, with the page's 1-based number and the

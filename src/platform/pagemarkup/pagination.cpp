@@ -18,6 +18,103 @@ namespace pagemarkup::layout_internal {
 
 namespace {
 
+// How far down a box draws: its own height, or further where its children
+// or lines reach below it (a cell spanning the rows below its own).
+double Extent(const TBox& box) {
+    double bottom = box.height;
+    for (const TTextLine& line : box.lines)
+        bottom = std::max(bottom, line.y + line.height);
+    for (const TBox& child : box.children)
+        bottom = std::max(bottom, child.y + Extent(child));
+    return bottom;
+}
+
+// Whether a box may be cut in two: a picture, a rule, an ellipse or a turned
+// box may not.
+bool Divisible(const TBox& box) {
+    return box.kind != TBoxKind::Image && box.kind != TBoxKind::Rule &&
+           box.kind != TBoxKind::Ellipse && box.rotation == 0.0;
+}
+
+// What of a box no cut may pass through, as spans from `top` down (the box
+// lying at `top`): each line of text, and what cannot be cut in two whole.
+// Backgrounds and borders may be cut anywhere.
+void SolidSpans(const TBox& box, double top, std::vector<std::pair<double, double>>& spans) {
+    if (!Divisible(box)) {
+        spans.emplace_back(top, top + Extent(box));
+        return;
+    }
+    for (const TTextLine& line : box.lines)
+        spans.emplace_back(top + line.y, top + line.y + line.height);
+    for (const TBox& child : box.children)
+        SolidSpans(child, top + child.y, spans);
+}
+
+// The deepest place above `room` and below `least` that cuts through none of
+// `spans`: the foot of a line, or of a picture; 0 when there is none.
+double DeepestFreeCut(std::vector<std::pair<double, double>>& spans, double least, double room) {
+    // Lines set one under the other touch: a hair's overlap does not count.
+    constexpr double kTouch = 0.5;
+    std::sort(spans.begin(), spans.end());
+    // reach[i]: the lowest foot of the spans [0, i), by their tops.
+    std::vector<double> reach(spans.size() + 1, -std::numeric_limits<double>::infinity());
+    for (std::size_t i = 0; i < spans.size(); ++i)
+        reach[i + 1] = std::max(reach[i], spans[i].second);
+    double cut = 0.0;
+    for (const auto& [top, bottom] : spans) {
+        if (bottom <= least || bottom > room || bottom <= cut)
+            continue;
+        // A foot is free when nothing that starts above it reaches below it.
+        const auto above = std::lower_bound(
+            spans.begin(), spans.end(), bottom - kTouch,
+            [](const std::pair<double, double>& span, double at) { return span.first < at; });
+        if (reach[static_cast<std::size_t>(above - spans.begin())] <= bottom + kTouch)
+            cut = bottom;
+    }
+    return cut;
+}
+
+// Cuts `box` at `cut` from its top, through no line of text: gives the part
+// above, `cut` high at most, and leaves the part below in `box`, moved up by
+// `cut`. A child that reaches across the cut is cut in two alike, both parts
+// keeping its background and borders; one that may not be cut goes whole
+// with the part it starts in.
+TBox SplitAt(TBox& box, double cut) {
+    TBox top = box;
+    top.children.clear();
+    top.lines.clear();
+    top.height = std::min(box.height, cut);
+    std::vector<TTextLine> lines;
+    for (TTextLine& line : box.lines) {
+        if (line.y < cut) {
+            top.lines.push_back(std::move(line));
+        } else {
+            line.y -= cut;
+            lines.push_back(std::move(line));
+        }
+    }
+    box.lines = std::move(lines);
+    std::vector<TBox> children;
+    for (TBox& child : box.children) {
+        if (child.y >= cut) {
+            child.y -= cut;
+            children.push_back(std::move(child));
+        } else if (child.y + Extent(child) <= cut || !Divisible(child)) {
+            top.children.push_back(std::move(child));
+        } else {
+            const double at = child.y;
+            TBox upper = SplitAt(child, cut - at);
+            upper.y = at;
+            top.children.push_back(std::move(upper));
+            child.y = 0.0;
+            children.push_back(std::move(child));
+        }
+    }
+    box.children = std::move(children);
+    box.height = std::max(0.0, box.height - cut);
+    return top;
+}
+
 // A box cut into page-sized parts from its top down. Each cut gives the
 // part above it, and what lies below moves up by the cut.
 //
@@ -70,15 +167,55 @@ class TBoxCutter {
         return cut;
     }
 
+    // The first break below `cut`, or the foot of the box.
+    double BreakAfter(double cut) const {
+        for (std::size_t i = nextBreak_; i < breaks_.size(); ++i)
+            if (breaks_[i] > cut)
+                return breaks_[i];
+        return height_;
+    }
+
+    // The deepest place at most `room` from the top, below `least`, that
+    // cuts through no line of what lies above `limit`; 0 when there is none.
+    // The rows of a table laid out row by row are laid out for it now, and
+    // kept for the part they go to.
+    double DeepestLineCutWithin(double least, double room, double limit) {
+        if (rows_ != nullptr && layouter_ != nullptr) {
+            std::size_t kept = 0;
+            for (const uint32_t i : childLeft_) {
+                if (childY_[i] < limit) {
+                    carried_.push_back(layouter_->RowBox(*rows_, i));
+                    carried_.back().y = childY_[i];
+                } else {
+                    childLeft_[kept++] = i;
+                }
+            }
+            childLeft_.resize(kept);
+        }
+        std::vector<std::pair<double, double>> spans;
+        for (const TBox& box : carried_)
+            if (box.y < limit)
+                SolidSpans(box, box.y, spans);
+        if (rows_ == nullptr)
+            for (const uint32_t i : childLeft_)
+                if (childY_[i] < limit)
+                    SolidSpans(children_[i], childY_[i], spans);
+        for (const uint32_t i : lineLeft_)
+            if (lineY_[i] < limit)
+                spans.emplace_back(lineY_[i], lineY_[i] + lines_[i].height);
+        return DeepestFreeCut(spans, least, room);
+    }
+
     // The part above `cut` (what starts above it), `cut` high; the rest
     // moves up by `cut`, and breaks at or above the cut are dropped.
     TBox CutAt(double cut) {
         TBox part = header_;
         part.height = cut;
+        TakeCarried(cut, part.children);
         if (rows_ != nullptr)
             TakeRows(cut, part.children);
         else
-            Take(children_, childY_, childLeft_, cut, part.children);
+            TakeBoxes(cut, part.children);
         Take(lines_, lineY_, lineLeft_, cut, part.lines);
         height_ = height_ - cut;
         while (nextBreak_ < breaks_.size() && breaks_[nextBreak_] <= cut)
@@ -92,6 +229,7 @@ class TBoxCutter {
     TBox TakeRest() {
         TBox rest = std::move(header_);
         rest.height = height_;
+        TakeCarried(std::numeric_limits<double>::infinity(), rest.children);
         if (rows_ != nullptr) {
             TakeRows(std::numeric_limits<double>::infinity(), rest.children);
             childLeft_.clear();
@@ -108,6 +246,55 @@ class TBoxCutter {
     }
 
   private:
+    // Moves what lies above `cut` of the boxes laid out ahead into `into`
+    // (dropped in a pass that only counts pages), a box across the cut cut
+    // in two; the rest moves up by `cut`.
+    void TakeCarried(double cut, std::vector<TBox>& into) {
+        std::vector<TBox> left;
+        for (TBox& box : carried_) {
+            const bool give = rows_ == nullptr || materialize_ == nullptr || *materialize_;
+            if (box.y >= cut) {
+                box.y -= cut;
+                left.push_back(std::move(box));
+            } else if (box.y + Extent(box) <= cut || !Divisible(box)) {
+                if (give)
+                    into.push_back(std::move(box));
+            } else {
+                const double at = box.y;
+                TBox upper = SplitAt(box, cut - at);
+                upper.y = at;
+                if (give)
+                    into.push_back(std::move(upper));
+                box.y = 0.0;
+                left.push_back(std::move(box));
+            }
+        }
+        carried_ = std::move(left);
+    }
+
+    // Take for boxes: one that reaches across the cut is cut in two, its
+    // lower part kept ahead of the others.
+    void TakeBoxes(double cut, std::vector<TBox>& into) {
+        std::size_t kept = 0;
+        for (const uint32_t i : childLeft_) {
+            TBox& child = children_[i];
+            if (childY_[i] >= cut) {
+                childY_[i] -= cut;
+                childLeft_[kept++] = i;
+            } else if (childY_[i] + Extent(child) <= cut || !Divisible(child)) {
+                child.y = childY_[i];
+                into.push_back(std::move(child));
+            } else {
+                TBox upper = SplitAt(child, cut - childY_[i]);
+                upper.y = childY_[i];
+                into.push_back(std::move(upper));
+                child.y = 0.0;
+                carried_.push_back(std::move(child));
+            }
+        }
+        childLeft_.resize(kept);
+    }
+
     // Take for the rows of a table laid out row by row.
     void TakeRows(double cut, std::vector<TBox>& into) {
         std::size_t kept = 0;
@@ -155,6 +342,9 @@ class TBoxCutter {
     }
 
     TBox header_;  // the box without its children and lines
+    // Boxes laid out ahead, or the lower parts of boxes cut in two, in their
+    // order above the children not yet given out; `y` from the top left.
+    std::vector<TBox> carried_;
     std::vector<TBox> children_;
     std::vector<TTextLine> lines_;
     std::vector<double> childY_, lineY_;          // current positions, by index
@@ -212,11 +402,27 @@ void TPaginator::Run(std::vector<TBlock>& blocks) {
             TBoxCutter cutter(std::move(b.box), std::move(b.breaks), b.rows.get(), &layouter_,
                               &materialize_);
             bool continued = false;
+            // The room a page the block continues on has below the repeated
+            // header.
+            const double pageRoom = contentHeight - b.repeatedHeader.height;
             while (cutter.Height() > Remaining()) {
                 // The deepest break that still fits; none fits: next page,
                 // or when the page is empty, the first break (or none)
                 // overruns it.
                 double cut = cutter.DeepestBreakWithin(Remaining());
+                // What would open the next page: when it is taller than a
+                // page, it is cut between its lines, and this page keeps what
+                // of it fits. The header rows go with a line of the rows
+                // below them.
+                const double next = cutter.BreakAfter(cut);
+                const bool ownHeader = cut <= 0.0 && !continued;
+                if (next - cut > (ownHeader ? contentHeight : pageRoom)) {
+                    const double least = continued ? 0.0 : b.repeatedHeader.height;
+                    const double between =
+                        cutter.DeepestLineCutWithin(std::max(cut, least), Remaining(), next);
+                    if (between > cut)
+                        cut = between;
+                }
                 if (cut <= 0.0) {
                     if (!Empty()) {
                         Overflow();

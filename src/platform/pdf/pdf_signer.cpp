@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "platform/files/file_bounds.h"
+#include "platform/files/regular_file.h"
 #include "platform/pdf/atomic_file.h"
 #include "platform/pdf/pdf_object.h"
 #include "platform/pdf/pdf_reader.h"
@@ -28,16 +30,14 @@ bool IsBlank(const std::string& text) {
 }
 
 int ReadInput(const std::string& path, std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return errno == ENOENT || errno == ENOTDIR ? kSignInputNotFound : kSignInputUnreadable;
-    char buf[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    return failed ? kSignInputUnreadable : kSignOk;
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (files::ReadRegularFile(path, files::kPdfToSignMaxBytes, bytes, kind))
+        return kSignOk;
+    if (kind == files::TPathKind::Regular && errno == EFBIG)
+        return kSignInputTooLarge;
+    if (kind == files::TPathKind::Missing && (errno == ENOENT || errno == ENOTDIR))
+        return kSignInputNotFound;
+    return kSignInputUnreadable;
 }
 
 int IdentityError(TIdentityResult result) {
@@ -54,6 +54,8 @@ int IdentityError(TIdentityResult result) {
             return kSignCertificatePassword;
         case TIdentityResult::UnknownFormat:
             return kSignCertificateFormat;
+        case TIdentityResult::TooLarge:
+            return kSignCertificateTooLarge;
         case TIdentityResult::NoPrivateKey:
             return kSignNoPrivateKey;
     }

@@ -26,6 +26,8 @@ enum TSignFileResult : int {
     kSignCertificateExpired = 13,         // the signing time is after the certificate's last day
     kSignCertificateNotYetValid = 14,     // the signing time is before its first day
     kSignCertificateNotRegularFile = 15,  // a named pipe, device, socket or folder: never opened
+    kSignCertificateTooLarge = 16,        // past files::kPkcs12FileMaxBytes: never read
+    kSignInputTooLarge = 17,              // past files::kPdfToSignMaxBytes: never read
 };
 
 // All texts are UTF-8.

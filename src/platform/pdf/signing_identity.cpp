@@ -1,9 +1,7 @@
 #include "platform/pdf/signing_identity.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
@@ -11,14 +9,12 @@
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 
+#include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
 
 namespace pdf {
 
 namespace {
-
-// A certificate file is a few kilobytes; anything far bigger is not one.
-constexpr long kMaxCertificateFileSize = 16L * 1024 * 1024;
 
 struct TBioFree {
     void operator()(BIO* b) const { BIO_free_all(b); }
@@ -66,43 +62,18 @@ bool ToTimeT(const ASN1_TIME* time, std::time_t& result) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& bytes, bool& found, bool& regular) {
-    found = false;
-    files::TPathKind kind = files::TPathKind::Regular;
-    const int fd = files::OpenRegularFileForReading(path, kind);
-    regular = kind == files::TPathKind::Regular || kind == files::TPathKind::Missing;
-    if (fd < 0)
-        return false;
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        ::close(fd);
-        return false;
-    }
-    found = true;
-    char buf[8192];
-    std::size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        bytes.append(buf, n);
-        if (bytes.size() > static_cast<std::size_t>(kMaxCertificateFileSize))
-            break;
-    }
-    const bool ok =
-        !std::ferror(f) && bytes.size() <= static_cast<std::size_t>(kMaxCertificateFileSize);
-    std::fclose(f);
-    return ok;
-}
-
 }  // namespace
 
 TIdentityResult LoadPkcs12(const std::string& path, const std::string& password,
                            TSigningIdentity& identity) {
     std::string bytes;
-    bool found = false;
-    bool regular = true;
-    if (!ReadFile(path, bytes, found, regular)) {
-        if (!regular)
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (!files::ReadRegularFile(path, files::kPkcs12FileMaxBytes, bytes, kind)) {
+        if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing)
             return TIdentityResult::NotRegularFile;
-        return found ? TIdentityResult::UnknownFormat : TIdentityResult::FileNotFound;
+        if (kind == files::TPathKind::Regular && errno == EFBIG)
+            return TIdentityResult::TooLarge;
+        return TIdentityResult::FileNotFound;
     }
     if (bytes.empty())
         return TIdentityResult::UnknownFormat;

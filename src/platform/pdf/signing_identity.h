@@ -22,6 +22,7 @@ enum class TIdentityResult {
     WrongPassword,   // the password does not open it
     UnknownFormat,   // not a PKCS#12 file
     NoPrivateKey,    // no private key in it
+    TooLarge,        // larger than any PKCS#12 file (files::kPkcs12FileMaxBytes): never read
 };
 
 struct TSigningIdentity {

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <memory>
 
+#include "platform/context/application_context.h"
 #include "platform/http/http_client.h"
 
 namespace rates {
@@ -245,7 +246,10 @@ double TRateTables::GetCurrencyRate(int table, int position) const {
 }
 
 TRateTables& RateTables() {
-    static TRateTables tables;
+    struct TPart {
+        TRateTables tables{};
+    };
+    TRateTables& tables = ApplicationContext().Part<TPart>().tables;
     return tables;
 }
 

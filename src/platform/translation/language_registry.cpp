@@ -6,6 +6,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/context/application_context.h"
+#include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/file_reasons.h"
@@ -20,14 +22,20 @@ namespace translation {
 namespace {
 
 int& LoadedGUICode() {
-    static int code = -1;
+    struct TPart {
+        int code = -1;
+    };
+    int& code = ApplicationContext().Part<TPart>().code;
     return code;
 }
 
 // Document languages remembered by SwitchToGUILang, innermost last; -1 for a
 // switch that found the GUI shell active.
 std::vector<int>& SwitchStack() {
-    static std::vector<int> stack;
+    struct TPart {
+        std::vector<int> stack{};
+    };
+    std::vector<int>& stack = ApplicationContext().Part<TPart>().stack;
     return stack;
 }
 
@@ -75,7 +83,7 @@ int TellUser(const char* key, const std::string& path, int flags) {
 // no regular file or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path, files::TPathKind& kind) {
     std::string bytes;
-    if (!files::ReadRegularFile(path, bytes, kind)) {
+    if (!files::ReadRegularFile(path, files::kLanguageFileMaxBytes, bytes, kind)) {
         return std::nullopt;
     }
     return bytes;
@@ -273,13 +281,17 @@ TLanguageRecord* TLanguageContainer::Add(std::unique_ptr<TLanguageRecord> record
 }
 
 TLanguageContainer& GUILanguages() {
-    static TLanguageContainer* registry = new TLanguageContainer;
-    return *registry;
+    struct TPart {
+        TLanguageContainer registry;
+    };
+    return ApplicationContext().Part<TPart>().registry;
 }
 
 TLanguageContainer& DocLanguages() {
-    static TLanguageContainer* registry = new TLanguageContainer;
-    return *registry;
+    struct TPart {
+        TLanguageContainer registry;
+    };
+    return ApplicationContext().Part<TPart>().registry;
 }
 
 std::vector<std::u16string> EmbeddedGUITexts(std::string_view section, std::string_view key) {
@@ -360,11 +372,15 @@ void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice)
     files::TPathKind kind = files::TPathKind::Regular;
     const std::optional<std::string> bytes = ReadFileBytes(path, kind);
     if (!bytes) {
-        if (IsSpecialFile(kind)) {
+        const bool tooLarge = kind == files::TPathKind::Regular && errno == EFBIG;
+        if (IsSpecialFile(kind) || tooLarge) {
             TGUILangScope gui(LoadedGUILanguage());
-            ShowMessageBox(Wide(NotRegularFileText(path, kind) + "\n\n" +
-                                GLS_LngStr("INIT", "ErrorDocTranslInaccessible", path)),
-                           kMbWarning);
+            const std::string reason = tooLarge
+                                           ? TooLargeFileText(path, files::kLanguageFileMaxBytes)
+                                           : NotRegularFileText(path, kind);
+            ShowMessageBox(
+                Wide(reason + "\n\n" + GLS_LngStr("INIT", "ErrorDocTranslInaccessible", path)),
+                kMbWarning);
         } else {
             TellUser("ErrorDocTranslInaccessible", path, kMbWarning);
         }

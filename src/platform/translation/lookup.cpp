@@ -2,17 +2,24 @@
 
 #include <utility>
 
+#include "platform/context/application_context.h"
 #include "platform/translation/language_file.h"
 
 namespace {
 
 translation::TGlsArgsA& ArgsA() {
-    static translation::TGlsArgsA args;
+    struct TPart {
+        translation::TGlsArgsA args{};
+    };
+    translation::TGlsArgsA& args = ApplicationContext().Part<TPart>().args;
     return args;
 }
 
 translation::TGlsArgsW& ArgsW() {
-    static translation::TGlsArgsW args;
+    struct TPart {
+        translation::TGlsArgsW args{};
+    };
+    translation::TGlsArgsW& args = ApplicationContext().Part<TPart>().args;
     return args;
 }
 

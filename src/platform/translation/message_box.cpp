@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 
 namespace translation {
@@ -9,7 +10,10 @@ namespace translation {
 namespace {
 
 TMessageBoxes*& Registered() {
-    static TMessageBoxes* boxes = nullptr;
+    struct TPart {
+        TMessageBoxes* boxes = nullptr;
+    };
+    TMessageBoxes*& boxes = ApplicationContext().Part<TPart>().boxes;
     return boxes;
 }
 

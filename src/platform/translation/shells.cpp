@@ -7,8 +7,11 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/context/application_context.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
+#include "platform/files/system_error_text.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_file.h"
 
@@ -35,7 +38,10 @@ struct TEngine {
 };
 
 TEngine& Engine() {
-    static TEngine engine;
+    struct TPart {
+        TEngine engine{};
+    };
+    TEngine& engine = ApplicationContext().Part<TPart>().engine;
     return engine;
 }
 
@@ -49,12 +55,15 @@ TLanguageFile& ActiveFileForEdit() {
 std::optional<std::string> ReadWholeFile(const std::string& fileName) {
     std::string bytes;
     files::TPathKind kind = files::TPathKind::Regular;
-    if (files::ReadRegularFile(fileName, bytes, kind))
+    if (files::ReadRegularFile(fileName, files::kLanguageFileMaxBytes, bytes, kind))
         return bytes;
     if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing)
         Engine().lastError = "Cannot read " + fileName + ": not a regular file.";
+    else if (errno == EFBIG)
+        Engine().lastError = "Cannot read " + fileName + ": larger than " +
+                             std::to_string(files::kLanguageFileMaxBytes) + " bytes.";
     else
-        Engine().lastError = "Cannot open " + fileName + ": " + std::strerror(errno);
+        Engine().lastError = "Cannot open " + fileName + ": " + files::SystemErrorText(errno);
     return std::nullopt;
 }
 

@@ -7,10 +7,15 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
 #include "framework/core/my_application.h"
+#include "platform/files/file_bounds.h"
+#include "platform/files/regular_file.h"
+#include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
+#include "shell/error_reasons.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/message_boxes.h"
 #include "shell/window_registry.h"
@@ -94,6 +99,14 @@ void ShowHelp() {
     try {
         const QString path = QString::fromStdString(HelpPagePath());
         auto* window = GetWindowAs<THelpWnd>("THelpWnd");
+        // The browser reads the page whole.
+        files::TPathKind kind = files::TPathKind::Regular;
+        if (!files::IsRegularFileWithin(path.toStdString(), files::kHelpPageMaxBytes, kind) &&
+            kind == files::TPathKind::Regular && errno == EFBIG) {
+            ErrorMsg(QString::fromStdString(
+                translation::TooLargeFileText(path.toStdString(), files::kHelpPageMaxBytes)));
+            return;
+        }
         if (!QFileInfo(path).isFile() || window == nullptr) {
             ErrorMsg(GLS_LngStrW("GENERAL", "CannotFindHelpFile"));
             return;
@@ -107,6 +120,6 @@ void ShowHelp() {
         window->raise();
         window->activateWindow();
     } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
     }
 }

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "framework/core/my_application.h"
+#include "platform/context/application_context.h"
+#include "platform/files/file_bounds.h"
+#include "platform/files/regular_file.h"
 #include "platform/translation/lookup.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
@@ -22,7 +25,10 @@ namespace {
 // Whether the page shown is one of the start-up offer's; its box then
 // speaks of all of them.
 bool& AtStartup() {
-    static bool atStartup = false;
+    struct TPart {
+        bool atStartup = false;
+    };
+    bool& atStartup = ApplicationContext().Part<TPart>().atStartup;
     return atStartup;
 }
 
@@ -34,7 +40,9 @@ bool ShowHint(bool& flag, const char* languageKey, bool letTypingThrough = false
     if (!flag)
         return false;
     const std::string path = HintPagePath(languageKey);
-    if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile())
+    // A page past its bound is not shown: the browser would read it whole.
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (path.empty() || !files::IsRegularFileWithin(path, files::kHelpPageMaxBytes, kind))
         return false;
     auto* window = GetWindowAs<THTMLTipWnd>("THTMLTipWnd");
     if (window == nullptr)

@@ -15,11 +15,15 @@
 #include <algorithm>
 
 #include "framework/core/my_application.h"
+#include "platform/context/application_context.h"
 
 namespace {
 
 TOpenUrlFunction& OpenUrl() {
-    static TOpenUrlFunction open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    struct TPart {
+        TOpenUrlFunction open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    };
+    TOpenUrlFunction& open = ApplicationContext().Part<TPart>().open;
     return open;
 }
 

@@ -13,6 +13,7 @@
 
 #include "database/currency_requests.h"
 #include "framework/core/clock.h"
+#include "platform/context/application_context.h"
 #include "platform/http/http_client.h"
 #include "platform/rates/rate_download.h"
 #include "platform/translation/lookup.h"
@@ -31,7 +32,10 @@ constexpr int kDelayedCloseMilliseconds = 500;
 // The cancel flags of the downloads that run now (a download may start
 // while another waits, from a timer).
 std::vector<std::atomic<bool>*>& RunningDownloads() {
-    static std::vector<std::atomic<bool>*> running;
+    struct TPart {
+        std::vector<std::atomic<bool>*> running{};
+    };
+    std::vector<std::atomic<bool>*>& running = ApplicationContext().Part<TPart>().running;
     return running;
 }
 
@@ -175,7 +179,10 @@ class TRatesWaitWnd : public QDialog {
 };
 
 int& FailureReports() {
-    static int reports = 0;
+    struct TPart {
+        int reports = 0;
+    };
+    int& reports = ApplicationContext().Part<TPart>().reports;
     return reports;
 }
 
@@ -201,7 +208,10 @@ int RateFailureReports() {
 }
 
 TRateDownloadSetup& RateDownloadSetup() {
-    static TRateDownloadSetup setup;
+    struct TPart {
+        TRateDownloadSetup setup{};
+    };
+    TRateDownloadSetup& setup = ApplicationContext().Part<TPart>().setup;
     return setup;
 }
 

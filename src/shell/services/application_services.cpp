@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/wait_cursor.h"
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
@@ -25,12 +27,26 @@
 namespace {
 
 std::string& ProtectionReason() {
-    static std::string reason;
+    struct TPart {
+        std::string reason{};
+    };
+    std::string& reason = ApplicationContext().Part<TPart>().reason;
     return reason;
 }
 
+bool& WriteFailed() {
+    struct TPart {
+        bool failed = false;
+    };
+    bool& failed = ApplicationContext().Part<TPart>().failed;
+    return failed;
+}
+
 TChildWindowsHook& ChildWindows() {
-    static TChildWindowsHook hook;
+    struct TPart {
+        TChildWindowsHook hook{};
+    };
+    TChildWindowsHook& hook = ApplicationContext().Part<TPart>().hook;
     return hook;
 }
 
@@ -53,6 +69,7 @@ std::string WriteDataFile() {
         Dbstorage::DBStorage()->SaveToFile(DataFilePath(), false);
         return {};
     } catch (const std::exception& error) {
+        WriteFailed() = true;
         return ReasonOfError(error);
     }
 }
@@ -108,6 +125,7 @@ bool SaveSettings() {
         Settings().SaveToFile(SettingsPath());
         return true;
     } catch (const std::exception& error) {
+        WriteFailed() = true;
         return translation::ShowMessageBox(
                    Text("ERRORS", "ErrorSaveSettings", MyApp()->GetSettingsFileName(),
                         ReasonOfError(error)),
@@ -122,6 +140,7 @@ bool SaveSettingsNow() {
         Settings().SaveToFile(SettingsPath());
         return true;
     } catch (const std::exception& error) {
+        WriteFailed() = true;
         translation::ShowMessageBox(Text("ERRORS", "ErrorSaveSettingsNow",
                                          MyApp()->GetSettingsFileName(), ReasonOfError(error)),
                                     translation::kMbWarning);
@@ -198,7 +217,9 @@ bool WriteAutobackup() {
         // differs stops at its first differing byte.
         const std::vector<TAutobackupFile> backups = ListAutobackups(folder);
         for (const TAutobackupFile& backup : backups) {
-            if (storage->FileHoldsImage(backup.Path)) {
+            // Only a backup of the program's own stands for the data: a
+            // foreign copy, with no place in the order, may be pruned.
+            if (backup.Sequence != 0 && storage->FileHoldsImage(backup.Path)) {
                 current = backup.Path;
                 break;
             }
@@ -210,16 +231,19 @@ bool WriteAutobackup() {
             // second may be the only good copy left. The sequence inside
             // keeps the order of writing, which the name and the save time
             // lose when the clock is set back.
-            const uint64_t sequence = NextAutobackupSequence(backups);
             current = AutobackupFileName();
+            const uint64_t mark =
+                AutobackupWriteMark(NextAutobackupSequence(backups),
+                                    std::filesystem::path(current).filename().string());
             try {
-                storage->SaveToFileInOrder(current, Settings().CompressAutobackup, sequence);
+                storage->SaveToFileInOrder(current, Settings().CompressAutobackup, mark);
             } catch (const Dbstorage::ETooLargeToPack&) {
                 // Packed it could not be restored: unpacked it can.
-                storage->SaveToFileInOrder(current, false, sequence);
+                storage->SaveToFileInOrder(current, false, mark);
             }
         }
     } catch (const std::exception& error) {
+        WriteFailed() = true;
         return translation::ShowMessageBox(GLS_LngStrW("GENERAL", "CantAutobackupPrompt",
                                                        textconv::Utf8ToUtf16(ReasonOfError(error))),
                                            translation::kMbYesNoWarning) != translation::kIdNo;
@@ -249,6 +273,14 @@ bool ShutdownApplication() {
         }
     }
     return SaveSettings() && SaveDataAtShutdown() && WriteAutobackup();
+}
+
+bool DataFolderWriteFailed() {
+    return WriteFailed();
+}
+
+void SetDataFolderWriteFailed(bool failed) {
+    WriteFailed() = failed;
 }
 
 void SetDataFileProtected(const std::string& reason) {

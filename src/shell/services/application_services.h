@@ -63,6 +63,13 @@ void RemoveOldAutobackups(const std::string& keep);
 // cursor meanwhile. True when the program may close.
 bool ShutdownApplication();
 
+// Whether a write into the data folder (the data file, the settings file, an
+// automatic backup) failed in this session: a backup written by hand had
+// better go elsewhere then (another folder, another disk). The savers above
+// set it; SetDataFolderWriteFailed(false) gives the tests a fresh session.
+bool DataFolderWriteFailed();
+void SetDataFolderWriteFailed(bool failed);
+
 // While a reason is set (not empty), no saver writes the data file: each
 // behaves as for a failed write whose error message is the reason, with the
 // same boxes and answers. The autobackup, another file, is still written.

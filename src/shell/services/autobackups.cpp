@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <limits>
 #include <set>
 #include <system_error>
 #include <utility>
 
 #include "database/csv_exchange.h"
 #include "database/store_catalogue.h"
+#include "framework/core/digest.h"
 
 namespace {
 
@@ -54,19 +54,40 @@ int64_t AutobackupMonth(TDateTime time) {
     return int64_t{year} * 12 + (month - 1);
 }
 
-// The write sequence in the header of the file at `path`; 0 when it does
-// not read as an image of ours.
+// The write sequence the header of the file at `path` vouches for; 0 when
+// it does not read as an image of ours.
 uint64_t SequenceOf(const std::string& path) {
     try {
         Dbstorage::TArchiveInformation information;
         Dbstorage::DBStorage()->ReadHeaderFromFile(path, information);
-        return information.WriteSequence;
+        return AutobackupSequence(information.WriteSequence,
+                                  std::filesystem::path(path).filename().string());
     } catch (const std::exception&) {
         return 0;
     }
 }
 
+// The check of a write mark: the first 32 bits of the MD5 digest of the
+// sequence and the file's name.
+uint32_t MarkCheck(uint64_t sequence, std::string_view fileName) {
+    const std::string digest =
+        MD5Hex("autobackup " + std::to_string(sequence) + " " + std::string(fileName));
+    return static_cast<uint32_t>(std::stoul(digest.substr(0, 8), nullptr, 16));
+}
+
 }  // namespace
+
+uint64_t AutobackupWriteMark(uint64_t sequence, std::string_view fileName) {
+    sequence = std::min(sequence, kLastAutobackupSequence);
+    return (uint64_t{MarkCheck(sequence, fileName)} << 32) | sequence;
+}
+
+uint64_t AutobackupSequence(uint64_t mark, std::string_view fileName) {
+    const uint64_t sequence = mark & kLastAutobackupSequence;
+    if (sequence == 0 || (mark >> 32) != MarkCheck(sequence, fileName))
+        return 0;
+    return sequence;
+}
 
 bool WrittenAfter(const TAutobackupFile& a, const TAutobackupFile& b) {
     if (a.Sequence != b.Sequence)
@@ -162,9 +183,9 @@ uint64_t NextAutobackupSequence(const std::vector<TAutobackupFile>& backups) {
     uint64_t highest = 0;
     for (const TAutobackupFile& backup : backups)
         highest = std::max(highest, backup.Sequence);
-    // Only a damaged header reaches the end of the count: the new one then
-    // shares the place of the last.
-    return highest == std::numeric_limits<uint64_t>::max() ? highest : highest + 1;
+    // The count ends only after a backup a second for 136 years: the new one
+    // then shares the place of the last.
+    return std::min(highest + 1, kLastAutobackupSequence);
 }
 
 std::vector<std::string> AutobackupsToRemove(std::vector<TAutobackupFile> backups, TDateTime now,

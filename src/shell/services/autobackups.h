@@ -23,11 +23,26 @@ struct TAutobackupFile {
     TDateTime Time = 0;
     // 1, or the N of a name ending "-N": the N-th backup of that second.
     int Counter = 1;
-    // The write sequence its header holds (TArchiveInformation::
-    // WriteSequence): 0 for a backup of an earlier version, which kept none,
-    // and for one whose header does not read.
+    // The write sequence its header vouches for (AutobackupSequence): 0 for
+    // a backup of an earlier version, which kept none, for one whose header
+    // does not read, and for a damaged or foreign file whose mark the
+    // program did not write for its name.
     uint64_t Sequence = 0;
 };
+
+// The mark the header of an automatic backup named `fileName` (without
+// folder) carries for the write sequence `sequence` (TArchiveInformation::
+// WriteSequence, eight bytes): the sequence in the low 32 bits, and in the
+// high 32 a check made of the sequence and the name. A file whose mark was
+// damaged, made up or copied under another name does not pass the check,
+// so it can neither take the place of the last one written nor stop the
+// count. `sequence` is at most kLastAutobackupSequence.
+uint64_t AutobackupWriteMark(uint64_t sequence, std::string_view fileName);
+// The write sequence a header's `mark` vouches for in a file named
+// `fileName`; 0 when the mark is none the program wrote for that name.
+uint64_t AutobackupSequence(uint64_t mark, std::string_view fileName);
+// The highest write sequence a mark holds: a backup a second for 136 years.
+inline constexpr uint64_t kLastAutobackupSequence = 0xFFFFFFFFu;
 
 // Whether `a` was written after `b`. The write sequence decides, which no
 // clock changes; a backup without one was written before every backup with
@@ -58,7 +73,8 @@ std::vector<TAutobackupFile> ListAutobackups(const std::string& folder);
 
 // The write sequence the next automatic backup beside `backups` (as
 // ListAutobackups gives them) gets: one more than the highest among them, 1
-// when none has one.
+// when none has one. Only the program's own marks count (Sequence), so a
+// damaged or foreign file never moves the count.
 uint64_t NextAutobackupSequence(const std::vector<TAutobackupFile>& backups);
 
 // How many automatic backups stay however old they are, how many days back

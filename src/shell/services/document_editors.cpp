@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "model/sale_document.h"
+#include "model/document_kind.h"
 #include "shell/managed_list_wnd.h"
 #include "shell/object_base_wnd.h"
 #include "shell/window_manager.h"

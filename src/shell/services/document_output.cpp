@@ -8,10 +8,15 @@
 
 #include <utility>
 
+#include "platform/context/application_context.h"
+
 namespace {
 
 std::shared_ptr<TDocumentOutput>& RegisteredDocumentOutput() {
-    static std::shared_ptr<TDocumentOutput> output;
+    struct TPart {
+        std::shared_ptr<TDocumentOutput> output{};
+    };
+    std::shared_ptr<TDocumentOutput>& output = ApplicationContext().Part<TPart>().output;
     return output;
 }
 
@@ -47,12 +52,18 @@ std::shared_ptr<TDocumentOutput> SetDocumentOutput(std::shared_ptr<TDocumentOutp
 }
 
 std::string& PDFCertificateFile() {
-    static std::string file;
+    struct TPart {
+        std::string file{};
+    };
+    std::string& file = ApplicationContext().Part<TPart>().file;
     return file;
 }
 
 std::string& PDFCertificatePassword() {
-    static std::string password;
+    struct TPart {
+        std::string password{};
+    };
+    std::string& password = ApplicationContext().Part<TPart>().password;
     return password;
 }
 

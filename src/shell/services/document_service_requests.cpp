@@ -9,8 +9,8 @@
 #include "framework/core/text_utils.h"
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
-#include "model/base_document.h"
-#include "model/sale_document.h"
+#include "model/document_digest.h"
+#include "model/document_kind.h"
 #include "model/tax_identifiers.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -69,11 +69,12 @@ std::vector<int> SettingsSeries(int kind) {
 }  // namespace
 
 void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& document) {
+    const TDocumentDigest digest = DigestOf(document);
     Network::TRequest& request = ServiceRequest(exAction);
-    const auto kind = static_cast<int>(document.GetData()->Kind.GetValue());
-    request.Add(RequestKeys::kReferentialSeqNo, document.GetData()->Number.GetValue());
-    request.Add(RequestKeys::kReferentialDocumentId, Number(document.Id));
-    request.Add(RequestKeys::kReferentialObjectType, Number(document.TypeId));
+    const auto kind = static_cast<int>(StoredKind(digest.Kind));
+    request.Add(RequestKeys::kReferentialSeqNo, digest.Number);
+    request.Add(RequestKeys::kReferentialDocumentId, Number(digest.Id));
+    request.Add(RequestKeys::kReferentialObjectType, Number(digest.Type));
     request.Add(RequestKeys::kReferentialDocumentKind, Number(kind));
     AddSeriesKinds(request, kind, SettingsSeries(kind));
 }
@@ -218,14 +219,11 @@ std::u16string GetDocumentTypeCaption(TDocumentKind kind) {
 }
 
 std::string GetDocumentFileName(const TBasicDocument& document) {
-    std::string name;
-    if (const TBasicDocumentData* data = document.GetData())
-        name = textconv::Utf16ToUtf8(data->Number.GetValue());
-    if (const TCustomer* recipient = document.GetRecipient()) {
-        const std::string taxId = textconv::Utf16ToUtf8(recipient->VatId.GetValue());
-        if (!TrimAsciiBlanks(taxId).empty())
-            name += "_" + NormalizeTaxId(taxId);
-    }
+    const TDocumentDigest digest = DigestOf(document);
+    std::string name = textconv::Utf16ToUtf8(digest.Number);
+    const std::string taxId = textconv::Utf16ToUtf8(digest.RecipientVatId);
+    if (!TrimAsciiBlanks(taxId).empty())
+        name += "_" + NormalizeTaxId(taxId);
     return SafeFileName(name);
 }
 

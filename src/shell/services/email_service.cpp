@@ -2,12 +2,16 @@
 
 #include <utility>
 
+#include "platform/context/application_context.h"
 #include "shell/services/document_output.h"
 
 namespace {
 
 std::shared_ptr<TEmailService>& RegisteredEmailService() {
-    static std::shared_ptr<TEmailService> service;
+    struct TPart {
+        std::shared_ptr<TEmailService> service{};
+    };
+    std::shared_ptr<TEmailService>& service = ApplicationContext().Part<TPart>().service;
     return service;
 }
 
@@ -26,6 +30,9 @@ std::shared_ptr<TEmailService> SetEmailService(std::shared_ptr<TEmailService> se
 }
 
 TRememberedSmtpAccount& RememberedSmtpAccount() {
-    static TRememberedSmtpAccount account;
+    struct TPart {
+        TRememberedSmtpAccount account{};
+    };
+    TRememberedSmtpAccount& account = ApplicationContext().Part<TPart>().account;
     return account;
 }

@@ -172,6 +172,32 @@ std::string ProposeTemplateSerialNo(int kind, TDateTime date) {
                                    Settings().SerialNoTemplates->KindsSharingSeries(kind));
 }
 
+int DefaultSaleKindPlace(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return 0;
+        case kDocVatMp:
+            return 1;
+        case kDocVatRR:
+            return 2;
+        case kDocMargin:
+            return 3;
+        case kDocReceipt:
+            return 4;
+        case kDocDailyReport:
+            return 5;
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocInternal:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return -1;
+    }
+    return -1;
+}
+
 void FillSellerFromSettings(TCustomer& party, bool keepTaxIds) {
     const TMySettings& settings = Settings();
     party.Name = textconv::Utf8ToUtf16(settings.Name);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/core/canonical_text.h"
+#include "model/document_kind.h"
 #include "shell/settings/serial_no_templates.h"
 
 class QWidget;
@@ -39,6 +40,11 @@ TSerialNoTemplate SerialNoTemplateOf(int kind);
 // as the database answers it (RequestTemplateSerialNo). Throws what the
 // request throws.
 std::string ProposeTemplateSerialNo(int kind, TDateTime date);
+
+// The place of a kind among the default kinds of new sale documents that the
+// settings offer (Settings().Type; the new-document command of the default
+// kind carries Ctrl+F); -1 for a kind that cannot be the default.
+int DefaultSaleKindPlace(TDocumentKind kind);
 
 // Makes a document of `kind` (1 to 10; any other: 0, nothing made), marks
 // it a duplicate when asked, fills it (InitSaleDocument, the customer as

@@ -13,6 +13,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
 #include "framework/core/memory_block.h"
+#include "platform/files/file_bounds.h"
 #include "platform/textconv/codepages.h"
 #include "platform/textconv/unicode.h"
 
@@ -379,7 +380,7 @@ void TIniFile::Clear() {
 bool TIniFile::LoadFromFile(const std::string& path) {
     std::string bytes;
     try {
-        bytes = FileSystem().ReadFile(path);
+        bytes = FileSystem().ReadFile(path, files::kSettingsFileMaxBytes);
     } catch (const EFileError& error) {
         if (error.Error() != ENOENT)
             throw;

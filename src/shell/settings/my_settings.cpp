@@ -7,10 +7,14 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
+#include "model/document_kind.h"
+#include "platform/context/application_context.h"
 #include "platform/pagemarkup/text_cipher.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
+#include "shell/settings/margin_scheme.h"
+#include "shell/settings/serial_no_templates.h"
 #include "shell/settings/settings_sections.h"
 
 namespace {
@@ -137,12 +141,9 @@ TMySettings::TMySettings()
       MessageTemplates(std::make_unique<TMessageTemplates>()),
       AdFooter(GetDefaultAdFooter()) {
     const std::string suffix = "/#MM#/#RRRR#";
-    const std::pair<int, const char*> kinds[] = {
-        {1, "FV/"}, {2, "FV/"}, {3, "FR/"}, {9, "M/"},    {7, "R/"},   {5, "FK/"},
-        {4, "N/"},  {6, "PF/"}, {8, "FW/"}, {10, "DZS/"}, {11, "KP/"}, {12, "KW/"},
-    };
-    for (const auto& [kind, prefix] : kinds)
-        SerialNoTemplates->Add(kind, prefix, suffix, 0);
+    for (const TDocumentKind kind : NumberedKinds())
+        SerialNoTemplates->Add(static_cast<int>(StoredKind(kind)), DefaultSerialPrefix(kind),
+                               suffix, 0);
     AddBuiltInMessageTemplates(*MessageTemplates);
     SetDefaultInvoiceMatrix();
     SetDefaultAlignments();
@@ -263,7 +264,10 @@ void TMySettings::LoadSeller(const TIniFile& file) {
 void TMySettings::LoadInvoiceDefaults(const TIniFile& file) {
     Place = file.ReadString(kInvoiceSection, "Place", Place);
     // Kinds 11 to 13 have no new document of their own.
-    Type = Within(file.ReadInteger(kInvoiceSection, "Type", Type), 1, 10, 1);
+    // Any sale document's kind; another value leaves the VAT invoice.
+    Type = file.ReadInteger(kInvoiceSection, "Type", Type);
+    if (Type <= 0 || !IsInvoiceKind(static_cast<TDocumentKind>(Type)))
+        Type = static_cast<int>(StoredKind(kDocVat));
     ContinuousSale = file.ReadBool(kInvoiceSection, "ContinuousSale", ContinuousSale);
     Currency = Within(file.ReadInteger(kInvoiceSection, "Currency", Currency), 1, 150, 1);
     Teritoriality =
@@ -297,6 +301,10 @@ void TMySettings::LoadInvoiceDefaults(const TIniFile& file) {
     ApproximateVatRRFund =
         file.ReadBool(kInvoiceSection, "ApproximateVatRRFund", ApproximateVatRRFund);
     VatRRFund = Within(file.ReadInteger(kInvoiceSection, "VatRRFund", VatRRFund), 0, 8, 0);
+    // A scheme the program does not know counts as none chosen: the margin
+    // editor asks again rather than print a wording of its own.
+    MarginScheme = Within(file.ReadInteger(kInvoiceSection, "MarginScheme", MarginScheme), 0,
+                          kLastMarginScheme, 0);
 
     Remarks.clear();
     for (int n = 1; file.ValueExists(kInvoiceSection, "Remark" + std::to_string(n)); ++n)
@@ -311,7 +319,8 @@ void TMySettings::LoadHints(const TIniFile& file) {
 
 void TMySettings::LoadSerials(const TIniFile& file) {
     SerialNoMode = Within(file.ReadInteger(kSerials, "SerialNoMode", SerialNoMode), 0, 2, 0);
-    for (int kind = 1; kind <= 13; ++kind) {
+    for (const TDocumentKind documentKind : kAllDocumentKinds) {
+        const int kind = static_cast<int>(StoredKind(documentKind));
         const std::string prefixKey = SerialKey(kind, "Prefix");
         const std::string suffixKey = SerialKey(kind, "Suffix");
         const std::string widthKey = SerialKey(kind, "LPadding");
@@ -389,8 +398,8 @@ void TMySettings::LoadEmail(const TIniFile& file) {
 }
 
 void TMySettings::SaveToFile(const std::string& path) {
-    // A settings file the user made read-only (or another user's) is kept:
-    // the rename of the atomic write would replace it regardless.
+    // A settings file the user made read-only (or another user's) is kept,
+    // before anything is read to be merged into it.
     RequireWritableFile(path);
     TIniFile file;
     file.LoadFromFile(path);
@@ -471,6 +480,7 @@ void TMySettings::SaveInvoiceDefaults(TIniFile& file) const {
     file.WriteBool(kInvoiceSection, "CompensateVatRRFund", CompensateVatRRFund);
     file.WriteBool(kInvoiceSection, "ApproximateVatRRFund", ApproximateVatRRFund);
     file.WriteInteger(kInvoiceSection, "VatRRFund", VatRRFund);
+    file.WriteInteger(kInvoiceSection, "MarginScheme", MarginScheme);
 }
 
 void TMySettings::SaveHints(TIniFile& file) const {
@@ -586,7 +596,10 @@ std::string TMySettings::DecodePassword(const std::string& stored, const std::st
 namespace {
 
 TMySettings*& InstalledSettings() {
-    static TMySettings* installed = nullptr;
+    struct TPart {
+        TMySettings* installed = nullptr;
+    };
+    TMySettings*& installed = ApplicationContext().Part<TPart>().installed;
     return installed;
 }
 
@@ -595,10 +608,12 @@ TMySettings*& InstalledSettings() {
 TMySettings& Settings() {
     if (InstalledSettings() != nullptr)
         return *InstalledSettings();
-    // Made on first use and never destroyed: windows may read it up to the
-    // process's very end.
-    static TMySettings* const own = new TMySettings;
-    return *own;
+    // Made on first use, and kept by the application context as long as the
+    // run's windows may read it.
+    struct TPart {
+        TMySettings own;
+    };
+    return ApplicationContext().Part<TPart>().own;
 }
 
 TMySettings* SetSettings(TMySettings* settings) {

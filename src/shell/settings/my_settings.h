@@ -131,6 +131,9 @@ class TMySettings {
     bool CompensateVatRRFund = false;
     int VatRRFund = 0;
     bool ApproximateVatRRFund = true;
+    // The margin scheme the business sells under (TMarginScheme,
+    // margin_scheme.h): 0 until it is chosen.
+    int MarginScheme = 0;
     // Remarks of earlier versions' files; read, never written.
     std::vector<std::string> Remarks;
     double TaxRate = 23.0;

@@ -1,5 +1,7 @@
 #include "shell/settings/report_page_settings.h"
 
+#include "platform/context/application_context.h"
+
 namespace {
 
 struct TPageValues {
@@ -14,14 +16,20 @@ struct TPageValues {
 const TPageValues kDefaultReport{"Arial", 9, 20, 20, 20, 20};
 
 TPageValues& Report() {
-    static TPageValues values = kDefaultReport;
+    struct TPart {
+        TPageValues values = kDefaultReport;
+    };
+    TPageValues& values = ApplicationContext().Part<TPart>().values;
     return values;
 }
 
 const TPageValues kDefaultSalesReport{"Arial", 8, 10, 10, 10, 10};
 
 TPageValues& SalesReport() {
-    static TPageValues values = kDefaultSalesReport;
+    struct TPart {
+        TPageValues values = kDefaultSalesReport;
+    };
+    TPageValues& values = ApplicationContext().Part<TPart>().values;
     return values;
 }
 
@@ -33,7 +41,10 @@ struct TPdfValues {
 };
 
 TPdfValues& PdfReport() {
-    static TPdfValues values;
+    struct TPart {
+        TPdfValues values{};
+    };
+    TPdfValues& values = ApplicationContext().Part<TPart>().values;
     return values;
 }
 

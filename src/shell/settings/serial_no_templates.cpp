@@ -1,5 +1,54 @@
 #include "shell/settings/serial_no_templates.h"
 
+namespace {
+
+struct TNumberedKind {
+    int Place;  // -1: not numbered from a template
+    const char* DefaultPrefix;
+};
+
+TNumberedKind NumberedKindOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return {0, "FV/"};
+        case kDocVatMp:
+            return {1, "FV/"};
+        case kDocVatRR:
+            return {2, "FR/"};
+        case kDocMargin:
+            return {3, "M/"};
+        case kDocReceipt:
+            return {4, "R/"};
+        case kDocCorrectionInvoice:
+            return {5, "FK/"};
+        case kDocCorrectionNote:
+            return {6, "N/"};
+        case kDocProForma:
+            return {7, "PF/"};
+        case kDocInternal:
+            return {8, "FW/"};
+        case kDocDailyReport:
+            return {9, "DZS/"};
+        case kDocKP:
+            return {10, "KP/"};
+        case kDocKW:
+            return {11, "KW/"};
+        case kDocRemittance:
+            return {-1, nullptr};
+    }
+    return {-1, nullptr};
+}
+
+}  // namespace
+
+std::vector<TDocumentKind> NumberedKinds() {
+    return KindsInPlaceOrder([](TDocumentKind kind) { return NumberedKindOf(kind).Place; });
+}
+
+const char* DefaultSerialPrefix(TDocumentKind kind) {
+    return NumberedKindOf(kind).DefaultPrefix;
+}
+
 TSerialNoTemplate* TSerialNoTemplates::getPointer(int index) const {
     if (index < 0 || index >= Count())
         return nullptr;

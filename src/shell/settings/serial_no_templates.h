@@ -9,6 +9,16 @@
 #include <vector>
 
 #include "framework/core/common_container.h"
+#include "model/document_kind.h"
+
+// The kinds numbered from a template, in the order the numbering-templates
+// window lists them and the settings keep their templates: every kind but
+// the remittance form.
+std::vector<TDocumentKind> NumberedKinds();
+// The prefix of a numbered kind's template in new settings ("FV/" for VAT
+// and VAT MP invoices, which so share one series); null for a kind that is
+// not numbered from a template.
+const char* DefaultSerialPrefix(TDocumentKind kind);
 
 class TSerialNoTemplate {
   public:
@@ -20,7 +30,7 @@ class TSerialNoTemplate {
     // Takes kind, suffix, prefix and width of the other template.
     void Copy(const TSerialNoTemplate& other) { *this = other; }
 
-    int DocumentType = 0;  // document kind 1..13
+    int DocumentType = 0;  // the stored number of a document kind
     std::string Suffix;    // UTF-8
     std::string Prefix;    // UTF-8
     int Width = 0;         // minimum digits of the running number; 0 none

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "platform/files/file_bounds.h"
 #include "platform/mail/trusted_certificate.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
@@ -79,8 +80,10 @@ QString FaultText(const mail::ECertificateFile& error, const QString& path) {
         case mail::TCertificateFileFault::NotRegularFile:
             return QString::fromStdString(
                 translation::NotRegularFileText(path.toStdString(), error.PathKind()));
-        case mail::TCertificateFileFault::NotCertificate:
         case mail::TCertificateFileFault::TooLarge:
+            return QString::fromStdString(
+                translation::TooLargeFileText(path.toStdString(), files::kCertificateFileMaxBytes));
+        case mail::TCertificateFileFault::NotCertificate:
             return PageText("CertificateNotCertificate", path);
         case mail::TCertificateFileFault::Unreadable:
             break;

@@ -176,6 +176,9 @@ void TSettingsPageInvoices::LoadSettings() {
         FRRPrintedBy->SetValue(settings.DefaultRRInvPrintedBy);
     if (FInvoiceMode != nullptr)
         FInvoiceMode->SetValue(settings.InvoiceMode);
+    // The items stand in the order of the schemes' numbers, "not chosen"
+    // first.
+    FUi->CBMarginScheme->setCurrentIndex(settings.MarginScheme);
 }
 
 void TSettingsPageInvoices::SaveSettings() {
@@ -191,4 +194,5 @@ void TSettingsPageInvoices::SaveSettings() {
         settings.DefaultRRInvPrintedBy = FRRPrintedBy->GetValue();
     if (FInvoiceMode != nullptr)
         settings.InvoiceMode = FInvoiceMode->GetValue();
+    settings.MarginScheme = FUi->CBMarginScheme->currentIndex();
 }

@@ -3,12 +3,17 @@
 #include <map>
 #include <utility>
 
+#include "platform/context/application_context.h"
 #include "shell/window_registry.h"
 
 namespace {
 
 std::map<std::string, TSettingsFrameFactory>& Factories() {
-    static std::map<std::string, TSettingsFrameFactory> factories;
+    struct TPart {
+        std::map<std::string, TSettingsFrameFactory> factories{};
+    };
+    std::map<std::string, TSettingsFrameFactory>& factories =
+        ApplicationContext().Part<TPart>().factories;
     return factories;
 }
 

@@ -135,6 +135,12 @@ void TSettingsWnd::showEvent(QShowEvent* event) {
             page->LoadSettings();
         FocusFirstField();
     });
+    FShown.Remember(this);
+}
+
+void TSettingsWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShown, FUi->BOK))
+        QDialog::done(result);
 }
 
 void TSettingsWnd::FocusFirstField() {

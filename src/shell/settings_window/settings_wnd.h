@@ -19,6 +19,7 @@
 
 #include "shell/base_form.h"
 #include "shell/main_window.h"
+#include "shell/unsaved_changes.h"
 
 namespace Ui {
 class SettingsWnd;
@@ -55,6 +56,9 @@ class TSettingsWnd : public QDialog, public TBaseForm, public TSettingsPagesTarg
   protected:
     void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    // Escape, Cancel or the close box after changes asks first
+    // (shell/unsaved_changes.h); Save there is OK.
+    void done(int result) override;
 
   private:
     void PageSelected();
@@ -65,4 +69,5 @@ class TSettingsWnd : public QDialog, public TBaseForm, public TSettingsPagesTarg
     std::unique_ptr<Ui::SettingsWnd> FUi;
     QStackedLayout* FContent;
     std::vector<TSettingsFrame*> FPages;
+    TShownValues FShown;
 };

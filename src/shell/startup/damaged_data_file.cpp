@@ -15,6 +15,7 @@
 #include "framework/objects/object_property.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/global_container.h"
+#include "platform/files/file_bounds.h"
 #include "shell/services/autobackups.h"
 
 namespace {
@@ -85,7 +86,8 @@ std::vector<std::string> BackupsNewestFirst(const std::string& folder,
             TAutobackupFile backup;
             backup.Path = path;
             backup.Time = information.SaveTime;
-            backup.Sequence = information.WriteSequence;
+            backup.Sequence =
+                AutobackupSequence(information.WriteSequence, entry.path().filename().string());
             found.push_back(std::move(backup));
         } catch (const std::exception&) {
             // Unreadable or no backup of ours: it cannot be restored.
@@ -173,7 +175,8 @@ std::string DamagedCopyName(const std::string& path, TDateTime time) {
 }
 
 std::string KeepDamagedCopy(const std::string& path, TDateTime time) {
-    const std::unique_ptr<TReadableFile> source = FileSystem().OpenForReading(path);
+    const std::unique_ptr<TReadableFile> source =
+        FileSystem().OpenForReading(path, files::kCopiedInPieces);
     const std::string copy = DamagedCopyName(path, time);
     WriteFileAtomically(copy, [&source](TWritableFile& file) {
         // In pieces: a data file may be larger than the memory spared for

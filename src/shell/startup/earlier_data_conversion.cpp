@@ -1,16 +1,24 @@
 #include "shell/startup/earlier_data_conversion.h"
+#include "platform/context/application_context.h"
 
 namespace {
-TEarlierDataConversion* gConversion = nullptr;
+// The run's value: a part of the application context.
+TEarlierDataConversion*& Conversion() {
+    struct TPart {
+        TEarlierDataConversion* value = nullptr;
+    };
+    return ApplicationContext().Part<TPart>().value;
 }
 
+}  // namespace
+
 TEarlierDataConversion* EarlierDataConversion() {
-    return gConversion;
+    return Conversion();
 }
 
 TEarlierDataConversion* SetEarlierDataConversion(TEarlierDataConversion* conversion) {
-    TEarlierDataConversion* previous = gConversion;
-    gConversion = conversion;
+    TEarlierDataConversion* previous = Conversion();
+    Conversion() = conversion;
     return previous;
 }
 

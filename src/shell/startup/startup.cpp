@@ -36,9 +36,11 @@
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "model/model_registration.h"
+#include "platform/files/system_error_text.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/error_reasons.h"
 #include "shell/gui_application.h"
 #include "shell/interface_locale.h"
 #include "shell/main_window.h"
@@ -113,7 +115,7 @@ int DesktopLanguage() {
 }
 
 QString SystemReason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromStdString(files::SystemErrorText(error));
 }
 
 // The owner of a file as the user knows it: the user name, else the number.
@@ -240,7 +242,8 @@ bool DecideAboutUnloadableDataFile(const std::string& path, const QString& probl
         // Without a copy the damaged file stays the only one: the guard
         // stays for the whole run.
         translation::ShowMessageBox(
-            InitText("DamagedCopyFailed", {Utf8Text(path), QString::fromUtf8(error.what())})
+            InitText("DamagedCopyFailed",
+                     {Utf8Text(path), QString::fromStdString(ReasonOfError(error))})
                 .toStdU16String(),
             translation::kMbWarning);
     }
@@ -309,7 +312,7 @@ bool LoadDataFileAtStartup(TStartupUi& ui, Dbstorage::TDataFilePreload* preload)
             if (!DecideAboutUnloadableDataFile(
                     path,
                     InitText("DamagedDataFileInaccessible",
-                             {Utf8Text(path), QString::fromUtf8(e.what())}),
+                             {Utf8Text(path), QString::fromStdString(ReasonOfError(e))}),
                     ui, saveNow))
                 return false;
         }
@@ -351,7 +354,7 @@ void UpdateExchangeRatesAtStartup(TStartupUi& ui) {
             // source; what reaches here is an error of the request itself.
             translation::ShowMessageBox(
                 GLS_LngStrW("CURREXCHNGRATESUPDATEWND", "ErrorExceptionNoWnd",
-                            QString::fromUtf8(e.what()).toStdU16String()),
+                            QString::fromStdString(ReasonOfError(e)).toStdU16String()),
                 translation::kMbError);
         }
     }
@@ -435,7 +438,7 @@ TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
                 InitText("DataFolderNotUsable",
                          {QDir::toNativeSeparators(folder),
                           QDir::toNativeSeparators(state.instance->LockFilePath()),
-                          QString::fromLocal8Bit(std::strerror(reason))})
+                          SystemReason(reason)})
                     .toStdU16String(),
                 translation::kMbError);
         } else {

@@ -61,6 +61,14 @@ TGUIShellAfterwards::~TGUIShellAfterwards() {
 
 TDocTranslFrm::TDocTranslFrm(QWidget* parent) : QWidget(parent), TBaseForm(this) {
     setObjectName("DocTranslFrm");
+    // Entering the frame gives the grid the focus: made first, it comes
+    // first in the frame's Tab order, and the buttons above it after it. (A
+    // focus proxy would do the first, but Tab would then pass the buttons
+    // by.)
+    auto* gridPanel = new QWidget(this);
+    gridPanel->setObjectName("GridPanel");
+    FGrid = new QTableWidget(gridPanel);
+    FGrid->setObjectName("Grid");
     FSave = new QPushButton("Zapisz", this);
     FSave->setObjectName("BSave");
     FUndo = new QPushButton("Cofnij zmiany", this);
@@ -70,10 +78,6 @@ TDocTranslFrm::TDocTranslFrm(QWidget* parent) : QWidget(parent), TBaseForm(this)
     FLanguageFrame = new TDocLanguageFrame(this);
     FLanguageFrame->setObjectName("LanguageFrame");
     FLanguageFrame->Load();
-    auto* gridPanel = new QWidget(this);
-    gridPanel->setObjectName("GridPanel");
-    FGrid = new QTableWidget(gridPanel);
-    FGrid->setObjectName("Grid");
     auto* gridLayout = new QVBoxLayout(gridPanel);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->addWidget(FGrid);
@@ -104,7 +108,6 @@ TDocTranslFrm::TDocTranslFrm(QWidget* parent) : QWidget(parent), TBaseForm(this)
     FGrid->setPalette(colours);
     FGrid->installEventFilter(this);
     FGrid->viewport()->installEventFilter(this);
-    setFocusProxy(FGrid);
 
     connect(FGrid, &QTableWidget::cellChanged, this,
             [this](int row, int column) { CellEdited(row, column); });

@@ -21,15 +21,6 @@ TTranslatorWnd::TTranslatorWnd(QWidget* parent) : QDialog(parent), TBaseForm(thi
     resize(900, 600);
     FTabs = new QTabWidget(this);
     FTabs->setObjectName("PGC");
-    FClose = new QPushButton("Zamknij", this);
-    FClose->setObjectName("BOK");
-    FClose->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(FTabs, 1);
-    layout->addLayout(buttons);
 
     const translation::TLanguageContainer& languages = translation::DocLanguages();
     for (int i = 0; i < languages.Count(); ++i) {
@@ -41,6 +32,16 @@ TTranslatorWnd::TTranslatorWnd(QWidget* parent) : QDialog(parent), TBaseForm(thi
         FFrames.push_back(frame);
     }
     FTabs->tabBar()->setExpanding(true);
+    // Made after the pages, so that Tab goes through the page shown first.
+    FClose = new QPushButton("Zamknij", this);
+    FClose->setObjectName("BOK");
+    FClose->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(FTabs, 1);
+    layout->addLayout(buttons);
     connect(FClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 

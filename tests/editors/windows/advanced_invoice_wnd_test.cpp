@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 #include "editor_fixture.h"
@@ -24,6 +25,7 @@
 #include "model/sale_document.h"
 #include "shell/date_frame.h"
 #include "support/comma_locale.h"
+#include "tab_walk.h"
 #include "test_invoice_wnd.h"
 #include "ui_advanced_invoice_wnd.h"
 #include "windows/gui_test_support.h"
@@ -55,19 +57,25 @@ class AdvancedInvoiceWnd : public EditorTest {
     bool Shown(QWidget* widget) { return widget->isVisibleTo(dialog.get()); }
     // OK pressed while the dialog runs; whether it closed with OK, and the
     // texts of the boxes it showed.
+    // (A refused OK leaves the window changed: it is closed by discarding
+    // the changes.)
     bool RunOk(std::vector<std::string>* texts = nullptr) {
-        TBoxAnswers boxes;
+        std::vector<std::string> shown;
         bool accepted = false;
         QTimer::singleShot(0, [&] {
-            ui().BOK->click();
-            if (dialog->isVisible())
-                WaitUntil([&] { return !boxes.texts.empty(); }, 2000);
+            {
+                TBoxAnswers boxes;
+                ui().BOK->click();
+                if (dialog->isVisible())
+                    WaitUntil([&] { return !boxes.texts.empty(); }, 2000);
+                shown = boxes.texts;
+            }
             if (dialog->isVisible())
                 dialog->reject();
         });
         accepted = dialog->exec() == QDialog::Accepted;
         if (texts != nullptr)
-            *texts = boxes.texts;
+            *texts = shown;
         return accepted;
     }
 
@@ -157,6 +165,44 @@ TEST_F(AdvancedInvoiceWnd, ACurrencyWithoutADownloadedRateLeavesTheRateEmptyWith
     dialog->CurrencyChanged();
     EXPECT_EQ(ui().EExchangeRate->text().toStdString(), FormatNumber(4.3125, 4, true));
     EXPECT_FALSE(Shown(ui().LNoRate));
+}
+
+// The warning sends the user to the buttons beside the rate: keys reach
+// them, and the currency's swap button, and the warning is read whole.
+TEST_F(AdvancedInvoiceWnd, TabReachesTheRateButtonsAndTheWarningIsWhole) {
+    TCurrency pound;
+    pound.IsoCode = u"GBP";
+    pound.Sign = u"GBP";
+    pound.Denominator = 1;
+    pound.CurrentRate = 1.0;
+    pound.RateDate = kNullDate;
+    const uint32_t gbp = pound.CreateWithChildren(std::nullopt, std::nullopt);
+    ReloadCurrencies();
+    invoice->GetData()->RecalcCurrency = 1u;
+    invoice->GetData()->Recalculate = true;
+    dialog->LoadFromDocument();
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    ui().BaseCurrencyFrame->SetCurrencyId(static_cast<int>(gbp));
+    dialog->CurrencyChanged();
+    QApplication::processEvents();
+    ASSERT_TRUE(Shown(ui().LNoRate));
+
+    const TTabWalk walk = WalkByTab(ui().BOK);
+    EXPECT_TRUE(walk.BackAtStart);
+    for (QWidget* button : {static_cast<QWidget*>(ui().SBRevertCurrencies),
+                            static_cast<QWidget*>(ui().SBDictionaryExchangeRate),
+                            static_cast<QWidget*>(ui().SBSearchExchangeRate)})
+        EXPECT_NE(std::find(walk.Visited.begin(), walk.Visited.end(), button), walk.Visited.end())
+            << button->objectName().toStdString() << " " << testing::PrintToString(NamesOf(walk));
+    EXPECT_EQ(MissedStops(walk, dialog.get()), std::vector<std::string>());
+
+    // Every line of the warning has its room.
+    QLabel* warning = ui().LNoRate;
+    EXPECT_GE(warning->height(), warning->heightForWidth(warning->width()))
+        << warning->width() << " x " << warning->height();
+    SaveScreenshot(dialog.get(), "advanced_invoice_wnd_no_rate_whole");
 }
 
 TEST_F(AdvancedInvoiceWnd, WhatEachKindShows) {

@@ -348,7 +348,8 @@ TEST_F(CrtInvoiceWnd, TheTaxIdIsAskedForALocalTransactionOnly) {
         EXPECT_EQ(editor->ValidateObject(true), !row.asked);
         EXPECT_EQ(boxes.texts.size(), row.asked ? 1u : 0u);
         if (row.asked) {
-            EXPECT_EQ(boxes.texts[0], "Purchaser's VAT ID seems to be incorrect. Continue anyway?");
+            EXPECT_EQ(boxes.texts[0],
+                      "Purchaser's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?");
         }
     }
 }

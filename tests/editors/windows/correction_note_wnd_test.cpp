@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "dictionary_recorder.h"
 #include "editor_fixture.h"
 #include "editors/correction_note_wnd.h"
 #include "editors/correction_ref_frame.h"
@@ -25,6 +26,7 @@
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "recording_output.h"
+#include "sale_document_builders.h"
 #include "shell/date_frame.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_service_requests.h"
@@ -34,26 +36,8 @@
 
 namespace {
 
-// Notes what the editor hands to the customer list.
-class TRecordingNoteWnd : public TCrtNoteWnd {
-  public:
-    void SaveToDictionary(const TBasicDataObject& object) override {
-        saved.push_back({object.TypeId, object.GetChangedColumns()});
-        TCrtNoteWnd::SaveToDictionary(object);
-    }
-    struct TSaved {
-        uint32_t type;
-        TSmartColsRange columns;
-    };
-    std::vector<TSaved> saved;
-};
-
-void FillParty(TCustomer& party, const char16_t* name, const char16_t* address,
-               const char16_t* vatId) {
-    party.Name = name;
-    party.Address = address;
-    party.VatId = vatId;
-}
+// Notes what the editor hands to the customer and product lists.
+using TRecordingNoteWnd = TDictionaryRecorder<TCrtNoteWnd>;
 
 class CrtNoteWnd : public EditorTest {
   protected:
@@ -65,31 +49,6 @@ class CrtNoteWnd : public EditorTest {
     void TearDown() override {
         editor.reset();
         EditorTest::TearDown();
-    }
-
-    // A new note with everything a save asks for.
-    std::unique_ptr<TCrtNote> NewNote(const std::u16string& number) {
-        std::unique_ptr<TCrtNote> note(
-            static_cast<TCrtNote*>(CreateDataObject(ObjectType::kCrtNote, false).release()));
-        note->IsNew = true;
-        TBasicDocumentData& data = *note->GetData();
-        data.Number = number;
-        data.IssueDate = kToday;
-        data.Currency = 1u;
-        FillParty(*data.GetIssuer(), u"Hurtownia Zenit", u"ul. Długa 5, Warszawa", u"5260001246");
-        FillParty(*data.GetRecipient(), u"Biuro Rachunkowe Saldo", u"ul. Polna 2, Łódź",
-                  u"7251801126");
-        TCrtDocumentData& corrected = *note->GetCorrectedData();
-        corrected.Number = u"FZ/15/2026";
-        corrected.IssueDate = kToday - 20;
-        corrected.SaleDate = kToday - 21;
-        FillParty(*corrected.GetSeller(), u"Biuro Rachunkowe Saldo", u"ul. Polna 2, Łódź",
-                  u"7251801126");
-        FillParty(*corrected.GetPurchaser(), u"Hurtownia Zenit", u"ul. Długa 5, Warszawa",
-                  u"5260001246");
-        *note->GetIncorrectContent() = u"Nabywca: Hurtownia Zenith";
-        *note->GetCorrectedContent() = u"Nabywca: Hurtownia Zenit";
-        return note;
     }
 
     void Open(TCrtNote& note) {
@@ -105,7 +64,7 @@ class CrtNoteWnd : public EditorTest {
 
 TEST_F(CrtNoteWnd, APickedInvoiceFillsTheReferenceAndPartiesAndKeepsTheNotesOwnData) {
     const uint32_t invoiceId = StoreInvoice(u"FV/3/2026");
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/1/2026");
+    std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/1/2026");
     Open(*note);
     editor->show();
     editor->SerialNoFrame->ESerialNo->setText("NK/9/2026");
@@ -137,7 +96,7 @@ TEST_F(CrtNoteWnd, APickedInvoiceFillsTheReferenceAndPartiesAndKeepsTheNotesOwnD
 }
 
 TEST_F(CrtNoteWnd, AnInvoiceThatCannotBeLoadedLeavesTheReferenceAsItWas) {
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/2/2026");
+    std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/2/2026");
     Open(*note);
     editor->ECISellerName->setText("typed seller");
     EXPECT_THROW(editor->CorrectedInvoicePicked(1, 987654), std::exception);
@@ -151,7 +110,7 @@ TEST_F(CrtNoteWnd, AnInvoiceThatCannotBeLoadedLeavesTheReferenceAsItWas) {
 }
 
 TEST_F(CrtNoteWnd, ACustomerTakenIntoTheAddresseeOverwritesTheSellerFieldsOnScreenOnly) {
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/3/2026");
+    std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/3/2026");
     Open(*note);
     editor->RecipientFrame->EName->setText("Kwiaciarnia Róża");
     editor->RecipientFrame->MAddress->setPlainText("ul. Kwiatowa 1\nGdańsk");
@@ -192,7 +151,7 @@ TEST_F(CrtNoteWnd, BlankDataAsksInItsOrderAndNoRefusesTheSave) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
-        std::unique_ptr<TCrtNote> note = NewNote(u"NK/4/2026");
+        std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/4/2026");
         if (std::string(row.what) == "drawer")
             note->GetIssuer()->VatId = u"";
         Open(*note);
@@ -205,7 +164,7 @@ TEST_F(CrtNoteWnd, BlankDataAsksInItsOrderAndNoRefusesTheSave) {
                                       : row.prompt);
     }
     // All of them at once, answered Yes, come in the order of the table.
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/5/2026");
+    std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/5/2026");
     note->GetIssuer()->VatId = u"";
     Open(*note);
     for (const auto& row : table)
@@ -222,7 +181,7 @@ TEST_F(CrtNoteWnd, BlankDataAsksInItsOrderAndNoRefusesTheSave) {
 }
 
 TEST_F(CrtNoteWnd, OutputIsRefusedWithTheWarningAndANumberIsAlwaysRequired) {
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/6/2026");
+    std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/6/2026");
     Open(*note);
     editor->MCorrected->setPlainText("");
     editor->OutputRequested = true;
@@ -243,14 +202,15 @@ TEST_F(CrtNoteWnd, OutputIsRefusedWithTheWarningAndANumberIsAlwaysRequired) {
 TEST_F(CrtNoteWnd, TheAddresseesTaxIdIsAskedOnEverySaveWithChecksWhateverTheTransaction) {
     for (uint32_t territoriality : {0u, 1u, 2u}) {
         SCOPED_TRACE(territoriality);
-        std::unique_ptr<TCrtNote> note = NewNote(u"NK/7/2026");
+        std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/7/2026");
         note->GetInvoiceData()->Territoriality = territoriality;
         note->GetRecipient()->VatId = u"1234567890";
         Open(*note);
         TBoxAnswers boxes({QMessageBox::No});
         EXPECT_FALSE(editor->ValidateObject(true));
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], "Addressee's VAT ID seems to be incorrect. Continue anyway?");
+        EXPECT_EQ(boxes.texts[0],
+                  "Addressee's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?");
         TBoxAnswers none;
         EXPECT_TRUE(editor->ValidateObject(false));
         EXPECT_TRUE(none.texts.empty());
@@ -258,7 +218,7 @@ TEST_F(CrtNoteWnd, TheAddresseesTaxIdIsAskedOnEverySaveWithChecksWhateverTheTran
 }
 
 TEST_F(CrtNoteWnd, ASavedNoteCarriesNoPaymentAndOnlyTheAddresseeGoesToTheList) {
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/8/2026");
+    std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/8/2026");
     Open(*note);
     editor->show();
     EXPECT_FALSE(editor->BExtras->isVisible());
@@ -288,55 +248,9 @@ TEST_F(CrtNoteWnd, ASavedNoteCarriesNoPaymentAndOnlyTheAddresseeGoesToTheList) {
     SaveScreenshot(editor.get(), "crt_note_wnd_filled");
 }
 
-TEST_F(CrtNoteWnd, AFailedInsertAfterReplaceKeepsTheOtherNoteTheFileAndTheWindow) {
-    std::unique_ptr<TCrtNote> other = NewNote(u"NK/10/2026");
-    const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
-    ASSERT_TRUE(SaveData(true));
-    const std::string fileBefore = DataFileBytes();
-    ASSERT_FALSE(fileBefore.empty());
-
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/10/2026");
-    *note->GetIncorrectContent() = u"inna treść";
-    Open(*note);
-    editor->show();
-    seam_->Log.clear();
-    seam_->FailCreate = true;
-    {
-        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
-        QTest::mouseClick(editor->BSave, Qt::LeftButton);
-        ASSERT_EQ(boxes.texts.size(), 2u);
-        EXPECT_NE(boxes.texts[0].find("NK/10/2026"), std::string::npos) << boxes.texts[0];
-        EXPECT_EQ(boxes.texts[1], "The store refused the document.");
-    }
-    EXPECT_EQ(seam_->Service(15).size(), 1u);
-    EXPECT_GE(seam_->Count(4), 1);
-    EXPECT_TRUE(seam_->Service(6).empty());
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->StoredId, 0u);
-    EXPECT_TRUE(editor->saved.empty());
-    EXPECT_EQ(Live(note->GetPayments()), 0);
-    EXPECT_EQ(Live(note->GetPaymentReceipts()), 0);
-    EXPECT_EQ(Live(note->GetRemittanceForms()), 0);
-
-    std::unique_ptr<TCrtNote> still(
-        static_cast<TCrtNote*>(CreateDataObject(ObjectType::kCrtNote, false).release()));
-    still->Id = otherId;
-    still->Load(0);
-    EXPECT_EQ(Utf8(still->GetIncorrectContent()->GetValue()), "Nabywca: Hurtownia Zenith");
-    EXPECT_EQ(DataFileBytes(), fileBefore);
-
-    // Once the store answers again, the same window saves and replaces.
-    seam_->FailCreate = false;
-    TBoxAnswers boxes({QMessageBox::Yes});
-    QTest::mouseClick(editor->BSave, Qt::LeftButton);
-    EXPECT_FALSE(editor->isVisible());
-    EXPECT_NE(editor->StoredId, 0u);
-    EXPECT_EQ(seam_->Service(6).size(), 1u);
-}
-
 TEST_F(CrtNoteWnd, PrintStoresTheNoteAndPrintsWhatWasStoredPreviewToo) {
     TRecordingOutputScope scope;
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/11/2026");
+    std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/11/2026");
     Open(*note);
     editor->show();
     TBoxAnswers boxes;
@@ -379,7 +293,7 @@ TEST_F(CrtNoteWnd, TheNewNoteCommandOpensTheEditorWithTheSellerAsTheCorrectedPur
 }
 
 TEST_F(CrtNoteWnd, AFailedPickIsShownTheWindowStaysAndAStoredNoteOpensByItsId) {
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/12/2026");
+    std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/12/2026");
     Open(*note);
     editor->show();
     {
@@ -405,7 +319,7 @@ TEST_F(CrtNoteWnd, AFailedPickIsShownTheWindowStaysAndAStoredNoteOpensByItsId) {
 }
 
 TEST_F(CrtNoteWnd, TabGoesThroughTheGroupsInReadingOrder) {
-    std::unique_ptr<TCrtNote> note = NewNote(u"NK/13/2026");
+    std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/13/2026");
     Open(*note);
     editor->show();
     QApplication::setActiveWindow(editor.get());
@@ -462,7 +376,7 @@ TEST_F(CrtNoteWnd, TabGoesThroughTheGroupsInReadingOrder) {
 // reaches every control once and keeps the focus where it can be seen.
 TEST_F(CrtNoteWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
     Settings().GridNavigationHint = false;
-    std::unique_ptr<TCrtNote> document = NewNote(u"NK/9/2026");
+    std::unique_ptr<TCrtNote> document = NewCorrectionNote(u"NK/9/2026");
     Open(*document);
     ExpectReadingOrder(
         editor.get(), editor->SerialNoFrame->ESerialNo,

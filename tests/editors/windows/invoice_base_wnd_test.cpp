@@ -1,7 +1,7 @@
 // The sales-document editor base through a minimal invoice editor: saving
-// with the number check and the replacement of another document, a failed
-// insert, the steps after a store, the
-// close handling and the caption.
+// with the number check and the replacement of another document, the steps
+// after a store, the close handling and the caption (a failed insert, for
+// every editor over the base, in editor_failed_insert_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -51,58 +51,6 @@ class InvoiceBaseWnd : public EditorTest {
 
     std::unique_ptr<TTestInvoiceWnd> editor;
 };
-
-TEST_F(InvoiceBaseWnd, AFailedInsertStoresNothingRemovesTheAutomaticObjectsAndKeepsTheWindowOpen) {
-    const uint32_t otherId = StoreInvoice(u"FV/7/2026");
-    ASSERT_TRUE(SaveData(true));
-    const std::string fileBefore = DataFileBytes();
-    ASSERT_FALSE(fileBefore.empty());
-    std::unique_ptr<TRegularInvoice> other = LoadInvoice(otherId);
-    ASSERT_NE(other, nullptr);
-
-    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/7/2026");
-    Open(*invoice);
-    editor->show();
-    seam_->Log.clear();
-    seam_->FailCreate = true;
-    {
-        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
-        QTest::mouseClick(editor->BSave, Qt::LeftButton);
-        ASSERT_EQ(boxes.texts.size(), 2u);
-        EXPECT_NE(boxes.texts[0].find("FV/7/2026"), std::string::npos) << boxes.texts[0];
-        EXPECT_EQ(boxes.texts[1], "The store refused the document.");
-    }
-    // The user's Yes was taken, the insert tried and refused.
-    EXPECT_EQ(seam_->Service(15).size(), 1u);
-    EXPECT_GE(seam_->Count(4), 1);
-    EXPECT_TRUE(seam_->Service(6).empty());
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->StoredId, 0u);
-    EXPECT_EQ(editor->dictionarySaves, 0);
-
-    // The automatic form, payment and voucher were taken out again.
-    EXPECT_EQ(Live(invoice->GetRemittanceForms()), 0);
-    EXPECT_EQ(Live(invoice->GetPayments()), 0);
-    EXPECT_EQ(Live(invoice->GetPaymentReceipts()), 0);
-    EXPECT_EQ(Utf8(invoice->GetData()->Number.GetValue()), "FV/7/2026");
-
-    std::unique_ptr<TRegularInvoice> still = LoadInvoice(otherId);
-    ASSERT_NE(still, nullptr);
-    EXPECT_EQ(still->GetData()->Number.GetValue(), other->GetData()->Number.GetValue());
-    EXPECT_EQ(still->GetRecords()->GetActiveCount(), 2);
-    EXPECT_EQ(still->GetGrossValue(), other->GetGrossValue());
-    EXPECT_EQ(DataFileBytes(), fileBefore);
-
-    // Once the store answers again, the same window saves.
-    seam_->FailCreate = false;
-    {
-        TBoxAnswers boxes({QMessageBox::Yes});
-        QTest::mouseClick(editor->BSave, Qt::LeftButton);
-    }
-    EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(editor->result(), QDialog::Accepted);
-    EXPECT_NE(editor->StoredId, 0u);
-}
 
 TEST_F(InvoiceBaseWnd, ReplacingDeletesTheOtherDocumentAfterTheInsertByTheNewId) {
     const uint32_t otherId = StoreInvoice(u"FV/8/2026");
@@ -408,15 +356,17 @@ TEST_F(InvoiceBaseWnd, TheMissingPartyItemsAreNamedInOrderInBothLanguages) {
     translation::ActivateGUILang(translation::kLangEnglish);
 }
 
+// The question quotes the identifier it doubts.
 TEST_F(InvoiceBaseWnd, VatIdAndPeselAreAskedAboutOnlyWhenInvalid) {
     TBoxAnswers boxes({QMessageBox::No, QMessageBox::Yes, QMessageBox::No});
-    EXPECT_TRUE(editor->ConfirmVatId("", "vat?"));
-    EXPECT_TRUE(editor->ConfirmVatId("5260001246", "vat?"));
-    EXPECT_FALSE(editor->ConfirmVatId("5260001247", "vat?"));
-    EXPECT_TRUE(editor->ConfirmVatId("1234", "vat?"));
-    EXPECT_TRUE(editor->ConfirmPesel("44051401359", "pesel?"));
-    EXPECT_FALSE(editor->ConfirmPesel("44051401358", "pesel?"));
-    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"vat?", "vat?", "pesel?"}));
+    EXPECT_TRUE(editor->ConfirmVatId("", "vat %s?", nullptr));
+    EXPECT_TRUE(editor->ConfirmVatId("5260001246", "vat %s?", nullptr));
+    EXPECT_FALSE(editor->ConfirmVatId("5260001247", "vat %s?", nullptr));
+    EXPECT_TRUE(editor->ConfirmVatId("1234", "vat %s?", nullptr));
+    EXPECT_TRUE(editor->ConfirmPesel("44051401359", "pesel %s?", nullptr));
+    EXPECT_FALSE(editor->ConfirmPesel("44051401358", "pesel %s?", nullptr));
+    EXPECT_EQ(boxes.texts,
+              (std::vector<std::string>{"vat 5260001247?", "vat 1234?", "pesel 44051401358?"}));
 }
 
 TEST_F(InvoiceBaseWnd, TheCaptionNamesKindNumberAndDuplicate) {

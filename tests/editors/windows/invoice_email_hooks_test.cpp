@@ -17,11 +17,11 @@
 #include <functional>
 
 #include "editor_fixture.h"
-#include "editor_output_fakes.h"
 #include "editors/masterdata/customer_frame.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "model/customer.h"
+#include "recording_output.h"
 #include "shell/services/email_service.h"
 #include "shell/window_registry.h"
 #include "windows/gui_test_support.h"
@@ -87,12 +87,12 @@ class InvoiceEmail : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        output = std::make_shared<TFakeOutput>();
+        output = std::make_shared<TRecordingOutput>();
         output->writePdf = true;
         email = std::make_shared<TStandInEmail>();
         previousOutput_ = SetDocumentOutput(output);
         previousEmail_ = SetEmailService(email);
-        previousPrinter_ = SetCurrentPrinter(std::make_shared<TSheet>(210, 297));
+        previousPrinter_ = SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
         RememberedSmtpAccount() = {};
         settings_.ConfigureSMTP = true;
         settings_.Login = "biuro";
@@ -136,7 +136,7 @@ class InvoiceEmail : public EditorTest {
         EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     }
 
-    std::shared_ptr<TFakeOutput> output;
+    std::shared_ptr<TRecordingOutput> output;
     std::shared_ptr<TStandInEmail> email;
     std::unique_ptr<TRegularInvoice> invoice;
     std::unique_ptr<TRegularInvoiceWnd> editor;
@@ -370,7 +370,8 @@ TEST_F(InvoiceEmail, TheCustomerQuestionOnceAnsweredComesBackOnlyWhenThePurchase
 // output command, though sending validates before the send window and again
 // when it stores the invoice; No stops the command before anything leaves.
 TEST_F(InvoiceEmail, ADoubtfulTaxIdIsAskedOnceAndNoStopsTheCommand) {
-    const std::string question = "Purchaser's VAT ID seems to be incorrect. Continue anyway?";
+    const std::string question =
+        "Purchaser's VAT ID \"526-000-12-47\" seems to be incorrect. Continue anyway?";
     const struct {
         const char* command;
         QMessageBox::StandardButton answer;

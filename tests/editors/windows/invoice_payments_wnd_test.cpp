@@ -595,8 +595,9 @@ TEST_F(InvoicePaymentsWnd, EditingAVoucherSavesTheInvoiceFirstAndAFailedSaveOpen
         shown = true;
         QTest::mouseClick(voucher->BCancel, Qt::LeftButton);
     });
+    // The editor would run modally within the click, and the watch closes
+    // it before the click returns.
     QTest::mouseClick(window->BEditPaymentReceipt, Qt::LeftButton);
-    QTest::qWait(50);
     EXPECT_FALSE(shown);
     delete watch;
 }

@@ -32,10 +32,13 @@
 #include "recording_output.h"
 #include "shell/file_opener.h"
 #include "support/comma_locale.h"
+#include "support/pdf_tools.h"
 #include "support/test_paths.h"
 #include "windows/gui_test_support.h"
 
 namespace {
+
+using pdftools::RunTool;
 
 class PaymentDocOutput : public EditorTest {
   protected:
@@ -315,14 +318,6 @@ void AcceptSaveDialogWith(const QString& path) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     timer->start();
-}
-
-QString RunTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 TEST_F(PaymentDocOutput, SaveAsPdfWritesOneA4PageThroughTheSaveDialog) {

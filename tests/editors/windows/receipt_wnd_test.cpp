@@ -2,8 +2,8 @@
 // the delayed-ownership box shown or hidden but always stored, the order of
 // the blank-data questions and the tax-id question, nothing asked when the
 // controls are only copied, what goes to the customer and product lists,
-// Esc in the grid, and a whole new receipt from the new-document service to
-// the stored record.
+// and a whole new receipt from the new-document service to the stored
+// record (Esc in the grid: editor_base_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -137,13 +137,14 @@ TEST_F(ReceiptWnd, BlankDataAreAskedInTheOrderPurchaserSellerLinesThenTheTaxId) 
     {
         TBoxAnswers boxes;  // Yes to everything
         EXPECT_TRUE(editor->ValidateObject(true));
-        EXPECT_EQ(boxes.texts,
-                  (std::vector<std::string>{
-                      "Purchaser's data lack: address. Continue anyway?",
-                      "Seller's data lack: VAT ID (NIP). Continue anyway?",
-                      "Required data are missing in the list of products: line 1: unit. Continue "
-                      "anyway?",
-                      "Purchaser's VAT ID seems to be incorrect. Continue anyway?"}));
+        EXPECT_EQ(
+            boxes.texts,
+            (std::vector<std::string>{
+                "Purchaser's data lack: address. Continue anyway?",
+                "Seller's data lack: VAT ID (NIP). Continue anyway?",
+                "Required data are missing in the list of products: line 1: unit. Continue "
+                "anyway?",
+                "Purchaser's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?"}));
     }
     {
         TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::No});
@@ -232,37 +233,6 @@ TEST_F(ReceiptWnd, APurchaserWithoutAnAddressNeverReachesTheCustomerList) {
     ASSERT_TRUE(editor->SaveObject(true));
     EXPECT_TRUE(editor->Of(ObjectType::kCustomer).empty());
     EXPECT_EQ(editor->Of(ObjectType::kProduct).size(), 2u);
-}
-
-// Esc while a cell of the item grid is edited ends that edit; on the grid
-// with no cell edited, as elsewhere, it closes the window (an unchanged
-// one without a question).
-TEST_F(ReceiptWnd, EscEndsACellEditInTheItemGridAndClosesTheWindowOtherwise) {
-    std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/8/2026");
-    Open(*receipt);
-    editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    TSmartListView* list = editor->ProductsGridFrame->List;
-    TSmartListItem* item = list->Items->GetItems(0);
-    ASSERT_NE(item, nullptr);
-    list->setFocus();
-    list->Items->Select(item, editor->ProductsGridFrame->ColName);
-    QTest::keyClick(list, Qt::Key_F2);
-    ASSERT_TRUE(list->GetEditing());
-    QWidget* cellEditor = item->GetCell(editor->ProductsGridFrame->ColName)->Editor();
-    ASSERT_NE(cellEditor, nullptr);
-    QTest::keyClick(cellEditor, Qt::Key_Escape);
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_FALSE(list->GetEditing());
-    ASSERT_TRUE(editor->ProductsGridFrame->GridHasFocus());
-
-    TBoxAnswers boxes;
-    QTest::keyClick(list, Qt::Key_Escape);
-    EXPECT_TRUE(boxes.texts.empty());
-    EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(editor->result(), QDialog::Rejected);
-    // The caller's receipt is the caller's again.
-    EXPECT_EQ(editor->GetDocument(), nullptr);
 }
 
 TEST_F(ReceiptWnd, ANewIssueDateIsWrittenAtOnceWithoutTheTimeOfDay) {

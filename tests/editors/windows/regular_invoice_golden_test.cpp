@@ -28,7 +28,7 @@ std::string ReadGolden(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string Joined(const TMarkupLines& lines) {
+std::string InvoiceMarkupText(const TMarkupLines& lines) {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
@@ -71,7 +71,7 @@ TEST_F(RegularInvoiceGolden, TheEditorPrintsTheVatInvoiceAsTheReviewedPrintout) 
     ASSERT_TRUE(editor.StoreControls());
     TMarkupLines markup;
     editor.BuildDocument(markup);
-    EXPECT_EQ(Joined(markup), golden);
+    EXPECT_EQ(InvoiceMarkupText(markup), golden);
 }
 
 }  // namespace

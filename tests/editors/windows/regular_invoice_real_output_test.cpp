@@ -37,9 +37,13 @@
 #include "shell/services/document_output.h"
 #include "shell/services/email_service.h"
 #include "signing_fixtures.h"
+#include "support/pdf_tools.h"
 #include "windows/gui_test_support.h"
 
 namespace {
+
+using pdftools::PdfInfo;
+using pdftools::RunTool;
 
 // The program's output, with the printer's file renamed before each job so
 // that every print job leaves its own numbered PDF.
@@ -84,21 +88,6 @@ class TNumberedPrintJobs : public TDocumentOutput {
     std::shared_ptr<TDocumentOutput> FReal;
     QString FFolder;
 };
-
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return "FAILED " + program;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString PdfInfo(const QString& file, const QString& key) {
-    for (const QString& line : RunTool("pdfinfo", {file}).split('\n'))
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed();
-    return "no " + key;
-}
 
 // Runs `action` on the first modal window of type T that comes up (others,
 // such as the progress window, are passed over); gives up after ten seconds.

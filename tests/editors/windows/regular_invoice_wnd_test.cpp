@@ -1,8 +1,9 @@
 // The VAT / VAT MP / pro forma / internal invoice editor and the margin
 // invoice editor driven as a user drives them: the kind of a stored invoice
 // changed and changed back, the tax-id check and when it is skipped, the
-// dictionary columns by discount type, Esc in the grid, the margin kind, and
-// a whole new invoice from the new-document service to the stored record.
+// dictionary columns by discount type, the margin kind, and a whole new
+// invoice from the new-document service to the stored record (a failed
+// insert and Esc in the grid: editor_base_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 
+#include "dictionary_recorder.h"
 #include "editor_fixture.h"
-#include "editor_output_fakes.h"
 #include "editors/editors_registration.h"
+#include "editors/margin_scheme_wnd.h"
 #include "editors/masterdata/customer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/regular_invoice_wnd.h"
@@ -30,28 +35,19 @@
 #include "model/payment_document.h"
 #include "model/product.h"
 #include "platform/translation/language_registry.h"
+#include "recording_output.h"
 #include "shell/date_frame.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/services/sale_documents.h"
+#include "shell/settings/margin_scheme.h"
 #include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {
 
 // Notes what the editor hands to the customer and product lists.
-class TRecordingInvoiceWnd : public TRegularInvoiceWnd {
-  public:
-    void SaveToDictionary(const TBasicDataObject& object) override {
-        saved.push_back({object.TypeId, object.GetChangedColumns()});
-        TRegularInvoiceWnd::SaveToDictionary(object);
-    }
-    struct TSaved {
-        uint32_t type;
-        TSmartColsRange columns;
-    };
-    std::vector<TSaved> saved;
-};
+using TRecordingInvoiceWnd = TDictionaryRecorder<TRegularInvoiceWnd>;
 
 class RegularInvoiceWnd : public EditorTest {
   protected:
@@ -154,7 +150,8 @@ TEST_F(RegularInvoiceWnd, TheTaxIdIsCheckedForADomesticSaleOnlyAndNoRefusesTheSa
         EXPECT_EQ(editor->ValidateObject(true), !row.asked);
         ASSERT_EQ(boxes.texts.size(), row.asked ? 1u : 0u);
         if (row.asked) {
-            EXPECT_EQ(boxes.texts[0], "Purchaser's VAT ID seems to be incorrect. Continue anyway?");
+            EXPECT_EQ(boxes.texts[0],
+                      "Purchaser's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?");
         }
         EXPECT_EQ(invoice->GetInvoiceData()->Territoriality.GetValue(), row.territoriality);
     }
@@ -359,35 +356,6 @@ TEST_F(RegularInvoiceWnd, APurchaserThatWouldChangeAStoredCustomerAsksAndKeepsIt
     }
 }
 
-// Esc while a cell of the item grid is edited ends that edit; on the grid
-// with no cell edited, as elsewhere, it closes the window (an unchanged
-// one without a question).
-TEST_F(RegularInvoiceWnd, EscEndsACellEditInTheItemGridAndClosesTheWindowOtherwise) {
-    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/40/2026");
-    Open(*invoice);
-    editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    TSmartListView* list = editor->ProductsGridFrame->List;
-    TSmartListItem* item = list->Items->GetItems(0);
-    ASSERT_NE(item, nullptr);
-    list->setFocus();
-    list->Items->Select(item, editor->ProductsGridFrame->ColName);
-    QTest::keyClick(list, Qt::Key_F2);
-    ASSERT_TRUE(list->GetEditing());
-    QWidget* cellEditor = item->GetCell(editor->ProductsGridFrame->ColName)->Editor();
-    ASSERT_NE(cellEditor, nullptr);
-    QTest::keyClick(cellEditor, Qt::Key_Escape);
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_FALSE(list->GetEditing());
-    ASSERT_TRUE(editor->ProductsGridFrame->GridHasFocus());
-
-    TBoxAnswers boxes;
-    QTest::keyClick(list, Qt::Key_Escape);
-    EXPECT_TRUE(boxes.texts.empty());
-    EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(editor->result(), QDialog::Rejected);
-}
-
 // A changed editor asks Save / Discard / Cancel however it is closed: by
 // the title-bar button, Escape or the discard button. Cancel keeps it open
 // with the changes, Discard closes storing nothing, Save stores; an
@@ -518,6 +486,83 @@ TEST_F(RegularInvoiceWnd, TheMarginEditorNeverOffersTheKindAndStoresTypeTwentyTw
     EXPECT_EQ(seam_->Count(4, ObjectType::kRegularInvoice), 0);
 }
 
+// Before the first margin invoice is saved the editor asks which margin
+// scheme the business sells under: Cancel (and Esc) saves nothing and
+// chooses nothing; a scheme picked is kept in the settings file and the
+// invoice saved; the next margin invoice is not asked again.
+TEST_F(RegularInvoiceWnd, TheFirstMarginInvoiceAsksForTheSchemeBeforeItIsSaved) {
+    settings_.MarginScheme = 0;
+    TMarginInvoiceWnd margin;
+    auto invoice = std::unique_ptr<TMarginInvoice>(static_cast<TMarginInvoice*>(
+        CreateDataObject(ObjectType::kMarginInvoice, false).release()));
+    TBasicDocumentData& data = *invoice->GetData();
+    data.Kind = 9u;
+    data.Currency = 1u;
+    data.GetIssuer()->Name = u"Hurtownia Zenit";
+    data.GetIssuer()->Address = u"ul. Długa 5, Warszawa";
+    data.GetIssuer()->VatId = u"5260001246";
+    data.GetRecipient()->Name = u"Antykwariat Pod Lipą";
+    data.GetRecipient()->Address = u"Rynek 1, Kraków";
+    margin.GivenObject = invoice.get();
+    margin.SetMode(2);
+    margin.show();
+    margin.SerialNoFrame->ESerialNo->setText("VM/1/2026");
+    const std::string settingsFile = MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName();
+    const auto settingsText = [&] {
+        std::ifstream in(settingsFile, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    TBoxAnswers boxes;
+
+    // Cancel, then Esc: nothing is chosen, nothing stored.
+    for (const bool escape : {false, true}) {
+        seam_->Log.clear();
+        bool asked = false;
+        WhenModalShows([&](QWidget* modal) {
+            auto* window = dynamic_cast<TMarginSchemeWnd*>(modal);
+            ASSERT_NE(window, nullptr);
+            asked = true;
+            EXPECT_EQ(window->windowTitle(), QString("Margin scheme"));
+            EXPECT_EQ(window->CBMarginScheme->count(), 5);
+            EXPECT_EQ(window->CBMarginScheme->currentIndex(), 0);
+            EXPECT_FALSE(window->BOK->isEnabled());
+            if (escape)
+                QTest::keyClick(window->CBMarginScheme, Qt::Key_Escape);
+            else
+                window->BCancel->click();
+        });
+        EXPECT_FALSE(margin.SaveObject(true));
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(settings_.MarginScheme, 0);
+        EXPECT_EQ(seam_->Count(4, ObjectType::kMarginInvoice), 0);
+        EXPECT_EQ(settingsText().find("MarginScheme="), std::string::npos);
+    }
+
+    // Works of art, picked with the keyboard: kept, written, the invoice saved.
+    seam_->Log.clear();
+    WhenModalShows([&](QWidget* modal) {
+        auto* window = dynamic_cast<TMarginSchemeWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->CBMarginScheme->itemText(3), QString("works of art"));
+        window->CBMarginScheme->setFocus();
+        for (int down = 0; down < 3; ++down)
+            QTest::keyClick(window->CBMarginScheme, Qt::Key_Down);
+        EXPECT_TRUE(window->BOK->isEnabled());
+        SaveScreenshot(window, "margin_scheme_wnd");
+        window->BOK->click();
+    });
+    ASSERT_TRUE(margin.SaveObject(true));
+    EXPECT_EQ(settings_.MarginScheme, static_cast<int>(TMarginScheme::WorksOfArt));
+    EXPECT_NE(settingsText().find("MarginScheme=3"), std::string::npos);
+    EXPECT_GE(seam_->Count(4, ObjectType::kMarginInvoice), 1);
+
+    // Chosen once: the next save asks nothing.
+    bool askedAgain = false;
+    const std::unique_ptr<QTimer> watch = OnNextModal([&](QWidget*) { askedAgain = true; });
+    ASSERT_TRUE(margin.SaveObject(true));
+    EXPECT_FALSE(askedAgain);
+}
+
 TEST_F(RegularInvoiceWnd, ANewVatInvoiceFromTheServiceIsWrittenSavedAndReadBack) {
     RegisterEditorWindows();
     TRegularInvoiceWnd* shown = nullptr;
@@ -575,16 +620,16 @@ class RegularInvoiceOutput : public RegularInvoiceWnd {
   protected:
     void SetUp() override {
         RegularInvoiceWnd::SetUp();
-        output = std::make_shared<TFakeOutput>();
+        output = std::make_shared<TRecordingOutput>();
         previousOutput_ = SetDocumentOutput(output);
-        previousPrinter_ = SetCurrentPrinter(std::make_shared<TSheet>(210, 297));
+        previousPrinter_ = SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
     }
     void TearDown() override {
         SetCurrentPrinter(previousPrinter_);
         SetDocumentOutput(previousOutput_);
         RegularInvoiceWnd::TearDown();
     }
-    std::shared_ptr<TFakeOutput> output;
+    std::shared_ptr<TRecordingOutput> output;
     std::shared_ptr<TDocumentOutput> previousOutput_;
     std::shared_ptr<const TPrinterPage> previousPrinter_;
 };
@@ -606,7 +651,7 @@ TEST_F(RegularInvoiceOutput, PrintStoresTheInvoiceThenPrintsItsPages) {
 }
 
 TEST_F(RegularInvoiceOutput, PaperBelowA5RefusesOutputAndStoresNothing) {
-    SetCurrentPrinter(std::make_shared<TSheet>(105, 148));
+    SetCurrentPrinter(std::make_shared<TSheetMm>(105, 148));
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/51/2026");
     Open(*invoice);
     editor->show();
@@ -793,64 +838,6 @@ TEST_F(RegularInvoiceWnd, ANewIssueDateMovesTheVatDateWithItAndKeepsAStoredNumbe
     EXPECT_EQ(document.GetData()->IssueDate.GetValue(), kToday + 3);
     EXPECT_EQ(document.GetInvoiceData()->VatDate.GetValue(), kToday + 3);
     EXPECT_EQ(editor->SerialNoFrame->GetText(), "FV/60/2026");
-}
-
-}  // namespace
-
-namespace {
-
-// The editor base's critical path again, through the real editor: another
-// stored invoice bears the number, the user lets it be replaced, and the
-// store refuses the insert.
-TEST_F(RegularInvoiceWnd, AFailedInsertAfterYesToReplaceLeavesEverythingAsItWas) {
-    const uint32_t otherId = StoreInvoice(u"FV/7/2026");
-    ASSERT_TRUE(SaveData(true));
-    const std::string fileBefore = DataFileBytes();
-    ASSERT_FALSE(fileBefore.empty());
-    std::unique_ptr<TRegularInvoice> other = LoadInvoice(otherId);
-    ASSERT_NE(other, nullptr);
-
-    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/7/2026");
-    Open(*invoice);
-    editor->show();
-    seam_->Log.clear();
-    seam_->FailCreate = true;
-    {
-        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
-        QTest::mouseClick(editor->BSave, Qt::LeftButton);
-        ASSERT_EQ(boxes.texts.size(), 2u);
-        EXPECT_NE(boxes.texts[0].find("FV/7/2026"), std::string::npos) << boxes.texts[0];
-        EXPECT_EQ(boxes.texts[1], "The store refused the document.");
-    }
-    EXPECT_EQ(seam_->Service(15).size(), 1u);
-    EXPECT_GE(seam_->Count(4), 1);
-    EXPECT_TRUE(seam_->Service(6).empty());
-    EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->StoredId, 0u);
-    EXPECT_TRUE(editor->saved.empty());
-
-    // The automatic remittance form, payment and voucher were taken out.
-    EXPECT_EQ(Live(invoice->GetRemittanceForms()), 0);
-    EXPECT_EQ(Live(invoice->GetPayments()), 0);
-    EXPECT_EQ(Live(invoice->GetPaymentReceipts()), 0);
-
-    std::unique_ptr<TRegularInvoice> still = LoadInvoice(otherId);
-    ASSERT_NE(still, nullptr);
-    EXPECT_EQ(still->GetData()->Number.GetValue(), other->GetData()->Number.GetValue());
-    EXPECT_EQ(still->GetRecords()->GetActiveCount(), 2);
-    EXPECT_EQ(still->GetGrossValue(), other->GetGrossValue());
-    EXPECT_EQ(DataFileBytes(), fileBefore);
-
-    // Once the store answers again, the same window saves and closes.
-    seam_->FailCreate = false;
-    {
-        TBoxAnswers boxes({QMessageBox::Yes});
-        QTest::mouseClick(editor->BSave, Qt::LeftButton);
-    }
-    EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(editor->result(), QDialog::Accepted);
-    EXPECT_NE(editor->StoredId, 0u);
-    EXPECT_EQ(LoadInvoice(otherId), nullptr);
 }
 
 }  // namespace

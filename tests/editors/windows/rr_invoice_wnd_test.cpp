@@ -135,24 +135,24 @@ TEST_F(RRInvoiceWnd, TheIdentityQuestionsFollowWhoMakesItOut) {
          u"1234567890",
          u"",
          u"",
-         {"Supplier's VAT ID seems to be incorrect. Continue anyway?"}},
+         {"Supplier's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?"}},
         {kPrintedByPurchaser,
          u"",
          u"12345678901",
          u"",
-         {"Supplier's PESEL seems to be incorrect. Continue anyway?"}},
+         {"Supplier's PESEL \"12345678901\" seems to be incorrect. Continue anyway?"}},
         {kPrintedByPurchaser,
          u"1234567890",
          u"12345678901",
          u"1234567890",
-         {"Supplier's VAT ID seems to be incorrect. Continue anyway?",
-          "Supplier's PESEL seems to be incorrect. Continue anyway?"}},
+         {"Supplier's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?",
+          "Supplier's PESEL \"12345678901\" seems to be incorrect. Continue anyway?"}},
         {kPrintedByPurchaser, u"", u"", u"1234567890", {}},
         {kPrintedBySupplier,
          u"1234567890",
          u"12345678901",
          u"1234567890",
-         {"Purchaser's VAT ID seems to be incorrect. Continue anyway?"}},
+         {"Purchaser's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?"}},
         {kPrintedBySupplier, u"1234567890", u"12345678901", u"", {}},
     };
     for (const auto& row : table) {
@@ -421,8 +421,9 @@ TEST_F(RRInvoiceOutput, APrintAsksAboutADoubtfulIdentifierOnceAndNoStopsIt) {
     {
         TBoxAnswers boxes({QMessageBox::No});
         QTest::mouseClick(editor->BPrint, Qt::LeftButton);
-        EXPECT_EQ(boxes.texts, (std::vector<std::string>{
-                                   "Supplier's VAT ID seems to be incorrect. Continue anyway?"}));
+        EXPECT_EQ(boxes.texts,
+                  (std::vector<std::string>{
+                      "Supplier's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?"}));
     }
     EXPECT_EQ(output->prints, 0);
     EXPECT_EQ(invoice->Id, 0u);
@@ -443,9 +444,9 @@ TEST_F(RRInvoiceOutput, APreviewAsksToo) {
     {
         TBoxAnswers boxes({QMessageBox::No});
         QTest::mouseClick(editor->BPreview, Qt::LeftButton);
-        EXPECT_EQ(
-            boxes.texts,
-            (std::vector<std::string>{"Supplier's PESEL seems to be incorrect. Continue anyway?"}));
+        EXPECT_EQ(boxes.texts,
+                  (std::vector<std::string>{
+                      "Supplier's PESEL \"12345678901\" seems to be incorrect. Continue anyway?"}));
     }
     EXPECT_EQ(output->previews, 0);
     TBoxAnswers boxes;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/file_bounds.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 
@@ -106,7 +107,7 @@ TEST_F(FileSystemTest, TheFailureToReportIsTheFirstOneEvenWhenCleaningUpFailsToo
 TEST_F(FileSystemTest, RealFileSystemReportsMissingFilesAndFolders) {
     TFileSystem& real = RealFileSystem();
     try {
-        real.ReadFile((folder_ / "missing.dat").string());
+        real.ReadFile((folder_ / "missing.dat").string(), files::kDataFileMaxBytes);
         ADD_FAILURE() << "no error";
     } catch (const EFileError& e) {
         EXPECT_EQ(e.Error(), ENOENT);
@@ -146,7 +147,8 @@ TEST_F(FileSystemTest, AFileInputStreamReadsAsAMemoryStreamDoes) {
     for (TFileSystem* files : {&RealFileSystem(), static_cast<TFileSystem*>(nullptr)}) {
         TFaultyFileSystem wrapped;  // reads through the whole-file default
         TFileSystem& system = files != nullptr ? *files : wrapped;
-        const std::unique_ptr<TReadableFile> file = system.OpenForReading(target_);
+        const std::unique_ptr<TReadableFile> file =
+            system.OpenForReading(target_, files::kDataFileMaxBytes);
         TFileInputStream stream(*file);
         TMemoryStream memory(bytes);
         EXPECT_EQ(stream.Size(), bytes.size());
@@ -171,7 +173,9 @@ TEST_F(FileSystemTest, AFileInputStreamReadsAsAMemoryStreamDoes) {
         EXPECT_THROW(stream.SetSize(0), std::logic_error);
     }
     EXPECT_EQ(Content(target_), bytes);
-    EXPECT_THROW(RealFileSystem().OpenForReading((folder_ / "missing.dat").string()), EFileError);
+    EXPECT_THROW(RealFileSystem().OpenForReading((folder_ / "missing.dat").string(),
+                                                 files::kDataFileMaxBytes),
+                 EFileError);
 }
 
 TEST_F(FileSystemTest, UniqueFilesNeverReplaceEachOther) {
@@ -187,8 +191,8 @@ TEST_F(FileSystemTest, UniqueFilesNeverReplaceEachOther) {
     a->Close();
     a->Close();  // a second close does nothing
     EXPECT_THROW(a->Write("again"), EFileError);
-    EXPECT_EQ(real.ReadFile(first), "a");
-    EXPECT_EQ(real.ReadFile(second), "");
+    EXPECT_EQ(real.ReadFile(first, files::kDataFileMaxBytes), "a");
+    EXPECT_EQ(real.ReadFile(second, files::kDataFileMaxBytes), "");
 }
 
 TEST_F(FileSystemTest, ChunkedWritesOfTheTestFileSystemStillWriteEveryByte) {
@@ -199,7 +203,7 @@ TEST_F(FileSystemTest, ChunkedWritesOfTheTestFileSystemStillWriteEveryByte) {
     chunked.ChunkSize = 4096;
     TScopedFileSystem installed(chunked);
     WriteFileAtomically(target_, bytes);
-    EXPECT_EQ(FileSystem().ReadFile(target_), bytes);
+    EXPECT_EQ(FileSystem().ReadFile(target_, files::kDataFileMaxBytes), bytes);
 }
 
 TEST_F(FileSystemTest, AFullDiskNamesTheFileBeingSaved) {
@@ -218,7 +222,9 @@ TEST_F(FileSystemTest, AFullDiskNamesTheFileBeingSaved) {
 TEST_F(FileSystemTest, AnErrorOfAnotherFileWhileProducingKeepsItsOwnName) {
     const std::string other = scratch_.Path("other.dat");
     try {
-        WriteFileAtomically(target_, [&](TWritableFile&) { FileSystem().ReadFile(other); });
+        WriteFileAtomically(target_, [&](TWritableFile&) {
+            FileSystem().ReadFile(other, files::kDataFileMaxBytes);
+        });
         ADD_FAILURE() << "no error";
     } catch (const EFileError& e) {
         EXPECT_EQ(e.Path(), other);
@@ -232,12 +238,32 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST_F(FileSystemTest, AReplacementKeepsThePermissionsOfTheFileItReplaces) {
-    for (mode_t mode : {0600, 0640, 0644, 0400}) {
+    for (mode_t mode : {0600, 0640, 0644, 0604}) {
         Put(target_, "old");
         ASSERT_EQ(::chmod(target_.c_str(), mode), 0);
         WriteFileAtomically(target_, "new");
         EXPECT_EQ(Content(target_), "new");
         EXPECT_EQ(ModeOf(target_), mode);
+    }
+}
+
+// A file its owner made read-only is kept, whoever runs the program: the
+// mode decides, not what the system would refuse.
+TEST_F(FileSystemTest, AFileMadeReadOnlyIsNotReplaced) {
+    for (mode_t mode : {0400, 0444}) {
+        Put(target_, "old");
+        ASSERT_EQ(::chmod(target_.c_str(), mode), 0);
+        try {
+            WriteFileAtomically(target_, "new");
+            ADD_FAILURE() << "written over";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Error(), EACCES);
+            EXPECT_EQ(e.Protection(), files::TWriteProtection::ReadOnly);
+            EXPECT_EQ(e.Path(), target_);
+        }
+        EXPECT_EQ(Content(target_), "old");
+        EXPECT_EQ(ModeOf(target_), mode);
+        ASSERT_EQ(::chmod(target_.c_str(), 0600), 0);
     }
 }
 

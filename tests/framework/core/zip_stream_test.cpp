@@ -19,6 +19,7 @@
 #include "framework/core/digest.h"
 #include "framework/core/file_system.h"
 #include "framework/core/storage_errors.h"
+#include "platform/files/file_bounds.h"
 #include "support/allocation_meter.h"
 #include "support/zip_bomb.h"
 
@@ -111,7 +112,8 @@ TEST_F(ZipFiles, AFileBeyondTwoGiBIsRefusedWithoutReadingIt) {
     const fs::path path = dir_ / "large.dat";
     std::ofstream(path, std::ios::binary).put('x');
     fs::resize_file(path, (uint64_t{2} << 30) + 1);
-    const std::unique_ptr<TReadableFile> file = RealFileSystem().OpenForReading(path.string());
+    const std::unique_ptr<TReadableFile> file =
+        RealFileSystem().OpenForReading(path.string(), files::kDataFileMaxBytes);
     TFileInputStream source(*file);
     TMemoryStream target;
     EXPECT_THROW(ZipStreamTo(source, target), Dbstorage::ETooLargeToPack);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -773,6 +774,13 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
                      " at step " + std::to_string(static_cast<int>(stop.Before)) + ", piece " +
                      std::to_string(stop.Piece));
 
+        // The data file as the round finds it, held open so that its inode
+        // stays its own: a file renamed over it has another.
+        const int held = open(file_.c_str(), O_RDONLY);
+        ASSERT_GE(held, 0);
+        struct stat heldStat {};
+        ASSERT_EQ(fstat(held, &heldStat), 0);
+
         int stopped[2];
         ASSERT_EQ(pipe(stopped), 0);
         const pid_t child = fork();
@@ -831,16 +839,30 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         const bool afterRename = stop.Before == TStep::SyncFolder;
         const uint32_t before = stop.Save == 1 ? lastSeen : first + stop.Save - 2;
         const uint32_t expected = afterRename ? first + stop.Save - 1 : before;
+        // What the disk shows, apart from what the round planned: a new
+        // image begun beside the data file (some of its pieces out), and
+        // the data file replaced by another file rather than written over.
+        uintmax_t besideBytes = 0;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder_))
+            if (entry.path().filename() != "zm.dat")
+                besideBytes += entry.file_size();
+        halfWritten += besideBytes > 0 ? 1 : 0;
+        struct stat nowStat {};
+        ASSERT_EQ(stat(file_.c_str(), &nowStat), 0);
+        renamed += nowStat.st_ino != heldStat.st_ino ? 1 : 0;
+        close(held);
+
         const int removed = RemoveWriteLeftovers(file_);
         EXPECT_EQ(removed, afterRename ? 0 : 1);
-        halfWritten += removed;
-        renamed += afterRename ? 1 : 0;
         EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"});
         const uint32_t onDisk = GenerationOnDisk(file_, kParties);
         EXPECT_EQ(onDisk, expected);
         lastSeen = onDisk;
     }
-    // Both sides of the rename were hit.
+    // Both sides of the rename were seen on the disk: a save streams its
+    // image into a file of its own beside the data file, and a finished
+    // save puts that file in the data file's place instead of writing the
+    // data file over.
     EXPECT_GT(halfWritten, 0);
     EXPECT_GT(renamed, 0);
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -15,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include <functional>
 #include "layout/layout_registration.h"
 #include "layout/printer_page.h"
+
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
 #include "shell/window_registry.h"
+
+#include "support/pdf_tools.h"
 
 namespace layouttest {
 
@@ -28,9 +31,13 @@ class TRecordingBoxes : public translation::TMessageBoxes {
   public:
     int MsgBox(const std::u16string& text, int) override {
         shown.push_back(textconv::Utf16ToUtf8(text));
+        if (onShow)
+            onShow();
         return translation::kIdYes;
     }
     std::vector<std::string> shown;
+    // Called as each box comes up; may be empty.
+    std::function<void()> onShow;
 };
 
 // English texts, the layer registered, message boxes recorded, a printer on
@@ -96,27 +103,8 @@ inline std::string BrokenMarkup() {
     return "<document><head><title>Zła</title></head><body><blink>x</blink></body></document>";
 }
 
-inline QString RunTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return QStringLiteral("FAILED ") + program + QLatin1Char(' ') +
-               QString::fromUtf8(process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// One "Key: value" line of pdfinfo, value trimmed.
-inline QString PdfInfo(const QString& file, const QString& key) {
-    const QString out = RunTool(QStringLiteral("pdfinfo"), {file});
-    for (const QString& line : out.split(QLatin1Char('\n')))
-        if (line.startsWith(key + QLatin1Char(':')))
-            return line.mid(key.size() + 1).trimmed();
-    return QStringLiteral("no ") + key + QStringLiteral(" in: ") + out;
-}
-
-inline QStringList FilesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
+using pdftools::FilesIn;
+using pdftools::PdfInfo;
+using pdftools::RunTool;
 
 }  // namespace layouttest

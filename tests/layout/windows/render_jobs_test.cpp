@@ -33,6 +33,7 @@
 #include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
 #include "signing_fixtures.h"
+#include "support/allocation_meter.h"
 #include "windows/gui_test_support.h"
 #include "windows/huge_picture.h"
 #include "windows/job_fixture.h"
@@ -459,9 +460,55 @@ TEST_F(RenderJobs, CancelWhileThePagesAreLaidOutLeavesTheOldFileAndSaysSo) {
     }
 }
 
+// A cancelled PDF job says so whenever Cancel comes: as the job starts
+// (before the markup is read), while the pages are laid out, while they are
+// drawn. The message comes only once the job's document and pages are given
+// back, so the memory of a large report is not held while it waits.
+TEST_F(RenderJobs, ACancelledPdfAlwaysSaysSoOnceItsMemoryIsGivenBack) {
+    const std::string markup = PagesMarkup(1500);
+    const std::string file = dir_.filePath(QStringLiteral("raport.pdf")).toStdString();
+    struct Case {
+        const char* when;
+        int page;  // the page whose callback cancels; -1 as the job starts
+    };
+    for (const Case c :
+         {Case{"as the job starts", -1}, Case{"laying out", 0}, Case{"drawing", 2}}) {
+        SCOPED_TRACE(c.when);
+        boxes_.shown.clear();
+        if (c.page >= 0) {
+            CancelOnPage(c.page);
+        } else {
+            SetJobPageObserver({});
+            // The first events let through after the progress window shows.
+            QTimer::singleShot(0, qApp, [] {
+                if (auto* progress =
+                        qobject_cast<TPreviewProgressWnd*>(FindKeptWindow("TPreviewProgressWnd")))
+                    QTest::mouseClick(progress->BCancel, Qt::LeftButton);
+            });
+        }
+        TPDFParams params;
+        InitPDFParams(params);
+        const TAllocationMeter meter;
+        int64_t heldAtMessage = -1;
+        boxes_.onShow = [&] { heldAtMessage = meter.HeldBytes(); };
+        EXPECT_FALSE(SaveDocumentToPDF(markup, file, params, true));
+        boxes_.onShow = {};
+        SetJobPageObserver({});
+        EXPECT_TRUE(FilesIn(dir_.path()).isEmpty());
+        EXPECT_EQ(boxes_.shown,
+                  std::vector<std::string>{"Saving the PDF document was cancelled: the file " +
+                                           file + " was not written."});
+        if (TAllocationMeter::Available()) {
+            EXPECT_LT(heldAtMessage, int64_t{512} << 10)
+                << "held " << heldAtMessage << " of a peak of " << meter.PeakBytes();
+        }
+    }
+}
+
 // A PDF that cannot be written (its folder is gone) says so in the
-// interface's language, naming the file, with the system's own text after
-// it; staged beside the target or written in place alike.
+// interface's language, naming the file and what happened (its folder is
+// missing), with the system's own text after it; staged beside the target
+// or written in place alike.
 TEST_F(RenderJobs, APdfThatCannotBeWrittenSaysSoInTheInterfacesLanguage) {
     const std::string file = dir_.filePath(QStringLiteral("brak/faktura.pdf")).toStdString();
     struct Case {
@@ -471,9 +518,11 @@ TEST_F(RenderJobs, APdfThatCannotBeWrittenSaysSoInTheInterfacesLanguage) {
     };
     const Case cases[] = {
         {translation::kLangPolish, "pl",
-         "Nie udało się zapisać dokumentu PDF w pliku %1. Szczegóły techniczne: "},
+         "Nie udało się zapisać dokumentu PDF w pliku %1. Katalog pliku %1 nie istnieje. "
+         "Szczegóły techniczne: "},
         {translation::kLangEnglish, "en",
-         "The PDF document could not be saved in the file %1. Technical details: "},
+         "The PDF document could not be saved in the file %1. The folder of the file %1 does "
+         "not exist. Technical details: "},
     };
     for (const Case& c : cases) {
         translation::GUILanguages().FindByCode(c.language)->Load();

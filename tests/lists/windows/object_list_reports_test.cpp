@@ -325,10 +325,9 @@ TEST_F(ObjectListReportsTest, ReportsNameTheSellerAndThePeriodUnderTheTitle) {
               "December 2026");
     EXPECT_EQ(ReportPeriodBetween(ISOTextToDate("2024-02-01"), ISOTextToDate("2024-02-29")),
               "February 2024");
+    // Days in the form the list's rows give dates.
     EXPECT_EQ(ReportPeriodBetween(ISOTextToDate("2026-10-01"), ISOTextToDate("2026-12-31")),
-              textconv::Utf16ToUtf8(DateToDocText(ISOTextToDate("2026-10-01"), false)) +
-                  " \u2013 " +
-                  textconv::Utf16ToUtf8(DateToDocText(ISOTextToDate("2026-12-31"), false)));
+              "01/10/2026 \u2013 31/12/2026");
     EXPECT_EQ(ReportPeriodBetween(ISOTextToDate("2026-12-01"), ISOTextToDate("2026-12-30"))
                   .find("December"),
               std::string::npos);

@@ -26,6 +26,7 @@
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "output/backup_wnd.h"
+#include "shell/services/application_services.h"
 #include "support/faulty_file_system.h"
 #include "support/test_paths.h"
 #include "support/zip_bomb.h"
@@ -135,6 +136,50 @@ TEST_F(BackupWndTest, EveryShowingProposesANewNameInTheDataFolderAndABlankNameDi
     SaveScreenshot(wnd_, "backup_wnd");
     Find<QTabWidget>("PGC")->setCurrentIndex(1);
     SaveScreenshot(wnd_, "backup_wnd_restore");
+}
+
+// After a write into the data folder failed (a full disk), a backup there
+// would fail as well: the window proposes the user's documents instead, or
+// the home folder when there are none.
+TEST_F(BackupWndTest, AfterAFailedWriteToTheDataFolderABackupIsProposedOutsideIt) {
+    TScratchFolder home;
+    const QByteArray previousHome = qgetenv("HOME");
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.Folder().string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.Path(".config")));
+    struct TRestore {
+        QByteArray home, config;
+        ~TRestore() {
+            qputenv("HOME", home);
+            if (config.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } restore{previousHome, previousConfig};
+    AddCustomer(u"Alfa", u"111");
+    {
+        TFaultyFileSystem full;
+        full.FailAt = TFaultyFileSystem::TStep::Write;
+        TScopedFileSystem scope(full);
+        EXPECT_FALSE(SaveData(true));
+    }
+    EXPECT_TRUE(DataFolderWriteFailed());
+    std::filesystem::create_directory(home.Path("Documents"));
+    for (const bool documents : {true, false}) {
+        SCOPED_TRACE(documents);
+        if (!documents)
+            std::filesystem::remove(home.Path("Documents"));
+        {
+            TFixedNow now(46083.0 + 10.5 / 24.0);  // 2026-03-02 10:30
+            Show();
+        }
+        EXPECT_EQ(Find<QLineEdit>("EDestinationFile")->text().toStdString(),
+                  (documents ? home.Path("Documents") : home.Folder().string()) +
+                      "/backup 20260302 1030.bck");
+        wnd_->hide();
+    }
+    SaveScreenshot(wnd_, "backup_wnd_after_failed_write");
 }
 
 TEST_F(BackupWndTest, AFailedWriteKeepsTheOldBackupAndIsShown) {

@@ -4,6 +4,7 @@
 
 #include "output/send_email_wnd.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -229,10 +230,18 @@ TEST_F(SendEmailWndTest, WithoutAnAccountTheWindowWarnsOncePerShowingAndRefusesT
     ASSERT_TRUE(WaitUntil([this] { return boxes_.Texts.size() == 1; }));
     EXPECT_EQ(boxes_.Texts[0], kConfigurePrompt);
     EXPECT_EQ(boxes_.Icons[0], QMessageBox::Warning);
-    // Activating it again does not warn again.
-    window->activateWindow();
-    QTest::qWait(50);
+    // Activating it again does not warn again: another window takes the
+    // activation, then this one, and the events of its activation pass.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(boxes_.Texts.size(), 1u);
+    other.close();
     SaveScreenshot(window, "send_email_wnd_ex");
 
     window->BSend->click();

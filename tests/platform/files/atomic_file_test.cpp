@@ -32,7 +32,7 @@ TEST(AtomicFile, ReplacesKeepingPermissions) {
     TScratchFolder dir;
     const std::string target = dir.Path("faktura.pdf");
     TScratchFolder::Put(target, "stara treść");
-    for (mode_t mode : {0640, 0600, 0644, 0400}) {
+    for (mode_t mode : {0640, 0600, 0644, 0604}) {
         ASSERT_EQ(::chmod(target.c_str(), mode), 0);
         std::string error;
         ASSERT_TRUE(files::WriteFileAtomically(target, {"nowa ", "", "treść"}, error)) << error;
@@ -40,6 +40,29 @@ TEST(AtomicFile, ReplacesKeepingPermissions) {
         EXPECT_EQ(ModeOf(target), mode);
         EXPECT_EQ(dir.Files(), std::vector<std::string>{"faktura.pdf"});
     }
+}
+
+// A file its owner made read-only is not replaced, although the rename would
+// go through in a writable folder (and as root anything would be written):
+// the mode decides.
+TEST(AtomicFile, AFileMadeReadOnlyIsNotReplaced) {
+    TScratchFolder dir;
+    const std::string target = dir.Path("faktura.pdf");
+    for (mode_t mode : {0400, 0444, 0466}) {
+        TScratchFolder::Put(target, "stara treść");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        EXPECT_EQ(files::WriteProtectionOf(target), files::TWriteProtection::ReadOnly);
+        std::string error;
+        errno = 0;
+        EXPECT_FALSE(files::WriteFileAtomically(target, {"nowa treść"}, error));
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+        EXPECT_EQ(TScratchFolder::Content(target), "stara treść");
+        EXPECT_EQ(ModeOf(target), mode);
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{"faktura.pdf"});
+        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    }
+    EXPECT_EQ(files::WriteProtectionOf(dir.Path("brak.pdf")), files::TWriteProtection::None);
 }
 
 TEST(AtomicFile, ANewFileIsPrivateWhateverTheUmask) {

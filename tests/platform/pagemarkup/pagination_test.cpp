@@ -262,6 +262,163 @@ TEST(Pagination, ARowKeptWithTheNextNeverEndsAPage) {
     EXPECT_EQ(RowNumbers(apart.pages[0]).back(), "Sum");
 }
 
+// A row that keeps with the row before it never opens a page: a summary
+// closing a table takes the table's last row along.
+TEST(Pagination, ARowKeptWithThePreviousNeverOpensAPage) {
+    const std::string total =
+        "<trow keepwithprevious=\"on\"><tcell height=\"5mm\">Total</tcell><tcell></tcell></trow>";
+    // 49 rows (245 mm) fill the page but for 2 mm.
+    const TLayoutResult r = Lay(Frame(Table(Rows(49) + total)));
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(RowNumbers(r.pages[0]).back(), "48");
+    EXPECT_EQ(RowNumbers(r.pages[1]), (std::vector<std::string>{"49", "Total"}));
+    std::string loose = total;
+    loose.erase(loose.find(" keepwithprevious=\"on\""), 22);
+    const TLayoutResult apart = Lay(Frame(Table(Rows(49) + loose)));
+    EXPECT_EQ(RowNumbers(apart.pages[0]).back(), "49");
+}
+
+// Each line of text of a page: its text and where it stands on the sheet.
+struct TPlacedLine {
+    std::string text;
+    double top = 0.0, bottom = 0.0;
+};
+
+void PlaceLines(const TBox& box, double x, double y, std::vector<TPlacedLine>& out) {
+    for (const TTextLine& line : box.lines) {
+        std::string text;
+        for (const TTextRun& run : line.runs)
+            text += run.text.toStdString();
+        out.push_back({text, y + box.y + line.y, y + box.y + line.y + line.height});
+    }
+    for (const TBox& child : box.children)
+        PlaceLines(child, x + box.x, y + box.y, out);
+}
+
+// The lines of every page, the lines of the page's flow only, page by page.
+std::vector<std::vector<TPlacedLine>> PlacedLines(const TLayoutResult& r) {
+    std::vector<std::vector<TPlacedLine>> pages;
+    for (const TLayoutPage& page : r.pages) {
+        pages.emplace_back();
+        for (const TBox& box : page.sheet.children)
+            PlaceLines(box, 0.0, 0.0, pages.back());
+    }
+    return pages;
+}
+
+// `count` lines "<prefix> 1" to "<prefix> <count>".
+std::string Numbered(const std::string& prefix, int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += (i > 1 ? "\r\n" : "") + prefix + " " + std::to_string(i);
+    return text;
+}
+
+// Every line of the content area of pages 25 mm from each edge, each once,
+// in order: those that start with `prefix` numbered 1 to `count` as they
+// follow each other over the pages.
+void ExpectEveryLineOnceInside(const TLayoutResult& r, const std::string& prefix, int count) {
+    int next = 1;
+    const std::vector<std::vector<TPlacedLine>> pages = PlacedLines(r);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        for (const TPlacedLine& line : pages[p]) {
+            EXPECT_GE(line.top, 2500.0 - 1.0) << line.text << " on page " << p + 1;
+            EXPECT_LE(line.bottom, 29700.0 - 2500.0 + 1.0) << line.text << " on page " << p + 1;
+            if (line.text.rfind(prefix + " ", 0) == 0) {
+                EXPECT_EQ(line.text, prefix + " " + std::to_string(next)) << "page " << p + 1;
+                ++next;
+            }
+        }
+    }
+    EXPECT_EQ(next, count + 1);
+}
+
+// A row taller than a page is cut between its lines, the page before
+// keeping what of it fits; every line is printed once, inside the content
+// area, and the cells of the cut row keep their frames on both pages.
+TEST(Pagination, ARowTallerThanAPageIsCutBetweenItsLines) {
+    const std::string parties =
+        "<table cellborder-bottom=\"0.1mm\"><columns><col width=\"50%\"/><col width=\"50%\"/>"
+        "</columns>\r\n<trow><tcell height=\"100mm\">Heading</tcell><tcell></tcell></trow>\r\n"
+        "<trow><tcell>Seller\r\nStreet 1</tcell><tcell>" +
+        Numbered("Address", 100) + "</tcell></trow>\r\n</table><p>After</p>";
+    const TLayoutResult r = Lay(Frame(parties));
+    ASSERT_EQ(r.pages.size(), 3u);
+    ExpectEveryLineOnceInside(r, "Address", 100);
+    const std::vector<std::vector<TPlacedLine>> lines = PlacedLines(r);
+    // 147 mm left below the heading hold 36 lines of 4.06 mm.
+    EXPECT_EQ(lines[0].back().text, "Address 36");
+    EXPECT_EQ(lines[1].front().text, "Address 37");
+    EXPECT_NEAR(lines[1].front().top, 2500.0, 1e-6);
+    EXPECT_EQ(lines[2].back().text, "After");
+    // The cut cells: their parts end at the foot of the last line the page
+    // holds and start the next, each with its bottom line.
+    const std::vector<TBox> cells = Boxes(r.pages[0], TBoxKind::Cell);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_NEAR(cells[3].y + cells[3].height, lines[0].back().bottom, 1e-6);
+    EXPECT_GT(cells[3].bottom.width, 0.0);
+    const std::vector<TBox> next = Boxes(r.pages[1], TBoxKind::Cell);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_NEAR(next[0].y, 2500.0, 1e-6);
+    EXPECT_NEAR(next[1].y, 2500.0, 1e-6);
+}
+
+// The header rows go along with the first lines of a row taller than a page
+// and stand again above its rest on every page.
+TEST(Pagination, AHeaderGoesWithTheFirstLinesOfARowTallerThanAPage) {
+    const std::string huge =
+        "<trow><tcell>1</tcell><tcell>" + Numbered("Piece", 150) + "</tcell></trow>\r\n";
+    const TLayoutResult r = Lay(Frame(Table(Rows(40)) + Table(kHeaderRow + huge)));
+    ASSERT_EQ(r.pages.size(), 4u);
+    ExpectEveryLineOnceInside(r, "Piece", 150);
+    const std::vector<std::vector<TPlacedLine>> lines = PlacedLines(r);
+    // 47 mm below 40 rows: the header and 10 lines.
+    EXPECT_EQ(lines[0].back().text, "Piece 10");
+    for (std::size_t p = 1; p < lines.size(); ++p) {
+        ASSERT_GE(lines[p].size(), 3u);
+        EXPECT_EQ(lines[p][0].text, "No") << "page " << p + 1;
+        EXPECT_EQ(lines[p][1].text, "Name") << "page " << p + 1;
+    }
+    // Too little room for the header and a line: all of it on the next page.
+    const TLayoutResult tight = Lay(Frame(Table(Rows(48)) + Table(kHeaderRow + huge)));
+    EXPECT_EQ(PlacedLines(tight)[0].back().text, "Item 48");
+    ExpectEveryLineOnceInside(tight, "Piece", 150);
+}
+
+// A block without breaks of its own (a box of paragraphs) and a group of rows
+// joined by a span are cut between their lines alike.
+TEST(Pagination, ABoxOrARowGroupTallerThanAPageIsCutBetweenItsLines) {
+    const TLayoutResult box = Lay(Frame("<p>Before</p><div><p>" + Numbered("Line", 90) + "</p><p>" +
+                                        Numbered("More", 20) + "</p></div>"));
+    ASSERT_EQ(box.pages.size(), 2u);
+    ExpectEveryLineOnceInside(box, "Line", 90);
+    EXPECT_EQ(PlacedLines(box)[0].front().text, "Before");
+    EXPECT_EQ(PlacedLines(box)[0][1].text, "Line 1");
+
+    const std::string group = "<trow><tcell rowspan=\"2\">" + Numbered("Span", 90) +
+                              "</tcell><tcell>a</tcell></trow><trow><tcell>b</tcell></trow>\r\n";
+    const TLayoutResult rows = Lay(Frame(Table(Rows(10) + group)));
+    ASSERT_EQ(rows.pages.size(), 2u);
+    ExpectEveryLineOnceInside(rows, "Span", 90);
+    EXPECT_EQ(PlacedLines(rows)[0][20].text, "Span 1");
+
+    // A rule is never cut: it goes whole with the page it starts on, or to
+    // the next, and is drawn once.
+    const TLayoutResult ruled =
+        Lay(Frame("<div><p>" + Numbered("Line", 55) +
+                  "</p><line x1=\"0mm\" y1=\"0mm\" x2=\"0mm\" y2=\"30mm\"/><p>" +
+                  Numbered("More", 40) + "</p></div>"));
+    ASSERT_EQ(ruled.pages.size(), 2u);
+    ExpectEveryLineOnceInside(ruled, "More", 40);
+    int rules = 0;
+    for (const TLayoutPage& page : ruled.pages)
+        for (const TBox& rule : Boxes(page, TBoxKind::Rule)) {
+            ++rules;
+            EXPECT_LE(rule.y + rule.height, 27200.0 + 1.0);
+        }
+    EXPECT_EQ(rules, 1);
+}
+
 TEST(Pagination, RunningElementsAndSectionPageNumbers) {
     const std::string running =
         "<div position=\"absolute\" onpages=\"several\" left=\"25mm\" top=\"10mm\"><p>No. 7 "

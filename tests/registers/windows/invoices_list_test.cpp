@@ -86,6 +86,7 @@
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "signing_fixtures.h"
+#include "support/pdf_tools.h"
 #include "support/test_paths.h"
 #include "windows/recording_editor.h"
 
@@ -1506,18 +1507,15 @@ class TRegisterRecordingOutput : public TDocumentOutput {
     QPrinter printer;
 };
 
-// The standard output of a command line made of fixed test paths.
-std::string RunTool(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, got);
-        ::pclose(pipe);
-    }
-    return text;
+// The standard output of a PDF tool run on the arguments (pdftools::RunTool).
+std::string RunTool(const QString& program, const QStringList& arguments) {
+    return pdftools::RunTool(program, arguments).toStdString();
 }
 
+// A path as a tool's argument.
+QString Arg(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
@@ -2063,13 +2061,13 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
     list->BatchActions[6]->trigger();  // ASaveCopyOrg: original and one copy
     ASSERT_EQ(Files(), (std::vector<std::string>{"FV_1 (1).pdf", "FV_1.pdf"})) << AllMessages();
     for (const std::string& name : Files()) {
-        const std::string info = RunTool("pdfinfo '" + (folder / name).string() + "'");
+        const std::string info = RunTool("pdfinfo", {Arg(folder / name)});
         EXPECT_NE(info.find("Pages:           2"), std::string::npos) << name << "\n" << info;
         EXPECT_NE(info.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info;
     }
     const std::string image = (folder / "page").string();
-    RunTool("pdftoppm -r 40 -f 1 -l 1 -png '" + (folder / "FV_1.pdf").string() + "' '" + image +
-            "'");
+    RunTool("pdftoppm",
+            {"-r", "40", "-f", "1", "-l", "1", "-png", Arg(folder / "FV_1.pdf"), Arg(image)});
     const QImage page(QString::fromStdString(image + "-1.png"));
     ASSERT_FALSE(page.isNull());
     page.save(QString(ZELMORA_SCREENSHOT_DIR) + "/register_saved_invoice.png");
@@ -2204,9 +2202,8 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputKeepsTheOldFileWhenTheDiskIsFull) {
     EXPECT_EQ(ReadFile(folder / "FV_1.pdf"), oldBytes);
     // No temporary file is left beside it; the other document is written.
     ASSERT_EQ(Files(), (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"})) << AllMessages();
-    EXPECT_NE(
-        RunTool("pdfinfo '" + (folder / "FV_2.pdf").string() + "'").find("Pages:           1"),
-        std::string::npos);
+    EXPECT_NE(RunTool("pdfinfo", {Arg(folder / "FV_2.pdf")}).find("Pages:           1"),
+              std::string::npos);
     // The output says why; the end of the run names the document.
     ASSERT_EQ(boxes.shown.size(), 1u) << AllMessages();
     // The system's own words for the fault, in whatever language it speaks.
@@ -2296,7 +2293,9 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
         return report.CreateWithChildren(std::nullopt, std::nullopt);
     }
     // The text of the last job's pages.
-    std::string PrintedText() const { return RunTool("pdftotext -layout '" + printerFile + "' -"); }
+    std::string PrintedText() const {
+        return RunTool("pdftotext", {"-layout", Arg(printerFile), "-"});
+    }
 
     std::optional<bool> previousPresence;
     std::shared_ptr<const TPrinterPage> previousPrinter;
@@ -2330,7 +2329,7 @@ TEST_F(InvoicesListPrinterTest, ADailyReportPrintsItsOriginalAloneWhateverCopies
     }
     // The last printout (asked as "Original + copy") as a picture to look at.
     const std::string image = (folder / "printed").string();
-    RunTool("pdftoppm -r 40 -png '" + printerFile + "' '" + image + "'");
+    RunTool("pdftoppm", {"-r", "40", "-png", Arg(printerFile), Arg(image)});
     const QImage page(QString::fromStdString(image + "-1.png"));
     ASSERT_FALSE(page.isNull());
     page.save(QString(ZELMORA_SCREENSHOT_DIR) + "/register_printed_daily_report.png");

@@ -19,12 +19,15 @@
 #include "framework/core/stream.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/core/zip_stream.h"
+#include "model/customer.h"
 #include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
 #include "platform/translation/shells.h"
+#include "shell/services/autobackups.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
+#include "shell/startup/damaged_data_file.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
@@ -43,6 +46,14 @@ std::string WithoutSequence(std::string image) {
     if (image.size() >= 30)
         image.replace(22, 8, std::string(8, '\0'));
     return image;
+}
+
+// The eight bytes of an image's write mark, little-endian.
+uint64_t MarkOf(const std::string& image) {
+    uint64_t mark = 0;
+    for (int i = 7; i >= 0; --i)
+        mark = (mark << 8) | static_cast<unsigned char>(image.at(22 + static_cast<size_t>(i)));
+    return mark;
 }
 
 // Every box shown, answered from a queue (Yes when it runs dry).
@@ -121,13 +132,14 @@ TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
     EXPECT_TRUE(Exists(DataFile()));
     ASSERT_TRUE(Exists(Autobackup()));
     // The plain autobackup is the data file's image, byte for byte, but for
-    // its write sequence (the first in the folder) where the data file holds
-    // zeros.
+    // its write mark (the first sequence in the folder, bound to its name)
+    // where the data file holds zeros.
     const std::string backup = TScratchFolder::Content(Autobackup());
     const std::string data = TScratchFolder::Content(DataFile());
     ASSERT_GT(backup.size(), 30u);
     EXPECT_EQ(backup.substr(0, 22), data.substr(0, 22));
-    EXPECT_EQ(backup.substr(22, 8), std::string("\x01\0\0\0\0\0\0\0", 8));
+    EXPECT_EQ(MarkOf(backup), AutobackupWriteMark(1, kAutobackupName));
+    EXPECT_EQ(AutobackupSequence(MarkOf(backup), kAutobackupName), 1u);
     EXPECT_EQ(data.substr(22, 8), std::string(8, '\0'));
     EXPECT_EQ(backup.substr(30), data.substr(30));
     // The name is taken now: a second backup of this second gets another.
@@ -373,6 +385,80 @@ TEST_F(ApplicationServices, OldAutobackupsGoAndTheKeptSetStays) {
     EXPECT_EQ(AutobackupFolderFiles(folder_), kept);
 }
 
+// Files named as automatic backups whose marks the program did not write
+// for them: a copy of a real backup marked with the largest sequence, one
+// marked with a negative number, one carrying the mark of the newest real
+// backup under another name, and one with a damaged header. None moves the
+// count or takes a real backup's place in the order; after the clock was set
+// back, pruning keeps the real backups written last (and those dated after
+// the clock), and the old foreign files go.
+TEST_F(ApplicationServices, ForeignOrDamagedBackupsNeitherStopTheCountNorChangeThePruning) {
+    RegisterModelClasses();
+    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    storage->ClearAll();
+    const std::string folder = folder_.Path("Autobackup/");
+    int customers = 0;
+    std::vector<std::string> real;
+    std::vector<uint64_t> sequences;
+    const auto sequenceOf = [&](const std::string& name) {
+        return AutobackupSequence(MarkOf(TScratchFolder::Content(folder + name)), name);
+    };
+    // A real backup of data no backup holds yet, written at `when`, with
+    // the sequence it was given.
+    const auto writeReal = [&](TDateTime when) {
+        TCustomer customer;
+        customer.Name = u"Klient " + textconv::Utf8ToUtf16(std::to_string(++customers));
+        storage->Insert(customer);
+        const TFixedNow clock(when);
+        const std::string name = std::filesystem::path(AutobackupFileName()).filename().string();
+        EXPECT_TRUE(WriteAutobackup());
+        EXPECT_TRUE(Exists(folder + name)) << name;
+        sequences.push_back(Exists(folder + name) ? sequenceOf(name) : 0);
+        return name;
+    };
+    for (int day = 0; day < 3; ++day)
+        real.push_back(writeReal(kMoment + day));
+    // Eighteen months before: copies of the first real backup.
+    const std::string copy = TScratchFolder::Content(folder + real[0]);
+    const auto putForeign = [&](const std::string& name, uint64_t mark) {
+        std::string bytes = copy;
+        for (size_t i = 0; i < 8; ++i)
+            bytes[22 + i] = static_cast<char>(mark >> (8 * i));
+        TScratchFolder::Put(folder + name, bytes);
+    };
+    const std::vector<std::string> foreign = {
+        "autobackup 2010-08-03 10.00.00.bck", "autobackup 2010-08-04 10.00.00.bck",
+        "autobackup 2010-08-05 10.00.00.bck", "autobackup 2010-08-06 10.00.00.bck"};
+    putForeign(foreign[0], UINT64_MAX);
+    putForeign(foreign[1], static_cast<uint64_t>(int64_t{-5}));
+    putForeign(foreign[2], MarkOf(TScratchFolder::Content(folder + real[2])));
+    TScratchFolder::Put(
+        folder + foreign[3],
+        copy.substr(0, 22) + std::string("\x9c\x01\xff\xfe\x00\x00\x00\x7f", 8) + copy.substr(30));
+    for (const std::string& name : foreign)
+        EXPECT_EQ(sequenceOf(name), 0u) << name;
+    EXPECT_EQ(NextAutobackupSequence(ListAutobackups(folder)), 4u);
+    EXPECT_EQ(BackupsNewestFirst(folder, *storage).front(), folder + real[2]);
+
+    // The clock set back two months: twelve more Exits with new data.
+    for (int hour = 0; hour < 12; ++hour)
+        real.push_back(writeReal(kMoment - 60 + hour / 24.0));
+    for (size_t i = 0; i < real.size(); ++i)
+        EXPECT_EQ(sequences[i], i + 1) << real[i];
+    // The ten written last stay, and the three dated after the clock; the
+    // others of the set-back day and the old foreign files go.
+    std::vector<std::string> kept;
+    for (size_t i = real.size(); i-- > 0;)
+        if (i >= real.size() - 10 || i < 3)
+            kept.push_back(real[i]);
+    std::vector<std::string> listed;
+    for (const TAutobackupFile& backup : ListAutobackups(folder))
+        listed.push_back(std::filesystem::path(backup.Path).filename().string());
+    EXPECT_EQ(listed, kept);
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].text;
+    storage->ClearAll();
+}
+
 TEST_F(ApplicationServices, ABackupThatCannotBeRemovedIsToldAndTheOthersGo) {
     std::filesystem::create_directory(folder_.Path("Autobackup"));
     for (int minute = 0; minute < 12; ++minute) {
@@ -415,17 +501,22 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
     struct Language {
         const char* file;
         std::string before;
-        std::string sentence;
+        std::string readOnly;
+        std::string otherUsers;
         std::string details;
     };
     const Language languages[] = {
         {"en.lng", "Cannot save application's settings to file zm.ini; error message: ",
-         "No permission to use the file " + SettingsFile() +
-             " (the file is read-only or belongs to another user).",
+         "The file " + SettingsFile() +
+             " is read-only: the program does not write over a file its owner made read-only.",
+         "The file " + SettingsFile() +
+             " belongs to another user: the program does not write over it.",
          " Technical details: "},
         {"pl.lng", "Nie można zapisać ustawień programu do pliku zm.ini; komunikat błędu: ",
-         "Brak uprawnień do pliku " + SettingsFile() +
-             " (plik tylko do odczytu albo należący do innego użytkownika).",
+         "Plik " + SettingsFile() +
+             " jest tylko do odczytu: program nie zapisuje pliku, któremu właściciel odebrał "
+             "prawo zapisu.",
+         "Plik " + SettingsFile() + " należy do innego użytkownika: program go nie zastępuje.",
          " Szczegóły techniczne: "},
     };
     for (const Language& language : languages)
@@ -447,8 +538,11 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
             ASSERT_EQ(boxes_.shown.size(), 1u);
             EXPECT_EQ(boxes_.shown[0].flags,
                       translation::kMbYesNoWarning | translation::kMbDefaultSecond);
-            EXPECT_NE(boxes_.shown[0].text.find(language.before + language.sentence +
-                                                language.details + std::string(c.reason) + " \"" +
+            EXPECT_NE(boxes_.shown[0].text.find(language.before), std::string::npos);
+            EXPECT_NE(
+                boxes_.shown[0].text.find(c.otherOwner ? language.otherUsers : language.readOnly),
+                std::string::npos);
+            EXPECT_NE(boxes_.shown[0].text.find(language.details + std::string(c.reason) + " \"" +
                                                 SettingsFile() + "\": Permission denied."),
                       std::string::npos)
                 << boxes_.shown[0].text;
@@ -689,7 +783,7 @@ TEST_F(ApplicationServices, AProtectedDataFileIsNeverWrittenButTheAutobackupIs) 
     EXPECT_FALSE(SaveData(false));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
-    EXPECT_NE(boxes_.shown[0].text.find("Error message: The data file stays as it is."),
+    EXPECT_NE(boxes_.shown[0].text.find("Reason: The data file stays as it is."),
               std::string::npos);
     EXPECT_FALSE(SaveData(true));
     EXPECT_EQ(boxes_.shown.size(), 1u);

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "model/document_kind.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
+#include "shell/settings/serial_no_templates.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
@@ -116,6 +119,8 @@ TEST(MySettingsTest, WithoutAFileTheDefaultsStayAndAFileWithoutTheKeysGivesTheOl
     EXPECT_EQ(settings.DocumentFont.Name, "Arial");
     EXPECT_EQ(settings.DocumentFont.BaseSize, 9);
     EXPECT_DOUBLE_EQ(settings.IDDate, 36526.0);
+    // No margin scheme is chosen for a business before it chooses one.
+    EXPECT_EQ(settings.MarginScheme, 0);
     ASSERT_EQ(settings.MessageTemplates->Count(), 2);
     EXPECT_EQ(settings.MessageTemplates->GetDefault(), settings.MessageTemplates->getPointer(0));
 }
@@ -181,6 +186,12 @@ TEST(MySettingsTest, ValuesOutOfRangeAreReplacedOnLoad) {
          }},
         {"discount type", "[DEFAULT_INVOICE]\nDiscountType=4\n",
          [](const TMySettings& s) { EXPECT_EQ(s.DiscountType, 0); }},
+        {"margin scheme", "[DEFAULT_INVOICE]\nMarginScheme=4\n",
+         [](const TMySettings& s) { EXPECT_EQ(s.MarginScheme, 4); }},
+        {"margin scheme unknown", "[DEFAULT_INVOICE]\nMarginScheme=5\n",
+         [](const TMySettings& s) { EXPECT_EQ(s.MarginScheme, 0); }},
+        {"margin scheme below", "[DEFAULT_INVOICE]\nMarginScheme=-1\n",
+         [](const TMySettings& s) { EXPECT_EQ(s.MarginScheme, 0); }},
         {"languages", "[LANGUAGES]\nGUILanguage=5\nDocsLanguage=32\n",
          [](const TMySettings& s) {
              EXPECT_EQ(s.GUILanguage, 0);
@@ -332,6 +343,7 @@ TEST(MySettingsTest, EverythingComesBackAfterASaveAndALoad) {
     settings.Accounts = {"11 1111", "22 2222"};
     settings.DefaultAccount = 1;
     settings.TaxRate = 23.5;
+    settings.MarginScheme = 3;
     settings.DiscountValue = 0.05;
     settings.IDDate = 45000.0;
     settings.DocumentSpacing.Interline = 0.07;
@@ -363,6 +375,7 @@ TEST(MySettingsTest, EverythingComesBackAfterASaveAndALoad) {
     EXPECT_EQ(loaded.Accounts, settings.Accounts);
     EXPECT_EQ(loaded.DefaultAccount, 1);
     EXPECT_DOUBLE_EQ(loaded.TaxRate, 23.5);
+    EXPECT_EQ(loaded.MarginScheme, 3);
     EXPECT_DOUBLE_EQ(loaded.DiscountValue, 0.05);
     EXPECT_DOUBLE_EQ(loaded.IDDate, 45000.0);
     EXPECT_DOUBLE_EQ(loaded.DocumentSpacing.Interline, 0.07);
@@ -383,6 +396,37 @@ TEST(MySettingsTest, EverythingComesBackAfterASaveAndALoad) {
 
     // Written, loaded and written again without a change: the same bytes.
     EXPECT_EQ(SavedText(loaded, saved), saved);
+}
+
+TEST(MySettingsTest, EveryNumberedKindHasATemplateThatComesBackAfterASaveAndALoad) {
+    TMySettings settings;
+    // New settings hold one template per numbered kind, in the window's order.
+    const std::vector<TDocumentKind> numbered = NumberedKinds();
+    ASSERT_EQ(settings.SerialNoTemplates->Count(), static_cast<int>(numbered.size()));
+    for (size_t i = 0; i < numbered.size(); ++i) {
+        const TSerialNoTemplate& item =
+            *settings.SerialNoTemplates->getPointer(static_cast<int>(i));
+        EXPECT_EQ(item.DocumentType, static_cast<int>(StoredKind(numbered[i])));
+        EXPECT_EQ(item.Prefix, DefaultSerialPrefix(numbered[i]));
+    }
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        SCOPED_TRACE(kind);
+        TSerialNoTemplate* item = settings.SerialNoTemplates->FindByType(StoredKind(kind));
+        ASSERT_EQ(item != nullptr, DefaultSerialPrefix(kind) != nullptr);
+        if (item == nullptr)
+            continue;
+        item->Prefix = "K" + std::to_string(StoredKind(kind)) + "/";
+        item->Width = static_cast<int>(StoredKind(kind));
+    }
+    TMySettings loaded;
+    LoadText(loaded, SavedText(settings));
+    for (const TDocumentKind kind : NumberedKinds()) {
+        SCOPED_TRACE(kind);
+        const TSerialNoTemplate* item = loaded.SerialNoTemplates->FindByType(StoredKind(kind));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Prefix, "K" + std::to_string(StoredKind(kind)) + "/");
+        EXPECT_EQ(item->Width, static_cast<int>(StoredKind(kind)));
+    }
 }
 
 TEST(MySettingsTest, ThePasswordIsStoredEncipheredInWholeBlocks) {

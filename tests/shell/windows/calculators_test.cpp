@@ -19,6 +19,26 @@
 
 namespace {
 
+// The processes of the machine whose program (or the script a shell runs)
+// is `path`: what a second start of a calculator would add. A detached
+// start returns once its program is executed, so a process started is
+// counted at once.
+int ProcessesRunning(const std::string& path) {
+    int count = 0;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+        std::string argument;
+        for (int k = 0; k < 2 && std::getline(file, argument, '\0'); ++k) {
+            if (argument == path) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 class TFolderApp : public TMyApplication {
   public:
     explicit TFolderApp(std::string folder) : FFolder(std::move(folder)) {}
@@ -106,7 +126,7 @@ TEST_F(Calculators, ARunningCalculatorIsNotStartedAgain) {
     EXPECT_FALSE(IsCalcRunning(cvTaxLawInterest));
 
     EXPECT_TRUE(RunCalc(cvCivilLawInterest));
-    QTest::qWait(200);
+    EXPECT_EQ(ProcessesRunning(CalcPath(cvCivilLawInterest)), 1);
     EXPECT_EQ(TScratchFolder::Content(scratch.Path("starts")), "started\n");
 
     // Once it ended it counts as not running, and starts anew.
@@ -188,7 +208,7 @@ TEST_F(Calculators, TheDesktopCalculatorOnThePathStartsWithoutArgumentsOrIsNotOf
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(scratch.Path("starts")); }));
     EXPECT_TRUE(IsCalcRunning(cvDesktopCalculator));
     EXPECT_TRUE(RunCalc(cvDesktopCalculator));  // runs: not started twice
-    QTest::qWait(200);
+    EXPECT_EQ(ProcessesRunning(CalcPath(cvDesktopCalculator)), 1);
     EXPECT_EQ(TScratchFolder::Content(scratch.Path("starts")), "0:\n");
     TScratchFolder::Put(scratch.Path("stop"), "");
     EXPECT_TRUE(WaitUntil([] { return !IsCalcRunning(cvDesktopCalculator); }));

@@ -8,6 +8,7 @@
 
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
+#include "windows/gui_test_support.h"
 #include "windows/process_state.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     TGuiApplication app(argc, argv);
     InstallMessageBoxesAndCursor();
     ResetProcessStateBeforeEachTest();
+    InstallDiscardChangesByDefault();
     return RUN_ALL_TESTS();
 }

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/translation/lookup.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -132,4 +135,59 @@ void QueueTypedKey(QWidget* typingInto, Qt::Key key, uint64_t stamp, const QStri
                 SendTypedKey(target, key, stamp, text);
         },
         Qt::QueuedConnection);
+}
+
+namespace {
+
+int& OwnChangesAnswers() {
+    static int alive = 0;
+    return alive;
+}
+
+int& DiscardedByDefault() {
+    static int count = 0;
+    return count;
+}
+
+}  // namespace
+
+TOwnChangesAnswers::TOwnChangesAnswers() {
+    ++OwnChangesAnswers();
+}
+
+TOwnChangesAnswers::~TOwnChangesAnswers() {
+    --OwnChangesAnswers();
+}
+
+bool TOwnChangesAnswers::Any() {
+    return OwnChangesAnswers() > 0;
+}
+
+int ChangesQuestionsDiscardedByDefault() {
+    return DiscardedByDefault();
+}
+
+void InstallDiscardChangesByDefault() {
+    if (qApp == nullptr || qApp->findChild<QTimer*>("DiscardChangesByDefault") != nullptr)
+        return;
+    auto* timer = new QTimer(qApp);
+    timer->setObjectName("DiscardChangesByDefault");
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [] {
+        if (TOwnChangesAnswers::Any())
+            return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        // Only the question of a window being closed.
+        const QString text = box->text();
+        if (text != QString::fromStdU16String(GLS_LngStrW("EDITORCLOSE", "SaveChangesPrompt")) &&
+            text != QString::fromStdU16String(GLS_LngStrW("EDITORCLOSE", "WindowChangesPrompt")))
+            return;
+        if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
+            ++DiscardedByDefault();
+            discard->click();
+        }
+    });
+    timer->start();
 }

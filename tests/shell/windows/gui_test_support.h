@@ -25,6 +25,24 @@ void CancelModalActions();
 // window that may never come, or may be gone before it is looked at.
 std::unique_ptr<QTimer> OnNextModal(std::function<void(QWidget*)> action);
 
+// The question a window closed with changes not saved asks (Save, Discard
+// changes, Cancel; the texts of section EDITORCLOSE) is answered Discard
+// changes, what closing such a window
+// did before it asked, which the tests that are not about the question rely
+// on: from InstallDiscardChangesByDefault on (the shared main calls it),
+// whenever no TOwnChangesAnswers lives. The count of questions it answered.
+void InstallDiscardChangesByDefault();
+int ChangesQuestionsDiscardedByDefault();
+// While one lives, a test answers the save-changes question itself.
+class TOwnChangesAnswers {
+  public:
+    TOwnChangesAnswers();
+    ~TOwnChangesAnswers();
+    TOwnChangesAnswers(const TOwnChangesAnswers&) = delete;
+    TOwnChangesAnswers& operator=(const TOwnChangesAnswers&) = delete;
+    static bool Any();
+};
+
 // Saves `widget->grab()` as <screenshot folder>/<name>.png; the path.
 QString SaveScreenshot(QWidget* widget, const QString& name);
 

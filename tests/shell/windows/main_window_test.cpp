@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -674,10 +675,28 @@ TEST_F(MainWindow, TheFirstActivationOffersTheWelcomePageOnce) {
     EXPECT_FALSE(Settings().DLHint);
     // Showing it again offers nothing more in this run, even with pages
     // left to offer.
+    // The pages are offered when the first activation's timer fires: after
+    // the showing's events it must not run again, and if it does, its
+    // timeout shows what it offers.
     Settings().DLHint = true;
+    shownPage.clear();
+    const std::unique_ptr<QTimer> closer = OnNextModal([&](QWidget* modal) {
+        if (auto* tip = dynamic_cast<THTMLTipWnd*>(modal))
+            shownPage = tip->GetURL().fileName();
+        modal->close();
+    });
+    auto* offer = window_->findChild<QTimer*>("ActivateTimer");
+    ASSERT_NE(offer, nullptr);
     window_->hide();
     window_->show();
-    QTest::qWait(400);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(offer->isActive());
+    if (offer->isActive()) {
+        QSignalSpy fired(offer, &QTimer::timeout);
+        EXPECT_TRUE(fired.wait(5000));
+    }
+    EXPECT_EQ(shownPage, "");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(Settings().DLHint);
 }

@@ -3,22 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <memory>
 #include <vector>
 
-#include "framework/core/clock.h"
-#include "framework/core/my_application.h"
-#include "framework/core/number_conventions.h"
-#include "framework/network/database_client.h"
-#include "model/amount_text.h"
-#include "model/currency.h"
-#include "platform/translation/language_registry.h"
-#include "platform/translation/shells.h"
+#include "platform/context/application_context.h"
 #include "shell/interface_locale.h"
 #include "shell/message_boxes.h"
-#include "shell/services/document_output.h"
-#include "shell/settings/my_settings.h"
 #include "shell/typed_ahead_keys.h"
-#include "shell/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -48,37 +39,37 @@ void ResetInterfaceConventions() {
     QLocale::setDefault(DesktopLocale());
 }
 
+// Each test runs in an application context of its own, made before its
+// fixture and destroyed after it, with what lies outside the context put
+// back as well.
 class TProcessStateReset : public testing::EmptyTestEventListener {
   public:
     // Before the fixture is made: its SetUp finds a fresh process.
-    void OnTestStart(const testing::TestInfo&) override { ResetProcessState(); }
+    void OnTestStart(const testing::TestInfo&) override {
+        FContext = std::make_unique<TApplicationContextScope>();
+        ResetProcessState();
+    }
+    // After the fixture is gone: what the test left in its context goes with
+    // the context.
+    void OnTestEnd(const testing::TestInfo&) override { FContext.reset(); }
+
+  private:
+    std::unique_ptr<TApplicationContextScope> FContext;
 };
 
 }  // namespace
 
 void ResetProcessState() {
-    translation::ResetLanguages();
-    SetNumberConventions(nullptr);
+    // The application context holds the languages, the conventions, the
+    // clocks, the caches, the settings and application objects, the request
+    // client, the seams and the registries: a fresh one has them as a fresh
+    // process does. What lies outside it is put back here: Qt's default
+    // locale, the typed-ahead guard Qt runs for the whole process, this
+    // binary's waiting modal actions, and the program's message boxes,
+    // installed into the context as the binary's main installed them.
     ResetInterfaceConventions();
-    SetTodayFunction({});
-    SetNowFunction({});
-    SetSteadyMsFunction({});
-    ReleaseCurrencies();
-    ReleaseCurrencyDictionary();
     ForgetKeysTypedAhead();
-    SetSettings(nullptr);
-    // A test that installed the shell's application object left it told of
-    // every language load: it would call on the windows of later tests, and
-    // on what those windows were given, after the test that freed them.
-    SetMyApp(nullptr);
-    GLS_SetAppObject(nullptr);
-    // What the last caller posted stays in the client until the next one
-    // clears it; a test reading what was posted reads its own post or none.
-    DatabaseClient()->Request().Clear();
-    SetDocumentOutput(nullptr);
-    ResetWindowRegistry();
     CancelModalActions();
-    // The program's own boxes, as the binary's main installed them.
     InstallMessageBoxesAndCursor();
     for (void (*reset)() : AddedResets())
         reset();

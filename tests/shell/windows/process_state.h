@@ -1,18 +1,19 @@
 #pragma once
 
 // What a test may change of the process that the next test must find as a
-// process of its own would have it: the loaded languages and the one in
-// force, the number and date conventions, the clocks, the cached currency
-// list and dictionary, what the typed-ahead guard has seen, the installed
-// settings and application objects, the object told of language loads, the
-// request server client's current request, the document output, the window
-// registry and the message boxes, the actions a test left waiting for a
-// modal window, and what the binary's own libraries add
-// (AddToProcessStateReset). The window-test binaries (and the other binaries
-// whose tests share a process with windows) put it back before each test,
-// so a test depends neither on the tests run before it nor on their order.
+// process of its own would have it. The window-test binaries run each test
+// in an application context of its own (platform/context/
+// application_context.h), which holds the run's state: the languages, the
+// conventions, the clocks, the caches of stored data, the settings and
+// application objects, the request client, the seams and the registries.
+// What lies outside the context is put back before each test: Qt's default
+// locale, what the typed-ahead guard has seen, the actions a test left
+// waiting for a modal window, the program's message boxes, and what the
+// binary's own libraries add (AddToProcessStateReset). So a test depends
+// neither on the tests run before it nor on their order.
 
-// Puts the process state above back as a fresh process has it.
+// Puts the process state outside the application context back as a fresh
+// process has it.
 void ResetProcessState();
 
 // Adds `reset` to what ResetProcessState puts back, for the state of a
@@ -20,6 +21,6 @@ void ResetProcessState();
 // from a static initializer.
 void AddToProcessStateReset(void (*reset)());
 
-// Has ResetProcessState run before each test of the binary. Call once,
-// before RUN_ALL_TESTS.
+// Has each test of the binary run in a fresh application context, with
+// ResetProcessState before it. Call once, before RUN_ALL_TESTS.
 void ResetProcessStateBeforeEachTest();

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -113,6 +114,8 @@ TEST_F(RemarksWndTest, DeletingANewPhraseDropsItAndAStoredOneStaysMarkedUntilSav
     EXPECT_EQ(StoredTexts(), u"Towar odebrano osobiście|Zapłacono gotówką");
 }
 
+// Cancel asks first (the window was changed): Cancel there goes back to the
+// window as it was; Discard closes it and the list is as it was.
 TEST_F(RemarksWndTest, CancelShowsTheListAsItWasWhenTheWindowOpened) {
     WhenModalShows([this](QWidget* modal) {
         ASSERT_EQ(modal, &window);
@@ -120,6 +123,20 @@ TEST_F(RemarksWndTest, CancelShowsTheListAsItWasWhenTheWindowOpened) {
         AddFromMemo("Płatne przelewem");
         SelectAndDelete("Zapłacono gotówką");
         EXPECT_EQ(ListTexts(), "Towar odebrano osobiście|Płatne przelewem");
+        const TOwnChangesAnswers own;
+        const auto answer = [](QMessageBox::StandardButton button) {
+            WhenModalShows([button](QWidget* question) {
+                auto* box = qobject_cast<QMessageBox*>(question);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+                box->button(button)->click();
+            });
+        };
+        answer(QMessageBox::Cancel);
+        QTest::mouseClick(window.BCancel, Qt::LeftButton);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(ListTexts(), "Towar odebrano osobiście|Płatne przelewem");
+        answer(QMessageBox::Discard);
         QTest::mouseClick(window.BCancel, Qt::LeftButton);
     });
     EXPECT_EQ(window.exec(), QDialog::Rejected);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -583,6 +584,29 @@ TEST_F(SettingsWnd, SaleTaxRatesUnitAndFundConversions) {
     EXPECT_FALSE(FSettings.CompensateVatRRFund);
 }
 
+// The margin scheme of the business: "not chosen" and the act's four
+// schemes by their numbers, shown and kept as chosen.
+TEST_F(SettingsWnd, TheMarginSchemeIsShownAndKept) {
+    RegisterTestFrames();
+    FSettings.MarginScheme = 2;
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageInvoices");
+    auto* scheme = Find<QComboBox>(page, "CBMarginScheme");
+    ASSERT_EQ(scheme->count(), 5);
+    EXPECT_EQ(scheme->itemText(0), QString::fromUtf8("nie wybrano"));
+    EXPECT_EQ(scheme->itemText(1), QString::fromUtf8("dla biur podróży"));
+    EXPECT_EQ(scheme->itemText(4), QString::fromUtf8("przedmioty kolekcjonerskie i antyki"));
+    EXPECT_EQ(scheme->currentText(), QString::fromUtf8("towary używane"));
+    EXPECT_EQ(Find<QLabel>(page, "LMarginScheme")->buddy(), scheme);
+
+    scheme->setCurrentIndex(4);
+    window->FindPage("SettingsPageInvoices")->SaveSettings();
+    EXPECT_EQ(FSettings.MarginScheme, 4);
+    scheme->setCurrentIndex(0);
+    window->FindPage("SettingsPageInvoices")->SaveSettings();
+    EXPECT_EQ(FSettings.MarginScheme, 0);
+}
+
 TEST_F(SettingsWnd, RemittanceOptionsAndTheTypeRule) {
     RegisterTestFrames();
     FSettings.RemittanceAutoCreate = true;
@@ -1016,10 +1040,40 @@ TEST_F(SettingsWnd, ScreenshotsOfEveryPage) {
     RegisterTestFrames();
     auto window = Open();
     window->resize(800, 600);
+    window->show();
+    auto* list = Find<QListWidget>(window.get(), "LVPages");
     for (TSettingsFrame* page : window->Pages()) {
+        SCOPED_TRACE(page->objectName().toStdString());
         window->SelectPage(page);
         QApplication::processEvents();
         SaveScreenshot(window.get(), "settings_" + page->objectName());
+        // The page shown is the one chosen, under its caption in the list;
+        // every control it shows lies whole inside the window at its first
+        // size, and each text of a label or button has the room it needs:
+        // nothing is cut off or pushed out of sight.
+        EXPECT_EQ(window->GetActivePage(), page);
+        EXPECT_TRUE(page->isVisible());
+        ASSERT_NE(list->currentItem(), nullptr);
+        EXPECT_FALSE(list->currentItem()->text().trimmed().isEmpty());
+        const QRect inside = window->rect();
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(window.get()) || control->size().isEmpty() ||
+                control->layout() != nullptr)
+                continue;
+            const QRect at(control->mapTo(window.get(), QPoint(0, 0)), control->size());
+            EXPECT_TRUE(inside.contains(at))
+                << control->objectName().toStdString() << " at " << at.x() << "," << at.y() << " "
+                << at.width() << "x" << at.height();
+            const auto* label = qobject_cast<QLabel*>(control);
+            const auto* button = qobject_cast<QAbstractButton*>(control);
+            const bool text = (label != nullptr && !label->wordWrap() && !label->text().isEmpty() &&
+                               label->pixmap().isNull()) ||
+                              (button != nullptr && !button->text().isEmpty());
+            if (text) {
+                EXPECT_GE(control->width(), control->minimumSizeHint().width())
+                    << control->objectName().toStdString() << ": its text is cut off";
+            }
+        }
     }
 }
 

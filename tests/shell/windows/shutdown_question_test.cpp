@@ -1,6 +1,9 @@
 // The question at the end of a session whose data file cannot be written:
 // it names what would be lost and where the data could go instead, its
-// answers say what they do, and Enter or Escape go back to the program.
+// answers say what they do, and Enter or Escape go back to the program. What
+// kept the file from being written is said in the interface's language
+// whatever the desktop's (a full disk on a Polish desktop), and a data file
+// its owner made read-only is kept as it is, told as a read-only folder is.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +11,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <clocale>
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "database/store_catalogue.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "support/faulty_file_system.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
@@ -107,6 +116,122 @@ TEST_P(ShutdownQuestion, EscapeGoesBackAndOnlyTheNamedAnswerCloses) {
         seen));
 }
 
+// The desktop's language for the scope of the object (the C library's
+// messages among it), the one before put back after it.
+class TDesktopLocale {
+  public:
+    explicit TDesktopLocale(const char* name)
+        : FPrevious(std::setlocale(LC_ALL, nullptr)),
+          FSet(std::setlocale(LC_ALL, name) != nullptr) {}
+    ~TDesktopLocale() { std::setlocale(LC_ALL, FPrevious.c_str()); }
+    bool Set() const { return FSet; }
+
+  private:
+    std::string FPrevious;
+    bool FSet;
+};
+
+// The data file written by the program's storage, in the test's folder.
+class ShutdownQuestionOnFile : public ShutdownQuestion {
+  protected:
+    void SetUp() override {
+        ShutdownQuestion::SetUp();
+        SetDataFileProtected("");
+        Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
+        Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
+    }
+    std::string DataFile() const { return app_.GetDataDirectory() + app_.GetDataFileName(); }
+    // The text of the warning SaveData shows, answered.
+    QString SaveDataWarning() {
+        QString text;
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            text = box->text();
+            box->accept();
+        });
+        EXPECT_FALSE(SaveData(false));
+        return text;
+    }
+};
+
+TEST_P(ShutdownQuestionOnFile, AFullDiskIsToldInTheInterfacesLanguageOnAPolishDesktop) {
+    const TDesktopLocale polish("pl_PL.UTF-8");
+    if (!polish.Set())
+        GTEST_SKIP() << "no Polish locale on this machine";
+    TFaultyFileSystem full;
+    full.FailAt = TFaultyFileSystem::TStep::Write;
+    TScopedFileSystem scope(full);
+    const bool english = std::string(GetParam()) == "en";
+    const QString happened =
+        english ? "No space left on the disk for the file " + QString::fromStdString(DataFile())
+                : "Brak miejsca na dysku dla pliku " + QString::fromStdString(DataFile());
+    const QString warning = SaveDataWarning();
+    TSeenShutdownQuestion seen;
+    EXPECT_FALSE(Answer([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, seen));
+    for (const QString& text : {warning, seen.text}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.contains(happened));
+        // The system's own text only as the technical detail, in English
+        // whatever the desktop speaks.
+        EXPECT_FALSE(text.contains(QString::fromUtf8("urządzeniu")));
+        EXPECT_TRUE(text.contains("No space left on device"));
+        // Nothing is locked: the advice is about the cause and a backup.
+        EXPECT_FALSE(text.contains("unlocked"));
+        EXPECT_FALSE(text.contains("odblokowany"));
+        EXPECT_TRUE(text.contains(english ? "free some disk space" : "zwolnij miejsce"));
+    }
+    EXPECT_EQ(seen.defaultButton, Key("BBackToProgram"));
+}
+
+// Run as root, too: the file's mode is what is looked at, not what the
+// system would refuse.
+TEST_P(ShutdownQuestionOnFile, AReadOnlyDataFileIsKeptAndToldAsAReadOnlyFolderIs) {
+    TScratchFolder::Put(DataFile(), "the data as the user keeps them");
+    ASSERT_EQ(::chmod(DataFile().c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(DataFile().c_str(), &before), 0);
+    const QString readOnly = SaveDataWarning();
+    TSeenShutdownQuestion fileQuestion;
+    EXPECT_FALSE(
+        Answer([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, fileQuestion));
+    EXPECT_EQ(TScratchFolder::Content(DataFile()), "the data as the user keeps them");
+    struct stat after {};
+    ASSERT_EQ(::stat(DataFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(folder_.Files(), std::vector<std::string>{"zm.dat"});
+    const bool english = std::string(GetParam()) == "en";
+    const QString path = QString::fromStdString(DataFile());
+    EXPECT_TRUE(readOnly.contains(english ? "The file " + path + " is read-only"
+                                          : "Plik " + path + " jest tylko do odczytu"))
+        << readOnly.toStdString();
+    EXPECT_TRUE(fileQuestion.text.contains(english ? "The file " + path + " is read-only"
+                                                   : "Plik " + path + " jest tylko do odczytu"))
+        << fileQuestion.text.toStdString();
+    // A folder the file cannot be made in: the same question, the same
+    // default, the folder named as the reason.
+    ASSERT_EQ(::chmod(DataFile().c_str(), 0644), 0);
+    TFaultyFileSystem refusing;
+    refusing.FailAt = TFaultyFileSystem::TStep::Create;
+    refusing.Error = EACCES;
+    TScopedFileSystem scope(refusing);
+    TSeenShutdownQuestion folderQuestion;
+    EXPECT_FALSE(
+        Answer([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, folderQuestion));
+    EXPECT_TRUE(folderQuestion.text.contains(english ? "may not write in the folder of the file "
+                                                     : "nie może zapisywać w katalogu pliku "))
+        << folderQuestion.text.toStdString();
+    for (const TSeenShutdownQuestion* seen : {&fileQuestion, &folderQuestion}) {
+        EXPECT_EQ(seen->buttons, QStringList({Key("BCloseLosingChanges"), Key("BBackToProgram")}));
+        EXPECT_EQ(seen->defaultButton, Key("BBackToProgram"));
+        EXPECT_EQ(seen->escapeButton, Key("BBackToProgram"));
+    }
+    EXPECT_EQ(fileQuestion.text.left(fileQuestion.text.indexOf(path)),
+              folderQuestion.text.left(folderQuestion.text.indexOf(path)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ShutdownQuestion, ::testing::Values("pl", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, ShutdownQuestionOnFile, ::testing::Values("pl", "en"));
 
 }  // namespace

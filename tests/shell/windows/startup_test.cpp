@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <deque>
 #include <filesystem>
@@ -134,15 +136,16 @@ class TScriptedUi : public TStartupUi {
 class TUnreadableFile : public TFileSystem {
   public:
     explicit TUnreadableFile(std::string path) : FPath(std::move(path)) {}
-    std::string ReadFile(const std::string& path) override {
+    std::string ReadFile(const std::string& path, uint64_t maxBytes) override {
         if (path == FPath)
             throw EFileError("Cannot read", path, EACCES);
-        return RealFileSystem().ReadFile(path);
+        return RealFileSystem().ReadFile(path, maxBytes);
     }
-    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path) override {
+    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path,
+                                                  uint64_t maxBytes) override {
         if (path == FPath)
             throw EFileError("Cannot open", path, EACCES);
-        return RealFileSystem().OpenForReading(path);
+        return RealFileSystem().OpenForReading(path, maxBytes);
     }
     std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
                                                     std::string& createdPath) override {
@@ -859,12 +862,13 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
 class TRecordedOpens : public TUnreadableFile {
   public:
     TRecordedOpens() : TUnreadableFile("") {}
-    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path) override {
+    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path,
+                                                  uint64_t maxBytes) override {
         {
             const std::lock_guard<std::mutex> lock(FMutex);
             FOpens.push_back({path, std::this_thread::get_id()});
         }
-        return TUnreadableFile::OpenForReading(path);
+        return TUnreadableFile::OpenForReading(path, maxBytes);
     }
     // The threads that opened `path`, in order.
     std::vector<std::thread::id> OpenersOf(const std::string& path) {
@@ -900,7 +904,14 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
         customersWhileReading = StoreCount(ObjectType::kCustomer);
         window = std::make_unique<TFV192VRK12>();
         EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
-        QTest::qWait(300);
+        // The running copy answers a caller by hanging up after it has
+        // brought its window forward: once a second caller is hung up on,
+        // both calls are answered.
+        QLocalSocket caller;
+        caller.connectToServer(TSingleInstance::ServerName(folder));
+        ASSERT_TRUE(caller.waitForConnected(1000));
+        QSignalSpy answered(&caller, &QLocalSocket::disconnected);
+        ASSERT_TRUE(answered.wait(5000));
         EXPECT_FALSE(window->isVisible());
     });
     ASSERT_TRUE(state.proceed);

@@ -277,10 +277,15 @@ TEST_F(CustomerFrameTest, TheQuestionsAndTheErrorNameTheirField) {
     frame.Validate();
     ASSERT_EQ(boxes.shown.size(), 3u);
     EXPECT_EQ(boxes.shown[0].text, "You must enter at least customer's name.");
-    EXPECT_EQ(boxes.shown[1].text, "Customer's VAT ID seems to be incorrect. Continue anyway?");
-    EXPECT_EQ(boxes.shown[2].text, "Customer's PESEL seems to be incorrect. Continue anyway?");
+    // Each question quotes what it doubts.
+    EXPECT_EQ(boxes.shown[1].text,
+              "Customer's VAT ID \"1234567890\" seems to be incorrect. Continue anyway?");
+    EXPECT_EQ(boxes.shown[2].text,
+              "Customer's PESEL \"1\" seems to be incorrect. Continue anyway?");
 }
 
+// After the error or No the cursor is in the field the box names, its
+// text selected.
 TEST_F(CustomerFrameTest, ARefusedCheckPutsTheFocusOnItsEdit) {
     TCustomer customer;
     Show(1, customer);
@@ -306,6 +311,9 @@ TEST_F(CustomerFrameTest, ARefusedCheckPutsTheFocusOnItsEdit) {
         boxes.answers = {translation::kIdNo};
         EXPECT_FALSE(frame.Validate());
         EXPECT_TRUE(WaitUntil([&] { return c.expected->hasFocus(); }))
+            << c.expected->objectName().toStdString();
+        // Selected: what is typed next replaces the doubtful value.
+        EXPECT_EQ(c.expected->selectedText(), c.expected->text())
             << c.expected->objectName().toStdString();
     }
 }

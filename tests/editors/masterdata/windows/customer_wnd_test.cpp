@@ -36,8 +36,11 @@ namespace {
 
 constexpr int32_t kCustomersStore = 2;
 constexpr int32_t kCustomersDirectory = 4;
+// The question names the stored customer and what made it the same.
 constexpr char kReplacePrompt[] =
-    "Database already contains another customer with the same VAT ID, PESEL or name. Replace it?";
+    "The database already holds a customer taken for the same one: \"Stara Firma\" (the same "
+    "VAT ID PL 856-734-62-15). Replace it with the one being edited? The replaced customer is "
+    "deleted from the customer list.";
 
 class CustomerWndTest : public ListWindowTest {
   protected:
@@ -141,6 +144,12 @@ TEST_F(CustomerWndTest, YesReplacesEveryOtherCustomerThatCountsAsTheSame) {
     Type("PIERWSZA", "");
     boxes.answers = {translation::kIdYes};
     window.BSave->click();
+    // Both that Yes deletes are named.
+    EXPECT_EQ(boxes.shown,
+              std::vector<std::string>{
+                  "The database already holds a customer taken for the same one: \"Pierwsza\" "
+                  "(the same name); \"pierwsza\" (the same name). Replace it with the one being "
+                  "edited? The replaced customer is deleted from the customer list."});
     EXPECT_EQ(window.result(), QDialog::Accepted);
     std::vector<std::string> names = Listed();
     std::sort(names.begin(), names.end());

@@ -36,9 +36,10 @@
 
 namespace {
 
+// The question names the stored product it would replace.
 constexpr char kOverwritePrompt[] =
-    "Database already contains another product with the same name. Overwrite it with the one "
-    "being edited?";
+    "The database already holds a product of the same name: \"Krzesło\". Replace it with the "
+    "one being edited? The replaced product is deleted from the product list.";
 
 const QColor kMaroon(128, 0, 0);
 const QColor kNavy(0, 0, 128);

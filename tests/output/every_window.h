@@ -1,17 +1,20 @@
 #pragma once
 
-// Every window of the program, for the tests that walk them all: the
-// registered windows, then the dialogs other windows make for themselves
-// (the layout designer's, the grid cells' pickers, the start-up's
-// questions), each with a function that makes it.
+// Every window of the program for the window walks of the output tests: the
+// registered windows and the dialogs other windows make for themselves, each
+// made as the command that opens it makes it, and a closer of the boxes and
+// hint pages a window shows as it opens.
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <QWidget>
 
 #include "layout/block_dialogs.h"
 #include "layout/colors_wnd.h"
@@ -21,10 +24,41 @@
 #include "lists/list_multifilter_picker_wnd.h"
 #include "model/document_kind.h"
 #include "shell/lang_wnd.h"
+#include "shell/managed_list_wnd.h"
+#include "shell/object_base_wnd.h"
 #include "shell/remarks_wnd.h"
 #include "shell/services/document_editors.h"
 #include "shell/startup/conversion_prompts.h"
 #include "shell/window_registry.h"
+
+// Closes every modal window but `keep` that comes up while it lives (a hint
+// page or a box a window shows when it opens).
+class TOtherModalsCloser {
+  public:
+    explicit TOtherModalsCloser(QWidget* keep) : FKeep(keep) {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == FKeep || !modal->isVisible())
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (QAbstractButton* button = box->escapeButton())
+                    button->click();
+                else
+                    box->reject();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+        });
+        FTimer.start();
+    }
+
+  private:
+    QWidget* FKeep;
+    QTimer FTimer;
+};
 
 // Makes one window of the program.
 using TWindowMaker = std::pair<std::string, std::function<std::unique_ptr<QWidget>()>>;
@@ -66,4 +100,21 @@ inline std::vector<TWindowMaker> EveryWindow() {
     windows.emplace_back("TSmartListTimeCalendarWnd",
                          [] { return std::make_unique<TSmartListTimeCalendarWnd>(); });
     return windows;
+}
+
+// The window `make` makes, as its command opens it: an object window
+// (customer, product) on a new object, a list window with its query run as
+// the window manager runs it. Throws what making it throws.
+inline std::unique_ptr<QWidget> MakeAsItsCommandDoes(
+    const std::function<std::unique_ptr<QWidget>()>& make) {
+    std::unique_ptr<QWidget> window = make();
+    if (auto* editor = dynamic_cast<TObjectBaseWnd*>(window.get())) {
+        editor->StoredId = 0;
+        editor->SetMode(1);
+    }
+    if (auto* list = dynamic_cast<TManagedListWnd*>(window.get())) {
+        list->RunQuery();
+        list->ShowQueryResult();
+    }
+    return window;
 }
