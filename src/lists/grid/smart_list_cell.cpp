@@ -599,6 +599,17 @@ void TSmartListCell::RestoreValue() {
     }
 }
 
+void TSmartListCell::CancelEditing() {
+    if (!FEditing) {
+        return;
+    }
+    if (auto* edit = dynamic_cast<QLineEdit*>(FEditor)) {
+        WriteEditorText(edit, FBackupText);
+    }
+    EndEditing();
+    RestoreValue();
+}
+
 void TSmartListCell::StartEditing() {
     TSmartListView* view = View();
     if (FEditing || view->GetNavigationMode() != nmGrid || !HasEditor()) {
@@ -1152,10 +1163,7 @@ bool TSmartListBar::PreviewKey(QWidget* editor, QKeyEvent* event) {
                 }
                 consumed = true;
             } else if (key == Qt::Key_Escape) {
-                if (selected->GetEditing()) {
-                    selected->EndEditing();
-                    selected->RestoreValue();
-                }
+                selected->CancelEditing();
                 consumed = true;
             }
         }

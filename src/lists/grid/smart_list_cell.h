@@ -115,6 +115,9 @@ class TSmartListCell {
     void BackupValue();
     // Stores the saved text, as a text value, through the row's SetValues.
     void RestoreValue();
+    // Escape: ends the edit with the value from before it, the typed text
+    // dropped unread (a text the cell would refuse is not refused again).
+    void CancelEditing();
     QString GetBackupText() const { return FBackupText; }
 
     // Editor handlers.
