@@ -7,12 +7,12 @@
 #include <QSpinBox>
 #include <QStackedLayout>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QTimer>
 #include <QVariant>
 #include <QVariantList>
 
 #include "framework/core/display_numbers.h"
+#include "shell/field_questions.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -53,25 +53,6 @@ TFieldNumber ReadEdit(const QLineEdit* edit) {
     return ReadFieldNumber(text, FieldOf(edit));
 }
 
-// Brings the page that holds `control` to the front of every stack it lies
-// in (a settings page, a tab), so that it can take the focus.
-void Reveal(QWidget* control) {
-    for (QWidget* child = control; child != nullptr && !child->isWindow();
-         child = child->parentWidget()) {
-        QWidget* parent = child->parentWidget();
-        if (parent == nullptr)
-            break;
-        if (auto* tabs = qobject_cast<QTabWidget*>(parent->parentWidget());
-            tabs != nullptr && tabs->indexOf(child) >= 0)
-            tabs->setCurrentWidget(child);
-        else if (auto* stack = qobject_cast<QStackedWidget*>(parent))
-            stack->setCurrentWidget(child);
-        else if (auto* layout = qobject_cast<QStackedLayout*>(parent->layout());
-                 layout != nullptr && layout->indexOf(child) >= 0)
-            layout->setCurrentWidget(child);
-    }
-}
-
 // The refused edit takes the focus with its text selected before the box
 // comes, so that the box gives the focus back to it and what is typed
 // after the box replaces the refused text; again after the box, which may
@@ -80,7 +61,7 @@ void Reveal(QWidget* control) {
 // focus ends the edit a second time (a line edit's editingFinished), and
 // one typed value gets one refusal.
 void ShowRefusal(QLineEdit* edit, QWidget* control, const std::string& message) {
-    Reveal(control);
+    ShowPagesHolding(control);
     const QPointer<QLineEdit> kept(edit);
     const QPointer<QWidget> owner(control);
     const auto focus = [kept, owner] {
@@ -131,7 +112,7 @@ QWidget* ControlOf(QLineEdit* edit) {
 
 // Whether the user can type into the edit, within `window`: enabled,
 // writable and shown, or on a page of a stack or tab that another page of
-// covers (Reveal brings it to the front).
+// covers (ShowPagesHolding brings it to the front).
 bool Typable(QLineEdit* edit, const QWidget* window) {
     // A dialog the window made keeps its own fields.
     if (!edit->isEnabled() || edit->isReadOnly() || edit->window() != window->window())

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -39,29 +38,16 @@
 #include "model/regular_invoice.h"
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 
 // Answers every box with Enter, its default (for a question: correct the
 // value), as a user does who reads and goes on; notes the texts.
-class TEnterOnBoxes {
+class TEnterOnBoxes : public TMessageBoxWatch {
   public:
-    TEnterOnBoxes() {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible() || box->property("answered").toBool())
-                return;
-            box->setProperty("answered", true);
-            Texts.push_back(box->text().toStdString());
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        FTimer.start();
-    }
-    std::vector<std::string> Texts;
-
-  private:
-    QTimer FTimer;
+    TEnterOnBoxes()
+        : TMessageBoxWatch([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }) {}
 };
 
 // An editor open on a document of one kind, and the grid row of its first
@@ -290,34 +276,22 @@ TEST_F(GridCorrectionAfterRefusal, TheCorrectionTypedAtOnceLandsInTheRefusedCell
 // Answers every box: an error with OK, a question about an unusual value
 // with its "keep" button (not the default), so that what a number cell
 // takes is stored; notes the texts and how many were questions.
-class TKeepOnQuestions {
+class TKeepOnQuestions : public TMessageBoxWatch {
   public:
-    TKeepOnQuestions() {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible() || box->property("answered").toBool())
-                return;
-            box->setProperty("answered", true);
-            Texts.push_back(box->text().toStdString());
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-                ok->click();
-                return;
-            }
-            ++Questions;
-            for (QAbstractButton* button : box->buttons())
-                if (box->buttonRole(button) == QMessageBox::AcceptRole) {
-                    button->click();
-                    return;
-                }
-        });
-        FTimer.start();
-    }
-    std::vector<std::string> Texts;
+    TKeepOnQuestions()
+        : TMessageBoxWatch([this](QMessageBox* box) {
+              if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                  ok->click();
+                  return;
+              }
+              ++Questions;
+              for (QAbstractButton* button : box->buttons())
+                  if (box->buttonRole(button) == QMessageBox::AcceptRole) {
+                      button->click();
+                      return;
+                  }
+          }) {}
     int Questions = 0;
-
-  private:
-    QTimer FTimer;
 };
 
 // Every number cell of every kind's grid takes the table every number field

@@ -34,8 +34,8 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/display_numbers.h"
 #include "model/document_kind.h"
+#include "shell/field_questions.h"
 #include "shell/number_spin_box.h"
-#include "shell/object_base_wnd.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
@@ -48,39 +48,6 @@ namespace {
 // greatest values are typed too.
 const std::vector<std::string> kNumberTable = {
     "-7", "1e3", "1,23456", "12,345", "abc", "", "1 000 000 000 000", "7", "0,5",
-};
-
-// Closes every modal window but `keep` that comes up (a hint page), and
-// notes and answers the error boxes of a refusal: what the box said, and
-// where the focus was and what was selected the moment it came.
-class TRefusalWatch {
-  public:
-    explicit TRefusalWatch(QWidget* keep) : FKeep(keep) {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
-        FTimer.start();
-    }
-    std::vector<std::string> Boxes;
-
-  private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == FKeep || !modal->isVisible())
-            return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            Boxes.push_back(box->text().toStdString());
-            if (QAbstractButton* button = box->escapeButton())
-                button->click();
-            else
-                box->reject();
-        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            dialog->reject();
-        } else {
-            modal->close();
-        }
-    }
-    QWidget* FKeep;
-    QTimer FTimer;
 };
 
 // Whether the user can type into `control` of `window`: shown, or on a page
@@ -221,21 +188,10 @@ QAbstractButton* AcceptButton(QWidget* window) {
     return nullptr;
 }
 
-// Brings the page that holds `control` to the front of every stack it lies
-// in, as a user does before typing into it.
-void ShowPageOf(QWidget* control, QWidget* window) {
-    for (QWidget* at = control; at != nullptr && at != window; at = at->parentWidget())
-        if (auto* stack = qobject_cast<QStackedWidget*>(at->parentWidget()))
-            stack->setCurrentWidget(at);
-        else if (QWidget* parent = at->parentWidget();
-                 parent != nullptr && qobject_cast<QStackedLayout*>(parent->layout()) != nullptr)
-            static_cast<QStackedLayout*>(parent->layout())->setCurrentWidget(at);
-}
-
 // Types `text` over the field's text key by key, as a user does: what a
 // field's own check of each key drops never reaches the field.
 void TypeOver(QWidget* window, QWidget* control, QLineEdit* edit, const std::string& text) {
-    ShowPageOf(control, window);
+    ShowPagesHolding(control);
     QApplication::setActiveWindow(window);
     control->setFocus(Qt::TabFocusReason);
     edit->selectAll();
@@ -249,21 +205,14 @@ class NumberFieldsEveryWindow : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        for (bool* hint :
-             {&settings_.DLHint, &settings_.FocusTransmissionHint, &settings_.NIPChangesHint,
-              &settings_.ContextMenusHint, &settings_.GridNavigationHint,
-              &settings_.SerialNoTemplatesHint, &settings_.AutonumberingHint,
-              &settings_.SpecimenHint, &settings_.LayoutHint, &settings_.InternationalHint,
-              &settings_.BackupHint, &settings_.AutosaveHint, &settings_.DocTranslHint,
-              &settings_.GUIHint, &settings_.PDFHint, &settings_.PaymentsHint})
-            *hint = false;
+        SwitchOffOpeningHints(settings_);
         settings_.ConfigureSMTP = true;
         RegisterAllWindows();
     }
 
     // Types each text of the table into every number field of the shown
     // window and notes what went wrong.
-    void TypeTable(const std::string& name, QWidget* window, TRefusalWatch& watch,
+    void TypeTable(const std::string& name, QWidget* window, TOtherModalsCloser& watch,
                    std::vector<std::string>& faults, int& fields) {
         QAbstractButton* accept = AcceptButton(window);
         // The fields the user can type into as the window opens, then those
@@ -401,18 +350,14 @@ TEST_F(NumberFieldsEveryWindow, EveryNumberFieldKeepsWhatIsTypedOrRefusesItWhere
             continue;
         std::unique_ptr<QWidget> window;
         try {
-            window = make();
-            if (auto* editor = dynamic_cast<TObjectBaseWnd*>(window.get())) {
-                editor->StoredId = 0;
-                editor->SetMode(1);
-            }
+            window = MakeAsItsCommandDoes(make);
         } catch (const std::exception& error) {
             ADD_FAILURE() << name << " could not be made: " << error.what();
             continue;
         }
         if (!window->isWindow())
             continue;
-        TRefusalWatch opening(window.get());
+        TOtherModalsCloser opening(window.get());
         window->show();
         QApplication::setActiveWindow(window.get());
         if (!QTest::qWaitForWindowActive(window.get()))
@@ -427,7 +372,7 @@ TEST_F(NumberFieldsEveryWindow, EveryNumberFieldKeepsWhatIsTypedOrRefusesItWhere
         const std::string name =
             DocumentEditorClass(docKind) + " (kind " + std::to_string(kind) + ")";
         WhenModalShows([&](QWidget* window) {
-            TRefusalWatch opening(window);
+            TOtherModalsCloser opening(window);
             QApplication::setActiveWindow(window);
             if (QTest::qWaitForWindowActive(window)) {
                 ++walked;

@@ -29,24 +29,9 @@
 namespace {
 
 // Notes and closes every message box that comes up.
-class TBoxes {
+class TBoxes : public TMessageBoxWatch {
   public:
-    TBoxes() {
-        FTimer.setInterval(5);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible() || box->property("noted").toBool())
-                return;
-            box->setProperty("noted", true);
-            Texts.push_back(box->text().toStdString());
-            box->accept();
-        });
-        FTimer.start();
-    }
-    std::vector<std::string> Texts;
-
-  private:
-    QTimer FTimer;
+    TBoxes() : TMessageBoxWatch([](QMessageBox* box) { box->accept(); }) {}
 };
 
 // A dialog with a spin box of 0 to 50 and a line edit, as the margins
