@@ -138,6 +138,8 @@ int32_t TCsvFileImport::BeginCommit() {
         Refusing([&] { FAdded = FRun->BeginCommit(); });
         FMergedRows = FRun->MergedRows();
         FFirstMerges = FRun->FirstMerges();
+        FChosenRows = FRun->ChosenRows();
+        FFirstChosen = FRun->FirstChosen();
     } catch (...) {
         Stop();
         throw;

@@ -92,6 +92,10 @@ class TCsvFileImport {
     const std::vector<Network::TCsvImportRun::TMergedRow>& FirstMerges() const {
         return FFirstMerges;
     }
+    // The rows holding a value the file does not state, which the import
+    // chose (a product's price basis), and the lines of the first of them.
+    int64_t ChosenRows() const { return FChosenRows; }
+    const std::vector<int64_t>& FirstChosen() const { return FFirstChosen; }
     bool Committing() const { return FCommitting; }
 
     // The file's size, the bytes read into the rows taken so far, and the
@@ -115,6 +119,8 @@ class TCsvFileImport {
     int32_t FAdded = 0;
     int64_t FMergedRows = 0;
     std::vector<Network::TCsvImportRun::TMergedRow> FFirstMerges;
+    int64_t FChosenRows = 0;
+    std::vector<int64_t> FFirstChosen;
     uint64_t FSize = 0;
     uint64_t FBytesDone = 0;
     int64_t FRows = 0;

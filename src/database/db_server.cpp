@@ -10,10 +10,16 @@
 #include "database/numbering_services.h"
 #include "database/payment_requests.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/number_field.h"
 #include "framework/network/request_keys.h"
+#include "framework/network/request_server.h"
+#include "framework/objects/object_type_codes.h"
 #include "framework/storage/coded_error.h"
+#include "framework/storage/global_container.h"
+#include "model/amount_text.h"
 #include "model/customer.h"
 #include "model/money_arithmetic.h"
+#include "model/number_fields.h"
 #include "model/product.h"
 #include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
@@ -29,10 +35,6 @@ constexpr uint32_t kNetPrice = 466;
 constexpr uint32_t kGrossPrice = 467;
 constexpr uint32_t kTaxRate = 468;
 constexpr uint32_t kCustomerDiscount = 437;
-
-bool Holds(const std::vector<uint32_t>& columns, uint32_t column) {
-    return std::find(columns.begin(), columns.end(), column) != columns.end();
-}
 
 }  // namespace
 
@@ -81,77 +83,121 @@ namespace {
 
 constexpr uint32_t kProductDiscount = 465;
 
-// A cell written as a fraction ("0.05") or as a percentage ("5 %", "5%"):
-// its number in canonical form and whether it was a percentage; nothing for
-// an empty cell. Throws ECsvCellRefused with `notANumberKey` for a cell that
-// is neither.
-struct TFractionCell {
-    std::string Number;
+// The parts of a number in canonical form ("-12.5").
+TTypedNumber CanonicalParts(const std::string& canonical) {
+    TTypedNumber number;
+    std::string body = canonical;
+    if (!body.empty() && body[0] == '-') {
+        number.Negative = true;
+        body.erase(0, 1);
+    }
+    const size_t point = body.find('.');
+    number.Whole = body.substr(0, point);
+    if (point != std::string::npos)
+        number.Fraction = body.substr(point + 1);
+    return number;
+}
+
+// The number of a fraction (0.23) as the percentage it stands for (23):
+// the point moved two places, exactly.
+TTypedNumber TimesHundred(TTypedNumber number) {
+    std::string fraction = number.Fraction;
+    fraction.resize(std::max<size_t>(fraction.size(), 2), '0');
+    number.Whole += fraction.substr(0, 2);
+    number.Fraction = fraction.substr(2);
+    return number;
+}
+
+// A cell of a number column read by the import's decimal separator: its
+// parts, whether it was blank, and whether a '%' ended it (only where
+// `percent` allows one). Throws ECsvCellRefused with `form` for a cell that
+// is no plain number.
+struct TCsvNumber {
+    TTypedNumber Number;
+    bool Empty = false;
     bool Percent = false;
 };
-std::optional<TFractionCell> ReadFractionCell(const std::string& text, char decimalSeparator,
-                                              const char* notANumberKey) {
-    std::string_view cell = text;
-    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
-        cell.remove_suffix(1);
-    const bool percent = !cell.empty() && cell.back() == '%';
-    if (percent)
-        cell.remove_suffix(1);
-    if (!percent && cell.find_first_not_of(" \t") == std::string_view::npos)
-        return std::nullopt;
-    std::optional<std::string> number = CsvPlainNumber(cell, decimalSeparator);
-    if (!number)
-        throw ECsvCellRefused(GLS_LngStr("DBSERVER", notANumberKey, text));
-    return TFractionCell{std::move(*number), percent};
+TCsvNumber ReadCsvNumber(const std::string& text, char decimalSeparator, bool percent,
+                         const std::string& form) {
+    TCsvNumber cell;
+    std::string_view number = text;
+    while (!number.empty() && (number.back() == ' ' || number.back() == '\t'))
+        number.remove_suffix(1);
+    if (percent && !number.empty() && number.back() == '%') {
+        cell.Percent = true;
+        number.remove_suffix(1);
+    }
+    if (!cell.Percent && number.find_first_not_of(" \t") == std::string_view::npos) {
+        cell.Empty = true;
+        return cell;
+    }
+    const std::optional<std::string> canonical = CsvPlainNumber(number, decimalSeparator);
+    if (!canonical)
+        throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_NOT_A_NUMBER",
+                                         GLS_StrArgsA(text, std::string(1, decimalSeparator)), 2) +
+                              (form.empty() ? std::string() : " " + form));
+    cell.Number = CanonicalParts(*canonical);
+    return cell;
 }
 
-// A discount kept as a fraction from 0 to 1; the property would clamp 5
-// (meant as 5 %) to 1, a whole price given away, so anything outside is
-// refused. An empty cell is no discount.
+// The field's reading of a cell; a refusal as ECsvCellRefused, the way the
+// column is written added to the field's form. A cell written as the
+// fraction a percentage field keeps (`fraction`: 0.23 for 23 %) is checked
+// as that percentage, and a refusal names the fraction's own form.
+TFieldNumber CsvFieldNumber(const TTypedNumber& number, bool empty, const std::string& text,
+                            const TNumberField& field, const std::string& form,
+                            bool fraction = false) {
+    try {
+        return FieldNumberOf(fraction ? TimesHundred(number) : number, empty, text, field);
+    } catch (const ETypedNumber& refused) {
+        const TNumberField written{field.Min / 100.0, field.Max / 100.0, field.Places + 2,
+                                   TNumberUnit::Plain, field.Empty};
+        const std::string reason =
+            fraction ? NumberRefusalText(text, refused.Fault(), written) : refused.what();
+        throw ECsvCellRefused(form.empty() ? reason : reason + " " + form);
+    }
+}
+
+// A discount written as a fraction ("0.05") or a percentage ("5 %"), read
+// by kDiscountField: never clamped, rounded or made positive; empty is none.
 double DiscountOfCell(const std::string& text, char decimalSeparator) {
-    const std::optional<TFractionCell> cell =
-        ReadFractionCell(text, decimalSeparator, "ERROR_CSV_DISCOUNT_NOT_A_NUMBER");
-    if (!cell)
-        return 0.0;
-    const double discount = CanonicalTextToFloat(cell->Number) / (cell->Percent ? 100.0 : 1.0);
-    if (!(discount >= 0.0 && discount <= 1.0))
-        throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_DISCOUNT_RANGE", text));
-    return discount;
-}
-
-// A canonical number times 100, by moving its point: "0.07" gives "7",
-// exactly what a person typing 7 gets, where the binary product would give
-// 7.000000000000001, a rate of its own.
-std::string HundredTimes(const std::string& number) {
-    const size_t point = number.find('.');
-    std::string whole = number.substr(0, point);
-    std::string fraction = point == std::string::npos ? std::string() : number.substr(point + 1);
-    fraction.resize(std::max<size_t>(fraction.size(), 2), '0');
-    whole += fraction.substr(0, 2);
-    fraction.erase(0, 2);
-    return fraction.empty() ? whole : whole + "." + fraction;
+    const std::string form = GLS_LngStr("DBSERVER", "ERROR_CSV_DISCOUNT_FORM");
+    const TCsvNumber cell = ReadCsvNumber(text, decimalSeparator, true, form);
+    return CsvFieldNumber(cell.Number, cell.Empty, text, kDiscountField, form, !cell.Percent).Value;
 }
 
 // A tax rate in percent from a cell holding the fraction the export writes
 // ("0.23"), a percentage ("23 %") or one of the codes of the special rates
-// (-1 exempt, -2 not applicable, -3 undefined); an empty cell is 0 %.
-// Anything below 0 % or above 100 % is refused: a plain 23 is most likely
-// meant as 23 %, and read as a fraction it would be 2300 %.
+// (-1 exempt, -2 not applicable, -3 undefined), read by kTaxRateField: a
+// plain 23 would be 2300 % and is refused, as an empty cell is.
 double TaxRateOfCell(const std::string& text, char decimalSeparator) {
-    const std::optional<TFractionCell> cell =
-        ReadFractionCell(text, decimalSeparator, "ERROR_CSV_RATE_NOT_A_NUMBER");
-    if (!cell)
-        return 0.0;
-    const double value = CanonicalTextToFloat(cell->Number);
-    if (!cell->Percent && (value == -1.0 || value == -2.0 || value == -3.0))
-        return value;
-    const double rate = cell->Percent ? value : CanonicalTextToFloat(HundredTimes(cell->Number));
-    if (!(rate >= 0.0 && rate <= 100.0))
-        throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_RATE_RANGE", text));
-    return rate == 0.0 ? 0.0 : rate;  // "-0" is 0 %
+    const std::string form = GLS_LngStr("DBSERVER", "ERROR_CSV_RATE_FORM");
+    const TCsvNumber cell = ReadCsvNumber(text, decimalSeparator, true, form);
+    if (!cell.Empty && !cell.Percent && cell.Number.Negative &&
+        cell.Number.Fraction.find_first_not_of('0') == std::string::npos &&
+        (cell.Number.Whole == "1" || cell.Number.Whole == "2" || cell.Number.Whole == "3"))
+        return -static_cast<double>(cell.Number.Whole[0] - '0');
+    return CsvFieldNumber(cell.Number, cell.Empty, text, kTaxRateField, form, !cell.Percent).Value;
+}
+
+// The product the row makes, with the prices as the file gives them.
+bool AgreesAtBasis(const TProduct& product, TPriceBasis basis) {
+    TProduct computed;
+    computed.Assign(product, false);
+    computed.CalcBy = basis;
+    computed.ComputeOtherPrice();
+    return computed.NetPrice.GetValue() == product.NetPrice.GetValue() &&
+           computed.GrossPrice.GetValue() == product.GrossPrice.GetValue();
 }
 
 }  // namespace
+
+void TDBServer::OnCsvImportRowStart(TBasicDataObject*, const std::vector<uint32_t>&,
+                                    const std::vector<std::string>&,
+                                    const TCsvImportFormat& format) {
+    FRowPrices = TRowPrices();
+    FRowPrices.Separator = format.DecimalSeparator;
+}
 
 void TDBServer::OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
                                  const TCsvImportFormat& format, bool& handled) {
@@ -175,9 +221,19 @@ void TDBServer::OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std
             return;
         case kNetPrice:
         case kGrossPrice: {
-            const size_t separator = text.find(format.DecimalSeparator);
-            const bool fine = separator != std::string::npos && text.size() - separator - 1 >= 3;
-            product->PriceDecimals = static_cast<uint8_t>(fine ? 4 : 2);
+            const TCsvNumber cell = ReadCsvNumber(text, format.DecimalSeparator, false, "");
+            const TFieldNumber price =
+                CsvFieldNumber(cell.Number, cell.Empty, text, kProductPriceField, "");
+            handled = true;
+            // An empty cell is a price not given: the other one is the base.
+            if (!price.Given)
+                return;
+            (fieldId == kNetPrice ? FRowPrices.Net : FRowPrices.Gross) = true;
+            (fieldId == kNetPrice ? product->NetPrice : product->GrossPrice) = price.Amount;
+            // A price of three or more decimals keeps four.
+            if (price.TypedDecimals >= 3)
+                FRowPrices.Fine = true;
+            product->PriceDecimals = static_cast<uint8_t>(FRowPrices.Fine ? 4 : 2);
             return;
         }
         default:
@@ -185,24 +241,88 @@ void TDBServer::OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std
     }
 }
 
-void TDBServer::OnCsvImportRowDone(TBasicDataObject* object, const std::vector<uint32_t>& columns) {
+bool TDBServer::OnCsvImportRowDone(TBasicDataObject* object, const std::vector<uint32_t>&) {
     auto* product = dynamic_cast<TProduct*>(object);
     if (product == nullptr)
-        return;
-    const bool net = Holds(columns, kNetPrice);
-    const bool gross = Holds(columns, kGrossPrice);
-    const bool rate = Holds(columns, kTaxRate);
-    TPriceBasis basis = kBasisGross;
-    if (net && !gross) {
+        return false;
+    bool chosen = false;
+    TPriceBasis basis = kBasisNone;
+    if (FRowPrices.Net && !FRowPrices.Gross) {
         basis = kBasisNet;
-    } else if (net && gross && rate) {
-        const Money computed =
-            GrossFromNet(product->NetPrice.GetValue(), product->TaxRate.GetValue(),
-                         product->PriceDecimals.GetValue());
-        basis = computed == product->GrossPrice.GetValue() ? kBasisNet : kBasisGross;
+    } else if (FRowPrices.Gross && !FRowPrices.Net) {
+        basis = kBasisGross;
+    } else if (FRowPrices.Net && FRowPrices.Gross) {
+        const bool net = AgreesAtBasis(*product, kBasisNet);
+        const bool gross = AgreesAtBasis(*product, kBasisGross);
+        if (!net && !gross) {
+            TProduct computed;
+            computed.Assign(*product, false);
+            computed.CalcBy = kBasisNet;
+            computed.ComputeOtherPrice();
+            const int decimals = product->PriceDecimals.GetValue() == 4 ? 4 : 2;
+            // The numbers as the file writes them.
+            const auto written = [this](std::string text) {
+                std::replace(text.begin(), text.end(), '.', FRowPrices.Separator);
+                return text;
+            };
+            const double rate = product->TaxRate.GetValue() < 0 ? 0.0 : product->TaxRate.GetValue();
+            throw ECsvCellRefused(
+                GLS_LngStr(
+                    "DBSERVER", "ERROR_CSV_PRICES_DISAGREE",
+                    GLS_StrArgsA(
+                        written(CurrencyToStorageText(product->NetPrice.GetValue(), decimals)),
+                        written(CurrencyToStorageText(product->GrossPrice.GetValue(), decimals)),
+                        written(PlainDecimalText(rate)),
+                        written(CurrencyToStorageText(computed.GrossPrice.GetValue(), decimals))),
+                    4),
+                kGrossPrice);
+        }
+        if (net && gross) {
+            // Either price may be the given one: the one a stored product of
+            // the name is based on, else the net price, and the row is named.
+            basis = StoredBasisOf(*product);
+            chosen = basis == kBasisNone;
+            if (chosen)
+                basis = kBasisNet;
+        } else {
+            basis = net ? kBasisNet : kBasisGross;
+        }
     }
     product->CalcBy = basis;
     product->ComputeOtherPrice();
+    return chosen;
+}
+
+TPriceBasis TDBServer::StoredBasisOf(const TProduct& product) {
+    const std::optional<std::vector<std::string>> keys = product.SamenessKeys();
+    if (!keys || keys->empty())
+        return kBasisNone;
+    if (FStoredBasesStamp != StoredDataStamp() || !FStoredBasesBuilt) {
+        FStoredBases.clear();
+        const Dbstorage::TGlobalContainer* products = FAppStorage.GetStore(ObjectType::kProduct);
+        const Dbstorage::TGlobalContainer* directory =
+            products != nullptr ? FAppStorage.GetStore(products->DirectoryStore()) : nullptr;
+        std::unique_ptr<TBasicDataObject> entryScratch;
+        std::unique_ptr<TBasicDataObject> productScratch;
+        for (int32_t i = 0; directory != nullptr && i < directory->Count(); ++i) {
+            const auto* entry =
+                dynamic_cast<const TProductsDirItem*>(directory->PeekAt(i, entryScratch));
+            const auto* stored = entry != nullptr
+                                     ? dynamic_cast<const TProduct*>(products->Peek(
+                                           entry->ProductId.GetValue(), productScratch))
+                                     : nullptr;
+            if (stored == nullptr)
+                continue;
+            if (const auto names = stored->SamenessKeys(); names && !names->empty())
+                FStoredBases[names->front()] = static_cast<TPriceBasis>(stored->CalcBy.GetValue());
+        }
+        FStoredBasesStamp = StoredDataStamp();
+        FStoredBasesBuilt = true;
+    }
+    const auto found = FStoredBases.find(keys->front());
+    if (found == FStoredBases.end() || (found->second != kBasisNet && found->second != kBasisGross))
+        return kBasisNone;
+    return found->second;
 }
 
 }  // namespace Network

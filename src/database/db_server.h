@@ -15,9 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "database/store_catalogue.h"
 #include "framework/network/server_core.h"
+#include "model/product.h"
 
 namespace Network {
 
@@ -69,25 +73,50 @@ class TDBServer : public TDBServerCore {
   protected:
     void DoExtendedAction() override;
 
-    // Imported products: a price with at least three digits after the
-    // import's decimal separator gives the product 4 price decimals, else 2.
-    // A tax rate is a fraction (0.23) or a percentage ("23 %"), stored in
-    // percent, or one of the codes -1, -2 and -3; a discount of a customer
-    // or a product a fraction from 0 to 1 or a percentage ("5 %"). A rate
-    // outside 0 % to 100 % (other than a code), a discount outside 0 to 1
-    // and a cell of either that is no number are refused with
-    // ECsvCellRefused, never clamped.
+    // Imported products and customers: every number cell is read by the
+    // description of its field (number_field.h, model/number_fields.h) and
+    // kept exactly or refused with ECsvCellRefused, never clamped, rounded
+    // or made positive. A tax rate is a fraction (0.23) or a percentage
+    // ("23 %"), stored in percent, or one of the codes -1, -2 and -3; a
+    // discount a fraction (0.05) or a percentage ("5 %"), empty is none; a
+    // price with at least three digits after the import's decimal separator
+    // gives the product 4 price decimals, else 2, and an empty price is not
+    // given.
+    void OnCsvImportRowStart(TBasicDataObject* object, const std::vector<uint32_t>& columns,
+                             const std::vector<std::string>& values,
+                             const TCsvImportFormat& format) override;
     void OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
                           const TCsvImportFormat& format, bool& handled) override;
-    // Chooses the price basis from the prices the row carried (net only: net;
-    // net, gross and a rate: net when the gross follows from the net, else
-    // gross; otherwise gross) and recomputes the other price from it.
-    void OnCsvImportRowDone(TBasicDataObject* object,
+    // The price basis is the price the row gives; with both, the one they
+    // agree at (the other price computed from it gives the other cell), and
+    // the row is refused (blaming the gross price) when they agree at
+    // neither. Prices that agree either way take the basis of the stored
+    // product of the same name, else the net price, and the row counts as
+    // one whose basis was chosen (true). The other price is computed from
+    // the basis.
+    bool OnCsvImportRowDone(TBasicDataObject* object,
                             const std::vector<uint32_t>& columns) override;
 
   private:
+    // The price basis of the stored product named as `product` is (the
+    // directory's products, read again whenever the stored data changed);
+    // kBasisNone when none is stored or it has no basis.
+    TPriceBasis StoredBasisOf(const TProduct& product);
+
     Dbstorage::TDBStorage& FAppStorage;
     std::map<int32_t, TExtendedAction> FServices;
+    // Which prices the product row being imported gave, and whether one of
+    // them had three or more decimals.
+    struct TRowPrices {
+        bool Net = false;
+        bool Gross = false;
+        bool Fine = false;
+        char Separator = '.';  // the file's decimal separator
+    };
+    TRowPrices FRowPrices;
+    std::unordered_map<std::string, TPriceBasis> FStoredBases;
+    uint64_t FStoredBasesStamp = 0;
+    bool FStoredBasesBuilt = false;
 };
 
 // Registers the services of action 51 with the server, one SetExtendedAction

@@ -19,6 +19,7 @@
 #include "model/base_document.h"
 #include "model/currency.h"
 #include "model/document_kind.h"
+#include "model/number_fields.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
@@ -32,10 +33,6 @@ namespace {
 
 constexpr const char* kAdvancedInvoiceSection = "ADVANCEDINVOICEWND";
 constexpr int kHome = 1;  // the złoty
-
-QString RateText(double value) {
-    return QString::fromStdString(FormatNumber(value, 4, true));
-}
 
 // What the dialog offers for a kind of document. The switch names every
 // kind, so a new kind does not compile until someone decides here what its
@@ -102,17 +99,6 @@ TKindOptions OptionsFor(TDocumentKind kind) {
     return o;
 }
 
-// A whole number of at least 1, digits only (blanks around allowed).
-bool IsValidDenominator(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.size() > 9)
-        return false;
-    for (QChar c : trimmed)
-        if (!c.isDigit())
-            return false;
-    return trimmed.toInt() >= 1;
-}
-
 }  // namespace
 
 TAdvancedInvoiceWnd::TAdvancedInvoiceWnd(QWidget* parent)
@@ -125,6 +111,8 @@ TAdvancedInvoiceWnd::TAdvancedInvoiceWnd(QWidget* parent)
     FUi->SBSearchExchangeRate->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     FUi->CopyHeadersFrame->SetCountVisible(true);
     FUi->DocLanguageFrame->Load();
+    SetNumberField(FUi->EExchangeRate, kDocumentRateField);
+    SetNumberField(FUi->EDenominator, kDenominatorField);
     const auto currencyChanged = [this](TCurrencyFrame&) {
         RunShowingErrors([this] { CurrencyChanged(); });
     };
@@ -184,7 +172,7 @@ void TAdvancedInvoiceWnd::FillRateFromCurrencyList() {
     const TCurrency* currency = CurrencyPairValid() ? ForeignCurrency() : nullptr;
     if (currency == nullptr)
         return;
-    FUi->EDenominator->setText(QString::number(currency->Denominator.GetValue()));
+    ShowFieldNumber(FUi->EDenominator, currency->Denominator.GetValue());
     FRateDate = currency->RateDate.GetValue();
     // A currency whose rate was never downloaded holds the placeholder 1:
     // no rate is better than a wrong one the user may not notice.
@@ -194,7 +182,7 @@ void TAdvancedInvoiceWnd::FillRateFromCurrencyList() {
         FUi->LNoRate->setText(QString::fromStdU16String(
             GLS_LngStrW(kAdvancedInvoiceSection, "NoRateWarning", currency->IsoCode.GetValue())));
     } else {
-        FUi->EExchangeRate->setText(RateText(currency->CurrentRate.GetValue()));
+        ShowFieldNumber(FUi->EExchangeRate, currency->CurrentRate.GetValue(), true);
     }
     UpdateControls();
 }
@@ -273,8 +261,8 @@ void TAdvancedInvoiceWnd::LoadFromDocument() {
     ui.BaseCurrencyFrame->SetCurrencyId(static_cast<int>(data.Currency.GetValue()));
     ui.RecalcCurrencyFrame->SetCurrencyId(static_cast<int>(data.RecalcCurrency.GetValue()));
     ui.CBRecalc->setChecked(data.Recalculate.GetValue());
-    ui.EDenominator->setText(QString::number(data.Denominator.GetValue()));
-    ui.EExchangeRate->setText(RateText(data.ExchangeRate.GetValue()));
+    ShowFieldNumber(ui.EDenominator, data.Denominator.GetValue());
+    ShowFieldNumber(ui.EExchangeRate, data.ExchangeRate.GetValue(), true);
     ui.DocLanguageFrame->SetSelection(static_cast<int>(data.Language.GetValue()));
     FRateDate = data.ExchangeRateDate.GetValue();
     FNoRate = false;
@@ -302,8 +290,12 @@ void TAdvancedInvoiceWnd::StoreToDocument() {
     data.Currency = static_cast<uint32_t>(ui.BaseCurrencyFrame->GetCurrencyId());
     data.RecalcCurrency = static_cast<uint32_t>(ui.RecalcCurrencyFrame->GetCurrencyId());
     data.Recalculate = ui.CBRecalc->isChecked();
-    data.Denominator = SafeStrToInt(ui.EDenominator->text().toStdString());
-    data.ExchangeRate = RoundToDecimals(ReadTypedFloat(ui.EExchangeRate->text().toStdString()), 4);
+    // Hidden while the document is not recalculated, the rate and its
+    // denominator are checked only when shown: a text they refuse then
+    // keeps the document's.
+    data.Denominator =
+        static_cast<int32_t>(FieldNumberOr(ui.EDenominator, data.Denominator.GetValue()));
+    data.ExchangeRate = FieldNumberOr(ui.EExchangeRate, data.ExchangeRate.GetValue());
     if (const int language = ui.DocLanguageFrame->GetSelection(); language >= 0)
         data.Language = static_cast<uint32_t>(language);
     data.ExchangeRateDate = FRateDate;
@@ -318,7 +310,7 @@ void TAdvancedInvoiceWnd::BOKClick() {
     Ui::AdvancedInvoiceWnd& ui = *FUi;
     const int base = ui.BaseCurrencyFrame->GetCurrencyId();
     const int recalc = ui.RecalcCurrencyFrame->GetCurrencyId();
-    if (!TypedNumberAccepted(ui.EExchangeRate))
+    if (!NumberFieldsAccepted(this))
         return;
     if (ui.CBRecalc->isChecked()) {
         if (base != kHome && recalc != kHome) {
@@ -329,9 +321,7 @@ void TAdvancedInvoiceWnd::BOKClick() {
             ui.CBRecalc->setChecked(false);
         } else if (CurrencyPairValid()) {
             // Every recalculated amount divides by both.
-            const double rate =
-                RoundToDecimals(ReadTypedFloat(ui.EExchangeRate->text().toStdString()), 4);
-            if (!IsValidDenominator(ui.EDenominator->text()) || !(rate > 0.0)) {
+            if (!(FieldNumber(ui.EExchangeRate) > 0.0)) {
                 ErrorMsg(GLS_LngStrW(kAdvancedInvoiceSection, "ErrorInvalidRate"));
                 return;
             }
@@ -355,11 +345,11 @@ void TAdvancedInvoiceWnd::SBSearchExchangeRateClick() {
     auto* window = KeptWindow<TExchangeRateWnd>("TExchangeRateWnd");
     window->SetCurrencyId(currency->Id);
     window->SetDate(FRateDate);
-    window->SetRate(RoundToDecimals(ReadTypedFloat(FUi->EExchangeRate->text().toStdString()), 4));
+    window->SetRate(FieldNumber(FUi->EExchangeRate));
     if (ExecOver(*window, this) != QDialog::Accepted)
         return;
     FRateDate = window->RateDate();
-    FUi->EExchangeRate->setText(RateText(window->Rate()));
+    ShowFieldNumber(FUi->EExchangeRate, window->Rate(), true);
     FNoRate = false;
     UpdateControls();
 }

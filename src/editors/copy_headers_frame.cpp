@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "platform/translation/lookup.h"
+#include "shell/number_spin_box.h"
 #include "shell/settings_window/page_support.h"
 
 namespace {
@@ -30,7 +31,7 @@ TCopyHeadersFrame::TCopyHeadersFrame(QWidget* parent) : QWidget(parent) {
     LCopyCount = new QLabel(this);
     LCopyCount->setObjectName("LCopyCount");
     LCopyCount->setText(QString::fromStdU16String(GLS_LngStrW("COPYHEADERSFRAME", "LCopyCount")));
-    ECopyCount = new QSpinBox(this);
+    ECopyCount = new TNumberSpinBox(this);
     ECopyCount->setObjectName("ECopyCount");
     ECopyCount->setRange(1, kMaxCopies);
     ECopyCount->setValue(1);

@@ -13,37 +13,10 @@
 #include "model/amount_text.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "model/number_fields.h"
 #include "platform/translation/lookup.h"
 #include "shell/message_boxes.h"
 #include "shell/typed_number_field.h"
-
-namespace {
-
-QString PercentText(double fraction) {
-    return QString::fromStdString(RateToPercentText(fraction));
-}
-
-double Fraction(const QLineEdit* edit) {
-    return PercentTextToFraction(edit->text().toStdString());
-}
-
-// A discount over 100 % has no place on any document: refused with the
-// message the item grid gives, the field focused with its text selected.
-// A disabled field is not taken over and not checked.
-bool DiscountAccepted(QLineEdit* edit) {
-    if (!edit->isEnabled())
-        return true;
-    if (!TypedNumberAccepted(edit, true))
-        return false;
-    if (Fraction(edit) <= 1.0)
-        return true;
-    ErrorMsg(TDiscountWnd::Text("ErrorDiscountOver100").arg(edit->text().trimmed()));
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    return false;
-}
-
-}  // namespace
 
 TDiscountWnd::TDiscountWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("DiscountWnd");
@@ -72,9 +45,8 @@ TDiscountWnd::TDiscountWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     RBProductsTotal = radio("RBProductsTotal", Panel1);
     EProductsTotal = edit("EProductsTotal", Panel1);
     RBNoDiscounts = radio("RBNoDiscounts", this);
-    // A discount is kept with two decimals.
-    SetTypedPlaces(ECustomer, 2);
-    SetTypedPlaces(EProductsTotal, 2);
+    SetNumberField(ECustomer, kDiscountField);
+    SetNumberField(EProductsTotal, kDiscountField);
     BOK = new QPushButton(this);
     BOK->setObjectName("BOK");
     BOK->setDefault(true);
@@ -117,7 +89,9 @@ TDiscountWnd::TDiscountWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
 
     // Esc rejects through QDialog's own key handling.
     connect(BOK, &QPushButton::clicked, this, [this] {
-        if (DiscountAccepted(ECustomer) && DiscountAccepted(EProductsTotal))
+        // A disabled field is not taken over and not checked.
+        if ((!ECustomer->isEnabled() || TypedNumberAccepted(ECustomer)) &&
+            (!EProductsTotal->isEnabled() || TypedNumberAccepted(EProductsTotal)))
             accept();
     });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -145,13 +119,13 @@ void TDiscountWnd::UpdateControls() {
     RBCustomer->setEnabled(customer);
     ECustomer->setEnabled(customer && RBCustomer->isChecked());
     if (!customer)
-        ECustomer->setText(QStringLiteral("0"));
+        ShowFieldNumber(ECustomer, 0.0);
     RBProducts->setEnabled(perItem || allItems);
     RBIndividualProducts->setEnabled(RBProducts->isChecked() && perItem);
     RBProductsTotal->setEnabled(RBProducts->isChecked() && allItems);
     EProductsTotal->setEnabled(RBProducts->isChecked() && allItems && RBProductsTotal->isChecked());
     if (!allItems)
-        EProductsTotal->setText(QStringLiteral("0"));
+        ShowFieldNumber(EProductsTotal, 0.0);
 }
 
 void TDiscountWnd::SetAllowedKinds(TDiscountKinds kinds) {
@@ -182,9 +156,8 @@ void TDiscountWnd::LoadFromDocument() {
             break;
     }
     const TCustomer* recipient = FDocument->GetRecipient();
-    ECustomer->setText(recipient != nullptr ? PercentText(recipient->Discount.GetValue())
-                                            : QString());
-    EProductsTotal->setText(PercentText(data.Discount.GetValue()));
+    ShowFieldNumber(ECustomer, recipient != nullptr ? recipient->Discount.GetValue() : 0.0);
+    ShowFieldNumber(EProductsTotal, data.Discount.GetValue());
     UpdateControls();
 }
 
@@ -193,8 +166,8 @@ void TDiscountWnd::StoreToDocument() {
         return;
     TBasicInvoiceData& data = *FDocument->GetInvoiceData();
     // Both percentages first: a refused one changes nothing.
-    const double customer = Fraction(ECustomer);
-    const double total = Fraction(EProductsTotal);
+    const double customer = FieldNumber(ECustomer);
+    const double total = FieldNumber(EProductsTotal);
     const bool products = RBProducts->isChecked();
     uint32_t type = 0;
     if (RBCustomer->isChecked())

@@ -12,6 +12,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/calendar_wnd.h"
 #include "shell/focus_chain.h"
+#include "shell/number_spin_box.h"
 #include "shell/settings_window/page_support.h"
 
 namespace {
@@ -33,7 +34,7 @@ TPaymentFrame::TPaymentFrame(QWidget* parent) : QWidget(parent) {
     CBPaymentMode->setCurrentIndex(kPaySkip);
     LPaymentTiming = new QLabel(Text("LPaymentTiming"), this);
     LPaymentTiming->setObjectName("LPaymentTiming");
-    EPaymentTimingCounter = new QSpinBox(this);
+    EPaymentTimingCounter = new TNumberSpinBox(this);
     EPaymentTimingCounter->setObjectName("EPaymentTimingCounter");
     EPaymentTimingCounter->setRange(1, kMaxCount);
     PaymentTimingFrame = new TPaymentTimingFrame(this);

@@ -19,6 +19,7 @@
 #include "layout/cash_voucher_script.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "model/number_fields.h"
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
@@ -111,8 +112,7 @@ TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(par
     AttachedToLabel = LAttachedTo;
     PrintWithParentBox = CBPrintWithParent;
     AmountEdit = EAmount;
-    // The amount is kept to the grosz: more decimals are refused as typed.
-    SetTypedPlaces(AmountEdit, 2);
+    SetNumberField(AmountEdit, kPaymentAmountField);
     AmountFromParentBox = CBAmountFromParent;
     CurrencyEdit = CurrencyFrame;
     AgreementEdit = EAgreement;

@@ -9,6 +9,7 @@
 
 #include "framework/core/display_numbers.h"
 #include "framework/objects/object_type_codes.h"
+#include "model/number_fields.h"
 #include "model/payment.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
@@ -31,7 +32,7 @@ TPaymentWnd::TPaymentWnd(QWidget* parent) : TObjectBaseWndEx(parent) {
     EAmount = new QLineEdit(Body);
     EAmount->setObjectName("EAmount");
     EAmount->setAlignment(Qt::AlignRight);
-    SetTypedPlaces(EAmount, 2);
+    SetNumberField(EAmount, kPaymentAmountField);
     LRemarks = new QLabel(Body);
     LRemarks->setObjectName("LRemarks");
     MRemarks = new QPlainTextEdit(Body);

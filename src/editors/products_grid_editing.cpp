@@ -34,6 +34,7 @@
 #include "model/correction_invoice.h"
 #include "model/item_line.h"
 #include "model/margin_invoice.h"
+#include "model/number_fields.h"
 #include "model/receipt.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
@@ -110,42 +111,28 @@ TProduct* ProductOf(TBasicDataObject* object) {
     return nullptr;
 }
 
-// The discount cell as a fraction; a discount over 100 % has no place on
-// any document and is refused (EGridValueRefused).
+// The discount cell as the fraction it keeps (kDiscountField).
 double ReadDiscount(const std::string& text) {
-    // A discount is kept with two decimals: more would be rounded away.
-    CheckTypedDecimals(text, 2);
-    const double fraction = PercentTextToFraction(text);
-    if (fraction > 1.0)
-        throw EGridValueRefused(
-            Text("ErrorDiscountOver100").arg(QString::fromStdString(text)).toStdString());
-    return fraction;
+    return ReadFieldNumber(text, kDiscountField).Value;
 }
 
-// A price cell: a price keeps at most four decimals (its decimals are those
-// typed); more would be rounded away, and are refused (ETypedNumber).
+// A price cell (kLinePriceField): its decimals are those typed (more than
+// two: four).
 Money ReadPrice(const std::string& text, int& decimals) {
-    CheckTypedDecimals(text, 4);
-    return TextToCurrency(text, decimals);
+    const TFieldNumber price = ReadFieldNumber(text, kLinePriceField);
+    decimals = price.TypedDecimals > 2 ? 4 : 2;
+    return price.Amount;
 }
 
-// A value cell: a value is shown and printed with two decimals.
+// A value cell: to the grosz (kLineValueField).
 Money ReadValue(const std::string& text) {
-    CheckTypedDecimals(text, 2);
-    return ReadTypedCurrency(text);
+    return ReadFieldNumber(text, kLineValueField).Amount;
 }
 
-// The rate cell: one of the language's rate words, or a percentage from 0
-// to 100. A typed rate outside that range has no place on any document and
-// is refused as a discount over 100 % is (EGridValueRefused).
+// The rate cell: one of the language's rate words, or a rate of
+// kTaxRateField.
 double ReadRate(const std::string& text) {
-    const double rate = TextToTaxRate(text);
-    // The words give negative codes; a number gives its absolute value, so
-    // its sign is read again.
-    if (rate >= 0 && (rate > 100.0 || ReadTypedPercent(text) < 0))
-        throw EGridValueRefused(
-            Text("ErrorRateOutOfRange").arg(QString::fromStdString(text).trimmed()).toStdString());
-    return rate;
+    return TextToTaxRate(text);
 }
 
 // Whether the rate is one of the program's rates: those the product window
@@ -451,10 +438,6 @@ void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
             FPriceEditActive = false;
             FEditedColumn = -1;
             return;
-        } catch (const EGridValueRefused&) {
-            FPriceEditActive = false;
-            FEditedColumn = -1;
-            return;
         } catch (...) {
             FPriceEditActive = false;
             FEditedColumn = -1;
@@ -532,7 +515,13 @@ void TProductsGridFrame::CorrectionValueChanged(TSmartListItem* row, int column)
     if (column == ColNetPrice || column == ColGrossPrice) {
         product.CalcBy = column == ColNetPrice ? kBasisNet : kBasisGross;
         product.ComputeOtherPrice();
-        WritePriceCells(row, product);
+        // Only the other price: the typed one stays as it is being typed,
+        // or the decimals typed next would land after a rewritten text.
+        const int decimals = product.PriceDecimals.GetValue();
+        if (column == ColNetPrice)
+            SetCell(row, ColGrossPrice, Price(product.GrossPrice.GetValue(), decimals));
+        else
+            SetCell(row, ColNetPrice, Price(product.NetPrice.GetValue(), decimals));
     } else if (column == ColRate || column == ColDiscount) {
         product.ComputeOtherPrice();
         WritePriceCells(row, product);
@@ -566,17 +555,18 @@ void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
     TSmartListItem* row = cell != nullptr ? cell->GetItem() : nullptr;
     if (row == nullptr || row->Data == nullptr)
         return;
-    if (ReadRowOrRefuse(row)) {
+    if (ReadRowOrRefuse(row, cell)) {
         if (!ConfirmUnusualValue(row, cell->GetIndex())) {
-            // The value goes back to what it was; the cell stays selected
-            // for the correction.
-            RefuseEdit(row, std::string());
+            // The value goes back to what it was; the cell edits again with
+            // the value typed, for the correction.
+            RefuseEdit(row, std::string(), cell, ValueToText(row->GetValues(cell->GetIndex())));
         } else {
             TFlagHold busy(Updating);
             FillRow(row);
         }
     }
-    if (row == FEditRow) {
+    // A cell that edits again began a new edit with a copy of its own.
+    if (row == FEditRow && !cell->GetEditing()) {
         FEditRow = nullptr;
         FEditSnapshot.reset();
     }
@@ -593,7 +583,7 @@ void TProductsGridFrame::CellEditingStarted(TSmartListCell* cell) {
         FEditRow = row;
 }
 
-bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row) {
+bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* cell) {
     std::string refusal;
     try {
         TFlagHold busy(Updating);
@@ -601,14 +591,14 @@ bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row) {
         return true;
     } catch (const ETypedNumber& error) {
         refusal = error.what();
-    } catch (const EGridValueRefused& error) {
-        refusal = error.what();
     }
-    RefuseEdit(row, refusal);
+    RefuseEdit(row, refusal, cell,
+               cell != nullptr ? ValueToText(row->GetValues(cell->GetIndex())) : QString());
     return false;
 }
 
-void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refusal) {
+void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refusal,
+                                    TSmartListCell* cell, const QString& typed) {
     auto* object = static_cast<TBasicDataObject*>(row->Data);
     {
         TFlagHold busy(Updating);
@@ -620,6 +610,10 @@ void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refu
     }
     UpdateSummary();
     DoObjectChanged(object, -1);
+    // The cursor stays where the value was typed, before the box comes, so
+    // that the box gives the focus back there.
+    if (cell != nullptr && cell->GetItem() == row)
+        cell->KeepEditing(typed);
     if (!refusal.empty())
         ErrorMsg(QString::fromStdString(refusal));
 }

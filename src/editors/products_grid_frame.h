@@ -50,13 +50,6 @@ class TProduct;
 class TProductQuantity;
 class TRegularInvoiceRecordsListBase;
 
-// A typed value the grid refuses whatever the document (a discount over
-// 100 %); what() says why.
-class EGridValueRefused : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 enum TGridMode : uint8_t { gmVat = 0, gmReceipt = 1, gmCorrection = 2, gmMargin = 3 };
 
 class TProductsGridFrame : public TObjectsFrame {
@@ -164,8 +157,9 @@ class TProductsGridFrame : public TObjectsFrame {
     // money range.
     virtual bool ReadRow(TSmartListItem* row);
     // ReadRow; a refused number instead puts the row's item back as it was
-    // when the edit began (RefuseEdit) and gives false.
-    bool ReadRowOrRefuse(TSmartListItem* row);
+    // when the edit began (RefuseEdit, `cell` the one edited, when known)
+    // and gives false.
+    bool ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* cell = nullptr);
     // At the end of an edit: a rate the edit made one that is none of the
     // program's rates (the product window's list, the default and RR rates
     // of the settings) is asked about on every kind; on an ordinary
@@ -176,9 +170,12 @@ class TProductsGridFrame : public TObjectsFrame {
     // The start of a cell edit: a copy of the row's item is kept.
     void CellEditingStarted(TSmartListCell* cell);
     // The item of the row back as it was when its edit began (as it is when
-    // no copy was kept), the row shown from it, the summary updated, and the
-    // refusal (unless empty) shown in an error box.
-    void RefuseEdit(TSmartListItem* row, const std::string& refusal);
+    // no copy was kept), the row shown from it, the summary updated; the
+    // cell edited (when given and still current) edits again with the text
+    // typed in it selected, so that the correction typed next replaces it;
+    // then the refusal (unless empty) is shown in an error box.
+    void RefuseEdit(TSmartListItem* row, const std::string& refusal, TSmartListCell* cell = nullptr,
+                    const QString& typed = QString());
     // A cell the user changed: the row is read back, a typed price becomes
     // the price base and the other price, the values and the summary are
     // rewritten; then OnObjectChanged. Nothing while the frame is busy, nor

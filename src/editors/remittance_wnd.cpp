@@ -19,6 +19,7 @@
 #include "layout/remittance_form_script.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "model/number_fields.h"
 #include "model/payment_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -172,8 +173,7 @@ TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     AttachedToLabel = LAttachedTo;
     PrintWithParentBox = CBPrintWithParent;
     AmountEdit = EAmount;
-    // The amount is kept to the grosz: more decimals are refused as typed.
-    SetTypedPlaces(AmountEdit, 2);
+    SetNumberField(AmountEdit, kPaymentAmountField);
     AmountFromParentBox = CBAmountFromParent;
     CurrencyEdit = CurrencyFrame;
     AgreementEdit = EAgreement;

@@ -11,6 +11,7 @@
 #include "editors/copy_headers_frame.h"
 #include "editors/option_frames.h"
 #include "framework/core/display_numbers.h"
+#include "model/number_fields.h"
 #include "model/rr_invoice.h"
 #include "shell/date_frame.h"
 #include "shell/settings/my_settings.h"
@@ -37,7 +38,10 @@ TRRAdvancedWnd::TRRAdvancedWnd(QWidget* parent)
     setWindowFlag(Qt::Tool);
     FUi->CopyHeadersFrame->SetCountVisible(true);
     FUi->DuplicateFrame->SetClearVisible(true);
-    connect(FUi->BOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FUi->BOK, &QPushButton::clicked, this, [this] {
+        if (NumberFieldsAccepted(this))
+            accept();
+    });
     connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -88,14 +92,16 @@ TFundsWnd::TFundsWnd(QWidget* parent)
     : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::FundsWnd>()) {
     FUi->setupUi(this);
     setWindowFlag(Qt::Tool);
+    SetNumberField(FUi->ENetPercent, kFundPercentField);
+    SetNumberField(FUi->EPerUnitRate, kFundPerUnitField);
     // The presets follow the user locale's decimal separator.
-    ShowNumber(FUi->ENetPercent, FourDecimals(0.1), 0.1);
+    ShowFieldNumber(FUi->ENetPercent, 0.001);
     ShowAmount(FUi->EPerUnitRate, FourDecimals(0.001), 10);
     connect(FUi->CBCompensate, &QCheckBox::toggled, this, [this] { EnableControls(); });
     connect(FUi->FundFrame, &TOptionComboFrame::Changed, this,
             [this] { RunGuarded([this] { FundChanged(); }); });
     connect(FUi->BOK, &QPushButton::clicked, this, [this] {
-        if (TypedNumberAccepted(FUi->ENetPercent, true) && TypedNumberAccepted(FUi->EPerUnitRate))
+        if (TypedNumberAccepted(FUi->ENetPercent) && TypedNumberAccepted(FUi->EPerUnitRate))
             accept();
     });
     connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -131,8 +137,7 @@ void TFundsWnd::LoadFunds() {
         FUi->RBNetValue->setChecked(true);
     else
         FUi->RBMeasUnit->setChecked(true);
-    const double percent = Invoice->GetFundPercent() * 100.0;
-    ShowNumber(FUi->ENetPercent, FourDecimals(percent), percent);
+    ShowFieldNumber(FUi->ENetPercent, Invoice->GetFundPercent());
     const Money rate = Invoice->GetFundPerUnitRate();
     ShowAmount(FUi->EPerUnitRate, TrimTrailingZeros(FormatCurrencyValue(rate, 4, true)), rate);
     FUi->CBApproximate->setChecked(Invoice->GetFundApproximate());
@@ -146,15 +151,15 @@ void TFundsWnd::StoreFunds() {
     if (data == nullptr)
         return;
     // Both numbers first: a refused one changes nothing.
-    const double percent = std::fabs(FieldNumber(FUi->ENetPercent, true));
+    const double fraction = FieldNumber(FUi->ENetPercent);
     const Money rate = FieldAmount(FUi->EPerUnitRate);
     data->CompensateFund = FUi->CBCompensate->isChecked();
     const int fund = FUi->FundFrame->GetValue();
     if (fund >= 0 && fund <= 8)
         data->Fund = static_cast<uint32_t>(fund);
     data->FundMethod = FUi->RBNetValue->isChecked() ? kFundNetPercent : kFundPerUnit;
-    data->FundPercent = std::round(percent * 10000.0) / 10000.0 * 0.01;
-    data->FundPerUnitRate = rate < 0 ? -rate : rate;
+    data->FundPercent = fraction;
+    data->FundPerUnitRate = rate;
     data->FundApproximate = FUi->CBApproximate->isChecked();
 }
 

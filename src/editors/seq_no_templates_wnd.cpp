@@ -18,6 +18,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/typed_number_field.h"
 #include "ui_seq_no_templates_wnd.h"
 
 TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget* parent)
@@ -44,6 +45,8 @@ TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget* parent)
     connect(FUi->ELPadding, &QSpinBox::valueChanged, this,
             [this](int position) { PaddingStepped(position); });
     connect(FUi->BOK, &QPushButton::clicked, this, [this] {
+        if (!NumberFieldsAccepted(this))
+            return;
         RunGuarded([this] { StoreTemplate(); });
         accept();
     });

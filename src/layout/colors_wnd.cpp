@@ -3,19 +3,25 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <algorithm>
 
+#include "framework/core/number_field.h"
 #include "layout/designer_records.h"
 #include "shell/message_boxes.h"
+#include "shell/typed_number_field.h"
 #include "ui_colors_wnd.h"
 
 namespace {
 
 constexpr int kDefaultFontSize = 10;
 constexpr int kLargestFontSize = 20;
+// The documents' base font size.
+constexpr TNumberField kDocumentFontSizeField{1.0, kLargestFontSize, 0, TNumberUnit::Plain,
+                                              TEmptyNumber::Refused};
 
 QColor AskColor(QWidget* parent, const QColor& current) {
     return QColorDialog::getColor(current, parent);
@@ -47,6 +53,7 @@ TColorsWnd::TColorsWnd(QWidget* parent)
       FChooseColor(AskColor),
       FUi(std::make_unique<Ui::ColorsWnd>()) {
     FUi->setupUi(this);
+    SetNumberField(FUi->EFontSize, kDocumentFontSizeField);
     setObjectName("ColorsWnd");
     setModal(true);
     FUi->CBFont->addItems(QFontDatabase::families());
@@ -99,7 +106,7 @@ void TColorsWnd::LoadFont(const TDocumentFont& font) {
         index = 0;
     }
     FUi->CBFont->setCurrentIndex(index);
-    FUi->EFontSize->setText(QString::number(font.BaseSize));
+    ShowFieldNumber(FUi->EFontSize, font.BaseSize);
     SetStyles(font.OuterHeaderText, FUi->SBOuterHeaderTextBold, FUi->SBOuterHeaderTextItalic,
               FUi->SBOuterHeaderTextUnderline);
     SetStyles(font.OuterText, FUi->SBOuterTextBold, FUi->SBOuterTextItalic,
@@ -115,12 +122,10 @@ void TColorsWnd::SaveColors(TDocumentColors& colors) const {
 }
 
 void TColorsWnd::SaveFont(TDocumentFont& font) {
-    bool read = false;
-    int size = FUi->EFontSize->text().trimmed().toInt(&read);
-    if (!read || size == 0)
-        size = kDefaultFontSize;
-    size = std::min(std::abs(size), kLargestFontSize);
-    FUi->EFontSize->setText(QString::number(size));
+    // Taken only after FontSizeAccepted: a refused size keeps the font's.
+    const int size = static_cast<int>(
+        FieldNumberOr(FUi->EFontSize, font.BaseSize > 0 ? font.BaseSize : kDefaultFontSize));
+    ShowFieldNumber(FUi->EFontSize, size);
     font.Name = FUi->CBFont->currentText().toStdString();
     font.BaseSize = size;
     font.OuterHeaderText = Styles(FUi->SBOuterHeaderTextBold, FUi->SBOuterHeaderTextItalic,
@@ -192,10 +197,7 @@ void TColorsWnd::PickColor(TColor& color) {
 
 void TColorsWnd::UpdateSamples() {
     const QString family = FUi->CBFont->currentText();
-    bool read = false;
-    int size = FUi->EFontSize->text().trimmed().toInt(&read);
-    if (!read || size <= 0)
-        size = kDefaultFontSize;
+    const int size = static_cast<int>(FieldNumberOr(FUi->EFontSize, kDefaultFontSize));
     const TState state = State();
     StyleSample(FUi->LOuterHeaderText, family, size, state.font.OuterHeaderText,
                 FColors.OuterHeaderText, nullptr);
@@ -214,16 +216,7 @@ void TColorsWnd::showEvent(QShowEvent* event) {
 }
 
 bool TColorsWnd::FontSizeAccepted() {
-    bool read = false;
-    const int size = FUi->EFontSize->text().trimmed().toInt(&read);
-    if (read && size >= 1 && size <= kLargestFontSize)
-        return true;
-    ErrorMsg(SectionText("COLORSWND", "ErrorFontSize")
-                 .arg(FUi->EFontSize->text().trimmed())
-                 .arg(kLargestFontSize));
-    FUi->EFontSize->setFocus(Qt::OtherFocusReason);
-    FUi->EFontSize->selectAll();
-    return false;
+    return TypedNumberAccepted(FUi->EFontSize);
 }
 
 void TColorsWnd::done(int result) {

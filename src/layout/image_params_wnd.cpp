@@ -17,6 +17,7 @@
 #include "shell/file_filters.h"
 #include "shell/message_boxes.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/typed_number_field.h"
 #include "ui_image_params_wnd.h"
 
 namespace {
@@ -51,6 +52,9 @@ TImageParamsWnd::TImageParamsWnd(QWidget* parent)
     FUi->CBSkipOnCopies->hide();  // no use of the dialog offers it
     FUi->EWidth->setKeyboardTracking(true);
     FUi->EHeight->setKeyboardTracking(true);
+    // A size beyond is refused where it is typed (OK), never cut to it.
+    FUi->EWidth->setRange(0, kLargestSize);
+    FUi->EHeight->setRange(0, kLargestSize);
 
     connect(FUi->BBrowse, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { Browse(); }); });
@@ -92,6 +96,8 @@ void TImageParamsWnd::done(int result) {
         QDialog::done(2);
         return;
     }
+    if (!NumberFieldsAccepted(this))
+        return;
     const bool sized = HasPicture() && FUse != iuPageBcg;
     if (sized && (FUi->EWidth->value() < 1 || FUi->EHeight->value() < 1)) {
         ErrorMsg(Text("ErrorZeroSize"));
@@ -167,10 +173,8 @@ void TImageParamsWnd::SizeEdited(bool width) {
     QSpinBox* edited = width ? FUi->EWidth : FUi->EHeight;
     QSpinBox* other = width ? FUi->EHeight : FUi->EWidth;
     const bool keep = HasPicture() && FUi->CBProportional->isChecked();
-    const int typed = edited->value();
-    const int number = std::clamp(typed, keep ? 1 : 0, kLargestSize);
-    if (number != typed)
-        edited->setValue(number);
+    // A size of 0 is refused by OK, never made 1 here.
+    const int number = edited->value();
     if (keep) {
         const int thisSide = width ? FPicture.Width() : FPicture.Height();
         const int otherSide = width ? FPicture.Height() : FPicture.Width();

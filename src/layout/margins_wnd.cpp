@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "shell/typed_number_field.h"
 #include "ui_margins_wnd.h"
 
 namespace {
@@ -68,6 +69,8 @@ void TMarginsWnd::showEvent(QShowEvent* event) {
 }
 
 void TMarginsWnd::done(int result) {
+    if (result == 1 && !NumberFieldsAccepted(this))
+        return;
     if (!MayCloseWithoutSaving(*this, result, FShownControls, FUi->BOK))
         return;
     if (result != 1)

@@ -14,12 +14,14 @@
 #include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
 #include "shell/named_controls.h"
+#include "shell/number_spin_box.h"
 #include "shell/settings/report_page_settings.h"
+#include "shell/typed_number_field.h"
 
 namespace {
 
 QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high) {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new TNumberSpinBox(parent);
     spin->setObjectName(name);
     spin->setRange(low, high);
     return spin;
@@ -73,7 +75,10 @@ TPrintReportFormatWnd::TPrintReportFormatWnd(QWidget* parent) : QDialog(parent),
     main->addLayout(buttons);
 
     connect(BDefault, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
-    connect(BOK, &QPushButton::clicked, this, [this] { done(1); });
+    connect(BOK, &QPushButton::clicked, this, [this] {
+        if (NumberFieldsAccepted(this))
+            done(1);
+    });
     connect(BCancel, &QPushButton::clicked, this, [this] { done(2); });
     RestoreDefaults();
 }

@@ -10,10 +10,12 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
+#include "framework/core/number_field.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/select_query.h"
 #include "model/currency.h"
+#include "model/number_fields.h"
 #include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -119,25 +121,16 @@ std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary() {
 
 }  // namespace
 
-int DecimalsTyped(const std::string& text) {
-    return TypedFractionDigits(text) > 2 ? 4 : 2;
-}
-
-Money TextToCurrency(const std::string& text, int& decimals) {
-    decimals = DecimalsTyped(text);
-    return RoundToMoney(RoundToDecimals(ReadTypedFloat(text), 4));
-}
-
 std::string CurrencyToText(Money value, int decimals) {
     return FormatCurrencyValue(value, decimals == 0 ? 2 : decimals, true);
 }
 
 double PercentTextToFraction(const std::string& text) {
-    return std::fabs(RoundToDecimals(ReadTypedPercent(text), 2)) * 0.01;
+    return ReadFieldNumber(text, kDiscountField).Value;
 }
 
 std::string RateToPercentText(double fraction) {
-    return TrimTrailingZeros(FormatNumber(fraction * 100, 2, true));
+    return FieldNumberText(fraction, kDiscountField);
 }
 
 void FillDocumentFormatSettings(TDocumentFormatSettings& settings) {
@@ -182,7 +175,7 @@ std::string HundredthsToText(double rate) {
     // Only the codes -1, -2 and -3 are negative; anything that is no
     // integer-sized number (a damaged value) goes the canonical way.
     if (!(rate < 0) || rate <= std::numeric_limits<int32_t>::min())
-        return FloatToCanonicalText(rate * 0.01);
+        return std::isfinite(rate) ? PlainDecimalText(rate, -2) : FloatToCanonicalText(rate);
     return IntToAnsiString(static_cast<int32_t>(rate));
 }
 

@@ -21,26 +21,17 @@
 
 // --- The user's locale ---
 
-// How many decimals a typed price keeps: 4 when more than 2 digits follow
-// its decimal separator, else 2 ("12,5" 2, "12.505" 4). Throws ETypedNumber
-// for a refused text.
-int DecimalsTyped(const std::string& text);
-
-// A typed amount: the typed number rounded half away from zero to 4 places;
-// `decimals` gets DecimalsTyped of the text. Throws ETypedNumber for a
-// refused text.
-Money TextToCurrency(const std::string& text, int& decimals);
-
 // The amount with `decimals` places (0 means 2), grouped, in the user locale.
 std::string CurrencyToText(Money value, int decimals);
 
-// A typed percentage as a fraction: the absolute typed number rounded half
-// away from zero to 2 places, times 0.01 ("-5" 0.05, "12,345" 0.1235, "5%"
-// 0.05). Throws ETypedNumber for a refused text.
+// A typed discount as the fraction it keeps (kDiscountField): "5" 0.05,
+// "12,5 %" 0.125, "" 0. Throws ETypedNumber for "-5", "12,345", "101" and
+// anything that is no number, naming the form a discount takes.
 double PercentTextToFraction(const std::string& text);
 
-// A fraction as a percentage with at most 2 decimals, trailing zeros dropped
-// (0.15 "15", 0.125 "12,5", 0.12345 "12,35").
+// A discount fraction as the percentage its fields show, with at most 2
+// decimals, trailing zeros dropped (0.15 "15", 0.125 "12,5"); a fraction of
+// more places is shown whole, never rounded (0.12345 "12,345").
 std::string RateToPercentText(double fraction);
 
 // --- Documents: the active language's conventions ---
@@ -84,8 +75,9 @@ void AppendCurrencySign(std::string& text, uint32_t currencyId, bool useSign);
 // The amount with `decimals` places (0 or less means 2), "." and no grouping.
 std::string CurrencyToStorageText(Money value, int decimals);
 
-// A tax rate in percent as a fraction's canonical text (23 "0.23"); the
-// negative codes as the integer text ("-1").
+// A tax rate in percent as the fraction's exact plain decimal text (23
+// "0.23", 0.001 "0.00001", never an exponent); the negative codes as the
+// integer text ("-1").
 std::string HundredthsToText(double rate);
 
 // --- The currency dictionary: (currency id, ISO code) in the order of the

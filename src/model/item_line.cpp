@@ -11,6 +11,7 @@
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/money_arithmetic.h"
+#include "model/number_fields.h"
 #include "model/regular_invoice.h"
 
 namespace {
@@ -18,9 +19,12 @@ namespace {
 // One sixtieth as the quantity arithmetic has always used it.
 constexpr double kMinuteOfHour = 0.016666666666666666;
 
-// A typed part of an hours text: positive, cut to a whole number.
+// The hours or minutes of an hours text: a whole number, never below 0.
+constexpr TNumberField kHoursPartField{0.0, kLargestQuantity, 0, TNumberUnit::Plain,
+                                       TEmptyNumber::Zero};
+
 double WholePart(const std::string& text) {
-    return std::trunc(std::fabs(ReadTypedFloat(text)));
+    return ReadFieldNumber(text, kHoursPartField).Value;
 }
 
 // Calls `visit` with each line not flagged deleted, in order, in one walk
@@ -61,7 +65,7 @@ bool HasOneColon(const std::string& text) {
 
 double ParseQuantityText(const std::string& text) {
     if (!HasOneColon(text))
-        return ReadTypedFloat(text);
+        return ReadFieldNumber(text, kQuantityField).Value;
     const std::size_t colon = text.find(':');
     double hours = WholePart(text.substr(0, colon));
     double minutes = WholePart(text.substr(colon + 1));

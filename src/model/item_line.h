@@ -60,11 +60,11 @@ class TProductQuantity : public TBasicDataObject {
 
 // Exactly one ':' in the text.
 bool HasOneColon(const std::string& text);
-// With one colon: hours and minutes, each read as a typed number, made
-// positive and cut to a whole number; minutes of 60 and more carry into the
-// hours ("2:75" is 3.25); the value is h + m / 60. Otherwise the typed
-// number. Throws ETypedNumber for a text the typed-number rule refuses
-// ("1:2:3", "2 szt").
+// With one colon: hours and minutes, each a whole number not below 0;
+// minutes of 60 and more carry into the hours ("2:75" is 3.25); the value
+// is h + m / 60. Otherwise a quantity of kQuantityField. Throws
+// ETypedNumber for a text either refuses ("1:2:3", "2 szt", "1,5:30",
+// "1,23456").
 double ParseQuantityText(const std::string& text);
 // decimal: FormatNumber with 4 places, trailing zeros dropped ("2.5", "3").
 // Otherwise "h:mm" with the minutes rounded to the nearest whole minute and a

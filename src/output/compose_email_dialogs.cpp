@@ -12,6 +12,8 @@
 
 #include "output/dialog_buttons.h"
 #include "platform/context/application_context.h"
+#include "shell/settings/setting_numbers.h"
+#include "shell/typed_number_field.h"
 
 namespace {
 
@@ -71,21 +73,25 @@ TComposeEmailFontSizeWnd::TComposeEmailFontSizeWnd(QWidget* parent)
     CBSize->setInsertPolicy(QComboBox::NoInsert);
     CBSize->addItems(
         {"8", "9", "10", "11", "12", "14", "16", "18", "22", "26", "32", "36", "48", "72"});
+    SetNumberField(CBSize, kEmailFontSizeField);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CBSize);
-    AddDialogButtons(this, layout, BOK, BCancel);
+    // A size the messages cannot take is refused here, never replaced.
+    AddDialogButtons(this, layout, BOK, BCancel, "OK", "BOK", false);
+    connect(BOK, &QPushButton::clicked, this, [this] {
+        if (TypedNumberAccepted(CBSize))
+            accept();
+    });
     setMinimumWidth(200);
 }
 
 int TComposeEmailFontSizeWnd::GetFontSize() const {
-    bool ok = false;
-    const int size = CBSize->currentText().trimmed().toInt(&ok);
-    return ok ? size : 0;
+    return static_cast<int>(FieldNumberOr(CBSize->lineEdit(), 0));
 }
 
 void TComposeEmailFontSizeWnd::SetFontSize(int size) {
     CBSize->setCurrentIndex(-1);
-    CBSize->setEditText(QString::number(size));
+    ShowFieldNumber(CBSize->lineEdit(), size);
 }
 
 TComposeEmailImageWnd::TComposeEmailImageWnd(QWidget* parent) : TValueWnd(parent) {

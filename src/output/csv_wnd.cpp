@@ -81,6 +81,19 @@ QString CsvText(const char* key, const Arguments&... arguments) {
                                   {QString::fromStdString(arguments)...});
 }
 
+// How many rows hold a value the file does not state (a product's price
+// basis), and the lines of the first of them.
+QString ChosenRowsText(const Dataexchange::TCsvFileImport& import) {
+    std::string lines;
+    for (const int64_t line : import.FirstChosen())
+        lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    if (import.ChosenRows() > static_cast<int64_t>(import.FirstChosen().size()))
+        lines += ", ...";
+    return QString::fromStdString(
+        GLS_LngStr("CSVWND", "ImportBasisChosen",
+                   GLS_StrArgsA(std::to_string(import.ChosenRows()), lines), 2));
+}
+
 // How many rows a later row of the file replaced, and the first of them
 // with the lines of both ("line 3 by line 40; ...").
 QString MergedRowsText(const Dataexchange::TCsvFileImport& import) {
@@ -565,6 +578,8 @@ void TCsvWnd::ContinueCommit() {
         QString message = CsvText("ImportSuccessful", std::to_string(count));
         if (FImport->MergedRows() > 0)
             message += "\n\n" + MergedRowsText(*FImport);
+        if (FImport->ChosenRows() > 0)
+            message += "\n\n" + ChosenRowsText(*FImport);
         EndImport();
         // The imported rows go to the data file at once, as every other
         // change does; a failed write is reported by SaveData and the rows

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "framework/core/clock.h"
+#include "shell/typed_number_field.h"
 #include "ui_new_sales_register_wnd.h"
 
 namespace {
@@ -55,7 +56,10 @@ TNewSalesRegisterWnd::TNewSalesRegisterWnd(QWidget* parent)
         connect(box, &QCheckBox::toggled, this, [this] { UpdateControls(); });
     for (QRadioButton* button : {RBMonth, RBQuarter})
         connect(button, &QRadioButton::toggled, this, [this] { UpdateControls(); });
-    connect(BCreate, &QPushButton::clicked, this, [this] { done(1); });
+    connect(BCreate, &QPushButton::clicked, this, [this] {
+        if (NumberFieldsAccepted(this))
+            done(1);
+    });
     connect(BCancel, &QPushButton::clicked, this, [this] { done(2); });
     UpdateControls();
 }

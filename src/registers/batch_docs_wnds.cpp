@@ -22,6 +22,7 @@
 #include "shell/message_boxes.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
+#include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -130,7 +131,7 @@ bool TPrintDocsWnd::IgnoreRemittanceForms() const {
 }
 
 void TPrintDocsWnd::BPrintClick() {
-    if (TInvoiceScript::CheckInvoicePaperSize())
+    if (NumberFieldsAccepted(this) && TInvoiceScript::CheckInvoicePaperSize())
         accept();
 }
 
@@ -244,6 +245,8 @@ void TSaveDocsWnd::UpdateStartButton() {
 }
 
 void TSaveDocsWnd::BStartClick() {
+    if (!NumberFieldsAccepted(this))
+        return;
     const QString directory = GetDirectory();
     if (directory.isEmpty())
         return;

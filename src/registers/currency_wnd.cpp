@@ -18,6 +18,7 @@
 #include "framework/objects/object_type_codes.h"
 #include "lists/dictionary_object_store.h"
 #include "model/currency.h"
+#include "model/number_fields.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/message_boxes.h"
@@ -80,6 +81,7 @@ TCurrencyWnd::TCurrencyWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     EDenominator = AddRow(rate, GBExchangeRate, 1, LDenominator, "LDenominator",
                           "Przelicznik:", "EDenominator");
     EDenominator->setReadOnly(true);
+    SetNumberField(ECurrentRate, kExchangeRateField);
     ESign->setMaximumWidth(EDenominator->sizeHint().width());
     LRateDate = new QLabel(QString::fromUtf8("Data kursu:"), GBExchangeRate);
     LRateDate->setObjectName("LRateDate");
@@ -128,8 +130,7 @@ void TCurrencyWnd::SetMode(int mode) {
     ENameEN->setText(QString::fromStdU16String(Currency->NameEn.GetValue()));
     EISO->setText(QString::fromStdU16String(Currency->IsoCode.GetValue()));
     ESign->setText(QString::fromStdU16String(Currency->Sign.GetValue()));
-    ECurrentRate->setText(
-        QString::fromStdString(FormatNumber(Currency->CurrentRate.GetValue(), 4, true)));
+    ShowFieldNumber(ECurrentRate, Currency->CurrentRate.GetValue(), true);
     EDenominator->setText(QString::number(Currency->Denominator.GetValue()));
     RateDateFrame->SetDate(Currency->RateDate.GetValue());
 
@@ -155,14 +156,14 @@ bool TCurrencyWnd::SaveObject(bool /*accepting*/) {
     if (!IsZloty()) {
         if (!TypedNumberAccepted(ECurrentRate))
             return false;
-        rate = ReadTypedRate(ECurrentRate->text());
+        rate = FieldNumber(ECurrentRate);
+        // A rate stored as 0 (never given) and left so.
         if (!(rate > 0.0)) {
             ErrorMsg(GLS_LngStrW("CURRENCYWND", "ErrorInvalidRate"));
             ECurrentRate->setFocus();
             ECurrentRate->selectAll();
             return false;
         }
-        rate = RoundToDecimals(rate, 4);
     }
     Currency->Sign = TrimmedWide(ESign->text());
     Currency->CurrentRate = rate;

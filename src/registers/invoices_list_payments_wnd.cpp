@@ -9,7 +9,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "shell/number_spin_box.h"
 #include "shell/settings/my_settings.h"
+#include "shell/typed_number_field.h"
 
 TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(QWidget* parent)
     : QDialog(parent), TBaseForm(this) {
@@ -26,7 +28,7 @@ TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(QWidget* parent)
     layout->addWidget(CBHighlightOverdue);
     auto* days = new QHBoxLayout;
     days->setContentsMargins(20, 0, 0, 0);
-    UDOverdue = new QSpinBox(this);
+    UDOverdue = new TNumberSpinBox(this);
     UDOverdue->setObjectName("UDOverdue");
     UDOverdue->setRange(0, 10000);
     // The count moves only through the arrows.
@@ -89,6 +91,8 @@ void TInvoicesListPaymentsWnd::UpdateControls() {
 }
 
 void TInvoicesListPaymentsWnd::BOKClick() {
+    if (!NumberFieldsAccepted(this))
+        return;
     Settings().ShowPaymentTerms = CBShowPaymentCol->isChecked();
     Settings().HilightOverdue = CBHighlightOverdue->isChecked();
     Settings().PaymentOverdue = UDOverdue->value();

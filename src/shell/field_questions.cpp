@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -14,20 +15,6 @@
 #include "shell/message_boxes.h"
 
 namespace {
-
-// The pages of tab controls and page stacks that hold `field`, made current
-// from the outside in, so that the field is shown.
-void ShowPagesHolding(QWidget* field) {
-    for (QWidget* page = field; page != nullptr && !page->isWindow(); page = page->parentWidget()) {
-        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
-        if (stack == nullptr)
-            continue;
-        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-            tabs->setCurrentWidget(page);
-        else
-            stack->setCurrentWidget(page);
-    }
-}
 
 // The text of the control that takes the focus for `field`, selected.
 void SelectText(QWidget* field) {
@@ -52,6 +39,23 @@ TFieldPlace::TFieldPlace(QWidget* field) : FField(field) {}
 
 TFieldPlace::TFieldPlace(QWidget* field, std::function<void()> show)
     : FField(field), FShow(std::move(show)) {}
+
+void ShowPagesHolding(QWidget* field) {
+    for (QWidget* child = field; child != nullptr && !child->isWindow();
+         child = child->parentWidget()) {
+        QWidget* parent = child->parentWidget();
+        if (parent == nullptr)
+            break;
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent->parentWidget());
+            tabs != nullptr && tabs->indexOf(child) >= 0)
+            tabs->setCurrentWidget(child);
+        else if (auto* stack = qobject_cast<QStackedWidget*>(parent))
+            stack->setCurrentWidget(child);
+        else if (auto* layout = qobject_cast<QStackedLayout*>(parent->layout());
+                 layout != nullptr && layout->indexOf(child) >= 0)
+            layout->setCurrentWidget(child);
+    }
+}
 
 void TFieldPlace::Focus() const {
     if (FField == nullptr)

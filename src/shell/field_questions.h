@@ -39,6 +39,10 @@ class TFieldPlace {
     std::function<void()> FShow;
 };
 
+// Makes current the page of every tab control and page stack that holds
+// `field`, so that it is shown and can take the focus.
+void ShowPagesHolding(QWidget* field);
+
 // Puts the cursor in `field` as TFieldPlace::Focus does.
 void FocusField(QWidget* field);
 

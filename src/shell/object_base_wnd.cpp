@@ -31,6 +31,7 @@
 #include "shell/services/email_service.h"
 #include "shell/services/pdf_availability.h"
 #include "shell/text_input_limits.h"
+#include "shell/typed_number_field.h"
 
 namespace {
 
@@ -203,7 +204,8 @@ bool TObjectBaseWnd::ValidateObject(bool) {
 }
 
 bool TObjectBaseWnd::Accept() {
-    return SaveObject(true);
+    // A number a field refuses is refused there before anything is kept.
+    return NumberFieldsAccepted(this) && SaveObject(true);
 }
 
 bool TObjectBaseWnd::Discard() {
@@ -247,7 +249,7 @@ void TObjectBaseWnd::Preview(bool saveFirst, bool reopen) {
         ShowNoOutput();
         return;
     }
-    if (!ValidateObject(false))
+    if (!NumberFieldsAccepted(this) || !ValidateObject(false))
         return;
     TMarkupLines markup;
     BuildDocument(markup);
@@ -256,6 +258,8 @@ void TObjectBaseWnd::Preview(bool saveFirst, bool reopen) {
 }
 
 bool TObjectBaseWnd::PrepareForOutput(bool saveFirst, bool reopen) {
+    if (!NumberFieldsAccepted(this))
+        return false;
     if (!saveFirst)
         return ValidateObject(false);
     if (!SaveObject(false))

@@ -18,6 +18,7 @@
 #include "framework/network/database_error.h"
 #include "model/customer.h"
 #include "model/product.h"
+#include "platform/textconv/unicode.h"
 #include "query_table.h"
 
 namespace csv_exchange_test {
@@ -153,59 +154,48 @@ TEST_F(CsvExchangeTest, CustomersAndProductsComeBackUnchangedThroughEveryCodePag
 // field for field, whatever the rate (fractions of every size, the special
 // rates) and the separators. The price basis is no column of the file: the
 // import takes it from the prices, which agree either way.
+// Every stored field of the products of the list but the id, which an
+// import renews: the price basis included.
+std::vector<std::string> StoredProductFields() {
+    std::vector<std::string> all;
+    for (const auto& row : RunQueryTable(Kind::kProductsCsv).Rows) {
+        TProduct stored;
+        stored.Id = static_cast<uint32_t>(std::stoul(row[0]));
+        Dbstorage::DBStorage()->Load(stored);
+        std::string text;
+        for (int32_t i = 0; i < stored.GetPropertyCount(); ++i) {
+            const TObjectProperty& property = *stored.GetPropertyAt(i);
+            if (property.GetFieldId() != 461)
+                text += std::to_string(property.GetFieldId()) + "=" + property.GetUTF8Text() + " ";
+        }
+        all.push_back(text);
+    }
+    return all;
+}
+
 TEST_F(CsvExchangeTest, ExportedProductsImportBackFieldForField) {
-    struct Product {
-        std::u16string name;
-        Money net;
-        double rate;
-        uint8_t decimals;
-    };
-    const std::vector<Product> products = {
-        {u"Dwadzieścia trzy", 1000000, 23, 2},
-        {u"Osiem", 19900, 8, 2},
-        {u"Pięć", 6500, 5, 2},
-        {u"Siedem", 100000, 7, 2},
-        {u"Osiem i pół", 123456, 8.5, 4},
-        {u"Pół procenta", 100000, 0.5, 2},
-        {u"Dziwna stawka", 1000000, 12.3456789, 4},
-        {u"Zero", 50000, 0, 2},
-        {u"Zwolniony", 4065000, -1, 2},
-        {u"Nie podlega", 10000, -2, 2},
-        {u"Nieokreślona", 20000, -3, 2},
-    };
-    for (const Product& p : products) {
+    // Products based on the net and on the gross price, at the usual rates,
+    // an odd one, the special ones and a rate of 0,001 %, with 2 and 4
+    // decimals: most gross-based ones have prices that agree either way.
+    const double rates[] = {23, 8, 5, 0, 7, 8.5, 0.5, 12.3456, 0.001, -1, -2, -3};
+    int count = 0;
+    for (int i = 0; i < 96; ++i) {
         TProduct product;
-        product.Name = p.name;
+        product.Name = u"Towar " + textconv::Utf8ToUtf16(std::to_string(i));
         product.StatSymbol = u"PKWiU 10.71";
         product.Unit = u"szt.";
-        product.Discount = 0.125;
-        product.NetPrice = p.net;
-        product.TaxRate = p.rate;
-        product.PriceDecimals = p.decimals;
-        product.CalcBy = kBasisNet;
+        product.Discount = i % 3 == 0 ? 0.1234 : 0.125;
+        product.TaxRate = rates[i % 12];
+        product.PriceDecimals = static_cast<uint8_t>(i % 5 == 0 ? 4 : 2);
+        const Money price = (static_cast<Money>(i) * 1237 + 99) * (i % 5 == 0 ? 1 : 100);
+        product.CalcBy = i % 2 == 0 ? kBasisGross : kBasisNet;
+        (i % 2 == 0 ? product.GrossPrice : product.NetPrice) = price;
         product.ComputeOtherPrice();
         product.CreateWithChildren(std::nullopt, 0);
+        ++count;
     }
-    // Every stored field but the id, which an import renews, and the basis.
-    const auto fields = [] {
-        std::vector<std::string> all;
-        for (const auto& row : RunQueryTable(Kind::kProductsCsv).Rows) {
-            TProduct stored;
-            stored.Id = static_cast<uint32_t>(std::stoul(row[0]));
-            Dbstorage::DBStorage()->Load(stored);
-            std::string text;
-            for (int32_t i = 0; i < stored.GetPropertyCount(); ++i) {
-                const TObjectProperty& property = *stored.GetPropertyAt(i);
-                if (property.GetFieldId() != 461 && property.GetFieldId() != 469)
-                    text +=
-                        std::to_string(property.GetFieldId()) + "=" + property.GetUTF8Text() + " ";
-            }
-            all.push_back(text);
-        }
-        return all;
-    };
-    const std::vector<std::string> before = fields();
-    ASSERT_EQ(before.size(), products.size());
+    const std::vector<std::string> before = StoredProductFields();
+    ASSERT_EQ(static_cast<int>(before.size()), count);
     for (const char separator : {',', '.'}) {
         SCOPED_TRACE(std::string("decimal separator ") + separator);
         TCsvExchangeUtility utility;
@@ -214,10 +204,46 @@ TEST_F(CsvExchangeTest, ExportedProductsImportBackFieldForField) {
         TCsvExchangeItem* item = AddTable(utility, 1);
         std::vector<std::string> lines;
         item->Export(lines);
-        ASSERT_EQ(lines.size(), products.size() + 1);
-        EXPECT_EQ(item->Import(lines), static_cast<int32_t>(products.size()));
-        EXPECT_EQ(fields(), before);
+        ASSERT_EQ(static_cast<int>(lines.size()), count + 1);
+        // A rate of 0,001 % is written as the plain fraction, never with an
+        // exponent the import would refuse.
+        const std::string small = std::string("0") + separator + "00001";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(small) != std::string::npos;
+        }));
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find('E'), std::string::npos) << line;
+        EXPECT_EQ(item->Import(lines), count);
+        EXPECT_EQ(StoredProductFields(), before);
     }
+}
+
+TEST_F(CsvExchangeTest, AStoredValueTheFileCannotCarryIsNamedAndNothingIsImported) {
+    // A rate of more places than a rate keeps (from an earlier version).
+    TProduct product;
+    product.Name = u"Dziwna stawka";
+    product.NetPrice = 1000000;
+    product.TaxRate = 12.3456789;
+    product.PriceDecimals = 2;
+    product.CalcBy = kBasisNet;
+    product.ComputeOtherPrice();
+    product.CreateWithChildren(std::nullopt, 0);
+    const std::vector<std::string> before = StoredProductFields();
+    TCsvExchangeUtility utility;
+    utility.DecimalSeparator = ',';
+    utility.FieldSeparator = ';';
+    TCsvExchangeItem* item = AddTable(utility, 1);
+    std::vector<std::string> lines;
+    item->Export(lines);
+    try {
+        item->Import(lines);
+        FAIL() << "imported";
+    } catch (const Network::EDatabaseError& error) {
+        // Line 2, the rate's column (the 7th of the list).
+        EXPECT_NE(std::string(error.what()).find("2, "), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("0,123456789"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(StoredProductFields(), before);
 }
 
 TEST_F(CsvExchangeTest, CharactersACodePageLacksBecomeQuestionMarks) {
@@ -480,23 +506,23 @@ TEST_F(CsvExchangeTest, ImportedProductsTakeRatesPricesAndBasisFromTheirCells) {
     for (uint32_t id : {462u, 466u, 467u, 468u})
         item->AddColumn(id);
     EXPECT_EQ(item->Import({
-                  "Netto;100,00;123,00;0,23",     // the gross follows from the net
-                  "Brutto;100,00;124,00;0,23",    // it does not
+                  "Netto;100,00;123,00;0,23",     // either price follows from the other
+                  "Pusta brutto;100,00;;0,23",    // an empty gross price is not given
+                  "Pusta netto;;124,00;0,23",     // nor an empty net price
                   "Cztery;12,3456;15,1851;0,23",  // four decimals
                   "Zwolniony;50,00;50,00;-1",
               }),
-              4);
+              5);
     // id, name, symbol, unit, discount, net, rate, gross, decimals; the basis
     // is read from the stored products.
     const TQueryTable list = RunQueryTable(Kind::kProducts);
-    ASSERT_EQ(list.Rows.size(), 4u);
+    ASSERT_EQ(list.Rows.size(), 5u);
     const std::vector<std::vector<std::string>> expected = {
-        {"Netto", "100", "23", "123", "2"},
-        {"Brutto", "100.81", "23", "124", "2"},
-        {"Cztery", "12.3456", "23", "15.1851", "4"},
+        {"Netto", "100", "23", "123", "2"},          {"Pusta brutto", "100", "23", "123", "2"},
+        {"Pusta netto", "100.81", "23", "124", "2"}, {"Cztery", "12.3456", "23", "15.1851", "4"},
         {"Zwolniony", "50", "-1", "50", "2"},
     };
-    const std::vector<uint32_t> bases = {kBasisNet, kBasisGross, kBasisNet, kBasisNet};
+    const std::vector<uint32_t> bases = {kBasisNet, kBasisNet, kBasisGross, kBasisNet, kBasisNet};
     for (size_t r = 0; r < expected.size(); ++r) {
         const auto& row = list.Rows[r];
         EXPECT_EQ((std::vector<std::string>{row[1], row[5], row[6], row[7], row[8]}), expected[r]);
@@ -505,6 +531,19 @@ TEST_F(CsvExchangeTest, ImportedProductsTakeRatesPricesAndBasisFromTheirCells) {
         storage->Load(stored);
         EXPECT_EQ(stored.CalcBy.GetValue(), bases[r]) << row[1];
     }
+    // Prices that do not agree at the rate are refused with their line and
+    // column, never made to agree; the table stays as it was.
+    try {
+        item->Import({"Dobra;10,00;12,30;0,23", "Brutto;100,00;124,00;0,23"});
+        FAIL() << "imported";
+    } catch (const Network::EDatabaseError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Line 2, column 3: the net price 100,00 and the gross price 124,00 do not agree "
+                  "at the VAT rate 23 %: the gross price of that net price is 123,00. Give one of "
+                  "the prices (the other is computed from it) or prices that agree. Nothing was "
+                  "imported; the table was left as it was.");
+    }
+    EXPECT_EQ(RunQueryTable(Kind::kProducts).Rows, list.Rows);
 }
 
 TEST(CsvExchangeFormats, DatePatterns) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -290,47 +292,64 @@ TEST_F(CsvImportTest, TheDecimalSeparatorCountsInNumberCellsOnly) {
     EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0)[kDiscount], "0.25");
 }
 
-// A discount is a fraction of the price; a cell outside 0 to 1 (a percentage
-// written as a number, most likely) refuses the whole text, naming the line
-// and the column, where it used to become a discount of 100 %. A cell that
-// says it is a percentage is read as one; a cell that is no plain number is
-// refused, never read as no discount.
+// A discount is a fraction of the price (or a percentage the cell says it
+// is), read by the discount's own description: a cell outside 0 to 1 (a
+// percentage written as a number, most likely), below 0 or of more places
+// than a discount keeps refuses the whole text, naming the line and the
+// column and the form a discount takes, where it used to become a
+// discount of 100 % or be rounded. A cell that is no plain number is
+// refused, never read as no discount; an empty cell is none.
 TEST_F(CsvImportTest, ADiscountIsAPlainFractionOrPercentageElseRefusedWithItsLineAndColumn) {
     const Lines options = {"csvfieldseparator=;", "csvdecimalseparator=,", "csvincludesheaders="};
     const std::string heading = "Nazwa;Adres;Rabat\r\n";
-    const std::string range =
-        " is not between 0 and 1 (a discount is a fraction, 5% written "
-        "0.05, or a percentage between 0 % and 100 %). ";
+    const std::string form =
+        " A discount is written as a fraction (5 % as 0.05) or as a percentage (5 %). ";
+    const std::string fraction =
+        " The field takes a number from 0 to 1 with at most 4 decimal places.";
+    const std::string percent =
+        " The field takes a percentage from 0 to 100 with at most 2 decimal places.";
+    const std::string above = "\" is more than the greatest value this field takes.";
+    const std::string below = "\" is less than the least value this field takes.";
     const std::string notANumber =
-        " is not a number (write a fraction such as 0.05, or a percentage such as 5 %). ";
+        " is not a number: write digits, with , as the decimal separator and a minus sign in "
+        "front when needed; no spaces, thousands separators, units or exponents.";
     struct Case {
         std::string cell;
         std::string reason;  // empty: taken
         std::string kept;
     };
     const std::vector<Case> cases = {
-        {"1,5", range, ""},
-        {"9", range, ""},
-        {"9,0", range, ""},
-        {"-0,1", range, ""},
-        {"150 %", range, ""},
-        {"abc", notANumber, ""},
-        {"NaN", notANumber, ""},
-        {"inf", notANumber, ""},
-        {"1e400", notANumber, ""},
-        {"0x1p-1", notANumber, ""},
-        {"1,2,3", notANumber, ""},
-        {"- 5", notANumber, ""},
-        {"%", notANumber, ""},
+        {"1,5", "\"1,5" + above + fraction, ""},
+        {"9", "\"9" + above + fraction, ""},
+        {"9,0", "\"9,0" + above + fraction, ""},
+        {"-0,1", "\"-0,1" + below + fraction, ""},
+        {"150 %", "\"150 %" + above + percent, ""},
+        {"-5 %", "\"-5 %" + below + percent, ""},
+        {"0,12345",
+         "\"0,12345\" has more decimal places than this field keeps: type at most 4." + fraction,
+         ""},
+        {"12,345 %",
+         "\"12,345 %\" has more decimal places than this field keeps: type at most 2." + percent,
+         ""},
+        {"abc", "abc" + notANumber, ""},
+        {"NaN", "NaN" + notANumber, ""},
+        {"inf", "inf" + notANumber, ""},
+        {"1e400", "1e400" + notANumber, ""},
+        {"0x1p-1", "0x1p-1" + notANumber, ""},
+        {"1,2,3", "1,2,3" + notANumber, ""},
+        {"- 5", "- 5" + notANumber, ""},
+        {"%", "%" + notANumber, ""},
         {"1", "", "1"},
         {"0", "", "0"},
         {"", "", "0"},
         {"0,05", "", "0.05"},
         {"0.05", "", "0.05"},
         {" 0,999 ", "", "0.999"},
+        {"0,1234", "", "0.1234"},
         {"12 %", "", "0.12"},
         {"50%", "", "0.5"},
         {"7,5 %", "", "0.075"},
+        {"12,34 %", "", "0.1234"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
@@ -338,7 +357,7 @@ TEST_F(CsvImportTest, ADiscountIsAPlainFractionOrPercentageElseRefusedWithItsLin
         const std::string data = heading + "Gamma;g;0,1\r\nDelta;d;" + c.cell + "\r\n";
         const std::string answer = Body(Import("2", "422;424;437", data, options));
         if (!c.reason.empty()) {
-            EXPECT_EQ(answer, "FAIL\r\n7\r\nLine 3, column 3: the discount " + c.cell + c.reason +
+            EXPECT_EQ(answer, "FAIL\r\n7\r\nLine 3, column 3: " + c.reason + form +
                                   "Nothing was imported; the table was left as it was.");
             EXPECT_EQ(Snapshot(), before);
         } else {
@@ -352,10 +371,12 @@ TEST_F(CsvImportTest, ADiscountIsAPlainFractionOrPercentageElseRefusedWithItsLin
     const std::string polish =
         Body(Import("2", "422;424;437", heading + "Gamma;g;2,5\r\n", options));
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-    EXPECT_EQ(polish,
-              "FAIL\r\n7\r\nWiersz 2, kolumna 3: rabat 2,5 nie mieści się w zakresie od 0 "
-              "do 1 (rabat jest ułamkiem, 5% zapisuje się jako 0,05, albo procentem od 0 % "
-              "do 100 %). Niczego nie zaimportowano; tabela pozostała bez zmian.");
+    EXPECT_TRUE(polish.starts_with("FAIL\r\n7\r\nWiersz 2, kolumna 3: ")) << polish;
+    EXPECT_TRUE(
+        polish.ends_with(" Rabat zapisuje się jako ułamek (5 % jako 0,05) albo jako "
+                         "procent (5 %). Niczego nie zaimportowano; tabela pozostała bez "
+                         "zmian."))
+        << polish;
 }
 
 // Every number column takes a plain decimal number only: what a
@@ -383,8 +404,15 @@ TEST_F(CsvImportTest, NumberCellsThatAreNoPlainNumberAreRefusedWithTheirLineAndC
         {"3", "462;466", "Mleko;0x1p-1", 2, "0x1p-1", notANumber},
         {"3", "462;466", "Mleko;1 000,00", 2, "1 000,00", notANumber},
         {"3", "462;466", "Mleko;12 zł", 2, "12 zł", notANumber},
-        {"3", "462;466", "Mleko;99999999999999999999", 2, "99999999999999999999",
-         " is outside what this column holds. "},
+        {"3", "462;466", "Mleko;99999999999999999999", 2, "\"99999999999999999999\"",
+         " is more than the greatest value this field takes. The field takes a number from 0 to "
+         "99999999999.9999 with at most 4 decimal places. "},
+        {"3", "462;466", "Mleko;-1,5", 2, "\"-1,5\"",
+         " is less than the least value this field takes. The field takes a number from 0 to "
+         "99999999999.9999 with at most 4 decimal places. "},
+        {"3", "462;466", "Mleko;1,23456", 2, "\"1,23456\"",
+         " has more decimal places than this field keeps: type at most 4. The field takes a "
+         "number from 0 to 99999999999.9999 with at most 4 decimal places. "},
         {"2", "422;436", "Gamma;1,5", 2, "1,5", " is not a whole number. "},
         {"2", "422;436", "Gamma;-1", 2, "-1", " is outside what this column holds. "},
         {"2", "422;436", "Gamma;99999999999", 2, "99999999999",
@@ -400,7 +428,7 @@ TEST_F(CsvImportTest, NumberCellsThatAreNoPlainNumberAreRefusedWithTheirLineAndC
     }
     // What stays taken.
     ASSERT_EQ(
-        Body(Import("3", "462;466;468", "Mleko;-1,5;0,23\r\nSer;;\r\nJaja; 12 ;0\r\n", options)),
+        Body(Import("3", "462;466;468", "Mleko;1,5;0,23\r\nSer;;0\r\nJaja; 12 ;0\r\n", options)),
         "3");
     ASSERT_EQ(Body(Import("2", "422;436", "Gamma;2\r\nDelta;\r\n", options)), "2");
 }
@@ -408,18 +436,25 @@ TEST_F(CsvImportTest, NumberCellsThatAreNoPlainNumberAreRefusedWithTheirLineAndC
 // A VAT rate cell is read as a discount cell is: the fraction the export
 // writes ("0.23") or a percentage ("23 %"), plus the codes of the special
 // rates. A plain 23 used to become 2300 % (and the net price recomputed from
-// it), a -5 silently 0 %; a cell giving a rate below 0 % or above 100 % now
-// refuses the whole text with its line and column, and nothing is stored.
+// it), a -5 silently 0 %, an empty cell 0 %; a cell giving a rate below 0 %
+// or above 100 %, of more places than a rate keeps, or none, refuses the
+// whole text with its line and column and the form a rate takes, and
+// nothing is stored.
 TEST_F(CsvImportTest, ARateCellIsAFractionAPercentageOrACodeElseRefusedWithItsLineAndColumn) {
     const Lines options = {"csvfieldseparator=;", "csvdecimalseparator=,", "csvincludesheaders="};
-    const std::string heading = "Nazwa;Netto;Brutto;VAT\r\n";
-    const std::string range =
-        " is not between 0 % and 100 % (a VAT rate is a fraction, 23% written 0.23, or a "
-        "percentage such as 23 %; the special rates are written -1 exempt, -2 not applicable, "
-        "-3 undefined). ";
+    const std::string heading = "Nazwa;Brutto;VAT\r\n";
+    const std::string form =
+        " A VAT rate is written as a fraction (23 % as 0.23) or as a percentage (23 %); the "
+        "special rates as -1 exempt, -2 not applicable, -3 undefined. ";
+    const std::string fraction =
+        " The field takes a number from 0 to 1 with at most 6 decimal places.";
+    const std::string percent =
+        " The field takes a percentage from 0 to 100 with at most 4 decimal places.";
+    const std::string above = "\" is more than the greatest value this field takes.";
+    const std::string below = "\" is less than the least value this field takes.";
     const std::string notANumber =
-        " is not a number (write a fraction such as 0.23, or a percentage such as 23 %; the "
-        "special rates are written -1 exempt, -2 not applicable, -3 undefined). ";
+        " is not a number: write digits, with , as the decimal separator and a minus sign in "
+        "front when needed; no spaces, thousands separators, units or exponents.";
     const auto products = [] { return RunQueryTable(Kind::kProductsCsv); };
     struct Case {
         std::string cell;
@@ -432,48 +467,55 @@ TEST_F(CsvImportTest, ARateCellIsAFractionAPercentageOrACodeElseRefusedWithItsLi
         {" 0,08 ", "", 8},
         {"0,07", "", 7},
         {"0,085", "", 8.5},
-        {"0,123456789", "", 12.3456789},
+        {"0,123456", "", 12.3456},
+        {"0,00001", "", 0.001},
         {"23 %", "", 23},
         {"23%", "", 23},
         {"8,5 %", "", 8.5},
         {"0", "", 0},
         {"0 %", "", 0},
         {"-0", "", 0},
-        {"", "", 0},
         {"1", "", 100},
         {"100 %", "", 100},
         {"-1", "", -1},
         {"-2", "", -2},
         {"-3", "", -3},
         {"-1,0", "", -1},
-        {"23", range, 0},
-        {"8", range, 0},
-        {"1,01", range, 0},
-        {"-5", range, 0},
-        {"-0,05", range, 0},
-        {"-4", range, 0},
-        {"-1,5", range, 0},
-        {"-1 %", range, 0},
-        {"100,5 %", range, 0},
-        {"2300 %", range, 0},
-        {"abc", notANumber, 0},
-        {"zw", notANumber, 0},
-        {"%", notANumber, 0},
-        {"23 % %", notANumber, 0},
-        {"0,23 zł", notANumber, 0},
-        {"1e400", notANumber, 0},
-        {"0x10", notANumber, 0},
-        {"NaN", notANumber, 0},
-        {"- 5", notANumber, 0},
+        {"", "This field is empty." + fraction, 0},
+        {"0,123456789",
+         "\"0,123456789\" has more decimal places than this field keeps: type at most 6." +
+             fraction,
+         0},
+        {"12,34567 %",
+         "\"12,34567 %\" has more decimal places than this field keeps: type at most 4." + percent,
+         0},
+        {"23", "\"23" + above + fraction, 0},
+        {"8", "\"8" + above + fraction, 0},
+        {"1,01", "\"1,01" + above + fraction, 0},
+        {"-5", "\"-5" + below + fraction, 0},
+        {"-0,05", "\"-0,05" + below + fraction, 0},
+        {"-4", "\"-4" + below + fraction, 0},
+        {"-1,5", "\"-1,5" + below + fraction, 0},
+        {"-1 %", "\"-1 %" + below + percent, 0},
+        {"100,5 %", "\"100,5 %" + above + percent, 0},
+        {"2300 %", "\"2300 %" + above + percent, 0},
+        {"abc", "abc" + notANumber, 0},
+        {"zw", "zw" + notANumber, 0},
+        {"%", "%" + notANumber, 0},
+        {"23 % %", "23 % %" + notANumber, 0},
+        {"0,23 zł", "0,23 zł" + notANumber, 0},
+        {"1e400", "1e400" + notANumber, 0},
+        {"0x10", "0x10" + notANumber, 0},
+        {"NaN", "NaN" + notANumber, 0},
+        {"- 5", "- 5" + notANumber, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("cell [" + c.cell + "]");
         const TQueryTable before = products();
-        const std::string data =
-            heading + "Mleko;2,00;2,46;0,23\r\nBułka;1,99;2,45;" + c.cell + "\r\n";
-        const std::string answer = Body(Import("3", "462;466;467;468", data, options));
+        const std::string data = heading + "Mleko;2,46;0,23\r\nBułka;2,45;" + c.cell + "\r\n";
+        const std::string answer = Body(Import("3", "462;467;468", data, options));
         if (!c.reason.empty()) {
-            EXPECT_EQ(answer, "FAIL\r\n7\r\nLine 3, column 4: the VAT rate " + c.cell + c.reason +
+            EXPECT_EQ(answer, "FAIL\r\n7\r\nLine 3, column 3: " + c.reason + form +
                                   "Nothing was imported; the table was left as it was.");
             EXPECT_EQ(products(), before);
             continue;
@@ -488,25 +530,32 @@ TEST_F(CsvImportTest, ARateCellIsAFractionAPercentageOrACodeElseRefusedWithItsLi
         EXPECT_EQ(stored.TaxRate.GetValue(), c.rate);
     }
     // The prices of the line the fault was seen on: kept as written at 23 %,
-    // and from the gross at 8 %, never from a rate of 2300 % or 800 %.
-    const auto prices = [&](const std::string& cell) {
-        EXPECT_EQ(Body(Import("3", "462;466;467;468", heading + "Bułka;1,99;2,45;" + cell + "\r\n",
-                              options)),
-                  "1");
-        const std::vector<std::string> row = products().Rows.at(0);
-        return row[5] + " / " + row[7] + " @ " + row[6];
+    // where they agree; at 8 % they do not, and are refused rather than the
+    // net price recomputed from the gross one; the gross price alone gives
+    // the net one at 8 %. Never a rate of 2300 % or 800 %.
+    const auto prices = [&](const std::string& columns, const std::string& row) {
+        const std::string answer = Body(Import("3", columns, heading + row + "\r\n", options));
+        if (answer != "1")
+            return answer;
+        const std::vector<std::string> stored = products().Rows.at(0);
+        return stored[5] + " / " + stored[7] + " @ " + stored[6];
     };
-    EXPECT_EQ(prices("0,23"), "1.99 / 2.45 @ 0.23");
-    EXPECT_EQ(prices("8 %"), "2.27 / 2.45 @ 0.08");
+    EXPECT_EQ(prices("462;466;467;468", "Bułka;1,99;2,45;0,23"), "1.99 / 2.45 @ 0.23");
+    EXPECT_TRUE(prices("462;466;467;468", "Bułka;1,99;2,45;8 %")
+                    .starts_with("FAIL\r\n7\r\nLine 2, column 3: the net price 1,99 and the "
+                                 "gross price 2,45 do not agree at the VAT rate 8 %"));
+    EXPECT_EQ(prices("462;467;468", "Bułka;2,45;8 %"), "2.27 / 2.45 @ 0.08");
     // In Polish the refusal names the cell alike.
     translation::GUILanguages().FindByCode(translation::kLangPolish)->Load();
     const std::string polish = Body(Import("3", "462;468", "Nazwa;VAT\r\nBułka;23\r\n", options));
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-    EXPECT_EQ(polish,
-              "FAIL\r\n7\r\nWiersz 2, kolumna 2: stawka VAT 23 nie mieści się w zakresie od 0 % "
-              "do 100 % (stawka jest ułamkiem, 23% zapisuje się jako 0,23, albo procentem, np. "
-              "23 %; stawki szczególne zapisuje się jako -1 zwolniona, -2 nie podlega, -3 "
-              "nieokreślona). Niczego nie zaimportowano; tabela pozostała bez zmian.");
+    EXPECT_TRUE(polish.starts_with("FAIL\r\n7\r\nWiersz 2, kolumna 2: ")) << polish;
+    EXPECT_TRUE(
+        polish.ends_with(" Stawkę VAT zapisuje się jako ułamek (23 % jako 0,23) albo jako "
+                         "procent (23 %); stawki szczególne jako -1 zwolniona, -2 nie "
+                         "podlega, -3 nieokreślona. Niczego nie zaimportowano; tabela "
+                         "pozostała bez zmian."))
+        << polish;
 }
 
 // A product's discount is a fraction too: a 15 meant as 15 % used to be
@@ -514,8 +563,9 @@ TEST_F(CsvImportTest, ARateCellIsAFractionAPercentageOrACodeElseRefusedWithItsLi
 TEST_F(CsvImportTest, AProductDiscountCellIsReadAsACustomerDiscountCellIs) {
     const Lines options = {"csvfieldseparator=;", "csvdecimalseparator=,"};
     EXPECT_EQ(Body(Import("3", "462;465", "Bułka;15\r\n", options)),
-              "FAIL\r\n7\r\nLine 1, column 2: the discount 15 is not between 0 and 1 (a discount "
-              "is a fraction, 5% written 0.05, or a percentage between 0 % and 100 %). Nothing "
+              "FAIL\r\n7\r\nLine 1, column 2: \"15\" is more than the greatest value this field "
+              "takes. The field takes a number from 0 to 1 with at most 4 decimal places. A "
+              "discount is written as a fraction (5 % as 0.05) or as a percentage (5 %). Nothing "
               "was imported; the table was left as it was.");
     ASSERT_EQ(Body(Import("3", "462;465", "Bułka;15 %\r\nMleko;0,05\r\n", options)), "2");
     const TQueryTable list = RunQueryTable(Kind::kProductsCsv);
@@ -570,6 +620,143 @@ TEST_F(CsvImportTest, TheLaterOfTwoRowsForOneCustomerWins) {
     EXPECT_EQ(Column(list, kName), (std::vector<std::string>{"Zeta", "GAMMA", "Delta bis",
                                                              "Epsilon bis", "Eta", "Eta"}));
     EXPECT_EQ(storage->Count(ObjectType::kCustomersDirItem), 6);
+}
+
+// Every number column of the customers and the products, with either
+// decimal separator, takes the table every number field takes: a cell is
+// stored exactly as written (read back from the stored object) or refuses
+// the whole text, naming its line and column, and nothing is stored. A
+// discount or a rate is a fraction (0.5 for 50 %) or a percentage ("7 %"),
+// a rate also one of the codes; an empty price is not given, an empty
+// discount none, an empty rate refused.
+TEST_F(CsvImportTest, EveryNumberColumnKeepsACellExactlyOrRefusesItWithItsLineAndColumn) {
+    struct TExpected {
+        std::string cell;  // with ',' as the decimal separator
+        bool taken;
+        double value;  // the stored discount, rate or price in złoty
+    };
+    const std::vector<TExpected> discounts = {
+        {"-7", false, 0},
+        {"1e3", false, 0},
+        {"1,23456", false, 0},
+        {"12,345", false, 0},
+        {"abc", false, 0},
+        {"", true, 0},
+        {"1 000 000 000 000", false, 0},
+        {"7", false, 0},
+        {"0,5", true, 0.5},
+        {"1", true, 1},
+        {"0", true, 0},
+        {"7 %", true, 0.07},
+        {"12,345 %", false, 0},
+        {"100 %", true, 1},
+        {"-7 %", false, 0},
+    };
+    const std::vector<TExpected> prices = {
+        {"-7", false, 0},
+        {"1e3", false, 0},
+        {"1,23456", false, 0},
+        {"12,345", true, 12.345},
+        {"abc", false, 0},
+        {"", true, 0},
+        {"1 000 000 000 000", false, 0},
+        {"7", true, 7},
+        {"0,5", true, 0.5},
+        {"99999999999,9999", true, 99999999999.9999},
+        {"0", true, 0},
+        {"100000000000", false, 0},
+    };
+    const std::vector<TExpected> rates = {
+        {"-7", false, 0},
+        {"1e3", false, 0},
+        {"1,23456", false, 0},
+        {"12,345", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"1 000 000 000 000", false, 0},
+        {"7", false, 0},
+        {"0,5", true, 50},
+        {"1", true, 100},
+        {"0", true, 0},
+        {"0,00001", true, 0.001},
+        {"0,0000001", false, 0},
+        {"12,345 %", true, 12.345},
+        {"-1", true, -1},
+        {"-2", true, -2},
+        {"-3", true, -3},
+    };
+    struct TColumn {
+        const char* type;
+        uint32_t id;
+        const std::vector<TExpected>* cells;
+    };
+    const TColumn columns[] = {
+        {"2", 437, &discounts}, {"3", 465, &discounts}, {"3", 466, &prices},
+        {"3", 467, &prices},    {"3", 468, &rates},
+    };
+    const auto stored = [this](const TColumn& column) -> std::optional<double> {
+        const bool customers = std::string(column.type) == "2";
+        const TQueryTable list = RunQueryTable(customers ? Kind::kCustomersCsv : Kind::kProducts);
+        for (const auto& row : list.Rows) {
+            if (row[1] != "Badany")
+                continue;
+            const auto id = static_cast<uint32_t>(std::stoul(row[0]));
+            if (customers) {
+                TCustomer customer;
+                customer.Id = id;
+                storage->Load(customer);
+                return customer.Discount.GetValue();
+            }
+            TProduct product;
+            product.Id = id;
+            storage->Load(product);
+            switch (column.id) {
+                case 465:
+                    return product.Discount.GetValue();
+                case 466:
+                    return static_cast<double>(product.NetPrice.GetValue()) / 10000.0;
+                case 467:
+                    return static_cast<double>(product.GrossPrice.GetValue()) / 10000.0;
+                default:
+                    return product.TaxRate.GetValue();
+            }
+        }
+        return std::nullopt;
+    };
+    for (const TColumn& column : columns) {
+        const std::string name = std::string(column.type) == "2" ? "422" : "462";
+        for (const char separator : {',', '.'}) {
+            const Lines options = {"csvfieldseparator=;",
+                                   std::string("csvdecimalseparator=") + separator};
+            for (const TExpected& c : *column.cells) {
+                std::string cell = c.cell;
+                std::replace(cell.begin(), cell.end(), ',', separator);
+                SCOPED_TRACE(std::to_string(column.id) + " [" + cell + "]");
+                const TQueryTable before = RunQueryTable(Kind::kCustomersCsv);
+                const TQueryTable productsBefore = RunQueryTable(Kind::kProducts);
+                // The row before takes its cell as it stands (a rate must
+                // be given).
+                const std::string first =
+                    column.id == 468 ? std::string("0") + separator + "23" : "";
+                const std::string answer =
+                    Body(Import(column.type, name + ";" + std::to_string(column.id),
+                                "Stały;" + first + "\r\nBadany;" + cell + "\r\n", options));
+                if (!c.taken) {
+                    EXPECT_TRUE(answer.starts_with("FAIL\r\n7\r\nLine 2, column 2: ")) << answer;
+                    EXPECT_TRUE(
+                        answer.ends_with(" Nothing was imported; the table was left as it was."))
+                        << answer;
+                    EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows, before.Rows);
+                    EXPECT_EQ(RunQueryTable(Kind::kProducts).Rows, productsBefore.Rows);
+                    continue;
+                }
+                ASSERT_EQ(answer, "2");
+                const std::optional<double> value = stored(column);
+                ASSERT_TRUE(value.has_value());
+                EXPECT_EQ(*value, c.value);
+            }
+        }
+    }
 }
 
 TEST_F(CsvImportTest, RequiredColumnsByStore) {

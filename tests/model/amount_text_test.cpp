@@ -50,35 +50,13 @@ class AmountTextTest : public ::testing::Test {
     TInProcessServer server;
 };
 
-TEST_F(AmountTextTest, TypedAmountsKeepTheirDecimals) {
-    const struct {
-        const char* text;
-        Money value;
-        int decimals;
-    } cases[] = {
-        {"12,3456", 123456, 4}, {"12,5", 125000, 2},        {"12,50", 125000, 2},
-        {"12,505", 125050, 4},  {"1 234,5", 12345000, 2},   {"-7", -70000, 2},
-        {"0,00005", 1, 4},  // half away from zero, not to even
-        {"-0,00005", -1, 4},    {"2,000049", 20000, 4},     {"", 0, 2},
-        {"249.99", 2499900, 2}, {"1.234,505", 12345050, 4}, {"12.3456", 123456, 4},
-    };
-    for (const auto& c : cases) {
-        int decimals = -1;
-        EXPECT_EQ(TextToCurrency(c.text, decimals), c.value) << c.text;
-        EXPECT_EQ(decimals, c.decimals) << c.text;
-        EXPECT_EQ(DecimalsTyped(c.text), c.decimals) << c.text;
-    }
-    // What the rule refuses throws, and the decimals are left alone.
-    for (const char* text : {"1 234,5 zł", "abc", "1,2,345", "1.234,5.6", "12 34"}) {
-        int decimals = -1;
-        EXPECT_THROW(TextToCurrency(text, decimals), ETypedNumber) << text;
-        EXPECT_THROW(DecimalsTyped(text), ETypedNumber) << text;
-    }
-}
-
 TEST_F(AmountTextTest, PercentagesBothWays) {
-    EXPECT_DOUBLE_EQ(PercentTextToFraction("-5"), 0.05);
-    EXPECT_DOUBLE_EQ(PercentTextToFraction("12,345"), 0.1235);
+    // A discount is kept as typed or refused: never made positive, rounded
+    // or cut to 100 %.
+    for (const char* text : {"-5", "12,345", "100,01", "1e3", "abc"})
+        EXPECT_THROW(PercentTextToFraction(text), ETypedNumber) << text;
+    EXPECT_EQ(PercentTextToFraction("12,34"), 0.1234);
+    EXPECT_EQ(PercentTextToFraction("7"), 0.07);
     EXPECT_DOUBLE_EQ(PercentTextToFraction("15 %"), 0.15);
     EXPECT_EQ(PercentTextToFraction(""), 0.0);
     EXPECT_DOUBLE_EQ(PercentTextToFraction("2.5%"), 0.025);
@@ -87,8 +65,8 @@ TEST_F(AmountTextTest, PercentagesBothWays) {
     const struct {
         double fraction;
         const char* text;
-    } cases[] = {{0.15, "15"}, {0.125, "12,5"}, {0.12345, "12,35"}, {0.0, "0"},
-                 {1.0, "100"}, {12.5, "1 250"}, {-0.05, "-5"}};
+    } cases[] = {{0.15, "15"}, {0.125, "12,5"}, {0.12345, "12,345"}, {0.0, "0"},
+                 {0.07, "7"},  {1.0, "100"},    {12.5, "1 250"},     {-0.05, "-5"}};
     for (const auto& c : cases)
         EXPECT_EQ(RateToPercentText(c.fraction), c.text) << c.fraction;
     EXPECT_EQ(CurrencyToText(12345000, 0), "1 234,50");

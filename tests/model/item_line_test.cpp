@@ -500,7 +500,6 @@ TEST(QuantityText, ParsesHoursAndMinutesOrADecimalNumber) {
         {"1:30", 1.5, false},
         {"2:75", 3.25, false},  // minutes above 59 carry into the hours
         {"1:5", 1 + 5 * 0.016666666666666666, false},
-        {"-1:30", 1.5, false},  // both parts made positive
         {"0:150", 2.5, false},
         {"1,5", 1.5, true},  // either decimal mark
         {"1.5", 1.5, true},
@@ -515,9 +514,11 @@ TEST(QuantityText, ParsesHoursAndMinutesOrADecimalNumber) {
         EXPECT_EQ(quantity.Decimal.GetValue() != 0, c.Decimal);
     }
     // A huge minute count carries at once.
-    EXPECT_EQ(ParseQuantityText("0:600000000000"), 1e10);
+    EXPECT_EQ(ParseQuantityText("0:600000000"), 1e7);
     // What does not read is refused, and the quantity stays as it was.
-    for (const char* text : {"1:2:3", "2 szt", "1:3o", "1,5,5"}) {
+    // Nor is a sign dropped or a part cut to a whole number.
+    for (const char* text : {"1:2:3", "2 szt", "1:3o", "1,5,5", "-1:30", "1,5:30", "1,23456", "1e3",
+                             "1 000 000 000 000"}) {
         SCOPED_TRACE(text);
         TProductQuantity quantity;
         quantity.Quantity = 4.0;

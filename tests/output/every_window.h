@@ -28,11 +28,13 @@
 #include "shell/object_base_wnd.h"
 #include "shell/remarks_wnd.h"
 #include "shell/services/document_editors.h"
+#include "shell/settings/my_settings.h"
 #include "shell/startup/conversion_prompts.h"
 #include "shell/window_registry.h"
 
 // Closes every modal window but `keep` that comes up while it lives (a hint
-// page or a box a window shows when it opens).
+// page or a box a window shows when it opens, a refusal), noting the texts
+// of the message boxes among them.
 class TOtherModalsCloser {
   public:
     explicit TOtherModalsCloser(QWidget* keep) : FKeep(keep) {
@@ -42,6 +44,7 @@ class TOtherModalsCloser {
             if (modal == nullptr || modal == FKeep || !modal->isVisible())
                 return;
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                Boxes.push_back(box->text().toStdString());
                 if (QAbstractButton* button = box->escapeButton())
                     button->click();
                 else
@@ -54,11 +57,25 @@ class TOtherModalsCloser {
         });
         FTimer.start();
     }
+    // The message boxes' texts, in the order they came.
+    std::vector<std::string> Boxes;
 
   private:
     QWidget* FKeep;
     QTimer FTimer;
 };
+
+// Switches off the hint pages windows show as they open, so that a walk
+// meets the window itself.
+inline void SwitchOffOpeningHints(TMySettings& settings) {
+    for (bool* hint :
+         {&settings.DLHint, &settings.FocusTransmissionHint, &settings.NIPChangesHint,
+          &settings.ContextMenusHint, &settings.GridNavigationHint, &settings.SerialNoTemplatesHint,
+          &settings.AutonumberingHint, &settings.SpecimenHint, &settings.LayoutHint,
+          &settings.InternationalHint, &settings.BackupHint, &settings.AutosaveHint,
+          &settings.DocTranslHint, &settings.GUIHint, &settings.PDFHint, &settings.PaymentsHint})
+        *hint = false;
+}
 
 // Makes one window of the program.
 using TWindowMaker = std::pair<std::string, std::function<std::unique_ptr<QWidget>()>>;

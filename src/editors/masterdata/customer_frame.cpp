@@ -14,6 +14,7 @@
 #include "lists/select_result_frame.h"
 #include "model/amount_text.h"
 #include "model/customer.h"
+#include "model/number_fields.h"
 #include "model/party_items.h"
 #include "model/tax_identifiers.h"
 #include "platform/translation/lookup.h"
@@ -58,7 +59,7 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     EAccount = FUi->EAccount;
     EDiscount = FUi->EDiscount;
     // A discount is kept with two decimals.
-    SetTypedPlaces(EDiscount, 2);
+    SetNumberField(EDiscount, kDiscountField);
     EIDNo = FUi->EIDNo;
     EIDIssuer = FUi->EIDIssuer;
     IDDateFrame = FUi->IDDateFrame;
@@ -179,7 +180,9 @@ void TCustomerFrame::LoadFromCustomer() {
     ENIP->setText(FromWide(Customer->VatId.GetValue()));
     EPESEL->setText(FromWide(Customer->Pesel.GetValue()));
     EAccount->setText(FromWide(Customer->BankAccount.GetValue()));
-    EDiscount->setText(QString::fromStdString(RateToPercentText(Customer->Discount.GetValue())));
+    // A stored discount of more places than the field takes (imported) is
+    // shown whole and kept while the field is left alone.
+    ShowFieldNumber(EDiscount, Customer->Discount.GetValue());
     EIDNo->setText(FromWide(Customer->IdNumber.GetValue()));
     EIDIssuer->setText(FromWide(Customer->IdIssuer.GetValue()));
     IDDateFrame->SetDate(Customer->IdDate.GetValue());
@@ -194,7 +197,7 @@ void TCustomerFrame::StoreToCustomer() {
     Customer->Address = TrimmedWide(MAddress->toPlainText());
     Customer->VatId = TrimmedWide(ENIP->text());
     if (PartyMode == 1)
-        Customer->Discount = PercentTextToFraction(EDiscount->text().trimmed().toStdString());
+        Customer->Discount = FieldNumber(EDiscount);
     if (PartyMode == 1 || PartyMode == 2)
         Customer->BankAccount = TrimmedWide(EAccount->text());
     if (PersonDataApply()) {
@@ -212,7 +215,7 @@ bool TCustomerFrame::Validate() {
             EName);
         return false;
     }
-    if (PartyMode == 1 && !TypedNumberAccepted(EDiscount, true))
+    if (PartyMode == 1 && !TypedNumberAccepted(EDiscount))
         return false;
     const std::string vatId = ENIP->text().trimmed().toStdString();
     if (!vatId.empty() && !IsValidVatId(vatId) && !AskAboutIdentifier("SuspectedNIPPrompt", ENIP))

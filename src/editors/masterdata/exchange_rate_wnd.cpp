@@ -19,6 +19,7 @@
 #include "framework/core/wait_cursor.h"
 #include "lists/grid/guarded.h"
 #include "model/currency.h"
+#include "model/number_fields.h"
 #include "platform/rates/rate_table.h"
 #include "platform/translation/lookup.h"
 #include "shell/calendar_wnd.h"
@@ -39,15 +40,7 @@ QFrame* Bevel(QWidget* parent, const char* name) {
     return bevel;
 }
 
-QString FormatRate(double rate) {
-    return QString::fromStdString(FormatNumber(rate, 4, true));
-}
-
 }  // namespace
-
-double ReadTypedRate(const QString& text) {
-    return ReadTypedFloat(text.toStdString());
-}
 
 TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("ExchangeRateWnd");
@@ -56,6 +49,7 @@ TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm
     ERate = new QLineEdit(this);
     ERate->setObjectName("ERate");
     ERate->setAlignment(Qt::AlignRight);
+    SetNumberField(ERate, kExchangeRateField);
     LRate = new QLabel("PLN : 1", this);
     LRate->setObjectName("LRate");
     LRate->setBuddy(ERate);
@@ -145,7 +139,7 @@ int TExchangeRateWnd::exec() {
 void TExchangeRateWnd::showEvent(QShowEvent* event) {
     Guarded([this] {
         FCurrency = CurrencyById(FCurrencyId);
-        ERate->setText(FormatRate(FRate));
+        ShowFieldNumber(ERate, FRate, true);
         DateFrame->SetDate(FRateDate);
         // Named only for a rate this showing downloaded.
         LTable->clear();
@@ -199,7 +193,7 @@ void TExchangeRateWnd::BDownloadClick() {
             const int position = rates::FindCurrencyByCode(held, code);
             if (position < 0)
                 continue;
-            ERate->setText(FormatRate(held.positions[static_cast<size_t>(position)].rate));
+            ShowFieldNumber(ERate, held.positions[static_cast<size_t>(position)].rate, true);
             // The rate is stated with its table's day, which may be before
             // the day asked for, and the table is named.
             const QDate published =
@@ -230,7 +224,7 @@ void TExchangeRateWnd::BDownloadClick() {
 void TExchangeRateWnd::BOKClick() {
     if (!TypedNumberAccepted(ERate))
         return;
-    const double rate = ReadTypedRate(ERate->text());
+    const double rate = FieldNumber(ERate);
     if (!(rate > 0.0)) {
         ErrorMsg(GLS_LngStrW(TExchangeRateWnd::kTextSection, "ErrorInvalidRate"));
         ERate->setFocus();

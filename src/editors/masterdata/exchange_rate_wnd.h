@@ -22,10 +22,6 @@ class QPushButton;
 class TCurrency;
 class TTDateFrame;
 
-// A typed rate read by the typed-number rule (display_numbers.h); throws
-// ETypedNumber for a text it refuses.
-double ReadTypedRate(const QString& text);
-
 class TExchangeRateWnd : public QDialog, public TBaseForm {
     Q_OBJECT
 

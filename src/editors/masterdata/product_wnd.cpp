@@ -13,6 +13,7 @@
 #include "framework/objects/object_type_codes.h"
 #include "lists/dictionary_object_store.h"
 #include "model/amount_text.h"
+#include "model/number_fields.h"
 #include "model/product.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -61,8 +62,8 @@ TProductWnd::TProductWnd(QWidget* parent)
     EGrossPrice = FUi->EGrossPrice;
     CBUnitType = FUi->CBUnitType;
     EDiscount = FUi->EDiscount;
-    // What the fields keep: a discount two decimals, a price four.
-    SetTypedPlaces(EDiscount, 2);
+    SetNumberField(EDiscount, kDiscountField);
+    SetTaxRateField(CBTaxRate);
     BSave = FUi->BSave;
     BCancel = FUi->BCancel;
     LRemark = FUi->LRemark;
@@ -71,7 +72,7 @@ TProductWnd::TProductWnd(QWidget* parent)
     CBUnitType->setCompleter(nullptr);
 
     for (QLineEdit* price : {ENetPrice, EGrossPrice}) {
-        SetTypedPlaces(price, 4);
+        SetNumberField(price, kProductPriceField);
         price->installEventFilter(this);
         connect(price, &QLineEdit::editingFinished, this, [this, price] {
             if (price->isModified())
@@ -107,21 +108,22 @@ void TProductWnd::SetMode(int mode) {
     EName->setText(FromWide(Product->Name.GetValue()));
     ESymbol->setText(FromWide(Product->StatSymbol.GetValue()));
     CBTaxRate->setCurrentIndex(-1);
-    CBTaxRate->setEditText(
-        QString::fromStdString(TaxRateToText(Product->TaxRate.GetValue(), true, false)));
+    ShowFieldNumber(CBTaxRate->lineEdit(), Product->TaxRate.GetValue());
     ShowPrices();
     CBUnitType->setCurrentIndex(-1);
     CBUnitType->setEditText(FromWide(Product->Unit.GetValue()));
-    EDiscount->setText(QString::fromStdString(RateToPercentText(Product->Discount.GetValue())));
+    // A stored discount of more places than the field takes (imported) is
+    // shown whole and kept as it is while the field is left alone.
+    ShowFieldNumber(EDiscount, Product->Discount.GetValue());
     UpdatePriceColours();
 }
 
 void TProductWnd::ShowPrices() {
     const int decimals = Product->PriceDecimals.GetValue();
-    ENetPrice->setText(
-        QString::fromStdString(CurrencyToText(Product->NetPrice.GetValue(), decimals)));
-    EGrossPrice->setText(
-        QString::fromStdString(CurrencyToText(Product->GrossPrice.GetValue(), decimals)));
+    ShowAmount(ENetPrice, CurrencyToText(Product->NetPrice.GetValue(), decimals),
+               Product->NetPrice.GetValue());
+    ShowAmount(EGrossPrice, CurrencyToText(Product->GrossPrice.GetValue(), decimals),
+               Product->GrossPrice.GetValue());
 }
 
 void TProductWnd::UpdatePriceColours() {
@@ -135,29 +137,44 @@ void TProductWnd::RecalcPrices(QWidget* sender) {
         return;
     if (sender == ENetPrice || sender == EGrossPrice) {
         auto* edit = static_cast<QLineEdit*>(sender);
-        int decimals = 2;
-        // Never rewritten rounded: a price of more places is refused here.
-        CheckTypedDecimals(ToUtf8(edit->text()), 4);
-        const Money typed = TextToCurrency(ToUtf8(edit->text()), decimals);
-        edit->setText(QString::fromStdString(CurrencyToText(typed, decimals)));
-        Product->PriceDecimals = static_cast<uint8_t>(decimals);
-        if (sender == ENetPrice) {
-            Product->CalcBy = kBasisNet;
-            Product->NetPrice = typed;
+        QLineEdit* other = edit == ENetPrice ? EGrossPrice : ENetPrice;
+        // A price of more places, below 0 or that is no number is refused
+        // here, never rewritten rounded or without its sign.
+        if (!TypedNumberAccepted(edit))
+            return;
+        if (!FieldGiven(edit)) {
+            // A price cleared is not given: the other one is the base.
+            if (!TypedNumberAccepted(other) || !FieldGiven(other))
+                return;
+            Product->CalcBy = edit == ENetPrice ? kBasisGross : kBasisNet;
+            TakePrice(other);
         } else {
-            Product->CalcBy = kBasisGross;
-            Product->GrossPrice = typed;
+            Product->CalcBy = edit == ENetPrice ? kBasisNet : kBasisGross;
+            TakePrice(edit);
         }
     } else if (sender == CBTaxRate) {
-        const double fraction = TextToTaxFraction(ToUtf8(CBTaxRate->currentText()));
-        CBTaxRate->setEditText(QString::fromStdString(TaxFractionToText(fraction, true, false)));
-        Product->TaxRate = TextToTaxRate(ToUtf8(CBTaxRate->currentText()));
+        if (!TaxRateAccepted(CBTaxRate))
+            return;
+        Product->TaxRate = FieldNumber(CBTaxRate->lineEdit());
+        ShowFieldNumber(CBTaxRate->lineEdit(), Product->TaxRate.GetValue());
     } else {
         return;
     }
     Product->ComputeOtherPrice();
     ShowPrices();
     UpdatePriceColours();
+}
+
+void TProductWnd::TakePrice(const QLineEdit* edit) {
+    const Money price = FieldAmount(edit);
+    // A typed price keeps the places it was typed with (more than two: four).
+    if (!ShowsProgramText(edit))
+        Product->PriceDecimals = static_cast<uint8_t>(
+            ReadFieldNumber(ToUtf8(edit->text()), kProductPriceField).TypedDecimals > 2 ? 4 : 2);
+    if (edit == ENetPrice)
+        Product->NetPrice = price;
+    else
+        Product->GrossPrice = price;
 }
 
 void TProductWnd::Recalc(QWidget* sender) {
@@ -179,20 +196,29 @@ bool TProductWnd::SaveObject(bool) {
     }
     // Every typed number reads, or the window stays open on the refused one.
     if (!TypedNumberAccepted(ENetPrice) || !TypedNumberAccepted(EGrossPrice) ||
-        !TaxRateAccepted(CBTaxRate) || !TypedNumberAccepted(EDiscount, true))
+        !TaxRateAccepted(CBTaxRate) || !TypedNumberAccepted(EDiscount))
         return false;
+    // A price left empty follows from the other one; a product without
+    // either has no price the user gave.
+    if (!FieldGiven(ENetPrice) && !FieldGiven(EGrossPrice))
+        return RefuseNumber(ENetPrice, NumberRefusalText(std::string(), TTypedNumberFault::Empty,
+                                                         kProductPriceField));
     Product->Name = TrimmedWide(EName->text());
     Product->StatSymbol = TrimmedWide(ESymbol->text());
-    // The prices as the edits show them: no recomputation here, and the base
-    // price stays what the user confirmed last.
-    int netDecimals = 2;
-    int grossDecimals = 2;
-    Product->NetPrice = std::abs(TextToCurrency(ToUtf8(ENetPrice->text()), netDecimals));
-    Product->GrossPrice = std::abs(TextToCurrency(ToUtf8(EGrossPrice->text()), grossDecimals));
-    Product->PriceDecimals = static_cast<uint8_t>(grossDecimals);
     Product->Unit = TrimmedWide(CBUnitType->currentText());
-    Product->TaxRate = TextToTaxRate(ToUtf8(CBTaxRate->currentText()));
-    Product->Discount = PercentTextToFraction(ToUtf8(EDiscount->text()));
+    Product->TaxRate = FieldNumber(CBTaxRate->lineEdit());
+    Product->Discount = FieldNumber(EDiscount);
+    // The prices as the edits show them, and the base price what the user
+    // confirmed last; an empty one is computed from the other.
+    if (!FieldGiven(ENetPrice) || !FieldGiven(EGrossPrice)) {
+        const bool netGiven = FieldGiven(ENetPrice);
+        Product->CalcBy = netGiven ? kBasisNet : kBasisGross;
+        TakePrice(netGiven ? ENetPrice : EGrossPrice);
+        Product->ComputeOtherPrice();
+    } else {
+        TakePrice(ENetPrice);
+        TakePrice(EGrossPrice);
+    }
     // The question names the stored products a Yes would delete.
     const auto prompt = [](const std::vector<std::unique_ptr<TBasicDataObject>>& stored) {
         std::u16string names;
@@ -233,9 +259,10 @@ bool TProductWnd::eventFilter(QObject* watched, QEvent* event) {
         if (price && event->type() == QEvent::FocusIn)
             static_cast<QLineEdit*>(control)->setModified(false);
         // Leaving the rate always recomputes; opening its own list does not
-        // leave it.
+        // leave it, nor does another window (a box) coming to the front.
         if (watched == CBTaxRate && event->type() == QEvent::FocusOut &&
-            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
             Recalc(control);
     }
     return TObjectBaseWnd::eventFilter(watched, event);

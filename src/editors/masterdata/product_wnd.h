@@ -53,8 +53,10 @@ class TProductWnd : public TObjectBaseWnd {
     // Recomputes after `sender` (ENetPrice, EGrossPrice or CBTaxRate) was
     // confirmed: its text is normalised, the product takes the price (and
     // becomes based on it) or the rate, the other price is computed and
-    // both are shown again. Throws EMathError for a price beyond the money
-    // range (the product keeps the values set before).
+    // both are shown again. A cleared price makes the other one the base.
+    // A text its field refuses is reported there and changes nothing.
+    // Throws EMathError for a price beyond the money range (the product
+    // keeps the values set before).
     virtual void RecalcPrices(QWidget* sender);
 
     TProduct* Product = nullptr;  // the current object; owned by the base
@@ -87,5 +89,8 @@ class TProductWnd : public TObjectBaseWnd {
     void Recalc(QWidget* sender);
     // Both prices with the product's precision.
     void ShowPrices();
+    // The price of the edit (one that reads) into the product, with the
+    // places it was typed with.
+    void TakePrice(const QLineEdit* edit);
     std::unique_ptr<Ui::ProductWnd> FUi;
 };

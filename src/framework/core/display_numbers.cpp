@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/number_conventions.h"
+#include "framework/core/number_field.h"
 #include "framework/core/text_utils.h"
 #include "platform/textconv/ascii.h"
 #include "platform/textconv/unicode.h"
@@ -366,6 +368,15 @@ std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault faul
                                    text);
         case TTypedNumberFault::Range:
             return MessageWithText("TypedNumberRange", "\"%s\" is too large.", text);
+        case TTypedNumberFault::Below:
+            return MessageWithText("TypedNumberBelow",
+                                   "\"%s\" is less than the least value this field takes.", text);
+        case TTypedNumberFault::Above:
+            return MessageWithText("TypedNumberAbove",
+                                   "\"%s\" is more than the greatest value this field takes.",
+                                   text);
+        case TTypedNumberFault::Empty:
+            return MessageWithText("TypedNumberEmpty", "This field is empty.", text);
         case TTypedNumberFault::Decimals: {
             std::string message = MessageWithText(
                 "TypedNumberDecimals",
@@ -381,6 +392,9 @@ std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault faul
 
 ETypedNumber::ETypedNumber(const std::string& text, TTypedNumberFault fault, int places)
     : std::runtime_error(TypedNumberFaultText(text, fault, places)), FFault(fault) {}
+
+ETypedNumber::ETypedNumber(TTypedNumberFault fault, const std::string& message)
+    : std::runtime_error(message), FFault(fault) {}
 
 namespace {
 
@@ -439,39 +453,6 @@ double ReadTypedFloat(const std::string& text) {
     return value;
 }
 
-double ReadTypedPercent(const std::string& text) {
-    std::string number = TrimAsciiBlanks(text);
-    if (!number.empty() && number.back() == '%') {
-        number.pop_back();
-        if (TrimAsciiBlanks(number).empty())
-            throw ETypedNumber(text, TTypedNumberFault::Characters);
-    }
-    return ReadTypedFloat(number);
-}
-
-int TypedFractionDigits(const std::string& text) {
-    TTypedNumber number;
-    const TTypedNumberFault fault = ParseTypedNumber(text, number);
-    if (fault != TTypedNumberFault::None)
-        throw ETypedNumber(text, fault);
-    return static_cast<int>(number.Fraction.size());
-}
-
-void CheckTypedDecimals(const std::string& text, int places) {
-    std::string number = TrimAsciiBlanks(text);
-    if (!number.empty() && number.back() == '%')
-        number.pop_back();
-    TTypedNumber parsed;
-    const TTypedNumberFault fault = ParseTypedNumber(number, parsed);
-    if (fault != TTypedNumberFault::None)
-        throw ETypedNumber(text, fault);
-    std::string fraction = parsed.Fraction;
-    while (!fraction.empty() && fraction.back() == '0')
-        fraction.pop_back();
-    if (static_cast<int>(fraction.size()) > places)
-        throw ETypedNumber(TrimAsciiBlanks(text), TTypedNumberFault::Decimals, places);
-}
-
 Money ReadTypedCurrency(const std::string& text) {
     TTypedNumber number;
     const TTypedNumberFault fault = ParseTypedNumber(text, number);
@@ -495,7 +476,21 @@ double TextToTaxRate(const std::string& text) {
         return kTaxNotApplicable;
     if (ListContains("TaxUndefinedOptions", lower))
         return kTaxUndefined;
-    return std::fabs(ReadTypedPercent(text));
+    try {
+        return ReadFieldNumber(text, kTaxRateField).Value;
+    } catch (const ETypedNumber& refused) {
+        // The words of the special rates are a rate's form too.
+        std::string words = NumberConventions().LanguageText("TypedRateWords");
+        if (words.empty())
+            words = "You may also type \"%1\" or \"%2\".";
+        const TNumberConventions& conventions = NumberConventions();
+        for (const auto& [marker, key] : {std::pair{"%1", "TaxExempt"}, std::pair{"%2", "TaxNA"}}) {
+            const size_t at = words.find(marker);
+            if (at != std::string::npos)
+                words.replace(at, 2, conventions.LanguageText(key));
+        }
+        throw ETypedNumber(refused.Fault(), std::string(refused.what()) + " " + words);
+    }
 }
 
 std::string TaxRateToText(double rate, bool useUserLocale, bool withPercentSign) {
@@ -509,11 +504,6 @@ std::string TaxRateToText(double rate, bool useUserLocale, bool withPercentSign)
     if (withPercentSign)
         text += '%';
     return text;
-}
-
-double TextToTaxFraction(const std::string& text) {
-    const double rate = TextToTaxRate(text);
-    return rate > 0 ? rate * 0.01 : rate;
 }
 
 std::string TaxFractionToText(double fraction, bool useUserLocale, bool withPercentSign) {

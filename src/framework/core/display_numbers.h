@@ -74,6 +74,9 @@ enum class TTypedNumberFault {
     Ambiguous,          // "1,234" where ',' is also the thousands separator
     Range,              // beyond what the field can hold
     Decimals,           // more decimal places than the field keeps
+    Below,              // less than the least value the field takes
+    Above,              // more than the greatest value the field takes
+    Empty,              // nothing typed where the field needs a number
 };
 
 // A typed number taken apart: sign, digits before and after the decimal
@@ -99,6 +102,9 @@ std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault faul
 class ETypedNumber : public std::runtime_error {
   public:
     ETypedNumber(const std::string& text, TTypedNumberFault fault, int places = 2);
+    // A refusal whose whole message is given (the reason and the form its
+    // field takes, number_field.h).
+    ETypedNumber(TTypedNumberFault fault, const std::string& message);
     TTypedNumberFault Fault() const { return FFault; }
 
   private:
@@ -108,20 +114,6 @@ class ETypedNumber : public std::runtime_error {
 // The typed number; throws ETypedNumber for a refused text or one beyond
 // double's range.
 double ReadTypedFloat(const std::string& text);
-
-// ReadTypedFloat of a text that may end in a percent sign ("23%", "8,5 %");
-// a sign with no number before it is refused.
-double ReadTypedPercent(const std::string& text);
-
-// How many digits follow the decimal separator of a typed number; throws
-// ETypedNumber for a refused text.
-int TypedFractionDigits(const std::string& text);
-
-// Throws ETypedNumber (Decimals, naming `places`) when the typed number,
-// a '%' after it allowed, has more than `places` decimal places, trailing
-// zeros not counted ("12,3400" has 2): its field would keep another value
-// than the one typed. A text that does not read throws as ReadTypedPercent.
-void CheckTypedDecimals(const std::string& text, int places);
 
 // A typed amount read exactly in decimal and rounded to ten-thousandths with
 // an exact half going to the even count ("0,00015" -> 2); a refused text or
@@ -134,18 +126,16 @@ WideString YesNoText(bool value);
 
 // The three codes for the texts in the language's "TaxExemptOptions",
 // "TaxNAOptions" and "TaxUndefinedOptions" lists (tried in that order, compared
-// without regard to ASCII case and surrounding blanks); else the absolute value
-// of the typed number, a '%' after it dropped ("23 %" -> 23, "-23" -> 23,
-// "" -> 0). Throws ETypedNumber for anything else ("zw" in English).
+// without regard to ASCII case and surrounding blanks); else the typed rate
+// read by kTaxRateField of number_field.h ("23 %" -> 23). Throws ETypedNumber
+// for anything else ("zw" in English, "-7", "1234", "", more than four
+// places), naming the form a rate takes.
 double TextToTaxRate(const std::string& text);
 
 // The three codes give the language's "TaxUndefined", "TaxNA" and "TaxExempt"
 // texts; any other rate FormatNumber(rate, -1, useUserLocale), followed by
 // "%" when withPercentSign.
 std::string TaxRateToText(double rate, bool useUserLocale, bool withPercentSign);
-
-// TextToTaxRate, a result above 0 divided by 100.
-double TextToTaxFraction(const std::string& text);
 
 // A fraction above 0 times 100, then TaxRateToText (0.07 -> "7%").
 std::string TaxFractionToText(double fraction, bool useUserLocale, bool withPercentSign);

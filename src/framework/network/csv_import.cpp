@@ -419,7 +419,18 @@ void TCsvImportRun::AddRecord(std::vector<std::string>& values, int64_t line) {
                               RefusedCellText(line, c + 1, refused.what()));
         }
     }
-    FServer.OnCsvImportRowDone(object.get(), FColumns);
+    try {
+        if (FServer.OnCsvImportRowDone(object.get(), FColumns)) {
+            ++FChosenRows;
+            if (FFirstChosen.size() < kMergesNamed)
+                FFirstChosen.push_back(line);
+        }
+    } catch (const ECsvCellRefused& refused) {
+        const auto at = std::find(FColumns.begin(), FColumns.end(), refused.FieldId());
+        throw ECodedError(
+            DbError::kInvalidRequest,
+            RefusedCellText(line, static_cast<size_t>(at - FColumns.begin()) + 1, refused.what()));
+    }
     const auto row = static_cast<uint32_t>(FRows->Count());
     if (const std::optional<std::vector<std::string>> keys = object->SamenessKeys()) {
         const std::hash<std::string> hash;

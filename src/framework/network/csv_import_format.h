@@ -14,9 +14,16 @@ namespace Network {
 
 // A cell an import hook refuses; what() says what is wrong with it in the
 // GUI language, and the import names the cell's line and column around it.
+// A hook that refuses a row when its last value is set names the field
+// whose cell it blames.
 class ECsvCellRefused : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ECsvCellRefused(const std::string& what, uint32_t fieldId = 0)
+        : std::runtime_error(what), FFieldId(fieldId) {}
+    uint32_t FieldId() const { return FFieldId; }
+
+  private:
+    uint32_t FFieldId;
 };
 
 struct TCsvImportFormat {

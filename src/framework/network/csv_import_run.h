@@ -81,6 +81,11 @@ class TCsvImportRun {
     static constexpr size_t kMergesNamed = 5;
     int64_t MergedRows() const { return FMergedRows; }
     const std::vector<TMergedRow>& FirstMerges() const { return FFirstMerges; }
+    // How many rows hold a value the file does not state, which the
+    // server's hook chose (OnCsvImportRowDone), and the lines of the first
+    // kMergesNamed of them.
+    int64_t ChosenRows() const { return FChosenRows; }
+    const std::vector<int64_t>& FirstChosen() const { return FFirstChosen; }
 
   private:
     // 64 bits of a row's sameness key, and the row.
@@ -108,6 +113,8 @@ class TCsvImportRun {
     // The line each row starts on, until BeginCommit.
     std::vector<int64_t> FLines;
     int64_t FMergedRows = 0;
+    int64_t FChosenRows = 0;
+    std::vector<int64_t> FFirstChosen;
     std::vector<TMergedRow> FFirstMerges;
     bool FCommitting = false;
     int32_t FCommitted = 0;

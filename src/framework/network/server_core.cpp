@@ -420,6 +420,8 @@ void TDBServerCore::OnCsvImportValue(TBasicDataObject*, uint32_t, std::string&,
 
 void TDBServerCore::OnCsvImportValueSet(TBasicDataObject*, uint32_t) {}
 
-void TDBServerCore::OnCsvImportRowDone(TBasicDataObject*, const std::vector<uint32_t>&) {}
+bool TDBServerCore::OnCsvImportRowDone(TBasicDataObject*, const std::vector<uint32_t>&) {
+    return false;
+}
 
 }  // namespace Network

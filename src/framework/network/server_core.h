@@ -147,7 +147,10 @@ class TDBServerCore : public TRequestServer {
     virtual void OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
                                   const TCsvImportFormat& format, bool& handled);
     virtual void OnCsvImportValueSet(TBasicDataObject* object, uint32_t fieldId);
-    virtual void OnCsvImportRowDone(TBasicDataObject* object, const std::vector<uint32_t>& columns);
+    // True when the row holds a value the file does not state and the hook
+    // had to choose (the import names such rows). May refuse the row by
+    // throwing ECsvCellRefused naming the field it blames.
+    virtual bool OnCsvImportRowDone(TBasicDataObject* object, const std::vector<uint32_t>& columns);
 
   private:
     // An import's rows are built through the hooks above.

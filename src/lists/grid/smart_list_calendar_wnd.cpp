@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "framework/core/number_field.h"
 #include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
@@ -13,6 +14,7 @@
 #include "shell/date_formats.h"
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
+#include "shell/typed_number_field.h"
 
 namespace {
 
@@ -39,6 +41,10 @@ void SetupToolWindow(QDialog* dialog, const QString& name) {
     dialog->setWindowTitle(kCaption);
     dialog->setBackgroundRole(QPalette::Base);
 }
+
+// The hour and the minute of a time.
+constexpr TNumberField kHourField{0.0, 23.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused};
+constexpr TNumberField kMinuteField{0.0, 59.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused};
 
 QLineEdit* MakeNumberField(QWidget* parent, const QString& name) {
     auto* field = new QLineEdit(QStringLiteral("0"), parent);
@@ -158,6 +164,7 @@ TSmartListTimeCalendarWnd::TSmartListTimeCalendarWnd(QWidget* parent)
     auto* label1 = new QLabel(QStringLiteral("Godzina:"), this);
     label1->setObjectName(QStringLiteral("Label1"));
     MHours = MakeNumberField(this, QStringLiteral("MHours"));
+    SetNumberField(MHours, kHourField);
     UDHours = new TSmartListUpDown(this);
     UDHours->setObjectName(QStringLiteral("UDHours"));
     UDHours->Min = 0;
@@ -165,6 +172,7 @@ TSmartListTimeCalendarWnd::TSmartListTimeCalendarWnd(QWidget* parent)
     auto* label2 = new QLabel(QStringLiteral(":"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     MMinutes = MakeNumberField(this, QStringLiteral("MMinutes"));
+    SetNumberField(MMinutes, kMinuteField);
     UDMinutes = new TSmartListUpDown(this);
     UDMinutes->setObjectName(QStringLiteral("UDMinutes"));
     UDMinutes->Min = 0;
@@ -196,29 +204,23 @@ QString TSmartListTimeCalendarWnd::IntToStrEx(int value) {
 
 void TSmartListTimeCalendarWnd::SetHours(int hours) {
     UDHours->SetPosition(hours);
-    MHours->setText(QString::number(hours));
+    ShowNumber(MHours, QString::number(hours).toStdString(), hours);
 }
 
 void TSmartListTimeCalendarWnd::SetMinutes(int minutes) {
     UDMinutes->SetPosition(minutes);
-    MMinutes->setText(IntToStrEx(minutes));
+    ShowNumber(MMinutes, IntToStrEx(minutes).toStdString(), minutes);
 }
 
 void TSmartListTimeCalendarWnd::BOKClick() {
-    const int hours = TSmartListCell::StrToIntEx(MHours->text());
-    const int minutes = TSmartListCell::StrToIntEx(MMinutes->text());
-    MHours->setText(QString::number(hours));
-    MMinutes->setText(IntToStrEx(minutes));
-    if (hours < 0 || hours > 23) {
-        ErrorMsg(GLS_LngStrW("SMARTLISTTIMECALENDARWND", "ErrorHoursRange"));
+    // A time the day has not is refused where it was typed, never read
+    // from the digits alone ("1e3" is no hour 13).
+    if (!TypedNumberAccepted(MHours) || !TypedNumberAccepted(MMinutes))
         return;
-    }
-    if (minutes < 0 || minutes > 59) {
-        ErrorMsg(GLS_LngStrW("SMARTLISTTIMECALENDARWND", "ErrorMinutesRange"));
-        return;
-    }
-    UDHours->SetPosition(hours);
-    UDMinutes->SetPosition(minutes);
+    const int hours = static_cast<int>(FieldNumber(MHours));
+    const int minutes = static_cast<int>(FieldNumber(MMinutes));
+    SetHours(hours);
+    SetMinutes(minutes);
     accept();
 }
 

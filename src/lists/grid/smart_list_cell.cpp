@@ -599,6 +599,17 @@ void TSmartListCell::RestoreValue() {
     }
 }
 
+void TSmartListCell::CancelEditing() {
+    if (!FEditing) {
+        return;
+    }
+    if (auto* edit = dynamic_cast<QLineEdit*>(FEditor)) {
+        WriteEditorText(edit, FBackupText);
+    }
+    EndEditing();
+    RestoreValue();
+}
+
 void TSmartListCell::StartEditing() {
     TSmartListView* view = View();
     if (FEditing || view->GetNavigationMode() != nmGrid || !HasEditor()) {
@@ -635,10 +646,10 @@ bool TSmartListCell::TakeSelectingClick() {
            edit->selectedText() == edit->text();
 }
 
-void TSmartListCell::EndEditing(bool giveFocusBack) {
+bool TSmartListCell::EndEditing(bool giveFocusBack) {
     TSmartListView* view = View();
     if (!FEditing || view->GetNavigationMode() != nmGrid || FEditor == nullptr) {
-        return;
+        return true;
     }
     FEditing = false;
     // A typed number that does not read is refused whole: the cell goes
@@ -648,11 +659,11 @@ void TSmartListCell::EndEditing(bool giveFocusBack) {
     const std::string message = edit != nullptr && (type == dtFloat || type == dtCurr)
                                     ? TypedNumberRefusal(edit->text(), type)
                                     : std::string();
+    const QString typed = edit != nullptr ? edit->text() : QString();
     if (!message.empty()) {
         if (TSmartListItem* item = GetItem())
             item->DoValueChanged(FBackupValue, GetIndex());
         WriteEditorText(edit, ValueToText(Value()));
-        ErrorMsg(QString::fromStdString(message));
     }
     if (giveFocusBack) {
         view->setFocus(Qt::OtherFocusReason);
@@ -662,6 +673,26 @@ void TSmartListCell::EndEditing(bool giveFocusBack) {
     if (view->OnEndEditing) {
         view->OnEndEditing(this);
     }
+    // The refused text stays in its cell for the correction, and the user
+    // is told.
+    if (!message.empty()) {
+        KeepEditing(typed);
+        ErrorMsg(QString::fromStdString(message));
+    }
+    return !FEditing;
+}
+
+void TSmartListCell::KeepEditing(const QString& text) {
+    if (FEditing || !IsSelected()) {
+        return;
+    }
+    StartEditing();
+    auto* edit = dynamic_cast<QLineEdit*>(FEditor);
+    if (!FEditing || edit == nullptr) {
+        return;
+    }
+    WriteEditorText(edit, text);
+    edit->selectAll();
 }
 
 void TSmartListCell::WriteEditorText(QLineEdit* edit, const QString& text) {
@@ -1010,8 +1041,9 @@ void TSmartListBar::Click(QMouseEvent* event) {
         cell->StartEditing();
         return;
     }
-    if (selected != nullptr && selected->GetEditing()) {
-        selected->EndEditing();
+    // A refused value keeps the cursor in its cell.
+    if (selected != nullptr && selected->GetEditing() && !selected->EndEditing()) {
+        return;
     }
     // The clicked cell becomes current, a read-only one too: what is typed
     // next must not land in the cell that was current before.
@@ -1125,16 +1157,13 @@ bool TSmartListBar::PreviewKey(QWidget* editor, QKeyEvent* event) {
                 selected->EndEditing();
                 consumed = true;
             } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
-                if (selected->GetEditing()) {
-                    selected->EndEditing();
+                // A refused value keeps the cursor in its cell.
+                if (!selected->GetEditing() || selected->EndEditing()) {
+                    view->HandleGridKey(key, modifiers);
                 }
-                view->HandleGridKey(key, modifiers);
                 consumed = true;
             } else if (key == Qt::Key_Escape) {
-                if (selected->GetEditing()) {
-                    selected->EndEditing();
-                    selected->RestoreValue();
-                }
+                selected->CancelEditing();
                 consumed = true;
             }
         }

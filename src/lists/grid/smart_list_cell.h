@@ -103,11 +103,21 @@ class TSmartListCell {
     bool TakeSelectingClick();
     // nmGrid: hides the editor, gives the focus back to the view (unless
     // `keepFocus` is false: the focus has gone elsewhere), raises
-    // OnEndEditing. The value is already stored.
-    void EndEditing(bool giveFocusBack = true);
+    // OnEndEditing. The value is already stored. False when OnEndEditing
+    // refused the value and kept the cell editing (KeepEditing): what ended
+    // the edit (Tab, a click on another cell) must not move on.
+    bool EndEditing(bool giveFocusBack = true);
+    // nmGrid, from OnEndEditing: the value typed was refused. While the
+    // cell is still the selected one it edits again, showing `text` (not
+    // stored) wholly selected with the focus in it, so that the correction
+    // typed next replaces it.
+    void KeepEditing(const QString& text);
     void BackupValue();
     // Stores the saved text, as a text value, through the row's SetValues.
     void RestoreValue();
+    // Escape: ends the edit with the value from before it, the typed text
+    // dropped unread (a text the cell would refuse is not refused again).
+    void CancelEditing();
     QString GetBackupText() const { return FBackupText; }
 
     // Editor handlers.

@@ -614,11 +614,13 @@ void TSmartListItems::DoClearSelection() {
     }
     TSmartListItem* row = FSelected;
     TSmartListCell* cell = row->SelectedCell;
+    // Deselected first: a value refused at the end of the edit cannot keep
+    // the cursor in a cell that is no longer current.
+    row->SelectedCell = nullptr;
+    FSelected = nullptr;
     if (cell != nullptr && cell->GetEditing()) {
         cell->EndEditing();
     }
-    row->SelectedCell = nullptr;
-    FSelected = nullptr;
     if (cell != nullptr) {
         row->Bar()->update();
     }
@@ -646,6 +648,11 @@ void TSmartListItems::Select(TSmartListItem* item, int columnIndex, bool readOnl
     }
     TSmartListCell* previous = GetSelectedCell();
     TSmartListItem* previousRow = FSelected;
+    // A value refused at the end of the edit keeps the cursor in its cell.
+    if (previous != nullptr && previous != cell && previous->GetEditing() &&
+        !previous->EndEditing()) {
+        return;
+    }
     DoClearSelection();
     FSelected = item;
     item->SelectedCell = cell;

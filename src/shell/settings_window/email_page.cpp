@@ -22,9 +22,11 @@
 #include "shell/file_filters.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
+#include "shell/settings/setting_numbers.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
+#include "shell/typed_number_field.h"
 #include "ui_settings_page_email.h"
 
 namespace {
@@ -32,11 +34,10 @@ namespace {
 constexpr int kDefaultSmtpPort = 25;
 constexpr int kSslSmtpPort = 465;
 
-// The integer a text reads as; 0 for anything that is not one.
-int TextToInt(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
+// The whole number of a combo box's field; `otherwise` for a text it
+// refuses (checked before the value is taken, TypedNumberAccepted).
+int FieldInt(const QComboBox* combo, int otherwise) {
+    return static_cast<int>(FieldNumberOr(combo->lineEdit(), otherwise));
 }
 
 QString PageText(const char* key, const QString& arg) {
@@ -103,6 +104,8 @@ TSettingsPageEmail::TSettingsPageEmail(QWidget* parent)
       FUi(std::make_unique<Ui::SettingsPageEmail>()),
       FChooseFile(ChooseServerCertificateFile) {
     FUi->setupUi(this);
+    SetNumberField(FUi->CBPort, kSmtpPortField);
+    SetNumberField(FUi->CBDefaultFontSize, kEmailFontSizeField);
     connect(FUi->SBTrustedCertificate, &QToolButton::clicked, this,
             [this] { RunGuarded([this] { ChooseTrustedCertificate(); }); });
     // A typed path is read as it changes, as a chosen one is. The lines of
@@ -128,6 +131,12 @@ TSettingsPageEmail::TSettingsPageEmail(QWidget* parent)
 TSettingsPageEmail::~TSettingsPageEmail() = default;
 
 bool TSettingsPageEmail::Validate() {
+    // The port is the account's: while no account is configured it can be
+    // neither corrected nor used, and a text it refuses keeps the stored
+    // port (SaveSettings).
+    if ((FUi->CBPort->isEnabled() && !TypedNumberAccepted(FUi->CBPort)) ||
+        !TypedNumberAccepted(FUi->CBDefaultFontSize))
+        return false;
     if (!FUi->CBConfigureSMTP->isChecked())
         return true;
     if (FUi->ELogin->text().trimmed().isEmpty() || FUi->EHost->text().trimmed().isEmpty() ||
@@ -152,14 +161,14 @@ void TSettingsPageEmail::LoadSettings() {
     FUi->EReplyTo->setText(FromUtf8(settings.ReplyTo));
     FUi->EDescriptiveName->setText(FromUtf8(settings.DescriptiveName));
     FUi->EHost->setText(FromUtf8(settings.Host));
-    FUi->CBPort->setCurrentText(QString::number(settings.Port));
+    ShowFieldNumber(FUi->CBPort->lineEdit(), settings.Port);
     FUi->CBUseSSL->setCurrentIndex(settings.UseSSL ? 1 : 0);
     FUi->ETrustedCertificate->setText(FromUtf8(settings.TrustedCertificateFile));
     FUi->CBPriority->setCurrentIndex(
         settings.Priority >= 1 && settings.Priority <= 3 ? settings.Priority - 1 : -1);
     FUi->CBDefaultFontFace->setCurrentIndex(
         FUi->CBDefaultFontFace->findText(FromUtf8(settings.DefaultFontFace)));
-    FUi->CBDefaultFontSize->setCurrentText(QString::number(settings.DefaultFontSize));
+    ShowFieldNumber(FUi->CBDefaultFontSize->lineEdit(), settings.DefaultFontSize);
     FUi->CBReturnReceipt->setChecked(settings.ReturnReceipt);
     FTemplatesTouched = false;
     UpdateControls();
@@ -174,8 +183,7 @@ void TSettingsPageEmail::SaveSettings() {
     settings.ReplyTo = TrimmedText(FUi->EReplyTo->text());
     settings.DescriptiveName = TrimmedText(FUi->EDescriptiveName->text());
     settings.Host = TrimmedText(FUi->EHost->text());
-    const int port = TextToInt(FUi->CBPort->currentText());
-    settings.Port = port < 1 ? kDefaultSmtpPort : port;
+    settings.Port = FieldInt(FUi->CBPort, settings.Port);
     if (const int index = FUi->CBUseSSL->currentIndex(); index >= 0)
         settings.UseSSL = index == 1;
     settings.TrustedCertificateFile = TrimmedText(FUi->ETrustedCertificate->text());
@@ -184,8 +192,7 @@ void TSettingsPageEmail::SaveSettings() {
     // A list without a selection keeps the stored face rather than an empty one.
     if (const QString face = FUi->CBDefaultFontFace->currentText(); !face.isEmpty())
         settings.DefaultFontFace = face.toStdString();
-    if (const int size = TextToInt(FUi->CBDefaultFontSize->currentText()); size > 0)
-        settings.DefaultFontSize = size;
+    settings.DefaultFontSize = FieldInt(FUi->CBDefaultFontSize, settings.DefaultFontSize);
     settings.ReturnReceipt = FUi->CBReturnReceipt->isChecked();
 }
 
@@ -221,7 +228,7 @@ void TSettingsPageEmail::EncryptionChosen(int index) {
     const int wanted = index == 1 ? kSslSmtpPort : kDefaultSmtpPort;
     const int other = index == 1 ? kDefaultSmtpPort : kSslSmtpPort;
     const QString typed = FUi->CBPort->currentText().trimmed();
-    if (typed.isEmpty() || TextToInt(typed) == other)
+    if (typed.isEmpty() || FieldInt(FUi->CBPort, 0) == other)
         FUi->CBPort->setCurrentText(QString::number(wanted));
 }
 
@@ -276,7 +283,7 @@ void TSettingsPageEmail::EditTemplates() {
     if (editor == nullptr || dialog == nullptr)
         return;
     editor->SetFontFace(FUi->CBDefaultFontFace->currentText());
-    editor->SetFontSize(TextToInt(FUi->CBDefaultFontSize->currentText()));
+    editor->SetFontSize(FieldInt(FUi->CBDefaultFontSize, Settings().DefaultFontSize));
     editor->LoadTemplates(*Settings().MessageTemplates);
     if (ExecOver(*dialog, this) == QDialog::Accepted) {
         editor->StoreTemplates(*Settings().MessageTemplates);

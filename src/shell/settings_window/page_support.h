@@ -21,13 +21,6 @@ int ExecRegisteredDialog(const std::string& className, QWidget* owner);
 // Enables `button` when a window of `className` is registered.
 void EnableWhenRegistered(QAbstractButton* button, const std::string& className);
 
-// The discount as the sale page shows it: the fraction as a percent in the
-// user's locale, two decimals at most, no trailing zeros (0.055 -> "5,5").
-QString DiscountToPercentText(double fraction);
-// A percentage as a discount fraction: its absolute value rounded half away
-// from zero to 2 places, divided by 100.
-double PercentToDiscount(double percent);
-
 // Checks the radio button at `index` of `buttons` and clears the others; an
 // index outside the list leaves them all unchecked.
 void CheckOnlyRadio(const std::vector<class QRadioButton*>& buttons, int index);

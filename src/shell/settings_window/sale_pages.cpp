@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "framework/core/display_numbers.h"
+#include "model/number_fields.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_frame_registry.h"
@@ -39,21 +40,14 @@ void SetTaxRateItems(QComboBox* combo) {
 
 }  // namespace
 
-QString DiscountToPercentText(double fraction) {
-    return FromUtf8(TrimTrailingZeros(FormatNumber(fraction * 100.0, 2, true)));
-}
-
-double PercentToDiscount(double percent) {
-    return std::round(std::fabs(percent) * 100.0) / 100.0 / 100.0;
-}
-
 // --- Sale ---
 
 TSettingsPageSales::TSettingsPageSales(QWidget* parent)
     : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageSales>()) {
     FUi->setupUi(this);
-    // The default discount is kept with two decimals.
-    SetTypedPlaces(FUi->EDiscount, 2);
+    SetNumberField(FUi->EDiscount, kDiscountField);
+    SetTaxRateField(FUi->CBTaxRate);
+    SetTaxRateField(FUi->CBTaxRateRR);
     FCurrency = HostFrameAs<TCurrencyFrameTarget>("TCurrencyFrame", FUi->CurrencyFrameSlot);
     FTerritoriality =
         HostFrameAs<TOptionComboTarget>("TTerritorialityFrame", FUi->TerritorialityFrameSlot);
@@ -78,8 +72,8 @@ void TSettingsPageSales::OnTranslated() {
 
 void TSettingsPageSales::LoadSettings() {
     const TMySettings& settings = Settings();
-    FUi->CBTaxRate->setCurrentText(TaxRateText(settings.TaxRate));
-    FUi->CBTaxRateRR->setCurrentText(TaxRateText(settings.TaxRateRR));
+    ShowFieldNumber(FUi->CBTaxRate->lineEdit(), settings.TaxRate);
+    ShowFieldNumber(FUi->CBTaxRateRR->lineEdit(), settings.TaxRateRR);
     FUi->CBUnit->setCurrentText(FromUtf8(settings.Unit));
     if (FCurrency != nullptr)
         FCurrency->SetCurrencyId(settings.Currency);
@@ -95,8 +89,7 @@ void TSettingsPageSales::LoadSettings() {
     FUi->CBPaymentTimingAsDate->setChecked(settings.PaymentTimingAsDate);
     if (FDiscountType != nullptr)
         FDiscountType->SetValue(settings.DiscountType);
-    ShowNumber(FUi->EDiscount, DiscountToPercentText(settings.DiscountValue).toStdString(),
-               settings.DiscountValue * 100.0);
+    ShowFieldNumber(FUi->EDiscount, settings.DiscountValue);
     if (FVatRRFund != nullptr)
         FVatRRFund->SetValue(settings.CompensateVatRRFund ? settings.VatRRFund : kDoNotCompensate);
     FUi->CBApproximateVatRRFund->setChecked(settings.ApproximateVatRRFund);
@@ -105,13 +98,13 @@ void TSettingsPageSales::LoadSettings() {
 
 bool TSettingsPageSales::Validate() {
     return TaxRateAccepted(FUi->CBTaxRate) && TaxRateAccepted(FUi->CBTaxRateRR) &&
-           TypedNumberAccepted(FUi->EDiscount, true);
+           TypedNumberAccepted(FUi->EDiscount);
 }
 
 void TSettingsPageSales::SaveSettings() {
     TMySettings& settings = Settings();
-    settings.TaxRate = TextToTaxRate(FUi->CBTaxRate->currentText().toStdString());
-    settings.TaxRateRR = TextToTaxRate(FUi->CBTaxRateRR->currentText().toStdString());
+    settings.TaxRate = FieldNumber(FUi->CBTaxRate->lineEdit());
+    settings.TaxRateRR = FieldNumber(FUi->CBTaxRateRR->lineEdit());
     settings.Unit = TrimmedText(FUi->CBUnit->currentText());
     if (FCurrency != nullptr)
         settings.Currency = FCurrency->GetCurrencyId();
@@ -127,7 +120,7 @@ void TSettingsPageSales::SaveSettings() {
     settings.PaymentTimingAsDate = FUi->CBPaymentTimingAsDate->isChecked();
     if (FDiscountType != nullptr)
         settings.DiscountType = FDiscountType->GetValue();
-    settings.DiscountValue = PercentToDiscount(FieldNumber(FUi->EDiscount, true));
+    settings.DiscountValue = FieldNumber(FUi->EDiscount);
     if (FVatRRFund != nullptr) {
         settings.VatRRFund = FVatRRFund->GetValue();
         settings.CompensateVatRRFund = settings.VatRRFund != kDoNotCompensate;

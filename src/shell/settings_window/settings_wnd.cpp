@@ -11,6 +11,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_pages.h"
+#include "shell/typed_number_field.h"
 #include "shell/window_manager.h"
 #include "ui_settings_wnd.h"
 
@@ -92,7 +93,9 @@ void TSettingsWnd::AddPage(TSettingsFrame* page, bool selected) {
 
 bool TSettingsWnd::ValidatePages() {
     for (TSettingsFrame* page : FPages) {
-        if (!page->Validate()) {
+        // Every number a page's field refuses first, then the page's own
+        // rules.
+        if (!NumberFieldsAccepted(page) || !page->Validate()) {
             SelectPage(page);
             return false;
         }

@@ -254,16 +254,25 @@ TEST_F(AdvancedInvoiceWnd, ACorrectionInvoiceTurnedMixedRecalculatesEachAmount) 
     EXPECT_FALSE(ui().CurrencyRecalcModeFrame->isEnabled());
 }
 
-TEST_F(AdvancedInvoiceWnd, ARateWithMoreDecimalsIsStoredRoundedToFour) {
+TEST_F(AdvancedInvoiceWnd, ARateWithMoreDecimalsIsRefusedNotRounded) {
     TCommaLocale comma;
     invoice->GetData()->RecalcCurrency = 2u;
     invoice->GetData()->Recalculate = true;
+    invoice->GetData()->ExchangeRate = 4.25;
     dialog->LoadFromDocument();
     ui().EExchangeRate->setText("4,56789");
     ui().EDenominator->setText("100");
+    std::vector<std::string> texts;
+    EXPECT_FALSE(RunOk(&texts));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("\"4,56789\" has more decimal places than this field keeps", 0), 0u)
+        << texts[0];
+    EXPECT_DOUBLE_EQ(invoice->GetData()->ExchangeRate.GetValue(), 4.25);
+    // Four places are kept exactly.
+    ui().EExchangeRate->setText("4,5679");
     ASSERT_TRUE(RunOk());
     dialog->StoreToDocument();
-    EXPECT_DOUBLE_EQ(invoice->GetData()->ExchangeRate.GetValue(), 4.5679);
+    EXPECT_EQ(invoice->GetData()->ExchangeRate.GetValue(), 4.5679);
     EXPECT_EQ(invoice->GetData()->Denominator.GetValue(), 100);
     EXPECT_EQ(invoice->GetData()->RecalcCurrency.GetValue(), 2u);
 }
@@ -273,17 +282,35 @@ TEST_F(AdvancedInvoiceWnd, ARateOrDenominatorNotAboveZeroIsRefused) {
     invoice->GetData()->Recalculate = true;
     invoice->GetData()->ExchangeRate = 4.25;
     invoice->GetData()->Denominator = 1;
-    const std::pair<const char*, const char*> cases[] = {
-        {"0", "1"}, {"4.25", "0"}, {"4.25", "-1"}, {"", "1"}, {"4.25", "x"}, {"0.00001", "1"}};
-    for (const auto& [rate, denominator] : cases) {
-        SCOPED_TRACE(std::string(rate) + " : " + denominator);
+    // A rate of 0 (or none) is named as such; a denominator the field
+    // refuses, or a rate of more places, is refused by its field's own rule.
+    const std::string zero = "The exchange rate and the denominator must be greater than zero.";
+    const std::string denominatorForm = " The field takes a whole number from 1 to 1000000.";
+    const struct {
+        const char* rate;
+        const char* denominator;
+        std::string refusal;
+    } cases[] = {
+        {"0", "1", zero},
+        {"", "1", zero},
+        {"4.25", "0", "\"0\" is less than the least value this field takes." + denominatorForm},
+        {"4.25", "-1", "\"-1\" is less than the least value this field takes." + denominatorForm},
+        {"4.25", "x",
+         "\"x\" is not a number. Type digits with one decimal separator (, or .), a minus sign "
+         "first when needed." +
+             denominatorForm},
+        {"0.00001", "1",
+         "\"0.00001\" has more decimal places than this field keeps: type at most 4. The field "
+         "takes a number from 0 to 999999.9999 with at most 4 decimal places."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " : " + c.denominator);
         dialog->LoadFromDocument();
-        ui().EExchangeRate->setText(rate);
-        ui().EDenominator->setText(denominator);
+        ui().EExchangeRate->setText(c.rate);
+        ui().EDenominator->setText(c.denominator);
         std::vector<std::string> texts;
         EXPECT_FALSE(RunOk(&texts));
-        EXPECT_EQ(texts, std::vector<std::string>{
-                             "The exchange rate and the denominator must be greater than zero."});
+        EXPECT_EQ(texts, std::vector<std::string>{c.refusal});
         EXPECT_DOUBLE_EQ(invoice->GetData()->ExchangeRate.GetValue(), 4.25);
         EXPECT_EQ(invoice->GetData()->Denominator.GetValue(), 1);
     }

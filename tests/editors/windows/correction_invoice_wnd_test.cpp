@@ -403,6 +403,47 @@ TEST_F(CrtInvoiceWnd, APickedPurchaserRewritesTheDiscountCellsUnderTheCustomersD
     EXPECT_EQ(Cell(1, column), "15");
 }
 
+// The price after the correction typed key by key with decimals: the cell
+// keeps the text as it is typed (only the other price follows it), so the
+// decimals typed after the whole złoty land after them and the price is
+// the one typed, never "1 150,00,5".
+TEST_F(CrtInvoiceWnd, ThePriceAfterIsTypedWithItsDecimals) {
+    TCommaLocale locale;
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    TCrtInvoiceRecord& line = *correction->GetRecords()->GetRecord(0);
+    line.Name = u"Usługa";
+    Open(*correction);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    TProductsGridFrame& grid = *editor->ProductsGridFrame;
+    TSmartListView* list = grid.List;
+    TSmartListItem* after = nullptr;
+    for (int i = 0; i < list->Items->GetCount(); ++i)
+        if (list->Items->GetItems(i)->Data == line.GetAfter())
+            after = list->Items->GetItems(i);
+    ASSERT_NE(after, nullptr);
+    for (const int column : {grid.ColNetPrice, grid.ColGrossPrice}) {
+        SCOPED_TRACE(column == grid.ColNetPrice ? "net" : "gross");
+        list->setFocus();
+        list->Items->Select(after, column);
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(after->GetCell(column)->Editor());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "1200");
+        EXPECT_EQ(edit->text(), "1200");
+        edit->selectAll();
+        QTest::keyClicks(edit, "1150,5");
+        EXPECT_EQ(edit->text(), "1150,5");
+        QTest::keyClick(edit, Qt::Key_Return);
+        TProduct& product = *line.GetAfter()->GetProduct();
+        EXPECT_EQ(column == grid.ColNetPrice ? product.NetPrice.GetValue()
+                                             : product.GrossPrice.GetValue(),
+                  11505000);
+        EXPECT_EQ(ValueToText(after->GetValues(column)), "1 150,50");
+    }
+}
+
 TEST_F(CrtInvoiceWnd, TheCalculationModeReachesEveryAfterState) {
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(2);
     Open(*correction);

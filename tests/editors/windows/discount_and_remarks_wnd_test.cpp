@@ -136,7 +136,7 @@ TEST_F(DiscountWndTest, LoadsEachTypeIntoItsButtons) {
     EXPECT_TRUE(window.RBCustomer->isChecked());
 }
 
-TEST_F(DiscountWndTest, OkStoresTheTypedPercentAsAnAbsoluteFraction) {
+TEST_F(DiscountWndTest, OkStoresTheTypedPercentAsAFraction) {
     TRegularInvoice invoice;
     SetDiscounts(invoice, kDiscountOff, 0.0, 0.03);
     ASSERT_TRUE(Run(
@@ -144,34 +144,44 @@ TEST_F(DiscountWndTest, OkStoresTheTypedPercentAsAnAbsoluteFraction) {
         [&] {
             window.RBProducts->click();
             window.RBProductsTotal->click();
-            window.EProductsTotal->setText("-7,5");
+            window.EProductsTotal->setText("7,5");
         },
         true));
     EXPECT_EQ(invoice.GetInvoiceData()->DiscountType.GetValue(), kDiscountDocument);
     EXPECT_DOUBLE_EQ(invoice.GetInvoiceData()->Discount.GetValue(), 0.075);
     EXPECT_DOUBLE_EQ(invoice.GetRecipient()->Discount.GetValue(), 0.03);
 
-    // Text that does not read is refused: OK shows why and keeps the window
-    // open, and the invoice keeps its discount.
-    std::string shown;
-    EXPECT_FALSE(Run(
-        invoice,
-        [&] {
-            window.EProductsTotal->setText("7,5 procent");
-            WhenModalShows([&](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                ASSERT_NE(box, nullptr);
-                shown = box->text().toStdString();
-                box->accept();
-                QTimer::singleShot(0, &window, [this] {
-                    EXPECT_TRUE(window.isVisible());
-                    QTest::mouseClick(window.BCancel, Qt::LeftButton);
+    // Text that does not read, and a discount below 0 (never made
+    // positive), are refused: OK shows why and keeps the window open, and
+    // the invoice keeps its discount.
+    struct TCase {
+        const char* typed;
+        const char* reason;
+    };
+    for (const TCase& c : {TCase{"7,5 procent", "\"7,5 procent\" is not a number"},
+                           TCase{"-7,5", "\"-7,5\" is less than the least value"}}) {
+        SCOPED_TRACE(c.typed);
+        std::string shown;
+        EXPECT_FALSE(Run(
+            invoice,
+            [&] {
+                window.EProductsTotal->setText(c.typed);
+                WhenModalShows([&](QWidget* modal) {
+                    auto* box = qobject_cast<QMessageBox*>(modal);
+                    ASSERT_NE(box, nullptr);
+                    shown = box->text().toStdString();
+                    box->accept();
+                    QTimer::singleShot(0, &window, [this] {
+                        EXPECT_TRUE(window.isVisible());
+                        EXPECT_EQ(window.focusWidget(), window.EProductsTotal);
+                        QTest::mouseClick(window.BCancel, Qt::LeftButton);
+                    });
                 });
-            });
-        },
-        true));
-    EXPECT_EQ(shown.rfind("\"7,5 procent\" is not a number", 0), 0u) << shown;
-    EXPECT_DOUBLE_EQ(invoice.GetInvoiceData()->Discount.GetValue(), 0.075);
+            },
+            true));
+        EXPECT_EQ(shown.rfind(c.reason, 0), 0u) << shown;
+        EXPECT_DOUBLE_EQ(invoice.GetInvoiceData()->Discount.GetValue(), 0.075);
+    }
 }
 
 TEST_F(DiscountWndTest, TurningOffKeepsTheStoredPercentages) {

@@ -23,6 +23,8 @@
 #include "editors/editors_registration.h"
 #include "editors/products_grid_frame.h"
 #include "editors/regular_invoice_wnd.h"
+#include "framework/core/number_field.h"
+#include "model/number_fields.h"
 #include "platform/translation/lookup.h"
 #include "shell/window_registry.h"
 #include "windows/gui_test_support.h"
@@ -155,12 +157,10 @@ TEST_F(DiscountLimits, TheDiscountWindowRefusesADiscountOverAHundred) {
         WaitUntil([] { return QApplication::activeModalWidget() == nullptr; });
         if (c.refused) {
             EXPECT_TRUE(stayedOpen);
-            EXPECT_EQ(QString::fromStdString(refusal),
-                      QString::fromStdU16String(GLS_LngStrW("DISCOUNTWND", "ErrorDiscountOver100"))
-                          .arg(c.typed));
-            // The same words as the item grid's.
-            EXPECT_EQ(GLS_LngStrW("DISCOUNTWND", "ErrorDiscountOver100"),
-                      GLS_LngStrW("PRODUCTSGRIDFRAME", "ErrorDiscountOver100"));
+            // The typed text, the reason and the form a discount takes, as
+            // every discount field and cell says it.
+            EXPECT_EQ(refusal,
+                      NumberRefusalText(c.typed, TTypedNumberFault::Above, kDiscountField));
             EXPECT_EQ(invoice->GetInvoiceData()->DiscountType.GetValue(), type);
             EXPECT_EQ(invoice->GetInvoiceData()->Discount.GetValue(), discount);
             EXPECT_LE(invoice->GetRecipient()->Discount.GetValue(), 1.0);

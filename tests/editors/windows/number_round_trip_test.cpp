@@ -205,7 +205,11 @@ TEST_P(NumberRoundTrip, APersonsAmbiguousThousandIsStillRefusedUnderAPointLocale
         // A comma is this interface's thousands separator: typed by a
         // person, "1,000" may mean either, and nothing is taken.
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts.front(), TypedNumberFaultText("1,000", TTypedNumberFault::Ambiguous));
+        // The reason first, then the form the quantity takes.
+        EXPECT_EQ(boxes.texts.front().rfind(
+                      TypedNumberFaultText("1,000", TTypedNumberFault::Ambiguous), 0),
+                  0u)
+            << boxes.texts.front();
         EXPECT_EQ(line->GetQuantity()->Quantity.GetValue(), 5.0);
     } else {
         // In Polish the comma separates the decimals.
@@ -237,7 +241,7 @@ TEST_P(NumberRoundTrip, TheDialogsNumberFieldsReadBackAsShown) {
         window.Invoice = &invoice;
         window.LoadFunds();
         TBoxAnswers boxes;
-        EXPECT_TRUE(TypedNumberAccepted(window.FUi->ENetPercent, true));
+        EXPECT_TRUE(TypedNumberAccepted(window.FUi->ENetPercent));
         EXPECT_TRUE(TypedNumberAccepted(window.FUi->EPerUnitRate));
         window.StoreFunds();
         EXPECT_TRUE(boxes.texts.empty());

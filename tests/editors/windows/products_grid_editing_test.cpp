@@ -297,8 +297,10 @@ TEST_F(GridEditing, APriceTypedWithEitherMarkKeepsItsScale) {
     SetCalcMode(invoice, kCalcNet);
     AddLine(invoice, {23, "100.00", "123.00", kBasisNet});
     Show(invoice.GetRecords());
+    // The reason, then the form a price takes.
     EXPECT_EQ(TypeExpectingBox(0, frame->ColNetPrice, "1.234,5.6"),
-              "\"1.234,5.6\" has more than one decimal separator.");
+              "\"1.234,5.6\" has more than one decimal separator. The field takes a number from "
+              "-99 999 999 999,9999 to 99 999 999 999,9999 with at most 4 decimal places.");
     EXPECT_EQ(ProductOfRow(Row(0)).NetPrice.GetValue(), Amount("100.00"));
     EXPECT_EQ(Cell(0, frame->ColNetPrice), "100,00");
     SaveScreenshot(frame.get(), "products_grid_refused_price");
@@ -382,11 +384,15 @@ TEST_F(GridEditing, ReceiptAndCorrectionRowsRecomputeWhatTheyShow) {
               0u);
     EXPECT_EQ(before.NetAmount.GetValue(), Amount("11.50"));
     EXPECT_EQ(Cell(0, frame->ColNetValue), "11,50");
+    const std::string valueForm =
+        " The field takes a number from -99 999 999 999,99 to 99 999 999 999,99 with at most 2 "
+        "decimal places.";
     EXPECT_EQ(TypeExpectingBox(0, frame->ColTaxValue, "2,3,4"),
-              "\"2,3,4\" has more than one decimal separator.");
+              "\"2,3,4\" has more than one decimal separator." + valueForm);
     EXPECT_EQ(before.TaxAmount.GetValue(), tax);
-    EXPECT_EQ(TypeExpectingBox(0, frame->ColGrossValue, "99 999 999 999 999 999"),
-              "\"99 999 999 999 999 999\" is too large.");
+    EXPECT_EQ(
+        TypeExpectingBox(0, frame->ColGrossValue, "99 999 999 999 999 999"),
+        "\"99 999 999 999 999 999\" is more than the greatest value this field takes." + valueForm);
     EXPECT_EQ(before.GrossAmount.GetValue(), Amount("12.30"));
     // The before row's hidden gross price is not wiped by its empty cell.
     EXPECT_EQ(line.GetBefore()->GetProduct()->GrossPrice.GetValue(), Amount("12.30"));

@@ -64,7 +64,7 @@ TEST_F(RRDialogs, FundDefaultsShowInTheUserLocaleWithoutTrailingZeros) {
     EXPECT_EQ(window.FUi->RBNetValue->text(), "From total net value");
 }
 
-TEST_F(RRDialogs, TypedRatesAreStoredAsFractionsAndMoneyTheirAbsoluteValues) {
+TEST_F(RRDialogs, TypedRatesAreStoredExactlyAsFractionsAndMoneyOrRefused) {
     struct TCase {
         const char* percent;
         double fraction;
@@ -73,8 +73,7 @@ TEST_F(RRDialogs, TypedRatesAreStoredAsFractionsAndMoneyTheirAbsoluteValues) {
     };
     const TCase cases[] = {
         {"0,15", 0.0015, "0,002", 20},
-        {"-0,15", 0.0015, "-0,5", 5000},
-        {"12,34567", 0.1234570, "1,23456", 12346},
+        {"12,3456", 0.123456, "1,2345", 12345},
         {"0.5", 0.005, "", 0},
     };
     TFundsWnd window;
@@ -84,15 +83,22 @@ TEST_F(RRDialogs, TypedRatesAreStoredAsFractionsAndMoneyTheirAbsoluteValues) {
         window.FUi->ENetPercent->setText(c.percent);
         window.FUi->EPerUnitRate->setText(c.perUnit);
         window.StoreFunds();
-        EXPECT_DOUBLE_EQ(FInvoice.GetFundPercent(), c.fraction);
+        EXPECT_EQ(FInvoice.GetFundPercent(), c.fraction);
         EXPECT_EQ(FInvoice.GetFundPerUnitRate(), c.rate);
     }
-    // A number that does not read changes nothing, the other one included.
-    window.FUi->ENetPercent->setText("0,3");
-    window.FUi->EPerUnitRate->setText("1,2,3");
-    EXPECT_THROW(window.StoreFunds(), ETypedNumber);
-    EXPECT_DOUBLE_EQ(FInvoice.GetFundPercent(), 0.005);
-    EXPECT_EQ(FInvoice.GetFundPerUnitRate(), 0);
+    // A sign, more places than kept, a text that does not read: nothing is
+    // stored, the other number included; never made positive or rounded.
+    const std::pair<const char*, const char*> refused[] = {
+        {"-5,12345", "0"},  {"-0,15", "0"},   {"12,34567", "0"}, {"0,3", "-0,5"},
+        {"0,3", "1,23456"}, {"0,3", "1,2,3"}, {"101", "0"}};
+    for (const auto& [percent, perUnit] : refused) {
+        SCOPED_TRACE(std::string(percent) + " / " + perUnit);
+        window.FUi->ENetPercent->setText(percent);
+        window.FUi->EPerUnitRate->setText(perUnit);
+        EXPECT_THROW(window.StoreFunds(), ETypedNumber);
+        EXPECT_EQ(FInvoice.GetFundPercent(), 0.005);
+        EXPECT_EQ(FInvoice.GetFundPerUnitRate(), 0);
+    }
 }
 
 TEST_F(RRDialogs, WithoutCompensationEverythingIsDisabledAndOkStillStoresEveryValue) {

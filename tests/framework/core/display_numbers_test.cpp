@@ -351,10 +351,6 @@ TEST(TypedNumbers, RefusalsNameTheTextInTheLanguage) {
          {kCharacters, kTwoDecimals, kGrouping, kAmbiguous, TTypedNumberFault::Range})
         EXPECT_NE(TypedNumberFaultText("x", fault).find("x"), std::string::npos);
     EXPECT_THROW(ReadTypedCurrency("99999999999999999999999"), ETypedNumber);
-    EXPECT_EQ(TypedFractionDigits("12,5"), 1);
-    EXPECT_EQ(TypedFractionDigits("12.505"), 3);
-    EXPECT_EQ(TypedFractionDigits("1 200"), 0);
-    EXPECT_THROW(TypedFractionDigits("1,2,3"), ETypedNumber);
 }
 
 TEST(ReadTypedCurrency, ExactDecimalWithTiesToEven) {
@@ -389,7 +385,7 @@ TEST(YesNoText, LanguageWords) {
     EXPECT_EQ(YesNoText(true), u"");  // the language lacks the key
 }
 
-TEST(TextToTaxRate, OptionListsThenAbsoluteNumber) {
+TEST(TextToTaxRate, OptionListsThenARateFromZeroToAHundred) {
     const ReadCase cases[] = {
         {&kEnglish, "Exempt", kTaxExempt},
         {&kEnglish, "EX.", kTaxExempt},
@@ -398,10 +394,10 @@ TEST(TextToTaxRate, OptionListsThenAbsoluteNumber) {
         {&kEnglish, "N/A", kTaxNotApplicable},
         {&kEnglish, "-", kTaxUndefined},
         {&kEnglish, "23", 23.0},
-        {&kEnglish, "-23", 23.0},
         {&kEnglish, "23 %", 23.0},
         {&kEnglish, "8.5", 8.5},
-        {&kEnglish, "", 0.0},
+        {&kEnglish, "0,0001", 0.0001},
+        {&kEnglish, "100", 100.0},
         {&kPolish, "ZW.", kTaxExempt},
         {&kPolish, "z.w.", kTaxExempt},
         {&kPolish, "NP", kTaxNotApplicable},
@@ -418,16 +414,12 @@ TEST(TextToTaxRate, OptionListsThenAbsoluteNumber) {
     EXPECT_THROW(TextToTaxRate("zw"), ETypedNumber);
     EXPECT_THROW(TextToTaxRate("23 %%"), ETypedNumber);
     EXPECT_THROW(TextToTaxRate("%"), ETypedNumber);
+    // A rate is never made positive, cut or rounded: a sign, a rate beyond
+    // 100 %, more than four places and an empty text are refused.
+    for (const char* text : {"-23", "-0,5", "100,0001", "1234", "8,12345", "", "1e3"})
+        EXPECT_THROW(TextToTaxRate(text), ETypedNumber) << text;
     Using polish(kPolish);
     EXPECT_THROW(TextToTaxRate("exempt"), ETypedNumber);
-}
-
-TEST(TextToTaxFraction, PositiveRatesDividedBy100) {
-    Using conventions(kEnglish);
-    EXPECT_DOUBLE_EQ(TextToTaxFraction("23%"), 0.23);
-    EXPECT_EQ(TextToTaxFraction("ex"), kTaxExempt);
-    EXPECT_EQ(TextToTaxFraction("n/a"), kTaxNotApplicable);
-    EXPECT_EQ(TextToTaxFraction("0"), 0.0);
 }
 
 struct RateTextCase {

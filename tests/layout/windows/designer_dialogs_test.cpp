@@ -93,17 +93,21 @@ TEST_F(DesignerDialogs, MarginsCancelShowsTheOldValuesNextTime) {
 
 // --- Colours and font ---
 
-TEST_F(DesignerDialogs, FontSizeIsReadAsAWholeNumberFromOneTo20) {
+TEST_F(DesignerDialogs, FontSizeIsKeptAsTypedOrTheFontKeepsItsOwn) {
+    // A size the field takes is kept as typed; a text it refuses (which OK
+    // never lets through) leaves the font's own size, never 10 or 20.
     struct TCase {
         const char* typed;
         int size;
         const char* shown;
-    } cases[] = {{"0", 10, "10"},  {"abc", 10, "10"}, {"", 10, "10"},
-                 {"25", 20, "20"}, {"12", 12, "12"},  {" 8 ", 8, "8"}};
+    } cases[] = {{"12", 12, "12"}, {" 8 ", 8, "8"},   {"1", 1, "1"},  {"20", 20, "20"},
+                 {"0", 11, "11"},  {"abc", 11, "11"}, {"", 11, "11"}, {"25", 11, "11"},
+                 {"-7", 11, "11"}, {"1e3", 11, "11"}};
     TColorsWnd dialog;
     for (const TCase& c : cases) {
         dialog.FUi->EFontSize->setText(c.typed);
         TDocumentFont font;
+        font.BaseSize = 11;
         dialog.SaveFont(font);
         EXPECT_EQ(font.BaseSize, c.size) << c.typed;
         EXPECT_EQ(dialog.FUi->EFontSize->text(), c.shown) << c.typed;
@@ -380,10 +384,15 @@ TEST_F(PictureDialog, KeptProportionsFollowTheOtherSideAndStopAtAThousand) {
     QTest::keyClicks(width, "100");
     EXPECT_EQ(dialog.FUi->EWidth->value(), 100);
     EXPECT_EQ(dialog.FUi->EHeight->value(), 50);
+    // A size beyond 1000 mm stays as typed, for OK to refuse; the sizes
+    // follow what was typed before it.
     width->selectAll();
     QTest::keyClicks(width, "5000");
-    EXPECT_EQ(dialog.FUi->EWidth->value(), 1000);
-    EXPECT_EQ(width->text(), "1000");
+    EXPECT_EQ(width->text(), "5000");
+    EXPECT_EQ(dialog.FUi->EWidth->value(), 500);
+    EXPECT_EQ(dialog.FUi->EHeight->value(), 250);
+    width->selectAll();
+    QTest::keyClicks(width, "1000");
     EXPECT_EQ(dialog.FUi->EHeight->value(), 500);
     // The arrows do the same.
     QTest::keyClick(dialog.FUi->EHeight, Qt::Key_Down);

@@ -5,11 +5,14 @@
 #include "output/compose_email_frame.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <string>
 
 #include "output/compose_email_dialogs.h"
 #include "output/message_templates_wnd.h"
@@ -163,9 +166,7 @@ TEST_F(ComposeEmailFrameTest, FontColourAndSizeDialogsGiveTheirValues) {
     const struct {
         QString typed;
         QString expected;
-    } sizes[] = {{"", "[SIZE=\"11\"]b[/SIZE]"},
-                 {"26", "[SIZE=\"26\"]b[/SIZE]"},
-                 {"duzo", "[SIZE=\"0\"]b[/SIZE]"}};
+    } sizes[] = {{"", "[SIZE=\"11\"]b[/SIZE]"}, {"26", "[SIZE=\"26\"]b[/SIZE]"}};
     for (const auto& size : sizes) {
         Select("b", 0, 1);
         WhenModalShows([typed = size.typed](QWidget* modal) {
@@ -184,6 +185,33 @@ TEST_F(ComposeEmailFrameTest, FontColourAndSizeDialogsGiveTheirValues) {
         [](QWidget* modal) { qobject_cast<TComposeEmailFontSizeWnd*>(modal)->BCancel->click(); });
     Click("SBSize");
     EXPECT_EQ(memo_->toPlainText(), "b");
+
+    // A size the messages cannot take is refused in the dialog, which stays
+    // open with the text selected; nothing goes into the message.
+    for (const char* typed : {"duzo", "0", "-7", "1e3", "73", "12,5"}) {
+        SCOPED_TRACE(typed);
+        Select("b", 0, 1);
+        boxes_.Texts.clear();
+        WhenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TComposeEmailFontSizeWnd*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->CBSize->setEditText(typed);
+            // The box is answered (the fixture's answerer) before the click
+            // returns.
+            dialog->BOK->click();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->focusWidget(), dialog->CBSize);
+            EXPECT_EQ(dialog->CBSize->currentText(), typed);
+            EXPECT_EQ(dialog->CBSize->lineEdit()->selectedText(), typed);
+            dialog->BCancel->click();
+        });
+        Click("SBSize");
+        ASSERT_EQ(boxes_.Texts.size(), 1u);
+        EXPECT_TRUE(boxes_.Texts[0].contains(typed)) << boxes_.Texts[0].toStdString();
+        EXPECT_TRUE(boxes_.Texts[0].contains("The field takes a whole number from 1 to 72."))
+            << boxes_.Texts[0].toStdString();
+        EXPECT_EQ(memo_->toPlainText(), "b");
+    }
 }
 
 TEST_F(ComposeEmailFrameTest, TheBodyTakesAnyLineBreaksAndGivesCrLf) {

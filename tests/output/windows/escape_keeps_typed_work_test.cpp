@@ -133,14 +133,7 @@ class EscapeKeepsTypedWork : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        for (bool* hint :
-             {&settings_.DLHint, &settings_.FocusTransmissionHint, &settings_.NIPChangesHint,
-              &settings_.ContextMenusHint, &settings_.GridNavigationHint,
-              &settings_.SerialNoTemplatesHint, &settings_.AutonumberingHint,
-              &settings_.SpecimenHint, &settings_.LayoutHint, &settings_.InternationalHint,
-              &settings_.BackupHint, &settings_.AutosaveHint, &settings_.DocTranslHint,
-              &settings_.GUIHint, &settings_.PDFHint, &settings_.PaymentsHint})
-            *hint = false;
+        SwitchOffOpeningHints(settings_);
         settings_.ConfigureSMTP = true;
         translation::LoadDocLanguages(MyApp()->GetDataDirectory());
         RegisterAllWindows();

@@ -402,14 +402,7 @@ class TabWalkEveryWindow : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        for (bool* hint :
-             {&settings_.DLHint, &settings_.FocusTransmissionHint, &settings_.NIPChangesHint,
-              &settings_.ContextMenusHint, &settings_.GridNavigationHint,
-              &settings_.SerialNoTemplatesHint, &settings_.AutonumberingHint,
-              &settings_.SpecimenHint, &settings_.LayoutHint, &settings_.InternationalHint,
-              &settings_.BackupHint, &settings_.AutosaveHint, &settings_.DocTranslHint,
-              &settings_.GUIHint, &settings_.PDFHint, &settings_.PaymentsHint})
-            *hint = false;
+        SwitchOffOpeningHints(settings_);
         // An e-mail account, so that the send window opens without asking
         // for one.
         settings_.ConfigureSMTP = true;

@@ -204,14 +204,20 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
     ASSERT_NE(Global("EUR"), nullptr);  // the process-wide list exists
     const double before = Stored("EUR")->CurrentRate.GetValue();
     auto* window = GetWindowAs<TCurrencyWnd>("TCurrencyWnd");
-    const std::string notPositive = "The exchange rate must be a number greater than zero.";
+    // The reason, then the form a rate takes; nothing is rounded ("4,123456"
+    // was stored as 4,1235).
+    const std::string form =
+        " The field takes a number from 0,0001 to 999 999,9999 with at most 4 decimal places.";
     const std::pair<const char*, std::string> refusals[] = {
         {"abc",
          "\"abc\" is not a number. Type digits with one decimal separator (, or .), a minus "
-         "sign first when needed."},
-        {"0", notPositive},
-        {"-1", notPositive},
-        {"", notPositive},
+         "sign first when needed." +
+             form},
+        {"0", "\"0\" is less than the least value this field takes." + form},
+        {"-1", "\"-1\" is less than the least value this field takes." + form},
+        {"", "This field is empty." + form},
+        {"4,123456",
+         "\"4,123456\" has more decimal places than this field keeps: type at most 4." + form},
     };
     for (const auto& refused : refusals) {
         const char* bad = refused.first;
@@ -234,10 +240,10 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
         EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), before) << bad;
     }
 
-    // "4,123456" with a decimal comma: 4.1235, and the new name and sign,
-    // seen by the list and by the process-wide currency list.
+    // "4,1235" with a decimal comma, and the new name and sign, seen by the
+    // list and by the process-wide currency list.
     WhenModalShows([&](QWidget*) {
-        window->ECurrentRate->setText("4,123456");
+        window->ECurrentRate->setText("4,1235");
         window->ENamePL->setText("  euro (wspólna)  ");
         window->ESign->setText("€");
         window->EISO->setText("XXX");  // never taken from the edit

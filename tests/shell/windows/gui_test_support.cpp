@@ -13,7 +13,9 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/translation/lookup.h"
 #include "support/test_paths.h"
@@ -190,4 +192,17 @@ void InstallDiscardChangesByDefault() {
         }
     });
     timer->start();
+}
+
+TMessageBoxWatch::TMessageBoxWatch(std::function<void(QMessageBox*)> answer) {
+    FTimer.setInterval(5);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, answer = std::move(answer)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->property("zelmoraWatched").toBool())
+            return;
+        box->setProperty("zelmoraWatched", true);
+        Texts.push_back(box->text().toStdString());
+        answer(box);
+    });
+    FTimer.start();
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/core/clock.h"
 
@@ -24,6 +26,22 @@ void CancelModalActions();
 // returned timer lives (polled every 10 ms from the event loop): for a
 // window that may never come, or may be gone before it is looked at.
 std::unique_ptr<QTimer> OnNextModal(std::function<void(QWidget*)> action);
+
+class QMessageBox;
+
+// While it lives, notes the text of every message box that comes up (polled
+// every 5 ms from the event loop) and answers it once with `answer`.
+class TMessageBoxWatch {
+  public:
+    explicit TMessageBoxWatch(std::function<void(QMessageBox*)> answer);
+    TMessageBoxWatch(const TMessageBoxWatch&) = delete;
+    TMessageBoxWatch& operator=(const TMessageBoxWatch&) = delete;
+    // The boxes' texts, in the order they came.
+    std::vector<std::string> Texts;
+
+  private:
+    QTimer FTimer;
+};
 
 // The question a window closed with changes not saved asks (Save, Discard
 // changes, Cancel; the texts of section EDITORCLOSE) is answered Discard

@@ -23,12 +23,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
+#include "framework/core/number_field.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/shells.h"
@@ -37,6 +40,7 @@
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
 #include "shell/shell_application.h"
+#include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
 #include "support/comma_locale.h"
 #include "support/scratch_folder.h"
@@ -281,14 +285,35 @@ TEST_F(SettingsWnd, PortTextsAndTheEncryptionChoice) {
         const char* text;
         int stored;
     };
-    for (const Case& c : {Case{"abc", 25}, Case{"0", 25}, Case{"-4", 25}, Case{" 587 ", 587},
-                          Case{"2525", 2525}, Case{"", 25}}) {
+    for (const Case& c : {Case{" 587 ", 587}, Case{"2525", 2525}, Case{"65535", 65535}}) {
         port->setCurrentText(c.text);
         window->FindPage("SettingsPageEmail")->SaveSettings();
         EXPECT_EQ(FSettings.Port, c.stored) << c.text;
     }
+    // While no account is configured the port can be neither corrected nor
+    // used: a text it refuses keeps the stored port.
+    port->setCurrentText("abc");
+    window->FindPage("SettingsPageEmail")->SaveSettings();
+    EXPECT_EQ(FSettings.Port, 65535);
 
+    // A port that is no whole number from 1 to 65535 is refused when OK is
+    // clicked, naming the form, the cursor in the port with the text
+    // selected; nothing becomes 25.
     Find<QCheckBox>(email, "CBConfigureSMTP")->click();
+    for (const char* typed : {"abc", "0", "-4", "", "1e3", "65536", "25,5"}) {
+        SCOPED_TRACE(typed);
+        port->setCurrentText(typed);
+        const std::string refused = ClickOk(window.get()).toStdString();
+        // The reason, then the form the port takes.
+        EXPECT_NE(refused.find("65535"), std::string::npos) << refused;
+        EXPECT_NE(refused.find(typed), std::string::npos) << refused;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->focusWidget(), port);
+        EXPECT_EQ(port->currentText(), typed);
+        EXPECT_EQ(port->lineEdit()->selectedText(), port->currentText());
+        EXPECT_EQ(FSettings.Port, 65535);
+    }
+
     auto* ssl = Find<QComboBox>(email, "CBUseSSL");
     ssl->setFocus();
     // The port follows the encryption only while it is the other choice's
@@ -391,10 +416,24 @@ TEST_F(SettingsWnd, DiscountShownForAllProductsAndReadWithTheUserLocale) {
         const char* typed;
         double stored;
     };
-    for (const Case& c : {Case{"5,5", 0.055}, Case{"-7", 0.07}, Case{"2.5", 0.025}}) {
+    for (const Case& c : {Case{"5,5", 0.055}, Case{"100", 1.0}, Case{"2.5", 0.025}}) {
         discount->setText(c.typed);
         window->FindPage("SettingsPageSales")->SaveSettings();
         EXPECT_DOUBLE_EQ(FSettings.DiscountValue, c.stored) << c.typed;
+    }
+    // A discount below 0 or above 100 % is refused, never made positive or
+    // clamped.
+    for (const char* typed : {"-7", "100,01"}) {
+        discount->setText(typed);
+        const std::string refused = ClickOk(window.get()).toStdString();
+        EXPECT_NE(refused.find(typed), std::string::npos) << refused;
+        EXPECT_NE(
+            refused.find("Pole przyjmuje procent od 0 do 100 (miejsca po przecinku: najwyżej 2)."),
+            std::string::npos)
+            << refused;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->focusWidget(), discount);
+        EXPECT_DOUBLE_EQ(FSettings.DiscountValue, 0.025);
     }
     EXPECT_EQ(FSettings.DiscountType, 2);
     // A discount of more decimals than it keeps is refused when OK is
@@ -415,6 +454,103 @@ TEST_F(SettingsWnd, DiscountShownForAllProductsAndReadWithTheUserLocale) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_THROW(window->FindPage("SettingsPageSales")->SaveSettings(), ETypedNumber);
     EXPECT_DOUBLE_EQ(FSettings.DiscountValue, 0.025);
+}
+
+// Every number of the settings pages typed with the whole table and
+// confirmed by OK: the settings, and the settings file read again as at the
+// next start, hold exactly what was typed; or OK refuses it in its field,
+// with one box naming it, and nothing is stored.
+TEST_F(SettingsWnd, EveryNumberIsStoredExactlyAsTypedOrRefused) {
+    RegisterTestFrames();
+    TCommaLocale locale;
+    struct TField {
+        const char* page;
+        const char* control;
+        std::function<double(const TMySettings&)> stored;
+    };
+    const TField fields[] = {
+        {"SettingsPageSales", "CBTaxRate", [](const TMySettings& s) { return s.TaxRate; }},
+        {"SettingsPageSales", "CBTaxRateRR", [](const TMySettings& s) { return s.TaxRateRR; }},
+        {"SettingsPageSales", "EDiscount", [](const TMySettings& s) { return s.DiscountValue; }},
+        {"SettingsPageSales", "EPaymentTimingCounter",
+         [](const TMySettings& s) { return s.PaymentTimingCount; }},
+        {"SettingsPageEmail", "CBPort", [](const TMySettings& s) { return s.Port; }},
+        {"SettingsPageEmail", "CBDefaultFontSize",
+         [](const TMySettings& s) { return s.DefaultFontSize; }},
+        {"SettingsPageSlips", "ETransferTopMargin",
+         [](const TMySettings& s) { return s.RemittanceTop; }},
+        {"SettingsPageSlips", "ETransferLeftMargin",
+         [](const TMySettings& s) { return s.RemittanceLeft; }},
+        {"SettingsPageSlips", "ETransferCopyCount",
+         [](const TMySettings& s) { return s.RemittanceCopyCount; }},
+    };
+    for (const TField& f : fields) {
+        // Every field in reach: the discount of all products, a payment
+        // term counted in days, an account configured.
+        FSettings.DiscountType = 2;
+        FSettings.PaymentType = 1;
+        FSettings.PaymentTiming = 1;
+        FSettings.ConfigureSMTP = true;
+        FSettings.Login = "biuro";
+        FSettings.From = "biuro@example.pl";
+        FSettings.Host = "smtp.example.pl";
+        auto window = Open();
+        QWidget* page = ShowPage(window.get(), f.page);
+        auto* control = Find<QWidget>(page, f.control);
+        auto* edit = qobject_cast<QLineEdit*>(control);
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            edit = combo->lineEdit();
+        if (qobject_cast<QSpinBox*>(control) != nullptr)
+            edit = control->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr) << f.control;
+        ASSERT_TRUE(edit->isEnabled() && edit->isVisibleTo(window.get())) << f.control;
+        TNumberField field;
+        ASSERT_TRUE(NumberFieldOf(edit, field)) << f.control;
+        std::vector<std::string> texts = {
+            "-7", "1e3", "1,23456", "12,345", "abc", "", "1 000 000 000 000", "7", "0,5"};
+        texts.push_back(TrimTrailingZeros(FormatNumber(field.Max, field.Places, true)));
+        texts.push_back(TrimTrailingZeros(FormatNumber(field.Min, field.Places, true)));
+        const bool rateWords = edit->property("zelmoraRateWords").toBool();
+        window.reset();
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(f.control) + " [" + text + "]");
+            std::optional<double> expected;
+            try {
+                expected = rateWords ? TextToTaxRate(text) : ReadFieldNumber(text, field).Value;
+            } catch (const ETypedNumber&) {
+            }
+            window = Open();
+            page = ShowPage(window.get(), f.page);
+            control = Find<QWidget>(page, f.control);
+            edit = qobject_cast<QLineEdit*>(control);
+            if (auto* combo = qobject_cast<QComboBox*>(control))
+                edit = combo->lineEdit();
+            if (qobject_cast<QSpinBox*>(control) != nullptr)
+                edit = control->findChild<QLineEdit*>();
+            const double before = f.stored(FSettings);
+            control->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            if (text.empty())
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(edit, QString::fromStdString(text));
+            ASSERT_EQ(edit->text().toStdString(), text);
+            const std::string shown = ClickOk(window.get()).toStdString();
+            if (!expected) {
+                EXPECT_NE(shown.find(text), std::string::npos) << shown;
+                EXPECT_TRUE(window->isVisible());
+                EXPECT_EQ(window->focusWidget(), control);
+                EXPECT_EQ(f.stored(FSettings), before);
+                continue;
+            }
+            EXPECT_EQ(shown, "");
+            ASSERT_EQ(window->result(), QDialog::Accepted);
+            EXPECT_EQ(f.stored(FSettings), *expected);
+            TMySettings reread;
+            reread.LoadFromFile(FFolder.Path("zm.ini"));
+            EXPECT_EQ(f.stored(reread), *expected);
+        }
+    }
 }
 
 TEST_F(SettingsWnd, SaleTaxRatesUnitAndFundConversions) {

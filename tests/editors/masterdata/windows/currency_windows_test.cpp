@@ -27,6 +27,7 @@
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 #include "model/amount_text.h"
+#include "model/number_fields.h"
 #include "platform/rates/rate_table.h"
 #include "platform/translation/language_registry.h"
 #include "preset_currencies.h"
@@ -328,16 +329,22 @@ TEST_F(CurrencyWindows, TheRateWindowNamesTheQuotationAndGuardsItsSetters) {
 TEST_F(CurrencyWindows, OKRefusesARateThatIsNoPositiveNumber) {
     auto shown = ShowRateWindow(kEuro, Date(2017, 1, 17), 4.0);
     TExchangeRateWnd& window = *shown;
-    const std::string notPositive = "The exchange rate must be a number greater than zero.";
+    // The reason, then the form a rate takes.
+    const std::string form =
+        " The field takes a number from 0,0001 to 999 999,9999 with at most 4 decimal places.";
+    const std::string below = "\" is less than the least value this field takes." + form;
     const std::pair<const char*, std::string> cases[] = {
         {"abc",
          "\"abc\" is not a number. Type digits with one decimal separator (, or .), a minus "
-         "sign first when needed."},
-        {"0", notPositive},
-        {"-1", notPositive},
-        {"", notPositive},
-        {"4,12,3", "\"4,12,3\" has more than one decimal separator."},
-        {"0,0000", notPositive},
+         "sign first when needed." +
+             form},
+        {"0", "\"0" + below},
+        {"-1", "\"-1" + below},
+        {"", "This field is empty." + form},
+        {"4,12,3", "\"4,12,3\" has more than one decimal separator." + form},
+        {"0,0000", "\"0,0000" + below},
+        {"4,12345",
+         "\"4,12345\" has more decimal places than this field keeps: type at most 4." + form},
     };
     for (const auto& [typed, message] : cases) {
         TBoxCatcher boxes;
@@ -361,15 +368,18 @@ TEST_F(CurrencyWindows, OKRefusesARateThatIsNoPositiveNumber) {
 TEST(TypedRates, ReadWithTheUsersSeparators) {
     TPolishNumbers polish;
     const TNumberConventions* previous = SetNumberConventions(&polish);
-    EXPECT_DOUBLE_EQ(ReadTypedRate("4,1235"), 4.1235);
-    EXPECT_DOUBLE_EQ(ReadTypedRate("1 234,5"), 1234.5);
-    EXPECT_DOUBLE_EQ(ReadTypedRate("12"), 12.0);
-    EXPECT_DOUBLE_EQ(ReadTypedRate("4.1235"), 4.1235);  // either decimal mark
-    // What the rule refuses is never read as 0.
-    EXPECT_THROW(ReadTypedRate("4,12.35"), ETypedNumber);
-    EXPECT_THROW(ReadTypedRate("1e5"), ETypedNumber);
-    EXPECT_THROW(ReadTypedRate("4,1235 %"), ETypedNumber);
-    EXPECT_THROW(ReadTypedRate(QString(400, '9')), ETypedNumber);
+    const auto rate = [](const std::string& text) {
+        return ReadFieldNumber(text, kExchangeRateField).Value;
+    };
+    EXPECT_DOUBLE_EQ(rate("4,1235"), 4.1235);
+    EXPECT_DOUBLE_EQ(rate("1 234,5"), 1234.5);
+    EXPECT_DOUBLE_EQ(rate("12"), 12.0);
+    EXPECT_DOUBLE_EQ(rate("4.1235"), 4.1235);  // either decimal mark
+    // What the rule refuses is never read as 0, rounded or made positive.
+    for (const char* refused :
+         {"4,12.35", "1e5", "4,1235 %", "4,12345", "0", "-4,1235", "", "1 000 000"})
+        EXPECT_THROW(rate(refused), ETypedNumber) << refused;
+    EXPECT_THROW(rate(std::string(400, '9')), ETypedNumber);
     SetNumberConventions(previous);
 }
 

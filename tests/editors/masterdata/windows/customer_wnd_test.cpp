@@ -7,18 +7,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "editors/masterdata/customer_contact_frame.h"
 #include "editors/masterdata/customer_frame.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/file_system.h"
+#include "framework/core/number_field.h"
 #include "list_window_fixture.h"
+#include "model/number_fields.h"
+#include "polish_separators.h"
 #include "shell/window_translation.h"
 #include "support/faulty_file_system.h"
 
@@ -248,6 +258,78 @@ TEST_F(CustomerWndTest, SavingAStoredCustomerSendsEveryField) {
          {"430=", "431=", "436=1", "422=Firma Zmieniona", "duplicates=1", "duplicationparam=1"})
         EXPECT_NE(std::find(saves[0].begin(), saves[0].end(), line), saves[0].end()) << line;
     EXPECT_EQ(Stored(id)->Name.GetValue(), u"Firma Zmieniona");
+}
+
+// The discount typed with the whole table and saved by Save: the storage
+// holds exactly the percentage typed (as its fraction), and the window
+// opened again shows it so; or Save refuses it in the field with one box
+// naming it, and nothing is stored. A stored discount of more places than
+// the field takes (an imported 12,345 %) is shown whole and kept by a save
+// that does not touch it.
+TEST_F(CustomerWndTest, TheDiscountIsStoredExactlyAsTypedOrRefused) {
+    TScopedPolishSeparators separators;
+    QLineEdit* discount = window.CustomerFrame->EDiscount;
+    std::vector<std::string> texts = {
+        "-7", "1e3", "1,23456", "12,345", "abc", "", "1 000 000 000 000", "7", "0,5", "100", "0"};
+    int made = 0;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::optional<double> expected;
+        try {
+            expected = ReadFieldNumber(text, kDiscountField).Value;
+        } catch (const ETypedNumber&) {
+        }
+        Open(0);
+        Type(("Firma " + std::to_string(++made)).c_str(), "");
+        ASSERT_TRUE(discount->isVisibleTo(&window));
+        discount->setFocus(Qt::TabFocusReason);
+        discount->selectAll();
+        if (text.empty())
+            QTest::keyClick(discount, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(discount, QString::fromStdString(text));
+        const int stored = storage->Count(kCustomersStore);
+        std::vector<std::string> shown;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown.push_back(box->text().toStdString());
+                box->reject();
+            }
+        });
+        answer.start();
+        window.BSave->click();
+        answer.stop();
+        if (!expected) {
+            EXPECT_TRUE(window.isVisible());
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].find(text), std::string::npos) << shown[0];
+            EXPECT_EQ(window.focusWidget(), discount);
+            EXPECT_EQ(discount->text().toStdString(), text);
+            EXPECT_EQ(storage->Count(kCustomersStore), stored);
+            window.reject();
+            continue;
+        }
+        ASSERT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_TRUE(shown.empty());
+        const uint32_t id = window.StoredId;
+        EXPECT_EQ(Stored(id)->Discount.GetValue(), *expected);
+        Open(id);
+        EXPECT_EQ(ReadFieldNumber(discount->text().toStdString(), kDiscountField).Value, *expected)
+            << discount->text().toStdString();
+        window.reject();
+    }
+
+    TCustomer imported;
+    imported.Name = u"Import";
+    imported.Discount = 0.12345;
+    const uint32_t id = imported.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    Open(id);
+    EXPECT_EQ(discount->text(), "12,345");
+    window.BSave->click();
+    ASSERT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(Stored(id)->Discount.GetValue(), 0.12345);
 }
 
 TEST_F(CustomerWndTest, ABlankNameIsRefusedBeforeAnyRequest) {

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <QTimer>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +20,14 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 
+#include "framework/core/ascii_text.h"
+#include "framework/core/display_numbers.h"
+#include "framework/core/number_field.h"
 #include "list_window_fixture.h"
+#include "model/number_fields.h"
 #include "model/product.h"
 #include "platform/translation/lookup.h"
 #include "polish_separators.h"
@@ -75,6 +86,9 @@ class ProductWndTest : public ListWindowTest {
     // Types `text` over the edit's text as a user does: the edit gets the
     // focus, its text is replaced by keys.
     void TypeInto(QWidget* control, const QString& text) {
+        // A box closed before may leave no window active on a screen
+        // without a window manager.
+        QApplication::setActiveWindow(control->window());
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(WaitUntil([&] { return control->hasFocus(); }));
         QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
@@ -129,7 +143,6 @@ TEST_F(ProductWndTest, EnterRecomputesByTheRateAndTheDecimalsTyped) {
         {"8", true, "1,0001", "0,9260", "1,0001", "8", 4},
         {"exempt", false, "100", "100,00", "100,00", "exempt", 2},
         {"n/a", true, "55,5", "55,50", "55,50", "n/a", 2},
-        {"-7", false, "100", "100,00", "107,00", "7", 2},
         {"ex", false, "10", "10,00", "10,00", "exempt", 2},
     };
     for (const Case& c : cases) {
@@ -146,6 +159,32 @@ TEST_F(ProductWndTest, EnterRecomputesByTheRateAndTheDecimalsTyped) {
             << c.rate << " " << c.typed;
         EXPECT_EQ(window.CBTaxRate->currentText().toStdString(), c.rateShown) << c.rate;
         EXPECT_EQ(window.Product->PriceDecimals.GetValue(), c.precision) << c.typed;
+        window.reject();
+    }
+}
+
+// A rate of another sign, beyond 100 % or of more places is refused where
+// it was typed, never taken as its absolute value or cut.
+TEST_F(ProductWndTest, ARateTheFieldCannotKeepIsRefusedInTheRateBox) {
+    for (const char* typed : {"-7", "1234", "8,12345"}) {
+        Open(0);
+        std::vector<std::string> boxes;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->text().toStdString());
+                box->reject();
+            }
+        });
+        answer.start();
+        TypeInto(window.CBTaxRate, typed);
+        Enter(window.CBTaxRate);
+        answer.stop();
+        ASSERT_EQ(boxes.size(), 1u) << typed;
+        EXPECT_NE(boxes[0].find(typed), std::string::npos) << boxes[0];
+        EXPECT_EQ(window.CBTaxRate->currentText().toStdString(), typed);
+        EXPECT_EQ(window.Product->TaxRate.GetValue(), 23.0) << typed;
         window.reject();
     }
 }
@@ -204,18 +243,39 @@ TEST_F(ProductWndTest, ANewProductStartsFromTheSettingsAStoredOneShowsItsOwn) {
     Settings().TaxRate = rate;
 }
 
-TEST_F(ProductWndTest, SaveStoresThePricesAsShownAbsoluteAndCreatesTheDirectoryEntry) {
+TEST_F(ProductWndTest, SaveStoresThePricesAsShownAndCreatesTheDirectoryEntry) {
     Open(0);
     window.EName->setText("  Śruba M6 ");
     window.ESymbol->setText(" 25.94 ");
+    // A price or discount below 0 is refused where it was typed, never made
+    // positive; the window stays open on it.
+    std::vector<std::string> boxes;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->text().toStdString());
+            box->reject();
+        }
+    });
+    answer.start();
     TypeInto(window.ENetPrice, "-0,1234");
     Enter(window.ENetPrice);
-    // Shown as typed until the save.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("\"-0,1234\" is less than", 0), 0u) << boxes[0];
     EXPECT_EQ(window.ENetPrice->text(), "-0,1234");
+    window.EDiscount->setText("-5");
+    TypeInto(window.ENetPrice, "0,1234");
+    Enter(window.ENetPrice);
+    window.BSave->click();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind("\"-5\" is less than", 0), 0u) << boxes[1];
+    EXPECT_TRUE(window.isVisible());
+    answer.stop();
     // A gross price edited without confirming is stored as typed.
     window.EGrossPrice->setText("0,20");
     window.CBUnitType->setEditText(" szt. ");
-    window.EDiscount->setText("-5");
+    window.EDiscount->setText("5");
     window.BSave->click();
 
     EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -228,7 +288,7 @@ TEST_F(ProductWndTest, SaveStoresThePricesAsShownAbsoluteAndCreatesTheDirectoryE
     EXPECT_EQ(stored->PriceDecimals.GetValue(), 2);
     EXPECT_EQ(stored->CalcBy.GetValue(), static_cast<uint32_t>(kBasisNet));
     EXPECT_EQ(stored->Unit.GetValue(), u"szt.");
-    EXPECT_DOUBLE_EQ(stored->Discount.GetValue(), 0.05);
+    EXPECT_EQ(stored->Discount.GetValue(), 0.05);
     EXPECT_EQ(storage->Count(5), 1);
     EXPECT_TRUE(std::filesystem::exists(DataFile()));
 }
@@ -321,7 +381,10 @@ TEST_F(ProductWndTest, APriceTypedWithEitherMarkKeepsItsScaleUnderEitherLocale) 
 TEST_F(ProductWndTest, ARefusedPriceIsReportedAndNothingIsStored) {
     Open(0);
     window.EName->setText("Krzesło");
-    const std::string refusal = "\"1.234,5.6\" has more than one decimal separator.";
+    // The reason, then the form the price takes.
+    const std::string refusal =
+        "\"1.234,5.6\" has more than one decimal separator. The field takes a number from 0 "
+        "to 99 999 999 999,9999 with at most 4 decimal places.";
     WhenModalShows([this](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
@@ -405,6 +468,99 @@ TEST_F(ProductWndTest, PricesAndDiscountsOfMoreDecimalsThanKeptAreRefused) {
     EXPECT_EQ(storage->Count(3), 1);
     EXPECT_EQ(window.Product->NetPrice.GetValue(), 12345);
     EXPECT_DOUBLE_EQ(window.Product->Discount.GetValue(), 0.1234);
+}
+
+// Every number field of the product typed with the whole table and saved
+// by Save: what the storage holds afterwards is exactly what was typed, and
+// the window opened again shows it so; or Save refuses it in that field,
+// with one box naming it, and nothing is stored.
+TEST_F(ProductWndTest, EveryNumberFieldIsStoredExactlyAsTypedOrRefused) {
+    struct TField {
+        const char* name;
+        QWidget* control;
+        QLineEdit* edit;
+        TNumberField field;
+    };
+    const TField fields[] = {
+        {"net price", window.ENetPrice, window.ENetPrice, kProductPriceField},
+        {"gross price", window.EGrossPrice, window.EGrossPrice, kProductPriceField},
+        {"VAT rate", window.CBTaxRate, window.CBTaxRate->lineEdit(), kTaxRateField},
+        {"discount", window.EDiscount, window.EDiscount, kDiscountField},
+    };
+    int made = 0;
+    for (const TField& f : fields) {
+        std::vector<std::string> texts = {
+            "-7", "1e3", "1,23456", "12,345", "abc", "", "1 000 000 000 000", "7", "0,5"};
+        texts.push_back(TrimTrailingZeros(FormatNumber(f.field.Max, f.field.Places, true)));
+        texts.push_back(TrimTrailingZeros(FormatNumber(f.field.Min, f.field.Places, true)));
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::string(f.name) + " [" + text + "]");
+            std::optional<TFieldNumber> expected;
+            try {
+                expected = ReadFieldNumber(text, f.field);
+            } catch (const ETypedNumber&) {
+            }
+            Open(0);
+            window.EName->setText(QString::fromStdString("Towar " + std::to_string(++made)));
+            TypeInto(f.control, QString::fromStdString(text));
+            if (text.empty())
+                QTest::keyClick(f.edit, Qt::Key_Backspace);
+            ASSERT_EQ(f.edit->text().toStdString(), text);
+            const int stored = storage->Count(3);
+            std::vector<std::string> shown;
+            QTimer answer;
+            answer.setInterval(5);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    shown.push_back(box->text().toStdString());
+                    box->reject();
+                }
+            });
+            answer.start();
+            window.BSave->click();
+            answer.stop();
+            if (!expected) {
+                EXPECT_TRUE(window.isVisible());
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_NE(shown[0].find(TrimAsciiBlanks(text)), std::string::npos) << shown[0];
+                EXPECT_EQ(f.edit->text().toStdString(), text);
+                EXPECT_EQ(storage->Count(3), stored);
+                window.reject();
+                continue;
+            }
+            ASSERT_EQ(window.result(), QDialog::Accepted);
+            EXPECT_TRUE(shown.empty());
+            const uint32_t id = window.StoredId;
+            const std::unique_ptr<TProduct> product = Stored(id);
+            if (f.edit == window.ENetPrice && expected->Given) {
+                EXPECT_EQ(product->NetPrice.GetValue(), expected->Amount);
+            }
+            if (f.edit == window.EGrossPrice && expected->Given) {
+                EXPECT_EQ(product->GrossPrice.GetValue(), expected->Amount);
+            }
+            // A price left empty follows from the other one (0,00).
+            if (f.edit == window.ENetPrice && !expected->Given) {
+                EXPECT_EQ(product->CalcBy.GetValue(), static_cast<uint32_t>(kBasisGross));
+            }
+            if (f.edit == window.EGrossPrice && !expected->Given) {
+                EXPECT_EQ(product->CalcBy.GetValue(), static_cast<uint32_t>(kBasisNet));
+            }
+            if (f.edit == window.CBTaxRate->lineEdit()) {
+                EXPECT_EQ(product->TaxRate.GetValue(), expected->Value);
+            }
+            if (f.edit == window.EDiscount) {
+                EXPECT_EQ(product->Discount.GetValue(), expected->Value);
+            }
+            // Opened again, the window shows what was typed.
+            Open(id);
+            if (expected->Given) {
+                EXPECT_EQ(ReadFieldNumber(f.edit->text().toStdString(), f.field).Value,
+                          expected->Value)
+                    << f.edit->text().toStdString();
+            }
+            window.reject();
+        }
+    }
 }
 
 TEST_F(ProductWndTest, TextsAndAScreenshot) {

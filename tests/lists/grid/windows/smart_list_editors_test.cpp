@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "grid_fixture.h"
 #include "lists/grid/smart_list_calendar_wnd.h"
@@ -235,15 +236,18 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
             error = message->text();
             message->button(QMessageBox::Ok)->click();
             stillOpen = window->isVisible();
-            window->MHours->setText("7h");
-            window->MMinutes->setText("5");
-            window->BOK->click();
+            // The correction once the box is gone, as a user can make it.
+            QTimer::singleShot(0, window, [window] {
+                window->MHours->setText("7");
+                window->MMinutes->setText("5");
+                window->BOK->click();
+            });
         });
         window->BOK->click();
     });
     frame.SBDate->click();
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(error, QString::fromUtf8("Godzina musi być liczbą od 0 do 23."));
+    EXPECT_TRUE(error.contains("24") && error.contains("23")) << error.toStdString();
     EXPECT_EQ(SmartListTimeCalendarWnd()->MHours->text(), "7");
     EXPECT_EQ(SmartListTimeCalendarWnd()->MMinutes->text(), "05");
     EXPECT_EQ(picked, QDateTimeToDateTime(QDateTime(QDate(2012, 3, 5), QTime(7, 5))));

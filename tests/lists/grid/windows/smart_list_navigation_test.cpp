@@ -14,6 +14,7 @@
 
 #include "framework/core/clock.h"
 #include "grid_fixture.h"
+#include "lists/grid/smart_list_value.h"
 #include "user_locale_numbers.h"
 #include "windows/gui_test_support.h"
 
@@ -436,9 +437,17 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) 
         }
         QTest::keyClick(editor, Qt::Key_Return);
         if (c.refusal != nullptr) {
-            // Refused whole: the value from before the edit, and why.
+            // Refused whole: the value from before the edit, and why; the
+            // cell still edits the refused text for its correction, and
+            // Escape, without another box, leaves it with the text of its
+            // value (as Escape leaves every cell).
             EXPECT_EQ(shown.rfind(c.refusal, 0), 0u) << shown;
             EXPECT_EQ(w.Row(0)->GetValues(c.column), before);
+            EXPECT_TRUE(cell->GetEditing());
+            EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
+            QTest::keyClick(editor, Qt::Key_Escape);
+            EXPECT_FALSE(cell->GetEditing());
+            EXPECT_EQ(ValueToText(w.Row(0)->GetValues(c.column)), ValueToText(before));
         }
     }
 }

@@ -1,0 +1,406 @@
+// After an item grid refuses a value, or asks about one and the answer is
+// to correct it, the cursor is still in that cell with the value typed
+// selected: the correction typed at once replaces it there, and never lands
+// in the cell Tab would have gone to. The same on every kind's grid: the VAT
+// invoice's, the daily report's (gross prices), the RR invoice's, the
+// receipt's and the correction's lines after the correction.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor_fixture.h"
+#include "editors/correction_invoice_wnd.h"
+#include "editors/daily_report_wnd.h"
+#include "editors/editors_registration.h"
+#include "editors/products_grid_frame.h"
+#include "editors/receipt_wnd.h"
+#include "editors/regular_invoice_wnd.h"
+#include "editors/rr_invoice_wnd.h"
+#include "framework/core/ascii_text.h"
+#include "framework/core/display_numbers.h"
+#include "framework/core/number_field.h"
+#include "lists/grid/smart_list_cell.h"
+#include "lists/grid/smart_list_value.h"
+#include "lists/grid/smart_list_view.h"
+#include "model/correction_invoice.h"
+#include "model/number_fields.h"
+#include "model/regular_invoice.h"
+#include "sale_document_builders.h"
+#include "shell/services/sale_documents.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// Answers every box with Enter, its default (for a question: correct the
+// value), as a user does who reads and goes on; notes the texts.
+class TEnterOnBoxes : public TMessageBoxWatch {
+  public:
+    TEnterOnBoxes()
+        : TMessageBoxWatch([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }) {}
+};
+
+// An editor open on a document of one kind, and the grid row of its first
+// line (the line after the correction for a correction).
+struct TOpenGrid {
+    std::unique_ptr<TBasicDataObject> document;
+    std::unique_ptr<QWidget> editor;
+    TProductsGridFrame* grid = nullptr;
+    TSmartListItem* row = nullptr;
+};
+
+template <typename TWindow>
+void OpenIn(TOpenGrid& open, std::unique_ptr<TBasicDataObject> document) {
+    auto window = std::make_unique<TWindow>();
+    window->GivenObject = document.get();
+    window->StoredId = 0;
+    window->SetMode(2);
+    open.grid = window->ProductsGridFrame;
+    open.document = std::move(document);
+    open.editor = std::move(window);
+}
+
+// A correction of one line, its price after 100,00 net at 23 %.
+std::unique_ptr<TBasicDataObject> NewCorrection() {
+    auto correction = MakeDocument<TCrtInvoice>(ObjectType::kCrtInvoice);
+    correction->IsNew = true;
+    FillHead(*correction, u"FK/1/2026");
+    correction->GetInvoiceData()->CalcMode = 3u;
+    FillSeller(*correction->GetIssuer());
+    correction->GetRecipient()->Name = u"Sklep Pod Lipą";
+    correction->GetCorrectedData()->Number = u"FV/9/2026";
+    auto* line = static_cast<TCrtInvoiceRecord*>(correction->GetRecords()->AddNew());
+    line->IsNew = true;
+    InitCrtInvoiceRecord(*line, nullptr, correction.get());
+    line->Name = u"Usługa";
+    TProduct& after = *line->GetAfter()->GetProduct();
+    after.TaxRate = 23.0;
+    after.CalcBy = kBasisNet;
+    after.NetPrice = 1000000;
+    after.ComputeOtherPrice();
+    line->GetAfter()->GetQuantity()->Quantity = 1.0;
+    line->GetAfter()->Recalculate();
+    return correction;
+}
+
+// One case: `typed` over the cell, Tab, the box answered with Enter, then
+// `correction` typed at once, Enter.
+struct TCase {
+    const char* what;
+    int TProductsGridFrame::*column;
+    const char* typed;
+    const char* correction;
+};
+
+// Refusals every grid gives.
+const std::vector<TCase> kRefusals = {
+    {"a quantity that is no number", &TProductsGridFrame::ColQuantity, "abc", "7"},
+    {"a quantity of five decimals", &TProductsGridFrame::ColQuantity, "1,23456", "3"},
+    {"a rate beyond 100 %", &TProductsGridFrame::ColRate, "1234", "8"},
+    {"a negative rate", &TProductsGridFrame::ColRate, "-7", "5"},
+    // Answered "correct it" (the default): a rate none of the program's.
+    {"a rate none of the program's", &TProductsGridFrame::ColRate, "9,5", "23"},
+};
+
+struct TGrid {
+    const char* name;
+    std::function<void(TOpenGrid&)> open;
+    std::vector<TCase> cases;  // besides kRefusals
+};
+
+class GridCorrectionAfterRefusal : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        RegisterEditorWindows();
+        Settings().GridNavigationHint = false;
+    }
+    void TearDown() override {
+        open = TOpenGrid{};
+        EditorTest::TearDown();
+    }
+
+    void Open(const TGrid& kind) {
+        open = TOpenGrid{};
+        kind.open(open);
+        ASSERT_NE(open.grid, nullptr);
+        TSmartListView* list = open.grid->List;
+        for (int i = 0; i < list->Items->GetCount() && open.row == nullptr; ++i) {
+            TSmartListItem* row = list->Items->GetItems(i);
+            auto* correction = dynamic_cast<TCrtInvoice*>(open.document.get());
+            if (correction == nullptr ||
+                row->Data == correction->GetRecords()->GetRecord(0)->GetAfter())
+                open.row = row;
+        }
+        ASSERT_NE(open.row, nullptr);
+        open.editor->show();
+        QApplication::setActiveWindow(open.editor.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(open.editor.get()));
+    }
+
+    QString CellText(int column) const { return ValueToText(open.row->GetValues(column)); }
+    // The cell's number, a percent sign after it dropped; NaN for a text
+    // that is none.
+    double CellNumber(int column) const {
+        std::string text = CellText(column).remove('%').trimmed().toStdString();
+        try {
+            return ReadTypedFloat(text);
+        } catch (const ETypedNumber&) {
+            return std::nan("");
+        }
+    }
+
+    // Types `text` over the cell and presses Tab, as a user moving on does;
+    // after the box, types `correction` at once and Enter, into whatever
+    // has the focus. Returns the boxes' texts.
+    std::vector<std::string> TypeThenCorrect(int column, const QString& text,
+                                             const QString& correction) {
+        TSmartListView* list = open.grid->List;
+        list->setFocus();
+        list->Items->Select(open.row, column);
+        QTest::keyClick(list, Qt::Key_Return);
+        auto* edit = qobject_cast<QLineEdit*>(open.row->GetCell(column)->Editor());
+        EXPECT_NE(edit, nullptr);
+        if (edit == nullptr)
+            return {};
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        TEnterOnBoxes boxes;
+        QTest::keyClick(edit, Qt::Key_Tab);
+        // The box was answered before Tab's key press came back; what the
+        // user types now goes where the window's focus is.
+        QApplication::setActiveWindow(open.editor.get());
+        QWidget* focus = open.editor->focusWidget();
+        EXPECT_NE(focus, nullptr);
+        if (focus != nullptr) {
+            QTest::keyClicks(focus, correction);
+            QTest::keyClick(open.editor->focusWidget(), Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        return boxes.Texts;
+    }
+
+    std::vector<TGrid> Grids() {
+        return {
+            {"VAT invoice",
+             [this](TOpenGrid& grid) {
+                 OpenIn<TRegularInvoiceWnd>(grid, NewInvoice(u"FV/7/2026"));
+             },
+             {
+                 {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456",
+                  "250"},
+                 {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
+                  "250"},
+                 {"a discount over 100 %", &TProductsGridFrame::ColDiscount, "101", "10"},
+                 // Questions answered "correct it" (the default).
+                 {"a quantity of 0", &TProductsGridFrame::ColQuantity, "0", "2"},
+                 {"a price below 0", &TProductsGridFrame::ColNetPrice, "-5", "5"},
+             }},
+            {"daily report",
+             [](TOpenGrid& grid) { OpenIn<TDailyReportWnd>(grid, NewReport(u"ZS/1/2026")); },
+             {
+                 {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
+                  "250"},
+             }},
+            {"RR invoice",
+             [](TOpenGrid& grid) { OpenIn<TRRInvoiceWnd>(grid, NewRRInvoice(u"RR/1/2026")); },
+             {
+                 {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456",
+                  "250"},
+             }},
+            {"receipt",
+             [](TOpenGrid& grid) { OpenIn<TReceiptWnd>(grid, NewReceipt(u"R/1/2026")); },
+             {
+                 {"a gross price of five decimals", &TProductsGridFrame::ColGrossPrice, "1,23456",
+                  "250"},
+             }},
+            {"correction",
+             [](TOpenGrid& grid) { OpenIn<TCrtInvoiceWnd>(grid, NewCorrection()); },
+             {
+                 {"a net price of five decimals", &TProductsGridFrame::ColNetPrice, "1,23456",
+                  "250"},
+             }},
+        };
+    }
+
+    TOpenGrid open;
+};
+
+TEST_F(GridCorrectionAfterRefusal, TheCorrectionTypedAtOnceLandsInTheRefusedCellOfEveryGrid) {
+    const std::vector<TGrid> grids = Grids();
+    int typed = 0;
+    for (const TGrid& kind : grids) {
+        std::vector<TCase> cases = kRefusals;
+        cases.insert(cases.end(), kind.cases.begin(), kind.cases.end());
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
+            Open(kind);
+            const int column = open.grid->*c.column;
+            if (column < 0)
+                continue;  // the kind's grid has no such column
+            // Every cell but this one as it was, to see where the
+            // correction went.
+            std::vector<QString> others;
+            for (int i = 0; i < open.row->GetCellCount(); ++i)
+                others.push_back(CellText(i));
+            const std::vector<std::string> boxes = TypeThenCorrect(column, c.typed, c.correction);
+            ++typed;
+            if (boxes.size() != 1u) {
+                ADD_FAILURE() << boxes.size() << " boxes, where one says why";
+                continue;
+            }
+            // The correction is the cell's value, typed as it is.
+            EXPECT_EQ(CellNumber(column), ReadTypedFloat(c.correction))
+                << CellText(column).toStdString();
+            // The cell Tab would have gone to took nothing typed.
+            const int next = column + 1;
+            if (next < open.row->GetCellCount() && CellText(next) != others[next]) {
+                EXPECT_NE(CellText(next).remove(' '), QString(c.correction))
+                    << "the correction went to the next cell";
+            }
+        }
+    }
+    EXPECT_GE(typed, 25);
+}
+
+// Answers every box: an error with OK, a question about an unusual value
+// with its "keep" button (not the default), so that what a number cell
+// takes is stored; notes the texts and how many were questions.
+class TKeepOnQuestions : public TMessageBoxWatch {
+  public:
+    TKeepOnQuestions()
+        : TMessageBoxWatch([this](QMessageBox* box) {
+              if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                  ok->click();
+                  return;
+              }
+              ++Questions;
+              for (QAbstractButton* button : box->buttons())
+                  if (box->buttonRole(button) == QMessageBox::AcceptRole) {
+                      button->click();
+                      return;
+                  }
+          }) {}
+    int Questions = 0;
+};
+
+// Every number cell of every kind's grid takes the table every number field
+// takes: typed and confirmed with Enter, a text is stored exactly (the cell
+// shows the stored line again, and it reads as the text did) or refused
+// with one box, the cell editing again with the text selected; Escape then
+// gives the cell its value back without another word.
+TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInTheCell) {
+    struct TColumn {
+        const char* name;
+        int TProductsGridFrame::*column;
+        TNumberField field;
+        bool rate;
+        bool price;
+    };
+    const TColumn columns[] = {
+        {"quantity", &TProductsGridFrame::ColQuantity, kQuantityField, false, false},
+        {"net price", &TProductsGridFrame::ColNetPrice, kLinePriceField, false, true},
+        {"gross price", &TProductsGridFrame::ColGrossPrice, kLinePriceField, false, true},
+        {"rate", &TProductsGridFrame::ColRate, kTaxRateField, true, false},
+        {"discount", &TProductsGridFrame::ColDiscount, kDiscountField, false, false},
+    };
+    int cells = 0;
+    for (const TGrid& kind : Grids()) {
+        Open(kind);
+        for (const TColumn& c : columns) {
+            const int column = open.grid->*c.column;
+            if (column < 0)
+                continue;
+            std::vector<std::string> texts = {"-7",  "1e3", "1,23456", "12,345",
+                                              "abc", "",    "7",       "0,5"};
+            // A price near the field's bounds makes a line value beyond what
+            // an amount holds, a fault of the line's totals, not of reading
+            // the cell: the prices take the table within those bounds.
+            if (!c.price) {
+                texts.push_back("1 000 000 000 000");
+                texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Max, c.field.Places, true)));
+                texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Min, c.field.Places, true)));
+            }
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + c.name + " [" + text + "]");
+                TSmartListView* list = open.grid->List;
+                list->setFocus();
+                list->Items->Select(open.row, column);
+                QTest::keyClick(list, Qt::Key_F2);
+                auto* edit = qobject_cast<QLineEdit*>(open.row->GetCell(column)->Editor());
+                if (edit == nullptr || !open.row->GetCell(column)->GetEditing())
+                    break;  // a cell the kind computes
+                ++cells;
+                std::optional<double> expected;
+                try {
+                    expected = c.rate ? TextToTaxRate(text) : ReadFieldNumber(text, c.field).Value;
+                } catch (const ETypedNumber&) {
+                }
+                const QString before = CellText(column);
+                edit->selectAll();
+                TKeepOnQuestions boxes;
+                if (text.empty())
+                    QTest::keyClick(edit, Qt::Key_Delete);
+                else
+                    QTest::keyClicks(edit, QString::fromStdString(text));
+                // Nothing is said while the text is still being typed.
+                EXPECT_TRUE(boxes.Texts.empty())
+                    << "while typing: " << (boxes.Texts.empty() ? "" : boxes.Texts.front());
+                boxes.Texts.clear();
+                boxes.Questions = 0;
+                QTest::keyClick(edit, Qt::Key_Return);
+                QApplication::setActiveWindow(open.editor.get());
+                QApplication::processEvents();
+                TSmartListCell* cell = open.row->GetCell(column);
+                if (expected) {
+                    EXPECT_EQ(static_cast<int>(boxes.Texts.size()), boxes.Questions)
+                        << (boxes.Texts.empty() ? "" : boxes.Texts.front());
+                    EXPECT_FALSE(cell->GetEditing());
+                    const std::string shown = CellText(column).remove('%').toStdString();
+                    double value = std::nan("");
+                    try {
+                        value =
+                            c.rate ? TextToTaxRate(shown) : ReadFieldNumber(shown, c.field).Value;
+                    } catch (const ETypedNumber&) {
+                    }
+                    EXPECT_EQ(value, *expected) << shown;
+                    continue;
+                }
+                if (boxes.Texts.size() != 1u || boxes.Questions != 0) {
+                    ADD_FAILURE() << boxes.Texts.size() << " boxes, where one says why";
+                    continue;
+                }
+                EXPECT_NE(boxes.Texts.front().find(TrimAsciiBlanks(text)), std::string::npos)
+                    << boxes.Texts.front();
+                edit = qobject_cast<QLineEdit*>(cell->Editor());
+                EXPECT_TRUE(cell->GetEditing());
+                if (edit != nullptr) {
+                    EXPECT_EQ(edit->text().toStdString(), text);
+                    EXPECT_EQ(edit->selectedText(), edit->text());
+                }
+                // Escape gives the value back, without another box.
+                boxes.Texts.clear();
+                if (edit != nullptr)
+                    QTest::keyClick(edit, Qt::Key_Escape);
+                QApplication::processEvents();
+                EXPECT_TRUE(boxes.Texts.empty())
+                    << "Escape: " << (boxes.Texts.empty() ? "" : boxes.Texts.front());
+                EXPECT_FALSE(cell->GetEditing());
+                EXPECT_EQ(CellText(column), before);
+            }
+        }
+    }
+    EXPECT_GE(cells, 100);
+}
+
+}  // namespace
