@@ -22,8 +22,8 @@
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/field_questions.h"
 #include "shell/language_frames.h"
-#include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 #include "shell/typed_number_field.h"
 #include "ui_advanced_invoice_wnd.h"
@@ -321,8 +321,12 @@ void TAdvancedInvoiceWnd::BOKClick() {
     if (!TypedNumberAccepted(ui.EExchangeRate))
         return;
     if (ui.CBRecalc->isChecked()) {
+        // Each refusal leaves the cursor in the field to correct, whatever
+        // had the focus when OK was pressed.
         if (base != kHome && recalc != kHome) {
-            ErrorMsg(GLS_LngStrW(kAdvancedInvoiceSection, "CurrenciesTheSameError"));
+            ErrorAboutField(QString::fromStdU16String(
+                                GLS_LngStrW(kAdvancedInvoiceSection, "CurrenciesTheSameError")),
+                            ui.RecalcCurrencyFrame);
             return;
         }
         if (base == kHome && recalc == kHome) {
@@ -332,7 +336,9 @@ void TAdvancedInvoiceWnd::BOKClick() {
             const double rate =
                 RoundToDecimals(ReadTypedFloat(ui.EExchangeRate->text().toStdString()), 4);
             if (!IsValidDenominator(ui.EDenominator->text()) || !(rate > 0.0)) {
-                ErrorMsg(GLS_LngStrW(kAdvancedInvoiceSection, "ErrorInvalidRate"));
+                ErrorAboutField(QString::fromStdU16String(
+                                    GLS_LngStrW(kAdvancedInvoiceSection, "ErrorInvalidRate")),
+                                rate > 0.0 ? ui.EDenominator : ui.EExchangeRate);
                 return;
             }
         }
