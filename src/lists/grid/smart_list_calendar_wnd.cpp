@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QString>
 #include <QVBoxLayout>
 
 #include "lists/grid/guarded.h"
@@ -11,8 +12,8 @@
 #include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_formats.h"
+#include "shell/field_questions.h"
 #include "shell/gui_application.h"
-#include "shell/message_boxes.h"
 
 namespace {
 
@@ -209,12 +210,17 @@ void TSmartListTimeCalendarWnd::BOKClick() {
     const int minutes = TSmartListCell::StrToIntEx(MMinutes->text());
     MHours->setText(QString::number(hours));
     MMinutes->setText(IntToStrEx(minutes));
+    // A refusal leaves the cursor in the field to correct, not on OK.
     if (hours < 0 || hours > 23) {
-        ErrorMsg(GLS_LngStrW("SMARTLISTTIMECALENDARWND", "ErrorHoursRange"));
+        ErrorAboutField(
+            QString::fromStdU16String(GLS_LngStrW("SMARTLISTTIMECALENDARWND", "ErrorHoursRange")),
+            MHours);
         return;
     }
     if (minutes < 0 || minutes > 59) {
-        ErrorMsg(GLS_LngStrW("SMARTLISTTIMECALENDARWND", "ErrorMinutesRange"));
+        ErrorAboutField(
+            QString::fromStdU16String(GLS_LngStrW("SMARTLISTTIMECALENDARWND", "ErrorMinutesRange")),
+            MMinutes);
         return;
     }
     UDHours->SetPosition(hours);

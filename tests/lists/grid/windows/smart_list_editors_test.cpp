@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "grid_fixture.h"
 #include "lists/grid/smart_list_calendar_wnd.h"
@@ -223,6 +224,8 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
     frame.OnChange = [&](QWidget*, TDateTime value) { picked = value; };
     QString error;
     bool stillOpen = false;
+    QWidget* focused = nullptr;
+    QString selected;
     WhenModalShows([&](QWidget* modal) {
         auto* window = dynamic_cast<TSmartListTimeCalendarWnd*>(modal);
         ASSERT_NE(window, nullptr);
@@ -234,16 +237,24 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
             ASSERT_NE(message, nullptr);
             error = message->text();
             message->button(QMessageBox::Ok)->click();
-            stillOpen = window->isVisible();
-            window->MHours->setText("7h");
-            window->MMinutes->setText("5");
-            window->BOK->click();
+            // Once the box is gone: the cursor is in the hour to correct,
+            // its text selected, rather than on OK.
+            QTimer::singleShot(0, window, [&, window] {
+                stillOpen = window->isVisible();
+                focused = window->focusWidget();
+                selected = window->MHours->selectedText();
+                window->MHours->setText("7h");
+                window->MMinutes->setText("5");
+                window->BOK->click();
+            });
         });
         window->BOK->click();
     });
     frame.SBDate->click();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(error, QString::fromUtf8("Godzina musi być liczbą od 0 do 23."));
+    EXPECT_EQ(focused, SmartListTimeCalendarWnd()->MHours);
+    EXPECT_EQ(selected, "24");
     EXPECT_EQ(SmartListTimeCalendarWnd()->MHours->text(), "7");
     EXPECT_EQ(SmartListTimeCalendarWnd()->MMinutes->text(), "05");
     EXPECT_EQ(picked, QDateTimeToDateTime(QDateTime(QDate(2012, 3, 5), QTime(7, 5))));
