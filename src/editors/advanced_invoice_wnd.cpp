@@ -23,8 +23,8 @@
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/field_questions.h"
 #include "shell/language_frames.h"
-#include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 #include "shell/typed_number_field.h"
 #include "ui_advanced_invoice_wnd.h"
@@ -313,8 +313,12 @@ void TAdvancedInvoiceWnd::BOKClick() {
     if (!NumberFieldsAccepted(this))
         return;
     if (ui.CBRecalc->isChecked()) {
+        // Each refusal leaves the cursor in the field to correct, whatever
+        // had the focus when OK was pressed.
         if (base != kHome && recalc != kHome) {
-            ErrorMsg(GLS_LngStrW(kAdvancedInvoiceSection, "CurrenciesTheSameError"));
+            ErrorAboutField(QString::fromStdU16String(
+                                GLS_LngStrW(kAdvancedInvoiceSection, "CurrenciesTheSameError")),
+                            ui.RecalcCurrencyFrame);
             return;
         }
         if (base == kHome && recalc == kHome) {
@@ -322,7 +326,9 @@ void TAdvancedInvoiceWnd::BOKClick() {
         } else if (CurrencyPairValid()) {
             // Every recalculated amount divides by both.
             if (!(FieldNumber(ui.EExchangeRate) > 0.0)) {
-                ErrorMsg(GLS_LngStrW(kAdvancedInvoiceSection, "ErrorInvalidRate"));
+                ErrorAboutField(QString::fromStdU16String(
+                                    GLS_LngStrW(kAdvancedInvoiceSection, "ErrorInvalidRate")),
+                                ui.EExchangeRate);
                 return;
             }
         }

@@ -1,6 +1,7 @@
 #include "lists/dictionary_object_store.h"
 
 #include <QDialog>
+#include <QString>
 #include <string_view>
 
 #include "framework/core/canonical_text.h"
@@ -14,6 +15,7 @@
 #include "framework/storage/coded_error.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
+#include "shell/field_questions.h"
 #include "shell/gui_application.h"
 #include "shell/object_base_wnd.h"
 #include "shell/unsaved_changes.h"
@@ -78,10 +80,11 @@ bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId, int32_t que
         } catch (const Network::EDatabaseError& error) {
             if (check.Mode == kRefuseDuplicates && IsDuplicateRefusal(error)) {
                 // The question names what Yes would delete.
-                const std::u16string prompt = replacePrompt(StoredSameObjects(object, queryKind));
-                if (translation::ShowMessageBox(
-                        prompt, translation::kMbYesNoWarning | translation::kMbDefaultSecond) !=
-                    translation::kIdYes)
+                const TReplaceQuestion question =
+                    replacePrompt(StoredSameObjects(object, queryKind));
+                if (AskAboutField(QString::fromStdU16String(question.Text),
+                                  translation::kMbYesNoWarning | translation::kMbDefaultSecond,
+                                  question.Field, translation::kIdYes) != translation::kIdYes)
                     return false;
                 check.Mode = kReplaceDuplicates;
                 continue;

@@ -12,13 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "shell/field_questions.h"
+
 class TBasicDataObject;
 class TObjectBaseWnd;
 
-// The question that names the stored objects a save would replace (each of
-// them loaded).
+// The question that names the stored objects a save would replace, and the
+// field of the edited object whose value made them the same: No puts the
+// cursor there, so that what the user types next tells them apart.
+struct TReplaceQuestion {
+    std::u16string Text;
+    TFieldPlace Field;
+};
+// The question for the stored objects (each of them loaded).
 using TReplacePrompt =
-    std::function<std::u16string(const std::vector<std::unique_ptr<TBasicDataObject>>& stored)>;
+    std::function<TReplaceQuestion(const std::vector<std::unique_ptr<TBasicDataObject>>& stored)>;
 
 // Creates (storedId 0; storedId then receives the new id) or saves (every
 // field marked changed first) `object` with duplicates refused among the
@@ -26,7 +34,8 @@ using TReplacePrompt =
 // the same (through the dictionary's list query `queryKind`, whose first
 // column is the id) and asks `replacePrompt` of them (Yes/No, warning icon,
 // No the default): Yes sends the request again, deleting every other object
-// that counts as the same; No answers false. Any other refusal of the engine
+// that counts as the same; No puts the cursor in the question's field and
+// answers false. Any other refusal of the engine
 // is shown in an error box and answers false. Nothing is thrown for a refused
 // request; the object keeps its values either way.
 bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId, int32_t queryKind,

@@ -62,28 +62,41 @@ constexpr const char* kCustomerWndSection = "CUSTOMERWND";
 
 }  // namespace
 
+TCustomerWnd::TSameBy TCustomerWnd::SameBy(const TCustomer& edited, const TCustomer& stored) {
+    // The rule of TCustomer::IsSame: the VAT IDs when both have one, else
+    // the PESELs when both have one, else the names.
+    const auto has = [](const auto& text) { return !text.IsBlank(); };
+    if (has(edited.VatId) && has(stored.VatId))
+        return TSameBy::VatId;
+    if (has(edited.Pesel) && has(stored.Pesel))
+        return TSameBy::Pesel;
+    return TSameBy::Name;
+}
+
 std::u16string TCustomerWnd::ReplacePrompt(
     const TCustomer& edited, const std::vector<std::unique_ptr<TBasicDataObject>>& stored) {
-    // Each stored customer by its name and what made it the same, by the
-    // rule of TCustomer::IsSame: the VAT IDs when both have one, else the
-    // PESELs when both have one, else the names.
+    // Each stored customer by its name and what made it the same.
     std::u16string names;
     for (const auto& object : stored) {
         const auto* customer = dynamic_cast<const TCustomer*>(object.get());
         if (customer == nullptr)
             continue;
-        const auto has = [](const auto& text) { return !text.IsBlank(); };
         std::u16string line;
-        if (has(edited.VatId) && has(customer->VatId)) {
-            line =
-                GLS_LngStrW(kCustomerWndSection, "DuplicateSameVatId",
-                            GLS_StrArgsW(customer->Name.GetValue(), customer->VatId.GetValue()), 2);
-        } else if (has(edited.Pesel) && has(customer->Pesel)) {
-            line =
-                GLS_LngStrW(kCustomerWndSection, "DuplicateSamePesel",
-                            GLS_StrArgsW(customer->Name.GetValue(), customer->Pesel.GetValue()), 2);
-        } else {
-            line = GLS_LngStrW(kCustomerWndSection, "DuplicateSameName", customer->Name.GetValue());
+        switch (SameBy(edited, *customer)) {
+            case TSameBy::VatId:
+                line = GLS_LngStrW(
+                    kCustomerWndSection, "DuplicateSameVatId",
+                    GLS_StrArgsW(customer->Name.GetValue(), customer->VatId.GetValue()), 2);
+                break;
+            case TSameBy::Pesel:
+                line = GLS_LngStrW(
+                    kCustomerWndSection, "DuplicateSamePesel",
+                    GLS_StrArgsW(customer->Name.GetValue(), customer->Pesel.GetValue()), 2);
+                break;
+            case TSameBy::Name:
+                line = GLS_LngStrW(kCustomerWndSection, "DuplicateSameName",
+                                   customer->Name.GetValue());
+                break;
         }
         if (!names.empty())
             names += u"; ";
@@ -114,9 +127,20 @@ bool TCustomerWnd::SaveObject(bool) {
         return false;
     CustomerFrame->StoreToCustomer();
     CustomerContactFrame->StoreToCustomer();
+    // No leaves the cursor in the field whose value made the first of them
+    // the same.
+    const auto question = [this](const std::vector<std::unique_ptr<TBasicDataObject>>& stored) {
+        QWidget* field = CustomerFrame->EName;
+        const auto* first =
+            stored.empty() ? nullptr : dynamic_cast<const TCustomer*>(stored[0].get());
+        if (first != nullptr && SameBy(*Customer, *first) == TSameBy::VatId)
+            field = CustomerFrame->ENIP;
+        else if (first != nullptr && SameBy(*Customer, *first) == TSameBy::Pesel)
+            field = CustomerFrame->EPESEL;
+        return TReplaceQuestion{ReplacePrompt(*Customer, stored), field};
+    };
     if (Mode == 1 &&
-        !StoreInDictionary(*Customer, StoredId, Dbstorage::QueryKind::kCustomerPick,
-                           [this](const auto& stored) { return ReplacePrompt(*Customer, stored); }))
+        !StoreInDictionary(*Customer, StoredId, Dbstorage::QueryKind::kCustomerPick, question))
         return false;
     // The customer stands in memory even when the file cannot be written;
     // SaveData says so.

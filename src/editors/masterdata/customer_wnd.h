@@ -46,6 +46,9 @@ class TCustomerWnd : public TObjectBaseWnd {
     // PESEL or its name).
     static std::u16string ReplacePrompt(
         const TCustomer& edited, const std::vector<std::unique_ptr<TBasicDataObject>>& stored);
+    // What makes `stored` the same customer as `edited`.
+    enum class TSameBy { VatId, Pesel, Name };
+    static TSameBy SameBy(const TCustomer& edited, const TCustomer& stored);
 
     TCustomer* Customer = nullptr;  // the current object; owned by the base
 

@@ -219,15 +219,17 @@ bool TProductWnd::SaveObject(bool) {
         TakePrice(ENetPrice);
         TakePrice(EGrossPrice);
     }
-    // The question names the stored products a Yes would delete.
-    const auto prompt = [](const std::vector<std::unique_ptr<TBasicDataObject>>& stored) {
+    // The question names the stored products a Yes would delete; No leaves
+    // the cursor in the name that made them the same.
+    const auto prompt = [this](const std::vector<std::unique_ptr<TBasicDataObject>>& stored) {
         std::u16string names;
         for (const auto& object : stored)
             if (const auto* product = dynamic_cast<const TProduct*>(object.get()))
                 names += (names.empty() ? u"" : u"; ") + GLS_LngStrW(TProductWnd::kTextSection,
                                                                      "DuplicateName",
                                                                      product->Name.GetValue());
-        return GLS_LngStrW(TProductWnd::kTextSection, "DuplicateOverwritePrompt", names);
+        return TReplaceQuestion{
+            GLS_LngStrW(TProductWnd::kTextSection, "DuplicateOverwritePrompt", names), EName};
     };
     if (Mode == 1 &&
         !StoreInDictionary(*Product, StoredId, Dbstorage::QueryKind::kProductPick, prompt))

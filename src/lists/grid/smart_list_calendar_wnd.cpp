@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
+#include <QString>
 #include <QVBoxLayout>
 
 #include "framework/core/number_field.h"

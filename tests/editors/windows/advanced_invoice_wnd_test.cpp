@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -203,6 +205,58 @@ TEST_F(AdvancedInvoiceWnd, TabReachesTheRateButtonsAndTheWarningIsWhole) {
     EXPECT_GE(warning->height(), warning->heightForWidth(warning->width()))
         << warning->width() << " x " << warning->height();
     SaveScreenshot(dialog.get(), "advanced_invoice_wnd_no_rate_whole");
+}
+
+// A refused OK leaves the cursor in the field to correct, its text
+// selected, rather than on OK.
+TEST_F(AdvancedInvoiceWnd, ARefusedOkPutsTheCursorInTheFieldToCorrect) {
+    struct TCase {
+        const char* what;
+        uint32_t currency;
+        uint32_t recalcCurrency;
+        const char* rate;
+        const char* denominator;
+        QWidget* (*field)(Ui::AdvancedInvoiceWnd&);
+    };
+    const TCase cases[] = {
+        {"a rate of 0", 2u, 1u, "0", "1",
+         [](Ui::AdvancedInvoiceWnd& ui) -> QWidget* { return ui.EExchangeRate; }},
+        {"a denominator of 0", 2u, 1u, "4.25", "0",
+         [](Ui::AdvancedInvoiceWnd& ui) -> QWidget* { return ui.EDenominator; }},
+        {"two foreign currencies", 2u, 3u, "4.25", "1",
+         [](Ui::AdvancedInvoiceWnd& ui) -> QWidget* { return ui.RecalcCurrencyFrame->SBChange; }},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        invoice->GetData()->Currency = test.currency;
+        invoice->GetData()->RecalcCurrency = test.recalcCurrency;
+        invoice->GetData()->Recalculate = true;
+        dialog->LoadFromDocument();
+        ui().EExchangeRate->setText(test.rate);
+        ui().EDenominator->setText(test.denominator);
+        QWidget* expected = test.field(ui());
+        QWidget* focused = nullptr;
+        QString selected;
+        QTimer::singleShot(0, [&] {
+            QApplication::setActiveWindow(dialog.get());
+            ui().BOK->setFocus(Qt::TabFocusReason);
+            {
+                TBoxAnswers boxes;
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                WaitUntil([&] { return !boxes.texts.empty(); }, 2000);
+                EXPECT_EQ(boxes.texts.size(), 1u);
+            }
+            focused = dialog->focusWidget();
+            if (auto* line = qobject_cast<QLineEdit*>(focused))
+                selected = line->selectedText();
+            dialog->reject();
+        });
+        EXPECT_NE(dialog->exec(), QDialog::Accepted);
+        EXPECT_EQ(focused, expected) << (focused ? focused->objectName().toStdString() : "none");
+        if (auto* line = qobject_cast<QLineEdit*>(expected)) {
+            EXPECT_EQ(selected, line->text());
+        }
+    }
 }
 
 TEST_F(AdvancedInvoiceWnd, WhatEachKindShows) {

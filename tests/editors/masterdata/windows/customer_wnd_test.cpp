@@ -136,6 +136,50 @@ TEST_F(CustomerWndTest, ADuplicateVatIdAsksAndNoKeepsTheWindowAndTheDatabase) {
     EXPECT_NE(std::find(creates[3].begin(), creates[3].end(), "duplicates=2"), creates[3].end());
 }
 
+// After No the cursor is in the field whose value made the stored customer
+// the same, its text selected, wherever the save was pressed from.
+TEST_F(CustomerWndTest, NoLeavesTheCursorInTheFieldThatMatched) {
+    struct TCase {
+        const char* what;
+        const char16_t* storedName;
+        const char16_t* storedVatId;
+        const char16_t* storedPesel;
+        const char* name;
+        const char* vatId;
+        const char* pesel;
+        QLineEdit* TCustomerFrame::*field;
+    };
+    const TCase cases[] = {
+        {"the VAT ID", u"Firma A", u"8567346215", u"", "Nowa Firma", "856-734-62-15", "",
+         &TCustomerFrame::ENIP},
+        {"the PESEL", u"Firma B", u"", u"44051401458", "Jan Nowy", "", "44051401458",
+         &TCustomerFrame::EPESEL},
+        {"the name", u"Firma C", u"", u"", "firma c", "", "", &TCustomerFrame::EName},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        TCustomer stored;
+        stored.Name = test.storedName;
+        stored.VatId = test.storedVatId;
+        stored.Pesel = test.storedPesel;
+        stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        Open(0);
+        Type(test.name, test.vatId);
+        window.CustomerFrame->EPESEL->setText(QString::fromUtf8(test.pesel));
+        window.CustomerFrame->MAddress->setFocus(Qt::TabFocusReason);
+        boxes.shown.clear();
+        boxes.answers = {translation::kIdNo};
+        window.BSave->click();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(window.isVisible());
+        QLineEdit* expected = window.CustomerFrame->*test.field;
+        EXPECT_EQ(window.focusWidget(), expected)
+            << (window.focusWidget() ? window.focusWidget()->objectName().toStdString() : "none");
+        EXPECT_EQ(expected->selectedText(), expected->text());
+        window.hide();
+    }
+}
+
 TEST_F(CustomerWndTest, YesReplacesEveryOtherCustomerThatCountsAsTheSame) {
     StoreWithVatId(u"Pierwsza", u"");
     StoreWithVatId(u"pierwsza", u"");

@@ -297,11 +297,16 @@ TEST_F(ProductWndTest, ADuplicateNameAsksNoKeepsTheWindowYesOverwrites) {
     const uint32_t first = StoreProduct(u"Krzesło", 100000, 123000, kBasisNet);
     Open(0);
     window.EName->setText("krzesło");
+    window.ENetPrice->setFocus(Qt::TabFocusReason);
     boxes.answers = {translation::kIdNo};
     window.BSave->click();
     EXPECT_EQ(boxes.shown, std::vector<std::string>{kOverwritePrompt});
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(Stored(first)->Name.GetValue(), u"Krzesło");
+    // After No the cursor is in the name, selected: a new name typed
+    // replaces it rather than joining it.
+    EXPECT_EQ(window.focusWidget(), window.EName);
+    EXPECT_EQ(window.EName->selectedText(), "krzesło");
 
     boxes.shown.clear();
     boxes.answers = {translation::kIdYes};

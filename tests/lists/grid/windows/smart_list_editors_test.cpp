@@ -224,6 +224,8 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
     frame.OnChange = [&](QWidget*, TDateTime value) { picked = value; };
     QString error;
     bool stillOpen = false;
+    QWidget* focused = nullptr;
+    QString selected;
     WhenModalShows([&](QWidget* modal) {
         auto* window = dynamic_cast<TSmartListTimeCalendarWnd*>(modal);
         ASSERT_NE(window, nullptr);
@@ -235,9 +237,12 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
             ASSERT_NE(message, nullptr);
             error = message->text();
             message->button(QMessageBox::Ok)->click();
-            stillOpen = window->isVisible();
-            // The correction once the box is gone, as a user can make it.
-            QTimer::singleShot(0, window, [window] {
+            // Once the box is gone, as a user can correct it: the cursor is
+            // in the hour to correct, its text selected, rather than on OK.
+            QTimer::singleShot(0, window, [&, window] {
+                stillOpen = window->isVisible();
+                focused = window->focusWidget();
+                selected = window->MHours->selectedText();
                 window->MHours->setText("7");
                 window->MMinutes->setText("5");
                 window->BOK->click();
@@ -248,6 +253,8 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
     frame.SBDate->click();
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(error.contains("24") && error.contains("23")) << error.toStdString();
+    EXPECT_EQ(focused, SmartListTimeCalendarWnd()->MHours);
+    EXPECT_EQ(selected, "24");
     EXPECT_EQ(SmartListTimeCalendarWnd()->MHours->text(), "7");
     EXPECT_EQ(SmartListTimeCalendarWnd()->MMinutes->text(), "05");
     EXPECT_EQ(picked, QDateTimeToDateTime(QDateTime(QDate(2012, 3, 5), QTime(7, 5))));
