@@ -671,6 +671,22 @@ bool TSmartListCell::EndEditing(bool giveFocusBack) {
     return !FEditing;
 }
 
+void TSmartListCell::CancelEditing() {
+    TSmartListView* view = View();
+    if (!FEditing || view->GetNavigationMode() != nmGrid || FEditor == nullptr) {
+        return;
+    }
+    FEditing = false;
+    view->setFocus(Qt::OtherFocusReason);
+    FEditor->hide();
+    FBar->update();
+    if (view->OnCancelEditing) {
+        view->OnCancelEditing(this);
+    } else {
+        RestoreValue();
+    }
+}
+
 void TSmartListCell::KeepEditing(const QString& text) {
     if (FEditing || !IsSelected()) {
         return;
@@ -1152,9 +1168,10 @@ bool TSmartListBar::PreviewKey(QWidget* editor, QKeyEvent* event) {
                 }
                 consumed = true;
             } else if (key == Qt::Key_Escape) {
+                // Escape abandons the edit: what was typed is neither read
+                // nor refused nor asked about.
                 if (selected->GetEditing()) {
-                    selected->EndEditing();
-                    selected->RestoreValue();
+                    selected->CancelEditing();
                 }
                 consumed = true;
             }
