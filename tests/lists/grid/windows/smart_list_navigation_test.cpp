@@ -418,6 +418,7 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) 
         TSmartListCell* cell = w.Cell(0, c.column);
         w.Row(0)->SetValues(c.column, int32_t{3});
         const TSmartListValue before = w.Row(0)->GetValues(c.column);
+        const auto shownBefore = cell->BuildValueStr();
         cell->Select();
         cell->StartEditing();
         ASSERT_TRUE(cell->GetEditing());
@@ -439,6 +440,14 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) 
             // Refused whole: the value from before the edit, and why.
             EXPECT_EQ(shown.rfind(c.refusal, 0), 0u) << shown;
             EXPECT_EQ(w.Row(0)->GetValues(c.column), before);
+            // The cell edits again with the text refused, for the
+            // correction; Escape abandons it, the cell showing its value
+            // from before.
+            ASSERT_TRUE(cell->GetEditing());
+            EXPECT_EQ(w.Editor(0, c.column)->text(), QString::fromUtf8(c.typed));
+            QTest::keyClick(w.Editor(0, c.column), Qt::Key_Escape);
+            EXPECT_FALSE(cell->GetEditing());
+            EXPECT_EQ(cell->BuildValueStr(), shownBefore);
         }
     }
 }
