@@ -3,7 +3,8 @@
 // selected: the correction typed at once replaces it there, and never lands
 // in the cell Tab would have gone to. The same on every kind's grid: the VAT
 // invoice's, the daily report's (gross prices), the RR invoice's, the
-// receipt's and the correction's lines after the correction.
+// receipt's and the correction's lines after the correction. Escape instead
+// abandons the edit and leaves the line as it was.
 
 #include <gtest/gtest.h>
 
@@ -172,21 +173,30 @@ class GridCorrectionAfterRefusal : public EditorTest {
         }
     }
 
-    // Types `text` over the cell and presses Tab, as a user moving on does;
-    // after the box, types `correction` at once and Enter, into whatever
-    // has the focus. Returns the boxes' texts.
-    std::vector<std::string> TypeThenCorrect(int column, const QString& text,
-                                             const QString& correction) {
+    // Enter on the cell starts its edit; `text` is typed over its value.
+    // The cell's editor, null (a failure) when none came.
+    QLineEdit* TypeOver(int column, const QString& text) {
         TSmartListView* list = open.grid->List;
         list->setFocus();
         list->Items->Select(open.row, column);
         QTest::keyClick(list, Qt::Key_Return);
         auto* edit = qobject_cast<QLineEdit*>(open.row->GetCell(column)->Editor());
         EXPECT_NE(edit, nullptr);
+        if (edit != nullptr) {
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        }
+        return edit;
+    }
+
+    // Types `text` over the cell and presses Tab, as a user moving on does;
+    // after the box, types `correction` at once and Enter, into whatever
+    // has the focus. Returns the boxes' texts.
+    std::vector<std::string> TypeThenCorrect(int column, const QString& text,
+                                             const QString& correction) {
+        QLineEdit* edit = TypeOver(column, text);
         if (edit == nullptr)
             return {};
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
         TEnterOnBoxes boxes;
         QTest::keyClick(edit, Qt::Key_Tab);
         // The box was answered before Tab's key press came back; what the
@@ -324,14 +334,8 @@ TEST_F(GridCorrectionAfterRefusal, EscapeLeavesTheLineAsItWasBeforeTheEdit) {
             for (int i = 0; i < open.row->GetCellCount(); ++i)
                 cells.push_back(CellText(i));
 
-            TSmartListView* list = open.grid->List;
-            list->setFocus();
-            list->Items->Select(open.row, column);
-            QTest::keyClick(list, Qt::Key_Return);
-            auto* edit = qobject_cast<QLineEdit*>(open.row->GetCell(column)->Editor());
+            QLineEdit* edit = TypeOver(column, text);
             ASSERT_NE(edit, nullptr);
-            edit->selectAll();
-            QTest::keyClicks(edit, text);
             TEnterOnBoxes boxes;
             QTest::keyClick(edit, Qt::Key_Escape);
             QApplication::processEvents();
