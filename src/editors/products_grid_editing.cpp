@@ -201,6 +201,7 @@ void TProductsGridFrame::ConnectEditing() {
     };
     List->OnStartEditing = [this](TSmartListCell* cell) { CellEditingStarted(cell); };
     List->OnEndEditing = [this](TSmartListCell* cell) { CellEditingEnded(cell); };
+    List->OnCancelEditing = [this](TSmartListCell* cell) { CellEditingCancelled(cell); };
     List->OnTabOut = [this](TSmartListView*) { AppendItem(); };
     List->OnRowTabOut = [this](TSmartListView*, TSmartListItem* row) { return RowTabOut(row); };
     List->OnReadOnlyTyped = [this](TSmartListCell* cell) { ReadOnlyTyped(cell); };
@@ -570,6 +571,18 @@ void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
         FEditRow = nullptr;
         FEditSnapshot.reset();
     }
+}
+
+void TProductsGridFrame::CellEditingCancelled(TSmartListCell* cell) {
+    TSmartListItem* row = cell != nullptr ? cell->GetItem() : nullptr;
+    if (row == nullptr || row->Data == nullptr)
+        return;
+    if (row == FEditRow && FEditSnapshot)
+        RefuseEdit(row, std::string());
+    else
+        cell->RestoreValue();
+    FEditRow = nullptr;
+    FEditSnapshot.reset();
 }
 
 void TProductsGridFrame::CellEditingStarted(TSmartListCell* cell) {

@@ -116,6 +116,7 @@ TProductsGridFrame::~TProductsGridFrame() {
     List->OnRowKeyPress = nullptr;
     List->OnStartEditing = nullptr;
     List->OnEndEditing = nullptr;
+    List->OnCancelEditing = nullptr;
     List->OnTabOut = nullptr;
     List->OnCtrlTab = nullptr;
 }

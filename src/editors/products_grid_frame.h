@@ -188,6 +188,11 @@ class TProductsGridFrame : public TObjectsFrame {
     // The end of a cell edit: the row is read back and shown normalised; a
     // refused number is reported and the row shows its item again.
     virtual void CellEditingEnded(TSmartListCell* cell);
+    // Escape in a cell: the values taken while typing are undone, the row's
+    // item back as it was when the edit began (RefuseEdit without a
+    // refusal), so that neither a price nor the price the line is
+    // calculated from changes.
+    void CellEditingCancelled(TSmartListCell* cell);
     // The new-object query of the base: always accepted.
     virtual bool AcceptNewItem(TBasicDataObject* item);
     // A new empty item the base added: initialised by its element type

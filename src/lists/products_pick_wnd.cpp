@@ -31,7 +31,7 @@ constexpr uint32_t kSymbolField = 463;
 constexpr uint32_t kUnitField = 464;
 constexpr uint32_t kNetPriceField = 466;
 constexpr uint32_t kGrossPriceField = 467;
-constexpr uint32_t kTaxRateFieldId = 468;
+constexpr uint32_t kTaxRateColumn = 468;
 constexpr uint32_t kPrecisionField = 470;
 
 WideString PriceText(const WideString& canonical, int decimals) {
@@ -47,7 +47,7 @@ void FormatProductPriceCells(TSelectQuery& query) {
     const TSelectResult& result = *query.Result;
     const int net = result.IndexOfColumn(kNetPriceField);
     const int gross = result.IndexOfColumn(kGrossPriceField);
-    const int rate = result.IndexOfColumn(kTaxRateFieldId);
+    const int rate = result.IndexOfColumn(kTaxRateColumn);
     const int precision = result.IndexOfColumn(kPrecisionField);
     // A list holds few distinct rates: each is worded once.
     std::map<WideString, WideString> rateTexts;
@@ -113,7 +113,7 @@ void TProductsPickWnd::RunQuery() {
     } else {
         Query->SetQuery(Dbstorage::QueryKind::kProductPick);
         SelectResultFrame->SetShownColumns({kProductNameField, kSymbolField, kUnitField,
-                                            kNetPriceField, kGrossPriceField, kTaxRateFieldId});
+                                            kNetPriceField, kGrossPriceField, kTaxRateColumn});
         // Name, symbol, unit, net price, rate, gross price (the query's order).
         SelectResultFrame->SetWidthRatios({0.4, 0.15, 0.09, 0.14, 0.08, 0.14});
     }

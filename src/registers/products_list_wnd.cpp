@@ -24,7 +24,7 @@ constexpr uint32_t kSymbolField = 463;
 constexpr uint32_t kUnitField = 464;
 constexpr uint32_t kNetPriceField = 466;
 constexpr uint32_t kGrossPriceField = 467;
-constexpr uint32_t kTaxRateFieldId = 468;
+constexpr uint32_t kTaxRateColumn = 468;
 
 // Where the issue menu offers a sale document of the kind with the product;
 // corrections and payment documents take no product from here.
@@ -75,7 +75,7 @@ TProductsListWnd::TProductsListWnd(QWidget* parent)
     Query->OnAfterExecute = [](TSelectQuery& query) { FormatProductPriceCells(query); };
     SelectResultFrame->IdField = kProductIdField;
     SelectResultFrame->SetShownColumns({kProductNameField, kSymbolField, kUnitField, kNetPriceField,
-                                        kGrossPriceField, kTaxRateFieldId});
+                                        kGrossPriceField, kTaxRateColumn});
     SelectResultFrame->HeaderFilterExcluded = {kNetPriceField, kGrossPriceField};
     SelectResultFrame->AddFilter(kProductNameField, FilterValueType::kText,
                                  NameFilter->GetFilterWnd(), fmRequired);
@@ -83,7 +83,7 @@ TProductsListWnd::TProductsListWnd(QWidget* parent)
                                  fmRequired);
     SelectResultFrame->AddFilter(kUnitField, FilterValueType::kText, UnitTypeFilter->GetFilterWnd(),
                                  fmRequired);
-    SelectResultFrame->AddFilter(kTaxRateFieldId, FilterValueType::kText,
+    SelectResultFrame->AddFilter(kTaxRateColumn, FilterValueType::kText,
                                  TaxRateFilter->GetFilterWnd(), fmRequired);
     // Name, symbol, unit, net price, tax rate, gross price.
     FinishForm({0.4, 0.15, 0.09, 0.14, 0.08, 0.14});

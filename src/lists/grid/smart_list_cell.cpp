@@ -599,17 +599,6 @@ void TSmartListCell::RestoreValue() {
     }
 }
 
-void TSmartListCell::CancelEditing() {
-    if (!FEditing) {
-        return;
-    }
-    if (auto* edit = dynamic_cast<QLineEdit*>(FEditor)) {
-        WriteEditorText(edit, FBackupText);
-    }
-    EndEditing();
-    RestoreValue();
-}
-
 void TSmartListCell::StartEditing() {
     TSmartListView* view = View();
     if (FEditing || view->GetNavigationMode() != nmGrid || !HasEditor()) {
@@ -680,6 +669,22 @@ bool TSmartListCell::EndEditing(bool giveFocusBack) {
         ErrorMsg(QString::fromStdString(message));
     }
     return !FEditing;
+}
+
+void TSmartListCell::CancelEditing() {
+    TSmartListView* view = View();
+    if (!FEditing || view->GetNavigationMode() != nmGrid || FEditor == nullptr) {
+        return;
+    }
+    FEditing = false;
+    view->setFocus(Qt::OtherFocusReason);
+    FEditor->hide();
+    FBar->update();
+    if (view->OnCancelEditing) {
+        view->OnCancelEditing(this);
+    } else {
+        RestoreValue();
+    }
 }
 
 void TSmartListCell::KeepEditing(const QString& text) {
@@ -1163,7 +1168,11 @@ bool TSmartListBar::PreviewKey(QWidget* editor, QKeyEvent* event) {
                 }
                 consumed = true;
             } else if (key == Qt::Key_Escape) {
-                selected->CancelEditing();
+                // Escape abandons the edit: what was typed is neither read
+                // nor refused nor asked about.
+                if (selected->GetEditing()) {
+                    selected->CancelEditing();
+                }
                 consumed = true;
             }
         }

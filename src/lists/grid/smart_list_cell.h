@@ -112,12 +112,15 @@ class TSmartListCell {
     // stored) wholly selected with the focus in it, so that the correction
     // typed next replaces it.
     void KeepEditing(const QString& text);
+    // nmGrid, Escape: abandons the edit whatever was typed, nothing read or
+    // refused; hides the editor, gives the focus back to the view and
+    // raises OnCancelEditing, whose owner puts back what the values taken
+    // while typing changed. Without that handler the cell's saved text is
+    // stored again (RestoreValue).
+    void CancelEditing();
     void BackupValue();
     // Stores the saved text, as a text value, through the row's SetValues.
     void RestoreValue();
-    // Escape: ends the edit with the value from before it, the typed text
-    // dropped unread (a text the cell would refuse is not refused again).
-    void CancelEditing();
     QString GetBackupText() const { return FBackupText; }
 
     // Editor handlers.

@@ -359,6 +359,7 @@ class TSmartListView : public QFrame {
     TOnSmartListNotify OnSelectionChanged;
     TOnSmartListCellNotify OnStartEditing;
     TOnSmartListCellNotify OnEndEditing;
+    TOnSmartListCellNotify OnCancelEditing;
 
     TNavigationMode GetNavigationMode() const { return FNavigationMode; }
     // Switches the mode; existing cells make their editors anew.

@@ -3,7 +3,8 @@
 // selected: the correction typed at once replaces it there, and never lands
 // in the cell Tab would have gone to. The same on every kind's grid: the VAT
 // invoice's, the daily report's (gross prices), the RR invoice's, the
-// receipt's and the correction's lines after the correction.
+// receipt's and the correction's lines after the correction. Escape instead
+// abandons the edit and leaves the line as it was.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,9 @@
 #include "lists/grid/smart_list_value.h"
 #include "lists/grid/smart_list_view.h"
 #include "model/correction_invoice.h"
+#include "model/item_line.h"
 #include "model/number_fields.h"
+#include "model/product.h"
 #include "model/regular_invoice.h"
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
@@ -160,21 +163,30 @@ class GridCorrectionAfterRefusal : public EditorTest {
         }
     }
 
-    // Types `text` over the cell and presses Tab, as a user moving on does;
-    // after the box, types `correction` at once and Enter, into whatever
-    // has the focus. Returns the boxes' texts.
-    std::vector<std::string> TypeThenCorrect(int column, const QString& text,
-                                             const QString& correction) {
+    // Enter on the cell starts its edit; `text` is typed over its value.
+    // The cell's editor, null (a failure) when none came.
+    QLineEdit* TypeOver(int column, const QString& text) {
         TSmartListView* list = open.grid->List;
         list->setFocus();
         list->Items->Select(open.row, column);
         QTest::keyClick(list, Qt::Key_Return);
         auto* edit = qobject_cast<QLineEdit*>(open.row->GetCell(column)->Editor());
         EXPECT_NE(edit, nullptr);
+        if (edit != nullptr) {
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        }
+        return edit;
+    }
+
+    // Types `text` over the cell and presses Tab, as a user moving on does;
+    // after the box, types `correction` at once and Enter, into whatever
+    // has the focus. Returns the boxes' texts.
+    std::vector<std::string> TypeThenCorrect(int column, const QString& text,
+                                             const QString& correction) {
+        QLineEdit* edit = TypeOver(column, text);
         if (edit == nullptr)
             return {};
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
         TEnterOnBoxes boxes;
         QTest::keyClick(edit, Qt::Key_Tab);
         // The box was answered before Tab's key press came back; what the
@@ -401,6 +413,74 @@ TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInT
         }
     }
     EXPECT_GE(cells, 100);
-}
+    // Escape in a cell being edited leaves the line as it was before the edit,
+    // whatever was typed: no box, no question, the same cells, and the price
+    // the line is calculated from unchanged (a gross price typed over and then
+    // abandoned must not make the gross price the given one).
+    TEST_F(GridCorrectionAfterRefusal, EscapeLeavesTheLineAsItWasBeforeTheEdit) {
+        const struct {
+            const char* name;
+            std::function<void(TOpenGrid&)> open;
+            std::vector<std::pair<int TProductsGridFrame::*, const char*>> typed;
+        } grids[] = {
+            {"VAT invoice (net prices)",
+             [this](TOpenGrid& grid) {
+                 OpenIn<TRegularInvoiceWnd>(grid, NewInvoice(u"FV/7/2026"));
+             },
+             {{&TProductsGridFrame::ColGrossPrice, "5"},
+              {&TProductsGridFrame::ColNetPrice, "1,23456"},
+              {&TProductsGridFrame::ColQuantity, "abc"},
+              {&TProductsGridFrame::ColRate, "9,5"},
+              {&TProductsGridFrame::ColRate, "1234"},
+              {&TProductsGridFrame::ColQuantity, "0"},
+              {&TProductsGridFrame::ColNetPrice, "-5"}}},
+            {"daily report (gross prices)",
+             [](TOpenGrid& grid) { OpenIn<TDailyReportWnd>(grid, NewReport(u"ZS/1/2026")); },
+             {{&TProductsGridFrame::ColNetPrice, "5"}, {&TProductsGridFrame::ColQuantity, "abc"}}},
+            {"correction (net prices)",
+             [](TOpenGrid& grid) { OpenIn<TCrtInvoiceWnd>(grid, NewCorrection()); },
+             {{&TProductsGridFrame::ColGrossPrice, "5"}, {&TProductsGridFrame::ColRate, "9,5"}}},
+        };
+        const auto productOfRow = [this]() -> const TProduct* {
+            auto* data = static_cast<TBasicDataObject*>(open.row->Data);
+            if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(data))
+                return line->GetProduct();
+            if (auto* state = dynamic_cast<TCrtSubrecord*>(data))
+                return state->GetProduct();
+            return nullptr;
+        };
+        for (const auto& kind : grids) {
+            for (const auto& [member, text] : kind.typed) {
+                SCOPED_TRACE(std::string(kind.name) + ": " + text);
+                Open({kind.name, kind.open, {}});
+                const int column = open.grid->*member;
+                ASSERT_GE(column, 0);
+                const TProduct* product = productOfRow();
+                ASSERT_NE(product, nullptr);
+                TProduct before;
+                before.Assign(*product, false);
+                std::vector<QString> cells;
+                for (int i = 0; i < open.row->GetCellCount(); ++i)
+                    cells.push_back(CellText(i));
+
+                QLineEdit* edit = TypeOver(column, text);
+                ASSERT_NE(edit, nullptr);
+                TEnterOnBoxes boxes;
+                QTest::keyClick(edit, Qt::Key_Escape);
+                QApplication::processEvents();
+
+                EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+                EXPECT_FALSE(open.row->GetCell(column)->GetEditing());
+                for (int i = 0; i < open.row->GetCellCount(); ++i)
+                    EXPECT_EQ(CellText(i), cells[i]) << "cell " << i;
+                product = productOfRow();
+                ASSERT_NE(product, nullptr);
+                EXPECT_EQ(product->CalcBy.GetValue(), before.CalcBy.GetValue());
+                EXPECT_EQ(product->NetPrice.GetValue(), before.NetPrice.GetValue());
+                EXPECT_EQ(product->GrossPrice.GetValue(), before.GrossPrice.GetValue());
+                EXPECT_EQ(product->TaxRate.GetValue(), before.TaxRate.GetValue());
+            }
+        }
+    }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <string>
+#include <vector>
 
 #include "grid_fixture.h"
 #include "lists/grid/smart_list_calendar_wnd.h"
@@ -222,7 +224,9 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
     frame.SetDate(start);
     TDateTime picked = -1;
     frame.OnChange = [&](QWidget*, TDateTime value) { picked = value; };
-    QString error;
+    // An hour the day has not, then one that is no number: each refused
+    // with the window kept open, then a time that reads.
+    std::vector<std::string> errors;
     bool stillOpen = false;
     QWidget* focused = nullptr;
     QString selected;
@@ -235,7 +239,7 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
         WhenModalShows([&, window](QWidget* box) {
             auto* message = qobject_cast<QMessageBox*>(box);
             ASSERT_NE(message, nullptr);
-            error = message->text();
+            errors.push_back(message->text().toStdString());
             message->button(QMessageBox::Ok)->click();
             // Once the box is gone, as a user can correct it: the cursor is
             // in the hour to correct, its text selected, rather than on OK.
@@ -243,8 +247,16 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
                 stillOpen = window->isVisible();
                 focused = window->focusWidget();
                 selected = window->MHours->selectedText();
-                window->MHours->setText("7");
+                window->MHours->setText("7h");
                 window->MMinutes->setText("5");
+                WhenModalShows([&, window](QWidget* second) {
+                    auto* refusal = qobject_cast<QMessageBox*>(second);
+                    ASSERT_NE(refusal, nullptr);
+                    errors.push_back(refusal->text().toStdString());
+                    refusal->button(QMessageBox::Ok)->click();
+                    window->MHours->setText("7");
+                    QTimer::singleShot(0, window, [window] { window->BOK->click(); });
+                });
                 window->BOK->click();
             });
         });
@@ -252,9 +264,14 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
     });
     frame.SBDate->click();
     EXPECT_TRUE(stillOpen);
-    EXPECT_TRUE(error.contains("24") && error.contains("23")) << error.toStdString();
     EXPECT_EQ(focused, SmartListTimeCalendarWnd()->MHours);
     EXPECT_EQ(selected, "24");
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  "\"24\" is more than the greatest value this field takes. The field takes a "
+                  "whole number from 0 to 23.",
+                  "\"7h\" is not a number. Type digits with one decimal separator (, or .), a "
+                  "minus sign first when needed. The field takes a whole number from 0 to 23."}));
     EXPECT_EQ(SmartListTimeCalendarWnd()->MHours->text(), "7");
     EXPECT_EQ(SmartListTimeCalendarWnd()->MMinutes->text(), "05");
     EXPECT_EQ(picked, QDateTimeToDateTime(QDateTime(QDate(2012, 3, 5), QTime(7, 5))));

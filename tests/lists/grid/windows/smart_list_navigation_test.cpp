@@ -419,6 +419,7 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) 
         TSmartListCell* cell = w.Cell(0, c.column);
         w.Row(0)->SetValues(c.column, int32_t{3});
         const TSmartListValue before = w.Row(0)->GetValues(c.column);
+        const auto shownBefore = cell->BuildValueStr();
         cell->Select();
         cell->StartEditing();
         ASSERT_TRUE(cell->GetEditing());
@@ -443,11 +444,14 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) 
             // value (as Escape leaves every cell).
             EXPECT_EQ(shown.rfind(c.refusal, 0), 0u) << shown;
             EXPECT_EQ(w.Row(0)->GetValues(c.column), before);
-            EXPECT_TRUE(cell->GetEditing());
-            EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed));
-            QTest::keyClick(editor, Qt::Key_Escape);
+            // The cell edits again with the text refused, for the
+            // correction; Escape abandons it, the cell showing its value
+            // from before.
+            ASSERT_TRUE(cell->GetEditing());
+            EXPECT_EQ(w.Editor(0, c.column)->text(), QString::fromUtf8(c.typed));
+            QTest::keyClick(w.Editor(0, c.column), Qt::Key_Escape);
             EXPECT_FALSE(cell->GetEditing());
-            EXPECT_EQ(ValueToText(w.Row(0)->GetValues(c.column)), ValueToText(before));
+            EXPECT_EQ(cell->BuildValueStr(), shownBefore);
         }
     }
 }
