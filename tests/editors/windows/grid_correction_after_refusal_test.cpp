@@ -413,74 +413,74 @@ TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInT
         }
     }
     EXPECT_GE(cells, 100);
-    // Escape in a cell being edited leaves the line as it was before the edit,
-    // whatever was typed: no box, no question, the same cells, and the price
-    // the line is calculated from unchanged (a gross price typed over and then
-    // abandoned must not make the gross price the given one).
-    TEST_F(GridCorrectionAfterRefusal, EscapeLeavesTheLineAsItWasBeforeTheEdit) {
-        const struct {
-            const char* name;
-            std::function<void(TOpenGrid&)> open;
-            std::vector<std::pair<int TProductsGridFrame::*, const char*>> typed;
-        } grids[] = {
-            {"VAT invoice (net prices)",
-             [this](TOpenGrid& grid) {
-                 OpenIn<TRegularInvoiceWnd>(grid, NewInvoice(u"FV/7/2026"));
-             },
-             {{&TProductsGridFrame::ColGrossPrice, "5"},
-              {&TProductsGridFrame::ColNetPrice, "1,23456"},
-              {&TProductsGridFrame::ColQuantity, "abc"},
-              {&TProductsGridFrame::ColRate, "9,5"},
-              {&TProductsGridFrame::ColRate, "1234"},
-              {&TProductsGridFrame::ColQuantity, "0"},
-              {&TProductsGridFrame::ColNetPrice, "-5"}}},
-            {"daily report (gross prices)",
-             [](TOpenGrid& grid) { OpenIn<TDailyReportWnd>(grid, NewReport(u"ZS/1/2026")); },
-             {{&TProductsGridFrame::ColNetPrice, "5"}, {&TProductsGridFrame::ColQuantity, "abc"}}},
-            {"correction (net prices)",
-             [](TOpenGrid& grid) { OpenIn<TCrtInvoiceWnd>(grid, NewCorrection()); },
-             {{&TProductsGridFrame::ColGrossPrice, "5"}, {&TProductsGridFrame::ColRate, "9,5"}}},
-        };
-        const auto productOfRow = [this]() -> const TProduct* {
-            auto* data = static_cast<TBasicDataObject*>(open.row->Data);
-            if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(data))
-                return line->GetProduct();
-            if (auto* state = dynamic_cast<TCrtSubrecord*>(data))
-                return state->GetProduct();
-            return nullptr;
-        };
-        for (const auto& kind : grids) {
-            for (const auto& [member, text] : kind.typed) {
-                SCOPED_TRACE(std::string(kind.name) + ": " + text);
-                Open({kind.name, kind.open, {}});
-                const int column = open.grid->*member;
-                ASSERT_GE(column, 0);
-                const TProduct* product = productOfRow();
-                ASSERT_NE(product, nullptr);
-                TProduct before;
-                before.Assign(*product, false);
-                std::vector<QString> cells;
-                for (int i = 0; i < open.row->GetCellCount(); ++i)
-                    cells.push_back(CellText(i));
+}
 
-                QLineEdit* edit = TypeOver(column, text);
-                ASSERT_NE(edit, nullptr);
-                TEnterOnBoxes boxes;
-                QTest::keyClick(edit, Qt::Key_Escape);
-                QApplication::processEvents();
+// Escape in a cell being edited leaves the line as it was before the edit,
+// whatever was typed: no box, no question, the same cells, and the price
+// the line is calculated from unchanged (a gross price typed over and then
+// abandoned must not make the gross price the given one).
+TEST_F(GridCorrectionAfterRefusal, EscapeLeavesTheLineAsItWasBeforeTheEdit) {
+    const struct {
+        const char* name;
+        std::function<void(TOpenGrid&)> open;
+        std::vector<std::pair<int TProductsGridFrame::*, const char*>> typed;
+    } grids[] = {
+        {"VAT invoice (net prices)",
+         [this](TOpenGrid& grid) { OpenIn<TRegularInvoiceWnd>(grid, NewInvoice(u"FV/7/2026")); },
+         {{&TProductsGridFrame::ColGrossPrice, "5"},
+          {&TProductsGridFrame::ColNetPrice, "1,23456"},
+          {&TProductsGridFrame::ColQuantity, "abc"},
+          {&TProductsGridFrame::ColRate, "9,5"},
+          {&TProductsGridFrame::ColRate, "1234"},
+          {&TProductsGridFrame::ColQuantity, "0"},
+          {&TProductsGridFrame::ColNetPrice, "-5"}}},
+        {"daily report (gross prices)",
+         [](TOpenGrid& grid) { OpenIn<TDailyReportWnd>(grid, NewReport(u"ZS/1/2026")); },
+         {{&TProductsGridFrame::ColNetPrice, "5"}, {&TProductsGridFrame::ColQuantity, "abc"}}},
+        {"correction (net prices)",
+         [](TOpenGrid& grid) { OpenIn<TCrtInvoiceWnd>(grid, NewCorrection()); },
+         {{&TProductsGridFrame::ColGrossPrice, "5"}, {&TProductsGridFrame::ColRate, "9,5"}}},
+    };
+    const auto productOfRow = [this]() -> const TProduct* {
+        auto* data = static_cast<TBasicDataObject*>(open.row->Data);
+        if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(data))
+            return line->GetProduct();
+        if (auto* state = dynamic_cast<TCrtSubrecord*>(data))
+            return state->GetProduct();
+        return nullptr;
+    };
+    for (const auto& kind : grids) {
+        for (const auto& [member, text] : kind.typed) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + text);
+            Open({kind.name, kind.open, {}});
+            const int column = open.grid->*member;
+            ASSERT_GE(column, 0);
+            const TProduct* product = productOfRow();
+            ASSERT_NE(product, nullptr);
+            TProduct before;
+            before.Assign(*product, false);
+            std::vector<QString> cells;
+            for (int i = 0; i < open.row->GetCellCount(); ++i)
+                cells.push_back(CellText(i));
 
-                EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
-                EXPECT_FALSE(open.row->GetCell(column)->GetEditing());
-                for (int i = 0; i < open.row->GetCellCount(); ++i)
-                    EXPECT_EQ(CellText(i), cells[i]) << "cell " << i;
-                product = productOfRow();
-                ASSERT_NE(product, nullptr);
-                EXPECT_EQ(product->CalcBy.GetValue(), before.CalcBy.GetValue());
-                EXPECT_EQ(product->NetPrice.GetValue(), before.NetPrice.GetValue());
-                EXPECT_EQ(product->GrossPrice.GetValue(), before.GrossPrice.GetValue());
-                EXPECT_EQ(product->TaxRate.GetValue(), before.TaxRate.GetValue());
-            }
+            QLineEdit* edit = TypeOver(column, text);
+            ASSERT_NE(edit, nullptr);
+            TEnterOnBoxes boxes;
+            QTest::keyClick(edit, Qt::Key_Escape);
+            QApplication::processEvents();
+
+            EXPECT_EQ(boxes.Texts, std::vector<std::string>{});
+            EXPECT_FALSE(open.row->GetCell(column)->GetEditing());
+            for (int i = 0; i < open.row->GetCellCount(); ++i)
+                EXPECT_EQ(CellText(i), cells[i]) << "cell " << i;
+            product = productOfRow();
+            ASSERT_NE(product, nullptr);
+            EXPECT_EQ(product->CalcBy.GetValue(), before.CalcBy.GetValue());
+            EXPECT_EQ(product->NetPrice.GetValue(), before.NetPrice.GetValue());
+            EXPECT_EQ(product->GrossPrice.GetValue(), before.GrossPrice.GetValue());
+            EXPECT_EQ(product->TaxRate.GetValue(), before.TaxRate.GetValue());
         }
     }
+}
 
 }  // namespace
