@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <system_error>
 
 #include "framework/core/ascii_text.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 
 namespace {
@@ -101,6 +103,27 @@ std::string FormText(const char* key, const char* fallback, const std::string& f
 std::string PlacesText(double value, const TNumberField& field) {
     const std::string text = FormatNumber(value, field.Places, true);
     return field.Places > 0 ? TrimTrailingZeros(text) : text;
+}
+
+// A shown value reads back as itself: with "," or "." grouping the
+// thousands and no decimals left ("2,525" for 2525 in English, "1.150" in
+// German), the text reads as ambiguous, so it is shown ungrouped.
+std::string ReadableText(const std::string& text) {
+    TTypedNumber parsed;
+    if (ParseTypedNumber(text, parsed) == TTypedNumberFault::None)
+        return text;
+    const std::string group = NumberConventions().UserThousandSeparator();
+    if (group.empty())
+        return text;
+    std::string plain;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, group.size(), group) == 0) {
+            i += group.size();
+        } else {
+            plain += text[i++];
+        }
+    }
+    return plain;
 }
 
 [[noreturn]] void Refuse(const std::string& text, TTypedNumberFault fault,
@@ -219,7 +242,7 @@ std::string FieldNumberText(double value, const TNumberField& field) {
     double shown = 0.0;
     DecimalToDouble(decimal, shown);
     if (static_cast<int>(places) <= field.Places)
-        return PlacesText(shown, field);
+        return ReadableText(PlacesText(shown, field));
     // More places than the field keeps: every digit, never rounded.
     const std::string separator = NumberConventions().UserDecimalSeparator();
     return point == std::string::npos

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "framework/core/number_conventions.h"
+#include "framework/core/number_field.h"
 
 namespace {
 
@@ -506,6 +507,39 @@ TEST(NumberConventions, PlainConventionsAreTheDefault) {
     EXPECT_EQ(SetNumberConventions(&kEnglish), nullptr);
     EXPECT_EQ(&NumberConventions(), &kEnglish);
     EXPECT_EQ(SetNumberConventions(previous), &kEnglish);
+}
+
+// What a number field shows reads back as the same value under every
+// convention, also where the thousands are grouped by the mark the other
+// languages take for decimals ("2,525" would read as ambiguous).
+TEST(FieldNumberText, WhatAFieldShowsReadsBackAsTheSameValue) {
+    const TNumberField whole{0.0, 1e12, 0, TNumberUnit::Plain, TEmptyNumber::Zero};
+    const TNumberField price{-1e12, 1e12, 4, TNumberUnit::Plain, TEmptyNumber::Zero};
+    const TNumberField percent{0.0, 1e6, 2, TNumberUnit::PercentOfFraction, TEmptyNumber::Zero};
+    struct TCase {
+        const TNumberField* field;
+        double value;
+    };
+    const TCase cases[] = {
+        {&whole, 2525.0},    {&whole, 999.0},     {&whole, 65535.0},  {&whole, 123456.0},
+        {&whole, 1234567.0}, {&price, 1150.0},    {&price, -1150.0},  {&price, 1150.5},
+        {&price, 0.0001},    {&price, 123456.75}, {&price, 999999.0}, {&percent, 12.5},
+        {&percent, 0.1234},  {&percent, 1234.5},  {&whole, 0.0},
+    };
+    for (const TNumberConventions* conventions : {&kPolish, &kEnglish, &kGerman}) {
+        Using using_(*conventions);
+        for (const TCase& c : cases) {
+            const std::string shown = FieldNumberText(c.value, *c.field);
+            SCOPED_TRACE(shown);
+            TFieldNumber read;
+            ASSERT_NO_THROW(read = ReadFieldNumber(shown, *c.field));
+            EXPECT_EQ(read.Value, c.value);
+        }
+    }
+    Using english(kEnglish);
+    EXPECT_EQ(FieldNumberText(2525.0, whole), "2525");
+    EXPECT_EQ(FieldNumberText(1234567.0, whole), "1,234,567");
+    EXPECT_EQ(FieldNumberText(1150.5, price), "1,150.5");
 }
 
 }  // namespace
