@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
 #include <stdexcept>
@@ -985,6 +986,20 @@ void TSmartListBar::SetFocus(int columnIndex) {
 }
 
 void TSmartListBar::Release() {
+    // A cell's editor that holds the focus (a refused value still being
+    // corrected) would hand it on as it hides, to the view, which selects
+    // a cell of this very row while its cells go. The focus leaves first,
+    // and goes to the view once the row is gone.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && isAncestorOf(focused)) {
+        QPointer<QWidget> view = FItem != nullptr ? FItem->View() : nullptr;
+        focused->clearFocus();
+        if (view != nullptr)
+            QTimer::singleShot(0, view, [view] {
+                if (view->isVisible() && QApplication::focusWidget() == nullptr)
+                    view->setFocus(Qt::OtherFocusReason);
+            });
+    }
     FCells.clear();
     FItem = nullptr;
     hide();
