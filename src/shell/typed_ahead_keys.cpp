@@ -268,8 +268,8 @@ void InstallTypedAheadGuard() {
     QCoreApplication::instance()->installEventFilter(guard);
 }
 
-void GuardAgainstKeysTypedAhead(QWidget* window) {
-    window->setProperty(kGuardedProperty, true);
+void GuardAgainstKeysTypedAhead(QWidget* window, bool guarded) {
+    window->setProperty(kGuardedProperty, guarded);
 }
 
 namespace {

@@ -29,8 +29,9 @@ class QWidget;
 void InstallTypedAheadGuard();
 
 // Marks `window` (a question that is no message box) to take no key typed
-// before it was shown, from its next show on.
-void GuardAgainstKeysTypedAhead(QWidget* window);
+// before it was shown, from its next show on; `guarded` false takes the
+// mark off again (a kept window that is not always a question).
+void GuardAgainstKeysTypedAhead(QWidget* window, bool guarded = true);
 
 // Runs `open`, which brings up a window by itself (a hint page the first
 // time the cursor reaches a place, not a window the user asked for), once

@@ -57,7 +57,11 @@ bool ShowHint(bool& flag, const char* languageKey, bool letTypingThrough = false
     if (!box.empty())
         window->DontShowBox()->setText(QString::fromStdU16String(box));
     window->SetTypingPassesThrough(letTypingThrough ? QApplication::focusWidget() : nullptr);
+    // A page offered at start-up may be the first window of the session:
+    // the keys typed while the program started are no answer to it.
+    GuardAgainstKeysTypedAhead(window, AtStartup());
     flag = window->exec() == QDialog::Accepted;
+    GuardAgainstKeysTypedAhead(window, false);
     return true;
 }
 
