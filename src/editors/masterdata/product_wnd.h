@@ -83,8 +83,9 @@ class TProductWnd : public TObjectBaseWnd {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // RecalcPrices from an event; what it throws is shown.
-    void Recalc(QWidget* sender);
+    // RecalcPrices from an event; what it throws is shown, and the answer
+    // is false then.
+    bool Recalc(QWidget* sender);
     // Both prices with the product's precision.
     void ShowPrices();
     std::unique_ptr<Ui::ProductWnd> FUi;
