@@ -126,6 +126,9 @@ def dismiss_welcome_page(main_window, process):
         if time.time() > deadline:
             raise RuntimeError("the welcome page did not appear")
         time.sleep(0.2)
+    # Read first: a key that reaches a start-up page as it comes, on the
+    # heels of the key before, was typed ahead and answers nothing.
+    time.sleep(0.8)
     press(others[0], "Return")
     while [w for w in program_windows() if w != main_window]:
         if time.time() > deadline:
