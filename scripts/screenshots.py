@@ -118,6 +118,9 @@ def main():
     try:
         # First run: the language chooser; English from its list, then OK.
         chooser = wait_for_window("User interface language", process)[0]
+        # Read first: keys that reach the first windows of a session as they
+        # come were typed ahead, and answer nothing.
+        time.sleep(0.8)
         click(chooser, 200, 98)
         xdotool("key", "Down")
         xdotool("key", "Return")
@@ -126,6 +129,7 @@ def main():
         # The main window, then the welcome page offered once.
         main_window = wait_for_window(TITLE, process)[0]
         tip = new_window(TITLE, [main_window], process)
+        time.sleep(0.8)
         press(tip, "Return")
         wait_until(lambda: len(visible(TITLE)) == 1, "the welcome page did not close")
         time.sleep(0.5)

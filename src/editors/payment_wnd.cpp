@@ -58,8 +58,6 @@ TPaymentWnd::TPaymentWnd(QWidget* parent) : TObjectBaseWndEx(parent) {
     QWidget::setTabOrder(MRemarks, BSave);
     QWidget::setTabOrder(BSave, BCancel);
 
-    // Enter in the amount is the quick way to save a payment.
-    connect(EAmount, &QLineEdit::returnPressed, this, [this] { done(QDialog::Accepted); });
     OnShellLoaded();
 }
 

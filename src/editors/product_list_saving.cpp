@@ -10,21 +10,33 @@
 
 #include "database/store_catalogue.h"
 #include "editors/invoice_base_wnd.h"
+#include "editors/masterdata/currency_select_wnd.h"
 #include "framework/core/display_numbers.h"
 #include "model/amount_text.h"
 #include "model/base_document.h"
+#include "model/currency.h"
 #include "model/product.h"
 #include "shell/message_boxes.h"
 
 namespace {
 
+// The ISO code of a currency of the list; empty for an id it lacks.
+QString IsoCode(uint32_t id) {
+    const TCurrency* currency = CurrencyById(id);
+    return currency != nullptr ? QString::fromStdU16String(currency->IsoCode.GetValue())
+                               : QString();
+}
+
 // How a product's value reads in the question: prices with the product's
-// decimals and the rate as the grid shows them, texts on one line.
+// decimals and the currency of the products list, the rate as the grid
+// shows it, texts on one line.
 QString ProductValueText(const TProduct& product, const TObjectProperty& property) {
     if (&property == &product.NetPrice || &property == &product.GrossPrice) {
         const Money price = static_cast<const TCurrencyProperty&>(property).GetValue();
+        const QString iso = IsoCode(kHomeCurrencyId);
         return QString::fromStdString(
-            CurrencyToText(price, product.PriceDecimals.GetValue() == 4 ? 4 : 2));
+                   CurrencyToText(price, product.PriceDecimals.GetValue() == 4 ? 4 : 2)) +
+               (iso.isEmpty() ? QString() : " " + iso);
     }
     if (&property == &product.TaxRate)
         return QString::fromStdString(TaxRateToText(product.TaxRate.GetValue(), true, true));
@@ -53,9 +65,22 @@ bool TInvoiceBaseWnd::StoredChangesAllowed(const QString& text, const QString& u
 }
 
 void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
+    // The products list keeps its prices in the home currency. The prices of
+    // a document in another currency are no prices of the list: they stay
+    // out of it (a rate of the day would make them a price the user never
+    // set), and the stored product keeps its own.
+    const TBasicDocument* document = GetDocument();
+    const uint32_t currency =
+        document != nullptr ? document->GetData()->Currency.GetValue() : kHomeCurrencyId;
+    const bool foreignPrices = currency != 0 && currency != kHomeCurrencyId;
     std::vector<uint32_t> ids;
     Dbstorage::DBStorage()->FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
     if (ids.empty()) {
+        if (foreignPrices) {
+            copy.NetPrice = 0;
+            copy.GrossPrice = 0;
+            copy.CalcBy = kBasisNone;
+        }
         copy.ComputeOtherPrice();
         copy.CreateWithChildren(TDuplicateCheck{3, 1}, 0);
         return;
@@ -65,6 +90,7 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
     std::vector<std::unique_ptr<TProduct>> updates;
     QStringList changes;
     bool ask = false;
+    bool pricesLeftOut = false;
     for (uint32_t id : ids) {
         TProduct stored;
         stored.Id = id;
@@ -72,9 +98,19 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
         auto merged = std::make_unique<TProduct>();
         merged->CopyValues(stored, false, true);
         merged->CopyValues(copy, true, true);
-        // A receipt carries no rate: its gross price gives the net price at
-        // the stored rate, never at the rate the line happened to hold.
-        merged->ComputeOtherPrice();
+        if (foreignPrices) {
+            pricesLeftOut = pricesLeftOut ||
+                            merged->NetPrice.GetValue() != stored.NetPrice.GetValue() ||
+                            merged->GrossPrice.GetValue() != stored.GrossPrice.GetValue();
+            merged->NetPrice = stored.NetPrice.GetValue();
+            merged->GrossPrice = stored.GrossPrice.GetValue();
+            merged->CalcBy = stored.CalcBy.GetValue();
+            merged->PriceDecimals = stored.PriceDecimals.GetValue();
+        } else {
+            // A receipt carries no rate: its gross price gives the net price
+            // at the stored rate, never at the rate the line happened to hold.
+            merged->ComputeOtherPrice();
+        }
         TSmartColsRange changed;
         QStringList lines;
         for (int32_t i = 0; i < stored.GetPropertyCount(); ++i) {
@@ -108,8 +144,12 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
     }
     if (updates.empty())
         return;
+    const QString leftOut =
+        pricesLeftOut
+            ? "\n\n" + Text("ProductPricesLeftOut").arg(IsoCode(currency), IsoCode(kHomeCurrencyId))
+            : QString();
     if (ask && !StoredChangesAllowed(Text("ProductChangesPrompt") + "\n\n" + changes.join("\n\n") +
-                                         "\n\n" + Text("ProductChangesQuestion"),
+                                         leftOut + "\n\n" + Text("ProductChangesQuestion"),
                                      Text("UpdateStoredProduct"), Text("KeepStoredProduct")))
         return;
     for (const std::unique_ptr<TProduct>& merged : updates)

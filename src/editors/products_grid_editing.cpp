@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
@@ -1226,8 +1225,7 @@ void TProductsGridFrame::GridEntered() {
     if (GridEnteredValue())
         return;
     GridEnteredValue() = true;
-    // The hint is a modal window: it opens once the focus change is over.
-    QTimer::singleShot(0, this, [] { Guarded([] { ShowGridNavigationHint(); }); });
+    OfferGridNavigationHint(this);
 }
 
 bool TProductsGridFrame::RowTabOut(TSmartListItem* row) {

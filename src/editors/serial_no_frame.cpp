@@ -123,7 +123,7 @@ void TSerialNoFrame::ProposeAgain(const TBasicDocument& document, int previousKi
 
 void TSerialNoFrame::ESerialNoKeyUp() {
     if (!SearchVisible)
-        ShowAutonumberingHint();
+        OfferAutonumberingHint(this);
 }
 
 void TSerialNoFrame::SBSearchClick() {

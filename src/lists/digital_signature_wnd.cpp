@@ -148,6 +148,8 @@ TCertificatePasswordWnd::TCertificatePasswordWnd(QWidget* parent)
     BOK = new QPushButton("OK", this);
     BOK->setObjectName("BOK");
     BOK->setAutoDefault(false);
+    // Enter after the password answers OK (while there is a password).
+    BOK->setDefault(true);
     BCancel = new QPushButton("Anuluj", this);
     BCancel->setObjectName("BCancel");
     BCancel->setAutoDefault(false);

@@ -5,6 +5,7 @@
 
 #include "platform/translation/language_registry.h"
 #include "shell/language_frames.h"
+#include "shell/typed_ahead_keys.h"
 #include "ui_lang_wnd.h"
 
 TLangWnd::TLangWnd(int guiLanguage, QWidget* parent)
@@ -15,6 +16,9 @@ TLangWnd::TLangWnd(int guiLanguage, QWidget* parent)
       FSetting(guiLanguage) {
     FUi->setupUi(this);
     connect(FUi->BOK, &QPushButton::clicked, this, &QDialog::accept);
+    // Often the first window of a session: the keys typed while the
+    // program started are no choice of language.
+    GuardAgainstKeysTypedAhead(this);
 }
 
 TLangWnd::~TLangWnd() = default;

@@ -39,6 +39,8 @@ TObjectBaseWndEx::TObjectBaseWndEx(QWidget* parent) : TObjectBaseWnd(parent) {
     BSave = new QPushButton(this);
     BSave->setObjectName("BSave");
     BSave->setAutoDefault(false);
+    // Enter in a one-line field saves, as in every window that edits.
+    BSave->setDefault(true);
     BCancel = new QPushButton(this);
     BCancel->setObjectName("BCancel");
     BCancel->setAutoDefault(false);

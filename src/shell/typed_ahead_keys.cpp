@@ -1,5 +1,6 @@
 #include "shell/typed_ahead_keys.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
@@ -9,12 +10,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "framework/core/clock.h"
 
@@ -80,7 +83,11 @@ class TTypedAheadGuard : public QObject {
         FBoxes.clear();
         FLastPress.reset();
         FLastSeen = TKeySeen();
+        FLastKeyHere.reset();
     }
+
+    // Our own clock's time of the latest key press; nullopt before any.
+    std::optional<int64_t> LastKeyHere() const { return FLastKeyHere; }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -89,6 +96,8 @@ class TTypedAheadGuard : public QObject {
             case QEvent::ShortcutOverride: {
                 auto* key = static_cast<QKeyEvent*>(event);
                 FClock.Note(key->timestamp());
+                if (event->type() == QEvent::KeyPress)
+                    FLastKeyHere = SteadyMs();
                 // A key reaches the window before its focused control; the
                 // control decides.
                 auto* widget = qobject_cast<QWidget*>(watched);
@@ -240,6 +249,7 @@ class TTypedAheadGuard : public QObject {
     // The window system's time of the latest key press.
     std::optional<int64_t> FLastPress;
     TKeySeen FLastSeen;
+    std::optional<int64_t> FLastKeyHere;
 };
 
 QPointer<TTypedAheadGuard>& InstalledGuard() {
@@ -258,8 +268,58 @@ void InstallTypedAheadGuard() {
     QCoreApplication::instance()->installEventFilter(guard);
 }
 
-void GuardAgainstKeysTypedAhead(QWidget* window) {
-    window->setProperty(kGuardedProperty, true);
+void GuardAgainstKeysTypedAhead(QWidget* window, bool guarded) {
+    window->setProperty(kGuardedProperty, guarded);
+}
+
+namespace {
+
+// Waits, as a child of the window it opens for, until the user pauses, and
+// then opens once. Checked again each time the pause may have come.
+class TOpenWhenTypingPauses : public QObject {
+  public:
+    TOpenWhenTypingPauses(QWidget* context, std::function<void()> open)
+        : QObject(context), FContext(context), FOpen(std::move(open)) {
+        FTimer.setSingleShot(true);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Check(); });
+        FTimer.start(0);
+    }
+
+  private:
+    void Check() {
+        const int64_t wait = Wait();
+        if (wait > 0) {
+            FTimer.start(static_cast<int>(std::min(wait, kTypingPauseMs)));
+            return;
+        }
+        // Gone before it runs: the window it opens may start an event loop
+        // in which the context goes, and this with it.
+        std::function<void()> open = std::move(FOpen);
+        deleteLater();
+        open();
+    }
+    // Milliseconds still to wait; 0 or less when the window may open now.
+    int64_t Wait() const {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!FContext->isVisible() || QApplication::activePopupWidget() != nullptr ||
+            (modal != nullptr && modal != FContext->window()))
+            return kTypingPauseMs;
+        const TTypedAheadGuard* guard = InstalledGuard();
+        const std::optional<int64_t> last = guard != nullptr ? guard->LastKeyHere() : std::nullopt;
+        if (!last)
+            return 0;
+        return *last + kTypingPauseMs - SteadyMs();
+    }
+
+    QWidget* FContext;
+    std::function<void()> FOpen;
+    QTimer FTimer;
+};
+
+}  // namespace
+
+void OpenWhenTypingPauses(QWidget* context, std::function<void()> open) {
+    new TOpenWhenTypingPauses(context, std::move(open));
 }
 
 void ForgetKeysTypedAhead() {

@@ -18,6 +18,8 @@
 // than a reading pause after a window came. Key events without a time stamp (0, as made by the
 // program itself or by tests) always pass. GUI thread only.
 
+#include <functional>
+
 class QWidget;
 
 // Installs the guard on the application (once; later calls do nothing; the
@@ -27,8 +29,19 @@ class QWidget;
 void InstallTypedAheadGuard();
 
 // Marks `window` (a question that is no message box) to take no key typed
-// before it was shown, from its next show on.
-void GuardAgainstKeysTypedAhead(QWidget* window);
+// before it was shown, from its next show on; `guarded` false takes the
+// mark off again (a kept window that is not always a question).
+void GuardAgainstKeysTypedAhead(QWidget* window, bool guarded = true);
+
+// Runs `open`, which brings up a window by itself (a hint page the first
+// time the cursor reaches a place, not a window the user asked for), once
+// the user has paused typing: the keys of one run of typing go on to the
+// fields they were typed for instead of into a window that came up between
+// two of them. It waits while keys keep coming, while a popup or another
+// modal window than `context`'s own is up and while `context` is hidden;
+// nothing runs when `context` goes first. Without the guard installed it
+// waits for nothing but those windows.
+void OpenWhenTypingPauses(QWidget* context, std::function<void()> open);
 
 // Forgets every key, click and window the guard has seen, as if the session
 // had just begun: its next window is judged as a session's first. Tests

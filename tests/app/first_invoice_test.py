@@ -138,6 +138,9 @@ def first_invoice(executable, language, pictures):
         # 1. The first start asks for the interface language, then shows a
         # welcome page; OK (Enter) closes it.
         active("User interface language", process)
+        # Read first: the keys that reach the first window of a session
+        # as it comes were typed ahead, and answer nothing.
+        time.sleep(0.8)
         keys(*words["choose"])
         shot("1_language")
         keys("Return")

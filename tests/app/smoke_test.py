@@ -126,6 +126,9 @@ def dismiss_welcome_page(main_window, process):
         if time.time() > deadline:
             raise RuntimeError("the welcome page did not appear")
         time.sleep(0.2)
+    # Read first: a key that reaches a start-up page as it comes, on the
+    # heels of the key before, was typed ahead and answers nothing.
+    time.sleep(0.8)
     press(others[0], "Return")
     while [w for w in program_windows() if w != main_window]:
         if time.time() > deadline:
@@ -141,6 +144,9 @@ def main():
     try:
         # First run: the language chooser; Enter takes the preselected Polish.
         chooser = wait_for_window("User interface language", process)[0]
+        # Read first: the keys that reach the first window of a session as
+        # it comes were typed ahead, and answer nothing.
+        time.sleep(0.8)
         press(chooser, "Return")
         # The main window, then the welcome page offered once.
         main_window = wait_for_window("^Zelmora [0-9.]+$", process)[0]

@@ -177,11 +177,13 @@ void TProductWnd::TakePrice(const QLineEdit* edit) {
         Product->GrossPrice = price;
 }
 
-void TProductWnd::Recalc(QWidget* sender) {
+bool TProductWnd::Recalc(QWidget* sender) {
     try {
         RecalcPrices(sender);
+        return true;
     } catch (...) {
         ShowCurrentException();
+        return false;
     }
 }
 
@@ -255,7 +257,11 @@ bool TProductWnd::eventFilter(QObject* watched, QEvent* event) {
     const bool price = watched == ENetPrice || watched == EGrossPrice;
     if (control != nullptr && (price || watched == CBTaxRate)) {
         if (IsEnterKey(event)) {
-            Recalc(control);
+            // Enter saves, as in every other field, with the other price
+            // computed from the one typed; a refused number keeps the
+            // window open on it.
+            if (Recalc(control) && BSave->isEnabled())
+                BSave->click();
             return true;
         }
         if (price && event->type() == QEvent::FocusIn)

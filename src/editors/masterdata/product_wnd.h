@@ -85,8 +85,9 @@ class TProductWnd : public TObjectBaseWnd {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // RecalcPrices from an event; what it throws is shown.
-    void Recalc(QWidget* sender);
+    // RecalcPrices from an event; what it throws is shown, and the answer
+    // is false then.
+    bool Recalc(QWidget* sender);
     // Both prices with the product's precision.
     void ShowPrices();
     // The price of the edit (one that reads) into the product, with the

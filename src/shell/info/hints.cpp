@@ -4,8 +4,10 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QString>
 #include <QUrl>
 #include <algorithm>
 #include <utility>
@@ -16,8 +18,10 @@
 #include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
 #include "platform/translation/lookup.h"
+#include "shell/gui_application.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
+#include "shell/typed_ahead_keys.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -52,15 +56,37 @@ bool ShowHint(bool& flag, const char* languageKey, bool letTypingThrough = false
         GLS_LngStrW("HTMLTIPWND", AtStartup() ? "CBDontShowAtStart" : "CBDontShow");
     if (!box.empty())
         window->DontShowBox()->setText(QString::fromStdU16String(box));
-    const QPointer<QWidget> typingInto = QApplication::focusWidget();
-    window->SetTypingPassesThrough(letTypingThrough);
+    window->SetTypingPassesThrough(letTypingThrough ? QApplication::focusWidget() : nullptr);
+    // A page offered at start-up may be the first window of the session:
+    // the keys typed while the program started are no answer to it.
+    GuardAgainstKeysTypedAhead(window, AtStartup());
     flag = window->exec() == QDialog::Accepted;
-    window->SetTypingPassesThrough(false);
-    if (std::unique_ptr<QKeyEvent> key = window->TakeTypedKey(); key && typingInto) {
-        typingInto->setFocus(Qt::OtherFocusReason);
-        QApplication::sendEvent(typingInto, key.get());
-    }
+    GuardAgainstKeysTypedAhead(window, false);
     return true;
+}
+
+// The pages waiting for the user to pause, by their language key, with the
+// window each waits over (gone: no longer waiting).
+QHash<QString, QPointer<QWidget>>& Waiting() {
+    struct TPart {
+        QHash<QString, QPointer<QWidget>> waiting;
+    };
+    return ApplicationContext().Part<TPart>().waiting;
+}
+
+void OfferHint(QWidget* context, const char* languageKey, bool (*show)()) {
+    QPointer<QWidget>& waiting = Waiting()[QString::fromLatin1(languageKey)];
+    if (waiting)
+        return;
+    waiting = context;
+    OpenWhenTypingPauses(context, [key = QString::fromLatin1(languageKey), show] {
+        Waiting().remove(key);
+        try {
+            show();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
 }
 
 // The pages the main window offers at start-up, in their order.
@@ -91,6 +117,9 @@ std::string HintPagePath(const std::string& languageKey) {
 bool ShowGridNavigationHint() {
     return ShowHint(Settings().GridNavigationHint, "Navigation", true);
 }
+void OfferGridNavigationHint(QWidget* context) {
+    OfferHint(context, "Navigation", ShowGridNavigationHint);
+}
 bool ShowSerialNoTemplatesHint() {
     return ShowHint(Settings().SerialNoTemplatesHint, "Numbering");
 }
@@ -99,11 +128,21 @@ bool ShowAutonumberingHint() {
         return false;
     return ShowHint(Settings().AutonumberingHint, "Autonumbering");
 }
+void OfferAutonumberingHint(QWidget* context) {
+    OfferHint(context, "Autonumbering", [] {
+        return Settings().SerialNoMode != 2 &&
+               ShowHint(Settings().AutonumberingHint, "Autonumbering", true);
+    });
+}
 bool ShowContextMenusHint() {
     return ShowHint(Settings().ContextMenusHint, "ContextMenus");
 }
 bool ShowDocTranslHint() {
     return ShowHint(Settings().DocTranslHint, "DocTransl");
+}
+void OfferDocTranslHint(QWidget* context) {
+    OfferHint(context, "DocTransl",
+              [] { return ShowHint(Settings().DocTranslHint, "DocTransl", true); });
 }
 
 bool OfferStartupHints(bool advancedView) {

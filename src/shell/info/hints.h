@@ -10,6 +10,8 @@
 
 #include <string>
 
+class QWidget;
+
 // The eight pages after the welcome page are offered only at start-up
 // (OfferStartupHints), the welcome page among them; the others are shown
 // by these functions at their moment.
@@ -19,6 +21,17 @@ bool ShowSerialNoTemplatesHint();
 bool ShowAutonumberingHint();
 bool ShowContextMenusHint();
 bool ShowDocTranslHint();
+
+// The same pages when they come up by themselves, the first time the cursor
+// reaches their place (the item grid, the number field, the translations
+// window) while the user may be typing. The page opens once the user
+// pauses (OpenWhenTypingPauses), over `context`'s window, and a page
+// already waiting is not asked for again. A key typed into the page then
+// closes it unread and goes on, with the keys after it, to the control the
+// user was typing into.
+void OfferGridNavigationHint(QWidget* context);
+void OfferAutonumberingHint(QWidget* context);
+void OfferDocTranslHint(QWidget* context);
 
 // The main window's offer at its first activation: in the advanced view the
 // page about the views is switched off for good; then the first nine pages

@@ -1,5 +1,6 @@
 #include "shell/info/html_tip_wnd.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -85,8 +86,7 @@ THTMLTipWnd::THTMLTipWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
 void THTMLTipWnd::SetURL(const QUrl& url) {
     FUrl = url;
     FDontShow->setChecked(true);
-    FTypingPassesThrough = false;
-    FTypedKey.reset();
+    SetTypingPassesThrough(nullptr);
     FBrowser->setSource(url, QTextDocument::HtmlResource);
     FitToPage();
 }
@@ -152,21 +152,38 @@ void THTMLTipWnd::closeEvent(QCloseEvent* event) {
     done(Accepted);
 }
 
-std::unique_ptr<QKeyEvent> THTMLTipWnd::TakeTypedKey() {
-    return std::move(FTypedKey);
+void THTMLTipWnd::SetTypingPassesThrough(QWidget* typingInto) {
+    FTypingInto = typingInto;
+    FPassing = false;
 }
 
 bool THTMLTipWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (FTypingPassesThrough && event->type() == QEvent::KeyPress && isVisible()) {
+    const QEvent::Type type = event->type();
+    if (FTypingInto && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        const bool command =
-            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
-        if (!command && !text.isEmpty() && text.at(0).isPrint()) {
-            FTypedKey =
-                std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(), text);
-            // Unread: the hint comes again another time.
-            QDialog::done(Accepted);
+        if (!FPassing && type == QEvent::KeyPress && isVisible()) {
+            const QString text = key->text();
+            const bool command = (key->modifiers() &
+                                  (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+            if (!command && !text.isEmpty() && text.at(0).isPrint()) {
+                FPassing = true;
+                // Unread: the hint comes again another time.
+                QDialog::done(Accepted);
+            }
+        }
+        if (FPassing && !isVisible()) {
+            // The control that had the focus in its window, or the control
+            // the typing went into since (a cell's editor).
+            QWidget* window = FTypingInto->window();
+            QWidget* target =
+                window->focusWidget() != nullptr ? window->focusWidget() : FTypingInto.data();
+            if (QApplication::focusWidget() != target && window->isActiveWindow())
+                target->setFocus(Qt::OtherFocusReason);
+            QKeyEvent copy(type, key->key(), key->modifiers(), key->nativeScanCode(),
+                           key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                           key->isAutoRepeat(), static_cast<quint16>(key->count()));
+            copy.setTimestamp(key->timestamp());
+            QApplication::sendEvent(target, &copy);
             return true;
         }
     }

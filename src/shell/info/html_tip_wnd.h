@@ -12,9 +12,10 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 #include <functional>
-#include <memory>
 
 class QCheckBox;
 class QPushButton;
@@ -43,11 +44,12 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
     // For a hint that comes up by itself while the user may be typing (the
     // focus entering the item grid): a printable key typed into the window,
     // the space too, closes it as unread (Accepted, whatever the box says)
-    // instead of landing on its button or box, and is kept for the control
-    // the user was typing into. Off again at every SetURL.
-    void SetTypingPassesThrough(bool passes) { FTypingPassesThrough = passes; }
-    // The key that closed the window that way, once; null when none did.
-    std::unique_ptr<QKeyEvent> TakeTypedKey();
+    // instead of landing on its button or box, and goes on to `typingInto`'s
+    // window, to its focused control, as do the keys that still reach the
+    // closed window after it (keys typed on at once, on their way to it
+    // before the focus went back). Null: keys stay with the window. Off
+    // again at every SetURL.
+    void SetTypingPassesThrough(QWidget* typingInto);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -65,8 +67,10 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
     QCheckBox* FDontShow;
     QPushButton* FClose;
     QUrl FUrl;
-    bool FTypingPassesThrough = false;
-    std::unique_ptr<QKeyEvent> FTypedKey;
+    // Where typed keys go on to, and whether they are going there already
+    // (the window was closed by one).
+    QPointer<QWidget> FTypingInto;
+    bool FPassing = false;
 };
 
 // How a link is handed to the desktop; the default opens it with

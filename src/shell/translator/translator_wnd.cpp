@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/translation/language_registry.h"
@@ -55,7 +54,7 @@ void TTranslatorWnd::showEvent(QShowEvent* event) {
     setWindowState(windowState() | Qt::WindowMaximized);
     if (FFirstActivation) {
         FFirstActivation = false;
-        QTimer::singleShot(0, this, [] { RunGuarded([] { ShowDocTranslHint(); }); });
+        OfferDocTranslHint(this);
     }
 }
 

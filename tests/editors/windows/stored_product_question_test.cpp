@@ -283,8 +283,8 @@ TEST_F(StoredProductQuestion, VatInvoice) {
         {"VAT invoice",
          {u"młotek", u"kpl.", 800000, 864000, 8.0, kBasisNet},
          {"Name: \"młotek\" becomes \"Młotek\"", "Meas. unit: \"kpl.\" becomes \"szt.\"",
-          "Net price: \"80,00\" becomes \"100,00\"", "Gross price: \"86,40\" becomes \"123,00\"",
-          "VAT%: \"8%\" becomes \"23%\""},
+          "Net price: \"80,00 PLN\" becomes \"100,00 PLN\"",
+          "Gross price: \"86,40 PLN\" becomes \"123,00 PLN\"", "VAT%: \"8%\" becomes \"23%\""},
          {u"Młotek", u"szt.", 1000000, 1230000, 23.0, kBasisNet}},
         [this](const std::u16string& number) { return NewInvoice(u"FV/" + number); });
 }
@@ -316,8 +316,8 @@ TEST_F(StoredProductQuestion, MarginInvoice) {
     Run<TMarginInvoiceWnd, TMarginInvoice>(
         {"margin invoice",
          {u"Komoda dębowa", u"szt.", 8130100, 10000000, 23.0, kBasisGross},
-         {"Net price: \"813,01\" becomes \"1 000,00\"",
-          "Gross price: \"1 000,00\" becomes \"1 230,00\""},
+         {"Net price: \"813,01 PLN\" becomes \"1 000,00 PLN\"",
+          "Gross price: \"1 000,00 PLN\" becomes \"1 230,00 PLN\""},
          {u"Komoda dębowa", u"szt.", 10000000, 12300000, 23.0, kBasisGross}},
         make);
 }
@@ -328,8 +328,9 @@ TEST_F(StoredProductQuestion, Receipt) {
     Run<TReceiptWnd, TReceipt>(
         {"receipt",
          {u"Kurs piekarski", u"usł.", 1000000, 1000000, -1.0, kBasisNet},
-         {"Meas. unit: \"usł.\" becomes \"szt.\"", "Net price: \"100,00\" becomes \"49,99\"",
-          "Gross price: \"100,00\" becomes \"49,99\""},
+         {"Meas. unit: \"usł.\" becomes \"szt.\"",
+          "Net price: \"100,00 PLN\" becomes \"49,99 PLN\"",
+          "Gross price: \"100,00 PLN\" becomes \"49,99 PLN\""},
          {u"Kurs piekarski", u"szt.", 499900, 499900, -1.0, kBasisGross}},
         Renamed<TReceipt>([](const std::u16string& number) { return NewReceipt(u"PA/" + number); },
                           u"Kurs piekarski"));
@@ -340,7 +341,8 @@ TEST_F(StoredProductQuestion, ReceiptAtAnotherRate) {
     Run<TReceiptWnd, TReceipt>(
         {"receipt, rate 5 %",
          {u"Bułka kajzerka", u"szt.", 6500, 6800, 5.0, kBasisNet},
-         {"Net price: \"0,65\" becomes \"47,61\"", "Gross price: \"0,68\" becomes \"49,99\""},
+         {"Net price: \"0,65 PLN\" becomes \"47,61 PLN\"",
+          "Gross price: \"0,68 PLN\" becomes \"49,99 PLN\""},
          {u"Bułka kajzerka", u"szt.", 476100, 499900, 5.0, kBasisGross}},
         Renamed<TReceipt>([](const std::u16string& number) { return NewReceipt(u"PA/" + number); },
                           u"Bułka kajzerka"));
@@ -351,8 +353,9 @@ TEST_F(StoredProductQuestion, DailyReport) {
     Run<TDailyReportWnd, TDailyReport>(
         {"daily report",
          {u"Obiad dnia", u"porcja", 750000, 810000, 8.0, kBasisGross},
-         {"Meas. unit: \"porcja\" becomes \"szt.\"", "Net price: \"75,00\" becomes \"81,30\"",
-          "Gross price: \"81,00\" becomes \"100,00\"", "VAT%: \"8%\" becomes \"23%\""},
+         {"Meas. unit: \"porcja\" becomes \"szt.\"",
+          "Net price: \"75,00 PLN\" becomes \"81,30 PLN\"",
+          "Gross price: \"81,00 PLN\" becomes \"100,00 PLN\"", "VAT%: \"8%\" becomes \"23%\""},
          {u"Obiad dnia", u"szt.", 813000, 1000000, 23.0, kBasisGross}},
         [](const std::u16string& number) { return NewReport(u"ZS/" + number); });
 }
@@ -362,7 +365,8 @@ TEST_F(StoredProductQuestion, RRInvoice) {
     Run<TRRInvoiceWnd, TRRInvoice>(
         {"RR invoice",
          {u"Mleko surowe", u"l", 17000, 18200, 7.0, kBasisNet},
-         {"Net price: \"1,70\" becomes \"1,85\"", "Gross price: \"1,82\" becomes \"1,98\""},
+         {"Net price: \"1,70 PLN\" becomes \"1,85 PLN\"",
+          "Gross price: \"1,82 PLN\" becomes \"1,98 PLN\""},
          {u"Mleko surowe", u"l", 18500, 19800, 7.0, kBasisNet}},
         [](const std::u16string& number) { return NewRRInvoice(u"RR/" + number); });
 }
@@ -395,12 +399,53 @@ TEST_F(StoredProductQuestion, ThePolishQuestionNamesTheProductAndEachChange) {
     EXPECT_EQ(answers.questions[0],
               "Zapisanie tego dokumentu zmieni listę towarów i usług:\n\n"
               "Towar „Bułka kajzerka”:\n"
-              "  Cena netto: „0,65” zmieni się na „47,61”\n"
-              "  Cena brutto: „0,68” zmieni się na „49,99”\n\n"
+              "  Cena netto: „0,65 PLN” zmieni się na „47,61 PLN”\n"
+              "  Cena brutto: „0,68 PLN” zmieni się na „49,99 PLN”\n\n"
               "Zaktualizować zapisany towar danymi z tego dokumentu, czy zachować go bez zmian? "
               "Dokument w każdym przypadku zachowa pozycje tak, jak je wpisano.");
     EXPECT_EQ(answers.buttons,
               (std::vector<std::string>{"Zachowaj zapisany towar", "Zaktualizuj zapisany towar"}));
+}
+
+// The products list keeps prices in złoty. A line of an EUR invoice names
+// its price in euro: the question names each price's currency, the euro
+// prices go into no stored product (a stored one keeps its own, a new one
+// comes without prices), and the question says why.
+TEST_F(StoredProductQuestion, ForeignCurrencyPricesStayOutOfTheProductsList) {
+    TCommaLocale comma;
+    const TStoredValues stored{u"Młotek", u"kpl.", 600000, 738000, 23.0, kBasisNet};
+    const uint32_t productId = StoreProduct(stored);
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/E/1/2026");
+    invoice->GetData()->Currency = 2u;  // EUR
+    TRegInvoiceRecordBase* line = invoice->GetRecords()->GetRecord(0);
+    line->GetProduct()->NetPrice = 142000;  // 14,20 EUR
+    line->GetProduct()->ComputeOtherPrice();
+    TRegularInvoiceWnd editor;
+    TProductQuestionAnswers answers(true, TInvoiceBaseWnd::Text("ProductChangesPrompt"),
+                                    "stored_product_question_eur");
+    ASSERT_NE(SaveNew(editor, *invoice, answers), 0u);
+    ASSERT_EQ(answers.questions.size(), 1u);
+    const std::string& question = answers.questions[0];
+    EXPECT_NE(question.find("\n  Meas. unit: \"kpl.\" becomes \"szt.\"\n"), std::string::npos)
+        << question;
+    EXPECT_EQ(question.find("Net price"), std::string::npos) << question;
+    EXPECT_EQ(question.find("Gross price"), std::string::npos) << question;
+    EXPECT_NE(question.find("The prices in EUR of this document do not go into the products "
+                            "list, which keeps its prices in PLN: the stored product keeps its "
+                            "prices."),
+              std::string::npos)
+        << question;
+    // Updated: the unit changed, the złoty prices stayed.
+    TStoredValues updated = stored;
+    updated.unit = u"szt.";
+    EXPECT_EQ(ValuesOf(*Load(productId)), updated);
+    // The invoice's other product was new to the list: it came without a
+    // price, not with the euro one as złoty.
+    const std::u16string other = invoice->GetRecords()->GetRecord(1)->GetProduct()->Name.GetValue();
+    const std::vector<uint32_t> ids = Listed(other);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(Load(ids[0])->NetPrice.GetValue(), 0);
+    EXPECT_EQ(Load(ids[0])->GrossPrice.GetValue(), 0);
 }
 
 }  // namespace

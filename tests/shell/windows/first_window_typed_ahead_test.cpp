@@ -8,9 +8,21 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <optional>
 
+#include "platform/translation/language_registry.h"
+#include "shell/info/hints.h"
+#include "shell/lang_wnd.h"
 #include "shell/message_boxes.h"
+#include "shell/settings/my_settings.h"
+#include "shell/shell_application.h"
+#include "shell/shell_windows.h"
+#include "shell/startup/conversion_prompts.h"
+#include "shell/startup/startup.h"
+#include "shell/typed_ahead_keys.h"
+#include "shell/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -55,6 +67,74 @@ TEST(FirstWindowTypedAhead, ReturnsTypedWhileTheProgramStartedDoNotAnswerItsFirs
     EXPECT_TRUE(run.openAfterTypedAhead);
     EXPECT_FALSE(run.leftOpen);
     EXPECT_EQ(run.answer, kIdYes);
+}
+
+// Every window that can be the first of a session: six Returns typed
+// while the program started, 12 ms apart, reach it as it shows and answer
+// none. The key the user presses once the window was read answers it (or,
+// where an answer would ask on, the window is closed by the test).
+TEST(FirstWindowTypedAhead, NoFirstWindowOfASessionIsAnsweredByKeysTypedWhileItCame) {
+    InstallShellApplication();
+    RegisterShellWindows();
+    translation::ResetLanguages();
+    translation::LoadEmbeddedGUILanguages();
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    TMySettings settings;
+    TMySettings* previousSettings = SetSettings(&settings);
+    struct TCase {
+        const char* window;
+        std::function<void()> open;
+        // Pressed once the window was read; none: the test closes it.
+        std::optional<Qt::Key> answer;
+    };
+    const std::unique_ptr<TStartupUi> startup = MakeWindowStartupUi();
+    const TCase cases[] = {
+        {"language chooser", [] { ChooseGUILanguage(-1); }, Qt::Key_Return},
+        {"damaged data file",
+         [&startup] { startup->AskDamagedDataFile("The data file did not load.", true); },
+         Qt::Key_Escape},
+        {"conversion prompt",
+         [] {
+             TLegacyConversionPromptWnd prompt;
+             prompt.exec();
+         },
+         std::nullopt},
+        {"welcome page", [] { OfferStartupHints(false); }, Qt::Key_Return},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.window);
+        ForgetKeysTypedAhead();
+        const TDrivenTypingTime time;
+        uint64_t typed = TypingTime();
+        for (int i = 0; i < 6; ++i)
+            QueueTypedKey(nullptr, Qt::Key_Return, typed += 12);
+        bool openAfterTypedAhead = false;
+        bool leftOpen = true;
+        const std::unique_ptr<QTimer> answering = OnNextModal([&](QWidget* modal) {
+            QApplication::processEvents();
+            openAfterTypedAhead = modal->isVisible();
+            if (!openAfterTypedAhead)
+                return;
+            SaveScreenshot(modal, QString("first_window_") + c.window);
+            if (c.answer) {
+                LetTypingTimePass(kReading);
+                SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
+                             *c.answer, TypingTime());
+                leftOpen = modal->isVisible();
+            }
+            if (auto* dialog = qobject_cast<QDialog*>(modal);
+                dialog != nullptr && modal->isVisible())
+                dialog->QDialog::done(QDialog::Rejected);
+        });
+        c.open();
+        QApplication::processEvents();
+        EXPECT_TRUE(openAfterTypedAhead);
+        if (c.answer) {
+            EXPECT_FALSE(leftOpen) << "the key pressed after reading did not answer";
+        }
+    }
+    SetSettings(previousSettings);
+    DestroyKeptWindows();
 }
 
 }  // namespace

@@ -126,7 +126,9 @@ TEST_F(ProductWndTest, ANetPriceLeftGivesTheGrossPriceAndTheBaseColour) {
     EXPECT_FALSE(window.isHidden());
 }
 
-TEST_F(ProductWndTest, EnterRecomputesByTheRateAndTheDecimalsTyped) {
+// Enter in a price saves, as in every one-line field, with the other price
+// computed first by the rate and the decimals typed.
+TEST_F(ProductWndTest, EnterInAPriceRecomputesByTheRateAndTheDecimalsTypedAndSaves) {
     struct Case {
         const char* rate;
         bool gross;  // the price typed is the gross price
@@ -145,21 +147,26 @@ TEST_F(ProductWndTest, EnterRecomputesByTheRateAndTheDecimalsTyped) {
         {"n/a", true, "55,5", "55,50", "55,50", "n/a", 2},
         {"ex", false, "10", "10,00", "10,00", "exempt", 2},
     };
+    int number = 0;
     for (const Case& c : cases) {
         Open(0);
+        window.EName->setText(QString("Towar %1").arg(++number));
         TypeInto(window.CBTaxRate, c.rate);
-        Enter(window.CBTaxRate);
+        Leave();
         QLineEdit* edit = c.gross ? window.EGrossPrice : window.ENetPrice;
         TypeInto(edit, c.typed);
         Enter(edit);
-        // Enter does not press the default button: the window stays.
-        EXPECT_TRUE(window.isVisible()) << c.typed;
+        EXPECT_FALSE(window.isVisible()) << c.typed;
+        ASSERT_EQ(window.result(), QDialog::Accepted) << c.typed;
+        const std::unique_ptr<TProduct> stored = Stored(window.StoredId);
+        EXPECT_EQ(stored->Name.GetValue(), window.EName->text().toStdU16String());
+        EXPECT_EQ(stored->NetPrice.GetValue(), window.Product->NetPrice.GetValue()) << c.typed;
+        EXPECT_EQ(stored->GrossPrice.GetValue(), window.Product->GrossPrice.GetValue()) << c.typed;
         EXPECT_EQ(window.ENetPrice->text().toStdString(), c.net) << c.rate << " " << c.typed;
         EXPECT_EQ(window.EGrossPrice->text().toStdString(), c.grossShown)
             << c.rate << " " << c.typed;
         EXPECT_EQ(window.CBTaxRate->currentText().toStdString(), c.rateShown) << c.rate;
-        EXPECT_EQ(window.Product->PriceDecimals.GetValue(), c.precision) << c.typed;
-        window.reject();
+        EXPECT_EQ(stored->PriceDecimals.GetValue(), c.precision) << c.typed;
     }
 }
 
@@ -207,6 +214,9 @@ TEST_F(ProductWndTest, LeavingAnUnchangedEditComputesNothingButEnterDoes) {
     Enter(window.ENetPrice);
     EXPECT_EQ(window.EGrossPrice->text(), "123,00");
     EXPECT_EQ(TextColour(window.ENetPrice), kMaroon);
+    // And saves what it computed.
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Stored(id)->GrossPrice.GetValue(), 1230000);
 }
 
 TEST_F(ProductWndTest, WithoutABasePriceARateChangeKeepsBothPrices) {
@@ -266,7 +276,7 @@ TEST_F(ProductWndTest, SaveStoresThePricesAsShownAndCreatesTheDirectoryEntry) {
     EXPECT_EQ(window.ENetPrice->text(), "-0,1234");
     window.EDiscount->setText("-5");
     TypeInto(window.ENetPrice, "0,1234");
-    Enter(window.ENetPrice);
+    Leave();
     window.BSave->click();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].rfind("\"-5\" is less than", 0), 0u) << boxes[1];
