@@ -132,20 +132,23 @@ void TProductWnd::UpdatePriceColours() {
     SetTextColour(EGrossPrice, basis == kBasisGross ? kMaroon : kNavy);
 }
 
-void TProductWnd::RecalcPrices(QWidget* sender) {
+bool TProductWnd::RecalcPrices(QWidget* sender) {
     if (Product == nullptr)
-        return;
+        return true;
     if (sender == ENetPrice || sender == EGrossPrice) {
         auto* edit = static_cast<QLineEdit*>(sender);
         QLineEdit* other = edit == ENetPrice ? EGrossPrice : ENetPrice;
         // A price of more places, below 0 or that is no number is refused
         // here, never rewritten rounded or without its sign.
         if (!TypedNumberAccepted(edit))
-            return;
+            return false;
         if (!FieldGiven(edit)) {
             // A price cleared is not given: the other one is the base.
-            if (!TypedNumberAccepted(other) || !FieldGiven(other))
-                return;
+            // Neither price given: nothing to compute (a save refuses it).
+            if (!TypedNumberAccepted(other))
+                return false;
+            if (!FieldGiven(other))
+                return true;
             Product->CalcBy = edit == ENetPrice ? kBasisGross : kBasisNet;
             TakePrice(other);
         } else {
@@ -154,15 +157,16 @@ void TProductWnd::RecalcPrices(QWidget* sender) {
         }
     } else if (sender == CBTaxRate) {
         if (!TaxRateAccepted(CBTaxRate))
-            return;
+            return false;
         Product->TaxRate = FieldNumber(CBTaxRate->lineEdit());
         ShowFieldNumber(CBTaxRate->lineEdit(), Product->TaxRate.GetValue());
     } else {
-        return;
+        return true;
     }
     Product->ComputeOtherPrice();
     ShowPrices();
     UpdatePriceColours();
+    return true;
 }
 
 void TProductWnd::TakePrice(const QLineEdit* edit) {
@@ -179,8 +183,7 @@ void TProductWnd::TakePrice(const QLineEdit* edit) {
 
 bool TProductWnd::Recalc(QWidget* sender) {
     try {
-        RecalcPrices(sender);
-        return true;
+        return RecalcPrices(sender);
     } catch (...) {
         ShowCurrentException();
         return false;

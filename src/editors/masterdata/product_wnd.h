@@ -54,10 +54,10 @@ class TProductWnd : public TObjectBaseWnd {
     // confirmed: its text is normalised, the product takes the price (and
     // becomes based on it) or the rate, the other price is computed and
     // both are shown again. A cleared price makes the other one the base.
-    // A text its field refuses is reported there and changes nothing.
-    // Throws EMathError for a price beyond the money range (the product
+    // A text its field refuses is reported there and changes nothing; the
+    // answer is false then. Throws EMathError for a price beyond the money range (the product
     // keeps the values set before).
-    virtual void RecalcPrices(QWidget* sender);
+    virtual bool RecalcPrices(QWidget* sender);
 
     TProduct* Product = nullptr;  // the current object; owned by the base
 
@@ -85,8 +85,8 @@ class TProductWnd : public TObjectBaseWnd {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // RecalcPrices from an event; what it throws is shown, and the answer
-    // is false then.
+    // RecalcPrices from an event; what it throws is shown. False when a
+    // number was refused or could not be computed.
     bool Recalc(QWidget* sender);
     // Both prices with the product's precision.
     void ShowPrices();
