@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -438,6 +439,11 @@ void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
             FPriceEditActive = false;
             FEditedColumn = -1;
             return;
+        } catch (const EMathError&) {
+            FPriceEditActive = false;
+            FEditedColumn = -1;
+            ShowLineBeforeEdit(row, column);
+            return;
         } catch (...) {
             FPriceEditActive = false;
             FEditedColumn = -1;
@@ -445,17 +451,27 @@ void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
         }
         FPriceEditActive = false;
         FEditedColumn = -1;
-        switch (FMode) {
-            case gmVat:
-                VatValueChanged(row, column);
-                break;
-            case gmReceipt:
-            case gmMargin:
-                GrossPricedValueChanged(row, column);
-                break;
-            case gmCorrection:
-                CorrectionValueChanged(row, column);
-                break;
+        try {
+            switch (FMode) {
+                case gmVat:
+                    VatValueChanged(row, column);
+                    break;
+                case gmReceipt:
+                case gmMargin:
+                    GrossPricedValueChanged(row, column);
+                    break;
+                case gmCorrection:
+                    CorrectionValueChanged(row, column);
+                    break;
+            }
+            ComputeTotals();
+        } catch (const EMathError&) {
+            // The text typed so far makes amounts the program cannot keep.
+            // The user may still be typing it, so nothing is said yet: the
+            // line and totals show what they were before the edit, and the
+            // end of the edit refuses the value if it stays.
+            ShowLineBeforeEdit(row, column);
+            return;
         }
     }
     UpdateSummary();
@@ -585,16 +601,60 @@ void TProductsGridFrame::CellEditingStarted(TSmartListCell* cell) {
 
 bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* cell) {
     std::string refusal;
+    const QString typed =
+        cell != nullptr ? ValueToText(row->GetValues(cell->GetIndex())) : QString();
     try {
         TFlagHold busy(Updating);
         ReadRow(row);
+        ComputeTotals();
         return true;
     } catch (const ETypedNumber& error) {
         refusal = error.what();
+    } catch (const EMathError&) {
+        refusal = AmountTooLargeText(typed.trimmed()).toStdString();
     }
-    RefuseEdit(row, refusal, cell,
-               cell != nullptr ? ValueToText(row->GetValues(cell->GetIndex())) : QString());
+    RefuseEdit(row, refusal, cell, typed);
     return false;
+}
+
+void TProductsGridFrame::ComputeTotals() const {
+    // The totals add up every line's amounts, so they cannot be computed
+    // when any line's cannot; the correction's lines were computed when
+    // they were read.
+    if (FVatRecords != nullptr) {
+        static_cast<void>(FVatRecords->GetNetValue());
+        static_cast<void>(FVatRecords->GetGrossValue());
+        static_cast<void>(FVatRecords->GetTaxAmount());
+    } else if (FReceiptRecords != nullptr) {
+        static_cast<void>(FReceiptRecords->GetTotal());
+    } else if (FMarginRecords != nullptr) {
+        static_cast<void>(FMarginRecords->GetTotal());
+        static_cast<void>(FMarginRecords->GetZeroRateTotal());
+    } else if (FCorrectionRecords != nullptr) {
+        static_cast<void>(FCorrectionRecords->GetNetValue());
+        static_cast<void>(FCorrectionRecords->GetGrossValue());
+        static_cast<void>(FCorrectionRecords->GetTaxAmount());
+    }
+}
+
+QString TProductsGridFrame::AmountTooLargeText(const QString& typed) {
+    // The largest count Money holds, to the grosz, as values are shown.
+    const Money largest = std::numeric_limits<Money>::max() / 100 * 100;
+    return Text("AmountTooLarge").arg(typed, Value(largest));
+}
+
+void TProductsGridFrame::ShowLineBeforeEdit(TSmartListItem* row, int column) {
+    auto* object = static_cast<TBasicDataObject*>(row->Data);
+    if (row == FEditRow && FEditSnapshot)
+        object->Assign(*FEditSnapshot, false);
+    {
+        TFlagHold busy(Updating);
+        // The cell being typed in keeps the text typed so far.
+        const TSmartListValue typed = row->GetValues(column);
+        FillRow(row);
+        row->SetValues(column, typed);
+    }
+    UpdateSummary();
 }
 
 void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refusal,

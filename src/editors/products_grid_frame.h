@@ -167,6 +167,12 @@ class TProductsGridFrame : public TObjectsFrame {
     // edit made 0, or a price it made negative. "Correct it" is the
     // default. True when the value is kept (or nothing was asked).
     bool ConfirmUnusualValue(TSmartListItem* row, int column);
+    // Every total the summary shows, computed and dropped: throws EMathError
+    // when a line's amounts or their sums go beyond what Money holds.
+    void ComputeTotals() const;
+    // The refusal of `typed` for making the line's amounts larger than the
+    // largest amount the program keeps, which it names.
+    static QString AmountTooLargeText(const QString& typed);
     // The start of a cell edit: a copy of the row's item is kept.
     void CellEditingStarted(TSmartListCell* cell);
     // The item of the row back as it was when its edit began (as it is when
@@ -314,6 +320,9 @@ class TProductsGridFrame : public TObjectsFrame {
     // correction state.
     void ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
                            bool grossDecides);
+    // While `column` is typed in: the row's item back as it was when the
+    // edit began, its other cells and the summary shown from it.
+    void ShowLineBeforeEdit(TSmartListItem* row, int column);
     // The recomputation after a typed value, by mode.
     void VatValueChanged(TSmartListItem* row, int column);
     void GrossPricedValueChanged(TSmartListItem* row, int column);

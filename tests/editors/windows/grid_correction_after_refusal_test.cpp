@@ -9,9 +9,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -314,23 +316,23 @@ TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInT
         {"rate", &TProductsGridFrame::ColRate, kTaxRateField, true, false},
         {"discount", &TProductsGridFrame::ColDiscount, kDiscountField, false, false},
     };
+    // A line's amounts go beyond what the program keeps only where a large
+    // quantity meets a large price: every other pairing of the table stays
+    // below 1e15, those two above 1e19.
+    const double kBeyondAmounts = 1e16;
     int cells = 0;
     for (const TGrid& kind : Grids()) {
         Open(kind);
+        int beyond = 0;
         for (const TColumn& c : columns) {
             const int column = open.grid->*c.column;
             if (column < 0)
                 continue;
             std::vector<std::string> texts = {"-7",  "1e3", "1,23456", "12,345",
                                               "abc", "",    "7",       "0,5"};
-            // A price near the field's bounds makes a line value beyond what
-            // an amount holds, a fault of the line's totals, not of reading
-            // the cell: the prices take the table within those bounds.
-            if (!c.price) {
-                texts.push_back("1 000 000 000 000");
-                texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Max, c.field.Places, true)));
-                texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Min, c.field.Places, true)));
-            }
+            texts.push_back("1 000 000 000 000");
+            texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Max, c.field.Places, true)));
+            texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Min, c.field.Places, true)));
             for (const std::string& text : texts) {
                 SCOPED_TRACE(std::string(kind.name) + ", " + c.name + " [" + text + "]");
                 TSmartListView* list = open.grid->List;
@@ -347,6 +349,23 @@ TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInT
                 } catch (const ETypedNumber&) {
                 }
                 const QString before = CellText(column);
+                const QString summary = open.grid->LSummary->text();
+                // The largest price the line has, and its quantity, with the
+                // typed value in place (the other price follows a typed one).
+                double quantity = std::fabs(CellNumber(open.grid->ColQuantity));
+                double price = 0;
+                for (int priceColumn : {open.grid->ColNetPrice, open.grid->ColGrossPrice})
+                    if (priceColumn >= 0 && !std::isnan(CellNumber(priceColumn)))
+                        price = std::max(price, std::fabs(CellNumber(priceColumn)));
+                if (expected && column == open.grid->ColQuantity)
+                    quantity = std::fabs(*expected);
+                if (expected && c.price)
+                    price = 2 * std::fabs(*expected);
+                const bool overflows = expected && quantity * price > kBeyondAmounts;
+                if (overflows) {
+                    expected.reset();
+                    ++beyond;
+                }
                 edit->selectAll();
                 TKeepOnQuestions boxes;
                 if (text.empty())
@@ -397,8 +416,12 @@ TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInT
                     << "Escape: " << (boxes.Texts.empty() ? "" : boxes.Texts.front());
                 EXPECT_FALSE(cell->GetEditing());
                 EXPECT_EQ(CellText(column), before);
+                // The line and the totals are as before the edit.
+                EXPECT_EQ(open.grid->LSummary->text(), summary);
             }
         }
+        // A large quantity against a large price was among them.
+        EXPECT_GT(beyond, 0) << kind.name;
     }
     EXPECT_GE(cells, 100);
 }
