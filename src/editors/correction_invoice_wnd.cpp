@@ -260,7 +260,8 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
     StoreHead(*PurchaserFrame);
     if (TCrtInvoiceData* correction = Document->GetCorrectionData())
         correction->Settlement = ESettlement->text().trimmed().toStdU16String();
-    ProductsGridFrame->StoreRows(accepting);
+    if (!ProductsGridFrame->StoreRows(accepting))
+        return false;
     if (!accepting)
         return true;
 

@@ -188,7 +188,8 @@ bool TDailyReportWnd::ValidateObject(bool accepting) {
     report.GetReportData()->SaleDate = DayOf(DateOfSaleFrame->GetDate());
     report.GetData()->DuplicateDate = DayOf(DuplicateFrame->GetDate());
     report.GetReportData()->ReportType = RBDetailed->isChecked() ? kDailyDetailed : kDailySummary;
-    ProductsGridFrame->StoreRows(accepting);
+    if (!ProductsGridFrame->StoreRows(accepting))
+        return false;
     if (!accepting)
         return true;
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -438,6 +439,11 @@ void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
             FPriceEditActive = false;
             FEditedColumn = -1;
             return;
+        } catch (const EMathError&) {
+            FPriceEditActive = false;
+            FEditedColumn = -1;
+            ShowLineBeforeEdit(row, column);
+            return;
         } catch (...) {
             FPriceEditActive = false;
             FEditedColumn = -1;
@@ -445,21 +451,35 @@ void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
         }
         FPriceEditActive = false;
         FEditedColumn = -1;
-        switch (FMode) {
-            case gmVat:
-                VatValueChanged(row, column);
-                break;
-            case gmReceipt:
-            case gmMargin:
-                GrossPricedValueChanged(row, column);
-                break;
-            case gmCorrection:
-                CorrectionValueChanged(row, column);
-                break;
+        try {
+            Recompute(row, column);
+            ComputeTotals();
+        } catch (const EMathError&) {
+            // The text typed so far makes amounts the program cannot keep.
+            // The user may still be typing it, so nothing is said yet: the
+            // line and totals show what they were before the edit, and the
+            // end of the edit refuses the value if it stays.
+            ShowLineBeforeEdit(row, column);
+            return;
         }
     }
     UpdateSummary();
     DoObjectChanged(static_cast<TBasicDataObject*>(row->Data), column);
+}
+
+void TProductsGridFrame::Recompute(TSmartListItem* row, int column) {
+    switch (FMode) {
+        case gmVat:
+            VatValueChanged(row, column);
+            break;
+        case gmReceipt:
+        case gmMargin:
+            GrossPricedValueChanged(row, column);
+            break;
+        case gmCorrection:
+            CorrectionValueChanged(row, column);
+            break;
+    }
 }
 
 void TProductsGridFrame::WritePriceCells(TSmartListItem* row, const TProduct& product) {
@@ -552,6 +572,7 @@ void TProductsGridFrame::ItemKeyPress(TSmartListItem* row, QChar& key, int colum
 }
 
 void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
+    FRefusedCell = nullptr;
     TSmartListItem* row = cell != nullptr ? cell->GetItem() : nullptr;
     if (row == nullptr || row->Data == nullptr)
         return;
@@ -597,16 +618,80 @@ void TProductsGridFrame::CellEditingStarted(TSmartListCell* cell) {
 
 bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* cell) {
     std::string refusal;
+    const QString typed =
+        cell != nullptr ? ValueToText(row->GetValues(cell->GetIndex())) : QString();
     try {
         TFlagHold busy(Updating);
         ReadRow(row);
+        // The value as its keystrokes took it (a typed price becomes the
+        // price base): a keystroke whose amounts could not be computed left
+        // the line as before the edit.
+        if (cell != nullptr)
+            Recompute(row, cell->GetIndex());
+        ComputeTotals();
         return true;
     } catch (const ETypedNumber& error) {
         refusal = error.what();
+    } catch (const EMathError&) {
+        refusal = AmountTooLargeText(typed.trimmed()).toStdString();
     }
-    RefuseEdit(row, refusal, cell,
-               cell != nullptr ? ValueToText(row->GetValues(cell->GetIndex())) : QString());
+    RefuseEdit(row, refusal, cell, typed);
     return false;
+}
+
+void TProductsGridFrame::ComputeTotals() const {
+    // The totals add up every line's amounts, so they cannot be computed
+    // when any line's cannot; the correction's lines were computed when
+    // they were read.
+    std::vector<Money> totals;
+    if (FVatRecords != nullptr) {
+        totals = {FVatRecords->GetNetValue(), FVatRecords->GetGrossValue(),
+                  FVatRecords->GetTaxAmount()};
+    } else if (FReceiptRecords != nullptr) {
+        totals = {FReceiptRecords->GetTotal()};
+    } else if (FMarginRecords != nullptr) {
+        totals = {FMarginRecords->GetTotal(), FMarginRecords->GetZeroRateTotal()};
+    } else if (FCorrectionRecords != nullptr) {
+        totals = {FCorrectionRecords->GetNetValue(), FCorrectionRecords->GetGrossValue(),
+                  FCorrectionRecords->GetTaxAmount()};
+    }
+    for (const Money total : totals)
+        if (total > LargestAmount() || total < -LargestAmount())
+            throw EMathError("overflow: total beyond the largest amount kept");
+}
+
+namespace {
+
+// The largest amount the program keeps, in whole units: just below what
+// Money holds, and exact in a double, so that the refusal names it exactly.
+constexpr double kLargestKeptUnits = 922337203685477.0;
+
+QString LargestAmountText() {
+    return QString::fromStdString(FormatNumber(kLargestKeptUnits, 2, true));
+}
+
+}  // namespace
+
+Money TProductsGridFrame::LargestAmount() {
+    return static_cast<Money>(kLargestKeptUnits) * kMoneyPerUnit;
+}
+
+QString TProductsGridFrame::AmountTooLargeText(const QString& typed) {
+    return Text("AmountTooLarge").arg(typed, LargestAmountText());
+}
+
+void TProductsGridFrame::ShowLineBeforeEdit(TSmartListItem* row, int column) {
+    auto* object = static_cast<TBasicDataObject*>(row->Data);
+    if (row == FEditRow && FEditSnapshot)
+        object->Assign(*FEditSnapshot, false);
+    {
+        TFlagHold busy(Updating);
+        // The cell being typed in keeps the text typed so far.
+        const TSmartListValue typed = row->GetValues(column);
+        FillRow(row);
+        row->SetValues(column, typed);
+    }
+    UpdateSummary();
 }
 
 void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refusal,
@@ -624,8 +709,10 @@ void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refu
     DoObjectChanged(object, -1);
     // The cursor stays where the value was typed, before the box comes, so
     // that the box gives the focus back there.
-    if (cell != nullptr && cell->GetItem() == row)
+    if (cell != nullptr && cell->GetItem() == row) {
         cell->KeepEditing(typed);
+        FRefusedCell = cell;
+    }
     if (!refusal.empty())
         ErrorMsg(QString::fromStdString(refusal));
 }
@@ -1264,6 +1351,21 @@ bool TProductsGridFrame::StoreRows(bool accepting) {
     // stored or printed: the save drops it before anything is checked.
     if (accepting)
         DropBlankItems(0);
+    if (!accepting)
+        return true;
+    // A cell still holds a value it refused (the click on Save ended its
+    // edit and brought the refusal): the save waits for its correction.
+    TSmartListCell* current = List->Items->GetSelectedCell();
+    if (current != nullptr && current == FRefusedCell && current->GetEditing())
+        return false;
+    // Every cell refuses a value that makes amounts too large when its edit
+    // ends; this is the last guard, so that no such line is ever stored.
+    try {
+        ComputeTotals();
+    } catch (const EMathError&) {
+        ErrorMsg(Text("LinesTooLarge").arg(LargestAmountText()));
+        return false;
+    }
     return true;
 }
 

@@ -113,7 +113,9 @@ class TProductsGridFrame : public TObjectsFrame {
     bool StoreRow(TSmartListItem* row, bool flag) override;
     // Every row read back (StoreRow); with `accepting` (a save, and every
     // output, which saves first) the blank lines are then dropped, all of
-    // them (not in correction mode). False when a row could not be read.
+    // them (not in correction mode). False when a row could not be read,
+    // and, with `accepting`, when the lines' amounts cannot be computed
+    // (said in a box): the save stops.
     bool StoreRows(bool accepting) override;
     void SetupColumns() override { BuildColumns(); }
     // Correction mode: a before and an after row per item; else one per item.
@@ -156,9 +158,10 @@ class TProductsGridFrame : public TObjectsFrame {
     // cells read before it are taken), EMathError for a price beyond the
     // money range.
     virtual bool ReadRow(TSmartListItem* row);
-    // ReadRow; a refused number instead puts the row's item back as it was
-    // when the edit began (RefuseEdit, `cell` the one edited, when known)
-    // and gives false.
+    // ReadRow, then (with `cell`) the recomputation a value typed in it
+    // brings; a refused number, or amounts beyond LargestAmount, instead
+    // put the row's item back as it was when the edit began (RefuseEdit,
+    // `cell` the one edited, when known) and give false.
     bool ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* cell = nullptr);
     // At the end of an edit: a rate the edit made one that is none of the
     // program's rates (the product window's list, the default and RR rates
@@ -167,6 +170,14 @@ class TProductsGridFrame : public TObjectsFrame {
     // edit made 0, or a price it made negative. "Correct it" is the
     // default. True when the value is kept (or nothing was asked).
     bool ConfirmUnusualValue(TSmartListItem* row, int column);
+    // Every total the summary shows, computed and dropped: throws EMathError
+    // when a line's amounts or their sums go beyond LargestAmount.
+    void ComputeTotals() const;
+    // The refusal of `typed` for making the line's amounts larger than the
+    // largest amount the program keeps, which it names.
+    static QString AmountTooLargeText(const QString& typed);
+    // The largest amount a line's value or a total may reach.
+    static Money LargestAmount();
     // The start of a cell edit: a copy of the row's item is kept.
     void CellEditingStarted(TSmartListCell* cell);
     // The item of the row back as it was when its edit began (as it is when
@@ -319,6 +330,11 @@ class TProductsGridFrame : public TObjectsFrame {
     // correction state.
     void ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
                            bool grossDecides);
+    // While `column` is typed in: the row's item back as it was when the
+    // edit began, its other cells and the summary shown from it.
+    void ShowLineBeforeEdit(TSmartListItem* row, int column);
+    // The recomputation after a value typed in `column`, by mode.
+    void Recompute(TSmartListItem* row, int column);
     // The recomputation after a typed value, by mode.
     void VatValueChanged(TSmartListItem* row, int column);
     void GrossPricedValueChanged(TSmartListItem* row, int column);
@@ -343,6 +359,9 @@ class TProductsGridFrame : public TObjectsFrame {
     // refused typed number puts the item back as it was.
     TSmartListItem* FEditRow = nullptr;
     std::unique_ptr<TBasicDataObject> FEditSnapshot;
+    // The cell that last refused a value and edits it again; cleared when
+    // an edit ends.
+    TSmartListCell* FRefusedCell = nullptr;
 
     // What a correction's before row last showed of its state: the price
     // texts before the discount and the discount text, with the kept prices

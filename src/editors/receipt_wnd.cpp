@@ -116,7 +116,8 @@ bool TReceiptWnd::ValidateObject(bool accepting) {
     StoreHeadControls();
     receipt.GetData()->DuplicateDate = DayOf(DuplicateFrame->GetDate());
     StorePartyControls(receipt);
-    ProductsGridFrame->StoreRows(accepting);
+    if (!ProductsGridFrame->StoreRows(accepting))
+        return false;
     if (!accepting)
         return true;
 

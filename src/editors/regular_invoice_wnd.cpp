@@ -443,7 +443,8 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
     PaymentFrame->Store();
     data.Agreement = EAgreement->text().trimmed().toStdU16String();
     sale->DelayedOwnershipTransfer = CBDelayedOwnership->isChecked();
-    ProductsGridFrame->StoreRows(accepting);
+    if (!ProductsGridFrame->StoreRows(accepting))
+        return false;
     if (!accepting)
         return true;
 

@@ -145,7 +145,8 @@ bool TRRInvoiceWnd::ValidateObject(bool accepting) {
     StoreHeadControls();
     invoice.GetSaleData()->SaleDate = DayOf(DateOfTransactionFrame->GetDate());
     StorePartyControls(invoice);
-    ProductsGridFrame->StoreRows(accepting);
+    if (!ProductsGridFrame->StoreRows(accepting))
+        return false;
 
     if (accepting) {
         if (!ConfirmBlanks(invoice.CheckBlanks(),

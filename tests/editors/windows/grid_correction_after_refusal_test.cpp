@@ -1,18 +1,21 @@
 // After an item grid refuses a value, or asks about one and the answer is
 // to correct it, the cursor is still in that cell with the value typed
 // selected: the correction typed at once replaces it there, and never lands
-// in the cell Tab would have gone to. The same on every kind's grid: the VAT
-// invoice's, the daily report's (gross prices), the RR invoice's, the
-// receipt's and the correction's lines after the correction. Escape instead
-// abandons the edit and leaves the line as it was.
+// in the cell Tab would have gone to. The same on every kind's grid: the VAT,
+// MP, pro forma and margin invoices', the daily report's (gross prices), the
+// RR invoice's, the receipt's and the correction's lines after the
+// correction. Escape instead abandons the edit and leaves the line as it was.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -35,7 +38,9 @@
 #include "lists/grid/smart_list_value.h"
 #include "lists/grid/smart_list_view.h"
 #include "model/correction_invoice.h"
+#include "model/document_kind.h"
 #include "model/item_line.h"
+#include "model/margin_invoice.h"
 #include "model/number_fields.h"
 #include "model/product.h"
 #include "model/regular_invoice.h"
@@ -94,6 +99,31 @@ std::unique_ptr<TBasicDataObject> NewCorrection() {
     line->GetAfter()->GetQuantity()->Quantity = 1.0;
     line->GetAfter()->Recalculate();
     return correction;
+}
+
+// A VAT invoice of the kind (the same editor serves the MP invoice and the
+// pro forma).
+std::unique_ptr<TBasicDataObject> InvoiceOfKind(std::unique_ptr<TRegularInvoice> invoice,
+                                                TDocumentKind kind) {
+    invoice->GetData()->Kind = static_cast<uint32_t>(kind);
+    return invoice;
+}
+
+// A margin invoice of one line at 50,00.
+std::unique_ptr<TBasicDataObject> NewMarginInvoice() {
+    auto margin = MakeDocument<TMarginInvoice>(ObjectType::kMarginInvoice);
+    FillHead(*margin, u"VM/1/2026");
+    margin->GetData()->Kind = static_cast<uint32_t>(kDocMargin);
+    FillSeller(*margin->GetData()->GetIssuer());
+    margin->GetData()->GetRecipient()->Name = u"Antykwariat Pod Lipą";
+    auto* line = static_cast<TMarginInvoiceRecord*>(margin->GetRecords()->AddNew());
+    line->IsNew = true;
+    line->GetProduct()->Name = u"Komoda";
+    line->GetProduct()->Unit = u"szt.";
+    line->GetProduct()->TaxRate = 23.0;
+    line->SetPrice(500000);
+    line->GetQuantity()->Quantity = 1.0;
+    return margin;
 }
 
 // One case: `typed` over the cell, Tab, the box answered with Enter, then
@@ -218,6 +248,21 @@ class GridCorrectionAfterRefusal : public EditorTest {
                  {"a quantity of 0", &TProductsGridFrame::ColQuantity, "0", "2"},
                  {"a price below 0", &TProductsGridFrame::ColNetPrice, "-5", "5"},
              }},
+            {"MP invoice",
+             [this](TOpenGrid& grid) {
+                 OpenIn<TRegularInvoiceWnd>(grid,
+                                            InvoiceOfKind(NewInvoice(u"FV/8/2026"), kDocVatMp));
+             },
+             {}},
+            {"pro forma",
+             [this](TOpenGrid& grid) {
+                 OpenIn<TRegularInvoiceWnd>(grid,
+                                            InvoiceOfKind(NewInvoice(u"PF/1/2026"), kDocProForma));
+             },
+             {}},
+            {"margin invoice",
+             [](TOpenGrid& grid) { OpenIn<TMarginInvoiceWnd>(grid, NewMarginInvoice()); },
+             {}},
             {"daily report",
              [](TOpenGrid& grid) { OpenIn<TDailyReportWnd>(grid, NewReport(u"ZS/1/2026")); },
              {
@@ -326,23 +371,23 @@ TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInT
         {"rate", &TProductsGridFrame::ColRate, kTaxRateField, true, false},
         {"discount", &TProductsGridFrame::ColDiscount, kDiscountField, false, false},
     };
+    // A line's amounts go beyond what the program keeps only where a large
+    // quantity meets a large price: every other pairing of the table stays
+    // below 1e15, those two above 1e19.
+    const double kBeyondAmounts = 1e16;
     int cells = 0;
     for (const TGrid& kind : Grids()) {
         Open(kind);
+        int beyond = 0;
         for (const TColumn& c : columns) {
             const int column = open.grid->*c.column;
             if (column < 0)
                 continue;
             std::vector<std::string> texts = {"-7",  "1e3", "1,23456", "12,345",
                                               "abc", "",    "7",       "0,5"};
-            // A price near the field's bounds makes a line value beyond what
-            // an amount holds, a fault of the line's totals, not of reading
-            // the cell: the prices take the table within those bounds.
-            if (!c.price) {
-                texts.push_back("1 000 000 000 000");
-                texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Max, c.field.Places, true)));
-                texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Min, c.field.Places, true)));
-            }
+            texts.push_back("1 000 000 000 000");
+            texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Max, c.field.Places, true)));
+            texts.push_back(TrimTrailingZeros(FormatNumber(c.field.Min, c.field.Places, true)));
             for (const std::string& text : texts) {
                 SCOPED_TRACE(std::string(kind.name) + ", " + c.name + " [" + text + "]");
                 TSmartListView* list = open.grid->List;
@@ -359,6 +404,23 @@ TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInT
                 } catch (const ETypedNumber&) {
                 }
                 const QString before = CellText(column);
+                const QString summary = open.grid->LSummary->text();
+                // The largest price the line has, and its quantity, with the
+                // typed value in place (the other price follows a typed one).
+                double quantity = std::fabs(CellNumber(open.grid->ColQuantity));
+                double price = 0;
+                for (int priceColumn : {open.grid->ColNetPrice, open.grid->ColGrossPrice})
+                    if (priceColumn >= 0 && !std::isnan(CellNumber(priceColumn)))
+                        price = std::max(price, std::fabs(CellNumber(priceColumn)));
+                if (expected && column == open.grid->ColQuantity)
+                    quantity = std::fabs(*expected);
+                if (expected && c.price)
+                    price = 2 * std::fabs(*expected);
+                const bool overflows = expected && quantity * price > kBeyondAmounts;
+                if (overflows) {
+                    expected.reset();
+                    ++beyond;
+                }
                 edit->selectAll();
                 TKeepOnQuestions boxes;
                 if (text.empty())
@@ -409,8 +471,12 @@ TEST_F(GridCorrectionAfterRefusal, EveryNumberCellKeepsWhatIsTypedOrRefusesItInT
                     << "Escape: " << (boxes.Texts.empty() ? "" : boxes.Texts.front());
                 EXPECT_FALSE(cell->GetEditing());
                 EXPECT_EQ(CellText(column), before);
+                // The line and the totals are as before the edit.
+                EXPECT_EQ(open.grid->LSummary->text(), summary);
             }
         }
+        // A large quantity against a large price was among them.
+        EXPECT_GT(beyond, 0) << kind.name;
     }
     EXPECT_GE(cells, 100);
 }
@@ -480,6 +546,75 @@ TEST_F(GridCorrectionAfterRefusal, EscapeLeavesTheLineAsItWasBeforeTheEdit) {
             EXPECT_EQ(product->GrossPrice.GetValue(), before.GrossPrice.GetValue());
             EXPECT_EQ(product->TaxRate.GetValue(), before.TaxRate.GetValue());
         }
+    }
+}
+
+// A save never stores a line whose amounts cannot be computed: a price
+// typed against a large quantity is refused in its cell when the click on
+// Save ends the edit, and the save waits for the correction, the cursor in
+// the cell. Every kind's grid.
+TEST_F(GridCorrectionAfterRefusal, ASaveNeverStoresALineWhoseAmountsCannotBeComputed) {
+    const QString largest = "99999999999,9999";
+    const std::vector<TGrid> grids = Grids();
+    for (const TGrid& kind : grids) {
+        SCOPED_TRACE(kind.name);
+        Open(kind);
+        TSmartListView* list = open.grid->List;
+        // Types over the cell (F2, as a user starts an edit); the cell's
+        // line edit, null for a cell that takes no typing.
+        auto type = [&](int column, const QString& text) -> QLineEdit* {
+            list->setFocus();
+            list->Items->Select(open.row, column);
+            QTest::keyClick(list, Qt::Key_F2);
+            auto* edit = qobject_cast<QLineEdit*>(open.row->GetCell(column)->Editor());
+            if (edit == nullptr || !open.row->GetCell(column)->GetEditing())
+                return nullptr;
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            return edit;
+        };
+        const int quantityColumn = open.grid->ColQuantity;
+        ASSERT_GE(quantityColumn, 0);
+        QLineEdit* edit = type(quantityColumn, "999999999,9999");
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(CellNumber(quantityColumn), 999999999.9999);
+        const QString summary = open.grid->LSummary->text();
+
+        // The price the line is priced by: the first price cell that takes
+        // typing.
+        int priceColumn = -1;
+        for (int column : {open.grid->ColNetPrice, open.grid->ColGrossPrice}) {
+            if (column >= 0 && priceColumn < 0 && (edit = type(column, largest)) != nullptr)
+                priceColumn = column;
+        }
+        ASSERT_GE(priceColumn, 0);
+        auto* save = open.editor->findChild<QPushButton*>("BSave");
+        ASSERT_NE(save, nullptr);
+        // The first kind's box and window are kept to be looked at.
+        const bool shots = &kind == &grids.front();
+        TMessageBoxWatch boxes([shots](QMessageBox* box) {
+            if (shots)
+                SaveScreenshot(box, "grid_amount_too_large_box");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(save, Qt::LeftButton);
+        QApplication::processEvents();
+        if (shots)
+            SaveScreenshot(open.editor.get(), "grid_amount_too_large_cell");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_NE(boxes.Texts.front().find(largest.toStdString()), std::string::npos)
+            << boxes.Texts.front();
+        // Not stored; the line as before the edit, the cursor in the cell.
+        EXPECT_EQ(open.document->Id, 0u);
+        EXPECT_EQ(open.grid->LSummary->text(), summary);
+        TSmartListCell* cell = open.row->GetCell(priceColumn);
+        EXPECT_TRUE(cell->GetEditing());
+        edit = qobject_cast<QLineEdit*>(cell->Editor());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), largest);
+        EXPECT_EQ(edit->selectedText(), largest);
     }
 }
 
