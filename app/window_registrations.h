@@ -5,10 +5,10 @@
 // too.
 
 #include "editors/editors_registration.h"
-#include "editors/masterdata/customer_product_registration.h"
-#include "editors/masterdata/seller_currency_registration.h"
 #include "layout/layout_registration.h"
-#include "lists/report_dialog_registration.h"
+#include "lists/reports/report_dialog_registration.h"
+#include "masterdata/customer_product_registration.h"
+#include "masterdata/seller_currency_registration.h"
 #include "output/output_windows.h"
 #include "registers/register_windows.h"
 #include "shell/shell_windows.h"

@@ -13,12 +13,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "editors/masterdata/customer_product_registration.h"
 #include "key_events.h"
-#include "lists/customers_pick_wnd.h"
 #include "lists/list_auto_search_filter_wnd.h"
+#include "lists/pick/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
-#include "shell/window_registry.h"
+#include "masterdata/customer_product_registration.h"
+#include "shell/toolkit/window_registry.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
 

@@ -29,7 +29,7 @@
 #include "framework/core/my_application.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/scratch_application.h"
 #include "synthetic_database.h"
 

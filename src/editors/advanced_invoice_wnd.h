@@ -19,8 +19,8 @@
 
 #include "framework/core/canonical_text.h"
 #include "model/document_kind.h"
-#include "shell/base_form.h"
-#include "shell/unsaved_changes.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
 class AdvancedInvoiceWnd;
@@ -90,7 +90,7 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
   protected:
     void showEvent(QShowEvent* event) override;
     // Escape, Cancel or the close box after changes asks first
-    // (shell/unsaved_changes.h); Save there is OK.
+    // (shell/toolkit/unsaved_changes.h); Save there is OK.
     void done(int result) override;
 
   private:

@@ -6,8 +6,8 @@
 #include <QSpinBox>
 
 #include "platform/translation/lookup.h"
-#include "shell/number_spin_box.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/toolkit/number_spin_box.h"
 
 namespace {
 

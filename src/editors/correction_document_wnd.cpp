@@ -9,19 +9,19 @@
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/correction_ref_frame.h"
 #include "editors/issuer_frame.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
 #include "framework/objects/object_factory.h"
+#include "masterdata/customer_frame.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
-#include "shell/date_frame.h"
-#include "shell/dialog_support.h"
-#include "shell/named_controls.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/named_controls.h"
 
 namespace {
 

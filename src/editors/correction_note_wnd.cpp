@@ -13,15 +13,15 @@
 #include "editors/correction_invoice_wnd.h"
 #include "editors/correction_ref_frame.h"
 #include "editors/issuer_frame.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/serial_no_frame.h"
+#include "masterdata/customer_frame.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
-#include "shell/date_frame.h"
-#include "shell/focus_chain.h"
-#include "shell/message_boxes.h"
-#include "shell/qt_texts.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/focus_chain.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

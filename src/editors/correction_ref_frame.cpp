@@ -16,8 +16,8 @@
 #include "model/document_kind.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
-#include "shell/date_frame.h"
-#include "shell/named_controls.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/named_controls.h"
 
 TCrtFrame::TCrtFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {
     setObjectName("CrtFrame");

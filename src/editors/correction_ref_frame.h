@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QLabel;
 class QLineEdit;

@@ -11,15 +11,15 @@
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
-#include "editors/masterdata/seller_wnd.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
+#include "masterdata/seller_wnd.h"
 #include "model/daily_report.h"
 #include "model/sale_document.h"
-#include "shell/date_frame.h"
-#include "shell/dialog_support.h"
-#include "shell/focus_chain.h"
-#include "shell/message_boxes.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/focus_chain.h"
+#include "shell/toolkit/message_boxes.h"
 
 namespace {
 

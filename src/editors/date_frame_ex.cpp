@@ -9,11 +9,11 @@
 #include "editors/editor_icons.h"
 #include "framework/core/clock.h"
 #include "platform/translation/lookup.h"
-#include "shell/calendar_wnd.h"
-#include "shell/date_formats.h"
-#include "shell/date_frame.h"
-#include "shell/message_boxes.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/message_boxes.h"
 
 QString DateToStrEx(TDateTime date, bool continuous, const QLocale& locale) {
     if (date == 0.0)

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "framework/core/canonical_text.h"
-#include "shell/interface_locale.h"
+#include "shell/toolkit/interface_locale.h"
 
 class QLineEdit;
 class QToolButton;

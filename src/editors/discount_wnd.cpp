@@ -15,8 +15,8 @@
 #include "model/customer.h"
 #include "model/number_fields.h"
 #include "platform/translation/lookup.h"
-#include "shell/message_boxes.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_number_field.h"
 
 TDiscountWnd::TDiscountWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("DiscountWnd");

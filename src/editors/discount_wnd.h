@@ -9,8 +9,8 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "shell/base_form.h"
-#include "shell/unsaved_changes.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 class QLineEdit;
 class QPushButton;
@@ -73,7 +73,7 @@ class TDiscountWnd : public QDialog, public TBaseForm {
   protected:
     void showEvent(QShowEvent* event) override;
     // Escape, Cancel or the close box after changes asks first
-    // (shell/unsaved_changes.h); Save there is OK.
+    // (shell/toolkit/unsaved_changes.h); Save there is OK.
     void done(int result) override;
 
   private:

@@ -4,9 +4,9 @@
 
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/select_result.h"
-#include "lists/invoices_pick_wnd.h"
+#include "lists/pick/invoices_pick_wnd.h"
 #include "lists/select_result_frame.h"
-#include "shell/dialog_support.h"
+#include "shell/toolkit/dialog_support.h"
 
 namespace {
 

@@ -20,5 +20,5 @@ std::string DocumentValuesText(const TBasicDataObject& object,
                                std::initializer_list<const TBasicDataObject*> skipped = {});
 
 // The question an editor asks before changes would be lost is the shell's
-// (shell/unsaved_changes.h: CloseResultAfterAsking), which every editing
+// (shell/toolkit/unsaved_changes.h: CloseResultAfterAsking), which every editing
 // window asks.

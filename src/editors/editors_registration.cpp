@@ -21,7 +21,7 @@
 #include "editors/rr_invoice_wnd.h"
 #include "editors/seq_no_templates_wnd.h"
 #include "shell/settings_window/settings_frame_registry.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

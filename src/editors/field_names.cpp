@@ -6,8 +6,8 @@
 
 #include "editors/date_frame_ex.h"
 #include "editors/serial_no_frame.h"
-#include "shell/date_frame.h"
-#include "shell/focus_chain.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/focus_chain.h"
 
 void NameFieldsAfterTheirLabels(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>()) {

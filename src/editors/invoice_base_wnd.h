@@ -31,8 +31,8 @@
 #include <utility>
 
 #include "model/calc_mode.h"
-#include "shell/field_questions.h"
-#include "shell/object_base_wnd.h"
+#include "shell/toolkit/field_questions.h"
+#include "shell/toolkit/object_base_wnd.h"
 
 class QAction;
 class QMenu;
@@ -114,7 +114,7 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // True when `check` is false. Else, for output, `warning` in an error
     // box and false; for Save, `prompt` as a Yes/No question: false on No.
     // After the error or No the cursor is at `place`, what the question
-    // names (shell/field_questions.h).
+    // names (shell/toolkit/field_questions.h).
     virtual bool ConfirmOrRefuse(bool check, const QString& prompt, const QString& warning,
                                  const TFieldPlace& place = {});
     // Where the cursor goes after a question about the items (kItem... bits)

@@ -11,9 +11,9 @@
 
 #include "editors/editor_icons.h"
 #include "platform/translation/lookup.h"
-#include "shell/base_form.h"
-#include "shell/dialog_support.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/dialog_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <array>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 // The colour that marks the chosen mode, in the windows and in their charts.
 inline const QColor kModeHighlight(255, 128, 0);

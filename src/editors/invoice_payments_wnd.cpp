@@ -33,15 +33,15 @@
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
-#include "shell/calendar_wnd.h"
-#include "shell/date_formats.h"
-#include "shell/dialog_support.h"
-#include "shell/message_boxes.h"
-#include "shell/named_controls.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/payment_documents.h"
-#include "shell/text_widths.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/named_controls.h"
+#include "shell/toolkit/text_widths.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "model/document_kind.h"
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QCheckBox;
 class QFrame;

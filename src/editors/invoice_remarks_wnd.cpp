@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "platform/translation/lookup.h"
-#include "shell/dictionary_memo_frame.h"
+#include "shell/toolkit/dictionary_memo_frame.h"
 
 TInvoiceRemarksWnd::TInvoiceRemarksWnd(QWidget* parent) : TRemarksWnd(parent) {
     setObjectName("InvoiceRemarksWnd");

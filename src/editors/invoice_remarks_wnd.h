@@ -6,7 +6,7 @@
 // sets the document's remarks, shows it and, after OK, writes GetText back
 // and saves the phrases; Cancel leaves remarks and phrases as they were.
 
-#include "shell/remarks_wnd.h"
+#include "shell/toolkit/remarks_wnd.h"
 
 // The phrase dictionary of sale-document remarks.
 inline constexpr int kInvoiceRemarksPhrases = 1;

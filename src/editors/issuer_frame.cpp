@@ -9,16 +9,16 @@
 #include <QVBoxLayout>
 
 #include "editors/invoice_base_wnd.h"
-#include "editors/masterdata/seller_wnd.h"
+#include "masterdata/seller_wnd.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "platform/translation/lookup.h"
-#include "shell/calendar_wnd.h"
-#include "shell/date_formats.h"
-#include "shell/dialog_support.h"
-#include "shell/focus_chain.h"
-#include "shell/qt_texts.h"
 #include "shell/services/sale_documents.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/focus_chain.h"
+#include "shell/toolkit/qt_texts.h"
 
 namespace {
 

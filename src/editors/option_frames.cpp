@@ -10,11 +10,11 @@
 #include "editors/invoice_mode_windows.h"
 #include "model/document_kind.h"
 #include "platform/translation/lookup.h"
-#include "shell/calendar_wnd.h"
-#include "shell/date_formats.h"
-#include "shell/dialog_support.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/dialog_support.h"
 
 namespace {
 

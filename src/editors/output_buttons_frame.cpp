@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "shell/named_controls.h"
+#include "shell/toolkit/named_controls.h"
 
 TOutputButtonsFrame::TOutputButtonsFrame(QWidget* parent, const TParts& parts) : QWidget(parent) {
     setObjectName("ActionPanel");

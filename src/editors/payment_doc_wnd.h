@@ -24,8 +24,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/field_questions.h"
-#include "shell/object_base_wnd.h"
+#include "shell/toolkit/field_questions.h"
+#include "shell/toolkit/object_base_wnd.h"
 
 class QAction;
 class QCheckBox;

@@ -10,10 +10,10 @@
 #include "editors/option_frames.h"
 #include "model/payment_terms.h"
 #include "platform/translation/lookup.h"
-#include "shell/calendar_wnd.h"
-#include "shell/focus_chain.h"
-#include "shell/number_spin_box.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/focus_chain.h"
+#include "shell/toolkit/number_spin_box.h"
 
 namespace {
 

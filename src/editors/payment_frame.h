@@ -9,7 +9,7 @@
 
 #include <QWidget>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QComboBox;
 class QLabel;

@@ -12,23 +12,23 @@
 #include <QVBoxLayout>
 
 #include "editors/invoice_base_wnd.h"
-#include "editors/masterdata/currency_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/wide_string.h"
 #include "layout/cash_voucher_script.h"
+#include "masterdata/currency_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/number_fields.h"
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
-#include "shell/date_frame.h"
-#include "shell/dialog_support.h"
-#include "shell/field_questions.h"
-#include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
-#include "shell/typed_number_field.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/field_questions.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_number_field.h"
+#include "shell/toolkit/window_registry.h"
 
 TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     setObjectName("PaymentReceiptWnd");

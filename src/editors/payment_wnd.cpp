@@ -12,8 +12,8 @@
 #include "model/number_fields.h"
 #include "model/payment.h"
 #include "platform/translation/lookup.h"
-#include "shell/date_frame.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/typed_number_field.h"
 
 TPaymentWnd::TPaymentWnd(QWidget* parent) : TObjectBaseWndEx(parent) {
     setObjectName("PaymentWnd");

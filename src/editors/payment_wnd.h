@@ -8,7 +8,7 @@
 // includes OBJECTBASEWND). Kept by the window registry as "TPaymentWnd".
 // GUI thread only.
 
-#include "shell/object_base_wnd_ex.h"
+#include "shell/toolkit/object_base_wnd_ex.h"
 
 class QLabel;
 class QLineEdit;

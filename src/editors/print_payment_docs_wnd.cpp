@@ -12,9 +12,9 @@
 #include "editors/invoice_base_wnd.h"
 #include "layout/invoice_script.h"
 #include "platform/translation/lookup.h"
-#include "shell/message_boxes.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/message_boxes.h"
 
 TPrintPaymentDocsWnd::TPrintPaymentDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("PrintPaymentDocsWnd");

@@ -10,13 +10,13 @@
 
 #include "database/store_catalogue.h"
 #include "editors/invoice_base_wnd.h"
-#include "editors/masterdata/currency_select_wnd.h"
 #include "framework/core/display_numbers.h"
+#include "masterdata/currency_select_wnd.h"
 #include "model/amount_text.h"
 #include "model/base_document.h"
 #include "model/currency.h"
 #include "model/product.h"
-#include "shell/message_boxes.h"
+#include "shell/toolkit/message_boxes.h"
 
 namespace {
 

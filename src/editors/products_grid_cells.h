@@ -13,7 +13,7 @@
 #include "lists/grid/smart_list_view.h"
 #include "model/amount_text.h"
 #include "platform/translation/lookup.h"
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 namespace products_grid {
 

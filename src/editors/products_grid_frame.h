@@ -34,7 +34,7 @@
 #include "framework/core/money.h"
 #include "lists/objects_frame.h"
 #include "model/calc_mode.h"
-#include "shell/field_questions.h"
+#include "shell/toolkit/field_questions.h"
 
 class QCheckBox;
 class QLabel;

@@ -11,18 +11,18 @@
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
+#include "masterdata/customer_frame.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/receipt.h"
-#include "shell/date_frame.h"
-#include "shell/dialog_support.h"
-#include "shell/focus_chain.h"
-#include "shell/message_boxes.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/focus_chain.h"
+#include "shell/toolkit/message_boxes.h"
 
 TReceiptWnd::TReceiptWnd(QWidget* parent)
     : TSaleEditorWnd("RECEIPTWND", "GBInvoice", ObjectType::kReceipt, parent) {

@@ -15,20 +15,20 @@
 #include <QVBoxLayout>
 
 #include "editors/invoice_base_wnd.h"
-#include "editors/masterdata/currency_frame.h"
 #include "layout/remittance_form_script.h"
+#include "masterdata/currency_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/number_fields.h"
 #include "model/payment_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
-#include "shell/dialog_support.h"
-#include "shell/message_boxes.h"
-#include "shell/qt_texts.h"
 #include "shell/settings/my_settings.h"
-#include "shell/typed_number_field.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/typed_number_field.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

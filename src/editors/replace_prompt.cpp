@@ -9,10 +9,10 @@
 #include "framework/core/text_utils.h"
 #include "model/document_digest.h"
 #include "platform/translation/lookup.h"
-#include "shell/calendar_wnd.h"
-#include "shell/date_formats.h"
-#include "shell/message_boxes.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/message_boxes.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "framework/core/display_numbers.h"
 #include "model/number_fields.h"
 #include "model/rr_invoice.h"
-#include "shell/date_frame.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
 

@@ -13,8 +13,8 @@
 #include <QDialog>
 #include <memory>
 
-#include "shell/base_form.h"
-#include "shell/unsaved_changes.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
 class RRAdvancedWnd;
@@ -52,7 +52,7 @@ class TRRAdvancedWnd : public QDialog, public TBaseForm {
   protected:
     void showEvent(QShowEvent* event) override;
     // Escape, Cancel or the close box after changes asks first
-    // (shell/unsaved_changes.h); Save there is OK.
+    // (shell/toolkit/unsaved_changes.h); Save there is OK.
     void done(int result) override;
 
   private:
@@ -88,7 +88,7 @@ class TFundsWnd : public QDialog, public TBaseForm {
   protected:
     void showEvent(QShowEvent* event) override;
     // Escape, Cancel or the close box after changes asks first
-    // (shell/unsaved_changes.h); Save there is OK.
+    // (shell/toolkit/unsaved_changes.h); Save there is OK.
     void done(int result) override;
 
   private:

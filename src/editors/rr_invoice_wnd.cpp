@@ -10,20 +10,20 @@
 
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/rr_dialogs.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
+#include "masterdata/customer_frame.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/rr_invoice.h"
-#include "shell/date_frame.h"
-#include "shell/dialog_support.h"
-#include "shell/focus_chain.h"
-#include "shell/message_boxes.h"
-#include "shell/qt_texts.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/focus_chain.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/qt_texts.h"
 
 namespace {
 

@@ -13,23 +13,23 @@
 #include <cmath>
 
 #include "editors/issuer_frame.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/column_sets.h"
 #include "framework/objects/object_list.h"
+#include "masterdata/customer_frame.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/payment_terms.h"
 #include "model/receipt.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
-#include "shell/date_frame.h"
-#include "shell/focus_chain.h"
-#include "shell/message_boxes.h"
-#include "shell/named_controls.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/focus_chain.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/named_controls.h"
 
 namespace {
 

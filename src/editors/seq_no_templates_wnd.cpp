@@ -13,12 +13,12 @@
 #include "framework/core/wait_cursor.h"
 #include "model/document_kind.h"
 #include "platform/translation/lookup.h"
-#include "shell/gui_application.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/settings_window/page_support.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "ui_seq_no_templates_wnd.h"
 
 TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget* parent)

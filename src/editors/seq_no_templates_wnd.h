@@ -13,10 +13,10 @@
 #include <QDialog>
 #include <memory>
 
-#include "shell/base_form.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/settings_window/settings_frame_registry.h"
-#include "shell/unsaved_changes.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
 class SeqNoTemplatesWnd;

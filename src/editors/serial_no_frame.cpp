@@ -11,12 +11,12 @@
 #include "model/base_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
-#include "shell/dialog_support.h"
 #include "shell/info/hints.h"
-#include "shell/qt_texts.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/qt_texts.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "model/document_types.h"
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QLineEdit;
 class QToolButton;

@@ -11,7 +11,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_translation.h"
 
 namespace {
 

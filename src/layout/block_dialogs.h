@@ -11,8 +11,8 @@
 #include <QDialog>
 
 #include "layout/designer_records.h"
-#include "shell/base_form.h"
-#include "shell/unsaved_changes.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,7 +24,7 @@ class TBlockDialog : public QDialog, public TBaseForm {
   public:
     explicit TBlockDialog(QWidget* parent);
     // Escape, Cancel or the close box after changes asks first
-    // (shell/unsaved_changes.h); Save there is OK.
+    // (shell/toolkit/unsaved_changes.h); Save there is OK.
     void done(int result) override;
 
     QPushButton* BOK = nullptr;

@@ -11,8 +11,8 @@
 
 #include "framework/core/number_field.h"
 #include "layout/designer_records.h"
-#include "shell/message_boxes.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "ui_colors_wnd.h"
 
 namespace {

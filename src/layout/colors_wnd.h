@@ -15,9 +15,9 @@
 #include <functional>
 #include <memory>
 
-#include "shell/base_form.h"
 #include "shell/settings/document_layout.h"
-#include "shell/unsaved_changes.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
 class ColorsWnd;

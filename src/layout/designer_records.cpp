@@ -2,8 +2,8 @@
 
 #include <QColor>
 
-#include "shell/color_shading.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/color_shading.h"
 
 void LoadRecord(const TMySettings& settings, TDocItemFrameLogoSettings& record) {
     record.PrintLogo = settings.PrintLogo;

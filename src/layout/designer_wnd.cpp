@@ -16,10 +16,10 @@
 #include "layout/margins_wnd.h"
 #include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
-#include "shell/gui_application.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_placement.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/window_placement.h"
+#include "shell/toolkit/window_translation.h"
 #include "ui_designer_wnd.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "layout/designer_matrix.h"
 #include "layout/designer_records.h"
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 namespace Ui {
 class DesignerWnd;

@@ -14,10 +14,10 @@
 #include "layout/block_dialogs.h"
 #include "layout/image_params_wnd.h"
 #include "platform/translation/lookup.h"
-#include "shell/color_shading.h"
-#include "shell/gui_application.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/color_shading.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/window_translation.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "layout/picture_faults.h"
 #include "platform/geometry/rect_geometry.h"
 #include "platform/translation/lookup.h"
-#include "shell/file_filters.h"
-#include "shell/message_boxes.h"
 #include "shell/settings_window/page_support.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/file_filters.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "ui_image_params_wnd.h"
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include "layout/designer_records.h"
 #include "platform/imaging/picture.h"
-#include "shell/base_form.h"
-#include "shell/unsaved_changes.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
 class ImageParamsWnd;

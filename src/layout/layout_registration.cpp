@@ -18,8 +18,8 @@
 #include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
-#include "shell/error_reasons.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/error_reasons.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "ui_margins_wnd.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <array>
 #include <memory>
 
-#include "shell/base_form.h"
 #include "shell/settings/document_layout.h"
-#include "shell/unsaved_changes.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
 class MarginsWnd;

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "platform/context/application_context.h"
-#include "shell/file_filters.h"
-#include "shell/replace_file_question.h"
+#include "shell/toolkit/file_filters.h"
+#include "shell/toolkit/replace_file_question.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/pdf/pdf_signer.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
-#include "shell/error_reasons.h"
+#include "shell/toolkit/error_reasons.h"
 
 namespace {
 

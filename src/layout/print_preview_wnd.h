@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 namespace Ui {
 class PrintPreviewWnd;

@@ -3,9 +3,9 @@
 #include <QLocale>
 
 #include "lists/list_value_filter_wnd.h"
-#include "shell/gui_application.h"
-#include "shell/interface_locale.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/interface_locale.h"
+#include "shell/toolkit/window_translation.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "lists/result_sort.h"
 #include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
-#include "shell/interface_locale.h"
+#include "shell/toolkit/interface_locale.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "framework/objects/select_query.h"
 #include "lists/list_multifilter_picker_wnd.h"
 #include "lists/select_result_frame.h"
-#include "shell/dialog_support.h"
-#include "shell/gui_application.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/gui_application.h"
 
 TListHeaderMultifilterWnd::TListHeaderMultifilterWnd(QWidget* parent)
     : TListFilterBaseFrame(parent) {

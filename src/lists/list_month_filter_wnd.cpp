@@ -8,9 +8,9 @@
 #include "framework/core/clock.h"
 #include "lists/list_value_filter_wnd.h"
 #include "platform/translation/lookup.h"
-#include "shell/date_formats.h"
-#include "shell/gui_application.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/window_translation.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "lists/multifilter_dict.h"
-#include "shell/dialog_support.h"
-#include "shell/qt_texts.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/qt_texts.h"
 
 namespace {
 

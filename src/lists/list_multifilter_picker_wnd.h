@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QListView;
 class QPushButton;

@@ -12,9 +12,9 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/translation/lookup.h"
-#include "shell/gui_application.h"
-#include "shell/message_boxes.h"
-#include "shell/qt_texts.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/qt_texts.h"
 #include "ui_list_search_frame.h"
 
 // --- TListSearch ---

@@ -19,11 +19,11 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/translation/lookup.h"
-#include "shell/dialog_support.h"
-#include "shell/gui_application.h"
-#include "shell/interface_locale.h"
-#include "shell/qt_texts.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/interface_locale.h"
+#include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/window_translation.h"
 
 namespace {
 

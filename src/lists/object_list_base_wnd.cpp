@@ -18,13 +18,13 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
-#include "shell/focus_chain.h"
-#include "shell/gui_application.h"
-#include "shell/message_boxes.h"
-#include "shell/object_base_wnd.h"
 #include "shell/services/application_services.h"
-#include "shell/window_manager.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/focus_chain.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/window_manager.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -38,10 +38,10 @@
 
 #include "framework/core/canonical_text.h"
 #include "lists/field_id_set.h"
-#include "lists/list_report_dialogs.h"
-#include "shell/base_form.h"
-#include "shell/managed_list_wnd.h"
+#include "lists/reports/list_report_dialogs.h"
 #include "shell/services/table_script.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/managed_list_wnd.h"
 
 class QAction;
 class QMenu;

@@ -17,13 +17,13 @@
 #include "platform/files/atomic_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
-#include "shell/file_opener.h"
-#include "shell/message_boxes.h"
 #include "shell/services/document_output.h"
 #include "shell/services/pdf_availability.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/file_opener.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

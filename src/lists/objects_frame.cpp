@@ -12,8 +12,8 @@
 #include "framework/objects/object_list.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/select_result_frame.h"
-#include "shell/dialog_support.h"
-#include "shell/gui_application.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/gui_application.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "framework/objects/select_result.h"
 #include "lists/list_value_filter_wnd.h"
 #include "platform/translation/lookup.h"
-#include "shell/date_formats.h"
-#include "shell/gui_application.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/gui_application.h"
 
 namespace {
 

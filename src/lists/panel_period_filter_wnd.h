@@ -15,7 +15,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/common_container.h"
 #include "lists/list_filter.h"
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class TPanelPeriodFilterWnd : public TListFilterBaseFrame {
     Q_OBJECT

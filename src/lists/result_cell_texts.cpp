@@ -11,9 +11,9 @@
 #include "framework/core/display_numbers.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
-#include "shell/date_formats.h"
-#include "shell/interface_locale.h"
-#include "shell/qt_texts.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/interface_locale.h"
+#include "shell/toolkit/qt_texts.h"
 
 namespace {
 

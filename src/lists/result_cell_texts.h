@@ -28,7 +28,7 @@ void FormatNumberText(std::u16string_view numberText, int decimals,
                       WideString& shown);
 
 // The display texts of stored date, date-and-time and time cells in the
-// interface language's short formats (shell/date_formats.h), the formats read once. A
+// interface language's short formats (shell/toolkit/date_formats.h), the formats read once. A
 // list holds many cells of the same day, so each stored date and time is
 // read and formatted once.
 class TDateDisplayTexts {

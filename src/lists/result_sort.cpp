@@ -16,8 +16,8 @@
 #include "framework/objects/select_result.h"
 #include "lists/narrow_text.h"
 #include "platform/textconv/case_mapping.h"
-#include "shell/collation_ranks.h"
-#include "shell/interface_locale.h"
+#include "shell/toolkit/collation_ranks.h"
+#include "shell/toolkit/interface_locale.h"
 
 namespace {
 

@@ -39,7 +39,7 @@ using TIndexedText = std::function<std::u16string_view(uint32_t index, WideStrin
 
 // The positions 0 to count - 1 in the interface collator's order of their
 // texts (descending reverses it), stable. Most comparisons are made on the
-// texts' collation ranks (shell/collation_ranks.h); the collator's sort key
+// texts' collation ranks (shell/toolkit/collation_ranks.h); the collator's sort key
 // of a text is made only when the ranks cannot decide, so a text may be read
 // again then. With `tiedWithPrevious`, entry i of it is set to 1 where the
 // ranks of the i-th text in the order do not tell it apart from the one

@@ -25,12 +25,12 @@
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
-#include "lists/grid/guarded.h"
 #include "lists/list_search.h"
 #include "lists/result_cell_texts.h"
 #include "lists/select_result_model.h"
 #include "platform/geometry/column_spread.h"
-#include "shell/gui_application.h"
+#include "shell/toolkit/guarded.h"
+#include "shell/toolkit/gui_application.h"
 
 TSelectResultFrame::TSelectResultFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("SelectResultFrame");

@@ -2,7 +2,7 @@
 
 #include "framework/objects/select_result.h"
 #include "lists/select_result_frame.h"
-#include "shell/qt_texts.h"
+#include "shell/toolkit/qt_texts.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/storage_errors.h"
-#include "shell/base_form.h"
-#include "shell/replace_file_question.h"
 #include "shell/startup/damaged_data_file.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/replace_file_question.h"
 
 namespace Ui {
 class BackupWnd;

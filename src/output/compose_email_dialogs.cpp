@@ -13,7 +13,7 @@
 #include "output/dialog_buttons.h"
 #include "platform/context/application_context.h"
 #include "shell/settings/setting_numbers.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/typed_number_field.h"
 
 namespace {
 

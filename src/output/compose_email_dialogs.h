@@ -17,8 +17,8 @@
 #include <QUrl>
 #include <functional>
 
-#include "shell/base_form.h"
-#include "shell/value_wnd.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/value_wnd.h"
 
 class QComboBox;
 class QLabel;

@@ -14,10 +14,10 @@
 #include "output/emailer/emailer.h"
 #include "output/message_templates_wnd.h"
 #include "platform/translation/lookup.h"
-#include "shell/dialog_support.h"
-#include "shell/message_boxes.h"
-#include "shell/qt_texts.h"
 #include "shell/settings/message_templates.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/qt_texts.h"
 #include "ui_compose_email_frame.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class TMessageTemplate;
 class TMessageTemplates;

@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/base_form.h"
-#include "shell/main_window.h"
-#include "shell/replace_file_question.h"
+#include "shell/main_window/main_window.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/replace_file_question.h"
 
 namespace Dataexchange {
 class TCsvExchangeItem;

@@ -7,8 +7,8 @@
 
 #include "output/dialog_buttons.h"
 #include "platform/translation/lookup.h"
-#include "shell/message_boxes.h"
 #include "shell/settings_window/settings_pages.h"
+#include "shell/toolkit/message_boxes.h"
 
 TEmailSettingsWnd::TEmailSettingsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("EmailSettingsWnd");

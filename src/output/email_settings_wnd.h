@@ -16,9 +16,9 @@
 #include <QDialog>
 #include <QString>
 
-#include "lists/digital_signature_wnd.h"
-#include "shell/base_form.h"
-#include "shell/unsaved_changes.h"
+#include "layout/digital_signature_wnd.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 class QPushButton;
 class TSettingsPageEmail;
@@ -47,7 +47,7 @@ class TEmailSettingsWnd : public QDialog, public TBaseForm {
   protected:
     void showEvent(QShowEvent* event) override;
     // Escape, Cancel or the close box after changes asks first
-    // (shell/unsaved_changes.h); Save there is Save.
+    // (shell/toolkit/unsaved_changes.h); Save there is Save.
     void done(int result) override;
 
   private:

@@ -3,16 +3,16 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 
-#include "lists/digital_signature_wnd.h"
+#include "layout/digital_signature_wnd.h"
 #include "output/compose_email_dialogs.h"
 #include "output/email_settings_wnd.h"
 #include "output/emailer/emailer.h"
 #include "output/message_templates_wnd.h"
 #include "output/send_email_wnd.h"
-#include "shell/dialog_support.h"
-#include "shell/qt_texts.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/window_registry.h"
 
 TSendEmailWndEx* TOutputEmailService::Window() {
     return KeptWindow<TSendEmailWndEx>("TSendEmailWndEx");

@@ -10,10 +10,10 @@
 #include <QDialog>
 #include <QString>
 
-#include "shell/base_form.h"
 #include "shell/settings/message_templates.h"
 #include "shell/settings_window/settings_frame_registry.h"
-#include "shell/value_wnd.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/value_wnd.h"
 
 class QPushButton;
 class TComposeEmailFrame;

@@ -7,7 +7,7 @@
 #include <QSpinBox>
 
 #include "framework/core/clock.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "ui_new_sales_register_wnd.h"
 
 namespace {

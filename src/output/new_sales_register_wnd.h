@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "framework/core/canonical_text.h"
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 namespace Ui {
 class NewSalesRegisterWnd;

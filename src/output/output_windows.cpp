@@ -7,7 +7,7 @@
 #include "output/email_windows.h"
 #include "output/new_sales_register_wnd.h"
 #include "output/sales_register_wnd.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterOutputWindows() {

@@ -24,10 +24,10 @@
 #include "output/new_sales_register_wnd.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
-#include "shell/gui_application.h"
-#include "shell/menus.h"
 #include "shell/settings/report_page_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/menus.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "output/email_settings_wnd.h"
 #include "platform/mail/mail_address.h"
 #include "platform/translation/lookup.h"
-#include "shell/dialog_support.h"
-#include "shell/file_filters.h"
-#include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/file_filters.h"
+#include "shell/toolkit/message_boxes.h"
 #include "ui_send_email_wnd.h"
 
 namespace {

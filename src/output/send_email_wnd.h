@@ -17,7 +17,7 @@
 #include <QString>
 #include <memory>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -18,12 +18,12 @@
 #include "editors/copy_headers_frame.h"
 #include "layout/invoice_script.h"
 #include "platform/translation/lookup.h"
-#include "shell/gui_application.h"
-#include "shell/message_boxes.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
-#include "shell/typed_number_field.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_number_field.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

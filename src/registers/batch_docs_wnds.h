@@ -16,7 +16,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QCheckBox;
 class QFileSystemModel;

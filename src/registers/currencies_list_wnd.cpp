@@ -14,17 +14,17 @@
 #include "framework/objects/select_query.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "masterdata/currency_wnd.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
-#include "registers/currency_wnd.h"
 #include "registers/update_currency_rates_wnd.h"
-#include "shell/gui_application.h"
-#include "shell/message_boxes.h"
-#include "shell/rates/rates_update_wnd.h"
-#include "shell/window_registry.h"
+#include "shell/rate_update/rates_update_wnd.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <QAction>
 
 #include "database/query_catalogue.h"
-#include "editors/masterdata/customer_wnd.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "masterdata/customer_wnd.h"
 #include "model/customer.h"
 #include "model/document_kind.h"
 #include "platform/context/application_context.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
 #include "registers/document_list_fields.h"
-#include "shell/message_boxes.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/toolkit/message_boxes.h"
 
 namespace {
 

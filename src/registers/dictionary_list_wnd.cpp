@@ -16,10 +16,10 @@
 #include "lists/select_result_frame.h"
 #include "model/document_kind.h"
 #include "platform/translation/lookup.h"
-#include "shell/gui_application.h"
 #include "shell/info/hints.h"
 #include "shell/services/document_editors.h"
-#include "shell/window_manager.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/window_manager.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
-#include "shell/message_boxes.h"
-#include "shell/progress_wnd.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/progress_wnd.h"
 
 void RunDocumentBatch(
     const TDocumentBatchRun& run,

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 class QWidget;
 class TProgressWnd;

@@ -6,7 +6,7 @@
 // register appends a sums row only while it is checked. One instance each,
 // kept by the window registry. GUI thread only.
 
-#include "lists/export_report_wnd.h"
+#include "lists/reports/export_report_wnd.h"
 
 class QCheckBox;
 

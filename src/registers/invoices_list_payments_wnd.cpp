@@ -9,9 +9,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "shell/number_spin_box.h"
 #include "shell/settings/my_settings.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/number_spin_box.h"
+#include "shell/toolkit/typed_number_field.h"
 
 TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(QWidget* parent)
     : QDialog(parent), TBaseForm(this) {

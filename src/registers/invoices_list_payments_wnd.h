@@ -10,7 +10,7 @@
 
 #include <QDialog>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QCheckBox;
 class QLabel;

@@ -10,7 +10,7 @@
 #include "framework/core/display_numbers.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
-#include "lists/export_report_wnd.h"
+#include "lists/reports/export_report_wnd.h"
 #include "lists/result_cell_texts.h"
 #include "lists/row_cell_prefetch.h"
 #include "lists/select_result_frame.h"

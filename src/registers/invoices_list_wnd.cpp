@@ -38,17 +38,17 @@
 #include "registers/invoice_type_frame.h"
 #include "registers/invoices_list_layout.h"
 #include "registers/invoices_list_payments_wnd.h"
-#include "shell/gui_application.h"
 #include "shell/info/hints.h"
-#include "shell/message_boxes.h"
-#include "shell/object_base_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_manager.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/window_manager.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

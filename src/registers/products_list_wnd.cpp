@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "database/query_catalogue.h"
-#include "editors/masterdata/product_wnd.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "lists/list_value_filter_wnd.h"
-#include "lists/products_pick_wnd.h"
+#include "lists/pick/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
+#include "masterdata/product_wnd.h"
 #include "model/document_kind.h"
 #include "model/product.h"
 #include "platform/context/application_context.h"
 #include "shell/services/sale_documents.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

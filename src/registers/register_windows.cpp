@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "lists/print_report_format_wnd.h"
+#include "lists/reports/print_report_format_wnd.h"
+#include "masterdata/currency_wnd.h"
 #include "registers/batch_docs_wnds.h"
 #include "registers/currencies_list_wnd.h"
-#include "registers/currency_wnd.h"
 #include "registers/customers_list_wnd.h"
 #include "registers/documents_report_wnds.h"
 #include "registers/invoices_list_payments_wnd.h"
@@ -13,7 +13,7 @@
 #include "registers/products_list_wnd.h"
 #include "registers/slips_list_wnd.h"
 #include "registers/update_currency_rates_wnd.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterRegisterWindows() {

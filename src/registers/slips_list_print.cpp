@@ -21,11 +21,11 @@
 #include "registers/document_list_fields.h"
 #include "registers/document_list_parts.h"
 #include "registers/slips_list_wnd.h"
-#include "shell/progress_wnd.h"
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/progress_wnd.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include "framework/core/clock.h"
-#include "shell/date_frame.h"
+#include "shell/toolkit/date_frame.h"
 
 TUpdateCurrencyRatesWnd::TUpdateCurrencyRatesWnd(QWidget* parent)
     : QDialog(parent), TBaseForm(this) {

@@ -9,7 +9,7 @@
 #include <QDialog>
 
 #include "framework/core/canonical_text.h"
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QLabel;
 class QPushButton;

@@ -5,11 +5,11 @@
 #include <QTranslator>
 #include <memory>
 
-#include "shell/base_form.h"
-#include "shell/interface_locale.h"
-#include "shell/message_boxes.h"
-#include "shell/print_dialog_texts.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/interface_locale.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/print_dialog_texts.h"
+#include "shell/toolkit/window_translation.h"
 
 void TShellApplication::OnBeforeShellLoad() {
     ForEachLiveForm(&TBaseForm::OnBeforeShellLoad);

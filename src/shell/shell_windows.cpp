@@ -1,14 +1,14 @@
 #include "shell/shell_windows.h"
 
-#include "shell/dialog_support.h"
+#include "shell/document_languages/translator_wnd.h"
 #include "shell/info/about_wnd.h"
 #include "shell/info/help_wnd.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/info/licence_wnd.h"
-#include "shell/rates/rates_update_wnd.h"
+#include "shell/rate_update/rates_update_wnd.h"
 #include "shell/settings_window/settings_wnd.h"
-#include "shell/translator/translator_wnd.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/window_registry.h"
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterShellWindows() {

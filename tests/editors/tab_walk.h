@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "lists/grid/smart_list_view.h"
-#include "shell/focus_chain.h"
+#include "shell/toolkit/focus_chain.h"
 
 struct TTabWalk {
     std::vector<QWidget*> Visited;  // the start first

@@ -18,7 +18,7 @@
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "model/regular_invoice.h"
-#include "shell/dialog_support.h"
+#include "shell/toolkit/dialog_support.h"
 
 class TTestInvoiceWnd : public TInvoiceBaseWnd {
   public:

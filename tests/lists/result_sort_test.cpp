@@ -18,8 +18,8 @@
 #include "lists/narrow_text.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/textconv/unicode.h"
-#include "shell/collation_ranks.h"
-#include "shell/interface_locale.h"
+#include "shell/toolkit/collation_ranks.h"
+#include "shell/toolkit/interface_locale.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "output/emailer/emailer.h"
 #include "platform/mail/smtp_transport.h"
 #include "platform/translation/lookup.h"
-#include "shell/progress_wnd.h"
+#include "shell/toolkit/progress_wnd.h"
 #include "support/loopback_smtp_server.h"
 #include "support/scratch_folder.h"
 

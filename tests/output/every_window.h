@@ -23,14 +23,14 @@
 #include "lists/grid/smart_list_calendar_wnd.h"
 #include "lists/list_multifilter_picker_wnd.h"
 #include "model/document_kind.h"
-#include "shell/lang_wnd.h"
-#include "shell/managed_list_wnd.h"
-#include "shell/object_base_wnd.h"
-#include "shell/remarks_wnd.h"
 #include "shell/services/document_editors.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/conversion_prompts.h"
-#include "shell/window_registry.h"
+#include "shell/startup/lang_wnd.h"
+#include "shell/toolkit/managed_list_wnd.h"
+#include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/remarks_wnd.h"
+#include "shell/toolkit/window_registry.h"
 
 // Closes every modal window but `keep` that comes up while it lives (a hint
 // page or a box a window shows when it opens, a refusal), noting the texts

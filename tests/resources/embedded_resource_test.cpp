@@ -59,7 +59,7 @@ TEST(EmbeddedResource, EnglishInterfaceTextsHoldNoPolish) {
 // The file dialogs name their file kinds in the interface language: no
 // filter text such as "Pliki PDF (*.pdf)" is written into the code, where
 // no language file reaches it; the kinds' names live in the language files
-// (shell/file_filters.cpp).
+// (shell/toolkit/file_filters.cpp).
 TEST(EmbeddedResource, NoFileDialogFilterTextInTheCode) {
     const std::regex filterLiteral(R"re("[^"]*\(\*\.[^"]*")re");
     for (const auto& entry :

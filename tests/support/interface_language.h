@@ -7,7 +7,7 @@
 
 #include "framework/core/number_conventions.h"
 #include "platform/translation/language_registry.h"
-#include "shell/interface_locale.h"
+#include "shell/toolkit/interface_locale.h"
 
 class TScopedInterfaceLanguage {
   public:

@@ -7,15 +7,15 @@
 #include <QVBoxLayout>
 
 #include "framework/core/number_field.h"
-#include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
 #include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
-#include "shell/date_formats.h"
-#include "shell/gui_application.h"
-#include "shell/message_boxes.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/guarded.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_number_field.h"
 
 namespace {
 

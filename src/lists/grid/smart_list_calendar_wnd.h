@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "framework/core/canonical_text.h"
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 // Two arrow buttons that step a position within [Min, Max]; OnChanging may
 // veto a step (AAllow enters true).

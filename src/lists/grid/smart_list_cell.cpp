@@ -16,10 +16,10 @@
 
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
-#include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_date_frames.h"
-#include "shell/date_formats.h"
-#include "shell/message_boxes.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/guarded.h"
+#include "shell/toolkit/message_boxes.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "lists/grid/smart_list_view.h"
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 // The one-line editor of the grid, with its alignment.
 class TSmartListEdit : public QLineEdit {

@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "framework/core/clock.h"
-#include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_calendar_wnd.h"
 #include "lists/grid/smart_list_value.h"
-#include "shell/date_formats.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/guarded.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "lists/grid/guarded.h"
+#include "shell/toolkit/guarded.h"
 
 TSmartListMultiSelWnd::TSmartListMultiSelWnd(QWidget* parent) : TSmartListEditDialog(parent) {
     setObjectName(QStringLiteral("SmartListMultiSelWnd"));

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "framework/core/display_numbers.h"
-#include "shell/date_formats.h"
+#include "shell/toolkit/date_formats.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "framework/core/clock.h"
-#include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_date_frames.h"
+#include "shell/toolkit/guarded.h"
 
 namespace {
 

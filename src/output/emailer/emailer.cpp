@@ -25,8 +25,8 @@
 #include "platform/mail/smtp_transport.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
-#include "shell/progress_wnd.h"
 #include "shell/services/document_output.h"
+#include "shell/toolkit/progress_wnd.h"
 
 namespace Emailer {
 

@@ -10,7 +10,7 @@
 #include "shell/info/help_wnd.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/services/application_services.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "ui_about_wnd.h"
 
 QPixmap ProgramLogo() {

@@ -9,7 +9,7 @@
 #include <QPixmap>
 #include <memory>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 namespace Ui {
 class AboutWnd;

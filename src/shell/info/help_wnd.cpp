@@ -15,10 +15,10 @@
 #include "platform/files/regular_file.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
-#include "shell/error_reasons.h"
 #include "shell/info/html_tip_wnd.h"
-#include "shell/message_boxes.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/error_reasons.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <string>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class QPushButton;
 class QTextBrowser;

@@ -18,11 +18,11 @@
 #include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
 #include "platform/translation/lookup.h"
-#include "shell/gui_application.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
-#include "shell/typed_ahead_keys.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/typed_ahead_keys.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

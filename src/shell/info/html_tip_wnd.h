@@ -21,7 +21,7 @@ class QCheckBox;
 class QPushButton;
 class QTextBrowser;
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class THTMLTipWnd : public QDialog, public TBaseForm {
   public:

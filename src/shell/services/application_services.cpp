@@ -18,11 +18,11 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
-#include "shell/error_reasons.h"
-#include "shell/rates/rates_update_wnd.h"
+#include "shell/rate_update/rates_update_wnd.h"
 #include "shell/services/autobackups.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
+#include "shell/toolkit/error_reasons.h"
 
 namespace {
 

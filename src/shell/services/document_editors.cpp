@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "model/document_kind.h"
-#include "shell/managed_list_wnd.h"
-#include "shell/object_base_wnd.h"
-#include "shell/window_manager.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/managed_list_wnd.h"
+#include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/window_manager.h"
+#include "shell/toolkit/window_registry.h"
 
 std::string DocumentEditorClass(TDocumentKind kind) {
     switch (kind) {

@@ -20,7 +20,7 @@
 #include "shell/services/document_service_requests.h"
 #include "shell/services/required_part.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "shell/services/required_part.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

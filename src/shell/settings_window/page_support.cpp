@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <QRadioButton>
 
-#include "shell/dialog_support.h"
-#include "shell/gui_application.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/window_registry.h"
 
 void RunGuarded(const std::function<void()>& action) {
     try {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/qt_texts.h"
+#include "shell/toolkit/qt_texts.h"
 
 // Runs `action`; an exception it throws is shown in an error box and goes no
 // further (slots of the pages must not let one reach Qt's event loop).

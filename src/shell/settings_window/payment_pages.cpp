@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "shell/file_filters.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
+#include "shell/toolkit/file_filters.h"
 #include "ui_settings_page_digital_signature.h"
 #include "ui_settings_page_payment_receipts.h"
 #include "ui_settings_page_payments.h"

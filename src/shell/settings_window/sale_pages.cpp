@@ -13,7 +13,7 @@
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "ui_settings_page_invoices.h"
 #include "ui_settings_page_sales.h"
 

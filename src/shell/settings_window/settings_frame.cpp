@@ -5,8 +5,8 @@
 #include <QLayout>
 
 #include "shell/settings_window/settings_frame_registry.h"
-#include "shell/window_registry.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_registry.h"
+#include "shell/toolkit/window_translation.h"
 
 TSettingsFrame::TSettingsFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {}
 

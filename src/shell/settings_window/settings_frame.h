@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 class TSettingsFrame : public QWidget, public TBaseForm {
   public:

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/context/application_context.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "framework/core/wait_cursor.h"
 #include "platform/translation/language_registry.h"
-#include "shell/focus_chain.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_pages.h"
-#include "shell/typed_number_field.h"
-#include "shell/window_manager.h"
+#include "shell/toolkit/focus_chain.h"
+#include "shell/toolkit/typed_number_field.h"
+#include "shell/toolkit/window_manager.h"
 #include "ui_settings_wnd.h"
 
 namespace {

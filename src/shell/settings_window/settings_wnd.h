@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "shell/base_form.h"
-#include "shell/main_window.h"
-#include "shell/unsaved_changes.h"
+#include "shell/main_window/main_window.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
 class SettingsWnd;
@@ -57,7 +57,7 @@ class TSettingsWnd : public QDialog, public TBaseForm, public TSettingsPagesTarg
     void showEvent(QShowEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     // Escape, Cancel or the close box after changes asks first
-    // (shell/unsaved_changes.h); Save there is OK.
+    // (shell/toolkit/unsaved_changes.h); Save there is OK.
     void done(int result) override;
 
   private:

@@ -11,8 +11,8 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/startup/earlier_data_conversion.h"
-#include "shell/typed_ahead_keys.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/typed_ahead_keys.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "platform/translation/lookup.h"
-#include "shell/gui_application.h"
-#include "shell/main_window.h"
-#include "shell/menus.h"
+#include "shell/main_window/main_window.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
-#include "shell/window_manager.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/menus.h"
+#include "shell/toolkit/window_manager.h"
 
 int RunApplication(int& argc, char** argv) {
     // Before Qt starts, so that the data file is read while it does.

@@ -10,7 +10,7 @@
 #include "platform/translation/message_box.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/conversion_prompts.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -40,11 +40,8 @@
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
-#include "shell/error_reasons.h"
-#include "shell/gui_application.h"
-#include "shell/interface_locale.h"
-#include "shell/main_window.h"
-#include "shell/rates/reporting_rate_source.h"
+#include "shell/main_window/main_window.h"
+#include "shell/rate_update/reporting_rate_source.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/ini_file.h"
 #include "shell/settings/my_settings.h"
@@ -52,8 +49,11 @@
 #include "shell/startup/damaged_data_file.h"
 #include "shell/startup/earlier_data_conversion.h"
 #include "shell/startup/single_instance.h"
-#include "shell/window_manager.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/error_reasons.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/interface_locale.h"
+#include "shell/toolkit/window_manager.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

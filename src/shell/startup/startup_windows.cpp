@@ -7,8 +7,8 @@
 #include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
 
-#include "shell/lang_wnd.h"
-#include "shell/splash_wnd.h"
+#include "shell/startup/lang_wnd.h"
+#include "shell/startup/splash_wnd.h"
 #include "shell/startup/startup.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include "editor_fixture.h"
 #include "editors/editors_registration.h"
-#include "editors/masterdata/customer_frame.h"
+#include "masterdata/customer_frame.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "windows/gui_test_support.h"

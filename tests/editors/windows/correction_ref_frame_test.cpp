@@ -11,10 +11,10 @@
 #include "editor_fixture.h"
 #include "editors/correction_ref_frame.h"
 #include "editors/date_frame_ex.h"
-#include "lists/invoices_pick_wnd.h"
+#include "lists/pick/invoices_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/correction_invoice.h"
-#include "shell/date_frame.h"
+#include "shell/toolkit/date_frame.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "model/model_registration.h"
 #include "model/regular_invoice.h"
 #include "model_test_support.h"
-#include "shell/dictionary_memo_frame.h"
+#include "shell/toolkit/dictionary_memo_frame.h"
 #include "support/phrase_helpers.h"
 #include "windows/gui_test_support.h"
 

@@ -26,7 +26,7 @@
 #include "framework/core/number_field.h"
 #include "model/number_fields.h"
 #include "platform/translation/lookup.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "editor_fixture.h"
 #include "editors/correction_invoice_wnd.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/receipt_wnd.h"
 #include "editors/regular_invoice_wnd.h"
+#include "masterdata/customer_frame.h"
 #include "model/correction_invoice.h"
 #include "model/margin_invoice.h"
 #include "model/receipt.h"

@@ -24,7 +24,6 @@
 #include "editors/correction_note_wnd.h"
 #include "editors/correction_ref_frame.h"
 #include "editors/issuer_frame.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/products_grid_frame.h"
 #include "editors/regular_invoice_wnd.h"
@@ -33,6 +32,7 @@
 #include "editors/serial_no_frame.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_view.h"
+#include "masterdata/customer_frame.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/item_line.h"
@@ -40,7 +40,7 @@
 #include "platform/translation/lookup.h"
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace field_questions_test {

@@ -19,10 +19,10 @@
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "platform/translation/language_registry.h"
-#include "shell/date_formats.h"
-#include "shell/managed_list_wnd.h"
 #include "shell/services/application_services.h"
-#include "shell/window_manager.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/managed_list_wnd.h"
+#include "shell/toolkit/window_manager.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
 

@@ -17,13 +17,13 @@
 #include <functional>
 
 #include "editor_fixture.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
+#include "masterdata/customer_frame.h"
 #include "model/customer.h"
 #include "recording_output.h"
 #include "shell/services/email_service.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

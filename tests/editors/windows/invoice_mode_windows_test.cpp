@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "shell/window_registry.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_registry.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "editor_fixture.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/regular_invoice_wnd.h"
 #include "lists/grid/smart_list_view.h"
+#include "masterdata/customer_frame.h"
 #include "model/regular_invoice.h"
 #include "platform/translation/language_registry.h"
 #include "shell/info/html_tip_wnd.h"

@@ -26,7 +26,7 @@
 #include "lists/grid/smart_list_value.h"
 #include "model/rr_invoice.h"
 #include "platform/translation/language_registry.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "support/interface_language.h"
 #include "ui_funds_wnd.h"
 #include "windows/gui_test_support.h"

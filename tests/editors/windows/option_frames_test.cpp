@@ -23,12 +23,12 @@
 #include "editors/copy_headers_frame.h"
 #include "editors/editors_registration.h"
 #include "editors/invoice_mode_windows.h"
-#include "shell/date_formats.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
-#include "shell/window_registry.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/window_registry.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

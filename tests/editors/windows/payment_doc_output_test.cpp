@@ -30,7 +30,7 @@
 #include "model/payment_document.h"
 #include "platform/translation/language_registry.h"
 #include "recording_output.h"
-#include "shell/file_opener.h"
+#include "shell/toolkit/file_opener.h"
 #include "support/comma_locale.h"
 #include "support/pdf_tools.h"
 #include "support/test_paths.h"

@@ -20,9 +20,9 @@
 #include "editors/payment_frame.h"
 #include "framework/core/clock.h"
 #include "model/payment_terms.h"
-#include "shell/calendar_wnd.h"
-#include "shell/date_formats.h"
-#include "shell/interface_locale.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/interface_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {

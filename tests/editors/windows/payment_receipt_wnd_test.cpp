@@ -20,20 +20,20 @@
 #include <memory>
 
 #include "editor_fixture.h"
-#include "editors/masterdata/currency_frame.h"
-#include "editors/masterdata/customer_product_registration.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/remittance_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/objects/object_factory.h"
-#include "lists/customers_pick_wnd.h"
+#include "lists/pick/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
+#include "masterdata/currency_frame.h"
+#include "masterdata/customer_product_registration.h"
 #include "model/correction_invoice.h"
 #include "model/payment_document.h"
-#include "shell/calendar_wnd.h"
-#include "shell/date_frame.h"
 #include "shell/services/application_services.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "editors/payment_wnd.h"
 #include "framework/core/display_numbers.h"
 #include "model/payment.h"
-#include "shell/date_frame.h"
+#include "shell/toolkit/date_frame.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "layout/invoice_script_support.h"
 #include "model/model_registration.h"
 #include "model/regular_invoice.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/test_paths.h"
 
 namespace {

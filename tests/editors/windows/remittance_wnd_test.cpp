@@ -14,13 +14,13 @@
 #include <QToolButton>
 
 #include "editor_fixture.h"
-#include "editors/masterdata/customer_product_registration.h"
 #include "editors/remittance_wnd.h"
 #include "framework/objects/object_factory.h"
-#include "lists/customers_pick_wnd.h"
+#include "lists/pick/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
+#include "masterdata/customer_product_registration.h"
 #include "model/payment_document.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

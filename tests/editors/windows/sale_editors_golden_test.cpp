@@ -32,7 +32,7 @@
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "sale_document_builders.h"
-#include "shell/date_frame.h"
+#include "shell/toolkit/date_frame.h"
 #include "support/test_paths.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"

@@ -15,7 +15,6 @@
 
 #include "editor_fixture.h"
 #include "editors/daily_report_wnd.h"
-#include "editors/masterdata/customer_frame.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/products_grid_frame.h"
 #include "editors/receipt_wnd.h"
@@ -24,6 +23,7 @@
 #include "editors/serial_no_frame.h"
 #include "framework/objects/object_factory.h"
 #include "lists/grid/smart_list_view.h"
+#include "masterdata/customer_frame.h"
 #include "model/payment_document.h"
 #include "sale_document_builders.h"
 #include "shell/settings/my_settings.h"

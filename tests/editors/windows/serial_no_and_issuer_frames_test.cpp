@@ -14,10 +14,10 @@
 
 #include "editor_fixture.h"
 #include "editors/issuer_frame.h"
-#include "editors/masterdata/seller_wnd.h"
 #include "editors/serial_no_frame.h"
-#include "lists/invoices_pick_wnd.h"
+#include "lists/pick/invoices_pick_wnd.h"
 #include "lists/select_result_frame.h"
+#include "masterdata/seller_wnd.h"
 #include "model/rr_invoice.h"
 #include "shell/settings/serial_no_templates.h"
 #include "test_invoice_wnd.h"

@@ -19,8 +19,8 @@
 #include "framework/objects/object_factory.h"
 #include "model/payment_document.h"
 #include "sale_document_builders.h"
-#include "shell/date_frame.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/date_frame.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -38,8 +38,8 @@
 #include "model/receipt.h"
 #include "platform/translation/lookup.h"
 #include "sale_document_builders.h"
-#include "shell/window_registry.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_registry.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "layout/colors_wnd.h"
 #include "layout/image_params_wnd.h"
 #include "layout/margins_wnd.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_translation.h"
 #include "ui_colors_wnd.h"
 #include "ui_image_params_wnd.h"
 #include "ui_margins_wnd.h"

@@ -16,10 +16,10 @@
 #include "layout/designer_records.h"
 #include "layout/designer_wnd.h"
 #include "layout/doc_item_frm.h"
-#include "shell/color_shading.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_registry.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/color_shading.h"
+#include "shell/toolkit/window_registry.h"
+#include "shell/toolkit/window_translation.h"
 #include "ui_designer_wnd.h"
 #include "windows/designer_test_support.h"
 

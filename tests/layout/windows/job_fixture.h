@@ -21,7 +21,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 #include "support/pdf_tools.h"
 

@@ -18,7 +18,7 @@
 #include "lists/windows/report_dialog_fixture.h"
 #include "lists/windows/result_fixture.h"
 #include "shell/services/document_output.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

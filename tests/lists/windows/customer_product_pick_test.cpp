@@ -14,24 +14,24 @@
 #include <string>
 #include <vector>
 
-#include "editors/masterdata/customer_frame.h"
-#include "editors/masterdata/customer_product_registration.h"
-#include "editors/masterdata/customer_wnd.h"
-#include "editors/masterdata/product_wnd.h"
 #include "framework/core/display_numbers.h"
 #include "list_window_fixture.h"
-#include "lists/customers_pick_wnd.h"
 #include "lists/list_auto_search_filter_wnd.h"
-#include "lists/products_pick_wnd.h"
+#include "lists/pick/customers_pick_wnd.h"
+#include "lists/pick/products_pick_wnd.h"
 #include "master_list_columns.h"
+#include "masterdata/customer_frame.h"
+#include "masterdata/customer_product_registration.h"
+#include "masterdata/customer_wnd.h"
+#include "masterdata/product_wnd.h"
 #include "model/document_kind.h"
 #include "model/product.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "polish_separators.h"
-#include "shell/interface_locale.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/interface_locale.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

@@ -23,15 +23,15 @@
 
 #include "framework/objects/select_result.h"
 #include "list_window_fixture.h"
-#include "lists/csv_report_wnd.h"
-#include "lists/export_report_wnd.h"
-#include "lists/print_report_format_wnd.h"
-#include "lists/report_dialog_registration.h"
+#include "lists/reports/csv_report_wnd.h"
+#include "lists/reports/export_report_wnd.h"
+#include "lists/reports/print_report_format_wnd.h"
+#include "lists/reports/report_dialog_registration.h"
 #include "report_dialog_support.h"
-#include "shell/file_opener.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/report_page_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/file_opener.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // caller set, the query's parameters (the kinds always first), the number
 // search and the period narrowing the rows, and Pick handing back the row.
 
-#include "lists/invoices_pick_wnd.h"
+#include "lists/pick/invoices_pick_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 #include "lists/list_month_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

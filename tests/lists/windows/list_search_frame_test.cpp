@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 #include "result_fixture.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

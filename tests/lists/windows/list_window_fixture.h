@@ -38,8 +38,8 @@
 #include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
-#include "shell/object_base_wnd.h"
 #include "shell/shell_application.h"
+#include "shell/toolkit/object_base_wnd.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 

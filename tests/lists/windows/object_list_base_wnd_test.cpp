@@ -21,8 +21,8 @@
 #include "list_window_fixture.h"
 #include "lists/object_list_base_wnd_ex.h"
 #include "shell/services/application_services.h"
-#include "shell/window_manager.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_manager.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

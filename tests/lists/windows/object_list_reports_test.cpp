@@ -20,11 +20,11 @@
 #include "platform/textconv/unicode.h"
 #include "report_dialog_fixture.h"
 #include "result_fixture.h"
-#include "shell/file_opener.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/file_opener.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

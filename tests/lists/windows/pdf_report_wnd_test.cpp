@@ -17,14 +17,14 @@
 #include <memory>
 
 #include "framework/objects/select_result.h"
-#include "lists/pdf_export_params_wnd.h"
-#include "lists/pdf_report_wnd.h"
-#include "lists/print_report_format_wnd.h"
-#include "lists/report_dialog_registration.h"
+#include "lists/reports/pdf_export_params_wnd.h"
+#include "lists/reports/pdf_report_wnd.h"
+#include "lists/reports/print_report_format_wnd.h"
+#include "lists/reports/report_dialog_registration.h"
 #include "platform/translation/language_registry.h"
 #include "report_dialog_support.h"
 #include "shell/settings/report_page_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

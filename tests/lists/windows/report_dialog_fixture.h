@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_report_dialogs.h"
+#include "lists/reports/list_report_dialogs.h"
 
 // One dialog of every kind: it notes what it was given at each showing and
 // answers from queues.

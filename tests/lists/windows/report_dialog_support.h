@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <functional>
 
-#include "lists/export_report_wnd.h"
+#include "lists/reports/export_report_wnd.h"
 #include "windows/gui_test_support.h"
 
 // Shows the dialog modally, runs `before` once it is up, then clicks

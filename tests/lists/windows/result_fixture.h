@@ -31,7 +31,7 @@
 #include "model/product.h"
 #include "platform/translation/lookup.h"
 #include "polish_separators.h"
-#include "shell/interface_locale.h"
+#include "shell/toolkit/interface_locale.h"
 
 struct TCustomerInput {
     std::u16string Name;

@@ -28,8 +28,8 @@
 #include "lists/list_search.h"
 #include "platform/textconv/unicode.h"
 #include "result_fixture.h"
-#include "shell/date_formats.h"
-#include "shell/interface_locale.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/interface_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -29,10 +29,10 @@
 #include "output/email_windows.h"
 #include "output/send_email_wnd.h"
 #include "platform/translation/language_registry.h"
-#include "shell/progress_wnd.h"
 #include "shell/services/document_output.h"
 #include "shell/services/email_service.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/progress_wnd.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/loopback_smtp_server.h"
 #include "windows/gui_test_support.h"
 

@@ -28,7 +28,7 @@
 #include "app/window_registrations.h"
 #include "editor_fixture.h"
 #include "platform/translation/language_registry.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/interface_language.h"
 #include "support/test_paths.h"
 

@@ -26,8 +26,8 @@
 #include "editor_fixture.h"
 #include "every_window.h"
 #include "platform/translation/language_registry.h"
-#include "shell/date_frame.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/date_frame.h"
 #include "windows/gui_test_support.h"
 
 namespace enter_in_one_line_field_test {

@@ -25,9 +25,9 @@
 #include "editor_fixture.h"
 #include "every_window.h"
 #include "platform/translation/language_registry.h"
-#include "shell/date_frame.h"
 #include "shell/settings/my_settings.h"
-#include "shell/unsaved_changes.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/unsaved_changes.h"
 #include "windows/gui_test_support.h"
 
 namespace escape_keeps_typed_work_test {

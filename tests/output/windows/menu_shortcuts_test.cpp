@@ -17,10 +17,10 @@
 
 #include "app/window_registrations.h"
 #include "editor_fixture.h"
-#include "shell/main_window.h"
-#include "shell/managed_list_wnd.h"
-#include "shell/window_manager.h"
-#include "shell/window_registry.h"
+#include "shell/main_window/main_window.h"
+#include "shell/toolkit/managed_list_wnd.h"
+#include "shell/toolkit/window_manager.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

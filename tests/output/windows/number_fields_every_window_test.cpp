@@ -34,12 +34,12 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/display_numbers.h"
 #include "model/document_kind.h"
-#include "shell/field_questions.h"
-#include "shell/number_spin_box.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/field_questions.h"
+#include "shell/toolkit/number_spin_box.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "registers/batch_docs_wnds.h"
 #include "registers/register_windows.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
 
 namespace {

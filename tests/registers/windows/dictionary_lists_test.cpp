@@ -12,10 +12,10 @@
 #include <QTableView>
 #include <QTest>
 
-#include "editors/masterdata/customer_product_registration.h"
 #include "framework/core/display_numbers.h"
 #include "list_window_fixture.h"
 #include "lists/list_value_filter_wnd.h"
+#include "masterdata/customer_product_registration.h"
 #include "model/base_document.h"
 #include "model/payment_document.h"
 #include "model/product.h"
@@ -25,7 +25,7 @@
 #include "registers/products_list_wnd.h"
 #include "registers/register_windows.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/recording_editor.h"
 
 namespace {

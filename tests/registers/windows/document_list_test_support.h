@@ -22,7 +22,7 @@
 #include "framework/objects/select_result.h"
 #include "list_window_fixture.h"
 #include "lists/list_month_filter_wnd.h"
-#include "lists/report_dialog_registration.h"
+#include "lists/reports/report_dialog_registration.h"
 #include "lists/select_result_frame.h"
 #include "model/regular_invoice.h"
 #include "platform/textconv/unicode.h"
@@ -32,8 +32,8 @@
 #include "shell/info/hints.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
-#include "shell/window_manager.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_manager.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/recording_editor.h"
 
 inline std::string Utf8(std::u16string_view text) {

@@ -14,7 +14,7 @@
 #include "platform/translation/language_registry.h"
 #include "registers/invoices_list_wnd.h"
 #include "registers/slips_list_wnd.h"
-#include "shell/window_manager.h"
+#include "shell/toolkit/window_manager.h"
 #include "windows/gui_test_support.h"
 
 namespace {

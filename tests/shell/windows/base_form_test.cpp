@@ -1,4 +1,4 @@
-#include "shell/base_form.h"
+#include "shell/toolkit/base_form.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/translation/shells.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 

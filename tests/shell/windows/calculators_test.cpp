@@ -1,4 +1,4 @@
-#include "shell/calculators.h"
+#include "shell/main_window/calculators.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "shell/color_shading.h"
+#include "shell/toolkit/color_shading.h"
 
 #include <gtest/gtest.h>
 

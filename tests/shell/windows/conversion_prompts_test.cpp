@@ -19,7 +19,7 @@
 #include "shell/shell_application.h"
 #include "shell/startup/conversion_prompts.h"
 #include "shell/startup/earlier_data_conversion.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/dialog_support.h"
+#include "shell/toolkit/dialog_support.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "database/app_server_fixture.h"
-#include "shell/calendar_wnd.h"
-#include "shell/object_base_wnd.h"
-#include "shell/progress_wnd.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/progress_wnd.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -38,7 +38,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"

@@ -15,7 +15,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "shell/message_boxes.h"
+#include "shell/toolkit/message_boxes.h"
 #include "windows/gui_test_support.h"
 
 namespace {

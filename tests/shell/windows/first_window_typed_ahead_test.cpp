@@ -14,15 +14,15 @@
 
 #include "platform/translation/language_registry.h"
 #include "shell/info/hints.h"
-#include "shell/lang_wnd.h"
-#include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_application.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/conversion_prompts.h"
+#include "shell/startup/lang_wnd.h"
 #include "shell/startup/startup.h"
-#include "shell/typed_ahead_keys.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_ahead_keys.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/gui_application.h"
+#include "shell/toolkit/gui_application.h"
 
 #include <gtest/gtest.h>
 

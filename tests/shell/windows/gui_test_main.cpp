@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/gui_application.h"
-#include "shell/message_boxes.h"
+#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/message_boxes.h"
 #include "windows/gui_test_support.h"
 #include "windows/process_state.h"
 

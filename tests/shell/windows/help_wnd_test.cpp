@@ -21,7 +21,7 @@
 #include "shell/info/html_tip_wnd.h"
 #include "shell/shell_application.h"
 #include "shell/shell_windows.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 

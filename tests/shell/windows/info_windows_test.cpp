@@ -23,7 +23,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/shell_application.h"
 #include "shell/shell_windows.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 #include "windows/gui_test_support.h"

@@ -1,4 +1,4 @@
-#include "shell/lang_wnd.h"
+#include "shell/startup/lang_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "platform/translation/language_registry.h"
 #include "platform/translation/shells.h"
-#include "shell/language_frames.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/language_frames.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -27,10 +27,10 @@
 
 #include "platform/translation/shells.h"
 #include "resources/embedded_resource.h"
-#include "shell/base_form.h"
-#include "shell/date_formats.h"
-#include "shell/interface_locale.h"
-#include "shell/message_boxes.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/interface_locale.h"
+#include "shell/toolkit/message_boxes.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/menus.h"
+#include "shell/toolkit/menus.h"
 
 #include <gtest/gtest.h>
 

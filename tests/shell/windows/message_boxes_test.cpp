@@ -1,4 +1,4 @@
-#include "shell/message_boxes.h"
+#include "shell/toolkit/message_boxes.h"
 
 #include <gtest/gtest.h>
 

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "framework/core/number_field.h"
-#include "shell/number_spin_box.h"
-#include "shell/typed_number_field.h"
+#include "shell/toolkit/number_spin_box.h"
+#include "shell/toolkit/typed_number_field.h"
 #include "windows/gui_test_support.h"
 
 namespace {

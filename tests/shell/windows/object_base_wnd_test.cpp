@@ -1,4 +1,4 @@
-#include "shell/object_base_wnd.h"
+#include "shell/toolkit/object_base_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@
 #include "model/customer.h"
 #include "model/model_registration.h"
 #include "platform/translation/lookup.h"
-#include "shell/file_opener.h"
-#include "shell/progress_wnd.h"
 #include "shell/services/email_service.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/file_opener.h"
+#include "shell/toolkit/progress_wnd.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

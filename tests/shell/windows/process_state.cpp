@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/context/application_context.h"
-#include "shell/interface_locale.h"
-#include "shell/message_boxes.h"
-#include "shell/typed_ahead_keys.h"
+#include "shell/toolkit/interface_locale.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_ahead_keys.h"
 #include "windows/gui_test_support.h"
 
 namespace {

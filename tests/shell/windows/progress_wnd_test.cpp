@@ -1,4 +1,4 @@
-#include "shell/progress_wnd.h"
+#include "shell/toolkit/progress_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "database/app_server_fixture.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // made at test time) serving the bank's fixture tables: through the request
 // server's sub-action 4, directly, and in its window.
 
-#include "shell/rates/rates_update_wnd.h"
+#include "shell/rate_update/rates_update_wnd.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -26,14 +26,14 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
-#include "shell/message_boxes.h"
-#include "shell/rates/reporting_rate_source.h"
+#include "shell/rate_update/reporting_rate_source.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/startup.h"
-#include "shell/window_registry.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/window_registry.h"
+#include "shell/toolkit/window_translation.h"
 #include "support/interface_language.h"
 #include "support/rate_server_folder.h"
 #include "support/scratch_folder.h"

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "framework/network/database_error.h"
-#include "shell/object_base_wnd.h"
+#include "shell/toolkit/object_base_wnd.h"
 
 class TRecordingEditor : public TObjectBaseWnd {
   public:

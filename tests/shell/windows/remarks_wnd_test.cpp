@@ -1,4 +1,4 @@
-#include "shell/remarks_wnd.h"
+#include "shell/toolkit/remarks_wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "database/app_server_fixture.h"
 #include "framework/objects/memo_dict_item.h"
 #include "model/model_registration.h"
-#include "shell/dictionary_memo_frame.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/dictionary_memo_frame.h"
+#include "shell/toolkit/window_translation.h"
 #include "support/phrase_helpers.h"
 #include "windows/gui_test_support.h"
 

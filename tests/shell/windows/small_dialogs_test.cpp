@@ -10,13 +10,13 @@
 
 #include "database/app_server_fixture.h"
 #include "framework/core/clock.h"
-#include "shell/calendar_wnd.h"
-#include "shell/date_formats.h"
-#include "shell/date_frame.h"
-#include "shell/save_file_wnd.h"
-#include "shell/value_wnd.h"
-#include "shell/window_registry.h"
-#include "shell/window_translation.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/save_file_wnd.h"
+#include "shell/toolkit/value_wnd.h"
+#include "shell/toolkit/window_registry.h"
+#include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/splash_wnd.h"
+#include "shell/startup/splash_wnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/translator/translator_wnd.h"
+#include "shell/document_languages/translator_wnd.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -18,12 +18,12 @@
 
 #include "platform/translation/language_registry.h"
 #include "platform/translation/shells.h"
-#include "shell/color_shading.h"
-#include "shell/language_frames.h"
+#include "shell/document_languages/doc_transl_frame.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_application.h"
-#include "shell/translator/doc_transl_frame.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/color_shading.h"
+#include "shell/toolkit/language_frames.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 

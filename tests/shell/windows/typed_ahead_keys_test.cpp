@@ -4,7 +4,7 @@
 // the test's own (TDrivenTypingTime): it passes only where a test says the
 // user paused, however long the machine takes to run the test.
 
-#include "shell/typed_ahead_keys.h"
+#include "shell/toolkit/typed_ahead_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/message_boxes.h"
+#include "shell/toolkit/message_boxes.h"
 #include "windows/gui_test_support.h"
 
 namespace {

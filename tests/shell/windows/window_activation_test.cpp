@@ -1,4 +1,4 @@
-#include "shell/window_activation.h"
+#include "shell/toolkit/window_activation.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "shell/message_boxes.h"
+#include "shell/toolkit/message_boxes.h"
 #include "windows/gui_test_support.h"
 
 namespace {

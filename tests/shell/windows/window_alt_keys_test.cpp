@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/gui_application.h"
+#include "shell/toolkit/gui_application.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/window_manager.h"
+#include "shell/toolkit/window_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/translation/shells.h"
-#include "shell/base_form.h"
-#include "shell/window_registry.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "lists/grid/smart_list_date_frames.h"
 #include "lists/grid/smart_list_multi_sel_wnd.h"
 #include "platform/translation/language_registry.h"
-#include "shell/date_formats.h"
-#include "shell/interface_locale.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/interface_locale.h"
 #include "user_locale_numbers.h"
 #include "windows/gui_test_support.h"
 

@@ -1,0 +1,224 @@
+#include "lists/reports/print_report_format_wnd.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "shell/settings/report_page_settings.h"
+#include "shell/toolkit/error_reasons.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/named_controls.h"
+#include "shell/toolkit/number_spin_box.h"
+#include "shell/toolkit/typed_number_field.h"
+
+namespace {
+
+QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high) {
+    auto* spin = new TNumberSpinBox(parent);
+    spin->setObjectName(name);
+    spin->setRange(low, high);
+    return spin;
+}
+
+}  // namespace
+
+TPrintReportFormatWnd::TPrintReportFormatWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+    setObjectName("PrintReportFormatWnd");
+    setWindowTitle(QString::fromUtf8("Formatowanie wydruku"));
+    CBFonts = new QComboBox(this);
+    CBFonts->setObjectName("CBFonts");
+    CBFonts->setMaxVisibleItems(20);
+    CBFonts->addItems(QFontDatabase::families());
+    EFontSize = MakeSpin(this, "EFontSize", 1, 20);
+    EMarginLeft = MakeSpin(this, "EMarginLeft", 0, 100);
+    EMarginTop = MakeSpin(this, "EMarginTop", 0, 100);
+    EMarginRight = MakeSpin(this, "EMarginRight", 0, 100);
+    EMarginBottom = MakeSpin(this, "EMarginBottom", 0, 100);
+    BDefault = new QPushButton(QString::fromUtf8("Domyślne"), this);
+    BDefault->setObjectName("BDefault");
+    BOK = new QPushButton("OK", this);
+    BOK->setObjectName("BOK");
+    BOK->setDefault(true);
+    BCancel = new QPushButton("Anuluj", this);
+    BCancel->setObjectName("BCancel");
+
+    auto* font = new QHBoxLayout;
+    font->addWidget(MakeLabel(this, "LFontName", "Czcionka:"));
+    font->addWidget(CBFonts, 1);
+    font->addWidget(MakeLabel(this, "LFontSize", "Rozmiar:"));
+    font->addWidget(EFontSize);
+    auto* margins = new QGridLayout;
+    margins->addWidget(MakeLabel(this, "LPageMargins", "Marginesy strony:"), 0, 0, 1, 4);
+    margins->addWidget(MakeLabel(this, "LMarginLeft", "Lewy:"), 1, 0);
+    margins->addWidget(EMarginLeft, 1, 1);
+    margins->addWidget(MakeLabel(this, "LMarginTop", "Górny:"), 1, 2);
+    margins->addWidget(EMarginTop, 1, 3);
+    margins->addWidget(MakeLabel(this, "LMarginRight", "Prawy:"), 2, 0);
+    margins->addWidget(EMarginRight, 2, 1);
+    margins->addWidget(MakeLabel(this, "LMarginBottom", "Dolny:"), 2, 2);
+    margins->addWidget(EMarginBottom, 2, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BDefault);
+    buttons->addStretch(1);
+    buttons->addWidget(BOK);
+    buttons->addWidget(BCancel);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(font);
+    main->addLayout(margins);
+    main->addLayout(buttons);
+
+    connect(BDefault, &QPushButton::clicked, this, [this] { RestoreDefaults(); });
+    connect(BOK, &QPushButton::clicked, this, [this] {
+        if (NumberFieldsAccepted(this))
+            done(1);
+    });
+    connect(BCancel, &QPushButton::clicked, this, [this] { done(2); });
+    RestoreDefaults();
+}
+
+void TPrintReportFormatWnd::SetFontName(const QString& name) {
+    if (!FExtraFont.isEmpty()) {
+        CBFonts->removeItem(0);
+        FExtraFont.clear();
+    }
+    if (name.isEmpty()) {
+        CBFonts->setCurrentIndex(-1);
+        return;
+    }
+    const int index = CBFonts->findText(name, Qt::MatchFixedString);  // case-insensitive
+    if (index >= 0) {
+        CBFonts->setCurrentIndex(index);
+        return;
+    }
+    FExtraFont = name;
+    CBFonts->insertItem(0, name);
+    CBFonts->setCurrentIndex(0);
+}
+
+QString TPrintReportFormatWnd::GetFontName() const {
+    return CBFonts->currentIndex() < 0 ? QString() : CBFonts->currentText();
+}
+
+void TPrintReportFormatWnd::SetFontSize(int size) {
+    EFontSize->setValue(size);
+}
+int TPrintReportFormatWnd::GetFontSize() const {
+    return EFontSize->value();
+}
+int TPrintReportFormatWnd::GetMarginLeft() const {
+    return EMarginLeft->value();
+}
+void TPrintReportFormatWnd::SetMarginLeft(int mm) {
+    EMarginLeft->setValue(mm);
+}
+int TPrintReportFormatWnd::GetMarginRight() const {
+    return EMarginRight->value();
+}
+void TPrintReportFormatWnd::SetMarginRight(int mm) {
+    EMarginRight->setValue(mm);
+}
+int TPrintReportFormatWnd::GetMarginTop() const {
+    return EMarginTop->value();
+}
+void TPrintReportFormatWnd::SetMarginTop(int mm) {
+    EMarginTop->setValue(mm);
+}
+int TPrintReportFormatWnd::GetMarginBottom() const {
+    return EMarginBottom->value();
+}
+void TPrintReportFormatWnd::SetMarginBottom(int mm) {
+    EMarginBottom->setValue(mm);
+}
+
+void TPrintReportFormatWnd::SetValues(const QString& font, int size, int margin) {
+    SetFontSize(size);
+    SetFontName(font);
+    SetMarginLeft(margin);
+    SetMarginTop(margin);
+    SetMarginRight(margin);
+    SetMarginBottom(margin);
+}
+
+void TPrintReportFormatWnd::RestoreDefaults() {
+    SetFontSize(GetDefaultReportFontSize());
+    SetFontName(QString::fromStdString(GetDefaultReportFontName()));
+    SetMarginLeft(GetDefaultReportMarginLeft());
+    SetMarginTop(GetDefaultReportMarginTop());
+    SetMarginRight(GetDefaultReportMarginRight());
+    SetMarginBottom(GetDefaultReportMarginBottom());
+}
+
+TPrintSalesReportFormatWnd::TPrintSalesReportFormatWnd(QWidget* parent)
+    : TPrintReportFormatWnd(parent) {
+    setObjectName("PrintSalesReportFormatWnd");
+    RestoreDefaults();
+}
+
+void TPrintSalesReportFormatWnd::RestoreDefaults() {
+    SetFontSize(GetDefaultSalesReportFontSize());
+    SetFontName(QString::fromStdString(GetDefaultSalesReportFontName()));
+    SetMarginLeft(GetDefaultSalesReportMarginLeft());
+    SetMarginTop(GetDefaultSalesReportMarginTop());
+    SetMarginRight(GetDefaultSalesReportMarginRight());
+    SetMarginBottom(GetDefaultSalesReportMarginBottom());
+}
+
+void LoadListReportFormat(TPrintReportFormatWnd& format) {
+    format.SetFontName(QString::fromStdString(GetReportFontName()));
+    format.SetFontSize(GetReportFontSize());
+    format.SetMarginLeft(GetReportMarginLeft());
+    format.SetMarginTop(GetReportMarginTop());
+    format.SetMarginRight(GetReportMarginRight());
+    format.SetMarginBottom(GetReportMarginBottom());
+}
+
+void StoreListReportFormat(const TPrintReportFormatWnd& format) {
+    const QString font = format.GetFontName();
+    if (!font.isEmpty())
+        SetReportFontName(font.toStdString());
+    SetReportFontSize(format.GetFontSize());
+    SetReportMarginLeft(format.GetMarginLeft());
+    SetReportMarginTop(format.GetMarginTop());
+    SetReportMarginRight(format.GetMarginRight());
+    SetReportMarginBottom(format.GetMarginBottom());
+}
+
+void LoadSalesReportFormat(TPrintReportFormatWnd& format) {
+    format.SetFontName(QString::fromStdString(GetSalesReportFontName()));
+    format.SetFontSize(GetSalesReportFontSize());
+    format.SetMarginLeft(GetSalesReportMarginLeft());
+    format.SetMarginTop(GetSalesReportMarginTop());
+    format.SetMarginRight(GetSalesReportMarginRight());
+    format.SetMarginBottom(GetSalesReportMarginBottom());
+}
+
+void StoreSalesReportFormat(const TPrintReportFormatWnd& format) {
+    const QString font = format.GetFontName();
+    if (!font.isEmpty())
+        SetSalesReportFontName(font.toStdString());
+    SetSalesReportFontSize(format.GetFontSize());
+    SetSalesReportMarginLeft(format.GetMarginLeft());
+    SetSalesReportMarginTop(format.GetMarginTop());
+    SetSalesReportMarginRight(format.GetMarginRight());
+    SetSalesReportMarginBottom(format.GetMarginBottom());
+}
+
+void RunFormatDialog(TPrintReportFormatWnd* format, const std::function<void()>& load,
+                     const std::function<void()>& store) {
+    try {
+        if (format == nullptr)
+            return;
+        load();
+        if (format->exec() == 1)
+            store();
+    } catch (const std::exception& e) {
+        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
+    }
+}

@@ -1,0 +1,28 @@
+#include "masterdata/seller_currency_registration.h"
+
+#include <memory>
+
+#include "layout/digital_signature_wnd.h"
+#include "masterdata/account_wnd.h"
+#include "masterdata/currency_frame.h"
+#include "masterdata/currency_select_wnd.h"
+#include "masterdata/exchange_rate_wnd.h"
+#include "masterdata/seller_frame.h"
+#include "masterdata/seller_wnd.h"
+#include "shell/settings_window/settings_frame_registry.h"
+#include "shell/toolkit/window_registry.h"
+
+// cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
+void RegisterSellerCurrencyWindows() {
+    RegisterWindow("TSellerWnd", [] { return std::make_unique<TSellerWnd>(); });
+    RegisterWindow("TAccountWnd", [] { return std::make_unique<TAccountWnd>(); });
+    RegisterWindow("TCurrencySelectWnd", [] { return std::make_unique<TCurrencySelectWnd>(); });
+    RegisterWindow("TExchangeRateWnd", [] { return std::make_unique<TExchangeRateWnd>(); });
+    RegisterWindow("TDigitalSignatureWnd", [] { return std::make_unique<TDigitalSignatureWnd>(); });
+    RegisterWindow("TDigitalSignatureWndEx",
+                   [] { return std::make_unique<TDigitalSignatureWndEx>(); });
+    RegisterWindow("TCertificatePasswordWnd",
+                   [] { return std::make_unique<TCertificatePasswordWnd>(); });
+    RegisterSettingsFrame("TSellerFrame", [] { return std::make_unique<TSellerFrame>(); });
+    RegisterSettingsFrame("TCurrencyFrame", [] { return std::make_unique<TCurrencyFrame>(); });
+}

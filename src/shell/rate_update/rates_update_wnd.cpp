@@ -1,0 +1,341 @@
+#include "shell/rate_update/rates_update_wnd.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include "database/currency_requests.h"
+#include "framework/core/clock.h"
+#include "platform/context/application_context.h"
+#include "platform/http/http_client.h"
+#include "platform/rates/rate_download.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+#include "shell/settings/my_settings.h"
+#include "shell/toolkit/background_task.h"
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/gui_application.h"
+
+namespace {
+
+constexpr const char* kSection = "CURREXCHNGRATESUPDATEWND";
+constexpr int kDelayedCloseMilliseconds = 500;
+
+// The cancel flags of the downloads that run now (a download may start
+// while another waits, from a timer).
+std::vector<std::atomic<bool>*>& RunningDownloads() {
+    struct TPart {
+        std::vector<std::atomic<bool>*> running{};
+    };
+    std::vector<std::atomic<bool>*>& running = ApplicationContext().Part<TPart>().running;
+    return running;
+}
+
+// One download's cancel flag, reachable by CancelRateDownloads while it runs.
+class TRunningDownload {
+  public:
+    TRunningDownload() { RunningDownloads().push_back(&cancel); }
+    ~TRunningDownload() { std::erase(RunningDownloads(), &cancel); }
+    TRunningDownload(const TRunningDownload&) = delete;
+    TRunningDownload& operator=(const TRunningDownload&) = delete;
+
+    std::atomic<bool> cancel{false};
+};
+
+// A download of the tables from the configured server, ended by `running`.
+rates::TRateDownload MakeDownload(const TRunningDownload& running) {
+    http::TGetOptions transfer;
+    transfer.timeout = RateDownloadSetup().timeout;
+    transfer.caFile = RateDownloadSetup().caFile;
+    transfer.cancel = &running.cancel;
+    return rates::TRateDownload(rates::RateTables(), Settings().ExchangeRatesServer,
+                                std::move(transfer));
+}
+
+std::optional<rates::TDate> Day(TDateTime date) {
+    return Network::RatesDay(date == kNullDate ? Today() : date);
+}
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+// The text of `key` with its "%s" filled from `args`, in order.
+QString Text(const char* key, const QStringList& args) {
+    const std::u16string none;
+    std::vector<std::u16string> filled;
+    for (const QString& arg : args)
+        filled.push_back(arg.toStdU16String());
+    filled.resize(3);
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key,
+                                                 GLS_StrArgsW(filled[0], filled[1], filled[2]),
+                                                 static_cast<int>(args.size())));
+}
+
+QString ShownDate(const std::string& isoDate) {
+    return FormatShortDate(QDate::fromString(QString::fromStdString(isoDate), Qt::ISODate));
+}
+
+// Why the part did not come, in the interface language.
+QString MissingReason(const rates::TMissingPart& part, const QString& day) {
+    using http::EHttpFailure;
+    switch (part.reason) {
+        case rates::EMissingReason::kNotListed:
+            return Text("ReasonNotListed", {day});
+        case rates::EMissingReason::kUnreadable:
+            return Text("ReasonUnreadable");
+        case rates::EMissingReason::kDownload:
+            break;
+    }
+    switch (part.http) {
+        case EHttpFailure::kStatus:
+            return Text("ReasonHttpStatus", {QString::number(part.httpStatus)});
+        case EHttpFailure::kTimeout: {
+            const long long seconds =
+                std::max<long long>(1, (RateDownloadSetup().timeout.count() + 999) / 1000);
+            return Text("ReasonTimeout", {QString::number(seconds)});
+        }
+        case EHttpFailure::kCertificate:
+            return Text("ReasonCertificate");
+        case EHttpFailure::kInsecureRedirect:
+            return Text("ReasonInsecureRedirect");
+        case EHttpFailure::kTooLarge:
+            return Text("ReasonTooLarge");
+        case EHttpFailure::kCancelled:
+        case EHttpFailure::kOther:
+            break;
+    }
+    return Text("ReasonNetwork", {QString::fromStdString(part.detail)});
+}
+
+// One line for each part that did not come: which, and why.
+QString MissingText(const std::vector<rates::TMissingPart>& missing, TDateTime date) {
+    const QString day = FormatShortDate(DateTimeToQDate(date == kNullDate ? Today() : date));
+    QStringList lines;
+    for (const rates::TMissingPart& part : missing) {
+        const QString reason = MissingReason(part, day);
+        const QString file = QString::fromStdString(part.file);
+        if (part.kind == 0)
+            lines << Text("MissingDirectory", {file, reason});
+        else if (file.isEmpty())
+            lines << Text("MissingTableNotListed", {QString(QChar(part.kind)), reason});
+        else
+            lines << Text("MissingTable", {QString(QChar(part.kind)), file, reason});
+    }
+    return lines.join('\n');
+}
+
+// The tables that arrived, one line each: kind, number and date.
+QString ArrivedText() {
+    QStringList lines;
+    for (const rates::TRateTable& table : rates::RateTables().Snapshot())
+        lines << Text("ArrivedTable",
+                      {QString::fromStdString(table.kind), QString::fromStdString(table.number),
+                       ShownDate(table.publishedOn)});
+    return lines.join('\n');
+}
+
+// The window a download shows when it lasts: what it waits for, and a
+// Cancel that ends it at once.
+class TRatesWaitWnd : public QDialog {
+  public:
+    explicit TRatesWaitWnd(std::atomic<bool>& cancel) {
+        setObjectName("RatesDownloadWaitWnd");
+        setWindowTitle(Text("CurrExchngRatesUpdateWnd"));
+        // No minimize or maximize: the window lives for the wait only.
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
+        auto* message = new QLabel(Text("LMessage"), this);
+        message->setObjectName("LMessage");
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        auto* button = new QPushButton(Text("BCancel"), this);
+        button->setObjectName("BCancel");
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(button);
+        buttons->addStretch();
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 20, 24, 16);
+        layout->addWidget(message);
+        layout->addLayout(buttons);
+        setMinimumWidth(400);
+        // Esc and the title bar's close mean Cancel too.
+        const auto stop = [&cancel, button] {
+            cancel = true;
+            button->setEnabled(false);
+        };
+        connect(button, &QPushButton::clicked, this, stop);
+        connect(this, &QDialog::rejected, this, stop);
+    }
+};
+
+int& FailureReports() {
+    struct TPart {
+        int reports = 0;
+    };
+    int& reports = ApplicationContext().Part<TPart>().reports;
+    return reports;
+}
+
+// The error box of `key` (its "NoWnd" form without a window), then the
+// window's delayed close.
+void ShowError(TCurrExchngRatesUpdateWnd* window, const std::string& key,
+               const std::string* reason) {
+    const std::string fullKey = window != nullptr ? key : key + "NoWnd";
+    const std::u16string text =
+        reason != nullptr
+            ? GLS_LngStrW(kSection, fullKey, QString::fromStdString(*reason).toStdU16String())
+            : GLS_LngStrW(kSection, fullKey);
+    ++FailureReports();
+    translation::ShowMessageBox(text, translation::kMbError);
+    if (window != nullptr)
+        window->DoDelayedClose();
+}
+
+}  // namespace
+
+int RateFailureReports() {
+    return FailureReports();
+}
+
+TRateDownloadSetup& RateDownloadSetup() {
+    struct TPart {
+        TRateDownloadSetup setup{};
+    };
+    TRateDownloadSetup& setup = ApplicationContext().Part<TPart>().setup;
+    return setup;
+}
+
+void CancelRateDownloads() {
+    for (std::atomic<bool>* cancel : RunningDownloads())
+        cancel->store(true);
+}
+
+TCurrExchngRatesUpdateWnd::TCurrExchngRatesUpdateWnd(QWidget* parent)
+    : QDialog(parent), TBaseForm(this) {
+    setObjectName("CurrExchngRatesUpdateWnd");
+    setWindowTitle(QString::fromUtf8("Aktualizacja przeliczników kursowych"));
+    LMessage = new QLabel(this);
+    LMessage->setObjectName("LMessage");
+    LMessage->setAlignment(Qt::AlignCenter);
+    LMessage->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->addWidget(LMessage);
+    setMinimumSize(440, 100);
+    Timer = new QTimer(this);
+    Timer->setObjectName("Timer");
+    Timer->setSingleShot(true);
+    connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    FormCreate();
+}
+
+TCurrExchngRatesUpdateWnd::~TCurrExchngRatesUpdateWnd() = default;
+
+void TCurrExchngRatesUpdateWnd::FormCreate() {
+    FLetter = 0;
+    FDate = Now();
+}
+
+void TCurrExchngRatesUpdateWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TCurrExchngRatesUpdateWnd::FormActivate() {
+    try {
+        FUpdated = DoUpdate(this, FLetter, FDate);
+        // A failure has already asked for the close.
+        if (FUpdated)
+            DoDelayedClose();
+    } catch (...) {
+        ShowCurrentException();
+        DoDelayedClose();
+    }
+}
+
+void TCurrExchngRatesUpdateWnd::DoDelayedClose() {
+    if (isVisible())
+        Timer->start(kDelayedCloseMilliseconds);
+}
+
+void TCurrExchngRatesUpdateWnd::TimerTimer() {
+    Timer->stop();
+    done(FUpdated ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char letter,
+                                         TDateTime date, std::string* reason) {
+    if (window != nullptr)
+        window->repaint();
+    const bool known =
+        letter == 0 || letter == 'A' || letter == 'a' || letter == 'B' || letter == 'b';
+    if (!known)
+        return false;
+
+    TRunningDownload running;
+    rates::TRateDownload download = MakeDownload(running);
+    const std::optional<rates::TDate> day = Day(date);
+    bool updated = false;
+    {
+        TRatesWaitWnd wait(running.cancel);
+        RunInBackground([&] { updated = download.DoUpdate(letter, day); }, running.cancel, &wait);
+    }
+    if (updated) {
+        // What arrived is kept; the user learns what did not, and that the
+        // rates of the rest were taken.
+        if (!download.Missing().empty()) {
+            ++FailureReports();
+            const QString text = Text("WarningTablesMissing") + "\n\n" +
+                                 MissingText(download.Missing(), date) + "\n\n" +
+                                 Text("TablesKept") + "\n" + ArrivedText();
+            translation::ShowMessageBox(text.toStdU16String(), translation::kMbWarning);
+        }
+        return true;
+    }
+
+    if (reason != nullptr)
+        *reason = download.LastError();
+    switch (download.Failure()) {
+        case rates::ERateUpdateFailure::kTableNotFound:
+            ShowError(window, "ErrorTablesNotFound", nullptr);
+            break;
+        case rates::ERateUpdateFailure::kDownloadFailed: {
+            const std::string missing = MissingText(download.Missing(), date).toStdString();
+            ShowError(window, "ErrorException", &missing);
+            break;
+        }
+        case rates::ERateUpdateFailure::kCancelled:
+            // The user (or the program's closing) ended it: no message, and
+            // no caller is to guess at one either.
+            ++FailureReports();
+            if (window != nullptr)
+                window->DoDelayedClose();
+            break;
+        case rates::ERateUpdateFailure::kNone:
+        case rates::ERateUpdateFailure::kUnknownKind:
+            break;
+    }
+    return false;
+}
+
+void TCurrExchngRatesUpdateWnd::FindXMLPath(char letter, std::string& url, TDateTime date) {
+    TRunningDownload running;
+    const rates::TRateDownload download = MakeDownload(running);
+    const std::optional<rates::TDate> day = Day(date);
+    std::string found;
+    TRatesWaitWnd wait(running.cancel);
+    RunInBackground([&] { found = download.FindXMLPath(letter, day); }, running.cancel, &wait);
+    if (!found.empty())
+        url = found;
+}

@@ -1,0 +1,12 @@
+#include "shell/rate_update/reporting_rate_source.h"
+
+#include "shell/rate_update/rates_update_wnd.h"
+
+bool TReportingRateSource::DoUpdate(TDateTime date) {
+    FLastError.clear();
+    return TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, date, &FLastError);
+}
+
+const rates::TRateTables& TReportingRateSource::Tables() const {
+    return rates::RateTables();
+}

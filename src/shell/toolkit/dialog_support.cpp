@@ -1,0 +1,39 @@
+#include "shell/toolkit/dialog_support.h"
+
+#include <QPointer>
+
+#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/progress_wnd.h"
+#include "shell/toolkit/save_file_wnd.h"
+#include "shell/toolkit/value_wnd.h"
+
+namespace {
+
+template <typename TWindow>
+void Register(const std::string& className) {
+    RegisterWindow(className, [] { return std::make_unique<TWindow>(); });
+}
+
+}  // namespace
+
+void RegisterDialogWindows() {
+    Register<TValueWnd>("TValueWnd");
+    Register<TCalendarWnd>("TCalendarWnd");
+    Register<TSaveFileWnd>("TSaveFileWnd");
+    Register<TSendEmailProgressWnd>("TSendEmailProgressWnd");
+    Register<TSaveDocsProgressWnd>("TSaveDocsProgressWnd");
+    Register<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
+}
+
+int ExecOver(QDialog& dialog, QWidget* owner) {
+    if (owner == nullptr)
+        return dialog.exec();
+    QWidget* const previous = dialog.parentWidget();
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    dialog.setParent(owner->window(), flags);
+    QPointer<QDialog> alive(&dialog);
+    const int result = dialog.exec();
+    if (alive)
+        dialog.setParent(previous, flags);
+    return result;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// What the reusable dialogs share: running a long-lived dialog modally over
+// the window of its caller, and the process-wide instance of a dialog class.
+// GUI thread only.
+
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "shell/toolkit/window_registry.h"
+
+// Runs `dialog` modally (exec) as a child window of `owner`'s window, then
+// gives it back its previous parent, so that a dialog kept for the whole run
+// neither dies with a caller nor outlives it as its child. A null owner runs
+// it where it stands. The dialog's result.
+int ExecOver(QDialog& dialog, QWidget* owner);
+
+// Registers the shared dialogs of the shell with the window registry: the
+// value, calendar and save-file dialogs and the three progress windows.
+void RegisterDialogWindows();
+
+// The window of `className` that the window registry keeps; when no factory
+// is registered for the class yet, one that makes a TWindow is registered
+// first. Throws what the factory throws.
+template <typename TWindow>
+TWindow* KeptWindow(const std::string& className) {
+    if (!IsWindowRegistered(className))
+        RegisterWindow(className, [] { return std::make_unique<TWindow>(); });
+    return GetWindowAs<TWindow>(className);
+}

@@ -1,0 +1,94 @@
+#include "shell/toolkit/error_reasons.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "framework/core/file_system.h"
+#include "platform/translation/file_reasons.h"
+#include "platform/translation/lookup.h"
+
+namespace {
+
+const char* FileReasonKey(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "FileReasonAccess";
+        case EROFS:
+            return "FileReasonReadOnlyDisk";
+        case ENOSPC:
+        case EDQUOT:
+            return "FileReasonNoSpace";
+        case ENOENT:
+        case ENOTDIR:
+            return "FileReasonMissing";
+        case EISDIR:
+            return "FileReasonIsFolder";
+        default:
+            return "FileReasonOther";
+    }
+}
+
+// The same for a failure in the folder of the file (the new file of a
+// replacement could not be made there).
+const char* FolderReasonKey(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "FileReasonFolderAccess";
+        case ENOENT:
+        case ENOTDIR:
+            return "FileReasonFolderMissing";
+        default:
+            return FileReasonKey(error);
+    }
+}
+
+}  // namespace
+
+std::string FileErrorSentence(const std::string& path, int error) {
+    // A file missing because its folder is: the folder is what to look for.
+    if (error == ENOENT || error == ENOTDIR) {
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        std::error_code ignored;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ignored))
+            return GLS_LngStr("ERRORS", "FileReasonFolderMissing", path);
+    }
+    return GLS_LngStr("ERRORS", FileReasonKey(error), path);
+}
+
+std::string RegularFileProblem(const std::string& path) {
+    int error = 0;
+    const files::TPathKind kind = files::KindOfPath(path, error);
+    if (kind == files::TPathKind::Regular)
+        return {};
+    if (kind == files::TPathKind::Missing)
+        return GLS_LngStr("ERRORS", FileReasonKey(error), path);
+    return translation::NotRegularFileText(path, kind);
+}
+
+std::string ReasonOfError(const std::exception& error) {
+    std::string own = error.what();
+    if (own.empty())
+        own = "?";
+    const auto* fileError = dynamic_cast<const EFileError*>(&error);
+    if (fileError == nullptr)
+        return own;
+    std::string sentence;
+    if (fileError->PathKind() != files::TPathKind::Regular)
+        sentence = translation::NotRegularFileText(fileError->Path(), fileError->PathKind());
+    else if (fileError->MaxBytes() != 0)
+        sentence = translation::TooLargeFileText(fileError->Path(), fileError->MaxBytes());
+    else if (fileError->Protection() == files::TWriteProtection::ReadOnly)
+        sentence = GLS_LngStr("ERRORS", "FileReasonReadOnlyFile", fileError->Path());
+    else if (fileError->Protection() == files::TWriteProtection::OtherUser)
+        sentence = GLS_LngStr("ERRORS", "FileReasonOtherUsersFile", fileError->Path());
+    else if (fileError->InFolder())
+        sentence = GLS_LngStr("ERRORS", FolderReasonKey(fileError->Error()), fileError->Path());
+    else
+        sentence = FileErrorSentence(fileError->Path(), fileError->Error());
+    if (sentence.empty())
+        return own;
+    return sentence + " " + GLS_LngStr("ERRORS", "TechnicalDetails", own);
+}

@@ -1,0 +1,106 @@
+#include "shell/toolkit/gui_application.h"
+
+#include <QKeyEvent>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/translation/lookup.h"
+#include "shell/toolkit/error_reasons.h"
+#include "shell/toolkit/keyboard_focus.h"
+#include "shell/toolkit/keys_for_opening_window.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_ahead_keys.h"
+#include "shell/toolkit/window_activation.h"
+#include "shell/toolkit/window_placement.h"
+
+namespace {
+
+std::vector<std::function<void()>>& CleanUps() {
+    static std::vector<std::function<void()>> cleanUps;
+    return cleanUps;
+}
+
+QString MessageOfCurrentException() {
+    QString message;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        if (error.what()[0] != '\0')
+            message = QString::fromStdString(ReasonOfError(error));
+    } catch (...) {
+    }
+    if (message.trimmed().isEmpty()) {
+        message = QString::fromStdU16String(GLS_LngStrW("EXCEPTIONS", "UnknownException"));
+    }
+    if (message.isEmpty()) {
+        message = QStringLiteral("Unknown error.");
+    }
+    return message;
+}
+
+}  // namespace
+
+bool IsUnclaimedAltCharacter(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (!modifiers.testFlag(Qt::AltModifier) || modifiers.testFlag(Qt::ControlModifier) ||
+        modifiers.testFlag(Qt::MetaModifier))
+        return false;
+    // The key's own character: a third-level key (AltGr, which some
+    // keyboards report with Alt) gives another one, "ą" or "@", and types.
+    const QString text = event.text();
+    if (text.size() != 1 || text[0].unicode() < 0x20 || text[0].unicode() >= 0x7f)
+        return false;
+    return text[0].toUpper().unicode() == event.key();
+}
+
+TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallTypedAheadGuard();
+    InstallKeyboardFocusAids();
+    InstallWindowPlacement();
+    InstallKeysForOpeningWindow();
+    InstallWindowActivationReturn();
+}
+
+TGuiApplication::~TGuiApplication() {
+    std::vector<std::function<void()>> cleanUps = std::exchange(CleanUps(), {});
+    for (auto it = cleanUps.rbegin(); it != cleanUps.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    }
+}
+
+bool TGuiApplication::notify(QObject* receiver, QEvent* event) {
+    // Menu commands and mnemonics took their Alt combinations before the
+    // key is delivered; what is left must not type its letter into the
+    // focused field.
+    if (event->type() == QEvent::KeyPress &&
+        IsUnclaimedAltCharacter(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
+void ShowCurrentException() noexcept {
+    QString message;
+    try {
+        message = MessageOfCurrentException();
+        ErrorMsg(message);
+    } catch (...) {
+        std::cerr << message.toStdString() << '\n';
+    }
+}
+
+void AtGuiShutdown(std::function<void()> cleanUp) {
+    CleanUps().push_back(std::move(cleanUp));
+}

@@ -1,0 +1,184 @@
+// The signature options windows and the certificate password window: what
+// enables their confirming buttons, what Enter does, what the settings
+// receive and what the next showing brings back.
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "database/app_server_fixture.h"
+#include "layout/digital_signature_wnd.h"
+#include "masterdata/seller_currency_registration.h"
+#include "shell/services/email_service.h"
+#include "shell/settings/my_settings.h"
+#include "shell/toolkit/window_registry.h"
+#include "shell/toolkit/window_translation.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+class SignatureWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseEnglishGuiTexts();
+        previous_ = SetSettings(&settings_);
+        settings_.CertificateFile = "/home/user/firma.p12";
+        settings_.SignatureReason = "Faktura";
+        settings_.SignatureLocation = "Warszawa";
+        settings_.SignatureContact = "biuro@zenit.pl";
+    }
+    void TearDown() override {
+        ResetWindowRegistry();
+        SetSettings(previous_);
+    }
+
+    TMySettings settings_;
+    TMySettings* previous_ = nullptr;
+};
+
+TEST_F(SignatureWindows, NextNeedsACertificateFileThatIsNotBlank) {
+    TDigitalSignatureWnd window;
+    GLS_UpdateMe(&window);
+    window.show();
+    EXPECT_TRUE(window.ECertificateFile->text().isEmpty());
+    EXPECT_FALSE(window.BNext->isEnabled());
+    QTest::keyClicks(window.ECertificateFile, "   ");
+    EXPECT_FALSE(window.BNext->isEnabled());
+    QTest::keyClick(window.ECertificateFile, Qt::Key_Return);
+    EXPECT_TRUE(window.isVisible());
+    QTest::keyClicks(window.ECertificateFile, "cert.p12 ");
+    EXPECT_TRUE(window.BNext->isEnabled());
+    window.ESignatureReason->setText("  Faktura VAT ");
+    EXPECT_EQ(window.GetCertificateFile(), "cert.p12");
+    EXPECT_EQ(window.GetSignatureReason(), "Faktura VAT");
+    EXPECT_EQ(window.windowTitle(), "Digital signature");
+    EXPECT_EQ(window.GBSignatureOptions->title(), "Signature options:");
+    SaveScreenshot(&window, "digital_signature_wnd");
+    window.BNext->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+
+    // The plain window keeps what was typed.
+    window.show();
+    EXPECT_EQ(window.GetCertificateFile(), "cert.p12");
+    EXPECT_TRUE(window.BNext->isEnabled());
+}
+
+TEST_F(SignatureWindows, TheExtendedWindowReloadsTheSettingsAtEveryShowing) {
+    TDigitalSignatureWndEx window;
+    GLS_UpdateMe(&window);
+    window.show();
+    EXPECT_TRUE(window.BStore->isVisible());
+    EXPECT_EQ(window.BStore->text(), "Memorize");
+    EXPECT_EQ(window.GetCertificateFile(), "/home/user/firma.p12");
+    EXPECT_EQ(window.GetSignatureContact(), "biuro@zenit.pl");
+    EXPECT_TRUE(window.BNext->isEnabled());
+    SaveScreenshot(&window, "digital_signature_wnd_ex");
+
+    // Typed, used for this signing, not memorised: gone at the next showing.
+    window.ECertificateFile->setText("/tmp/other.pfx");
+    window.ESignatureReason->setText("Inny powód");
+    EXPECT_EQ(window.GetCertificateFile(), "/tmp/other.pfx");
+    window.BNext->click();
+    window.show();
+    EXPECT_EQ(window.GetCertificateFile(), "/home/user/firma.p12");
+    EXPECT_EQ(window.GetSignatureReason(), "Faktura");
+
+    // Memorised: trimmed into the settings, the window stays open.
+    window.ESignatureLocation->setText("  Kraków ");
+    window.BStore->click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(settings_.SignatureLocation, "Kraków");
+    EXPECT_EQ(settings_.CertificateFile, "/home/user/firma.p12");
+
+    // All empty: the four settings are cleared.
+    for (QLineEdit* edit : {window.ECertificateFile, window.ESignatureReason,
+                            window.ESignatureLocation, window.ESignatureContact})
+        edit->setText(" ");
+    window.BStore->click();
+    EXPECT_EQ(settings_.CertificateFile, "");
+    EXPECT_EQ(settings_.SignatureReason, "");
+    EXPECT_EQ(settings_.SignatureLocation, "");
+    EXPECT_EQ(settings_.SignatureContact, "");
+    EXPECT_FALSE(window.BNext->isEnabled());
+}
+
+TEST_F(SignatureWindows, ThePasswordIsEmptiedAtEveryShowingAndHandedOverAsTyped) {
+    TCertificatePasswordWnd window;
+    GLS_UpdateMe(&window);
+    window.show();
+    EXPECT_EQ(window.EPassword->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(window.BOK->isEnabled());
+
+    // Enter in an empty password does nothing.
+    QTest::keyClick(window.EPassword, Qt::Key_Return);
+    EXPECT_TRUE(window.isVisible());
+
+    QTest::keyClicks(window.EPassword, "  tajne");
+    window.EPassword->insert(" hasło ");
+    EXPECT_TRUE(window.BOK->isEnabled());
+    EXPECT_EQ(window.windowTitle(), "Certificate password");
+    SaveScreenshot(&window, "certificate_password_wnd");
+    QTest::keyClick(window.EPassword, Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.GetPassword(), "  tajne hasło ");
+
+    // The next showing forgets it; a blank one is a password too.
+    window.show();
+    EXPECT_EQ(window.GetPassword(), "");
+    EXPECT_FALSE(window.BOK->isEnabled());
+    QTest::keyClicks(window.EPassword, " ");
+    window.BOK->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.GetPassword(), " ");
+
+    window.show();
+    window.BCancel->click();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+}
+
+TEST_F(SignatureWindows, ThePdfCommandsGetTheOptionsAndThePasswordOnlyWhenConfirmed) {
+    RegisterSellerCurrencyWindows();
+    TSignatureOptions options;
+    WhenModalShows([](QWidget* modal) {
+        auto* window = qobject_cast<TDigitalSignatureWndEx*>(modal);
+        ASSERT_NE(window, nullptr);
+        window->ESignatureReason->setText(" Korekta ");
+        window->BNext->click();
+    });
+    ASSERT_TRUE(RunSignatureOptionsWnd(nullptr, "TDigitalSignatureWndEx", options));
+    EXPECT_EQ(options.CertificateFile, "/home/user/firma.p12");
+    EXPECT_EQ(options.Reason, "Korekta");
+    EXPECT_EQ(options.Location, "Warszawa");
+    EXPECT_EQ(options.Contact, "biuro@zenit.pl");
+
+    WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    TSignatureOptions untouched;
+    EXPECT_FALSE(RunSignatureOptionsWnd(nullptr, "TDigitalSignatureWnd", untouched));
+    EXPECT_EQ(untouched.CertificateFile, "");
+
+    std::string password = "before";
+    WhenModalShows([](QWidget* modal) {
+        auto* window = qobject_cast<TCertificatePasswordWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        window->EPassword->setText(" p@ss ");
+        window->BCancel->click();
+    });
+    EXPECT_FALSE(RunCertificatePasswordWnd(nullptr, password));
+    EXPECT_EQ(password, "before");
+    WhenModalShows([](QWidget* modal) {
+        auto* window = qobject_cast<TCertificatePasswordWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->EPassword->text(), "");
+        window->EPassword->setText(" p@ss ");
+        window->BOK->click();
+    });
+    ASSERT_TRUE(RunCertificatePasswordWnd(nullptr, password));
+    EXPECT_EQ(password, " p@ss ");
+}
+
+}  // namespace

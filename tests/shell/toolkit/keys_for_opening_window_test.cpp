@@ -1,0 +1,83 @@
+// The keys that reach the window behind a window that is opening are held
+// and handed, in the order typed, to the window that takes the focus.
+
+#include "shell/toolkit/keys_for_opening_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TRawKey = TOpeningWindowKeys::TRawKey;
+
+// A key event whose detail byte (the key code) is `code`.
+TRawKey Key(char code) {
+    TRawKey key{};
+    key[0] = 2;
+    key[1] = static_cast<uint8_t>(code);
+    return key;
+}
+
+std::string Codes(const std::vector<TRawKey>& keys) {
+    std::string codes;
+    for (const TRawKey& key : keys)
+        codes += static_cast<char>(key[1]);
+    return codes;
+}
+
+TEST(OpeningWindowKeys, KeysBehindAnOpeningWindowAreHeldAndHandedToItInTheOrderTyped) {
+    TOpeningWindowKeys keys;
+    int64_t now = 1000;
+    // Space opened the window; "Kli" went to the window behind it.
+    for (const char code : std::string("Kli"))
+        EXPECT_TRUE(keys.Arrived(Key(code), true, false, now += 12).held);
+    // The focus arrives in the new window: all three go to it.
+    EXPECT_EQ(Codes(keys.Release(now += 5)), "Kli");
+    // "e" and "n", typed now into the new window, wait behind them.
+    EXPECT_TRUE(keys.Arrived(Key('e'), false, false, now += 2).held);
+    EXPECT_TRUE(keys.Arrived(Key('n'), false, false, now += 10).held);
+    EXPECT_TRUE(keys.Release(now).empty());
+    // The three come back and pass; after the last, the two follow.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(keys.Arrived(Key('x'), false, true, now += 1).held);
+        if (i < 2) {
+            EXPECT_TRUE(keys.Release(now).empty());
+        }
+    }
+    EXPECT_EQ(Codes(keys.Release(now)), "en");
+    EXPECT_FALSE(keys.Arrived(Key('e'), false, true, now += 1).held);
+    EXPECT_FALSE(keys.Arrived(Key('n'), false, true, now += 1).held);
+    // Nothing held, nothing on its way: keys pass.
+    EXPECT_FALSE(keys.Arrived(Key('t'), false, false, now += 12).held);
+    EXPECT_FALSE(keys.HasHeld());
+}
+
+TEST(OpeningWindowKeys, AKeyForAWindowThatTakesKeysSendsTheHeldOnesAheadOfIt) {
+    // The window closed again before it got the focus: the key typed next,
+    // to the window that takes keys again, goes after the held ones.
+    TOpeningWindowKeys keys;
+    EXPECT_TRUE(keys.Arrived(Key('a'), true, false, 100).held);
+    const TOpeningWindowKeys::TFate fate = keys.Arrived(Key('b'), false, false, 112);
+    EXPECT_TRUE(fate.held);
+    EXPECT_TRUE(fate.releaseNow);
+    EXPECT_EQ(Codes(keys.Release(112)), "ab");
+}
+
+TEST(OpeningWindowKeys, KeysHeldTooLongAreDroppedAndLostOnesHoldNothingBack) {
+    TOpeningWindowKeys keys;
+    EXPECT_TRUE(keys.Arrived(Key('a'), true, false, 0).held);
+    EXPECT_TRUE(keys.Arrived(Key('b'), true, false, TOpeningWindowKeys::kHoldLimitMs).held);
+    // 'a' waited longer than the limit: dropped, as it was before.
+    const int64_t focus = TOpeningWindowKeys::kHoldLimitMs + 1;
+    EXPECT_EQ(Codes(keys.Release(focus)), "b");
+    // 'b' never came back (its window went): later keys do not wait for it.
+    EXPECT_TRUE(keys.Arrived(Key('c'), false, false, focus + 10).held);
+    EXPECT_TRUE(keys.Arrived(Key('d'), false, false, focus + TOpeningWindowKeys::kLostMs + 1).held);
+    EXPECT_EQ(Codes(keys.Release(focus + TOpeningWindowKeys::kLostMs + 2)), "cd");
+    // A key sent again and taken as lost passes as any key.
+    EXPECT_FALSE(keys.Arrived(Key('c'), false, true, focus + 3 * TOpeningWindowKeys::kLostMs).held);
+}
+
+}  // namespace
