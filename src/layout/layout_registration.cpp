@@ -8,6 +8,7 @@
 
 #include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
+#include "layout/digital_signature_wnd.h"
 #include "layout/payment_document_markup.h"
 #include "layout/pdf_signing.h"
 #include "layout/preview_progress_wnd.h"
@@ -123,9 +124,18 @@ void RegisterLayoutWindows() {
     RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });
     RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
     RegisterWindow("TDesignerWnd", [] { return std::make_unique<TDesignerWnd>(); });
+    RegisterSignatureWindows();
     SetDesignerExampleHandler(ShowDesignerExample);
     SetDocumentOutput(std::make_shared<TLayoutDocumentOutput>());
     RegisterPaymentDocumentScripts();
+}
+
+void RegisterSignatureWindows() {
+    RegisterWindow("TDigitalSignatureWnd", [] { return std::make_unique<TDigitalSignatureWnd>(); });
+    RegisterWindow("TDigitalSignatureWndEx",
+                   [] { return std::make_unique<TDigitalSignatureWndEx>(); });
+    RegisterWindow("TCertificatePasswordWnd",
+                   [] { return std::make_unique<TCertificatePasswordWnd>(); });
 }
 
 TPaymentDocumentScript SetPaymentDocumentScript(TPaymentDocumentScript script) {

@@ -1,11 +1,11 @@
 #pragma once
 
 // Registers the layout layer at start-up: the print preview, its progress
-// window and the layout designer (with the sample invoice behind its Example
-// button) with the window registry, and the layer's document output (print,
-// preview and PDF jobs, signing, payment-document printing, the table
-// writer) with the shell's document-output seam. Call once, before the
-// windows are used.
+// window, the layout designer (with the sample invoice behind its Example
+// button) and the signature windows with the window registry, and the
+// layer's document output (print, preview and PDF jobs, signing,
+// payment-document printing, the table writer) with the shell's
+// document-output seam. Call once, before the windows are used.
 
 #include <functional>
 
@@ -14,6 +14,11 @@
 class TBasicDataObject;
 
 void RegisterLayoutWindows();
+// Only the windows of a signed PDF ("TDigitalSignatureWnd",
+// "TDigitalSignatureWndEx", "TCertificatePasswordWnd"), which
+// RegisterLayoutWindows registers too: for the tests that put an output of
+// their own behind the seam.
+void RegisterSignatureWindows();
 
 // Writes the markup of one payment document (cash voucher or remittance
 // form) with its layout script and the print settings; the payment-document

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "layout/digital_signature_wnd.h"
 #include "masterdata/account_wnd.h"
 #include "masterdata/currency_frame.h"
 #include "masterdata/currency_select_wnd.h"
+#include "masterdata/currency_wnd.h"
 #include "masterdata/exchange_rate_wnd.h"
 #include "masterdata/seller_frame.h"
 #include "masterdata/seller_wnd.h"
@@ -18,11 +18,7 @@ void RegisterSellerCurrencyWindows() {
     RegisterWindow("TAccountWnd", [] { return std::make_unique<TAccountWnd>(); });
     RegisterWindow("TCurrencySelectWnd", [] { return std::make_unique<TCurrencySelectWnd>(); });
     RegisterWindow("TExchangeRateWnd", [] { return std::make_unique<TExchangeRateWnd>(); });
-    RegisterWindow("TDigitalSignatureWnd", [] { return std::make_unique<TDigitalSignatureWnd>(); });
-    RegisterWindow("TDigitalSignatureWndEx",
-                   [] { return std::make_unique<TDigitalSignatureWndEx>(); });
-    RegisterWindow("TCertificatePasswordWnd",
-                   [] { return std::make_unique<TCertificatePasswordWnd>(); });
+    RegisterWindow("TCurrencyWnd", [] { return std::make_unique<TCurrencyWnd>(); });
     RegisterSettingsFrame("TSellerFrame", [] { return std::make_unique<TSellerFrame>(); });
     RegisterSettingsFrame("TCurrencyFrame", [] { return std::make_unique<TCurrencyFrame>(); });
 }

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "lists/reports/print_report_format_wnd.h"
-#include "masterdata/currency_wnd.h"
 #include "registers/batch_docs_wnds.h"
 #include "registers/currencies_list_wnd.h"
 #include "registers/customers_list_wnd.h"
@@ -19,7 +18,6 @@
 void RegisterRegisterWindows() {
     RegisterWindow("TCustomersListWnd", [] { return std::make_unique<TCustomersListWnd>(); });
     RegisterWindow("TProductsListWnd", [] { return std::make_unique<TProductsListWnd>(); });
-    RegisterWindow("TCurrencyWnd", [] { return std::make_unique<TCurrencyWnd>(); });
     RegisterWindow("TUpdateCurrencyRatesWnd",
                    [] { return std::make_unique<TUpdateCurrencyRatesWnd>(); });
     RegisterWindow("TCurrenciesListWnd", [] { return std::make_unique<TCurrenciesListWnd>(); });

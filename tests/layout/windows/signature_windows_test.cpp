@@ -12,7 +12,7 @@
 
 #include "database/app_server_fixture.h"
 #include "layout/digital_signature_wnd.h"
-#include "masterdata/seller_currency_registration.h"
+#include "layout/layout_registration.h"
 #include "shell/services/email_service.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
@@ -142,7 +142,7 @@ TEST_F(SignatureWindows, ThePasswordIsEmptiedAtEveryShowingAndHandedOverAsTyped)
 }
 
 TEST_F(SignatureWindows, ThePdfCommandsGetTheOptionsAndThePasswordOnlyWhenConfirmed) {
-    RegisterSellerCurrencyWindows();
+    RegisterSignatureWindows();
     TSignatureOptions options;
     WhenModalShows([](QWidget* modal) {
         auto* window = qobject_cast<TDigitalSignatureWndEx*>(modal);

@@ -1,4 +1,4 @@
-// The settings window with the frames the lists layer registers: the seller
+// The settings window with the frames the master-data layer registers: the seller
 // page loads and stores the seller's data through the real seller frame, the
 // sale page shows the default currency in the real currency frame, and both
 // frames are translated inside the window.

@@ -20,6 +20,7 @@
 #include "list_window_fixture.h"
 #include "lists/list_value_filter_wnd.h"
 #include "masterdata/currency_wnd.h"
+#include "masterdata/seller_currency_registration.h"
 #include "model/currency.h"
 #include "polish_separators.h"
 #include "registers/currencies_list_wnd.h"
@@ -73,6 +74,7 @@ class CurrenciesListTest : public ListWindowTest {
         ListWindowTest::SetUp();
         storage->LoadDefaultCurrencies();
         RegisterRegisterWindows();
+        RegisterSellerCurrencyWindows();
         ReleaseCurrencies();
         previousServerSetting = Settings().ExchangeRatesServer;
     }

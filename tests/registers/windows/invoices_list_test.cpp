@@ -55,7 +55,6 @@
 #include "lists/list_value_filter_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/reports/report_dialog_registration.h"
-#include "masterdata/seller_currency_registration.h"
 #include "model/base_document.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
@@ -1774,7 +1773,7 @@ class InvoicesListSigningTest : public InvoicesListBatchTest {
   protected:
     void SetUp() override {
         InvoicesListBatchTest::SetUp();
-        RegisterSellerCurrencyWindows();
+        RegisterSignatureWindows();
         signer = std::make_shared<TSigningOutput>();
         signer->passwords = {{"/certs/a.p12", "secret-a"}, {"/certs/b.p12", "secret-b"}};
         output = signer;
@@ -2076,7 +2075,6 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
 
 TEST_F(InvoicesListBatchTest, TheLayoutOutputSignsEverySavedFileValidly) {
     RegisterLayoutWindows();
-    RegisterSellerCurrencyWindows();
     WipeSecret(PDFCertificatePassword());
     PDFCertificateFile().clear();
     StoreComplete(u"FV/1", "2026-03-01");
