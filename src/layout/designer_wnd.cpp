@@ -17,7 +17,7 @@
 #include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
-#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/guarded.h"
 #include "shell/toolkit/window_placement.h"
 #include "shell/toolkit/window_translation.h"
 #include "ui_designer_wnd.h"
@@ -63,15 +63,6 @@ TDesignerWnd::TExampleHandler& ExampleHandler() {
     };
     TDesignerWnd::TExampleHandler& handler = ApplicationContext().Part<TPart>().handler;
     return handler;
-}
-
-template <typename TAction>
-void Guarded(TAction action) {
-    try {
-        action();
-    } catch (...) {
-        ShowCurrentException();
-    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "framework/core/text_conversion.h"
 #include "framework/objects/memo_dict_item.h"
-#include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/guarded.h"
 #include "shell/toolkit/qt_texts.h"
 
 namespace {
@@ -20,16 +20,6 @@ TDictionaryItem* NewPhraseItem(TDictionary& dictionary, const WideString& text, 
     item->Number = kind;
     item->NumberFieldId = MemoDictField::kKind;
     return item;
-}
-
-// Runs a button's action; a failure is shown, never thrown into the loop.
-template <class F>
-void Guarded(F action) {
-    try {
-        action();
-    } catch (...) {
-        ShowCurrentException();
-    }
 }
 
 }  // namespace
