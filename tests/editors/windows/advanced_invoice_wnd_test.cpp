@@ -236,31 +236,6 @@ TEST_F(AdvancedInvoiceWnd, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
         {translation::kLangEnglish, "en_currency_first", false},
         {translation::kLangEnglish, "en_ticked_first", true},
     };
-    // The labels cut short or drawn over another control, with the height
-    // each has and needs.
-    const auto cutLabels = [&] {
-        std::string cut;
-        for (QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (!label->wordWrap() || !Shown(label) || label->text().isEmpty())
-                continue;
-            const int needed =
-                label->fontMetrics()
-                    .boundingRect(QRect(0, 0, label->contentsRect().width(), 10000),
-                                  static_cast<int>(label->alignment()) | Qt::TextWordWrap,
-                                  label->text())
-                    .height();
-            bool covered = !label->parentWidget()->rect().contains(label->geometry());
-            for (QWidget* other :
-                 label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                covered = covered || (other != label && other->isVisible() &&
-                                      other->geometry().intersects(label->geometry()));
-            if (covered || label->contentsRect().height() < needed)
-                cut += label->objectName().toStdString() + " " +
-                       std::to_string(label->contentsRect().height()) + " of " +
-                       std::to_string(needed) + (covered ? " covered; " : "; ");
-        }
-        return cut;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TScopedInterfaceLanguage language(c.language);
@@ -292,7 +267,8 @@ TEST_F(AdvancedInvoiceWnd, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
         ASSERT_TRUE(Shown(ui().LNoRate));
         ASSERT_TRUE(ui().LNoRate->text().contains("GBP"));
         ASSERT_TRUE(Shown(ui().LVatDateRemarks));
-        EXPECT_TRUE(WaitUntil([&] { return cutLabels().empty(); }, 2000)) << cutLabels();
+        EXPECT_TRUE(WaitUntil([&] { return CutWrappedTexts(dialog.get()).empty(); }, 2000))
+            << CutWrappedTexts(dialog.get());
         SaveScreenshot(dialog.get(), QString("advanced_invoice_wnd_no_rate_") + c.name);
 
         const int withWarning = dialog->height();
@@ -301,7 +277,7 @@ TEST_F(AdvancedInvoiceWnd, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
         ASSERT_FALSE(Shown(ui().LNoRate));
         EXPECT_TRUE(WaitUntil([&] { return dialog->height() < withWarning; }, 2000))
             << dialog->height() << " with the warning gone, " << withWarning << " with it";
-        EXPECT_EQ(cutLabels(), "");
+        EXPECT_EQ(CutWrappedTexts(dialog.get()), "");
         dialog->hide();
     }
     ReloadEnglishInterface();
