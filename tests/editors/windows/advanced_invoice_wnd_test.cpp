@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -25,8 +26,11 @@
 #include "masterdata/exchange_rate_wnd.h"
 #include "model/currency.h"
 #include "model/sale_document.h"
+#include "platform/translation/language_registry.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/window_translation.h"
 #include "support/comma_locale.h"
+#include "support/interface_language.h"
 #include "tab_walk.h"
 #include "test_invoice_wnd.h"
 #include "ui_advanced_invoice_wnd.h"
@@ -205,6 +209,78 @@ TEST_F(AdvancedInvoiceWnd, TabReachesTheRateButtonsAndTheWarningIsWhole) {
     EXPECT_GE(warning->height(), warning->heightForWidth(warning->width()))
         << warning->width() << " x " << warning->height();
     SaveScreenshot(dialog.get(), "advanced_invoice_wnd_no_rate_whole");
+}
+
+// Every wrapped text of the dialog keeps all its lines in either interface
+// language: the warning that a currency has no rate yet, whether the
+// currency was chosen before the recalculation was ticked or after, and the
+// remark under the accounting group beside it. The window is as tall as its
+// contents: it grows with the warning and shrinks again once a rate is
+// typed.
+TEST_F(AdvancedInvoiceWnd, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
+    TCurrency pound;
+    pound.IsoCode = u"GBP";
+    pound.Sign = u"GBP";
+    pound.Denominator = 1;
+    pound.CurrentRate = 1.0;
+    pound.RateDate = kNullDate;
+    const uint32_t gbp = pound.CreateWithChildren(std::nullopt, std::nullopt);
+    ReloadCurrencies();
+    const struct {
+        int language;
+        const char* name;
+        bool tickedFirst;
+    } cases[] = {
+        {translation::kLangPolish, "pl_currency_first", false},
+        {translation::kLangPolish, "pl_ticked_first", true},
+        {translation::kLangEnglish, "en_currency_first", false},
+        {translation::kLangEnglish, "en_ticked_first", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TScopedInterfaceLanguage language(c.language);
+        ASSERT_TRUE(language.Loaded());
+        dialog = std::make_unique<TAdvancedInvoiceWnd>();
+        dialog->FDocument = invoice.get();
+        invoice->GetData()->RecalcCurrency = 1u;
+        invoice->GetData()->Recalculate = false;
+        GLS_UpdateMe(dialog.get());
+        dialog->LoadFromDocument();
+        dialog->show();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        const auto tick = [&] { ui().CBRecalc->click(); };
+        const auto choose = [&] {
+            ui().BaseCurrencyFrame->SetCurrencyId(static_cast<int>(gbp));
+            dialog->CurrencyChanged();
+        };
+        if (c.tickedFirst)
+            tick();
+        else
+            choose();
+        QApplication::processEvents();
+        if (c.tickedFirst)
+            choose();
+        else
+            tick();
+        QApplication::processEvents();
+        ASSERT_TRUE(Shown(ui().LNoRate));
+        ASSERT_TRUE(ui().LNoRate->text().contains("GBP"));
+        ASSERT_TRUE(Shown(ui().LVatDateRemarks));
+        EXPECT_TRUE(WaitUntil([&] { return CutWrappedTexts(dialog.get()).empty(); }, 2000))
+            << CutWrappedTexts(dialog.get());
+        SaveScreenshot(dialog.get(), QString("advanced_invoice_wnd_no_rate_") + c.name);
+
+        const int withWarning = dialog->height();
+        ui().EExchangeRate->setFocus();
+        QTest::keyClicks(ui().EExchangeRate, "5");
+        ASSERT_FALSE(Shown(ui().LNoRate));
+        EXPECT_TRUE(WaitUntil([&] { return dialog->height() < withWarning; }, 2000))
+            << dialog->height() << " with the warning gone, " << withWarning << " with it";
+        EXPECT_EQ(CutWrappedTexts(dialog.get()), "");
+        dialog->hide();
+    }
+    ReloadEnglishInterface();
 }
 
 // A refused OK leaves the cursor in the field to correct, its text

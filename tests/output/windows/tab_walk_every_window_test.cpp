@@ -76,6 +76,7 @@
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/remarks_wnd.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/interface_language.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -668,6 +669,55 @@ TEST_F(TabWalkEveryWindow, EveryWindowOpensInsideTheScreen) {
     for (const std::string& line : faults)
         all += line + "\n";
     EXPECT_TRUE(faults.empty()) << faults.size() << " windows reach past the screen:\n" << all;
+}
+
+// Every wrapped text of every window keeps all its lines, in either
+// interface language: a window as tall as its contents grows with them, and
+// no other control is drawn over them.
+TEST_F(TabWalkEveryWindow, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
+    std::vector<std::string> faults;
+    int checked = 0;
+    const auto check = [&](const std::string& name, QWidget* window) {
+        ++checked;
+        std::string cut;
+        // The layouts run once the window is shown.
+        WaitUntil([&] { return (cut = CutWrappedTexts(window)).empty(); }, 200);
+        if (!cut.empty()) {
+            faults.push_back(name + ": " + cut);
+            SaveScreenshot(window, QString::fromStdString("wrapped_texts_cut_" + name));
+        }
+    };
+    for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
+        const TScopedInterfaceLanguage scoped(language);
+        ASSERT_TRUE(scoped.Loaded());
+        const std::string in = language == translation::kLangPolish ? " (pl)" : " (en)";
+        for (const auto& [name, make] : EveryWindow()) {
+            if (IsEditorClass(name))
+                continue;
+            std::unique_ptr<QWidget> window;
+            try {
+                window = make();
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << name << " could not be made: " << error.what();
+                continue;
+            }
+            if (!window->isWindow())
+                continue;
+            TOtherModalsCloser closer(window.get());
+            window->show();
+            if (QTest::qWaitForWindowExposed(window.get(), 2000) && window->isVisible())
+                check(name + in, window.get());
+            window->hide();
+        }
+        for (TDocumentKind docKind : kAllDocumentKinds)
+            EXPECT_TRUE(OpenNewDocument(docKind, [&](QWidget* window) {
+                if (QTest::qWaitForWindowExposed(window))
+                    check(DocumentEditorClass(docKind) + in, window);
+            }));
+    }
+    ReloadEnglishInterface();
+    EXPECT_GT(checked, 100);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " windows cut their texts:\n" << Lines(faults);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -65,6 +66,25 @@ std::unique_ptr<QTimer> OnNextModal(std::function<void(QWidget*)> action) {
     });
     timer->start();
     return timer;
+}
+
+std::string CutWrappedTexts(QWidget* window) {
+    std::string cut;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->wordWrap() || !label->isVisibleTo(window) || label->text().isEmpty())
+            continue;
+        // Measured as the label lays its own text out to draw it.
+        const int needed = label->heightForWidth(label->width());
+        QWidget* parent = label->parentWidget();
+        bool covered = !parent->rect().contains(label->geometry());
+        for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            covered = covered || (other != label && other->isVisibleTo(window) &&
+                                  other->geometry().intersects(label->geometry()));
+        if (covered || label->height() < needed)
+            cut += label->objectName().toStdString() + " " + std::to_string(label->height()) +
+                   " of " + std::to_string(needed) + (covered ? " covered; " : "; ");
+    }
+    return cut;
 }
 
 QString SaveScreenshot(QWidget* widget, const QString& name) {

@@ -64,6 +64,11 @@ class TOwnChangesAnswers {
 // Saves `widget->grab()` as <screenshot folder>/<name>.png; the path.
 QString SaveScreenshot(QWidget* widget, const QString& name);
 
+// The shown word-wrapped labels of `window` that are cut short (lower than
+// their lines need at their width) or drawn over another control or past
+// their parent, each with the height it has and needs; empty when none is.
+std::string CutWrappedTexts(QWidget* window);
+
 // Processes events until `condition` holds or `milliseconds` passed; whether
 // it holds. The limit is only for a condition that never comes: generous,
 // so that a loaded machine cannot reach it first.
