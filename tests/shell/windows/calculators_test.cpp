@@ -10,7 +10,9 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <string>
 
 #include "framework/core/my_application.h"
 #include "platform/translation/shells.h"
@@ -22,20 +24,30 @@ namespace {
 // The processes of the machine whose program (or the script a shell runs)
 // is `path`: what a second start of a calculator would add. A detached
 // start returns once its program is executed, so a process started is
-// counted at once.
+// counted at once. A shell forking for a command of the script is, until
+// that command runs, a second process of the same command line: a process
+// whose parent is one of them is not counted.
 int ProcessesRunning(const std::string& path) {
-    int count = 0;
+    std::map<std::string, std::string> parents;  // pid of each match -> its parent
     for (const std::filesystem::directory_entry& entry :
          std::filesystem::directory_iterator("/proc")) {
         std::ifstream file(entry.path() / "cmdline", std::ios::binary);
         std::string argument;
         for (int k = 0; k < 2 && std::getline(file, argument, '\0'); ++k) {
             if (argument == path) {
-                ++count;
+                std::ifstream stat(entry.path() / "stat");
+                std::string pid, name, state, parent;
+                // The name is in parentheses and has no blank in a script's.
+                stat >> pid >> name >> state >> parent;
+                parents[entry.path().filename().string()] = parent;
                 break;
             }
         }
     }
+    int count = 0;
+    for (const auto& [pid, parent] : parents)
+        if (parents.count(parent) == 0)
+            ++count;
     return count;
 }
 
