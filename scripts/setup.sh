@@ -36,7 +36,7 @@ if [ "$what" = all ]; then
     python3 python3-aiosmtpd python3-stdnum python3-num2words python3-html5lib
     libnss3-tools poppler-utils qpdf
     locales
-    xvfb xauth xdotool x11-apps openbox x11-xkb-utils
+    xvfb xauth xdotool x11-apps x11-utils openbox x11-xkb-utils
   )
 fi
 

@@ -16,6 +16,7 @@ that reads the key map after the moment has passed gets another character.
 usage: first_invoice_test.py <executable> <openbox> <setxkbmap> <screenshot folder>
        [pl|en...]
 """
+import contextlib
 import datetime
 import os
 import re
@@ -230,11 +231,10 @@ def first_invoice(executable, language, pictures):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def main():
-    executable, openbox, setxkbmap, pictures = sys.argv[1:5]
-    subprocess.run([setxkbmap, "pl"], check=True, timeout=TIMEOUT)
-    # The window manager, up before the program starts: it runs the
-    # start-up command once it manages the screen.
+@contextlib.contextmanager
+def window_manager(openbox):
+    """The window manager, up before the program starts (it runs the
+    start-up command once it manages the screen), ended on leaving."""
     ready = tempfile.mkdtemp(prefix="zelmora-wm-")
     marker = os.path.join(ready, "ready")
     manager = subprocess.Popen([openbox, "--sm-disable", "--startup", "touch " + marker],
@@ -245,13 +245,20 @@ def main():
             if manager.poll() is not None or time.time() > deadline:
                 raise RuntimeError("the window manager did not start")
             time.sleep(0.1)
-        languages = sys.argv[5:] or ["pl", "en"]
-        for language in languages:
-            first_invoice(executable, language, pictures)
+        yield
     finally:
         manager.terminate()
         manager.wait(timeout=TIMEOUT)
         shutil.rmtree(ready, ignore_errors=True)
+
+
+def main():
+    executable, openbox, setxkbmap, pictures = sys.argv[1:5]
+    subprocess.run([setxkbmap, "pl"], check=True, timeout=TIMEOUT)
+    with window_manager(openbox):
+        languages = sys.argv[5:] or ["pl", "en"]
+        for language in languages:
+            first_invoice(executable, language, pictures)
 
 
 if __name__ == "__main__":
