@@ -46,6 +46,19 @@ class AdvancedInvoiceWnd : public EditorTest {
         invoice = NewInvoice(u"FV/1/2026");
         dialog->FDocument = invoice.get();
     }
+    // A stored currency whose rate was never downloaded (the placeholder 1
+    // and no rate date), the currency list reloaded; its id.
+    uint32_t AddCurrencyWithoutRate() {
+        TCurrency pound;
+        pound.IsoCode = u"GBP";
+        pound.Sign = u"GBP";
+        pound.Denominator = 1;
+        pound.CurrentRate = 1.0;
+        pound.RateDate = kNullDate;
+        const uint32_t id = pound.CreateWithChildren(std::nullopt, std::nullopt);
+        ReloadCurrencies();
+        return id;
+    }
     void TearDown() override {
         dialog.reset();
         EditorTest::TearDown();
@@ -136,14 +149,7 @@ TEST_F(AdvancedInvoiceWnd, EuroFillsTheRateFieldsWhichShowOnlyWithRecalculation)
 // stays empty, a warning names the currency, and OK refuses until a rate is
 // typed.
 TEST_F(AdvancedInvoiceWnd, ACurrencyWithoutADownloadedRateLeavesTheRateEmptyWithAWarning) {
-    TCurrency pound;
-    pound.IsoCode = u"GBP";
-    pound.Sign = u"GBP";
-    pound.Denominator = 1;
-    pound.CurrentRate = 1.0;
-    pound.RateDate = kNullDate;
-    const uint32_t gbp = pound.CreateWithChildren(std::nullopt, std::nullopt);
-    ReloadCurrencies();
+    const uint32_t gbp = AddCurrencyWithoutRate();
     invoice->GetData()->RecalcCurrency = 1u;
     invoice->GetData()->Recalculate = true;
     dialog->LoadFromDocument();
@@ -176,14 +182,7 @@ TEST_F(AdvancedInvoiceWnd, ACurrencyWithoutADownloadedRateLeavesTheRateEmptyWith
 // The warning sends the user to the buttons beside the rate: keys reach
 // them, and the currency's swap button, and the warning is read whole.
 TEST_F(AdvancedInvoiceWnd, TabReachesTheRateButtonsAndTheWarningIsWhole) {
-    TCurrency pound;
-    pound.IsoCode = u"GBP";
-    pound.Sign = u"GBP";
-    pound.Denominator = 1;
-    pound.CurrentRate = 1.0;
-    pound.RateDate = kNullDate;
-    const uint32_t gbp = pound.CreateWithChildren(std::nullopt, std::nullopt);
-    ReloadCurrencies();
+    const uint32_t gbp = AddCurrencyWithoutRate();
     invoice->GetData()->RecalcCurrency = 1u;
     invoice->GetData()->Recalculate = true;
     dialog->LoadFromDocument();
@@ -218,14 +217,7 @@ TEST_F(AdvancedInvoiceWnd, TabReachesTheRateButtonsAndTheWarningIsWhole) {
 // contents: it grows with the warning and shrinks again once a rate is
 // typed.
 TEST_F(AdvancedInvoiceWnd, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
-    TCurrency pound;
-    pound.IsoCode = u"GBP";
-    pound.Sign = u"GBP";
-    pound.Denominator = 1;
-    pound.CurrentRate = 1.0;
-    pound.RateDate = kNullDate;
-    const uint32_t gbp = pound.CreateWithChildren(std::nullopt, std::nullopt);
-    ReloadCurrencies();
+    const uint32_t gbp = AddCurrencyWithoutRate();
     const struct {
         int language;
         const char* name;
