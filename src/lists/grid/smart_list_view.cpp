@@ -643,11 +643,6 @@ void TSmartListItems::Select(TSmartListItem* item, int columnIndex, bool readOnl
         return;
     }
     TSmartListCell* cell = item->GetCell(columnIndex);
-    // A row whose cells are being destroyed (a cell that still edited gives
-    // the focus back to the grid as its editor goes) has none to select.
-    if (cell == nullptr) {
-        return;
-    }
     if (cell->Column()->GetDataType() == dtActions || (!readOnlyToo && !cell->GetEditable())) {
         return;
     }
