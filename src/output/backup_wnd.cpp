@@ -256,6 +256,9 @@ std::optional<TLoadableBackup> TBackupWnd::CheckArchive(const QString& fileName,
         ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     } catch (const Dbstorage::EUnsupportedCompression& error) {
         ShowUnsupportedCompression(fileName, error);
+    } catch (const Dbstorage::ENewerDataFormat& error) {
+        // Not damaged: written by a later version, which reads it.
+        ErrorMsg(BackupText("ErrorNewerFormat", fileName, QString::fromStdString(error.Id())));
     } catch (const Dbstorage::ECorruptedStorage&) {
         ShowInvalidArchive(fileName);
     } catch (const EFileError& error) {

@@ -26,7 +26,9 @@
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "output/backup_wnd.h"
+#include "platform/translation/language_registry.h"
 #include "shell/services/application_services.h"
+#include "shell/shell_application.h"
 #include "support/faulty_file_system.h"
 #include "support/test_paths.h"
 #include "support/zip_bomb.h"
@@ -53,6 +55,22 @@ std::string FromHexDump(const std::string& dump) {
         bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
     return bytes;
 }
+
+// The interface in `language` while it lives, in English again after it.
+class TInterfaceLanguage {
+  public:
+    explicit TInterfaceLanguage(int language) { Switch(language); }
+    ~TInterfaceLanguage() { Switch(translation::kLangEnglish); }
+    TInterfaceLanguage(const TInterfaceLanguage&) = delete;
+    TInterfaceLanguage& operator=(const TInterfaceLanguage&) = delete;
+
+  private:
+    static void Switch(int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    }
+};
 
 class BackupWndTest : public OutputWindowTest {
   protected:
@@ -400,6 +418,69 @@ TEST_F(BackupWndTest, AFileThatIsNoArchiveIsRefusedByNameAndTheChoiceStays) {
     EXPECT_TRUE(Find<QPushButton>("BRestore")->isEnabled());
     EXPECT_EQ(Find<QLineEdit>("ESourceFile")->text().toStdString(), good);
     EXPECT_EQ(wnd_->ArchiveTime(), kSaveTime);
+}
+
+// A backup written by a later version (its header's id, or the id of a
+// store's block, one a later version writes; plain or packed) is not called
+// damaged: the window names the file and the format and says that the
+// program needs updating, when it is chosen and when it is restored, and
+// the database stays as it was.
+TEST_F(BackupWndTest, ABackupOfANewerFormatIsToldToNeedANewerProgram) {
+    AddCustomer(u"Alfa", u"111");
+    Show();
+    const std::string path = scratch_.Path("newer.bck");
+    Backup(path, false);
+    const std::string image = TScratchFolder::Content(path);
+    const std::string before = Image();
+    struct TCase {
+        size_t at;
+        const char* id;
+    };
+    for (const TCase& c : {TCase{0, "FV192VRK11_BCK"}, TCase{30, "FV193VRK11"}}) {
+        for (const bool packed : {false, true}) {
+            SCOPED_TRACE(std::string(c.id) + (packed ? " packed" : " plain"));
+            std::string newer = image;
+            newer.replace(c.at, std::string_view(c.id).size(), c.id);
+            if (packed) {
+                TMemoryStream zipped(newer);
+                ZipStream(zipped);
+                newer = zipped.Bytes();
+            }
+            const std::string expected =
+                "Selected archive " + path + " was written by a newer version of the program " +
+                "(data format " + c.id +
+                "), which this version cannot read. The archive is not damaged: to restore data "
+                "from it, update the program to a newer version. Operation aborted; the current "
+                "data were left as they were.";
+            TScratchFolder::Put(path, newer);
+            {
+                TBoxAnswerer boxes;
+                wnd_->SelectArchive(QString::fromStdString(path));
+                ASSERT_EQ(boxes.Texts.size(), 1u);
+                EXPECT_EQ(boxes.Texts[0].toStdString(), expected);
+                EXPECT_EQ(boxes.Icons[0], QMessageBox::Critical);
+            }
+            // Chosen while it was readable, then replaced by the newer one.
+            TScratchFolder::Put(path, image);
+            wnd_->SelectArchive(QString::fromStdString(path));
+            TScratchFolder::Put(path, newer);
+            TBoxAnswerer boxes;
+            Click("BRestore");
+            ASSERT_EQ(boxes.Texts.size(), 1u);
+            EXPECT_EQ(boxes.Texts[0].toStdString(), expected);
+            EXPECT_EQ(Image(), before);
+        }
+    }
+    const TInterfaceLanguage polish(translation::kLangPolish);
+    TScratchFolder::Put(path, "FV192VRK11_BCK" + image.substr(14));
+    TBoxAnswerer boxes;
+    wnd_->SelectArchive(QString::fromStdString(path));
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_TRUE(boxes.Texts[0].startsWith(
+        QString::fromStdString("Wybrane archiwum " + path +
+                               " zapisała nowsza wersja programu (format danych "
+                               "FV192VRK11_BCK)")))
+        << boxes.Texts[0].toStdString();
 }
 
 TEST_F(BackupWndTest, ACutShortBackupOrANoChangesNeitherTheDatabaseNorTheDataFile) {

@@ -857,6 +857,56 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
     EXPECT_GE(boxes_.shown.size(), 2u);
 }
 
+// A data file a later version wrote (its header's id, or a store block's
+// id, one a later version writes) is not damaged: the start says so, naming
+// the file and the format, in the interface language, asks nothing (no
+// restore, no empty start is offered), keeps no copy, and ends with the file
+// as it was; nothing written later replaces it.
+TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
+    struct TCase {
+        int language;
+        size_t at;
+        const char* id;
+        const char* said;
+    };
+    const TCase cases[] = {
+        {1, 0, "FV192VRK11_BCK", "was written by a newer version of the program"},
+        {0, 0, "FV200VRK12_BCK", "zapisała nowsza wersja programu"},
+        {1, 30, "FV193VRK11", "was written by a newer version of the program"},
+        {0, 30, "FV1921VR11", "zapisała nowsza wersja programu"},
+    };
+    std::filesystem::create_directory(Path("Autobackup"));
+    WriteAll(Path("Autobackup/autobackup 2026-12-10 18.00.bck"),
+             DataFileImage(u"Good", 3, 2, DayOf(10)));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        SetDataFileProtected("");
+        boxes_.shown.clear();
+        ui_.questions.clear();
+        WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=" + std::to_string(c.language) + "\n");
+        std::string image = DataFileImage(u"Newer", 2, 1, DayOf(11));
+        ASSERT_EQ(image.substr(c.at, 2), "FV");
+        image.replace(c.at, std::string_view(c.id).size(), c.id);
+        WriteAll(Path("zm.dat"), image);
+        const TFixedNow now(kStartTime);
+        EXPECT_FALSE(InitApplication(ui_).proceed);
+        EXPECT_TRUE(ui_.questions.empty());
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
+        const std::string& told = boxes_.shown[0].text;
+        EXPECT_NE(told.find(Path("zm.dat")), std::string::npos) << told;
+        EXPECT_NE(told.find(c.id), std::string::npos) << told;
+        EXPECT_NE(told.find(c.said), std::string::npos) << told;
+        EXPECT_EQ(told.find("invalid internal structure"), std::string::npos) << told;
+        EXPECT_EQ(told.find("nieprawidłową strukturę"), std::string::npos) << told;
+        // Nothing the program could still do writes over it.
+        EXPECT_FALSE(SaveData(true));
+        EXPECT_EQ(ReadAll(Path("zm.dat")), image);
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
+            EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
+    }
+}
+
 // Records which threads open which files for reading; everything goes to
 // the real file system.
 class TRecordedOpens : public TUnreadableFile {
