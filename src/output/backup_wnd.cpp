@@ -244,9 +244,13 @@ std::optional<TLoadableBackup> TBackupWnd::CheckArchive(const QString& fileName,
         scratch = MakeStagingStorage();
         into = scratch.get();
     }
+    FLeftOut.clear();
     try {
         TWaitCursor wait;
-        return DescribeBackup(fileName.toStdString(), *into);
+        TLoadableBackup backup = DescribeBackup(fileName.toStdString(), *into);
+        for (const std::u16string& line : backup.LeftOut)
+            FLeftOut.push_back(QString::fromStdU16String(line));
+        return backup;
     } catch (const Dbstorage::EOldBackupNotConvertible& error) {
         ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     } catch (const Dbstorage::EUnsupportedCompression& error) {

@@ -60,7 +60,7 @@ int64_t CountOf(const Dbstorage::TDBStorage& storage, TObjectTypeCode type) {
 // The entries of the list of `type` (customers, products) as its window
 // shows them: the directory's entries whose object is there. The store
 // itself also holds the copies kept inside documents.
-int64_t ListedCountOf(const Dbstorage::TDBStorage& storage, TObjectTypeCode type) {
+int64_t ListedCountOf(const Dbstorage::TDBStorage& storage, uint16_t type) {
     const Dbstorage::TGlobalContainer* store = storage.GetStore(type);
     if (store == nullptr || store->DirectoryStore() == 0)
         return 0;
@@ -159,6 +159,10 @@ std::string FreeName(const std::string& name) {
 }
 
 }  // namespace
+
+int64_t ListedCount(const Dbstorage::TDBStorage& storage, uint16_t type) {
+    return ListedCountOf(storage, type);
+}
 
 TDataSummary SummaryOf(const Dbstorage::TDBStorage& storage, bool listDocuments) {
     TDataSummary summary;

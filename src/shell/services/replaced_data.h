@@ -40,6 +40,11 @@ struct TDataSummary {
     std::vector<TDocumentName> DocumentList;
 };
 
+// The entries of the list of objects of `type` (customers, products) as its
+// window shows them: the directory's entries whose object is there; 0 for a
+// type without a directory.
+int64_t ListedCount(const Dbstorage::TDBStorage& storage, uint16_t type);
+
 // What `storage` holds; the document list too when `listDocuments` is set.
 // A document whose data part is missing is counted and listed without a
 // number. Never throws but for memory.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "database/csv_exchange.h"
+#include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
@@ -15,9 +16,12 @@
 #include "framework/objects/object_property.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/global_container.h"
+#include "legacy/conversion_driver.h"
+#include "legacy/legacy_errors.h"
 #include "platform/files/file_bounds.h"
 #include "shell/services/autobackups.h"
 #include "shell/services/replaced_data.h"
+#include "shell/startup/legacy_data_conversion.h"
 
 namespace {
 
@@ -77,6 +81,13 @@ TLoadableBackup DescribeBackup(const std::string& path, Dbstorage::TDBStorage& s
     backup.Documents = summary.Documents;
     backup.Customers = summary.Customers;
     backup.Products = summary.Products;
+    if (information.DataFileId == Dbstorage::kOldBackupId) {
+        if (const auto* converter =
+                dynamic_cast<const Legacy::TLegacyConverter*>(Dbstorage::LegacyConverter())) {
+            for (const ELegacy_RecordError& error : converter->Report().LeftOut)
+                backup.LeftOut.push_back(LegacyLeftOutText(error));
+        }
+    }
     return backup;
 }
 

@@ -769,6 +769,54 @@ TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
     EXPECT_EQ(phrases, (std::vector<std::string>{"", "Płatne przelewem"}));
 }
 
+// A backup of the earlier version one of whose records cannot be converted
+// restores everything else: the question names the record left out and
+// why, by the part of the database it belongs to, in either language.
+TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
+    Dbstorage::TLegacyConverter* previous =
+        Dbstorage::SetLegacyConverter(&Legacy::LegacyConverter());
+    struct TRestore {
+        Dbstorage::TLegacyConverter* previous;
+        ~TRestore() { Dbstorage::SetLegacyConverter(previous); }
+    } restore{previous};
+    const std::string path = scratch_.Path("earlier.bck");
+    TScratchFolder::Put(path, TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
+                                                      "/tests/legacy/fixtures/"
+                                                      "archive_product_not_a_number.bak"));
+    Show();
+    wnd_->SelectArchive(QString::fromStdString(path));
+    {
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::No};
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_TRUE(boxes.Texts[0].contains(
+            "After the restore it will hold documents: 0, customers: 0, products: 2."))
+            << boxes.Texts[0].toStdString();
+        EXPECT_TRUE(boxes.Texts[0].contains(
+            "These records of the earlier version's archive cannot be taken over and will be "
+            "left out (1):\n– products database, product 2: the tax rate is not a number\n\n"))
+            << boxes.Texts[0].toStdString();
+    }
+    {
+        const TInterfaceLanguage polish(translation::kLangPolish);
+        wnd_->SelectArchive(QString::fromStdString(path));
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::No};
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_TRUE(
+            boxes.Texts[0].contains("(1):\n– baza towarów, towar nr 2: stawka VAT nie "
+                                    "jest liczbą\n\n"))
+            << boxes.Texts[0].toStdString();
+    }
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_TRUE(Restored(boxes.Texts[1])) << boxes.Texts[1].toStdString();
+    EXPECT_EQ(storage->GetStore(ObjectType::kProductsDirItem)->Count(), 2);
+}
+
 // A backup packed by a method the program does not unpack (bzip2, say) is
 // refused by name and method, when it is chosen and when it replaced the
 // chosen file before the restore; the database stays as it was.
