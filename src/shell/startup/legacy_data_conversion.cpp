@@ -92,7 +92,9 @@ std::u16string ProblemText(const ELegacy_RecordError& error) {
         case TProblem::Unsupported:
             return GLS_LngStrW("INIT", "LegacyProblemUnsupported");
         case TProblem::Unread:
-            return GLS_LngStrW("INIT", "LegacyProblemUnread");
+            return GLS_LngStrW("INIT", error.LastRecordNumber > error.RecordNumber
+                                           ? "LegacyProblemUnread"
+                                           : "LegacyProblemUnreadOne");
         case TProblem::BrokenLink:
             return InitTextW("LegacyProblemBrokenLink", Number(error.LinkedRecord));
         case TProblem::Other:

@@ -1534,8 +1534,8 @@ INSTANTIATE_TEST_SUITE_P(
                             true,
                             translation::kIdYes,
                             {"products: 2, documents: 1.",
-                             "– products.dat, product 3: from there on the file is damaged or cut "
-                             "short and they cannot be read"},
+                             "– products.dat, product 3: there the file is damaged or cut short "
+                             "and it cannot be read"},
                             -3},
         // A file of which not a record reads is asked about, Stop first.
         TDamagedEarlierCase{1,
