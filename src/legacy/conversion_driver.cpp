@@ -4,7 +4,11 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "framework/core/file_system.h"
 #include "framework/core/storage_errors.h"
@@ -12,8 +16,10 @@
 #include "framework/objects/memo_dict_item.h"
 #include "framework/objects/object_list.h"
 #include "framework/objects/object_type_codes.h"
+#include "legacy/legacy_document.h"
 #include "legacy/legacy_document_mapping.h"
 #include "legacy/legacy_errors.h"
+#include "legacy/legacy_files.h"
 #include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_versions.h"
 #include "model/amount_text.h"
@@ -21,9 +27,6 @@
 #include "model/customer.h"
 #include "model/product.h"
 #include "platform/files/file_bounds.h"
-#include "platform/textconv/unicode.h"
-#include "platform/translation/file_reasons.h"
-#include "platform/translation/lookup.h"
 
 namespace Legacy {
 
@@ -80,12 +83,12 @@ bool AsksAboutRemittances(const std::string& version) {
            !Legacy_RequireFileVersion("FV181VRK09", version);
 }
 
-// Called inside a handler: raises the error being handled again as the error
-// of one record of an earlier file, with what the user's message needs.
-// Running out of memory is no fault of the record and passes on as it is.
-[[noreturn]] void RaiseRecordError(const std::string& fileName, TLegacyFilePart part,
-                                   const char* kind, int number,
-                                   const std::string& documentNumber) {
+// Called inside a handler: the error being handled as the error of one
+// record of an earlier file, with what the user's message needs. Running
+// out of memory is no fault of the record and passes on as it is.
+ELegacy_RecordError RecordErrorOfCurrent(const std::string& fileName, TLegacyFilePart part,
+                                         const char* kind, int number,
+                                         const std::string& documentNumber) {
     using TProblem = ELegacy_RecordError::TProblem;
     TProblem problem = TProblem::Other;
     TLegacyNumberField field = TLegacyNumberField::TaxRate;
@@ -107,6 +110,14 @@ bool AsksAboutRemittances(const std::string& version) {
     } catch (const ELegacy_InvalidStreamFormat& error) {
         problem = TProblem::Damaged;
         detail = error.what();
+    } catch (const ELegacy_ConvertError& error) {
+        // A number text that stays malformed: a damaged field.
+        problem = TProblem::Damaged;
+        detail = error.what();
+    } catch (const std::logic_error& error) {
+        // No object of the current model is made of it.
+        problem = TProblem::Unsupported;
+        detail = error.what();
     } catch (const std::exception& error) {
         detail = error.what();
     }
@@ -114,7 +125,21 @@ bool AsksAboutRemittances(const std::string& version) {
     if (!documentNumber.empty())
         what += " (" + documentNumber + ")";
     what += ": " + (detail.empty() ? std::string("the record is damaged.") : detail);
-    throw ELegacy_RecordError(what, fileName, part, number, documentNumber, problem, field, detail);
+    return ELegacy_RecordError(what, fileName, part, number, documentNumber, problem, field,
+                               detail);
+}
+
+// The numbers of the payment documents attached to an earlier invoice.
+std::vector<std::string> AttachedNumbers(const TLegacy_BasicDocument& document) {
+    std::vector<std::string> numbers;
+    if (const auto* invoice = dynamic_cast<const TLegacy_BasicInvoice*>(&document)) {
+        for (const TLegacy_AttachableDocument* attached :
+             {invoice->Remittance, invoice->CashIn, invoice->CashOut}) {
+            if (attached != nullptr)
+                numbers.push_back(attached->Number);
+        }
+    }
+    return numbers;
 }
 
 }  // namespace
@@ -130,6 +155,24 @@ std::optional<std::string> FindEarlierFile(const std::string& folder, const std:
         return std::nullopt;
     for (const fs::directory_entry& entry : it) {
         if (AsciiLower(entry.path().filename().string()) == wanted && entry.is_regular_file(error))
+            return entry.path().string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> FindEarlierEntry(const std::string& folder, const std::string& name) {
+    if (std::optional<std::string> file = FindEarlierFile(folder, name))
+        return file;
+    std::error_code error;
+    const fs::path exact = fs::path(folder) / name;
+    if (fs::symlink_status(exact, error).type() != fs::file_type::not_found && !error)
+        return exact.string();
+    const std::string wanted = AsciiLower(name);
+    fs::directory_iterator it(folder, error);
+    if (error)
+        return std::nullopt;
+    for (const fs::directory_entry& entry : it) {
+        if (AsciiLower(entry.path().filename().string()) == wanted)
             return entry.path().string();
     }
     return std::nullopt;
@@ -210,17 +253,19 @@ void TLegacyConverter::ConvertCustomers(const TLegacy_CustomerContainer& custome
         if (old == nullptr)
             continue;
         TCustomer customer;
+        ++FProcessed;
         try {
             ConvertCustomer(customer, *old);
         } catch (const std::exception&) {
-            RaiseRecordError(FileName(TLegacyFilePart::Customers), TLegacyFilePart::Customers,
-                             "customer", i + 1, {});
+            LeaveOut(TLegacyFilePart::Customers, "customer", i + 1, {});
+            StepProgress();
+            continue;
         }
         StoreObject(customer, storage);
         TCustomersDirItem entry;
         entry.CustomerId = customer.Id;
         StoreObject(entry, storage);
-        ++FProcessed;
+        ++FReport.Customers;
         StepProgress();
     }
 }
@@ -232,17 +277,19 @@ void TLegacyConverter::ConvertProducts(const TLegacy_ProductContainer& products,
         if (old == nullptr)
             continue;
         TProduct product;
+        ++FProcessed;
         try {
             ConvertProduct(product, *old);
         } catch (const std::exception&) {
-            RaiseRecordError(FileName(TLegacyFilePart::Products), TLegacyFilePart::Products,
-                             "product", i + 1, {});
+            LeaveOut(TLegacyFilePart::Products, "product", i + 1, {});
+            StepProgress();
+            continue;
         }
         StoreObject(product, storage);
         TProductsDirItem entry;
         entry.ProductId = product.Id;
         StoreObject(entry, storage);
-        ++FProcessed;
+        ++FReport.Products;
         StepProgress();
     }
 }
@@ -299,48 +346,88 @@ void TLegacyConverter::ConvertDocuments(const TLegacy_InvoiceContainer& document
         if (payment != nullptr && payment->Parent != nullptr)
             continue;
         std::unique_ptr<TBasicDocument> document;
+        const uint32_t processed = FProcessed;
         try {
             document = ConvertWithAttachments(*old);
         } catch (const std::exception&) {
-            RaiseRecordError(FileName(TLegacyFilePart::Documents), TLegacyFilePart::Documents,
-                             "document", i + 1, old->Number);
-        }
-        if (payment != nullptr) {
-            StoreObject(*document, storage);
+            LeaveOut(TLegacyFilePart::Documents, "document", i + 1, old->Number,
+                     payment != nullptr ? std::vector<std::string>{} : AttachedNumbers(*old));
+            // Counted as the document and what hangs on it would have been.
+            FProcessed = processed + 1 + static_cast<uint32_t>(AttachedNumbers(*old).size());
+            if (payment == nullptr)
+                StepProgress();
             continue;
         }
         StoreObject(*document, storage);
-        StepProgress();
+        FReport.Documents += FProcessed - processed;
+        if (payment == nullptr)
+            StepProgress();
     }
 }
 
 bool TLegacyConverter::LoadLegacyFile(TLegacy_GlobalContainer& container, const std::string& path,
-                                      const char* partKey, TConversionQuestions& questions) {
-    std::string text;
+                                      TLegacyFilePart part, TConversionQuestions& questions) {
+    bool skip = false;
     try {
-        container.LoadFromFile(path);
+        if (part == TLegacyFilePart::Currencies) {
+            // The earlier currencies are not converted, only looked up by
+            // the documents: the list is taken whole or not at all.
+            container.LoadFromFile(path);
+            return true;
+        }
+        const TLegacyReadDamage damage = container.LoadReadableFromFile(path);
+        if (damage.FirstUnread == 1) {
+            // Not one record reads: the file is as good as unreadable.
+            throw ELegacy_InvalidStreamFormat(damage.Detail);
+        }
+        if (damage.FirstUnread > 1) {
+            ELegacy_RecordError unread(
+                FileName(part) + ", records " + std::to_string(damage.FirstUnread) + " to " +
+                    std::to_string(damage.Announced) + ": " + damage.Detail,
+                FileName(part), part, damage.FirstUnread, {}, ELegacy_RecordError::TProblem::Unread,
+                TLegacyNumberField::TaxRate, damage.Detail);
+            unread.LastRecordNumber = damage.Announced;
+            FReport.LeftOut.push_back(std::move(unread));
+        }
         return true;
-    } catch (const ELegacy_InvalidStreamFormat&) {
-        const std::string part = GLS_LngStr("GENERAL", partKey);
-        text = GLS_LngStr("INIT", "InvalidLegacyFilePrompt", GLS_StrArgsA(path, part), 2);
-    } catch (const std::exception& e) {
-        const std::string part = GLS_LngStr("GENERAL", partKey);
-        // A file past the bound of earlier data files is told as such, in
-        // the interface's language.
-        const auto* fileError = dynamic_cast<const EFileError*>(&e);
-        const std::string reason = fileError != nullptr && fileError->MaxBytes() != 0
-                                       ? translation::TooLargeFileText(path, fileError->MaxBytes())
-                                       : std::string(e.what());
-        text =
-            GLS_LngStr("INIT", "InaccessibleLegacyFilePrompt", GLS_StrArgsA(path, part, reason), 3);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        skip = questions.SkipUnreadableFile(path, part, error);
     }
-    if (!questions.SkipUnreadableFile(path, textconv::Utf8ToUtf16(text)))
+    if (!skip)
         return false;
+    FReport.SkippedFiles.push_back(FileName(part));
     if (auto* currencies = dynamic_cast<TLegacy_CurrencyContainer*>(&container))
         currencies->SetDefault();
     else
         container.Clear();
     return true;
+}
+
+void TLegacyConverter::LeaveOut(TLegacyFilePart part, const char* kind, int number,
+                                const std::string& documentNumber,
+                                std::vector<std::string> attached) {
+    ELegacy_RecordError error =
+        RecordErrorOfCurrent(FileName(part), part, kind, number, documentNumber);
+    error.Attached = std::move(attached);
+    FReport.LeftOut.push_back(std::move(error));
+}
+
+void TLegacyConverter::LeaveOutBrokenLinks(const TLegacy_InvoiceContainer& documents) {
+    for (const TLegacyBrokenLink& link : documents.BrokenLinks()) {
+        const auto* invoice =
+            dynamic_cast<const TLegacy_BasicDocument*>(documents.GetPointer(link.Invoice));
+        const std::string number = invoice != nullptr ? invoice->Number : std::string();
+        ELegacy_RecordError broken(
+            FileName(TLegacyFilePart::Documents) + ", document " +
+                std::to_string(link.Invoice + 1) + ": the link to record " +
+                std::to_string(link.Target + 1) + " cannot be made",
+            FileName(TLegacyFilePart::Documents), TLegacyFilePart::Documents, link.Invoice + 1,
+            number, ELegacy_RecordError::TProblem::BrokenLink, TLegacyNumberField::TaxRate, {});
+        broken.LinkedRecord = link.Target + 1;
+        FReport.LeftOut.push_back(std::move(broken));
+    }
 }
 
 TCurrencyIdLookup TLegacyConverter::CurrencyLookup(const Dbstorage::TDBStorage& storage) {
@@ -390,15 +477,18 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
                                             TConversionQuestions& questions,
                                             Dbstorage::TDBStorage& storage) {
     TWorkingSet set;
+    FReport = {};
     FFileNames = DefaultFileNames();
     for (auto [part, name] : {std::pair{TLegacyFilePart::Products, kEarlierProductsFile},
                               std::pair{TLegacyFilePart::Customers, kEarlierCustomersFile},
                               std::pair{TLegacyFilePart::Documents, kEarlierInvoicesFile}}) {
-        if (auto path = FindEarlierFile(folder, name))
+        if (auto path = FindEarlierEntry(folder, name))
             FFileNames[static_cast<size_t>(part)] = fs::path(*path).filename().string();
     }
-    if (auto path = FindEarlierFile(folder, kEarlierCurrenciesFile)) {
-        if (!LoadLegacyFile(*set.Currencies, *path, "CurrenciesDBName", questions))
+    if (auto path = FindEarlierEntry(folder, kEarlierCurrenciesFile)) {
+        FFileNames[static_cast<size_t>(TLegacyFilePart::Currencies)] =
+            fs::path(*path).filename().string();
+        if (!LoadLegacyFile(*set.Currencies, *path, TLegacyFilePart::Currencies, questions))
             return TConversionResult::Abandoned;
     } else {
         set.Currencies->SetDefault();
@@ -406,23 +496,24 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
     const struct {
         TLegacy_GlobalContainer* container;
         const char* name;
-        const char* partKey;
-    } parts[] = {{set.Products.get(), kEarlierProductsFile, "ProductsDBName"},
-                 {set.Customers.get(), kEarlierCustomersFile, "CustomersDBName"},
-                 {set.Documents.get(), kEarlierInvoicesFile, "InvoicesDBName"}};
+        TLegacyFilePart part;
+    } parts[] = {{set.Products.get(), kEarlierProductsFile, TLegacyFilePart::Products},
+                 {set.Customers.get(), kEarlierCustomersFile, TLegacyFilePart::Customers},
+                 {set.Documents.get(), kEarlierInvoicesFile, TLegacyFilePart::Documents}};
     for (const auto& part : parts) {
-        if (auto path = FindEarlierFile(folder, part.name)) {
-            if (!LoadLegacyFile(*part.container, *path, part.partKey, questions))
+        if (auto path = FindEarlierEntry(folder, part.name)) {
+            if (!LoadLegacyFile(*part.container, *path, part.part, questions))
                 return TConversionResult::Abandoned;
         }
     }
+    LeaveOutBrokenLinks(*set.Documents);
 
     FProcessed = 0;
     FTotal = static_cast<uint32_t>(set.Documents->GetCount() + set.Customers->GetCount() +
                                    set.Products->GetCount());
     const std::string invoices = FindEarlierFile(folder, kEarlierInvoicesFile)
                                      .value_or(JoinPath(folder, kEarlierInvoicesFile));
-    if (AsksAboutRemittances(ReadVersionSignature(invoices, 10)) &&
+    if (set.Documents->GetCount() > 0 && AsksAboutRemittances(ReadVersionSignature(invoices, 10)) &&
         questions.CreateRemittanceForms()) {
         const int before = set.Documents->GetCount();
         set.Documents->TranslateRemittances();
@@ -430,29 +521,8 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
         if (after > before)
             FTotal += static_cast<uint32_t>(after - before);
     }
-    // A record that cannot be converted ends the run with nothing stored; the
-    // run starts again without its file where the file can be left out.
-    for (;;) {
-        try {
-            ConvertAll(*set.Customers, *set.Products, *set.Documents, storage);
-            return TConversionResult::Completed;
-        } catch (const ELegacy_RecordError& error) {
-            // Only a products or customers file can be left out: anything
-            // else passes on rather than running the same records again.
-            const bool leftOut =
-                error.Part == TLegacyFilePart::Products || error.Part == TLegacyFilePart::Customers;
-            if (!error.Skippable() || !leftOut)
-                throw;
-            if (!questions.SkipDamagedFile(error))
-                return TConversionResult::Abandoned;
-            TLegacy_BasicContainer& left = error.Part == TLegacyFilePart::Products
-                                               ? static_cast<TLegacy_BasicContainer&>(*set.Products)
-                                               : *set.Customers;
-            FTotal -= static_cast<uint32_t>(left.GetCount());
-            left.Clear();
-            FProcessed = 0;
-        }
-    }
+    ConvertAll(*set.Customers, *set.Products, *set.Documents, storage);
+    return TConversionResult::Completed;
 }
 
 std::string TLegacyConverter::FileName(TLegacyFilePart part) const {
@@ -469,7 +539,10 @@ void TLegacyConverter::RestoreOldBackup(TStream& image, Dbstorage::TDBStorage& s
             message.empty() ? "the backup of the earlier version is damaged"
                             : "the backup of the earlier version is damaged: " + message);
     };
-    FFileNames = DefaultFileNames();
+    // The lists of an archive have no file names: what is left out is named
+    // by the part of the database it belongs to.
+    FFileNames = {};
+    FReport = {};
     try {
         TWorkingSet set;
         TLegacy_BackupTable table;

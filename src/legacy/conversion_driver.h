@@ -6,13 +6,21 @@
 // the earlier containers, mapped onto new objects (legacy_mapping.h,
 // legacy_document_mapping.h) and inserted into a staging storage of the same
 // catalogue that starts with the built-in currencies; only a conversion that
-// went through whole hands its stores to the program's storage, in one step.
-// On any error the program's database is as it was and nothing is written:
-// the converted objects reach the data file with the next save. The old
-// files are never changed.
+// went through hands its stores to the program's storage, in one step.
+//
+// A conversion takes every record it can: a record that cannot be converted
+// is left out, the rest of a file damaged part way is read up to the damage,
+// a document's link to a payment document that cannot be made is left
+// unmade, and each of them goes into the report (Report()) with the counts
+// of what was converted. Only a file that cannot be read at all is put to
+// the user, who may go on without it or stop. Stopping, or an error of
+// storing, leaves the program's database as it was and writes nothing: the
+// converted objects reach the data file with the next save. The old files
+// are never changed.
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,18 +45,30 @@ namespace Legacy {
 class TConversionQuestions {
   public:
     virtual ~TConversionQuestions() = default;
-    // An earlier file could not be read; `problem` (INIT/InvalidLegacyFilePrompt
-    // or InaccessibleLegacyFilePrompt) names it, the part of the database it
-    // holds and what is wrong. True: go on without that part; false: abandon
-    // the conversion.
-    virtual bool SkipUnreadableFile(const std::string& path, const std::u16string& problem) = 0;
-    // A record of an earlier file that can be left out (error.Skippable())
-    // could not be converted. True: convert again without that file; false:
+    // The earlier file at `path`, which holds `part` of the database, could
+    // not be read at all (`error`: ELegacy_InvalidStreamFormat for a file of
+    // another structure, EFileError for one the system does not give, such
+    // as a folder in place of the file). True: go on without it; false:
     // abandon the conversion.
-    virtual bool SkipDamagedFile(const ELegacy_RecordError& error) = 0;
+    virtual bool SkipUnreadableFile(const std::string& path, TLegacyFilePart part,
+                                    const std::exception& error) = 0;
     // The documents file comes from a version that embedded a remittance form
     // in every invoice: true to make a stand-alone form of each.
     virtual bool CreateRemittanceForms() = 0;
+};
+
+// What a conversion took and what it left out.
+struct TConversionReport {
+    // What was converted: customers and products of the lists, and
+    // documents (a payment document attached to an invoice counted too).
+    int64_t Customers = 0;
+    int64_t Products = 0;
+    int64_t Documents = 0;
+    // Every record left out and why, in the order met; also the unread rest
+    // of a file damaged part way and the links that could not be made.
+    std::vector<ELegacy_RecordError> LeftOut;
+    // The names of the files the user chose to go on without, in order.
+    std::vector<std::string> SkippedFiles;
 };
 
 enum class TConversionResult { Completed, Abandoned };
@@ -62,6 +82,10 @@ inline constexpr const char* kEarlierCustomersFile = "customers.dat";
 // The path of the file in `folder` whose name equals `name` ignoring letter
 // case (an exact match first); none when there is no such regular file.
 std::optional<std::string> FindEarlierFile(const std::string& folder, const std::string& name);
+// The same for an entry of any kind (a folder, a link, a device): what the
+// conversion tries to read, so that one that is no file is told, not passed
+// over; a regular file is preferred to an entry of another kind.
+std::optional<std::string> FindEarlierEntry(const std::string& folder, const std::string& name);
 
 class TLegacyConverter : public Dbstorage::TLegacyConverter {
   public:
@@ -86,17 +110,19 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     static bool IsConversionNeeded(const std::string& folder, const std::string& dataFileName);
 
     // Converts the earlier files of `folder` into `storage`, replacing its
-    // stores when the whole conversion succeeded. A damaged or unreadable
-    // file is put to `questions`; a No gives Abandoned with the storage
-    // untouched. A record that cannot be converted is ELegacy_RecordError: for
-    // a file that can be left out it is put to `questions`, for another it
-    // passes on. Errors of storing pass on. Whatever passes on leaves the
-    // storage untouched.
+    // stores with every record that converts; what was left out, and why,
+    // is in Report(). A file that cannot be read at all (a damaged header,
+    // no record readable, an entry that is no file) is put to `questions`; a
+    // No gives Abandoned with the storage untouched. Errors of storing pass
+    // on, the storage untouched.
     TConversionResult Convert(const std::string& folder, TConversionQuestions& questions,
                               Dbstorage::TDBStorage& storage);
+    // What the last Convert or RestoreOldBackup took and left out.
+    const TConversionReport& Report() const { return FReport; }
 
     // Replaces the stores of `storage` by the content of the earlier backup
-    // archive `image` (read from position 0). ECorruptedStorage, before
+    // archive `image` (read from position 0); a record that cannot be
+    // converted is left out and named in Report(). ECorruptedStorage, before
     // anything changed, for an archive that does not read; other errors pass
     // on, the storage untouched.
     void RestoreOldBackup(TStream& image, Dbstorage::TDBStorage& storage) override;
@@ -115,18 +141,23 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
   protected:
     // Each converts the containers' records in order into `storage`, with a
     // directory entry for every customer and product; documents with their
-    // attached payment documents, which are stored only with them.
+    // attached payment documents, which are stored only with them. A record
+    // that cannot be converted is left out and added to the report (a
+    // document with the payment documents attached to it); errors of
+    // storing pass on.
     virtual void ConvertCustomers(const TLegacy_CustomerContainer& customers,
                                   Dbstorage::TDBStorage& storage);
     virtual void ConvertProducts(const TLegacy_ProductContainer& products,
                                  Dbstorage::TDBStorage& storage);
     virtual void ConvertDocuments(const TLegacy_InvoiceContainer& documents,
                                   Dbstorage::TDBStorage& storage);
-    // Loads `path` into `container`; on an error asks whether to go on
-    // without it (the container then empty, the currencies the default
-    // list). False when the answer is No.
+    // Loads `path` into `container`: the currencies whole, any other file
+    // as far as it reads (the rest named in the report). A file that cannot
+    // be read at all is put to `questions`; going on without it leaves the
+    // container empty (the currencies the default list) and names it in the
+    // report. False when the answer is No.
     virtual bool LoadLegacyFile(TLegacy_GlobalContainer& container, const std::string& path,
-                                const char* partKey, TConversionQuestions& questions);
+                                TLegacyFilePart part, TConversionQuestions& questions);
     // Reports the counters when processed is a multiple of ten or the total.
     void StepProgress();
 
@@ -151,8 +182,17 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
                     const TLegacy_ProductContainer& products,
                     const TLegacy_InvoiceContainer& documents, Dbstorage::TDBStorage& target);
 
+    // Adds the error being handled, as the error of record `number` of the
+    // file of `part`, to the report. Running out of memory passes on.
+    void LeaveOut(TLegacyFilePart part, const char* kind, int number,
+                  const std::string& documentNumber, std::vector<std::string> attached = {});
+    // Adds to the report the links of `documents` that its load could not
+    // make.
+    void LeaveOutBrokenLinks(const TLegacy_InvoiceContainer& documents);
+
     uint32_t FProcessed = 0;
     uint32_t FTotal = 0;
+    TConversionReport FReport;
     TCurrencyIdLookup FCurrencyId;
     TFileNames FFileNames = DefaultFileNames();
 };

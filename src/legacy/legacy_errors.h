@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 // A structural error in an earlier data stream: a field cut short by the end
 // of the stream, a version id outside the known list, a code outside its
@@ -48,16 +49,24 @@ class ELegacy_BadAmount : public ELegacy_InvalidStreamFormat {
 // The earlier files, each one part of the database.
 enum class TLegacyFilePart { Currencies, Products, Customers, Documents };
 
-// One record of an earlier file that cannot be converted. what() is an
-// English text for logs and developers; the user's message is built in the
-// interface language from the fields.
+// One record of an earlier file that cannot be converted. The conversion
+// leaves such a record out, keeps the error in its report and goes on;
+// what() is an English text for logs and developers; the user's message is
+// built in the interface language from the fields.
 class ELegacy_RecordError : public std::runtime_error {
   public:
     enum class TProblem {
-        Damaged,     // cut short, or a code outside its range
-        NotANumber,  // Field is infinite or not a number
-        BadAmount,   // an amount or rate beyond the range of money
-        Other,       // anything else; Detail says what
+        Damaged,      // cut short, or a code outside its range
+        NotANumber,   // Field is infinite or not a number
+        BadAmount,    // an amount or rate beyond the range of money
+        Unsupported,  // a kind of record no current object is made of
+        // The file is damaged at this record: it and every record after it,
+        // to LastRecordNumber, could not be read.
+        Unread,
+        // A document's link to an attached payment document (the record
+        // LinkedRecord) is damaged; the document was converted without it.
+        BrokenLink,
+        Other,  // anything else; Detail says what (in English, for logs)
     };
 
     ELegacy_RecordError(const std::string& what, std::string fileName, TLegacyFilePart part,
@@ -72,17 +81,16 @@ class ELegacy_RecordError : public std::runtime_error {
           Field(field),
           Detail(std::move(detail)) {}
 
-    // Whether the conversion can go on without the file. The documents are
-    // the register a business must keep: a conversion without them would
-    // look complete while it lost them, and after the first save it is not
-    // offered again.
-    bool Skippable() const { return Part != TLegacyFilePart::Documents; }
-
-    std::string FileName;  // the file's name, without its folder
+    std::string FileName;  // the file's name, without its folder; empty in a backup
     TLegacyFilePart Part;
     int RecordNumber;            // the record's position in the file, from 1
     std::string DocumentNumber;  // the number a document bears; may be empty
     TProblem Problem;
     TLegacyNumberField Field;  // for NotANumber
     std::string Detail;        // the cause's own message; may be empty
+    int LastRecordNumber = 0;  // for Unread: the last record the file announces
+    int LinkedRecord = 0;      // for BrokenLink: the record the link names, from 1
+    // The numbers of the payment documents attached to a document left out,
+    // which go with it.
+    std::vector<std::string> Attached;
 };

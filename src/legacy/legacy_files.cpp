@@ -1,6 +1,9 @@
 #include "legacy/legacy_files.h"
 
+#include <memory>
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -95,6 +98,49 @@ void TLegacy_GlobalContainer::LoadFromFile(const std::string& fileName) {
         return;
     }
     LoadFromStream(stream);
+}
+
+TLegacyReadDamage TLegacy_GlobalContainer::LoadReadableFromFile(const std::string& fileName) {
+    TMemoryStream stream(ReadWholeFile(fileName));
+    TLegacyReadDamage damage;
+    if (stream.Size() == 0) {
+        LoadEmptyFile();
+        return damage;
+    }
+    Clear();
+    BeforeLoad();
+    int count = 0;
+    int64_t reserved = -1;
+    try {
+        LoadHeader(stream, count, reserved);
+    } catch (const ELegacy_InvalidStreamFormat&) {
+        LoadFailed();
+        throw;
+    }
+    damage.Announced = count;
+    for (int i = 0; i < count; ++i) {
+        if (Legacy_AtEnd(stream)) {
+            damage.FirstUnread = i + 1;
+            damage.Detail = "the file ends before this record";
+            break;
+        }
+        try {
+            std::unique_ptr<TLegacy_BasicDataObject> record = ReadRecord(stream);
+            Add(record.get());
+            record.release();
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& error) {
+            // Records have no length: nothing after a damaged one can be
+            // found again.
+            damage.FirstUnread = i + 1;
+            damage.Detail = error.what();
+            break;
+        }
+    }
+    AfterReadableLoad();
+    FVersion = std::string(kLegacyNewestVersion);
+    return damage;
 }
 
 void TLegacy_GlobalContainer::LoadHeader(TStream& stream, int& count, int64_t& reservedPosition) {
@@ -253,6 +299,46 @@ void TLegacy_InvoiceContainer::SaveRelationIndices() const {
     }
 }
 
+bool TLegacy_InvoiceContainer::LinkAt(TLegacy_BasicInvoice& invoice, int slot, int32_t index) {
+    if (index >= GetCount())
+        return false;
+    TLegacy_BasicDataObject* target = GetPointer(index);
+    TLegacy_AttachableDocument* document = slot < 2
+                                               ? static_cast<TLegacy_AttachableDocument*>(
+                                                     dynamic_cast<TLegacy_PaymentReceipt*>(target))
+                                               : static_cast<TLegacy_AttachableDocument*>(
+                                                     dynamic_cast<TLegacy_RemittanceForm*>(target));
+    if (document == nullptr)
+        return false;
+    invoice.Attach(document);
+    return true;
+}
+
+std::vector<TLegacyBrokenLink> TLegacy_InvoiceContainer::RestoreRelationsKeepingWhatHolds() {
+    std::vector<TLegacyBrokenLink> broken;
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* invoice = dynamic_cast<TLegacy_BasicInvoice*>(GetPointer(i));
+        if (invoice == nullptr)
+            continue;
+        const int32_t indices[] = {invoice->CashInIndex, invoice->CashOutIndex,
+                                   invoice->RemittanceIndex};
+        for (int slot = 0; slot < 3; ++slot) {
+            if (indices[slot] < 0)
+                continue;
+            bool linked = false;
+            try {
+                linked = LinkAt(*invoice, slot, indices[slot]);
+            } catch (const EMathError&) {
+                // Moving the document from another invoice whose total
+                // cannot be computed: Attach left it unlinked from both.
+            }
+            if (!linked)
+                broken.push_back({i, indices[slot]});
+        }
+    }
+    return broken;
+}
+
 void TLegacy_InvoiceContainer::RestoreRelationsFromIndices() {
     for (int i = 0; i < GetCount(); ++i) {
         auto* invoice = dynamic_cast<TLegacy_BasicInvoice*>(GetPointer(i));
@@ -264,17 +350,8 @@ void TLegacy_InvoiceContainer::RestoreRelationsFromIndices() {
             const int32_t index = indices[slot];
             if (index < 0)
                 continue;
-            if (index >= GetCount())
+            if (!LinkAt(*invoice, slot, index))
                 throw ELegacy_InvalidStreamFormat();
-            TLegacy_BasicDataObject* target = GetPointer(index);
-            TLegacy_AttachableDocument* document =
-                slot < 2 ? static_cast<TLegacy_AttachableDocument*>(
-                               dynamic_cast<TLegacy_PaymentReceipt*>(target))
-                         : static_cast<TLegacy_AttachableDocument*>(
-                               dynamic_cast<TLegacy_RemittanceForm*>(target));
-            if (document == nullptr)
-                throw ELegacy_InvalidStreamFormat();
-            invoice->Attach(document);
         }
     }
 }
@@ -337,6 +414,11 @@ void TLegacy_InvoiceContainer::AfterLoad() {
     } catch (const EMathError&) {
         throw ELegacy_InvalidStreamFormat();
     }
+    Recount();
+}
+
+void TLegacy_InvoiceContainer::AfterReadableLoad() {
+    FBrokenLinks = RestoreRelationsKeepingWhatHolds();
     Recount();
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 #include "legacy/legacy_containers.h"
@@ -21,6 +22,17 @@
 #include "legacy/legacy_entity.h"
 #include "legacy/legacy_product.h"
 #include "legacy/legacy_versions.h"
+
+// Where a file that LoadReadableFromFile read stopped being readable.
+struct TLegacyReadDamage {
+    // The first record (from 1) that could not be read; 0 when every record
+    // the header announces was read.
+    int FirstUnread = 0;
+    // The records the header announces.
+    int Announced = 0;
+    // What the reader said of the first unread record (English, for logs).
+    std::string Detail;
+};
 
 // A container stored as one file.
 class TLegacy_GlobalContainer : public TLegacy_BasicContainer {
@@ -35,6 +47,13 @@ class TLegacy_GlobalContainer : public TLegacy_BasicContainer {
     // (the currency container takes the default list). Errors of the file
     // system pass unchanged; format errors raise ELegacy_InvalidStreamFormat.
     void LoadFromFile(const std::string& fileName);
+    // Loads the file as LoadFromFile does, except that a record that does
+    // not read ends the reading there: the records before it stay, the
+    // container is finished with them (AfterReadableLoad) and the result says
+    // where the damage began. The header must read: ELegacy_InvalidStreamFormat
+    // otherwise, the container then as after a failed load. Errors of the
+    // file system pass unchanged.
+    TLegacyReadDamage LoadReadableFromFile(const std::string& fileName);
     // Loads one container from the position; `version` is not used (the
     // header names it). A non-empty stream first removes every record. A
     // failed load keeps the records read so far.
@@ -65,6 +84,8 @@ class TLegacy_GlobalContainer : public TLegacy_BasicContainer {
     virtual void LoadFailed() {}
     // After the last record was read.
     virtual void AfterLoad() {}
+    // After LoadReadableFromFile read what it could; AfterLoad here.
+    virtual void AfterReadableLoad() { AfterLoad(); }
     // Before the records are written.
     virtual void BeforeSave() const {}
 
@@ -109,6 +130,13 @@ class TLegacy_CustomerContainer
     std::unique_ptr<TLegacy_BasicDataObject> ReadRecord(TStream& stream) override;
 };
 
+// A link of an invoice to a payment document that could not be made: the
+// invoice's position and the position it names (both from 0).
+struct TLegacyBrokenLink {
+    int Invoice = 0;
+    int Target = 0;
+};
+
 // invoices.dat: every document, with the links between invoices and their
 // payment documents kept as record positions in the file.
 class TLegacy_InvoiceContainer
@@ -133,6 +161,14 @@ class TLegacy_InvoiceContainer
     // record, or naming a record of another class than the slot holds,
     // raises ELegacy_InvalidStreamFormat.
     void RestoreRelationsFromIndices();
+    // The same, except that a link that cannot be made (a position past the
+    // last record or naming a record of another class than the slot holds,
+    // or a payment document whose values cannot be computed when it moves:
+    // EMathError) is left unmade and named in the result, in the order met;
+    // the invoice's other links are made.
+    std::vector<TLegacyBrokenLink> RestoreRelationsKeepingWhatHolds();
+    // The links the last LoadReadableFromFile could not make.
+    const std::vector<TLegacyBrokenLink>& BrokenLinks() const { return FBrokenLinks; }
 
     // Turns the remittance form that files before FV180QPX08 embed in each
     // invoice into a stand-alone form: for each invoice held before the call
@@ -149,13 +185,19 @@ class TLegacy_InvoiceContainer
   protected:
     std::unique_ptr<TLegacy_BasicDataObject> ReadRecord(TStream& stream) override;
     void AfterLoad() override;
+    void AfterReadableLoad() override;
     void BeforeSave() const override { SaveRelationIndices(); }
 
   private:
     void Recount();
+    // Links `invoice` to the record at `index` in `slot` (0 cash in, 1 cash
+    // out, 2 remittance form); false, nothing linked, when the position or
+    // the record's class does not fit. EMathError passes on.
+    bool LinkAt(TLegacy_BasicInvoice& invoice, int slot, int32_t index);
 
     int FInvoiceCount = 0;
     int FPaymentCount = 0;
+    std::vector<TLegacyBrokenLink> FBrokenLinks;
 };
 
 // The containers an archive is made from or restored into (owned).

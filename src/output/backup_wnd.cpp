@@ -1,13 +1,9 @@
 #include "output/backup_wnd.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,9 +22,8 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/replaced_data.h"
 #include "shell/startup/damaged_data_file.h"
-#include "shell/toolkit/calendar_wnd.h"
-#include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/message_boxes.h"
@@ -43,25 +38,47 @@ QString BackupText(const char* key, const Arguments&... arguments) {
     return TBaseForm::SectionText(TBackupWnd::kTextSection, key, {QString(arguments)...});
 }
 
-// The save time of an archive in the interface language's date format, as
-// every date on screen.
-QString ArchiveTimeText(TDateTime time) {
-    const double day = std::floor(time);
-    const QDateTime moment(DateTimeToQDate(time),
-                           QTime::fromMSecsSinceStartOfDay(static_cast<int>(
-                               std::min(std::llround((time - day) * 86400000.0), 86399999LL))));
-    return FormatShortDateTime(moment);
-}
+// The name the copy of the data a restore replaces starts with; the time
+// of the restore follows it, as in the names proposed for backups.
+constexpr const char* kCopyBeforeRestore = "backup before restore";
 
-// The question before a restore: what the archive holds, and that it
-// replaces what the program holds now.
-QString RestoreQuestion(const TLoadableBackup& backup) {
-    std::vector<std::u16string> args = {ArchiveTimeText(backup.SaveTime).toStdU16String(),
-                                        QString::number(backup.Documents).toStdU16String(),
-                                        QString::number(backup.Customers).toStdU16String(),
-                                        QString::number(backup.Products).toStdU16String()};
-    return QString::fromStdU16String(GLS_LngStrW(
-        "BACKUPWND", "RestoreWarning", GLS_StrArgsW(args[0], args[1], args[2], args[3]), 4));
+// How many documents that go a question names before "...and N more".
+constexpr size_t kDocumentsNamed = 15;
+
+// The question before a restore: when the archive was saved, what the
+// database holds now and will hold after it, that the archive is older than
+// the data when it is, the documents that go, the records of an earlier
+// version's archive that cannot be taken over, and where the data it
+// replaces are kept.
+QString RestoreQuestion(const TLoadableBackup& backup, const TDataSummary& now,
+                        const TDataSummary& after, TDateTime dataSaved, const std::string& copyName,
+                        const std::vector<QString>& leftOut) {
+    QString text = BackupText("RestoreWarning", DateTimeText(backup.SaveTime));
+    text += "\n\n" + BackupText("RestoreCounts", QString::number(now.Documents),
+                                QString::number(now.Customers), QString::number(now.Products),
+                                QString::number(after.Documents), QString::number(after.Customers),
+                                QString::number(after.Products));
+    // Saved earlier than the data were last written: a restore goes back
+    // in time (a minute's grace for the clock's rounding).
+    if (dataSaved != 0 && backup.SaveTime < dataSaved - 1.0 / (24 * 60))
+        text += "\n\n" + BackupText("RestoreOlderThanData", DateTimeText(dataSaved));
+    const std::vector<TDocumentName> gone = DocumentsThatGo(now, after);
+    if (!gone.empty()) {
+        std::vector<QString> lines;
+        lines.reserve(gone.size());
+        for (const TDocumentName& document : gone)
+            lines.push_back(DocumentLine(document));
+        text += "\n\n" + BackupText("RestoreDocumentsGo", QString::number(gone.size())) + "\n" +
+                ShortenedList(lines, kDocumentsNamed, TBackupWnd::kTextSection, "ListMore");
+    }
+    if (!leftOut.empty()) {
+        text += "\n\n" + BackupText("RestoreRecordsLeftOut", QString::number(leftOut.size())) +
+                "\n" +
+                ShortenedList(leftOut, kDocumentsNamed, TBackupWnd::kTextSection, "ListMore");
+    }
+    text += "\n\n" + BackupText("RestoreCopyFirst", QString::fromStdString(copyName));
+    text += "\n\n" + TBackupWnd::Text("RestoreConfirm");
+    return text;
 }
 
 // A size in mebibytes, as a file manager shows it.
@@ -76,28 +93,6 @@ std::unique_ptr<Dbstorage::TDBStorage> MakeStagingStorage() {
     staging->SetStorageVersionId(Dbstorage::DBStorage()->GetStorageVersionId());
     staging->SetDataFileId(Dbstorage::DBStorage()->GetDataFileId());
     return staging;
-}
-
-// Where backups go by default, ending in a slash: the data folder, beside
-// the data file (the program's own folder may not be writable). After a
-// write into the data folder failed in this session, the disk or folder
-// that failed would fail the backup too: a folder outside it then, the
-// user's documents, else the home folder, else the folder above.
-QString BackupFolder() {
-    const QString data = QDir::cleanPath(QString::fromStdString(MyApp()->GetDataDirectory())) + '/';
-    if (!DataFolderWriteFailed())
-        return data;
-    const QString candidates[] = {
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath(),
-        QFileInfo(QDir::cleanPath(data)).path()};
-    for (const QString& candidate : candidates) {
-        if (candidate.isEmpty() || !QFileInfo(candidate).isDir())
-            continue;
-        const QString folder = QDir::cleanPath(candidate) + '/';
-        if (!folder.startsWith(data))
-            return folder;
-    }
-    return data;
 }
 
 void ConfigureFileDialog(QFileDialog& dialog, const QString& proposed) {
@@ -140,7 +135,7 @@ void TBackupWnd::UpdateState() {
     FUi->BBackup->setEnabled(!FUi->EDestinationFile->text().trimmed().isEmpty());
     const bool known = FArchiveTime != 0;
     FUi->LArchiveDateTime->setText(
-        BackupText("ArchiveDateTime", known ? ArchiveTimeText(FArchiveTime) : QString("???")));
+        BackupText("ArchiveDateTime", known ? DateTimeText(FArchiveTime) : QString("???")));
     FUi->LArchiveDateTime->setEnabled(known);
     FUi->BRestore->setEnabled(!FUi->ESourceFile->text().trimmed().isEmpty());
 }
@@ -249,13 +244,20 @@ std::optional<TLoadableBackup> TBackupWnd::CheckArchive(const QString& fileName,
         scratch = MakeStagingStorage();
         into = scratch.get();
     }
+    FLeftOut.clear();
     try {
         TWaitCursor wait;
-        return DescribeBackup(fileName.toStdString(), *into);
+        TLoadableBackup backup = DescribeBackup(fileName.toStdString(), *into);
+        for (const std::u16string& line : backup.LeftOut)
+            FLeftOut.push_back(QString::fromStdU16String(line));
+        return backup;
     } catch (const Dbstorage::EOldBackupNotConvertible& error) {
         ErrorMsg(QString::fromStdString(ReasonOfError(error)));
     } catch (const Dbstorage::EUnsupportedCompression& error) {
         ShowUnsupportedCompression(fileName, error);
+    } catch (const Dbstorage::ENewerDataFormat& error) {
+        // Not damaged: written by a later version, which reads it.
+        ErrorMsg(BackupText("ErrorNewerFormat", fileName, QString::fromStdString(error.Id())));
     } catch (const Dbstorage::ECorruptedStorage&) {
         ShowInvalidArchive(fileName);
     } catch (const EFileError& error) {
@@ -277,22 +279,42 @@ void TBackupWnd::BRestoreClick() {
         return;
     // The whole archive is read before the question: one that does not
     // check out is refused without asking, and the question says what the
-    // archive holds.
+    // archive holds against what the database holds now.
     const std::unique_ptr<Dbstorage::TDBStorage> staging = MakeStagingStorage();
     const std::optional<TLoadableBackup> backup = CheckArchive(name, staging.get());
     FArchiveTime = backup ? backup->SaveTime : 0;
     UpdateState();
     if (!backup)
         return;
-    if (MsgBox(RestoreQuestion(*backup), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
-        return;
     try {
-        Dbstorage::DBStorage()->TakeStoresFrom(*staging);
+        Dbstorage::TDBStorage& current = *Dbstorage::DBStorage();
+        std::string copyName;
+        QString question;
+        {
+            TWaitCursor wait;
+            copyName = CopyOfDataFileName(kCopyBeforeRestore);
+            question = RestoreQuestion(*backup, SummaryOf(current, true), SummaryOf(*staging, true),
+                                       DataFileSaveTime(current), copyName, FLeftOut);
+        }
+        if (MsgBox(question, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
+            return;
+        // What the restore replaces is kept first: without that copy nothing
+        // is replaced.
+        std::string kept;
+        try {
+            TWaitCursor wait;
+            kept = KeepCopyOfData(current, copyName);
+        } catch (const std::exception& error) {
+            ErrorMsg(BackupText("ErrorCopyBeforeRestore", QString::fromStdString(copyName),
+                                QString::fromStdString(ReasonOfError(error))));
+            return;
+        }
+        current.TakeStoresFrom(*staging);
         // The process-wide currency list and dictionary described the
         // database that was replaced.
         ReloadCurrencies();
         ReloadCurrencyDictionary();
-        NotifyMsg(Text("RestoredSuccessfully"));
+        NotifyMsg(BackupText("RestoredSuccessfully", QString::fromStdString(kept)));
         SaveData(false);
         if (GetXDI()->GetMode() == 1)
             GetXDI()->Refresh();

@@ -9,14 +9,20 @@
 //
 // A backup replaces its file atomically: a failed write keeps the old file.
 // A restore is all or nothing: a file that does not check out changes
-// nothing. After a restore the currencies are rebuilt, the data file is
-// written at once and the open lists are refreshed. Every failure is shown
-// in a message box; none leaves a handler. GUI thread only.
+// nothing. Its question names what the database holds now and after, the
+// documents that go, and whether the archive is older than the data; before
+// anything is replaced, the data are kept in a backup of their own
+// (replaced_data.h), named in the question and in the closing message, and
+// without that copy nothing is replaced. After a restore the currencies are
+// rebuilt, the data file is written at once and the open lists are
+// refreshed. Every failure is shown in a message box; none leaves a
+// handler. GUI thread only.
 
 #include <QDialog>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/storage_errors.h"
@@ -52,9 +58,11 @@ class TBackupWnd : public QDialog, public TBaseForm {
     // asks first when that file exists (No, the default, writes nothing).
     void BBackupClick();
     // Reads the archive named in the archive field whole; one that does not
-    // check out is refused (ErrorInvalidArchive, ...) without a question.
-    // Then asks, naming its time and what it holds (No, the default,
-    // changes nothing), puts it in place of the database and reports it.
+    // check out is refused (ErrorInvalidArchive, ErrorNewerFormat, ...)
+    // without a question. Then asks (No, the default, changes nothing),
+    // keeps the data it replaces in a backup (a failure to write it is
+    // shown and nothing is replaced), puts the archive in place of the
+    // database and reports it with the copy's name.
     void BRestoreClick();
     // Takes `fileName` as the archive when it reads whole; otherwise shows
     // why not and keeps the previous choice.
@@ -83,6 +91,9 @@ class TBackupWnd : public QDialog, public TBaseForm {
 
     std::unique_ptr<Ui::BackupWnd> FUi;
     TDateTime FArchiveTime = 0;
+    // The records of the archive read last (one of an earlier version) that
+    // cannot be taken over, in the user's words; empty for any other.
+    std::vector<QString> FLeftOut;
     // The destination the save dialog already asked about replacing.
     TConfirmedReplacement FConfirmed;
 };

@@ -7,6 +7,9 @@
 #include <QShowEvent>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
 
 #include "database/csv_exchange.h"
 #include "database/csv_file_import.h"
@@ -22,6 +25,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/replaced_data.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/file_filters.h"
@@ -73,6 +77,10 @@ constexpr int32_t kProductsQueryKind = 5;
 
 constexpr int kExportEntry = 0;
 constexpr int kImportEntry = 1;
+
+// The name the copy of the data an import replaces starts with; the time of
+// the import follows it, as in the names proposed for backups.
+constexpr const char* kCopyBeforeImport = "backup before import";
 
 // The window's text of `key` with its "%s" filled by the arguments in order.
 template <class... Arguments>
@@ -502,7 +510,15 @@ bool TCsvWnd::CheckObligatoryColumns(TCsvExchangeItem& item) {
 void TCsvWnd::RunImport(TCsvExchangeItem& item) {
     if (!CheckObligatoryColumns(item))
         return;
-    if (MsgBox(Text("ImportPrompt"), kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes)
+    // The table is replaced whole: the question says what it holds now, and
+    // the data are kept in a backup of their own before the replacement.
+    FCopyName = CopyOfDataFileName(kCopyBeforeImport);
+    const QString prompt = TBaseForm::SectionText(
+        kTextSection, "ImportPrompt",
+        {FUi->CBDatabase->currentText(),
+         QString::number(ListedCount(*Dbstorage::DBStorage(), static_cast<uint16_t>(item.StoreId))),
+         QString::fromStdString(FCopyName)});
+    if (MsgBox(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes)
         return;
     // The reading thread only posts a note; this window's thread applies.
     const auto ready = [this] {
@@ -547,9 +563,19 @@ void TCsvWnd::ContinueImport() {
             case Dataexchange::TCsvFileImport::TStep::AllRead:
                 break;
         }
-        // Every row read: the table is replaced in slices, with the window
-        // painting between them and nothing to stop any more (the window is
-        // modal, so nothing else reaches the database meanwhile).
+        // Every row read and taken: what the table is replaced in is kept
+        // first; without that copy nothing is replaced.
+        try {
+            TWaitCursor wait;
+            FKeptCopy = KeepCopyOfData(*Dbstorage::DBStorage(), FCopyName);
+        } catch (const std::exception& error) {
+            EndImport();
+            ErrorMsg(CsvText("ErrorCopyBeforeImport", FCopyName, ReasonOfError(error)));
+            return;
+        }
+        // Then the table is replaced in slices, with the window painting
+        // between them and nothing to stop any more (the window is modal,
+        // so nothing else reaches the database meanwhile).
         FImport->BeginCommit();
         FUi->BStop->setEnabled(false);
         UpdateImportProgress();
@@ -580,6 +606,7 @@ void TCsvWnd::ContinueCommit() {
             message += "\n\n" + MergedRowsText(*FImport);
         if (FImport->ChosenRows() > 0)
             message += "\n\n" + ChosenRowsText(*FImport);
+        message += "\n\n" + CsvText("ImportCopyKept", FKeptCopy);
         EndImport();
         // The imported rows go to the data file at once, as every other
         // change does; a failed write is reported by SaveData and the rows

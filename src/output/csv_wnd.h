@@ -10,6 +10,12 @@
 // TCsvWndEx adds the range of issue dates that limits exported documents;
 // the program shows only it, from the main window's data-exchange command.
 //
+// An import replaces the table whole: its question names the table and
+// what it holds now, and once every row was read and accepted the data are
+// kept in a backup of their own (replaced_data.h), named in the question and
+// in the closing message, before anything is replaced; without that copy
+// nothing is.
+//
 // An import runs while the window stays responsive: the file is read and
 // decoded on a thread of its own and the rows are applied between events
 // (Dataexchange::TCsvFileImport), with the rows read and the part of the
@@ -145,6 +151,10 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     // The export file the save dialog already asked about replacing.
     TConfirmedReplacement FConfirmed;
     std::unique_ptr<Dataexchange::TCsvFileImport> FImport;
+    // The backup the running import keeps the data in before it replaces
+    // the table: named in its question, then as written.
+    std::string FCopyName;
+    std::string FKeptCopy;
     // A ContinueImport is queued already.
     bool FContinuePosted = false;
 };

@@ -4,14 +4,17 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <exception>
 #include <string>
 
 #include "database/query_catalogue.h"
+#include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
+#include "framework/storage/global_container.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "masterdata/currency_wnd.h"
@@ -22,6 +25,8 @@
 #include "platform/translation/lookup.h"
 #include "registers/update_currency_rates_wnd.h"
 #include "shell/rate_update/rates_update_wnd.h"
+#include "shell/services/replaced_data.h"
+#include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/window_registry.h"
@@ -29,6 +34,9 @@
 namespace {
 
 constexpr const char* kSection = "CURRENCIESLISTWND";
+// The name the copy of the data a restore of the built-in currencies replaces
+// starts with; the time follows it, as in the names proposed for backups.
+constexpr const char* kCopyBeforeRestore = "backup before restoring currencies";
 constexpr uint32_t kCurrencyIdField = 321;
 constexpr uint32_t kNamePlField = 322;
 constexpr uint32_t kNameEnField = 325;
@@ -153,15 +161,35 @@ void TCurrenciesListWnd::UpdateRates() {
 }
 
 void TCurrenciesListWnd::RestoreDefaults() {
-    if (MsgBox(GLS_LngStrW(kSection, "RestorePrompt"),
+    // The whole list is replaced: the question says what it holds now, and
+    // the data are kept in a backup of their own first.
+    Dbstorage::TDBStorage& storage = *Dbstorage::DBStorage();
+    const std::string copyName = CopyOfDataFileName(kCopyBeforeRestore);
+    const Dbstorage::TGlobalContainer* currencies = storage.GetStore(ObjectType::kCurrency);
+    const std::u16string count =
+        textconv::Utf8ToUtf16(std::to_string(currencies == nullptr ? 0 : currencies->Count()));
+    if (MsgBox(GLS_LngStrW(kSection, "RestorePrompt",
+                           GLS_StrArgsW(count, textconv::Utf8ToUtf16(copyName)), 2),
                kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
+    std::string kept;
+    try {
+        TWaitCursor wait;
+        kept = KeepCopyOfData(storage, copyName);
+    } catch (const std::exception& error) {
+        ErrorMsg(GLS_LngStrW(kSection, "ErrorCopyBeforeRestore",
+                             GLS_StrArgsW(textconv::Utf8ToUtf16(copyName),
+                                          textconv::Utf8ToUtf16(ReasonOfError(error))),
+                             2));
+        return;
+    }
     {
         TWaitCursor wait;
         PostCurrencyService(u"3");
     }
     RefreshList();
     RebuildCurrencies();
+    NotifyMsg(GLS_LngStrW(kSection, "RestoredCopyKept", textconv::Utf8ToUtf16(kept)));
 }
 
 void TCurrenciesListWnd::RebuildCurrencies() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
@@ -65,13 +67,16 @@ std::set<std::string> Listing(const TScratchFolder& folder) {
 // Answers as told and records what was asked.
 class TScriptedQuestions : public Legacy::TConversionQuestions {
   public:
-    bool SkipUnreadableFile(const std::string& path, const std::u16string& question) override {
+    bool SkipUnreadableFile(const std::string& path, TLegacyFilePart part,
+                            const std::exception& error) override {
         skipAsked.push_back(path);
-        questions.push_back(textconv::Utf16ToUtf8(question));
-        return skip;
-    }
-    bool SkipDamagedFile(const ELegacy_RecordError& error) override {
-        damaged.push_back(error);
+        parts.push_back(part);
+        // Of another structure, or not given by the system (and which kind).
+        const auto* file = dynamic_cast<const EFileError*>(&error);
+        reasons.push_back(
+            dynamic_cast<const ELegacy_InvalidStreamFormat*>(&error) != nullptr ? "structure"
+            : file != nullptr && file->PathKind() == files::TPathKind::Folder   ? "folder"
+                                                                                : "other");
         return skip;
     }
     bool CreateRemittanceForms() override {
@@ -82,8 +87,8 @@ class TScriptedQuestions : public Legacy::TConversionQuestions {
     bool skip = true;
     bool createForms = false;
     std::vector<std::string> skipAsked;
-    std::vector<std::string> questions;
-    std::vector<ELegacy_RecordError> damaged;
+    std::vector<TLegacyFilePart> parts;
+    std::vector<std::string> reasons;
     int remittanceAsked = 0;
 };
 
@@ -353,8 +358,8 @@ TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
     EXPECT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Abandoned);
     ASSERT_EQ(FQuestions.skipAsked, std::vector<std::string>{FFolder.Path("products.dat")});
-    EXPECT_EQ(FQuestions.questions.at(0),
-              "Damaged " + FFolder.Path("products.dat") + " (products database)");
+    EXPECT_EQ(FQuestions.parts.at(0), TLegacyFilePart::Products);
+    EXPECT_EQ(FQuestions.reasons.at(0), "structure");
     EXPECT_EQ(Count(ObjectType::kCustomer), 0);
     EXPECT_EQ(Count(ObjectType::kCurrency), 150);
     EXPECT_EQ(Listing(FFolder), before);
@@ -367,13 +372,21 @@ TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
     EXPECT_EQ(Count(ObjectType::kCustomersDirItem), 3);
     EXPECT_EQ(Count(ObjectType::kRegularInvoice), 3);
     EXPECT_EQ(Listing(FFolder), before);
+    EXPECT_EQ(converter.Report().SkippedFiles, std::vector<std::string>{"products.dat"});
 
-    // An unreadable one is named with the error.
+    // A folder in the place of a file is asked about as a file that cannot
+    // be read, never passed over.
     fs::remove(FFolder.Path("currencies.dat"));
     fs::create_directories(FFolder.Path("Currencies.dat"));
-    FQuestions.questions.clear();
+    FQuestions.skipAsked.clear();
+    FQuestions.reasons.clear();
     EXPECT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
+    EXPECT_EQ(FQuestions.skipAsked, (std::vector<std::string>{FFolder.Path("Currencies.dat"),
+                                                              FFolder.Path("products.dat")}));
+    EXPECT_EQ(FQuestions.reasons, (std::vector<std::string>{"folder", "structure"}));
+    EXPECT_EQ(converter.Report().SkippedFiles,
+              (std::vector<std::string>{"Currencies.dat", "products.dat"}));
     EXPECT_EQ(Count(ObjectType::kRegularInvoice), 3);
 }
 
@@ -438,7 +451,9 @@ void WriteEarlierFilesWithBadRecord(const std::string& folder, const std::string
     Legacy_SetCurrentCurrencies(previous);
 }
 
-TEST_F(LegacyConversion, ARecordThatCannotBeConvertedNamesItsFileAndPosition) {
+// A record that cannot be converted is left out and named with its file
+// and position; every other record is converted, and no file changes.
+TEST_F(LegacyConversion, ARecordThatCannotBeConvertedIsLeftOutAndNamed) {
     using TProblem = ELegacy_RecordError::TProblem;
     const TBadRecordCase cases[] = {
         {"product tax rate", TLegacyFilePart::Products, TProblem::NotANumber,
@@ -455,53 +470,144 @@ TEST_F(LegacyConversion, ARecordThatCannotBeConvertedNamesItsFileAndPosition) {
         const std::set<std::string> before = Listing(folder);
         TScriptedQuestions questions;
         questions.skip = false;
+        Dbstorage::TDBStorage storage;
+        storage.LoadDefaultCurrencies();
         TLegacyConverter converter;
-        std::optional<ELegacy_RecordError> error;
-        try {
-            EXPECT_EQ(converter.Convert(folder.Folder(), questions, FStorage),
-                      TConversionResult::Abandoned);
-            ASSERT_EQ(questions.damaged.size(), 1u);
-            error = questions.damaged[0];
-        } catch (const ELegacy_RecordError& thrown) {
-            EXPECT_TRUE(questions.damaged.empty());  // never asked to skip
-            error = thrown;
-        }
-        ASSERT_TRUE(error.has_value());
+        std::vector<uint32_t> totals;
+        converter.Progress = [&](uint32_t, uint32_t total) { totals.push_back(total); };
+        ASSERT_EQ(converter.Convert(folder.Folder(), questions, storage),
+                  TConversionResult::Completed);
+        EXPECT_TRUE(questions.skipAsked.empty());
+        const Legacy::TConversionReport& report = converter.Report();
+        ASSERT_EQ(report.LeftOut.size(), 1u);
+        const ELegacy_RecordError& error = report.LeftOut[0];
         const bool documents = given.part == TLegacyFilePart::Documents;
         // The name as it lies in the folder.
-        EXPECT_EQ(error->FileName, documents ? "invoices.dat" : "Products.DAT");
-        EXPECT_EQ(error->Part, given.part);
-        EXPECT_EQ(error->Skippable(), !documents);
-        EXPECT_EQ(error->RecordNumber, std::string(given.documentNumber) == "FM 3/2010" ? 3 : 2);
-        EXPECT_EQ(error->DocumentNumber, given.documentNumber);
-        EXPECT_EQ(error->Problem, given.problem);
+        EXPECT_EQ(error.FileName, documents ? "invoices.dat" : "Products.DAT");
+        EXPECT_EQ(error.Part, given.part);
+        EXPECT_EQ(error.RecordNumber, std::string(given.documentNumber) == "FM 3/2010" ? 3 : 2);
+        EXPECT_EQ(error.DocumentNumber, given.documentNumber);
+        EXPECT_EQ(error.Problem, given.problem);
         if (given.problem == TProblem::NotANumber) {
-            EXPECT_EQ(error->Field, given.field);
+            EXPECT_EQ(error.Field, given.field);
         }
-        EXPECT_NE(std::string(error->what()).find(error->FileName), std::string::npos)
-            << error->what();
-        // Either way nothing was stored and no file changed.
-        EXPECT_EQ(Count(ObjectType::kProduct), 0);
-        EXPECT_EQ(Count(ObjectType::kCurrency), 150);
+        EXPECT_NE(std::string(error.what()).find(error.FileName), std::string::npos)
+            << error.what();
+        // Every other record is converted: three products and three
+        // documents less the one left out.
+        EXPECT_EQ(storage.Count(ObjectType::kProductsDirItem), documents ? 3 : 2);
+        EXPECT_EQ(report.Products, documents ? 3 : 2);
+        EXPECT_EQ(storage.Count(ObjectType::kReceipt) + storage.Count(ObjectType::kMarginInvoice),
+                  documents ? 2 : 3);
+        EXPECT_EQ(report.Documents, documents ? 2 : 3);
+        EXPECT_EQ(converter.Processed(), 6u);
+        ASSERT_FALSE(totals.empty());
+        EXPECT_EQ(totals.back(), 6u);
         EXPECT_EQ(Listing(folder), before);
     }
 }
 
-TEST_F(LegacyConversion, ASkippedFileIsLeftOutAndTheRestConvertsFromTheStart) {
-    WriteEarlierFilesWithBadRecord(FFolder.Folder(), "product tax rate");
+// The done-when set: an earlier data set with a product that is not a
+// number, a customer record that does not read (and the one after it,
+// which cannot be found again), a document whose total is beyond money and
+// one whose link names no record; then one whose documents file is a
+// folder. Every other record is converted, each one left out is named with
+// why, and the earlier files stay byte for byte.
+TEST_F(LegacyConversion, EveryRecordThatConvertsIsTakenAndEachLeftOutIsNamed) {
+    using TProblem = ELegacy_RecordError::TProblem;
+    CopyFixture(FFolder, "currencies_fv160.dat", "currencies.dat");
+    CopyFixture(FFolder, "products_second_not_a_number.dat", "products.dat");
+    CopyFixture(FFolder, "customers_second_damaged.dat", "customers.dat");
+    CopyFixture(FFolder, "invoices_second_beyond_money.dat", "invoices.dat");
+    const std::map<std::string, std::string> bytes = [&] {
+        std::map<std::string, std::string> files;
+        for (const char* name : {"currencies.dat", "products.dat", "customers.dat", "invoices.dat"})
+            files[name] = ReadBinaryFile(FFolder.Path(name));
+        return files;
+    }();
     TLegacyConverter converter;
-    std::vector<uint32_t> totals;
-    converter.Progress = [&](uint32_t, uint32_t total) { totals.push_back(total); };
     ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
-    ASSERT_EQ(FQuestions.damaged.size(), 1u);
-    EXPECT_EQ(Count(ObjectType::kProductsDirItem), 0);
-    EXPECT_EQ(Count(ObjectType::kReceipt), 2);
-    EXPECT_EQ(Count(ObjectType::kMarginInvoice), 1);
-    // The three documents without the three products: nothing counted twice.
-    EXPECT_EQ(converter.Processed(), 3u);
-    ASSERT_FALSE(totals.empty());
-    EXPECT_EQ(totals.back(), 3u);
+    EXPECT_TRUE(FQuestions.skipAsked.empty());
+    const Legacy::TConversionReport& report = converter.Report();
+    struct TExpected {
+        std::string file;
+        int record;
+        TProblem problem;
+        std::string number;
+        int last = 0;
+        int linked = 0;
+    };
+    const std::vector<TExpected> expected = {
+        {"invoices.dat", 4, TProblem::BrokenLink, "FV 4/2012", 0, 10},
+        {"products.dat", 2, TProblem::NotANumber, ""},
+        {"customers.dat", 2, TProblem::Unread, "", 3},
+        {"invoices.dat", 2, TProblem::BadAmount, "FM 2/2012"},
+    };
+    ASSERT_EQ(report.LeftOut.size(), expected.size());
+    for (const TExpected& want : expected) {
+        SCOPED_TRACE(want.file + " " + std::to_string(want.record));
+        const auto found = std::find_if(
+            report.LeftOut.begin(), report.LeftOut.end(), [&](const ELegacy_RecordError& error) {
+                return error.FileName == want.file && error.RecordNumber == want.record;
+            });
+        ASSERT_NE(found, report.LeftOut.end());
+        EXPECT_EQ(found->Problem, want.problem);
+        EXPECT_EQ(found->DocumentNumber, want.number);
+        if (want.problem == TProblem::Unread) {
+            EXPECT_EQ(found->LastRecordNumber, want.last);
+        }
+        if (want.problem == TProblem::BrokenLink) {
+            EXPECT_EQ(found->LinkedRecord, want.linked);
+        }
+    }
+    // Everything else is converted: two products, the first customer, the
+    // first, third and fourth invoices (the fourth without its link) and
+    // the stand-alone voucher.
+    EXPECT_EQ(report.Products, 2);
+    EXPECT_EQ(report.Customers, 1);
+    EXPECT_EQ(report.Documents, 4);
+    EXPECT_EQ(Count(ObjectType::kProductsDirItem), 2);
+    EXPECT_EQ(Count(ObjectType::kCustomersDirItem), 1);
+    std::set<std::string> numbers;
+    for (TBasicDataObject* object : FStorage.GetStore(ObjectType::kRegularInvoice)->Objects()) {
+        std::unique_ptr<TBasicInvoice> invoice = LoadedInvoice(object->Id);
+        ASSERT_NE(invoice, nullptr);
+        numbers.insert(invoice->GetData()->Number.GetUTF8Text());
+        EXPECT_EQ(invoice->GetRemittanceForms()->GetCount(), 0);
+    }
+    EXPECT_EQ(numbers, (std::set<std::string>{"FV 1/2012", "FV 3/2012", "FV 4/2012"}));
+    EXPECT_EQ(Count(ObjectType::kPaymentReceipt), 1);
+    EXPECT_NE(Find(ObjectType::kCustomer, kCustomerName, "Firma Handlowa"), nullptr);
+    for (const auto& [name, content] : bytes)
+        EXPECT_EQ(ReadBinaryFile(FFolder.Path(name)), content) << name;
+
+    // The documents file a folder: asked about (Stop abandons with nothing
+    // converted), skipped on Yes and named; customers and products convert.
+    TScratchFolder other("legacy_conversion_");
+    CopyFixture(other, "products_fv161.dat", "products.dat");
+    CopyFixture(other, "customers_fv161.dat", "customers.dat");
+    fs::create_directories(other.Path("Invoices.dat"));
+    const std::set<std::string> before = Listing(other);
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip);
+        Dbstorage::TDBStorage storage;
+        storage.LoadDefaultCurrencies();
+        TScriptedQuestions questions;
+        questions.skip = skip;
+        ASSERT_EQ(converter.Convert(other.Folder(), questions, storage),
+                  skip ? TConversionResult::Completed : TConversionResult::Abandoned);
+        EXPECT_EQ(questions.skipAsked, std::vector<std::string>{other.Path("Invoices.dat")});
+        EXPECT_EQ(questions.parts, std::vector<TLegacyFilePart>{TLegacyFilePart::Documents});
+        EXPECT_EQ(questions.reasons, std::vector<std::string>{"folder"});
+        EXPECT_EQ(storage.Count(ObjectType::kCustomersDirItem), skip ? 3 : 0);
+        EXPECT_EQ(storage.Count(ObjectType::kProductsDirItem), skip ? 3 : 0);
+        if (skip) {
+            EXPECT_EQ(converter.Report().SkippedFiles, std::vector<std::string>{"Invoices.dat"});
+            EXPECT_TRUE(converter.Report().LeftOut.empty());
+        }
+        EXPECT_EQ(Listing(other), before);
+    }
 }
 
 class LegacyBackupRestore : public LegacyConversion {

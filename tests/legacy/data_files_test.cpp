@@ -306,6 +306,53 @@ TEST_F(LegacyDataFilesTest, MalformedFilesRaise) {
                  ELegacy_InvalidStreamFormat);
 }
 
+// The same files read as far as they read: every record before the damage
+// is kept and the damage is placed; a link that cannot be made is left
+// unmade and named, the invoice's other links made; the header of another
+// structure still raises.
+TEST_F(LegacyDataFilesTest, ReadableRecordsAreKeptAndTheDamageIsPlaced) {
+    struct Case {
+        const char* File;
+        int RecordsKept;
+        int FirstUnread;
+        int Announced;
+        std::vector<std::pair<int, int>> BrokenLinks;
+    };
+    const Case cases[] = {
+        {"invoices_index_far.dat", 2, 0, 2, {{0, 9}}},
+        {"invoices_index_wrong_class.dat", 2, 0, 2, {{0, 1}}},
+        // The second invoice would move the voucher off the first, whose
+        // total is beyond money: neither keeps it.
+        {"invoices_total_beyond_money_twice.dat", 3, 0, 3, {{2, 1}}},
+        {"invoices_kind_0.dat", 1, 2, 2, {}},
+        {"invoices_kind_14.dat", 0, 1, 1, {}},
+        {"invoices_second_beyond_money.dat", 5, 0, 5, {{3, 9}}},
+        {"invoices_fv180.dat", 6, 0, 6, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.File);
+        TLegacy_InvoiceContainer documents;
+        const TLegacyReadDamage damage = documents.LoadReadableFromFile(FixturePath(test.File));
+        EXPECT_EQ(documents.GetCount(), test.RecordsKept);
+        EXPECT_EQ(damage.FirstUnread, test.FirstUnread);
+        EXPECT_EQ(damage.Announced, test.Announced);
+        std::vector<std::pair<int, int>> broken;
+        for (const TLegacyBrokenLink& link : documents.BrokenLinks())
+            broken.emplace_back(link.Invoice, link.Target);
+        EXPECT_EQ(broken, test.BrokenLinks);
+    }
+    TLegacy_CustomerContainer customers;
+    const TLegacyReadDamage damage =
+        customers.LoadReadableFromFile(FixturePath("customers_second_damaged.dat"));
+    EXPECT_EQ(customers.GetCount(), 1);
+    EXPECT_EQ(damage.FirstUnread, 2);
+    EXPECT_EQ(damage.Announced, 3);
+    EXPECT_EQ(static_cast<TLegacy_Entity*>(customers.GetPointer(0))->Name, "Firma Handlowa");
+    TLegacy_ProductContainer products;
+    EXPECT_THROW(products.LoadReadableFromFile(FixturePath("currencies_bad_version.dat")),
+                 ELegacy_InvalidStreamFormat);
+}
+
 TEST_F(LegacyDataFilesTest, ADamagedTotalSurfacesOnlyWhenAsked) {
     // A voucher takes its amount from an invoice whose total is beyond money:
     // asking raises, and freeing the container unlinks it without asking.

@@ -38,3 +38,12 @@ inline unsigned RankAmongIds(std::span<const std::string_view> ids, std::string_
     }
     return id == current ? static_cast<unsigned>(ids.size()) : 0;
 }
+
+// Whether `id` is an id of the same form as `newest` (the id in force: "FV",
+// the program version's digits, letters, the layout's two digits, then
+// whatever `newest` has after them, such as "_BCK"), of the same length, and
+// comes after it: a later version of the program wrote it. The version's
+// digits compare as the lists order them (digit by digit: "191" < "1910" <
+// "192"), then the layout's number. False for any other text, for `newest`
+// itself and whenever `newest` has no such form.
+bool IsLaterFormatId(std::string_view id, std::string_view newest);

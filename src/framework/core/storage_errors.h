@@ -31,6 +31,24 @@ class EUnsupportedCompression : public ECorruptedStorage {
     std::string FMethod;
 };
 
+// An image (a data file or a backup) whose data-file id or store version id
+// is one a later version of the program writes (IsLaterFormatId): not
+// damaged, but beyond what this version reads. An ECorruptedStorage, so
+// that every caller that refuses an unreadable image still refuses it;
+// callers that tell the user why catch it first.
+class ENewerDataFormat : public ECorruptedStorage {
+  public:
+    explicit ENewerDataFormat(std::string id)
+        : ECorruptedStorage("the image was written in a later data format (" + id +
+                            ") than this version reads"),
+          FId(std::move(id)) {}
+    // The id as the image gives it.
+    const std::string& Id() const { return FId; }
+
+  private:
+    std::string FId;
+};
+
 // Content larger than a packed backup may hold (MaxZipContentSize): it is
 // refused before anything is packed or written, so that no backup is made
 // that could not be restored.

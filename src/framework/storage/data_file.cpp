@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "framework/core/clock.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/core/file_system.h"
+#include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/zip_stream.h"
 #include "framework/objects/record_encoding.h"
@@ -263,8 +265,11 @@ void TDBStorageCore::ReadHeader(TStream& stream, TArchiveInformation& informatio
     stream.Seek(0);
     std::string id(kDataFileIdSize, '\0');
     stream.Read(id.data(), id.size());
-    if (!IsKnownDataFileId(id))
+    if (!IsKnownDataFileId(id)) {
+        if (IsLaterFormatId(id, MyApp()->GetBackupId()))
+            throw ENewerDataFormat(id);
         throw ECorruptedStorage("unknown data-file id");
+    }
     const auto saveTime = ReadLittleEndian<double>(stream);
     information.DataFileId = std::move(id);
     information.SaveTime = saveTime;

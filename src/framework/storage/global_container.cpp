@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/data_format_ids.h"
+#include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/zip_stream.h"
@@ -809,8 +811,11 @@ void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFil
         throw ECorruptedStorage("store " + std::to_string(FType) + ": block header cut short");
     std::string versionId(kStoreVersionIdSize, '\0');
     stream.Read(versionId.data(), versionId.size());
-    if (!IsKnownStoreVersionId(versionId))
+    if (!IsKnownStoreVersionId(versionId)) {
+        if (IsLaterFormatId(versionId, MyApp()->GetDataFormatId()))
+            throw ENewerDataFormat(versionId);
         throw ECorruptedStorage("store " + std::to_string(FType) + ": unknown version id");
+    }
     Clear();
     const uint32_t count = ReadLittleEndian<uint32_t>(stream);
     const uint32_t highestId = ReadLittleEndian<uint32_t>(stream);

@@ -282,8 +282,9 @@ class TGlobalContainer {
     // `information`, when a file of `dataFileId` carries it and the stream is
     // not empty; the store is emptied and takes the block's highest id, and
     // the id index is sized to highest id + 1. Throws ECorruptedStorage when
-    // fewer than 18 bytes remain, the version id is unknown, or the count or
-    // highest id cannot be true of the bytes that follow.
+    // fewer than 18 bytes remain, the version id is unknown (ENewerDataFormat
+    // when it is one a later version writes), or the count or highest id
+    // cannot be true of the bytes that follow.
     virtual void ReadBlockHeader(TStream& stream, std::string_view dataFileId,
                                  TContainerInformation& information);
     // Reads the announced records in the block's format. Throws

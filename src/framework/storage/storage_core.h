@@ -221,7 +221,8 @@ class TDBStorageCore {
     virtual size_t ImageHeaderSize() const { return kArchiveHeaderSize; }
     // Reads the header from position 0 and leaves the position after it.
     // Throws ECorruptedStorage when the stream holds fewer than 22 bytes or
-    // the data-file id is not one of ours; `information` is then left with
+    // the data-file id is not one of ours (ENewerDataFormat, an
+    // ECorruptedStorage, when a later version writes it); `information` is then left with
     // an empty id and time 0. An override looks at no more than the first
     // 256 bytes (ReadHeaderFromFile gives it no more).
     virtual void ReadHeader(TStream& stream, TArchiveInformation& information);
@@ -234,7 +235,8 @@ class TDBStorageCore {
     // (an empty store where the image's format predates the store); an empty
     // stream changes nothing. All or nothing: on any exception the database
     // is exactly as before. Throws ECorruptedStorage for a damaged image
-    // (ReadHeader, TGlobalContainer::ReadBlock) and when the highest ids of
+    // (ReadHeader, TGlobalContainer::ReadBlock; ENewerDataFormat for a header
+    // or block id of a later version) and when the highest ids of
     // its blocks add up to more than kMaxObjectId; also when memory runs out
     // (never std::bad_alloc). A TUnzippedStream must end where the last
     // block does (TUnzippedStream::CheckEndsHere, which also checks its

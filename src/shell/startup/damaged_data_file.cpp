@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "database/csv_exchange.h"
+#include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
@@ -15,48 +16,14 @@
 #include "framework/objects/object_property.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/global_container.h"
+#include "legacy/conversion_driver.h"
+#include "legacy/legacy_errors.h"
 #include "platform/files/file_bounds.h"
 #include "shell/services/autobackups.h"
+#include "shell/services/replaced_data.h"
+#include "shell/startup/legacy_data_conversion.h"
 
 namespace {
-
-using namespace ObjectType;
-
-// The stores of the documents a user sees: the sales documents of the
-// all-documents list, then the cash vouchers and remittance forms of the
-// payment-document list.
-constexpr std::array<TObjectTypeCode, 9> kDocumentStores = {
-    kRegularInvoice, kReceipt,    kMarginInvoice,  kDailyReport,    kCrtNote,
-    kRRInvoice,      kCrtInvoice, kPaymentReceipt, kRemittanceForm,
-};
-
-int64_t CountOf(const Dbstorage::TDBStorage& storage, TObjectTypeCode type) {
-    const Dbstorage::TGlobalContainer* store = storage.GetStore(type);
-    return store == nullptr ? 0 : store->Count();
-}
-
-// The entries of the list of `type` (customers, products) as its window
-// shows them: the directory's entries whose object is there. The store
-// itself also holds the copies kept inside documents.
-int64_t ListedCountOf(const Dbstorage::TDBStorage& storage, TObjectTypeCode type) {
-    const Dbstorage::TGlobalContainer* store = storage.GetStore(type);
-    if (store == nullptr || store->DirectoryStore() == 0)
-        return 0;
-    const Dbstorage::TGlobalContainer* directory = storage.GetStore(store->DirectoryStore());
-    if (directory == nullptr)
-        return 0;
-    std::unique_ptr<TBasicDataObject> scratch;
-    int64_t count = 0;
-    for (int32_t i = 0; i < directory->Count(); ++i) {
-        const TBasicDataObject* entry = directory->PeekAt(i, scratch);
-        if (entry == nullptr || entry->GetPropertyCount() == 0)
-            continue;
-        const auto id = static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
-        if (store->Contains(id))
-            ++count;
-    }
-    return count;
-}
 
 bool IsBackupName(const std::filesystem::path& path) {
     return path.extension() == ".bck";
@@ -110,10 +77,17 @@ TLoadableBackup DescribeBackup(const std::string& path, Dbstorage::TDBStorage& s
     TLoadableBackup backup;
     backup.Path = path;
     backup.SaveTime = information.SaveTime;
-    for (const TObjectTypeCode type : kDocumentStores)
-        backup.Documents += CountOf(storage, type);
-    backup.Customers = ListedCountOf(storage, kCustomer);
-    backup.Products = ListedCountOf(storage, kProduct);
+    const TDataSummary summary = SummaryOf(storage, false);
+    backup.Documents = summary.Documents;
+    backup.Customers = summary.Customers;
+    backup.Products = summary.Products;
+    if (information.DataFileId == Dbstorage::kOldBackupId) {
+        if (const auto* converter =
+                dynamic_cast<const Legacy::TLegacyConverter*>(Dbstorage::LegacyConverter())) {
+            for (const ELegacy_RecordError& error : converter->Report().LeftOut)
+                backup.LeftOut.push_back(LegacyLeftOutText(error));
+        }
+    }
     return backup;
 }
 

@@ -27,6 +27,9 @@ struct TLoadableBackup {
     int64_t Documents = 0;
     int64_t Customers = 0;
     int64_t Products = 0;
+    // For a backup of an earlier version: the records its conversion left
+    // out, one line each in the interface language (LegacyLeftOutText).
+    std::vector<std::u16string> LeftOut;
 };
 
 // The "*.bck" files of `folder` (ending in a slash), the last written first
@@ -38,8 +41,8 @@ std::vector<std::string> BackupsNewestFirst(const std::string& folder,
                                             Dbstorage::TDBStorage& storage);
 
 // Loads the backup at `path` into `storage` (an earlier version's archive
-// through the storage's converter) and says what it holds. Throws what the
-// load throws, `storage` then as it was.
+// through the storage's converter, whose report gives LeftOut) and says
+// what it holds. Throws what the load throws, `storage` then as it was.
 TLoadableBackup DescribeBackup(const std::string& path, Dbstorage::TDBStorage& storage);
 
 // Whether `a` holds less than `b`: no more documents, customers or products,

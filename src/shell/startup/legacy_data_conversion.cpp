@@ -1,15 +1,24 @@
 #include "shell/startup/legacy_data_conversion.h"
 
+#include <QString>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/my_application.h"
+#include "legacy/legacy_errors.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/services/replaced_data.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/conversion_prompts.h"
+#include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -20,8 +29,22 @@ std::u16string InitTextW(const char* key, std::u16string a1, std::u16string a2 =
                        count);
 }
 
+// How many records left out the end box names before "...and N more".
+constexpr size_t kLeftOutNamed = 25;
+
+std::u16string Utf16(const std::string& text) {
+    return textconv::Utf8ToUtf16(text);
+}
+
+std::u16string Number(int64_t number) {
+    return Utf16(std::to_string(number));
+}
+
 std::u16string RecordText(const ELegacy_RecordError& error) {
-    const std::u16string number = textconv::Utf8ToUtf16(std::to_string(error.RecordNumber));
+    const std::u16string number = Number(error.RecordNumber);
+    if (error.Problem == ELegacy_RecordError::TProblem::Unread &&
+        error.LastRecordNumber > error.RecordNumber)
+        return InitTextW("LegacyRecordRange", number, Number(error.LastRecordNumber), {}, 2);
     switch (error.Part) {
         case TLegacyFilePart::Products:
             return InitTextW("LegacyRecordProduct", number);
@@ -31,10 +54,17 @@ std::u16string RecordText(const ELegacy_RecordError& error) {
         case TLegacyFilePart::Currencies:
             break;
     }
-    if (error.DocumentNumber.empty())
-        return InitTextW("LegacyRecordDocument", number);
-    return InitTextW("LegacyRecordDocumentNumbered", number,
-                     textconv::Utf8ToUtf16(error.DocumentNumber), {}, 2);
+    std::u16string text =
+        error.DocumentNumber.empty()
+            ? InitTextW("LegacyRecordDocument", number)
+            : InitTextW("LegacyRecordDocumentNumbered", number, Utf16(error.DocumentNumber), {}, 2);
+    if (!error.Attached.empty()) {
+        std::string numbers;
+        for (const std::string& attached : error.Attached)
+            numbers += (numbers.empty() ? "" : ", ") + attached;
+        text += u" " + InitTextW("LegacyRecordAttached", Utf16(numbers));
+    }
+    return text;
 }
 
 std::u16string FieldText(TLegacyNumberField field) {
@@ -49,6 +79,7 @@ std::u16string FieldText(TLegacyNumberField field) {
     return GLS_LngStrW("INIT", "LegacyFieldTaxRate");
 }
 
+// Why the record was left out; never the reader's own (English) message.
 std::u16string ProblemText(const ELegacy_RecordError& error) {
     using TProblem = ELegacy_RecordError::TProblem;
     switch (error.Problem) {
@@ -58,18 +89,40 @@ std::u16string ProblemText(const ELegacy_RecordError& error) {
             return InitTextW("LegacyProblemNotANumber", FieldText(error.Field));
         case TProblem::BadAmount:
             return GLS_LngStrW("INIT", "LegacyProblemBadAmount");
+        case TProblem::Unsupported:
+            return GLS_LngStrW("INIT", "LegacyProblemUnsupported");
+        case TProblem::Unread:
+            return GLS_LngStrW("INIT", error.LastRecordNumber > error.RecordNumber
+                                           ? "LegacyProblemUnread"
+                                           : "LegacyProblemUnreadOne");
+        case TProblem::BrokenLink:
+            return InitTextW("LegacyProblemBrokenLink", Number(error.LinkedRecord));
         case TProblem::Other:
             break;
     }
-    return InitTextW("LegacyProblemOther", textconv::Utf8ToUtf16(error.Detail));
+    return GLS_LngStrW("INIT", "LegacyProblemOther");
+}
+
+// The name of the part of the database a file holds ("products database").
+std::u16string PartText(TLegacyFilePart part) {
+    switch (part) {
+        case TLegacyFilePart::Currencies:
+            return GLS_LngStrW("GENERAL", "CurrenciesDBName");
+        case TLegacyFilePart::Products:
+            return GLS_LngStrW("GENERAL", "ProductsDBName");
+        case TLegacyFilePart::Customers:
+            return GLS_LngStrW("GENERAL", "CustomersDBName");
+        case TLegacyFilePart::Documents:
+            break;
+    }
+    return GLS_LngStrW("GENERAL", "InvoicesDBName");
 }
 
 // `problem`, then the question whether to go on without the earlier file
 // `name`, with buttons named by what they do; Stop, the default, leaves
 // everything as it was. True for "Skip this file".
 bool AskToSkip(const std::u16string& problem, const std::string& name) {
-    const std::u16string text =
-        problem + u"\n\n" + InitTextW("LegacySkipFilePrompt", textconv::Utf8ToUtf16(name));
+    const std::u16string text = problem + u"\n\n" + InitTextW("LegacySkipFilePrompt", Utf16(name));
     return translation::ShowChoiceBox(
                text, translation::kMbYesNoWarning, GLS_LngStrW("INIT", "LegacySkipFileButton"),
                GLS_LngStrW("INIT", "LegacyStopButton")) == translation::kIdYes;
@@ -77,9 +130,45 @@ bool AskToSkip(const std::u16string& problem, const std::string& name) {
 
 }  // namespace
 
-std::u16string LegacyRecordErrorText(const ELegacy_RecordError& error) {
-    return InitTextW("LegacyRecordError", textconv::Utf8ToUtf16(error.FileName), RecordText(error),
-                     ProblemText(error), 3);
+std::u16string LegacyUnreadableFileText(const std::string& path, TLegacyFilePart part,
+                                        const std::exception& error) {
+    if (dynamic_cast<const ELegacy_InvalidStreamFormat*>(&error) != nullptr)
+        return InitTextW("InvalidLegacyFilePrompt", Utf16(path), PartText(part), {}, 2);
+    return InitTextW("InaccessibleLegacyFilePrompt", Utf16(path), PartText(part),
+                     Utf16(ReasonOfError(error)), 3);
+}
+
+std::u16string LegacyLeftOutText(const ELegacy_RecordError& error) {
+    // A list of an earlier backup has no file name of its own.
+    const std::u16string where =
+        error.FileName.empty() ? PartText(error.Part) : Utf16(error.FileName);
+    return InitTextW("LegacyLeftOutLine", where, RecordText(error), ProblemText(error), 3);
+}
+
+std::u16string LegacyConversionReportText(const Legacy::TConversionReport& report,
+                                          const std::string& dataFile) {
+    const std::vector<std::u16string> counts = {Number(report.Customers), Number(report.Products),
+                                                Number(report.Documents)};
+    std::u16string text = GLS_LngStrW("INIT", "LegacyConversionDone",
+                                      GLS_StrArgsW(counts[0], counts[1], counts[2]), 3);
+    if (!report.SkippedFiles.empty()) {
+        std::string names;
+        for (const std::string& name : report.SkippedFiles)
+            names += (names.empty() ? "" : ", ") + name;
+        text += u"\n\n" + InitTextW("LegacyConversionWithoutFiles", Utf16(names));
+    }
+    if (!report.LeftOut.empty()) {
+        std::vector<QString> lines;
+        lines.reserve(report.LeftOut.size());
+        for (const ELegacy_RecordError& error : report.LeftOut)
+            lines.push_back(QString::fromStdU16String(LegacyLeftOutText(error)));
+        text += u"\n\n" + InitTextW("LegacyConversionLeftOut", Number(report.LeftOut.size())) +
+                u"\n" +
+                ShortenedList(lines, kLeftOutNamed, "INIT", "LegacyListMore").toStdU16String();
+    }
+    if (!report.SkippedFiles.empty() || !report.LeftOut.empty())
+        text += u"\n\n" + InitTextW("LegacyConversionAgain", Utf16(dataFile));
+    return text;
 }
 
 TLegacyDataConversion::TLegacyDataConversion(Legacy::TLegacyConverter& converter)
@@ -98,28 +187,15 @@ void TLegacyDataConversion::SetProgressCallback(TProgress progress) {
 }
 
 bool TLegacyDataConversion::Run(const std::string& folder) {
-    FSkippedFiles.clear();
-    Legacy::TConversionResult result = Legacy::TConversionResult::Abandoned;
-    try {
-        result = FConverter.Convert(folder, *this, *Dbstorage::DBStorage());
-    } catch (const ELegacy_RecordError& error) {
-        // A file that cannot be left out: the storage is as it was.
-        translation::ShowMessageBox(LegacyRecordErrorText(error) + u"\n\n" +
-                                        GLS_LngStrW("INIT", "LegacyConversionCannotGoOn"),
-                                    translation::kMbError);
+    if (FConverter.Convert(folder, *this, *Dbstorage::DBStorage()) !=
+        Legacy::TConversionResult::Completed)
         return false;
-    }
-    if (result != Legacy::TConversionResult::Completed)
-        return false;
-    if (!FSkippedFiles.empty()) {
-        std::string names;
-        for (const std::string& name : FSkippedFiles)
-            names += (names.empty() ? "" : ", ") + name;
-        translation::ShowMessageBox(
-            InitTextW("LegacyConversionWithoutFiles", textconv::Utf8ToUtf16(names),
-                      textconv::Utf8ToUtf16(folder + MyApp()->GetDataFileName()), {}, 2),
-            translation::kMbInformation);
-    }
+    const Legacy::TConversionReport& report = FConverter.Report();
+    const bool whole = report.LeftOut.empty() && report.SkippedFiles.empty();
+    translation::ShowMessageBox(
+        LegacyConversionReportText(
+            report, (std::filesystem::path(folder) / MyApp()->GetDataFileName()).string()),
+        whole ? translation::kMbInformation : translation::kMbWarning);
     return true;
 }
 
@@ -127,22 +203,12 @@ void TLegacyDataConversion::MoveRemarks() {
     FConverter.ImportRemarkPhrases(Settings().Remarks, *Dbstorage::DBStorage());
 }
 
-bool TLegacyDataConversion::SkipUnreadableFile(const std::string& path,
-                                               const std::u16string& problem) {
-    const std::string name = std::filesystem::path(path).filename().string();
+bool TLegacyDataConversion::SkipUnreadableFile(const std::string& path, TLegacyFilePart part,
+                                               const std::exception& error) {
     // Leaving the file out drops its data from the new database: the buttons
     // say so, and Enter stops, leaving everything for the next start.
-    if (!AskToSkip(problem, name))
-        return false;
-    FSkippedFiles.push_back(name);
-    return true;
-}
-
-bool TLegacyDataConversion::SkipDamagedFile(const ELegacy_RecordError& error) {
-    if (!AskToSkip(LegacyRecordErrorText(error), error.FileName))
-        return false;
-    FSkippedFiles.push_back(error.FileName);
-    return true;
+    return AskToSkip(LegacyUnreadableFileText(path, part, error),
+                     std::filesystem::path(path).filename().string());
 }
 
 bool TLegacyDataConversion::CreateRemittanceForms() {

@@ -5,6 +5,7 @@
 // seam, asking its questions with the conversion windows and message boxes,
 // and installed as the storage's converter of earlier backups.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -18,31 +19,44 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
     bool ConversionNeeded(const std::string& folder) override;
     void ResetProgressCounters() override;
     void SetProgressCallback(TProgress progress) override;
-    // Converts into the program's storage; false when the user abandoned it
-    // or a record of a file that cannot be left out stopped it (said in an
-    // error box). Files left out are named in an information box at the end.
+    // Converts into the program's storage; false when the user abandoned it.
+    // A conversion that went through ends with a box that says what was
+    // converted and names every record and file left out, and why
+    // (LegacyConversionReportText).
     bool Run(const std::string& folder) override;
     // The settings' remark list into the phrase store of the program's storage.
     void MoveRemarks() override;
 
-    // `problem` with the question whether to skip the file, its buttons
-    // "Skip this file" and "Stop"; Stop is the default.
-    bool SkipUnreadableFile(const std::string& path, const std::u16string& problem) override;
-    // The record's error with the question whether to skip the file, its
-    // buttons "Skip this file" and "Stop"; Stop is the default.
-    bool SkipDamagedFile(const ELegacy_RecordError& error) override;
+    // LegacyUnreadableFileText with the question whether to skip the file,
+    // its buttons "Skip this file" and "Stop"; Stop is the default.
+    bool SkipUnreadableFile(const std::string& path, TLegacyFilePart part,
+                            const std::exception& error) override;
     // TRemittancesUpdateWnd, made through the window registry; false when
     // nobody registered it.
     bool CreateRemittanceForms() override;
 
   private:
     Legacy::TLegacyConverter& FConverter;
-    std::vector<std::string> FSkippedFiles;
 };
 
-// The user's message for a record that cannot be converted, in the interface
-// language: the file, the record and what is wrong with it.
-std::u16string LegacyRecordErrorText(const ELegacy_RecordError& error);
+// The user's message, in the interface language, for the earlier file at
+// `path` (of `part`) that could not be read at all: a file of another
+// structure (ELegacy_InvalidStreamFormat), or why the system did not give
+// it (a folder in its place, too large, no permission...).
+std::u16string LegacyUnreadableFileText(const std::string& path, TLegacyFilePart part,
+                                        const std::exception& error);
+
+// One line for a record left out, in the interface language: the file (for
+// a record of an earlier backup, the part of the database), the record (and
+// the payment documents that go with it) and why.
+std::u16string LegacyLeftOutText(const ELegacy_RecordError& error);
+
+// What a conversion into the data file `dataFile` did, in the interface
+// language: the counts converted, the files and records left out (the
+// records named one per line up to a point, then counted), and how to
+// convert again, the earlier files being untouched.
+std::u16string LegacyConversionReportText(const Legacy::TConversionReport& report,
+                                          const std::string& dataFile);
 
 // Registers the conversion windows, the start-up's conversion and the
 // storage's converter of earlier backups. Call once at start-up.

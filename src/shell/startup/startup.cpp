@@ -304,6 +304,16 @@ bool LoadDataFileAtStartup(TStartupUi& ui, Dbstorage::TDataFilePreload* preload)
             Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
             if (preload == nullptr || preload->Path() != path || !preload->HandOverTo(*storage))
                 storage->LoadFromFile(path);
+        } catch (const Dbstorage::ENewerDataFormat& error) {
+            // Written by a later version: nothing here may replace it, and
+            // the version that wrote it reads it.
+            SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
+            translation::ShowMessageBox(
+                InitText("DataFileNewerFormat",
+                         {Utf8Text(path), QString::fromStdString(error.Id())})
+                    .toStdU16String(),
+                translation::kMbError);
+            return false;
         } catch (const Dbstorage::ECorruptedStorage&) {
             if (!DecideAboutUnloadableDataFile(
                     path, InitText("DamagedDataFileInvalid", {Utf8Text(path)}), ui, saveNow))

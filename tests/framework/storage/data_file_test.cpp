@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/core/clock.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/core/file_system.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/text_conversion.h"
@@ -297,6 +298,72 @@ TEST_F(DataFileTest, DamagedImagesFailAndLeaveTheDatabaseExactlyAsItWas) {
         EXPECT_EQ(ImageOf(*storage), before) << c.what;
         EXPECT_EQ(storage->GetStore(ObjectType::kCustomer), parties) << c.what;
     }
+}
+
+// An id that a later version of the program writes, in the header or in a
+// store's block, is told apart from damage: the load refuses it as
+// ENewerDataFormat naming the id, from a stream, a plain file and a packed
+// one, and the database stays as it was. Ids of another form, and the ids
+// this version reads, are no later format.
+TEST_F(DataFileTest, AnImageOfALaterFormatIsToldApartFromADamagedOne) {
+    const std::string good = ImageOf(*storage);
+    const std::string before = good;
+    const size_t secondBlock = 22 + 31;
+    struct TCase {
+        size_t at;
+        const char* id;
+        bool later;
+    };
+    const TCase cases[] = {
+        {0, "FV192VRK11_BCK", true},   // the next version
+        {0, "FV191VRK12_BCK", true},   // the next layout of this version
+        {0, "FV1911VR11_BCK", true},   // a longer version: after 191
+        {0, "FV300AB11__BCK", false},  // another tail
+        {0, "FV190VRK12_BCK", false},  // an earlier version, whatever its layout
+        {0, "fv192vrk11_bck", false},  // another case
+        {0, "XV192VRK11_BCK", false},  // another prefix
+        {0, "FV19xVRK11_BCK", false},  // no letters after the digits
+        {secondBlock, "FV193VRK11", true},  {secondBlock, "FV1920VR11", true},   // after 192
+        {secondBlock, "FV192VRK12", true},  {secondBlock, "FV1910VR12", false},  // before 192
+        {secondBlock, "FV192VRK1x", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string id = c.id;
+        std::string image = good;
+        image.replace(c.at, id.size(), id);
+        for (const bool packed : {false, true}) {
+            if (packed) {
+                TMemoryStream zipped(image);
+                ZipStream(zipped);
+                Put(file_, zipped.Bytes());
+            } else {
+                Put(file_, image);
+            }
+            TMemoryStream stream(image);
+            for (const bool fromFile : {false, true}) {
+                try {
+                    if (fromFile)
+                        storage->LoadFromFile(file_);
+                    else
+                        storage->LoadFromStream(stream);
+                    ADD_FAILURE() << "loaded";
+                } catch (const Dbstorage::ENewerDataFormat& error) {
+                    EXPECT_TRUE(c.later);
+                    EXPECT_EQ(error.Id(), id);
+                } catch (const ECorruptedStorage&) {
+                    EXPECT_FALSE(c.later);
+                }
+                EXPECT_EQ(ImageOf(*storage), before);
+            }
+        }
+    }
+    // The ids this version reads are none of them later than the newest.
+    for (std::string_view listed : kBackupIds)
+        EXPECT_FALSE(IsLaterFormatId(listed, kNewestBackupId)) << listed;
+    for (std::string_view listed : kDataFormatIds)
+        EXPECT_FALSE(IsLaterFormatId(listed, kNewestDataFormatId)) << listed;
+    EXPECT_FALSE(IsLaterFormatId("FV192VRK11_BCK", "TMP"));
 }
 
 // A plain file is read whole and its records kept where they lie: a damaged

@@ -25,8 +25,14 @@
 #include "legacy/conversion_driver.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
+#include "model/document_kind.h"
+#include "model/product.h"
+#include "model/regular_invoice.h"
 #include "output/backup_wnd.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/language_registry.h"
 #include "shell/services/application_services.h"
+#include "shell/shell_application.h"
 #include "support/faulty_file_system.h"
 #include "support/test_paths.h"
 #include "support/zip_bomb.h"
@@ -37,6 +43,13 @@ namespace {
 
 // 2012-03-07 12:00.
 constexpr TDateTime kSaveTime = 40975.5;
+
+// Whether `text` is the message of a restore that went through.
+bool Restored(const QString& text) {
+    return text.startsWith(
+        "Program's database has been successfully restored. The data it held "
+        "before the restore are kept in the backup file ");
+}
 
 // Bytes of a hex dump: "#" comments and blanks are skipped.
 std::string FromHexDump(const std::string& dump) {
@@ -53,6 +66,22 @@ std::string FromHexDump(const std::string& dump) {
         bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
     return bytes;
 }
+
+// The interface in `language` while it lives, in English again after it.
+class TInterfaceLanguage {
+  public:
+    explicit TInterfaceLanguage(int language) { Switch(language); }
+    ~TInterfaceLanguage() { Switch(translation::kLangEnglish); }
+    TInterfaceLanguage(const TInterfaceLanguage&) = delete;
+    TInterfaceLanguage& operator=(const TInterfaceLanguage&) = delete;
+
+  private:
+    static void Switch(int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    }
+};
 
 class BackupWndTest : public OutputWindowTest {
   protected:
@@ -92,6 +121,23 @@ class BackupWndTest : public OutputWindowTest {
         Click("BBackup");
         ASSERT_EQ(boxes.Texts,
                   std::vector<QString>{"The backup has been created and saved successfully."});
+    }
+
+    // A VAT invoice of that number and issue date, stored as an editor
+    // stores it.
+    void AddInvoice(const std::u16string& number, TDateTime issued) {
+        TRegularInvoice invoice;
+        invoice.GetData()->Kind = StoredKind(kDocVat);
+        invoice.GetData()->Number = number;
+        invoice.GetData()->IssueDate = issued;
+        invoice.CreateWithChildren(std::nullopt, std::nullopt);
+    }
+    // A product of the products list.
+    void AddProduct(const std::u16string& name) {
+        TProduct product;
+        product.Name = name;
+        storage->Insert(product);
+        storage->AddToDirectory(product, 1);
     }
 
     std::vector<std::string> CustomerNames() const {
@@ -263,12 +309,13 @@ TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileF
         TBoxAnswerer boxes;
         Click("BRestore");
         ASSERT_EQ(boxes.Texts.size(), 2u);
-        EXPECT_EQ(boxes.Texts[0].toStdString(),
-                  "You are about to restore program's database from the archive saved on 7 Mar "
-                  "2012 12:00:00, which holds documents: 0, customers: 1, products: 0. "
-                  "Everything the database holds now is replaced by it. Are you sure you want "
-                  "to do this?");
-        EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
+        EXPECT_TRUE(boxes.Texts[0].startsWith(
+            "You are about to restore program's database from the archive saved on 7 Mar 2012 "
+            "12:00:00. Everything the database holds now is replaced by it.\n\nNow the "
+            "database holds documents: 0, customers: 2, products: 0. After the restore it will "
+            "hold documents: 0, customers: 1, products: 0.\n\n"))
+            << boxes.Texts[0].toStdString();
+        EXPECT_TRUE(Restored(boxes.Texts[1])) << boxes.Texts[1].toStdString();
         EXPECT_EQ(CustomerNames(), std::vector<std::string>{"Alfa"});
         EXPECT_EQ(Image(), saved);
         EXPECT_EQ(TCountingListWnd::Queries, queries + 1);
@@ -283,6 +330,175 @@ TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileF
         reloaded.SaveToStream(image, false);
         EXPECT_EQ(image.Bytes(), saved);
     }
+}
+
+// The restore of a backup over newer data: the question gives what the
+// database holds now and after, names the documents that go (not the one
+// the backup holds too), says that the backup is older than the data, and
+// where the data it replaces will be kept; Enter keeps everything. After
+// Yes the replaced data are in that very file, which the closing message
+// names, and restoring that file gives them back whole.
+TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) {
+    const TDateTime backupTime = 45292.5;        // 2024-01-01 12:00
+    const TDateTime laterTime = 45853.0 + 0.25;  // 2025-07-15 06:00
+    AddInvoice(u"FV/1", 45291.0);                // 2023-12-31
+    AddCustomer(u"Alfa", u"111");
+    AddProduct(u"Towar A");
+    const std::string older = Image();
+    Show();
+    const std::string path = scratch_.Path("old.bck");
+    {
+        TFixedNow now(backupTime);
+        Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
+        TBoxAnswerer boxes;
+        Click("BBackup");
+    }
+    AddInvoice(u"FV/2", 45851.0);  // 2025-07-13
+    AddInvoice(u"FV/3", 45852.0);
+    AddCustomer(u"Beta", u"222");
+    AddCustomer(u"Gamma", u"333");
+    AddProduct(u"Towar B");
+    AddProduct(u"Towar C");
+    {
+        TFixedNow now(laterTime);
+        ASSERT_TRUE(SaveData(true));
+    }
+    const std::string newer = Image();
+    wnd_->SelectArchive(QString::fromStdString(path));
+
+    const TDateTime restoreTime = laterTime + 1.0 / 24;  // 07:00
+    const std::string copy = scratch_.Path("backup before restore 20250715 070000.bck");
+    const std::string question =
+        "You are about to restore program's database from the archive saved on 1 Jan 2024 "
+        "12:00:00. Everything the database holds now is replaced by it.\n\n"
+        "Now the database holds documents: 3, customers: 3, products: 3. After the restore it "
+        "will hold documents: 1, customers: 1, products: 1.\n\n"
+        "The archive is older than the current data: the program's data were last saved on 15 "
+        "Jul 2025 06:00:00.\n\n"
+        "These documents, which the archive does not hold, will disappear (2):\n"
+        "– VAT invoice FV/2, 13 Jul 2025\n"
+        "– VAT invoice FV/3, 14 Jul 2025\n\n"
+        "Before the restore, the current data will be saved to the backup file " +
+        copy +
+        ", from which they can be restored.\n\n"
+        "Are you sure you want to do this?";
+    {
+        // Enter answers No: nothing is written or replaced.
+        TFixedNow now(restoreTime);
+        QString defaultButton;
+        QString text;
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            defaultButton = box->defaultButton()->text();
+            text = box->text();
+            SaveScreenshot(box, "backup_restore_question");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        Click("BRestore");
+        EXPECT_EQ(text.toStdString(), question);
+        EXPECT_EQ(defaultButton, "&No");
+        EXPECT_EQ(Image(), newer);
+        EXPECT_FALSE(std::filesystem::exists(copy));
+    }
+    {
+        TFixedNow now(restoreTime);
+        TBoxAnswerer boxes;
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 2u);
+        EXPECT_EQ(boxes.Texts[0].toStdString(), question);
+        EXPECT_EQ(boxes.Texts[1].toStdString(),
+                  "Program's database has been successfully restored. The data it held before "
+                  "the restore are kept in the backup file " +
+                      copy + "; restore that file to go back to them.");
+    }
+    EXPECT_EQ(Image(), older);
+    // The copy holds the data as they were, whole.
+    Dbstorage::TDBStorage kept;
+    kept.SetDataFileId(MyApp()->GetBackupId());
+    kept.SetStorageVersionId(MyApp()->GetDataFormatId());
+    kept.LoadFromFile(copy);
+    {
+        TFixedNow now(kSaveTime);
+        TMemoryStream image;
+        kept.SaveToStream(image, false);
+        EXPECT_EQ(image.Bytes(), newer);
+    }
+    // Restored through the window, it gives them back; the question now
+    // names nothing that goes, and says nothing of age.
+    wnd_->SelectArchive(QString::fromStdString(copy));
+    TBoxAnswerer boxes;
+    {
+        TFixedNow now(restoreTime + 1.0 / 24);
+        Click("BRestore");
+    }
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_FALSE(boxes.Texts[0].contains("will disappear")) << boxes.Texts[0].toStdString();
+    EXPECT_FALSE(boxes.Texts[0].contains("older")) << boxes.Texts[0].toStdString();
+    EXPECT_EQ(Image(), newer);
+}
+
+// Many documents that go are named up to a point, then counted; in Polish
+// too. A backup that holds every document names none.
+TEST_F(BackupWndTest, AQuestionNamesTheFirstDocumentsThatGoAndCountsTheRest) {
+    Show();
+    const std::string path = scratch_.Path("empty.bck");
+    Backup(path, false);
+    for (int i = 1; i <= 40; ++i)
+        AddInvoice(u"FV/" + textconv::Utf8ToUtf16(std::to_string(i)), 45291.0);
+    wnd_->SelectArchive(QString::fromStdString(path));
+    {
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::No};
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        const QString& text = boxes.Texts[0];
+        EXPECT_TRUE(text.contains("will disappear (40):\n– VAT invoice FV/1, 31 Dec 2023\n"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("– VAT invoice FV/14, 31 Dec 2023\n…and 26 more\n"))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("FV/15,")) << text.toStdString();
+    }
+    const TInterfaceLanguage polish(translation::kLangPolish);
+    TBoxAnswerer boxes;
+    boxes.Answers = {QMessageBox::No};
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_TRUE(
+        boxes.Texts[0].contains("Znikną dokumenty, których archiwum nie zawiera (40):\n"
+                                "– Faktura VAT FV/1, "))
+        << boxes.Texts[0].toStdString();
+    EXPECT_TRUE(boxes.Texts[0].contains("…i jeszcze 26\n")) << boxes.Texts[0].toStdString();
+}
+
+// Without a copy of what it replaces a restore replaces nothing: a copy
+// that cannot be written is told, naming the file and the reason, and the
+// database and the data file stay as they were.
+TEST_F(BackupWndTest, ARestoreWhoseCopyCannotBeWrittenReplacesNothing) {
+    AddCustomer(u"Alfa", u"111");
+    Show();
+    const std::string path = scratch_.Path("alfa.bck");
+    Backup(path, false);
+    AddCustomer(u"Beta", u"222");
+    ASSERT_TRUE(SaveData(true));
+    const std::string before = Image();
+    const std::string dataFile = TScratchFolder::Content(DataFile());
+    wnd_->SelectArchive(QString::fromStdString(path));
+    TFaultyFileSystem full;
+    full.FailAt = TFaultyFileSystem::TStep::Write;
+    TScopedFileSystem scope(full);
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Icons[1], QMessageBox::Critical);
+    EXPECT_TRUE(boxes.Texts[1].startsWith(
+        QString::fromStdString("The current data could not be saved to the file " +
+                               scratch_.Path("backup before restore "))))
+        << boxes.Texts[1].toStdString();
+    EXPECT_TRUE(boxes.Texts[1].contains("so the database was not restored"))
+        << boxes.Texts[1].toStdString();
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(TScratchFolder::Content(DataFile()), dataFile);
 }
 
 // A path typed into the archive field is the archive: its time shows when
@@ -312,7 +528,7 @@ TEST_F(BackupWndTest, ATypedArchivePathIsReadAndRestored) {
         boxes.Answers = {QMessageBox::No};
         Click("BRestore");
         ASSERT_EQ(boxes.Texts.size(), 1u);
-        EXPECT_TRUE(boxes.Texts[0].contains("documents: 0, customers: 2, products: 0"))
+        EXPECT_TRUE(boxes.Texts[0].contains("will hold documents: 0, customers: 2, products: 0"))
             << boxes.Texts[0].toStdString();
     }
     EXPECT_EQ(CustomerNames().size(), 3u);
@@ -335,7 +551,7 @@ TEST_F(BackupWndTest, ATypedArchivePathIsReadAndRestored) {
     TBoxAnswerer boxes;
     Click("BRestore");
     ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
+    EXPECT_TRUE(Restored(boxes.Texts[1])) << boxes.Texts[1].toStdString();
     EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Alfa", "Beta"}));
 }
 
@@ -370,7 +586,7 @@ TEST_F(BackupWndTest, ADatabaseTooLargeToPackIsToldAndBackedUpUnpacked) {
     TBoxAnswerer boxes;
     Click("BRestore");
     ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
+    EXPECT_TRUE(Restored(boxes.Texts[1])) << boxes.Texts[1].toStdString();
     EXPECT_EQ(CustomerNames(), std::vector<std::string>{"Alfa"});
 }
 
@@ -400,6 +616,69 @@ TEST_F(BackupWndTest, AFileThatIsNoArchiveIsRefusedByNameAndTheChoiceStays) {
     EXPECT_TRUE(Find<QPushButton>("BRestore")->isEnabled());
     EXPECT_EQ(Find<QLineEdit>("ESourceFile")->text().toStdString(), good);
     EXPECT_EQ(wnd_->ArchiveTime(), kSaveTime);
+}
+
+// A backup written by a later version (its header's id, or the id of a
+// store's block, one a later version writes; plain or packed) is not called
+// damaged: the window names the file and the format and says that the
+// program needs updating, when it is chosen and when it is restored, and
+// the database stays as it was.
+TEST_F(BackupWndTest, ABackupOfANewerFormatIsToldToNeedANewerProgram) {
+    AddCustomer(u"Alfa", u"111");
+    Show();
+    const std::string path = scratch_.Path("newer.bck");
+    Backup(path, false);
+    const std::string image = TScratchFolder::Content(path);
+    const std::string before = Image();
+    struct TCase {
+        size_t at;
+        const char* id;
+    };
+    for (const TCase& c : {TCase{0, "FV192VRK11_BCK"}, TCase{30, "FV193VRK11"}}) {
+        for (const bool packed : {false, true}) {
+            SCOPED_TRACE(std::string(c.id) + (packed ? " packed" : " plain"));
+            std::string newer = image;
+            newer.replace(c.at, std::string_view(c.id).size(), c.id);
+            if (packed) {
+                TMemoryStream zipped(newer);
+                ZipStream(zipped);
+                newer = zipped.Bytes();
+            }
+            const std::string expected =
+                "Selected archive " + path + " was written by a newer version of the program " +
+                "(data format " + c.id +
+                "), which this version cannot read. The archive is not damaged: to restore data "
+                "from it, update the program to a newer version. Operation aborted; the current "
+                "data were left as they were.";
+            TScratchFolder::Put(path, newer);
+            {
+                TBoxAnswerer boxes;
+                wnd_->SelectArchive(QString::fromStdString(path));
+                ASSERT_EQ(boxes.Texts.size(), 1u);
+                EXPECT_EQ(boxes.Texts[0].toStdString(), expected);
+                EXPECT_EQ(boxes.Icons[0], QMessageBox::Critical);
+            }
+            // Chosen while it was readable, then replaced by the newer one.
+            TScratchFolder::Put(path, image);
+            wnd_->SelectArchive(QString::fromStdString(path));
+            TScratchFolder::Put(path, newer);
+            TBoxAnswerer boxes;
+            Click("BRestore");
+            ASSERT_EQ(boxes.Texts.size(), 1u);
+            EXPECT_EQ(boxes.Texts[0].toStdString(), expected);
+            EXPECT_EQ(Image(), before);
+        }
+    }
+    const TInterfaceLanguage polish(translation::kLangPolish);
+    TScratchFolder::Put(path, "FV192VRK11_BCK" + image.substr(14));
+    TBoxAnswerer boxes;
+    wnd_->SelectArchive(QString::fromStdString(path));
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_TRUE(boxes.Texts[0].startsWith(
+        QString::fromStdString("Wybrane archiwum " + path +
+                               " zapisała nowsza wersja programu (format danych "
+                               "FV192VRK11_BCK)")))
+        << boxes.Texts[0].toStdString();
 }
 
 TEST_F(BackupWndTest, ACutShortBackupOrANoChangesNeitherTheDatabaseNorTheDataFile) {
@@ -482,12 +761,60 @@ TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
     TBoxAnswerer boxes;
     Click("BRestore");
     ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
+    EXPECT_TRUE(Restored(boxes.Texts[1])) << boxes.Texts[1].toStdString();
     EXPECT_TRUE(CustomerNames().empty());
     std::vector<std::string> phrases;
     for (const TBasicDataObject* object : storage->GetStore(ObjectType::kMemoDictItem)->Objects())
         phrases.push_back(static_cast<const TMemoDictItem*>(object)->Phrase.GetUTF8Text());
     EXPECT_EQ(phrases, (std::vector<std::string>{"", "Płatne przelewem"}));
+}
+
+// A backup of the earlier version one of whose records cannot be converted
+// restores everything else: the question names the record left out and
+// why, by the part of the database it belongs to, in either language.
+TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
+    Dbstorage::TLegacyConverter* previous =
+        Dbstorage::SetLegacyConverter(&Legacy::LegacyConverter());
+    struct TRestore {
+        Dbstorage::TLegacyConverter* previous;
+        ~TRestore() { Dbstorage::SetLegacyConverter(previous); }
+    } restore{previous};
+    const std::string path = scratch_.Path("earlier.bck");
+    TScratchFolder::Put(path, TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
+                                                      "/tests/legacy/fixtures/"
+                                                      "archive_product_not_a_number.bak"));
+    Show();
+    wnd_->SelectArchive(QString::fromStdString(path));
+    {
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::No};
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_TRUE(boxes.Texts[0].contains(
+            "After the restore it will hold documents: 0, customers: 0, products: 2."))
+            << boxes.Texts[0].toStdString();
+        EXPECT_TRUE(boxes.Texts[0].contains(
+            "These records of the earlier version's archive cannot be taken over and will be "
+            "left out (1):\n– products database, product 2: the tax rate is not a number\n\n"))
+            << boxes.Texts[0].toStdString();
+    }
+    {
+        const TInterfaceLanguage polish(translation::kLangPolish);
+        wnd_->SelectArchive(QString::fromStdString(path));
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::No};
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_TRUE(
+            boxes.Texts[0].contains("(1):\n– baza towarów, towar nr 2: stawka VAT nie "
+                                    "jest liczbą\n\n"))
+            << boxes.Texts[0].toStdString();
+    }
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_TRUE(Restored(boxes.Texts[1])) << boxes.Texts[1].toStdString();
+    EXPECT_EQ(storage->GetStore(ObjectType::kProductsDirItem)->Count(), 2);
 }
 
 // A backup packed by a method the program does not unpack (bzip2, say) is
@@ -560,7 +887,7 @@ TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
             Click("BRestore");
         ASSERT_FALSE(boxes.Texts.empty()) << what;
         const std::string last = boxes.Texts.back().toStdString();
-        if (last == "Program's database has been successfully restored.")
+        if (Restored(boxes.Texts.back()))
             continue;
         ++refused;
         EXPECT_EQ(last, invalid) << what;

@@ -19,11 +19,15 @@
 
 #include "database/csv_exchange.h"
 #include "database/csv_exchange_catalogue.h"
+#include "database/store_catalogue.h"
+#include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "framework/core/number_conventions.h"
+#include "framework/objects/object_type_codes.h"
 #include "output/csv_wnd.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
+#include "shell/services/replaced_data.h"
 #include "shell/shell_application.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/file_opener.h"
@@ -400,6 +404,7 @@ TEST_F(CsvWndTest, ANoToTheImportQuestionChangesNothing) {
 }
 
 TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
+    const TFixedNow now(45853.0 + 7.0 / 24);  // 2025-07-15 07:00
     AddCustomer(u"Alfa", u"111");
     OpenCountingList();
     const int queriesBefore = TCountingListWnd::Queries;
@@ -417,14 +422,62 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     Execute();
     WaitForImport();
     ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 2 new record(s) imported.");
+    // The question names the table, what it holds now and where it will be
+    // kept; the closing message names where it is kept.
+    const std::string copy = scratch_.Path("backup before import 20250715 070000.bck");
+    EXPECT_EQ(boxes.Texts[0].toStdString(),
+              "This operation will replace the table \"Customers\", which now holds 1 "
+              "record(s), with content loaded from the selected CSV file. Improper settings or "
+              "CSV file's content may lead to a situation in which imported data will be "
+              "invalid. Before the table is replaced, the current data will be saved to the "
+              "backup file " +
+                  copy + ", from which they can be restored. Continue?");
+    EXPECT_EQ(boxes.Texts[1].toStdString(),
+              "Operation finished successfully. 2 new record(s) imported.\n\nThe data held "
+              "before the import are kept in the backup file " +
+                  copy + "; restore that file in the Backup window to go back to them.");
     EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Nowa Firma", "Druga; Sp"}));
+    // The copy holds the table as it was.
+    Dbstorage::TDBStorage kept;
+    kept.SetDataFileId(MyApp()->GetBackupId());
+    kept.SetStorageVersionId(MyApp()->GetDataFormatId());
+    kept.LoadFromFile(copy);
+    ASSERT_EQ(ListedCount(kept, ObjectType::kCustomer), 1);
     EXPECT_EQ(TCountingListWnd::Queries, queriesBefore + 1);
     // The import is in the data file, not only in memory.
     const std::string dataFile = MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
     ASSERT_TRUE(std::filesystem::exists(dataFile));
     const std::string bytes = TScratchFolder::Content(dataFile);
     EXPECT_NE(bytes.find("Druga; Sp"), std::string::npos);
+}
+
+// Without a copy of the table it replaces an import replaces nothing: a
+// copy that cannot be written is told, naming the file and the reason.
+TEST_F(CsvWndTest, AnImportWhoseCopyCannotBeWrittenReplacesNothing) {
+    AddCustomer(u"Alfa", u"111");
+    const std::string path = scratch_.Path("in.csv");
+    TScratchFolder::Put(path, "Nowa\r\n");
+    Show();
+    ChooseTable(kCustomersTable);
+    Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+    CheckOnly({422});
+    Find<QCheckBox>("CBHeadingRow")->setChecked(false);
+    Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
+    TFaultyFileSystem full;
+    full.FailAt = TFaultyFileSystem::TStep::Write;
+    TScopedFileSystem scope(full);
+    TBoxAnswerer boxes;
+    Execute();
+    WaitForImport();
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Icons[1], QMessageBox::Critical);
+    EXPECT_TRUE(boxes.Texts[1].startsWith(
+        QString::fromStdString("The current data could not be saved to the file " +
+                               scratch_.Path("backup before import "))))
+        << boxes.Texts[1].toStdString();
+    EXPECT_TRUE(boxes.Texts[1].contains("so nothing was imported and the table was left as it was"))
+        << boxes.Texts[1].toStdString();
+    EXPECT_EQ(CustomerNames(), std::vector<std::string>{"Alfa"});
 }
 
 // Files that would empty the table or change its text unseen are refused
@@ -779,7 +832,9 @@ TEST_F(CsvWndTest, ALongImportShowsItsProgressAndStopLeavesTheTable) {
     SaveScreenshot(wnd_, "csv_wnd_import_saving");
     WaitForImport();
     ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 20000 new record(s) imported.");
+    EXPECT_TRUE(boxes.Texts[1].startsWith(
+        "Operation finished successfully. 20000 new record(s) imported.\n\n"))
+        << boxes.Texts[1].toStdString();
     const std::vector<std::string> imported = CustomerNames();
     ASSERT_EQ(imported.size(), 20000u);
     EXPECT_EQ(imported.front(), "Firma 0");

@@ -43,6 +43,7 @@
 #include "shell/settings/ini_file.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
+#include "shell/startup/legacy_data_conversion.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
@@ -63,11 +64,12 @@ void MakeSparse(const std::string& path, uint64_t size) {
 // Answers every question of a conversion with No and keeps what it was told.
 class TToldQuestions : public Legacy::TConversionQuestions {
   public:
-    bool SkipUnreadableFile(const std::string&, const std::u16string& problem) override {
-        Told.push_back(QString::fromStdU16String(problem).toStdString());
+    bool SkipUnreadableFile(const std::string& path, TLegacyFilePart part,
+                            const std::exception& error) override {
+        Told.push_back(
+            QString::fromStdU16String(LegacyUnreadableFileText(path, part, error)).toStdString());
         return false;
     }
-    bool SkipDamagedFile(const ELegacy_RecordError&) override { return false; }
     bool CreateRemittanceForms() override { return false; }
     std::vector<std::string> Told;
 };

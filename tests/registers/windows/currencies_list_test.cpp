@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QGroupBox>
@@ -16,6 +17,9 @@
 #include <filesystem>
 
 #include "database/currency_requests.h"
+#include "database/store_catalogue.h"
+#include "framework/core/clock.h"
+#include "framework/core/my_application.h"
 #include "framework/objects/select_result.h"
 #include "list_window_fixture.h"
 #include "lists/list_value_filter_wnd.h"
@@ -47,8 +51,8 @@ TDateTime Date(int year, int month, int day) {
                          (day < 10 ? "-0" : "-") + std::to_string(day));
 }
 
-// While alive, answers every message box of the windows with `answer` and
-// notes its text.
+// While alive, answers every message box of the windows with `answer` (a
+// message without it with OK) and notes its text.
 class TBoxWatcher {
   public:
     explicit TBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::Ok) {
@@ -58,7 +62,9 @@ class TBoxWatcher {
             if (box == nullptr || !box->isVisible())
                 return;
             texts.push_back(box->text().toStdString());
-            box->button(answer)->click();
+            // A message without that answer is closed by its OK.
+            QAbstractButton* button = box->button(answer);
+            (button != nullptr ? button : box->button(QMessageBox::Ok))->click();
         });
         FTimer.start();
     }
@@ -337,20 +343,50 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
     list->RefreshList();
     EXPECT_EQ(Cell("EUR", kNamePlField), "zmienione");
 
-    // No changes nothing.
+    // The question says what the list holds now and where the data will be
+    // kept; No changes nothing.
+    const TFixedNow now(45853.0 + 7.0 / 24);  // 2025-07-15 07:00
+    const std::string copy =
+        MyApp()->GetDataDirectory() + "backup before restoring currencies 20250715 070000.bck";
+    std::filesystem::remove(copy);
+    const std::string count = std::to_string(storage->GetStore(kCurrencyStore)->Count());
     {
         TBoxWatcher windowBoxes(QMessageBox::No);
         list->ARestore->trigger();
         ASSERT_EQ(windowBoxes.texts.size(), 1u);
         EXPECT_EQ(windowBoxes.texts[0],
-                  "This operation will restore default settings of all the currencies. Continue?");
+                  "This operation will restore default settings of all the currencies: the "
+                  "currency list, which now holds " +
+                      count +
+                      " currencies, is replaced by the built-in one, and the currencies you "
+                      "added, your changes and the downloaded rates go. Before that, the current "
+                      "data will be saved to the backup file " +
+                      copy + ", from which they can be restored. Continue?");
     }
     EXPECT_EQ(Stored("EUR")->NamePl.GetUTF8Text(), "zmienione");
+    EXPECT_FALSE(std::filesystem::exists(copy));
 
     {
         TBoxWatcher windowBoxes(QMessageBox::Yes);
         list->ARestore->trigger();
-        EXPECT_EQ(windowBoxes.texts.size(), 1u);
+        ASSERT_EQ(windowBoxes.texts.size(), 2u);
+        EXPECT_EQ(windowBoxes.texts[1],
+                  "The default settings of the currencies were restored. The data held before "
+                  "are kept in the backup file " +
+                      copy + "; restore that file in the Backup window to go back to them.");
+    }
+    // The copy holds the list as it was.
+    {
+        Dbstorage::TDBStorage kept;
+        kept.SetDataFileId(MyApp()->GetBackupId());
+        kept.SetStorageVersionId(MyApp()->GetDataFormatId());
+        kept.LoadFromFile(copy);
+        bool changed = false;
+        for (const TBasicDataObject* object : kept.GetStore(kCurrencyStore)->Objects())
+            changed = changed ||
+                      static_cast<const TCurrency*>(object)->NamePl.GetUTF8Text() == "zmienione";
+        EXPECT_TRUE(changed);
+        std::filesystem::remove(copy);
     }
     EXPECT_EQ(Stored("EUR")->NamePl.GetUTF8Text(), "euro");
     EXPECT_EQ(Cell("EUR", kNamePlField), "euro");

@@ -857,6 +857,56 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
     EXPECT_GE(boxes_.shown.size(), 2u);
 }
 
+// A data file a later version wrote (its header's id, or a store block's
+// id, one a later version writes) is not damaged: the start says so, naming
+// the file and the format, in the interface language, asks nothing (no
+// restore, no empty start is offered), keeps no copy, and ends with the file
+// as it was; nothing written later replaces it.
+TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
+    struct TCase {
+        int language;
+        size_t at;
+        const char* id;
+        const char* said;
+    };
+    const TCase cases[] = {
+        {1, 0, "FV192VRK11_BCK", "was written by a newer version of the program"},
+        {0, 0, "FV200VRK12_BCK", "zapisała nowsza wersja programu"},
+        {1, 30, "FV193VRK11", "was written by a newer version of the program"},
+        {0, 30, "FV1921VR11", "zapisała nowsza wersja programu"},
+    };
+    std::filesystem::create_directory(Path("Autobackup"));
+    WriteAll(Path("Autobackup/autobackup 2026-12-10 18.00.bck"),
+             DataFileImage(u"Good", 3, 2, DayOf(10)));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        SetDataFileProtected("");
+        boxes_.shown.clear();
+        ui_.questions.clear();
+        WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=" + std::to_string(c.language) + "\n");
+        std::string image = DataFileImage(u"Newer", 2, 1, DayOf(11));
+        ASSERT_EQ(image.substr(c.at, 2), "FV");
+        image.replace(c.at, std::string_view(c.id).size(), c.id);
+        WriteAll(Path("zm.dat"), image);
+        const TFixedNow now(kStartTime);
+        EXPECT_FALSE(InitApplication(ui_).proceed);
+        EXPECT_TRUE(ui_.questions.empty());
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
+        const std::string& told = boxes_.shown[0].text;
+        EXPECT_NE(told.find(Path("zm.dat")), std::string::npos) << told;
+        EXPECT_NE(told.find(c.id), std::string::npos) << told;
+        EXPECT_NE(told.find(c.said), std::string::npos) << told;
+        EXPECT_EQ(told.find("invalid internal structure"), std::string::npos) << told;
+        EXPECT_EQ(told.find("nieprawidłową strukturę"), std::string::npos) << told;
+        // Nothing the program could still do writes over it.
+        EXPECT_FALSE(SaveData(true));
+        EXPECT_EQ(ReadAll(Path("zm.dat")), image);
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
+            EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
+    }
+}
+
 // Records which threads open which files for reading; everything goes to
 // the real file system.
 class TRecordedOpens : public TUnreadableFile {
@@ -1324,14 +1374,17 @@ TEST_F(StartupConversion, AnAbandonedOrFailedConversionWritesNothing) {
     EXPECT_EQ(after, before);
 }
 
-// Earlier files with one record that cannot be converted, put through the
-// start-up's real conversion in either interface language.
+// Earlier files with one record that cannot be converted, or cut short, put
+// through the start-up's real conversion in either interface language.
 struct TDamagedEarlierCase {
     int language;                    // GUILanguage: 0 Polish, 1 English
     bool badDocument;                // else the second product's tax rate is NaN
-    int answer;                      // to the Skip question
-    std::vector<std::string> named;  // parts of the first box's text
-    bool cutProducts = false;        // the products file cut in half: no record reads
+    int answer;                      // to a question whether to skip a file
+    std::vector<std::string> named;  // parts of the last box's text
+    // The products file cut: to so many bytes, or (below 0) by so many at its
+    // end; 0 leaves it whole.
+    int cutProducts = 0;
+    bool asked = false;  // whether a file is asked about (no record of it reads)
 };
 
 class StartupDamagedEarlierFile : public Startup,
@@ -1345,9 +1398,10 @@ class StartupDamagedEarlierFile : public Startup,
         RegisterWindow(kLegacyConversionPromptClass,
                        [] { return std::make_unique<TAnsweringPrompt>(kConversionConvert); });
         WriteEarlierFiles(GetParam().badDocument);
-        if (GetParam().cutProducts) {
+        if (const int cut = GetParam().cutProducts; cut != 0) {
             std::string& products = earlier_["products.dat"];
-            products.resize(products.size() / 2);
+            products.resize(cut > 0 ? static_cast<size_t>(cut)
+                                    : products.size() - static_cast<size_t>(-cut));
             WriteAll(Path("products.dat"), products);
         }
     }
@@ -1401,52 +1455,49 @@ class StartupDamagedEarlierFile : public Startup,
     std::map<std::string, std::string> earlier_;
 };
 
-TEST_P(StartupDamagedEarlierFile, NamesTheFileAndRecordAndSkipsOnlyWhatCanBeSkipped) {
+// A record that cannot be converted no longer stops the conversion: every
+// other record is converted and the closing box names it and why, with what
+// was converted. Only a file of which nothing reads is asked about, Stop
+// first; Stop leaves everything for the next start.
+TEST_P(StartupDamagedEarlierFile, ConvertsEveryOtherRecordAndNamesTheOnesLeftOut) {
     const TDamagedEarlierCase& given = GetParam();
     boxes_.answers = {given.answer};
     const bool proceeds = InitApplication(ui_).proceed;
 
     ASSERT_FALSE(boxes_.shown.empty());
-    const TRecordingBoxes::TShown& first = boxes_.shown[0];
-    for (const std::string& part : given.named)
-        EXPECT_NE(first.text.find(part), std::string::npos) << part << " in: " << first.text;
-    EXPECT_EQ(first.flags,
-              given.badDocument ? translation::kMbError : translation::kMbYesNoWarning);
-    // The question's buttons say what they do; the safe one (Stop) is the
-    // one the real box makes its default.
-    if (!given.badDocument) {
-        EXPECT_EQ(first.act, given.language == 0 ? "Pomiń ten plik" : "Skip this file");
-        EXPECT_EQ(first.keep, given.language == 0 ? "Zatrzymaj" : "Stop");
-    } else {
-        EXPECT_TRUE(first.act.empty() && first.keep.empty());
-    }
     // The earlier files are never changed.
     for (const auto& [name, bytes] : earlier_)
         EXPECT_EQ(ReadAll(Path(name)), bytes) << name;
-
-    const bool skipped = !given.badDocument && given.answer == translation::kIdYes;
-    EXPECT_EQ(proceeds, skipped);
-    if (!skipped) {
-        // Stopped: nothing written, nothing converted; the next start asks again.
+    if (given.asked) {
+        const TRecordingBoxes::TShown& first = boxes_.shown[0];
+        EXPECT_EQ(first.flags, translation::kMbYesNoWarning);
+        // The question's buttons say what they do; the safe one (Stop) is
+        // the one the real box makes its default.
+        EXPECT_EQ(first.act, given.language == 0 ? "Pomiń ten plik" : "Skip this file");
+        EXPECT_EQ(first.keep, given.language == 0 ? "Zatrzymaj" : "Stop");
+    }
+    const bool stopped = given.asked && given.answer != translation::kIdYes;
+    EXPECT_EQ(proceeds, !stopped);
+    if (stopped) {
+        // Nothing written, nothing converted; the next start asks again.
         EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
         EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
         EXPECT_EQ(StoreCount(ObjectType::kReceipt), 0);
         EXPECT_EQ(boxes_.shown.size(), 1u);
+        const std::string& asked = boxes_.shown[0].text;
+        for (const std::string& part : given.named)
+            EXPECT_NE(asked.find(part), std::string::npos) << part << " in: " << asked;
         return;
     }
-    // Went on without the products file, and said so: which file, and how
-    // to convert it again, the earlier files being kept.
-    EXPECT_EQ(StoreCount(ObjectType::kProductsDirItem), 0);
+    // The closing box: a warning, as something was left out.
+    EXPECT_EQ(boxes_.shown.size(), given.asked ? 2u : 1u);
+    const TRecordingBoxes::TShown& told = boxes_.shown.back();
+    EXPECT_EQ(told.flags, translation::kMbWarning);
+    for (const std::string& part : given.named)
+        EXPECT_NE(told.text.find(part), std::string::npos) << part << " in: " << told.text;
+    EXPECT_NE(told.text.find(Path("zm.dat")), std::string::npos) << told.text;
     EXPECT_EQ(StoreCount(ObjectType::kCustomersDirItem), 2);
-    EXPECT_EQ(StoreCount(ObjectType::kReceipt), 2);
-    ASSERT_EQ(boxes_.shown.size(), 2u);
-    EXPECT_EQ(boxes_.shown[1].flags, translation::kMbInformation);
-    const std::string& told = boxes_.shown[1].text;
-    EXPECT_NE(told.find(given.language == 0 ? "bez danych z plików: products.dat."
-                                            : "without the data of these files: products.dat."),
-              std::string::npos)
-        << told;
-    EXPECT_NE(told.find(Path("zm.dat")), std::string::npos) << told;
+    EXPECT_EQ(StoreCount(ObjectType::kReceipt), given.badDocument ? 1 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1455,46 +1506,60 @@ INSTANTIATE_TEST_SUITE_P(
         TDamagedEarlierCase{0,
                             false,
                             translation::kIdYes,
-                            {"Nie można przekonwertować pliku danych wcześniejszej wersji "
-                             "products.dat. Rekord: towar nr 2. Problem: stawka VAT nie jest "
-                             "liczbą.",
-                             "Pominąć ten plik"}},
+                            {"Do nowej bazy danych przeniesiono kontrahentów: 2, towarów i usług: "
+                             "2, dokumentów: 2.",
+                             "Nie przeniesiono (1):\n– products.dat, towar nr 2: stawka VAT nie "
+                             "jest liczbą\n\nPliki wcześniejszej wersji pozostały bez zmian"}},
         TDamagedEarlierCase{1,
                             false,
                             translation::kIdYes,
-                            {"The data file of the earlier version products.dat cannot be "
-                             "converted. Record: product 2. Problem: the tax rate is not a "
-                             "number.",
-                             "Skip this file"}},
-        TDamagedEarlierCase{1, false, translation::kIdNo, {"products.dat", "product 2"}},
-        TDamagedEarlierCase{0, false, translation::kIdNo, {"products.dat", "towar nr 2"}},
+                            {"Taken over into the new database: customers: 2, products: 2, "
+                             "documents: 2.",
+                             "Left out (1):\n– products.dat, product 2: the tax rate is not a "
+                             "number\n\nThe earlier files stay in the data folder unchanged."}},
         TDamagedEarlierCase{1,
                             true,
                             translation::kIdYes,
-                            {"The data file of the earlier version invoices.dat cannot be "
-                             "converted. Record: document 2 (number PA 2/2010). Problem: the "
-                             "quantity is not a number.",
-                             "the conversion cannot go on. Nothing was changed"}},
+                            {"customers: 2, products: 3, documents: 1.",
+                             "– invoices.dat, document 2 (number PA 2/2010): the quantity is not "
+                             "a number"}},
         TDamagedEarlierCase{0,
                             true,
                             translation::kIdYes,
-                            {"invoices.dat. Rekord: dokument nr 2 (numer PA 2/2010). Problem: "
-                             "ilość nie jest liczbą.",
-                             "konwersja nie może być kontynuowana. Nic nie zostało zmienione"}},
-        // A file that does not read at all asks the same question, Stop first.
+                            {"kontrahentów: 2, towarów i usług: 3, dokumentów: 1.",
+                             "– invoices.dat, dokument nr 2 (numer PA 2/2010): ilość nie jest "
+                             "liczbą"}},
+        // The last product cut short: the two before it are converted.
+        TDamagedEarlierCase{1,
+                            true,
+                            translation::kIdYes,
+                            {"products: 2, documents: 1.",
+                             "– products.dat, product 3: there the file is damaged or cut short "
+                             "and it cannot be read"},
+                            -3},
+        // A file of which not a record reads is asked about, Stop first.
         TDamagedEarlierCase{1,
                             false,
                             translation::kIdNo,
                             {"products.dat (products database) has an invalid structure",
                              "Skip this file: the data of products.dat are left out"},
+                            5,
                             true},
-        TDamagedEarlierCase{1, false, translation::kIdYes, {"products.dat"}, true},
-        TDamagedEarlierCase{
-            0,
-            false,
-            translation::kIdYes,
-            {"products.dat (baza towarów) ma nieprawidłową strukturę", "Pominąć ten plik"},
-            true}));
+        TDamagedEarlierCase{1,
+                            false,
+                            translation::kIdYes,
+                            {"The data of these files, which could not be read, were not taken "
+                             "over: products.dat.",
+                             "products: 0, documents: 2."},
+                            5,
+                            true},
+        TDamagedEarlierCase{0,
+                            false,
+                            translation::kIdYes,
+                            {"Nie przeniesiono danych z plików, których nie dało się odczytać: "
+                             "products.dat."},
+                            5,
+                            true}));
 
 TEST(ConversionPercentage, IsComputedWithoutOverflow) {
     EXPECT_EQ(ConversionPercentage(0, 10), 0u);
