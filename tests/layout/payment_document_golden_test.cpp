@@ -14,16 +14,20 @@
 #include "payment_script_fixture.h"
 #include "platform/textconv/unicode.h"
 #include "printed_area_check.h"
+#include "printout_text_check.h"
 
 namespace {
 
 using layouttest::ExpectGolden;
 
-// A voucher's golden, and every line of it on the paper between its margins,
-// none over another.
+// A voucher's golden, and every line of it on the paper between its margins
+// (on pages of its own copies, whose running line and footer stand in the
+// margins, clear of the printer's strips), none over another.
 void ExpectVoucherGolden(const TMarkupLines& lines, const std::string& name) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::Margins),
+    const bool pages = layouttest::PageCount(lines) > 1;
+    EXPECT_EQ(layouttest::PrintedAreaFaults(lines, pages ? layouttest::TPrintedArea::PrinterStrips
+                                                         : layouttest::TPrintedArea::Margins),
               std::vector<std::string>{});
     ExpectGolden(lines, name);
 }
@@ -192,6 +196,36 @@ TEST_F(PaymentDocumentGolden, TextsTooLongForAHalfTakeAPageEach) {
     const TMarkupLines lines = Make(voucher);
     EXPECT_EQ(layouttest::PageCount(lines), 2);
     ExpectVoucherGolden(lines, "long_voucher_pages_pl_12.markup");
+}
+
+// A remitter of 4,000 characters at 14 pt: each copy runs over two pages,
+// and every page names the voucher, its copy and its page, the footer under
+// each; in Polish and in English.
+TEST_F(PaymentDocumentGolden, EveryPageOfALongVoucherSaysWhatItIs) {
+    settings_.DocumentFont.BaseSize = 14;
+    const std::pair<int, const char*> languages[] = {{translation::kLangPolish, "pl"},
+                                                     {translation::kLangEnglish, "en"}};
+    for (const auto& [language, code] : languages) {
+        const std::string golden = std::string("long_voucher_4000_") + code + ".markup";
+        SCOPED_TRACE(golden);
+        TPaymentReceipt voucher;
+        FillVoucher(voucher, kDocKP);
+        voucher.GetData()->Language = static_cast<uint32_t>(language);
+        WideString remitter = u"Spółdzielnia Mleczarska „Łąka” Sp. z o.o.";
+        for (int branch = 1; remitter.size() < 4000; ++branch)
+            remitter += u", oddział nr " + textconv::Utf8ToUtf16(std::to_string(branch)) +
+                        u", ul. Źródlana " + textconv::Utf8ToUtf16(std::to_string(branch)) +
+                        u", 62-035 Kórnik";
+        voucher.SetRemitterText(remitter.substr(0, 4000));
+        const TMarkupLines lines = Make(voucher);
+        EXPECT_EQ(layouttest::PageCount(lines), 4);
+        layouttest::TPageIdentity identity = layouttest::DocumentIdentity(lines);
+        ASSERT_EQ(identity.name, "KP 7/2026");
+        identity.onEveryPage = {language == translation::kLangPolish ? "Wydruk z programu Zelmora"
+                                                                     : "Printed with Zelmora"};
+        EXPECT_EQ(layouttest::PrintoutTextFaults(lines, identity), std::vector<std::string>{});
+        ExpectVoucherGolden(lines, golden);
+    }
 }
 
 TEST_F(PaymentDocumentGolden, TransferOnPlainPaper) {
