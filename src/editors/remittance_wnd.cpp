@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -367,6 +368,22 @@ bool TRemittanceWnd::SlipTextsAccepted() {
                             .replace("%1", caption(labels[i]))
                             .replace("%2", QString::number(room->characters)),
                         slip.field);
+        return false;
+    }
+    // A cash deposit (or a postal payment) writes the amount in words into
+    // one row.
+    const bool transfer = CBPaymentMode->currentIndex() != 1 && !RBPostal->isChecked();
+    std::optional<Money> amount;
+    try {
+        amount = FieldAmount(EAmount);
+    } catch (const std::exception&) {
+        // Not a number: the amount's own check refuses it.
+    }
+    if (!transfer && amount &&
+        !SlipAmountWordsFit(*amount, static_cast<uint32_t>(CurrencyFrame->GetCurrencyId()))
+             .value_or(true)) {
+        ErrorAboutField(Text("SlipAmountTooLong").replace("%1", EAmount->text().trimmed()),
+                        EAmount);
         return false;
     }
     for (QComboBox* account : {CBRecipientsAccount, CBRemittersAccount}) {

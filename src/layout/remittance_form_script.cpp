@@ -281,9 +281,8 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
     // A transfer names the payer's account; a cash deposit, and any payment
     // through a postal service, writes the amount in words in that row.
     const bool transfer = mode != kPaymentModeCash && purpose != kPurposePostOffice;
-    PutRows(values, "AMOUNTINWORDS",
-            transfer ? std::string() : StrForRender(AmountInWords(amount, currency, kWordsPolish)),
-            {1, 126.0}, plain);
+    PutRows(values, "AMOUNTINWORDS", transfer ? std::string() : SlipAmountWords(amount, currency),
+            kSlipAmountWordsField, plain);
     const std::string payerDigits = transfer ? DigitsOnly(Document->GetRemitterAccount()) : "";
     const std::string payeeDigits = DigitsOnly(Document->GetRecipientAccount());
     for (int n = 0; n < static_cast<int>(kSlipAccountDigits); ++n) {
@@ -443,4 +442,13 @@ std::optional<TSlipFieldRoom> SlipFieldRoom(const WideString& text, TSlipTextFie
     }
     room.characters = low;
     return room;
+}
+
+std::string SlipAmountWords(Money amount, uint32_t currency) {
+    return StrForRender(AmountInWords(amount, currency, kWordsPolish));
+}
+
+std::optional<bool> SlipAmountWordsFit(Money amount, uint32_t currency) {
+    return FitsAtLeastSize(SlipAmountWords(amount, currency), kSlipAmountWordsField.rows,
+                           kSlipAmountWordsField.widthMm);
 }

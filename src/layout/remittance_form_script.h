@@ -13,11 +13,13 @@
 // PrintOnForm, Make, render.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "framework/core/money.h"
 #include "framework/core/wide_string.h"
 #include "layout/payment_document_script.h"
 
@@ -89,6 +91,8 @@ struct TSlipTextField {
 };
 inline constexpr TSlipTextField kSlipPartyField{2, 131.0};
 inline constexpr TSlipTextField kSlipTitleField{2, 131.0};
+// The amount in words of a cash deposit: one row.
+inline constexpr TSlipTextField kSlipAmountWordsField{1, 126.0};
 
 // The boxes of an account number: the 26 digits of a Polish account.
 inline constexpr size_t kSlipAccountDigits = 26;
@@ -108,6 +112,11 @@ struct TSlipFieldRoom {
     int characters = 0;
 };
 std::optional<TSlipFieldRoom> SlipFieldRoom(const WideString& text, TSlipTextField field);
+
+// The amount in Polish words as a cash deposit's slip writes it (markup),
+// and whether that fits its row at the least size; nothing without fonts.
+std::string SlipAmountWords(Money amount, uint32_t currency);
+std::optional<bool> SlipAmountWordsFit(Money amount, uint32_t currency);
 
 // The two slip templates as their lines joined by CR LF, read from the
 // program's resources on first use and kept: the blank form with every

@@ -255,6 +255,15 @@ TEST_F(RemittanceWnd, WhatTheSlipCannotHoldIsRefusedWhereItIsTyped) {
     refused([&] { editor->SaveObject(true); }, editor->CBRecipientsAccount,
             "The account number \"PL 61 1090 1014 0000 0712 1981 2874 99\" has 28 digits");
     editor->CBRecipientsAccount->setEditText("PL 61 1090 1014 0000 0712 1981 2874");
+    // A cash deposit of the largest amount: its words fill more than their
+    // row; a transfer of it writes no words.
+    editor->EAmount->setText("99999999999.99");
+    editor->CBPaymentMode->setCurrentIndex(1);
+    editor->UpdateControls();
+    refused([&] { editor->SaveObject(true); }, editor->EAmount,
+            "The amount 99999999999.99 in words does not fit");
+    editor->CBPaymentMode->setCurrentIndex(0);
+    editor->UpdateControls();
     TBoxAnswers boxes;
     EXPECT_TRUE(editor->SaveObject(true));
     EXPECT_TRUE(boxes.texts.empty());
