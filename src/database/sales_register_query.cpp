@@ -19,6 +19,7 @@
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
 #include "framework/network/query_cells.h"
 #include "model/base_document.h"
 #include "model/regular_invoice.h"
@@ -232,9 +233,11 @@ class TRegisterCells {
         record.Number.SetUTF8Text(document.Number);
         record.IssueDate = document.IssueDate;
         record.SaleDate = document.SaleDate;
-        // Through the varchar rule: one line, at most 255 bytes.
-        record.CustomerName.SetUTF8Text(document.CustomerName);
-        record.CustomerAddress.SetUTF8Text(document.CustomerAddress);
+        // Each on one line of the register, every line break a blank, and
+        // whole: a name or address is no shorter in the register than on
+        // its document.
+        record.CustomerName.SetUTF8Text(ReplaceLineBreaks(document.CustomerName, " "));
+        record.CustomerAddress.SetUTF8Text(ReplaceLineBreaks(document.CustomerAddress, " "));
         record.CustomerVatId.SetUTF8Text(document.CustomerVatId);
         record.TotalNet = document.Totals.Net;
         record.TotalTax = document.Totals.Tax;

@@ -82,13 +82,13 @@ void TMarginSchemeWnd::OnShellLoaded() {
     BCancel->setText(Text("BCancel"));
 }
 
-bool EnsureMarginSchemeChosen(QWidget* parent) {
-    if (MarginSchemeKey(Settings().MarginScheme).size() > 0)
-        return true;
+int AskMarginScheme(QWidget* parent) {
     TMarginSchemeWnd window(parent);
     if (window.exec() != QDialog::Accepted || window.Scheme() == 0)
-        return false;
-    Settings().MarginScheme = window.Scheme();
-    SaveSettingsNow();
-    return true;
+        return 0;
+    if (MarginSchemeKey(Settings().MarginScheme).empty()) {
+        Settings().MarginScheme = window.Scheme();
+        SaveSettingsNow();
+    }
+    return window.Scheme();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // TMarginSchemeWnd ("Margin scheme"): asks which margin scheme of the VAT act
-// the business sells under, when a margin invoice is about to be saved and
-// none is chosen yet. OK stays disabled until a scheme is picked; Cancel and
+// a margin invoice is issued under, when it is about to be saved and none is
+// chosen yet. OK stays disabled until a scheme is picked; Cancel and
 // Esc choose nothing. GUI thread only.
 
 #include <QDialog>
@@ -36,9 +36,9 @@ class TMarginSchemeWnd : public QDialog, public TBaseForm {
     QPushButton* BCancel = nullptr;
 };
 
-// True when the business's margin scheme is chosen: already, or now in the
-// window above, the choice then kept in the settings and written to the
-// settings file at once (a file that cannot be written is told, the choice
-// holding until the program ends). False when the user chose none: the
-// caller saves nothing.
-bool EnsureMarginSchemeChosen(QWidget* parent);
+// The scheme the user picks in the window above (TMarginScheme), 0 when the
+// user chooses none (the caller then saves nothing). When the settings name
+// no scheme yet, the one picked becomes theirs, the default of new margin
+// invoices, written to the settings file at once (a file that cannot be
+// written is told, the choice holding until the program ends).
+int AskMarginScheme(QWidget* parent);

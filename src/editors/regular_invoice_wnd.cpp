@@ -31,6 +31,8 @@
 #include "model/regular_invoice.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
+#include "shell/settings/kept_content.h"
+#include "shell/settings/margin_scheme.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
@@ -92,9 +94,10 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent) : TInvoiceBaseWnd(parent
     CBInvoiceType->setObjectName("CBInvoiceType");
     CBMargin = new QComboBox(GBInvoice);
     CBMargin->setObjectName("CBMargin");
-    // The kind's own legal name; it is printed as such in every language.
-    CBMargin->addItem(QString::fromUtf8("marża"));
-    CBMargin->setEnabled(false);
+    // The margin scheme the invoice is issued under, one of the act's four
+    // in their numbers' order; the language file names them.
+    for (int scheme = 1; scheme <= kLastMarginScheme; ++scheme)
+        CBMargin->addItem(QString());
     LSerialNo = MakeLabel(GBInvoice, "LSerialNo");
     SerialNoFrame = new TSerialNoFrame(GBInvoice);
     LDateOfIssue = MakeLabel(GBInvoice, "LDateOfIssue");
@@ -199,8 +202,6 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent) : TInvoiceBaseWnd(parent
     };
     connect(CBInvoiceType, &QComboBox::activated, this,
             [this] { RunShowingErrors([this] { CBInvoiceTypeSelect(); }); });
-    connect(CBMargin, &QComboBox::activated, this,
-            [this] { RunShowingErrors([this] { CBInvoiceTypeSelect(); }); });
     connect(BAdvanced, &QPushButton::clicked, this,
             [this] { RunShowingErrors([this] { BAdvancedClick(); }); });
     connect(CBUndefinedRecipient, &QCheckBox::clicked, this,
@@ -216,6 +217,9 @@ void TRegularInvoiceWnd::OnShellLoaded() {
     CBInvoiceType->clear();
     CBInvoiceType->addItems(Text("CBInvoiceType").split(';', Qt::SkipEmptyParts));
     CBInvoiceType->setCurrentIndex(index < 0 ? 0 : index);
+    const QStringList schemes = Text("CBMargin").split(';');
+    for (int scheme = 0; scheme < CBMargin->count(); ++scheme)
+        CBMargin->setItemText(scheme, schemes.value(scheme));
     for (auto [widget, key] :
          std::initializer_list<std::pair<QWidget*, const char*>>{{GBInvoice, "GBInvoice"},
                                                                  {GBIssuer, "GBIssuer"},
@@ -311,6 +315,8 @@ void TRegularInvoiceWnd::LoadControls(bool first) {
         KindAtLoad = data.Kind.GetValue();
     if (Family == 1)
         CBInvoiceType->setCurrentIndex(TypeIndexFromKind(Document->GetKind()));
+    else
+        LoadMarginScheme();
 
     SerialNoFrame->SetSearchVisible(data.Duplicate.GetValue());
     SerialNoFrame->ShowNumber(*Document, 0, 0.0);
@@ -353,6 +359,8 @@ void TRegularInvoiceWnd::LoadControls(bool first) {
 void TRegularInvoiceWnd::UpdateVisibility() {
     CBMargin->setVisible(Family == 2);
     CBInvoiceType->setVisible(Family == 1);
+    // The label names the box shown: the kind, or the margin scheme.
+    LDocumentType->setBuddy(Family == 2 ? CBMargin : CBInvoiceType);
     if (Document == nullptr)
         return;
     const TBasicDocumentData& data = *Document->GetData();
@@ -405,6 +413,39 @@ void TRegularInvoiceWnd::CBInvoiceTypeSelect() {
         UpdateCaption();
 }
 
+void TRegularInvoiceWnd::LoadMarginScheme() {
+    // The scheme the invoice keeps; one saved before it kept its own prints
+    // the settings', which the box then shows. -1: none chosen anywhere.
+    const int scheme = PrintedMarginScheme(*Document, Settings().MarginScheme);
+    LoadedMarginScheme = MarginSchemeKey(scheme).empty() ? 0 : scheme;
+    CBMargin->setCurrentIndex(LoadedMarginScheme - 1);
+}
+
+void TRegularInvoiceWnd::StoreMarginScheme() {
+    auto* margin = dynamic_cast<TMarginInvoice*>(Document);
+    TMarginInvoiceData* data = margin != nullptr ? margin->GetMarginData() : nullptr;
+    const int shown = CBMargin->currentIndex() + 1;
+    if (data == nullptr || shown <= 0)
+        return;
+    // A new invoice keeps the scheme shown; one saved before it kept its
+    // scheme keeps on printing the settings' until the user picks one.
+    if (Document->Id == 0 || data->MarginScheme.GetValue() != 0 || shown != LoadedMarginScheme)
+        data->MarginScheme = static_cast<uint32_t>(shown);
+}
+
+bool TRegularInvoiceWnd::EnsureMarginScheme() {
+    if (CBMargin->currentIndex() >= 0)
+        return true;
+    const int scheme = AskMarginScheme(this);
+    if (scheme <= 0) {
+        CBMargin->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    CBMargin->setCurrentIndex(scheme - 1);
+    StoreMarginScheme();
+    return true;
+}
+
 void TRegularInvoiceWnd::BAdvancedClick() {
     if (Document != nullptr)
         ShowAdvanced(*Document);
@@ -431,6 +472,8 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
     TBasicDocumentData& data = *Document->GetData();
     if (Family == 1)
         data.Kind = StoredKind(KindFromTypeIndex(CBInvoiceType->currentIndex()));
+    else
+        StoreMarginScheme();
     data.Number = SerialNoFrame->GetText().toStdU16String();
     data.IssueDate = DayOf(IssueDateFrame->GetDate());
     TSaleDocumentData* sale = Document->GetSaleData();
@@ -481,9 +524,9 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
         if (!ConfirmVatId(vatId.trimmed(), Text("InvalidNIPPrompt"), PurchaserFrame->ENIP))
             return false;
     }
-    // Every margin invoice names the business's margin scheme: asked for
-    // once, before the first one is saved or printed.
-    if (Family == 2 && !EnsureMarginSchemeChosen(this))
+    // Every margin invoice names its margin scheme: asked for when the box
+    // shows none, before the invoice is saved.
+    if (Family == 2 && !EnsureMarginScheme())
         return false;
     return true;
 }

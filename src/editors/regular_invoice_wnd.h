@@ -97,8 +97,17 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     void BAdvancedClick();
     void CBUndefinedRecipientClick();
 
+    // The margin scheme box: what the invoice prints (its own scheme, else
+    // the settings'; none chosen: no entry); into the invoice when the user
+    // picked one or it keeps one already; asked for (AskMarginScheme) when
+    // the box shows none, false when the user chose none.
+    void LoadMarginScheme();
+    void StoreMarginScheme();
+    bool EnsureMarginScheme();
+
     // --- Fields ---
     int Family = 0;
+    int LoadedMarginScheme = 0;         // what the box showed when loaded; 0 none
     TSaleDocument* Document = nullptr;  // the base's current object, typed
     uint32_t KindAtLoad = 0;
 
@@ -132,7 +141,7 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
 };
 
 // The margin invoice editor: the same window for kind 9 (object type 22),
-// with the fixed kind box "marża" in place of the kind choice.
+// with the margin scheme's box in place of the kind choice.
 class TMarginInvoiceWnd : public TRegularInvoiceWnd {
     Q_OBJECT
 

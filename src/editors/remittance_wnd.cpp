@@ -13,6 +13,9 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
+#include <optional>
+#include <vector>
 
 #include "editors/invoice_base_wnd.h"
 #include "layout/remittance_form_script.h"
@@ -25,6 +28,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/typed_number_field.h"
@@ -95,6 +99,15 @@ TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     EAgreement = new QLineEdit(GBForm);
     EAgreement->setObjectName("EAgreement");
     LAgreement = MakeLabel(GBForm, "LAgreement", EAgreement);
+    const auto roomLabel = [this](const char* name) {
+        auto* label = new QLabel(GBForm);
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        return label;
+    };
+    LRecipientRoom = roomLabel("LRecipientRoom");
+    LRemitterRoom = roomLabel("LRemitterRoom");
+    LAgreementRoom = roomLabel("LAgreementRoom");
     CBAmountFromParent = new QCheckBox(GBForm);
     CBAmountFromParent->setObjectName("CBAmountFromParent");
     CBPrintWithParent = new QCheckBox(GBForm);
@@ -105,6 +118,7 @@ TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     grid->addWidget(LRecipient, row, 0);
     grid->addWidget(CBRecipient, row, 1, 1, 3);
     grid->addWidget(SBRecipient, row++, 4);
+    grid->addWidget(LRecipientRoom, row++, 1, 1, 4);
     grid->addWidget(LRecipientsAccount, row, 0);
     grid->addWidget(CBRecipientsAccount, row++, 1, 1, 3);
     grid->addWidget(LAmount, row, 0);
@@ -119,8 +133,10 @@ TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     grid->addWidget(LRemitter, row, 0);
     grid->addWidget(CBRemitter, row, 1, 1, 3);
     grid->addWidget(SBRemitter, row++, 4);
+    grid->addWidget(LRemitterRoom, row++, 1, 1, 4);
     grid->addWidget(LAgreement, row, 0);
     grid->addWidget(EAgreement, row++, 1, 1, 4);
+    grid->addWidget(LAgreementRoom, row++, 1, 1, 4);
     grid->addWidget(CBPrintWithParent, row++, 1, 1, 3);
     grid->addWidget(LAttachedTo, row++, 0, 1, 5);
     grid->setColumnStretch(1, 1);
@@ -196,6 +212,9 @@ TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
             guarded(&TRemittanceWnd::ApplyAmountFromParent));
     connect(SBRecipient, &QToolButton::clicked, this, guarded(&TRemittanceWnd::SBRecipientClick));
     connect(SBRemitter, &QToolButton::clicked, this, guarded(&TRemittanceWnd::SBRemitterClick));
+    for (QComboBox* party : {CBRecipient, CBRemitter})
+        connect(party, &QComboBox::editTextChanged, this, guarded(&TRemittanceWnd::ShowSlipRoom));
+    connect(EAgreement, &QLineEdit::textChanged, this, guarded(&TRemittanceWnd::ShowSlipRoom));
     OnShellLoaded();
 }
 
@@ -292,6 +311,110 @@ void TRemittanceWnd::UpdateControls() {
     RBForCustomer->setEnabled(purposeOn);
     LPaymentMode->setEnabled(forCustomer);
     CBPaymentMode->setEnabled(forCustomer);
+    ShowSlipRoom();
+}
+
+namespace {
+
+// The texts the slip writes into its rows of boxes, with the field each
+// is typed in; the payer's only for a customer's payment, which the slip
+// names.
+struct TSlipText {
+    QWidget* field;
+    QLabel* room;
+    QString text;
+    TSlipTextField rows;
+};
+
+}  // namespace
+
+void TRemittanceWnd::ShowSlipRoom() {
+    const std::vector<TSlipText> texts = {
+        {CBRecipient, LRecipientRoom, CBRecipient->currentText(), kSlipPartyField},
+        {CBRemitter, LRemitterRoom, RBPostal->isChecked() ? QString() : CBRemitter->currentText(),
+         kSlipPartyField},
+        {EAgreement, LAgreementRoom, EAgreement->text(), kSlipTitleField}};
+    for (const TSlipText& slip : texts) {
+        const std::optional<TSlipFieldRoom> room =
+            slip.text.trimmed().isEmpty() ? std::nullopt
+                                          : SlipFieldRoom(TrimmedWide(slip.text), slip.rows);
+        if (!room) {
+            slip.room->clear();
+            continue;
+        }
+        const QString count = QString::number(room->characters);
+        slip.room->setText(room->fits ? Text("SlipRoomLeft").replace("%s", count)
+                                      : Text("SlipRoomOver").replace("%s", count));
+        slip.room->setStyleSheet(room->fits ? QString() : QStringLiteral("color: #b00000"));
+    }
+}
+
+bool TRemittanceWnd::SlipTextsAccepted() {
+    const std::vector<TSlipText> texts = {
+        {CBRecipient, nullptr, CBRecipient->currentText(), kSlipPartyField},
+        {CBRemitter, nullptr, RBPostal->isChecked() ? QString() : CBRemitter->currentText(),
+         kSlipPartyField},
+        {EAgreement, nullptr, EAgreement->text(), kSlipTitleField}};
+    const auto caption = [](const QLabel* label) { return label->text().remove(':').trimmed(); };
+    const QLabel* const labels[] = {LRecipient, LRemitter, LAgreement};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const TSlipText& slip = texts[i];
+        if (slip.text.trimmed().isEmpty() || !slip.field->isEnabled())
+            continue;
+        const std::optional<TSlipFieldRoom> room = SlipFieldRoom(TrimmedWide(slip.text), slip.rows);
+        if (!room || room->fits)
+            continue;
+        ErrorAboutField(Text("SlipTextTooLong")
+                            .replace("%1", caption(labels[i]))
+                            .replace("%2", QString::number(room->characters)),
+                        slip.field);
+        return false;
+    }
+    // A cash deposit (or a postal payment) writes the amount in words into
+    // one row.
+    const bool transfer = CBPaymentMode->currentIndex() != 1 && !RBPostal->isChecked();
+    std::optional<Money> amount;
+    try {
+        amount = FieldAmount(EAmount);
+    } catch (const std::exception&) {
+        // Not a number: the amount's own check refuses it.
+    }
+    if (!transfer && amount &&
+        !SlipAmountWordsFit(*amount, static_cast<uint32_t>(CurrencyFrame->GetCurrencyId()))
+             .value_or(true)) {
+        ErrorAboutField(Text("SlipAmountTooLong").replace("%1", EAmount->text().trimmed()),
+                        EAmount);
+        return false;
+    }
+    for (QComboBox* account : {CBRecipientsAccount, CBRemittersAccount}) {
+        if (!account->isEnabled())
+            continue;
+        const std::string digits =
+            TRemittanceFormScript::DigitsOnly(TrimmedWide(account->currentText()));
+        if (digits.size() <= kSlipAccountDigits)
+            continue;
+        ErrorAboutField(Text("SlipAccountTooLong")
+                            .replace("%1", account->currentText().trimmed())
+                            .replace("%2", QString::number(digits.size())),
+                        account);
+        return false;
+    }
+    return true;
+}
+
+void TRemittanceWnd::Print(bool saveFirst, bool reopen) {
+    if (SlipTextsAccepted())
+        TBasePaymentDocWnd::Print(saveFirst, reopen);
+}
+
+void TRemittanceWnd::Preview(bool saveFirst, bool reopen) {
+    if (SlipTextsAccepted())
+        TBasePaymentDocWnd::Preview(saveFirst, reopen);
+}
+
+void TRemittanceWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) {
+    if (SlipTextsAccepted())
+        TBasePaymentDocWnd::DoPDF(saveFirst, reopen, imageMode, sign, email);
 }
 
 void TRemittanceWnd::RBIncomingClick() {
@@ -361,6 +484,8 @@ bool TRemittanceWnd::ValidateObject(bool check) {
             customer->BankAccount =
                 TrimmedWide((outgoing ? CBRecipientsAccount : CBRemittersAccount)->currentText());
     }
+    if (check && !SlipTextsAccepted())
+        return false;
     const uint32_t blanks = Document->CheckBlanks();
     if (blanks == 0 || !check)
         return true;

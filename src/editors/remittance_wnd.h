@@ -40,6 +40,10 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     // The base part, then the codes, parties and accounts; with `check`
     // each blank the form reports goes through ConfirmBlank.
     bool ValidateObject(bool check) override;
+    // Each output first refuses what the slip cannot hold.
+    void Print(bool saveFirst, bool reopen) override;
+    void Preview(bool saveFirst, bool reopen) override;
+    void DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) override;
     // The form's page through TRemittanceFormScript with CBPrintOnForm.
     void BuildDocument(TMarkupLines& markup) override;
     void LoadControls(bool first) override;
@@ -59,6 +63,14 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     // A direction button: the direction, "For customer" when outgoing, and
     // the swap of both parties with their accounts. Ignored while loading.
     void RBIncomingClick();
+    // Each name and the title against its rows of boxes on the slip: the
+    // room the text leaves there, or how much it is too long, under the
+    // field.
+    void ShowSlipRoom();
+    // Whether the slip holds every text typed for it: a name or title that
+    // does not fit its rows at the least size, or an account of more than
+    // 26 digits, is refused with the cursor in its field (ErrorAboutField).
+    bool SlipTextsAccepted();
     // The customer pick window for the payee (outgoing only) / the payer
     // (incoming only): name and address, and the customer's account.
     void SBRecipientClick();
@@ -91,6 +103,10 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     QToolButton* SBRemitter = nullptr;
     QLabel* LAgreement = nullptr;
     QLineEdit* EAgreement = nullptr;
+    // The room each text leaves on the slip.
+    QLabel* LRecipientRoom = nullptr;
+    QLabel* LRemitterRoom = nullptr;
+    QLabel* LAgreementRoom = nullptr;
     QGroupBox* GBSettings = nullptr;
     QCheckBox* CBPrintOnForm = nullptr;
     QLabel* LTransactionType = nullptr;

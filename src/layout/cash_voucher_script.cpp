@@ -13,6 +13,8 @@
 #include "layout/document_language_scope.h"
 #include "layout/document_look.h"
 #include "layout/markup_height.h"
+#include "layout/millimetres.h"
+#include "layout/running_line.h"
 #include "layout/script_functions.h"
 #include "layout/unbroken_text.h"
 #include "model/amount_text.h"
@@ -110,12 +112,20 @@ void TPaymentReceiptScript::Make(TMarkupLines& output) {
     SetMetrics();
     Title = data.Number.GetValue();
     const TDocumentLanguageScope language(static_cast<int>(data.Language.GetValue()));
+    const std::optional<int> half = HalfSize();
+    // A copy on pages of its own names itself and its page in the top
+    // margin and carries the footer in the bottom margin of each page.
+    if (!half)
+        MakeRoomForPageLines();
     GenerateHeader();
-    WriteBody();
+    if (half)
+        WriteBody(*half);
+    else
+        WritePages();
     GenerateFooter();
 }
 
-void TPaymentReceiptScript::WriteBody() {
+std::optional<int> TPaymentReceiptScript::HalfSize() const {
     const int half = PageHeightMm / 2;
     // The room of the smaller half: the original's between the top margin
     // and the bottom margin above the cut line, the copy's between the top
@@ -130,20 +140,48 @@ void TPaymentReceiptScript::WriteBody() {
         const std::optional<THalfMeasure> measure = MeasureHalf(size);
         // Without a GUI nothing can be measured: the document's size, as
         // it stands.
-        if (measure && measure->voucher + measure->footer > room)
-            continue;
-        const double footer = measure ? measure->footer : 0.0;
-        WriteVoucher(true, PaddingTop, half - PaddingBottom, footer, size);
-        WriteVoucher(false, half + PaddingTop, PageHeightMm - PaddingBottom, footer, size);
-        WriteCutLine(half);
-        return;
+        if (!measure || measure->voucher + measure->footer <= room)
+            return size;
     }
+    return std::nullopt;
+}
+
+void TPaymentReceiptScript::WriteBody(int size) {
+    const int half = PageHeightMm / 2;
+    const std::optional<THalfMeasure> measure = MeasureHalf(size);
+    const double footer = measure ? measure->footer : 0.0;
+    WriteVoucher(true, PaddingTop, half - PaddingBottom, footer, size);
+    WriteVoucher(false, half + PaddingTop, PageHeightMm - PaddingBottom, footer, size);
+    WriteCutLine(half);
+}
+
+void TPaymentReceiptScript::MakeRoomForPageLines() {
+    PaddingTop = MarginTopForRunningLine(Spacing.MarginTop, SmallFontSize, Interline);
+    const std::optional<THalfMeasure> measure = MeasureHalf(Font.BaseSize);
+    if (measure && measure->footer > 0.0)
+        PaddingBottom =
+            std::max(PaddingBottom, static_cast<int>(std::ceil(measure->footer + kPrinterStripMm)));
+}
+
+void TPaymentReceiptScript::WritePages() {
+    const int width = PageWidthMm - PaddingLeft - PaddingRight;
     for (const bool original : {true, false}) {
         if (!original)
             AppendMarkup("<pagebreak />");
+        AppendMarkup(RunningLineMarkup(Title, VoucherText(original ? "Original" : "Copy"),
+                                       Spacing.MarginTop, PaddingLeft, width, SmallFontSize));
+        const std::string footer = FooterMarkup(Font.BaseSize);
+        if (!footer.empty()) {
+            // On this page and every later page of the copy, under the
+            // content, a millimetre below the text area.
+            AppendMarkup("<div transparent=\"on\" position=\"absolute\" onpages=\"all\" top=\"" +
+                         Mm(PageHeightMm - PaddingBottom + kFooterGapMm) + "\" left=\"" +
+                         Mm(PaddingLeft) + "\" width=\"" + Mm(width) + "\">");
+            AppendMarkup(footer);
+            AppendMarkup("</div>");
+        }
         for (std::string& line : VoucherMarkup(original, Font.BaseSize))
             AppendMarkup(std::move(line));
-        WriteFlowFooter(Font.BaseSize);
     }
 }
 
@@ -300,15 +338,6 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int top, int bottom, dou
     AppendMarkup("<div transparent=\"on\" position=\"absolute\" top=\"" +
                  Mm(bottom - footer + kFooterGapMm) + "\" width=\"" + Mm(width) + "\" left=\"" +
                  Mm(PaddingLeft) + "\">");
-    AppendMarkup(text);
-    AppendMarkup("</div>");
-}
-
-void TPaymentReceiptScript::WriteFlowFooter(int size) {
-    const std::string text = FooterMarkup(size);
-    if (text.empty())
-        return;
-    AppendMarkup("<div margin-top=\"" + Mm(kFooterGapMm) + "\">");
     AppendMarkup(text);
     AppendMarkup("</div>");
 }

@@ -4,10 +4,12 @@
 // kind 12): one A4 page with the original in its upper half and the copy in
 // its lower half, a dotted cut line between them; texts too long for a half
 // are set smaller, and when even that is not enough the original and the
-// copy take a page each. Captions, the amount in
-// words, the date and the amount's number form follow the document's
-// language (section CASHVOUCHER of its document-language file; Polish for a
-// caption a user's language lacks).
+// copy take pages of their own, each page with the voucher's number, its
+// copy and "page n of m" above the content when the copy runs over several,
+// and the footer under it. Captions, the amount in words, the date and the
+// amount's number form follow the document's language (section CASHVOUCHER
+// of its document-language file; Polish for a caption a user's language
+// lacks).
 //
 // Use: construct, set Document, ApplySettings(Settings()), Make, render.
 
@@ -54,14 +56,21 @@ class TPaymentReceiptScript : public TPaymentDocScript {
     // otherwise sets the caption font, the paragraph spacing and the page
     // font and answers true.
     virtual bool Prepare();
-    // Both halves of the page and the cut line between them, at the
-    // largest size from the document's down to 8 pt (or the document's
+    // The largest size from the document's down to 8 pt (or the document's
     // when smaller) at which each half's texts and footer fit between its
-    // margins; when none does, the original and the copy on a page each, in
-    // the flow at the document's size, each with its footer under it. With
-    // no GUI application (nothing can be measured) the halves at the
-    // document's size.
-    virtual void WriteBody();
+    // margins; the document's with no GUI application (nothing can be
+    // measured); none when no size does.
+    std::optional<int> HalfSize() const;
+    // Both halves of the page at `size` pt and the cut line between them.
+    virtual void WriteBody(int size);
+    // The original and the copy on pages of their own at the document's
+    // size: each copy's running line and footer on every one of its pages,
+    // then its texts in the flow.
+    virtual void WritePages();
+    // The margins of such pages: the top one grown where it cannot hold the
+    // running line, the bottom one where it cannot hold the footer clear of
+    // the printer's strip (the settings stay as the user made them).
+    void MakeRoomForPageLines();
     // One half between `top` and `bottom` mm from the sheet's top: the box
     // of its texts at `size` pt, then the footer in the last `footer` mm
     // (none when the footer is off).
@@ -81,8 +90,6 @@ class TPaymentReceiptScript : public TPaymentDocScript {
     // The footer's text element at the small size of `size`; empty when the
     // footer is off or a picture.
     std::string FooterMarkup(int size) const;
-    // The footer in the flow, a millimetre under what stands before it.
-    void WriteFlowFooter(int size);
     struct THalfMeasure {
         double voucher = 0.0;  // the taller of the original's and the copy's texts, mm
         double footer = 0.0;   // the footer with the gap above it, mm; 0 without one

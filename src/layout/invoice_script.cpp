@@ -15,6 +15,7 @@
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "layout/millimetres.h"
+#include "layout/running_line.h"
 #include "layout/script_functions.h"
 #include "layout/unbroken_text.h"
 #include "model/amount_text.h"
@@ -34,6 +35,7 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "platform/translation/shells.h"
+#include "shell/settings/kept_content.h"
 #include "shell/settings/margin_scheme.h"
 #include "shell/settings/my_settings.h"
 
@@ -144,7 +146,6 @@ void TInvoiceScript::ApplySettings(const TMySettings& settings) {
     Colors = settings.DocumentColors;
     Spacing = settings.DocumentSpacing;
     Font = settings.DocumentFont;
-    PlaceOfIssue = settings.Place;
     for (int column = 0; column < kMatrixColumns; ++column)
         for (int row = 0; row < kMatrixRows; ++row)
             Matrix[column * kMatrixRows + row] = settings.GetInvoiceMatrix(column, row);
@@ -213,9 +214,7 @@ void TInvoiceScript::SetMetrics() {
     // hold it clear of the printer's strip with a millimetre to spare above
     // the content, the printout's margin grows (the setting stays as the
     // user made it).
-    const double runningLine = LineHeightMm(SmallFontSize) * std::max(Interline, 100) / 100.0;
-    PaddingTop = std::max(Spacing.MarginTop,
-                          static_cast<int>(std::ceil(RunningLineTopMm() + runningLine + 1.0)));
+    PaddingTop = MarginTopForRunningLine(Spacing.MarginTop, SmallFontSize, Interline);
 }
 
 void TInvoiceScript::Make(TMarkupLines& output) {
@@ -500,9 +499,8 @@ std::string TInvoiceScript::MakeTitle(int copyType) {
 }
 
 WideString TInvoiceScript::MarginSchemeNote() const {
-    const std::string_view key = MarginSchemeKey(MarginScheme);
-    if (key.empty())
-        return DocText(KindSection(), "LegalNote");
+    const std::string_view scheme = MarginSchemeKey(PrintedMarginScheme(*Document, MarginScheme));
+    const std::string_view key = scheme.empty() ? std::string_view("LegalNote") : scheme;
     // The act's Polish wording on every margin invoice, the document
     // language's beside it when that says it in other words.
     WideString note = PolishDocText(KindSection(), key);
@@ -538,8 +536,11 @@ std::string TInvoiceScript::MakeDates() {
     const WideString agreement = data.Agreement.GetValue();
     if (!agreement.empty() && printout.Agreement)
         AppendLine(text, DocText(section, "Agreement", agreement));
-    if (!PlaceOfIssue.empty())
-        AppendLine(text, DocText("COMMONS", "IssuePlace", UTF8ToUnicode_2(PlaceOfIssue)));
+    // The place the document was issued at, as it keeps it: the settings'
+    // place when it was made, whatever they say now.
+    const WideString place = data.IssuePlace.GetValue();
+    if (!place.empty())
+        AppendLine(text, DocText("COMMONS", "IssuePlace", place));
     return "<text>" + StrForRender(TrimBlanksW(text)) + "</text>";
 }
 
@@ -697,9 +698,11 @@ void TInvoiceScript::WriteAmounts(int) {
         if (kind != kDocInternal && mode != kPaySkip) {
             WriteParagraph(DocText(section, "ModeOfPayment", PaymentModeText(mode)), false);
             if (mode == kPayCash || mode == kPayTransfer) {
-                WriteParagraph(DocText(section, "PaymentMaturity",
-                                       PaymentTermText(*Document, PaymentTimingAsDate)),
-                               false);
+                WriteParagraph(
+                    DocText(section, "PaymentMaturity",
+                            PaymentTermText(*Document,
+                                            PrintedTermAsDueDate(*Document, PaymentTimingAsDate))),
+                    false);
                 const TSaleDocumentData* sale = SaleDocument->GetSaleData();
                 if (sale != nullptr && sale->DelayedOwnershipTransfer.GetValue())
                     WriteParagraph(DocText(section, "DelayedOwnership"), false);
@@ -904,41 +907,11 @@ WideString TInvoiceScript::CopyCaption(int copyType) const {
 }
 
 std::string TInvoiceScript::MakePageNumbers(int copyType) const {
-    // The two numbers stand where the language puts its two "%s".
-    const WideString text =
-        DocText("COMMONS", "PageOf", WideString(1, u'\x01'), WideString(1, u'\x02'));
-    if (text.empty())
-        return {};
-    std::string line = StrForRender(Title) + " \xE2\x80\x93 ";
     // Every page names its copy, not only the first with the title.
     const WideString copy =
         Document->GetKind() == kDocDailyReport ? WideString() : CopyCaption(copyType);
-    if (!TrimBlanksW(copy).empty())
-        line += StrForRender(copy) + " \xE2\x80\x93 ";
-    WideString piece;
-    for (const char16_t c : text) {
-        if (c != u'\x01' && c != u'\x02') {
-            piece += c;
-            continue;
-        }
-        line += StrForRender(piece) + "<textfield filltype=\"" +
-                (c == u'\x01' ? "sectionpagenum" : "sectionpagecount") + "\"/>";
-        piece.clear();
-    }
-    line += StrForRender(piece);
-    const int top = RunningLineTopMm();
-    return "<div transparent=\"on\" position=\"absolute\" onpages=\"several\" left=\"" +
-           Mm(Spacing.MarginLeft) + "\" width=\"" +
-           Mm(PageWidthMm - Spacing.MarginLeft - Spacing.MarginRight) + "\" top=\"" + Mm(top) +
-           "\"><p textalign=\"right\" fontsize=\"" + IntToAnsiText(SmallFontSize) + "pt\">" + line +
-           "</p></div>";
-}
-
-int TInvoiceScript::RunningLineTopMm() const {
-    // Half a line above the content, at most 8 mm above it, and no nearer
-    // the paper's edge than a printer prints.
-    const int top = Spacing.MarginTop - std::min(Spacing.MarginTop / 2 + 3, 8);
-    return std::max(top, static_cast<int>(std::ceil(kPrinterStripMm)));
+    return RunningLineMarkup(Title, copy, Spacing.MarginTop, Spacing.MarginLeft,
+                             PageWidthMm - Spacing.MarginLeft - Spacing.MarginRight, SmallFontSize);
 }
 
 std::string TInvoiceScript::MakeFooter(uint8_t alignment, int copyType) {

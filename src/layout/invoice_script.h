@@ -52,9 +52,10 @@ class TInvoiceScript : public TDocRendererScriptBase {
     TInvoiceScript();
 
     // Copies the look of printed documents from `settings`: colours, spacing,
-    // font, place of issue, the block grid and alignments, logo, facsimile,
-    // footer, the recipient-signature switch, whether payment terms print
-    // as their due date and the margin scheme.
+    // font, the block grid and alignments, logo, facsimile, footer, the
+    // recipient-signature switch; and, for a document saved before it kept
+    // its own (kept_content.h), whether payment terms print as their due
+    // date and the margin scheme.
     void ApplySettings(const TMySettings& settings);
 
     // Prepare, then (when it answers true) clears `output`, writes the whole
@@ -66,7 +67,7 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // Margins and line spacing from Spacing, the base's page size, then the
     // font sizes from the base size: cell 95 % (floored, from 8 points up),
     // small 87.5 % floored, large 115 % rounded up; the top margin grown
-    // where it cannot hold the running line (RunningLineTopMm).
+    // where it cannot hold the running line (MarginTopForRunningLine).
     void SetMetrics() override;
 
     // The paper checks made before a document is output: true when the
@@ -88,8 +89,7 @@ class TInvoiceScript : public TDocRendererScriptBase {
 
     TDocumentFont Font;
     TDocumentSpacing Spacing;
-    std::string PlaceOfIssue;  // UTF-8
-    TInvoiceMatrix Matrix{};   // column 0 rows 0..9, then column 1
+    TInvoiceMatrix Matrix{};  // column 0 rows 0..9, then column 1
     TItemAlignment Alignments{};
     bool PrintLogo = false;
     TDocumentImage Logo;
@@ -102,9 +102,10 @@ class TInvoiceScript : public TDocRendererScriptBase {
     TDocumentImage AdFooterImage;
     bool PrintRecipientSignature = false;
     TDocumentColors Colors;
-    bool PaymentTimingAsDate = false;  // the payment term as its due date
-    // The margin scheme a margin invoice names (TMarginScheme); 0: none
-    // chosen, the title then says no more than "margin scheme".
+    // What a document that keeps neither prints: the payment term as its
+    // due date, and the margin scheme a margin invoice names (TMarginScheme;
+    // 0: none chosen, the title then says no more than "margin scheme").
+    bool PaymentTimingAsDate = false;
     int MarginScheme = 0;
 
     // Set by Prepare: the document seen as each class it may be (null when
@@ -152,11 +153,12 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // copy caption by copy type and duplicate flag, in the large font.
     virtual std::string MakeTitle(int copyType);
     // What a margin invoice's title says of its scheme: the act's Polish
-    // wording of MarginScheme, with the document language's on the next
-    // line when it differs; without a scheme, the kind's "LegalNote".
+    // wording of the scheme it keeps (else MarginScheme), with the document
+    // language's on the next line when it differs; without a scheme, the
+    // kind's Polish "LegalNote" and the document language's in the same way.
     WideString MarginSchemeNote() const;
     // The dates (issue or duplicate and original; sale per kind), the
-    // agreement and the place of issue.
+    // agreement and the document's place of issue.
     virtual std::string MakeDates();
     // The caption and party text of the issuer and recipient blocks.
     virtual std::string MakeIssuer();
@@ -200,14 +202,10 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // The footer's box placed in the page's bottom margin, holding the
     // footer text or picture; an empty text when the footer is off.
     virtual std::string MakeFooter(uint8_t alignment, int copyType);
-    // The document number with "page n of m", in the top margin of every
-    // page of a copy that runs over several pages.
-    // The running line of a page of a copy that runs over several pages:
-    // the number, which copy the page belongs to, and "page n of m".
+    // The running line of a page of a copy that runs over several pages
+    // (running_line.h): the number, which copy the page belongs to (none on
+    // a daily report), and "page n of m".
     std::string MakePageNumbers(int copyType) const;
-    // Where that line starts, in mm from the paper's top edge: half a line
-    // above the content, and never nearer the edge than kPrinterStripMm.
-    int RunningLineTopMm() const;
     // The caption naming the copy ("original", "copy", their duplicates);
     // empty for a copy printed without one.
     WideString CopyCaption(int copyType) const;

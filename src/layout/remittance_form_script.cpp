@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kSlipWidthMm = 150;
 constexpr int kSlipHeightMm = 106;
-constexpr int kAccountDigits = 26;
 constexpr int kCurrencyLetters = 3;
 
 // Where the fill-in layer prints inside its slip box, in mm: from the first
@@ -35,8 +34,27 @@ constexpr double kLayerBottomMm = 77.0;
 // The texts written into the boxes: at the form's 11 pt where they fit,
 // else smaller in half points, down to what still reads.
 constexpr double kBoxTextPt = 11.0;
-constexpr double kSmallestBoxTextPt = 5.0;
 constexpr double kBoxTextStepPt = 0.5;
+
+// The page attributes the rows of boxes are measured with at `size` pt.
+std::string RowFont(double size) {
+    return "fontface=\"Arial\" fontsize=\"" + FloatToCanonicalText(size) + "pt\" interln=\"100%\"";
+}
+
+// The lines `text` (markup) breaks into at `size` pt, `widthMm` wide;
+// nothing without fonts to measure with.
+std::optional<std::vector<std::string>> LinesAt(const std::string& text, double size,
+                                                double widthMm) {
+    return MarkupLineTexts(RowFont(size), "<text>" + text + "</text>", widthMm);
+}
+
+// The UTF-8 text without its last character.
+void DropLastCharacter(std::string& text) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0u) == 0x80u)
+        text.pop_back();
+    if (!text.empty())
+        text.pop_back();
+}
 
 const TBasicDocumentData& DataOf(const TRemittanceForm* document) {
     if (document == nullptr)
@@ -82,8 +100,11 @@ std::string NthDigit(const std::string& digits, int n) {
 
 // `text` (markup) as it fills `rows` rows of boxes whose text is `widthMm`
 // wide, a line a row: the size ("10.5pt") and each row's markup, empty
-// rows at the end. Without fonts to measure with, the whole text stands in
-// the first row at the form's size.
+// rows at the end. What does not fit even at the least size (a text that
+// came from elsewhere than the slip's editor, which refuses it) is left off
+// at the end of the last row, which then ends in "…": nothing stands outside
+// its field. Without fonts to measure with, the whole text stands in the
+// first row at the form's size.
 struct TBoxRows {
     std::string size;
     std::vector<std::string> rows;
@@ -94,43 +115,65 @@ TBoxRows FitIntoRows(const std::string& text, int rows, double widthMm) {
     if (text.empty())
         return fitted;
     fitted.rows[0] = text;
-    for (double size = kBoxTextPt; size >= kSmallestBoxTextPt; size -= kBoxTextStepPt) {
-        const std::string points = FloatToCanonicalText(size) + "pt";
-        const std::optional<std::vector<std::string>> lines =
-            MarkupLineTexts("fontface=\"Arial\" fontsize=\"" + points + "\" interln=\"100%\"",
-                            "<text>" + text + "</text>", widthMm);
+    for (double size = kBoxTextPt; size >= kLeastSlipTextPt; size -= kBoxTextStepPt) {
+        std::optional<std::vector<std::string>> lines = LinesAt(text, size, widthMm);
         if (!lines)
             return fitted;
-        // At the smallest size what is left over shares the last row.
-        const bool last = size - kBoxTextStepPt < kSmallestBoxTextPt;
-        if (lines->size() > static_cast<size_t>(rows) && !last)
+        const bool least = size - kBoxTextStepPt < kLeastSlipTextPt;
+        if (lines->size() > static_cast<size_t>(rows) && !least)
             continue;
-        fitted.size = points;
-        for (size_t n = 0; n < fitted.rows.size(); ++n)
-            fitted.rows[n].clear();
+        fitted.size = FloatToCanonicalText(size) + "pt";
+        if (lines->size() > static_cast<size_t>(rows)) {
+            // The last row as much of its line as fits with the mark.
+            std::string last = (*lines)[static_cast<size_t>(rows) - 1];
+            lines->resize(static_cast<size_t>(rows));
+            for (;;) {
+                while (!last.empty() && last.back() == ' ')
+                    last.pop_back();
+                const std::optional<std::vector<std::string>> marked =
+                    LinesAt(StrForRender(last + "\xE2\x80\xA6"), size, widthMm);
+                if (!marked || marked->size() <= 1 || last.empty())
+                    break;
+                DropLastCharacter(last);
+            }
+            lines->back() = last + "\xE2\x80\xA6";
+        }
         for (size_t n = 0; n < lines->size(); ++n) {
-            std::string& row = fitted.rows[std::min(n, fitted.rows.size() - 1)];
-            if (!row.empty())
-                row += ' ';
             // The blank a line broke at stays with the line; not printed.
             std::string line = (*lines)[n];
             while (!line.empty() && line.back() == ' ')
                 line.pop_back();
-            row += StrForRender(line);
+            fitted.rows[n] = StrForRender(line);
         }
         return fitted;
     }
     return fitted;
 }
 
+// Whether `text` (markup) fills no more than `rows` rows `widthMm` wide at
+// the least size; nothing without fonts.
+std::optional<bool> FitsAtLeastSize(const std::string& text, int rows, double widthMm) {
+    const std::optional<std::vector<std::string>> lines = LinesAt(text, kLeastSlipTextPt, widthMm);
+    if (!lines)
+        return std::nullopt;
+    return lines->size() <= static_cast<size_t>(rows);
+}
+
 // The placeholders "#NAME1#" to "#NAMEn#" and "#NAMESIZE#" of `text` laid
-// into `rows` rows `widthMm` wide.
+// into the field's rows, and each row's "#NAMEnGRID#", the width of the
+// lines between its boxes on a slip drawn on plain paper: none in a row
+// that holds a text, which is set across the boxes, so that no line crosses
+// its letters; an empty row keeps its boxes.
 void PutRows(std::unordered_map<std::string, std::string>& values, const std::string& name,
-             const std::string& text, int rows, double widthMm) {
-    const TBoxRows fitted = FitIntoRows(text, rows, widthMm);
+             const std::string& text, TSlipTextField field, bool plainPaper) {
+    const TBoxRows fitted = FitIntoRows(text, field.rows, field.widthMm);
     values[name + "SIZE"] = fitted.size;
-    for (int n = 0; n < rows; ++n)
-        values[rows == 1 ? name : name + std::to_string(n + 1)] = fitted.rows[n];
+    for (int n = 0; n < field.rows; ++n) {
+        const std::string row = field.rows == 1 ? name : name + std::to_string(n + 1);
+        const std::string& shown = fitted.rows[static_cast<size_t>(n)];
+        values[row] = shown;
+        values[row + "GRID"] = plainPaper && !shown.empty() ? "0px" : "1px";
+    }
 }
 
 }  // namespace
@@ -227,24 +270,22 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
     // and the amount in words one, at a size that keeps them inside.
     // A legal form or a one-letter word never ends a row apart from what
     // follows it.
-    const auto rowText = [](const WideString& text) {
-        return StrForRenderW(WithShortWordsKeptTogether(text));
-    };
-    PutRows(values, "PAYEE", rowText(Document->GetRecipientText()), 2, 131);
+    const bool plain = !PrintOnForm;
+    PutRows(values, "PAYEE", SlipRowText(Document->GetRecipientText()), kSlipPartyField, plain);
     PutRows(values, "PAYER",
-            purpose != kPurposeCustomer ? std::string() : rowText(Document->GetRemitterText()), 2,
-            131);
-    PutRows(values, "AGREEMENT", rowText(data.Agreement.GetValue()), 2, 131);
-    PutRows(values, "AMOUNT", StrForRender(FormatAmountDocEx(amount, 0, true, 2)), 1, 56);
+            purpose != kPurposeCustomer ? std::string() : SlipRowText(Document->GetRemitterText()),
+            kSlipPartyField, plain);
+    PutRows(values, "AGREEMENT", SlipRowText(data.Agreement.GetValue()), kSlipTitleField, plain);
+    PutRows(values, "AMOUNT", StrForRender(FormatAmountDocEx(amount, 0, true, 2)), {1, 56.0},
+            plain);
     // A transfer names the payer's account; a cash deposit, and any payment
     // through a postal service, writes the amount in words in that row.
     const bool transfer = mode != kPaymentModeCash && purpose != kPurposePostOffice;
-    PutRows(values, "AMOUNTINWORDS",
-            transfer ? std::string() : StrForRender(AmountInWords(amount, currency, kWordsPolish)),
-            1, 126);
+    PutRows(values, "AMOUNTINWORDS", transfer ? std::string() : SlipAmountWords(amount, currency),
+            kSlipAmountWordsField, plain);
     const std::string payerDigits = transfer ? DigitsOnly(Document->GetRemitterAccount()) : "";
     const std::string payeeDigits = DigitsOnly(Document->GetRecipientAccount());
-    for (int n = 0; n < kAccountDigits; ++n) {
+    for (int n = 0; n < static_cast<int>(kSlipAccountDigits); ++n) {
         values["AR" + std::to_string(n + 1)] = NthDigit(payerDigits, n);
         values["AE" + std::to_string(n + 1)] = NthDigit(payeeDigits, n);
     }
@@ -358,4 +399,56 @@ std::string FillPlaceholders(const std::string& text,
     }
     filled.append(text, from, std::string::npos);
     return filled;
+}
+
+std::string SlipRowText(const WideString& text) {
+    // A legal form or a one-letter word never ends a row apart from what
+    // follows it.
+    return StrForRenderW(WithShortWordsKeptTogether(text));
+}
+
+std::optional<TSlipFieldRoom> SlipFieldRoom(const WideString& text, TSlipTextField field) {
+    // About how many characters like a middle-width letter more the field
+    // takes, or how many of the text's last ones it must lose.
+    const auto fits = [&](const WideString& candidate) {
+        return FitsAtLeastSize(SlipRowText(candidate), field.rows, field.widthMm);
+    };
+    const std::optional<bool> whole = fits(text);
+    if (!whole)
+        return std::nullopt;
+    TSlipFieldRoom room;
+    room.fits = *whole;
+    if (*whole) {
+        int low = 0;
+        int high = 512;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (fits(text + WideString(static_cast<size_t>(middle), u'n')).value_or(false))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        room.characters = low;
+        return room;
+    }
+    int low = 1;
+    int high = static_cast<int>(text.size());
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (fits(text.substr(0, text.size() - static_cast<size_t>(middle))).value_or(false))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    room.characters = low;
+    return room;
+}
+
+std::string SlipAmountWords(Money amount, uint32_t currency) {
+    return StrForRender(AmountInWords(amount, currency, kWordsPolish));
+}
+
+std::optional<bool> SlipAmountWordsFit(Money amount, uint32_t currency) {
+    return FitsAtLeastSize(SlipAmountWords(amount, currency), kSlipAmountWordsField.rows,
+                           kSlipAmountWordsField.widthMm);
 }

@@ -12,10 +12,15 @@
 // Use: construct, set Document, ApplySettings(Settings()), optionally set
 // PrintOnForm, Make, render.
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "framework/core/money.h"
+#include "framework/core/wide_string.h"
 #include "layout/payment_document_script.h"
 
 class TRemittanceForm;
@@ -76,6 +81,42 @@ class TRemittanceFormScript : public TPaymentDocScript {
     // nothing on a prepared form.
     virtual void WriteCutLines();
 };
+
+// A text field of the slip: its rows of boxes and the width its text may
+// take in each, in mm. The payee's and the payer's name and address take
+// two rows each, as does the title.
+struct TSlipTextField {
+    int rows = 1;
+    double widthMm = 0.0;
+};
+inline constexpr TSlipTextField kSlipPartyField{2, 131.0};
+inline constexpr TSlipTextField kSlipTitleField{2, 131.0};
+// The amount in words of a cash deposit: one row.
+inline constexpr TSlipTextField kSlipAmountWordsField{1, 126.0};
+
+// The boxes of an account number: the 26 digits of a Polish account.
+inline constexpr size_t kSlipAccountDigits = 26;
+
+// The least size, in points, at which the slip writes a text into its boxes:
+// what still reads. A text needs a smaller one when it does not fit.
+inline constexpr double kLeastSlipTextPt = 5.0;
+
+// A typed text as the slip's rows take it (markup).
+std::string SlipRowText(const WideString& text);
+
+// How `text` fits `field` at the least size: whether it does, and about how
+// many characters more it would take (when it fits) or it must lose (when
+// not); nothing without fonts to measure with.
+struct TSlipFieldRoom {
+    bool fits = true;
+    int characters = 0;
+};
+std::optional<TSlipFieldRoom> SlipFieldRoom(const WideString& text, TSlipTextField field);
+
+// The amount in Polish words as a cash deposit's slip writes it (markup),
+// and whether that fits its row at the least size; nothing without fonts.
+std::string SlipAmountWords(Money amount, uint32_t currency);
+std::optional<bool> SlipAmountWordsFit(Money amount, uint32_t currency);
 
 // The two slip templates as their lines joined by CR LF, read from the
 // program's resources on first use and kept: the blank form with every

@@ -217,12 +217,17 @@ int32_t ClearOfStripMm(const TTableScriptParams& params) {
                                          static_cast<double>(std::max(params.PageHeightMm, 0))));
 }
 
+// Whether every page ends with the line of the title and the page number.
+bool HasPageLine(const TTableScriptParams& params) {
+    return !params.PageNumberText.empty() || !params.Title.empty();
+}
+
 // The page's bottom margin as laid out: the list's own, or more where the
 // page number's line would not fit into it between the gap above and the
 // printer's strip below. The rows then end higher, so that the number never
 // stands over the last of them nor runs off the paper.
 int32_t BottomMargin(const TTableScriptParams& params) {
-    if (params.PageNumberText.empty())
+    if (!HasPageLine(params))
         return params.MarginBottom;
     return std::max(params.MarginBottom, kPageNumberGapMm + ClearOfStripMm(params));
 }
@@ -257,12 +262,17 @@ void WritePageText(const TTableScriptParams& params, const WideString& text, int
     out.push_back("<text position=\"absolute\" " + place + ">" + StrForRenderW(text) + "</text>");
 }
 
-// "page n of m" at the foot of every page, right-aligned within the side
-// margins, in the bottom margin a millimetre below the content area.
-void WritePageNumbers(const TTableScriptParams& params, std::vector<std::string>& out) {
-    if (params.PageNumberText.empty())
+// The report's title (markup) and "page n of m" at the foot of every page,
+// right-aligned within the side margins, in the bottom margin a millimetre
+// below the content area: a page past the first, which the title heads no
+// more, still says what it is.
+void WritePageNumbers(const TTableScriptParams& params, const std::string& title,
+                      std::vector<std::string>& out) {
+    if (!HasPageLine(params))
         return;
-    std::string line;
+    std::string line = title;
+    if (!title.empty() && !params.PageNumberText.empty())
+        line += " \xE2\x80\x93 ";
     WideString piece;
     int field = 0;
     const WideString& text = params.PageNumberText;
@@ -301,7 +311,7 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
                   params.SecondPageTextTop, params.SecondPageTextAlign, out);
     WritePageText(params, params.FirstPageText, params.FirstPageTextLeft, params.FirstPageTextTop,
                   params.FirstPageTextAlign, out);
-    WritePageNumbers(params, out);
+    WritePageNumbers(params, title, out);
     if (!title.empty())
         out.push_back("<p fontbold=\"on\" textalign=\"center\">" + title + "</p>");
     for (const std::string& heading : params.HeadingLines)

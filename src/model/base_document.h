@@ -170,6 +170,11 @@ class TBasicInvoiceData : public TBasicDataObject {
     TDateProperty VatDate;
     TBooleanProperty PaymentInfoKept{this, false, 139, "FV192VRK11"};
     TUnsignedIntegerProperty CalcMode{this, 3, 140, "FV192VRK11"};
+    // How the printout states a payment term counted in days, weeks or
+    // months (TPaymentTermForm): fixed when the document is made, so that
+    // every print of it says the same. 0 in a document saved before it was
+    // kept: it prints as the settings say.
+    TUnsignedIntegerProperty PaymentTermForm{this, 0, 144, "FV193VRK11"};
 
   private:
     TPaymentReceiptsList* FPaymentReceipts;  // children of this part

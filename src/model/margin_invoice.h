@@ -46,7 +46,8 @@ class TMarginInvoiceRecordsList : public TGrossPricedRecordsList {
     virtual Money GetZeroRateTotal() const;
 };
 
-// The data part: the zero-rate flag (532) and the line list (link 562).
+// The data part: the zero-rate flag (532), the margin scheme (533) and the
+// line list (link 562).
 class TMarginInvoiceData : public TBasicDataObject {
   public:
     TMarginInvoiceData(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0,
@@ -56,6 +57,10 @@ class TMarginInvoiceData : public TBasicDataObject {
     TMarginInvoiceRecordsList* GetRecords() const;
 
     TBooleanProperty ZeroRateSummary{this, false, 532};
+    // The margin scheme of the VAT act the invoice is issued under (1 to 4,
+    // in the order of the settings' list), which its title states. 0 in an
+    // invoice saved before it kept its scheme: it prints the settings'.
+    TUnsignedIntegerProperty MarginScheme{this, 0, 533, "FV193VRK11"};
 };
 
 class TMarginInvoice : public TGrossPricedDocument {

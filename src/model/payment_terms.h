@@ -34,6 +34,15 @@ enum TPaymentMode : uint32_t {
     kPaySkip = 7,
 };
 
+// How a printout states a term counted in days, weeks or months (field 144
+// of the invoice data): as it was given ("14 dni") or as its due date. A
+// document saved before it kept the form holds kTermFormNotKept.
+enum TPaymentTermForm : uint32_t {
+    kTermFormNotKept = 0,
+    kTermFormAsGiven = 1,
+    kTermFormDueDate = 2,
+};
+
 class TPaymentTerms : public TBasicDataObject {
   public:
     // The explicit due date defaults to Today().

@@ -23,8 +23,10 @@ class TSalesRegisterRecord : public TBasicDataObject {
     TVarcharProperty Number{this, u"", 864};
     TDateProperty IssueDate{this, kNullDate, 865};
     TDateProperty SaleDate{this, kNullDate, 866};
-    TVarcharProperty CustomerName{this, u"", 867};
-    TVarcharProperty CustomerAddress{this, u"", 868};
+    // The customer's name and address whole, as the document holds them (a
+    // register writes what its documents say; they are never stored).
+    TTextProperty CustomerName{this, u"", 867};
+    TTextProperty CustomerAddress{this, u"", 868};
     TVarcharProperty CustomerVatId{this, u"", 869};
     TDoubleProperty TaxRate{this, 0.0, 870};  // percent; -1, -2, -3 the codes
     TCurrencyProperty NetValue{this, 0, 871};

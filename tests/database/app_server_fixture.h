@@ -12,6 +12,7 @@
 
 #include "database/db_server.h"
 #include "database/store_catalogue.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/core/stream.h"
 #include "framework/network/reply.h"
 #include "framework/objects/dictionary.h"
@@ -78,8 +79,8 @@ class AppServerTest : public ::testing::Test {
     void ReloadAsRecords() {
         const std::string versionId = storage->GetStorageVersionId();
         const std::string fileId = storage->GetDataFileId();
-        storage->SetStorageVersionId("FV192VRK11");
-        storage->SetDataFileId("FV191VRK11_BCK");
+        storage->SetStorageVersionId(std::string(kNewestDataFormatId));
+        storage->SetDataFileId(std::string(kNewestBackupId));
         TMemoryStream image;
         storage->SaveToStream(image, false);
         image.Seek(0);

@@ -14,6 +14,7 @@
 #include "database/report_and_correction_queries.h"
 #include "database/sales_register_query.h"
 #include "document_query_fixture.h"
+#include "framework/core/text_utils.h"
 #include "model/daily_report.h"
 #include "model/sales_register.h"
 
@@ -59,8 +60,8 @@ class SalesRegisterQueryTest : public DocumentQueryTest {
                                              kDocVat,
                                              "2024-02-10",
                                              {{8, "50.00", "54.00"}, {23, "100.00", "123.00"}}});
-        // Made one line of at most 255 bytes: CR LF becomes a space, the
-        // address is cut before a two-byte character that would cross 255.
+        // Made one line, CR LF a space, and whole: the address of 257 bytes
+        // is not cut.
         vat.GetData()->GetRecipient()->Name = u"Kowalski\r\ni Syn";
         vat.GetData()->GetRecipient()->Address = std::u16string(254, u'a') + u"ąb";
         Create(vat);
@@ -123,14 +124,14 @@ TEST_F(SalesRegisterQueryTest, QuarterGivesOneRowPerDocumentAndRate) {
               (std::vector<std::string>{"Seq no", "Date of issue", "Date of sale", "Customer",
                                         "Address", "VAT ID", "Total net", "Total VAT",
                                         "Total gross", "VAT rate", "Net", "VAT", "Gross"}));
-    const std::string cut = std::string(254, 'a');
+    const std::string whole = std::string(254, 'a') + "ąb";
     const std::string buyer = "Kowalski";
     const std::string address = "ul. Leśna 2";
     const std::string id = "7680002466";
     const Rows expected = {
-        {"FV 1/2024", "2024-02-08", "2024-02-07", "Kowalski i Syn", cut, id, "150", "27", "177",
+        {"FV 1/2024", "2024-02-08", "2024-02-07", "Kowalski i Syn", whole, id, "150", "27", "177",
          "23", "100", "23", "123"},
-        {"FV 1/2024", "2024-02-08", "2024-02-07", "Kowalski i Syn", cut, id, "150", "27", "177",
+        {"FV 1/2024", "2024-02-08", "2024-02-07", "Kowalski i Syn", whole, id, "150", "27", "177",
          "8", "50", "4", "54"},
         {"FV 4/2024", "2024-02-08", "2024-02-07", buyer, address, id, "40", "9.2", "49.2", "23",
          "40", "9.2", "49.2"},
@@ -221,8 +222,10 @@ Rows ReferenceRows(const TRegularInvoice& invoice, const std::vector<std::string
         record.Number.SetUTF8Text(invoice.GetData()->Number.GetUTF8Text());
         record.IssueDate = invoice.GetData()->IssueDate.GetValue();
         record.SaleDate = invoice.GetSaleData()->SaleDate.GetValue();
-        record.CustomerName = invoice.GetRecipient()->Name.GetText();
-        record.CustomerAddress = invoice.GetRecipient()->Address.GetText();
+        // Each on one line of the register.
+        record.CustomerName = ReplaceLineBreaksW(invoice.GetRecipient()->Name.GetText(), u" ");
+        record.CustomerAddress =
+            ReplaceLineBreaksW(invoice.GetRecipient()->Address.GetText(), u" ");
         record.CustomerVatId = invoice.GetRecipient()->VatId.GetText();
         record.TotalNet = totals.Net;
         record.TotalTax = totals.Tax;

@@ -12,8 +12,11 @@
 
 #include "document_fixture.h"
 #include "framework/core/clock.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/objects/record_encoding.h"
 #include "framework/storage/global_container.h"
+#include "model/base_document.h"
+#include "model/payment_terms.h"
 #include "support/test_paths.h"
 
 namespace saved_image_test {
@@ -29,8 +32,8 @@ class SavedImageTest : public DocumentFixture {
     // than its 255 bytes, as only a copy can give it, so that the save cuts
     // it at a whole character.
     void StoreSample() {
-        storage->SetStorageVersionId("FV192VRK11");
-        storage->SetDataFileId("FV191VRK11_BCK");
+        storage->SetStorageVersionId(std::string(kNewestDataFormatId));
+        storage->SetDataFileId(std::string(kNewestBackupId));
         StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) {
             i.GetData()->Currency = 1;
             i.GetData()->Remarks = u"Uwagi:\r\nzapłata w terminie";
@@ -149,6 +152,34 @@ TEST_F(SavedImageTest, TheImageIsTheOneTheEarlierWriterMade) {
     std::ostringstream expected;
     expected << in.rdbuf();
     EXPECT_EQ(Difference(image, expected.str()), "");
+}
+
+// An image the previous format wrote (before a document kept the form of its
+// payment term) loads whole: its documents keep nothing they did not hold,
+// so they print as they did, and saved again it is the image this version
+// writes of the same documents.
+TEST_F(SavedImageTest, AnImageOfThePreviousFormatLoadsAndGainsNothing) {
+    TFixedNow now(kSaveTime);
+    TFixedToday today(45360);
+    std::ifstream in(FixturePath("saved_sample_fv192.dat"), std::ios::binary);
+    std::ostringstream older;
+    older << in.rdbuf();
+    ASSERT_NE(older.str().find("FV192VRK11"), std::string::npos);
+    ASSERT_EQ(older.str().find("FV193VRK11"), std::string::npos);
+    storage->SetStorageVersionId(std::string(kNewestDataFormatId));
+    storage->SetDataFileId(std::string(kNewestBackupId));
+    TMemoryStream stream(older.str());
+    storage->LoadFromStream(stream);
+    const Dbstorage::TGlobalContainer* parts = storage->GetStore(ObjectType::kBasicInvoiceData);
+    ASSERT_NE(parts, nullptr);
+    ASSERT_EQ(parts->Objects().size(), 3u);
+    for (const TBasicDataObject* object : parts->Objects())
+        EXPECT_EQ(static_cast<const TBasicInvoiceData*>(object)->PaymentTermForm.GetValue(),
+                  kTermFormNotKept);
+    std::ifstream current(FixturePath("saved_sample.dat"), std::ios::binary);
+    std::ostringstream expected;
+    expected << current.rdbuf();
+    EXPECT_EQ(Difference(ImageOf(*storage), expected.str()), "");
 }
 
 }  // namespace saved_image_test

@@ -240,7 +240,7 @@ class TFailingVoucherScript : public TPaymentReceiptScript {
     std::string DateFormatSeen;
 
   protected:
-    void WriteBody() override {
+    void WriteBody(int) override {
         DateFormatSeen = GLS_LngStr("NUMBERS", "DateFormat");
         throw std::runtime_error("the body failed");
     }

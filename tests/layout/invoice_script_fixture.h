@@ -70,6 +70,7 @@ class TInvoiceScriptTest : public ::testing::Test {
         // has one, the zloty unless the test chose another.
         if (document.GetData()->Currency.GetValue() == 0)
             document.GetData()->Currency = 1;
+        MadeUnder(document, settings_);
         TInvoiceScript script;
         script.Document = &document;
         script.PrintMode = 1;

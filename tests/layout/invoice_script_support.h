@@ -135,6 +135,7 @@ class TOpenScript : public TInvoiceScript {
     using TInvoiceScript::MakeTitle;
     using TInvoiceScript::WriteAmounts;
     using TInvoiceScript::WriteCurrency;
+    using TInvoiceScript::WriteItemsTable;
     using TInvoiceScript::WriteLowerArea;
     using TInvoiceScript::WriteUpperArea;
 
@@ -153,10 +154,18 @@ class TOpenScript : public TInvoiceScript {
     TMarkupLines Lines;
 };
 
+// A document filled by hand, as if made under `settings`: it keeps their
+// place of issue, unless the test gave it one.
+inline void MadeUnder(TBasicInvoice& document, const TMySettings& settings) {
+    if (document.GetData()->IssuePlace.GetValue().empty())
+        document.GetData()->IssuePlace = textconv::Utf8ToUtf16(settings.Place);
+}
+
 // The markup of the whole document, as the editors ask for it: one script,
 // the settings applied, then Make.
 inline TMarkupLines MakeDocument(TBasicInvoice& document, const TMySettings& settings,
                                  int printMode = 1, unsigned copies = 0) {
+    MadeUnder(document, settings);
     TInvoiceScript script;
     script.Document = &document;
     script.PrintMode = printMode;

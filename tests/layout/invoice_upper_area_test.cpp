@@ -229,7 +229,8 @@ TEST_F(UpperArea, DatesFollowTheKind) {
          "Date of issue: 02/03/2026&#13;&#10;"
          "Place of issue: Kraków"},
     };
-    settings_.Place = "Kraków";
+    // The document's own place of issue, not the one the settings name now.
+    settings_.Place = "Poznań";
     for (const TCase& c : cases) {
         std::unique_ptr<TBasicInvoice> document;
         if (c.kind == kDocCorrectionInvoice)
@@ -247,6 +248,7 @@ TEST_F(UpperArea, DatesFollowTheKind) {
         data.Language = translation::kLangEnglish;
         data.IssueDate = Date("2026-03-02");
         data.Agreement = u"U-7/2026";
+        data.IssuePlace = u"Kraków";
         TOpenScript script;
         script.Ready(*document, settings_);
         EXPECT_EQ(script.MakeDates(), std::string("<text>") + c.text + "</text>") << c.kind;

@@ -142,7 +142,8 @@ TEST_F(ItemTableGolden, MarginInvoiceWithAZeroRateLine) {
 }
 
 // Each scheme in the act's words, in each language; without a scheme the
-// title says "procedura marży" alone.
+// title says "procedura marży", the law's words, in every language, and the
+// document language's own beside them.
 TEST_F(ItemTableGolden, AMarginInvoiceNamesItsScheme) {
     struct TCase {
         TMarginScheme scheme;
@@ -151,7 +152,9 @@ TEST_F(ItemTableGolden, AMarginInvoiceNamesItsScheme) {
     };
     const TCase cases[] = {
         {TMarginScheme::None, translation::kLangPolish, "procedura marży"},
-        {TMarginScheme::None, translation::kLangEnglish, "margin scheme"},
+        {TMarginScheme::None, translation::kLangEnglish, "procedura marży&#13;&#10;margin scheme"},
+        {TMarginScheme::None, translation::kLangGerman,
+         "procedura marży&#13;&#10;Differenzbesteuerung"},
         {TMarginScheme::TravelAgents, translation::kLangPolish, "procedura marży dla biur podróży"},
         {TMarginScheme::TravelAgents, translation::kLangEnglish,
          "procedura marży dla biur podróży&#13;&#10;margin scheme – travel agents"},

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -12,18 +14,27 @@
 #include "layout/cash_voucher_script.h"
 #include "layout/remittance_form_script.h"
 #include "payment_script_fixture.h"
+#include "platform/pagemarkup/gui_app.h"
+#include "platform/pagemarkup/layout_tree.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/markup_values.h"
+#include "platform/pagemarkup/page_layout.h"
 #include "platform/textconv/unicode.h"
 #include "printed_area_check.h"
+#include "printout_text_check.h"
 
 namespace {
 
 using layouttest::ExpectGolden;
 
-// A voucher's golden, and every line of it on the paper between its margins,
-// none over another.
+// A voucher's golden, and every line of it on the paper between its margins
+// (on pages of its own copies, whose running line and footer stand in the
+// margins, clear of the printer's strips), none over another.
 void ExpectVoucherGolden(const TMarkupLines& lines, const std::string& name) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(layouttest::PrintedAreaFaults(lines, layouttest::TPrintedArea::Margins),
+    const bool pages = layouttest::PageCount(lines) > 1;
+    EXPECT_EQ(layouttest::PrintedAreaFaults(lines, pages ? layouttest::TPrintedArea::PrinterStrips
+                                                         : layouttest::TPrintedArea::Margins),
               std::vector<std::string>{});
     ExpectGolden(lines, name);
 }
@@ -192,6 +203,112 @@ TEST_F(PaymentDocumentGolden, TextsTooLongForAHalfTakeAPageEach) {
     const TMarkupLines lines = Make(voucher);
     EXPECT_EQ(layouttest::PageCount(lines), 2);
     ExpectVoucherGolden(lines, "long_voucher_pages_pl_12.markup");
+}
+
+// A remitter of 4,000 characters at 14 pt: each copy runs over two pages,
+// and every page names the voucher, its copy and its page, the footer under
+// each; in Polish and in English.
+TEST_F(PaymentDocumentGolden, EveryPageOfALongVoucherSaysWhatItIs) {
+    settings_.DocumentFont.BaseSize = 14;
+    const std::pair<int, const char*> languages[] = {{translation::kLangPolish, "pl"},
+                                                     {translation::kLangEnglish, "en"}};
+    for (const auto& [language, code] : languages) {
+        const std::string golden = std::string("long_voucher_4000_") + code + ".markup";
+        SCOPED_TRACE(golden);
+        TPaymentReceipt voucher;
+        FillVoucher(voucher, kDocKP);
+        voucher.GetData()->Language = static_cast<uint32_t>(language);
+        WideString remitter = u"Spółdzielnia Mleczarska „Łąka” Sp. z o.o.";
+        for (int branch = 1; remitter.size() < 4000; ++branch)
+            remitter += u", oddział nr " + textconv::Utf8ToUtf16(std::to_string(branch)) +
+                        u", ul. Źródlana " + textconv::Utf8ToUtf16(std::to_string(branch)) +
+                        u", 62-035 Kórnik";
+        voucher.SetRemitterText(remitter.substr(0, 4000));
+        const TMarkupLines lines = Make(voucher);
+        EXPECT_EQ(layouttest::PageCount(lines), 4);
+        layouttest::TPageIdentity identity = layouttest::DocumentIdentity(lines);
+        ASSERT_EQ(identity.name, "KP 7/2026");
+        identity.onEveryPage = {language == translation::kLangPolish ? "Wydruk z programu Zelmora"
+                                                                     : "Printed with Zelmora"};
+        EXPECT_EQ(layouttest::PrintoutTextFaults(lines, identity), std::vector<std::string>{});
+        ExpectVoucherGolden(lines, golden);
+    }
+}
+
+// The lines of a row of boxes (a box placed 5.5 mm high) that stand below
+// or above it, on each slip of the laid-out page: "5.5 mm row at 63.0 mm:
+// 2 lines outside".
+std::vector<std::string> LinesOutsideTheirRows(const TMarkupLines& lines) {
+    EnsureGuiApp();
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(layouttest::Joined(lines)));
+    std::vector<std::string> faults;
+    const double row = 5.5 * pagemarkup::kUnitsPerMm;
+    const std::function<void(const pagemarkup::TBox&, double)> walk =
+        [&](const pagemarkup::TBox& box, double top) {
+            const double at = top + box.y;
+            if (box.kind == pagemarkup::TBoxKind::Div && std::abs(box.height - row) < 1.0) {
+                int outside = 0;
+                const std::function<void(const pagemarkup::TBox&, double)> lines =
+                    [&](const pagemarkup::TBox& inner, double y) {
+                        for (const pagemarkup::TTextLine& line : inner.lines)
+                            if (y + line.y < -5.0 || y + line.y + line.height > row + 5.0)
+                                ++outside;
+                        for (const pagemarkup::TBox& child : inner.children)
+                            lines(child, y + child.y);
+                    };
+                for (const pagemarkup::TBox& child : box.children)
+                    lines(child, child.y);
+                if (outside > 0)
+                    faults.push_back("row at " + std::to_string(at / pagemarkup::kUnitsPerMm) +
+                                     " mm: " + std::to_string(outside) + " lines outside");
+            }
+            for (const pagemarkup::TBox& child : box.children)
+                walk(child, at);
+        };
+    for (const pagemarkup::TLayoutPage& page : layout.pages)
+        walk(page.sheet, 0.0);
+    return faults;
+}
+
+// A title of 255 bytes of wide capitals and names longer than their two
+// rows at the least size (as a form following its invoice's customer may
+// bring them), on plain paper and on a prepared form: every text keeps to
+// its rows, and what they cannot hold ends in "…" rather than running over
+// the field's border.
+TEST_F(PaymentDocumentGolden, TextsTheRowsCannotHoldEndInAMarkInsideTheirRows) {
+    WideString title;
+    while (textconv::Utf16ToUtf8(title).size() < 250)
+        title += u"WMWMWMWMŁW ";
+    title = textconv::Utf8ToUtf16(textconv::Utf16ToUtf8(title).substr(0, 255));
+    WideString party = u"Spółdzielnia „Wielkopolska” Sp. z o.o.";
+    for (int branch = 1; branch <= 30; ++branch)
+        party += u", Zakład nr " + textconv::Utf8ToUtf16(std::to_string(branch)) +
+                 u" ul. Średzka 124/126 lok. 15, 62-035 Kórnik";
+    for (const bool onForm : {false, true}) {
+        SCOPED_TRACE(onForm);
+        settings_.RemittancePrintOnForm = onForm;
+        TRemittanceForm form;
+        FillForm(form);
+        form.GetData()->Agreement = title;
+        form.SetRecipientText(party);
+        const TMarkupLines lines = Make(form);
+        EXPECT_EQ(LinesOutsideTheirRows(lines), std::vector<std::string>{});
+        EXPECT_EQ(
+            layouttest::PrintedAreaFaults(lines, onForm ? layouttest::TPrintedArea::Paper
+                                                        : layouttest::TPrintedArea::PrinterStrips),
+            std::vector<std::string>{});
+        // The second row of the title and of the payee ends in the mark,
+        // on each slip.
+        const std::string text = layouttest::Joined(lines);
+        int marked = 0;
+        for (std::size_t at = text.find("\xE2\x80\xA6</text>"); at != std::string::npos;
+             at = text.find("\xE2\x80\xA6</text>", at + 1))
+            ++marked;
+        EXPECT_EQ(marked, onForm ? 2 : 4);
+        // The title's text as it fits: at the least size.
+        EXPECT_NE(text.find("fontsize=\"5pt\""), std::string::npos);
+    }
 }
 
 TEST_F(PaymentDocumentGolden, TransferOnPlainPaper) {

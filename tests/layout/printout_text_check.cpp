@@ -5,8 +5,11 @@
 #include <QTransform>
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "golden_support.h"
@@ -14,6 +17,7 @@
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/markup_values.h"
 #include "platform/pagemarkup/page_layout.h"
+#include "resources/embedded_resource.h"
 
 namespace layouttest {
 
@@ -162,6 +166,7 @@ class TPageReader {
                 continue;
             }
             shown_[{!flow, box.sourceLine, cell}] += Compared(text);
+            pageText_ += Compared(text);
         }
         int ordinal = 0;
         for (const TBox& child : box.children)
@@ -170,6 +175,8 @@ class TPageReader {
 
     // The page numbers the page shows.
     const std::vector<QString>& Numbers() const { return numbers_; }
+    // Every text the page shows, as compared, in reading order.
+    const QString& Text() const { return pageText_; }
 
   private:
     std::string On() const { return "page " + std::to_string(page_.number) + ": "; }
@@ -192,12 +199,93 @@ class TPageReader {
     std::map<TSource, QString>& shown_;
     std::vector<std::string>& faults_;
     std::vector<QString> numbers_;
+    QString pageText_;
 };
+
+// The copy captions `page` shows, by their place in `captions`: each found
+// in it that is not part of a longer one found there.
+std::vector<std::size_t> CaptionsOn(const QString& page, const std::vector<QString>& captions) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        if (!captions[i].isEmpty() && page.contains(captions[i]))
+            found.push_back(i);
+    std::vector<std::size_t> shown;
+    for (const std::size_t i : found)
+        if (std::none_of(found.begin(), found.end(), [&](std::size_t other) {
+                return captions[other] != captions[i] && captions[other].contains(captions[i]);
+            }))
+            shown.push_back(i);
+    return shown;
+}
+
+// The values of `keys` in `section` of a language file's text: "key=value"
+// lines between "[section]" and the next section.
+std::vector<std::string> SectionValues(std::string_view text, std::string_view section,
+                                       std::initializer_list<std::string_view> keys) {
+    std::vector<std::string> values;
+    bool inside = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty() && line.front() == '[') {
+            inside = line == "[" + std::string(section) + "]";
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (!inside || equals == std::string_view::npos)
+            continue;
+        for (const std::string_view key : keys)
+            if (line.substr(0, equals) == key)
+                values.emplace_back(line.substr(equals + 1));
+    }
+    return values;
+}
 
 }  // namespace
 
+TPageIdentity DocumentIdentity(const TMarkupLines& lines) {
+    TPageIdentity identity;
+    identity.name = pagemarkup::TMarkupDocument::Parse(Joined(lines)).Title().toStdString();
+    for (const char* file : {"lang/pl.dlng", "lang/en.dlng", "lang/de.dlng"}) {
+        const std::optional<std::string_view> text = resources::EmbeddedResource(file);
+        if (!text)
+            continue;
+        for (std::string& caption : SectionValues(
+                 *text, "COMMONS",
+                 {"Original", "Copy", "OriginalCopy", "OriginalDup", "CopyDup", "OriginalCopyDup"}))
+            identity.copyCaptions.push_back(std::move(caption));
+        for (std::string& caption : SectionValues(*text, "CASHVOUCHER", {"Original", "Copy"}))
+            identity.copyCaptions.push_back(std::move(caption));
+    }
+    // The slip's, which are Polish whatever the document's language.
+    identity.copyCaptions.push_back("Odcinek dla banku zleceniobiorcy");
+    identity.copyCaptions.push_back("Odcinek dla banku zleceniodawcy");
+    std::vector<std::string>& captions = identity.copyCaptions;
+    std::sort(captions.begin(), captions.end());
+    captions.erase(std::unique(captions.begin(), captions.end()), captions.end());
+    return identity;
+}
+
 std::vector<std::string> PrintoutTextFaults(const TMarkupLines& lines,
                                             const pagemarkup::TLayoutResult& layout) {
+    return PrintoutTextFaults(lines, layout, DocumentIdentity(lines));
+}
+
+std::vector<std::string> PrintoutTextFaults(const TMarkupLines& lines,
+                                            const pagemarkup::TLayoutResult& layout,
+                                            const TPageIdentity& identity) {
+    const QString name = Compared(QString::fromStdString(identity.name));
+    std::vector<QString> captions;
+    for (const std::string& caption : identity.copyCaptions)
+        captions.push_back(Compared(QString::fromStdString(caption)));
+    // The captions the first page of the section being read shows.
+    std::vector<std::size_t> sectionCaptions;
     const pagemarkup::TMarkupDocument document = pagemarkup::TMarkupDocument::Parse(Joined(lines));
     const TMarkupNode* pageNode = document.Page();
     // The elements placed on the sheet itself: the page header and footer.
@@ -225,6 +313,17 @@ std::vector<std::string> PrintoutTextFaults(const TMarkupLines& lines,
                 std::find(numbers.begin(), numbers.end(), number) == numbers.end())
                 faults.push_back("page " + std::to_string(page.number) + ": no page number");
         }
+        const std::string on = "page " + std::to_string(page.number) + ": no \"";
+        if (!name.isEmpty() && !reader.Text().contains(name))
+            faults.push_back(on + identity.name + "\"");
+        for (const std::string& text : identity.onEveryPage)
+            if (!reader.Text().contains(Compared(QString::fromStdString(text))))
+                faults.push_back(on + text + "\"");
+        if (page.sectionNumber == 1)
+            sectionCaptions = CaptionsOn(reader.Text(), captions);
+        for (const std::size_t caption : sectionCaptions)
+            if (!reader.Text().contains(captions[caption]))
+                faults.push_back(on + identity.copyCaptions[caption] + "\"");
     }
 
     const bool severalPages =
@@ -253,9 +352,15 @@ std::vector<std::string> PrintoutTextFaults(const TMarkupLines& lines,
 }
 
 std::vector<std::string> PrintoutTextFaults(const TMarkupLines& lines) {
+    return PrintoutTextFaults(lines, DocumentIdentity(lines));
+}
+
+std::vector<std::string> PrintoutTextFaults(const TMarkupLines& lines,
+                                            const TPageIdentity& identity) {
     EnsureGuiApp();
     return PrintoutTextFaults(
-        lines, pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines))));
+        lines, pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines))),
+        identity);
 }
 
 }  // namespace layouttest

@@ -72,6 +72,51 @@ TEST(PrintoutText, FindsLostTextTextOutsideTheTextAreaAndUnnumberedPages) {
     }
 }
 
+// A page of several that names neither its document nor its copy, and one
+// that names them in its running line; a second copy's pages carry their
+// own caption; a caption inside a longer one is the longer one.
+TEST(PrintoutText, FindsAPageThatDoesNotSayWhatItIs) {
+    const layouttest::TPageIdentity identity{
+        "KP 1/2026", {"ORYGINAŁ", "KOPIA", "oryginał", "duplikat oryginału"}, {}};
+    const std::string running =
+        "<div position=\"absolute\" onpages=\"several\" left=\"15mm\" top=\"5mm\" "
+        "width=\"180mm\"><p>KP 1/2026 – %s – Seite <textfield "
+        "filltype=\"sectionpagenum\"/></p></div>";
+    const auto runningLine = [&](const std::string& caption) {
+        std::string line = running;
+        line.replace(line.find("%s"), 2, caption);
+        return line;
+    };
+    struct TCase {
+        TMarkupLines markup;
+        std::vector<std::string> faults;
+    };
+    const TCase cases[] = {
+        {Numbered({"<p>KP 1/2026 ORYGINAŁ</p>", "<p margin-top=\"80mm\">Betrag</p>"}),
+         {"page 2: no \"KP 1/2026\"", "page 2: no \"ORYGINAŁ\""}},
+        {Page({runningLine("ORYGINAŁ"), "<p>KP 1/2026 ORYGINAŁ</p>",
+               "<p margin-top=\"80mm\">Betrag</p>"}),
+         {}},
+        // The copy's second page names the original.
+        {Page({runningLine("ORYGINAŁ"), "<p>KP 1/2026 ORYGINAŁ</p>",
+               "<p margin-top=\"80mm\">Betrag</p>", "<pagebreak/>", runningLine("ORYGINAŁ"),
+               "<p>KP 1/2026 KOPIA</p>", "<p margin-top=\"80mm\">Betrag</p>"}),
+         {"page 4: no \"KOPIA\""}},
+        {Page({runningLine("duplikat oryginału"), "<p>KP 1/2026 duplikat oryginału</p>",
+               "<p margin-top=\"80mm\">Betrag</p>"}),
+         {}},
+        {Page({runningLine("oryginał"), "<p>KP 1/2026 duplikat oryginału</p>",
+               "<p margin-top=\"80mm\">Betrag</p>"}),
+         {"page 2: no \"duplikat oryginału\""}},
+        // A page without a caption (a list, a daily report) asks for none.
+        {Page({runningLine(""), "<p>KP 1/2026</p>", "<p margin-top=\"80mm\">Betrag</p>"}), {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(layouttest::Joined(c.markup));
+        EXPECT_EQ(PrintoutTextFaults(c.markup, identity), c.faults);
+    }
+}
+
 // A line that the page does not show, and a line moved below the text area:
 // their texts are lost from the page, the second one drawn where it is not
 // to be.
@@ -103,7 +148,8 @@ TEST(PrintoutText, FindsTheLinesAPageLosesOrDrawsBelowItsTextArea) {
 }
 
 // Every reviewed printout there is: invoices of every kind and size, vouchers,
-// remittance slips, list reports and sales registers.
+// remittance slips, list reports and sales registers. Each page names its
+// document (a slip, which has no number, its two parts) and its copy.
 TEST(PrintoutTextGoldens, EveryReviewedPrintoutShowsAllItHolds) {
     int checked = 0;
     for (const char* folder : {"tests/layout/golden", "tests/output/golden"})
@@ -114,7 +160,11 @@ TEST(PrintoutTextGoldens, EveryReviewedPrintoutShowsAllItHolds) {
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream text;
             text << in.rdbuf();
-            EXPECT_EQ(PrintoutTextFaults({text.str()}), std::vector<std::string>{})
+            const TMarkupLines lines = {text.str()};
+            layouttest::TPageIdentity identity = layouttest::DocumentIdentity(lines);
+            if (entry.path().filename().string().find("remittance") != std::string::npos)
+                identity.name.clear();
+            EXPECT_EQ(PrintoutTextFaults(lines, identity), std::vector<std::string>{})
                 << entry.path().filename().string();
             ++checked;
         }

@@ -39,7 +39,8 @@ int Count(const std::string& text, const std::string& part) {
 // The text of the first slip's text box at `left`, `top` (mm, as written).
 std::string TextBox(const std::string& markup, const std::string& left, const std::string& top) {
     const std::regex box("<div position=\"absolute\" left=\"" + left + "mm\" top=\"" + top +
-                         "mm\"[^>]*transparent=\"on\" fontsize=\"[0-9.]+pt\"[^>]*><text[^>]*>"
+                         "mm\"[^>]*(?:transparent=\"on\"|bcgcolor=\"ltgray\" border=\"1px\") "
+                         "fontsize=\"[0-9.]+pt\"[^>]*><text[^>]*>"
                          "([^<]*)</text>");
     std::smatch match;
     return std::regex_search(markup, match, box) ? match[1].str() : "<no box>";
@@ -329,11 +330,32 @@ TEST_F(RemittanceFormScript, AnEnglishDocumentWritesItsNumberFormAndPolishWords)
     EXPECT_EQ(TextBox(markup, "7.5", "37"), kWords);
 }
 
+// On plain paper a row that holds a text has no lines between its boxes,
+// which would cross its letters; an empty row keeps its boxes.
+TEST_F(RemittanceFormScript, ARowOfTextDropsTheLinesBetweenItsBoxesOnPlainPaper) {
+    TRemittanceForm form;
+    FillForm(form);
+    form.GetData()->Agreement = u"Zapłata za FV 12/2026";
+    const auto grid = [](const std::string& markup, const std::string& top) {
+        const std::regex table("<table position=\"absolute\" left=\"7.5mm\" top=\"" + top +
+                               "mm\" width=\"135mm\" border=\"1px\" cellborder-left=\"([^\"]*)\"");
+        std::smatch match;
+        return std::regex_search(markup, match, table) ? match[1].str() : "<no row>";
+    };
+    const std::string plain = Make(form);
+    for (const char* top : {"3.5", "11.9", "46", "54.5", "63"})
+        EXPECT_EQ(grid(plain, top), "0px") << top;
+    EXPECT_EQ(grid(plain, "71.5"), "1px");
+    settings_.RemittancePrintOnForm = true;
+    EXPECT_EQ(Count(Make(form), "cellborder-left"), 0);
+}
+
 TEST(RemittanceTemplates, EachTemplateHoldsItsPlaceholdersOnce) {
     // Names and the title take two rows each; every text its size.
     std::vector<std::string> names{
         "#PAYEE1#",     "#PAYEE2#", "#PAYER1#",     "#PAYER2#",        "#AGREEMENT1#",
         "#AGREEMENT2#", "#AMOUNT#", "#AMOUNTSIZE#", "#AMOUNTINWORDS#", "#AMOUNTINWORDSSIZE#"};
+
     for (int n = 1; n <= 26; ++n) {
         names.push_back("#AE" + std::to_string(n) + "#");
         names.push_back("#AR" + std::to_string(n) + "#");
@@ -349,6 +371,13 @@ TEST(RemittanceTemplates, EachTemplateHoldsItsPlaceholdersOnce) {
     for (const char* size : {"#PAYEESIZE#", "#PAYERSIZE#", "#AGREEMENTSIZE#"}) {
         EXPECT_EQ(Count(blank, size), 2) << size;
         EXPECT_EQ(Count(fillIn, size), 2) << size;
+    }
+    // The lines between the boxes of each row of a name, the title and the
+    // amount, which only the blank draws.
+    for (const char* row :
+         {"PAYEE1", "PAYEE2", "PAYER1", "PAYER2", "AGREEMENT1", "AGREEMENT2", "AMOUNT"}) {
+        EXPECT_EQ(Count(blank, std::string("#") + row + "GRID#"), 1) << row;
+        EXPECT_EQ(Count(fillIn, std::string("#") + row + "GRID#"), 0) << row;
     }
     EXPECT_EQ(Count(blank, "#SLIPFOR#"), 1);
     EXPECT_EQ(Count(fillIn, "#SLIPFOR#"), 0);

@@ -64,7 +64,8 @@ TEST(InvoiceData, RecordHoldsTheFieldsInBuildOrder) {
               "02000000"                          // 137 discount type
               "000000004021E640"                  // 138 VAT date today
               "00"                                // 139 no payment information
-              "03000000");                        // 140 mixed invoice
+              "03000000"                          // 140 mixed invoice
+              "00000000");                        // 144 term form not kept
 }
 
 TEST(InvoiceData, OlderRecordsKeepTheDefaultsOfNewerFields) {
@@ -74,13 +75,30 @@ TEST(InvoiceData, OlderRecordsKeepTheDefaultsOfNewerFields) {
     TMemoryStream full;
     written.WriteRecord(full);
     const std::string bytes = full.Bytes();
-    // The record as FV191VRK11 wrote it: without fields 139 and 140.
-    TMemoryStream older(bytes.substr(0, bytes.size() - 5));
+    // The record as FV191VRK11 wrote it: without fields 139, 140 and 144.
+    TMemoryStream older(bytes.substr(0, bytes.size() - 9));
     TBasicInvoiceData read;
     read.ReadRecord(older, "FV191VRK11");
     EXPECT_EQ(older.Position(), older.Size());
     EXPECT_EQ(read.PaymentInfoKept.GetValue(), 0);
     EXPECT_EQ(read.CalcMode.GetValue(), 3u);
+    EXPECT_EQ(read.PaymentTermForm.GetValue(), kTermFormNotKept);
+
+    // As FV192VRK11 wrote it: 139 and 140, not the form of the term, which
+    // the document then prints as the settings say.
+    written.PaymentTermForm = kTermFormDueDate;
+    TMemoryStream fv192(bytes.substr(0, bytes.size() - 4));
+    TBasicInvoiceData read192;
+    read192.ReadRecord(fv192, "FV192VRK11");
+    EXPECT_EQ(fv192.Position(), fv192.Size());
+    EXPECT_EQ(read192.CalcMode.GetValue(), 1u);
+    EXPECT_EQ(read192.PaymentTermForm.GetValue(), kTermFormNotKept);
+    TMemoryStream current;
+    written.WriteRecord(current);
+    current.Seek(0);
+    TBasicInvoiceData read193;
+    read193.ReadRecord(current, "FV193VRK11");
+    EXPECT_EQ(read193.PaymentTermForm.GetValue(), kTermFormDueDate);
 
     read.Discount = 1.2;
     EXPECT_EQ(read.Discount.GetValue(), 1.0);

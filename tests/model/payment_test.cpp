@@ -82,7 +82,7 @@ TEST_F(PaymentListsTest, InvoiceDataBuildsTheThreeListsInEveryCase) {
     EXPECT_EQ(invoice.GetPayments(), data.GetPayments());
     // Lists carry no values of their own: the record is unchanged.
     TBasicInvoiceData bare;
-    EXPECT_EQ(RecordHex(bare).size(), 2 * (4 + 16 + 8 + 4 + 8 + 1 + 4));
+    EXPECT_EQ(RecordHex(bare).size(), 2 * (4 + 16 + 8 + 4 + 8 + 1 + 4 + 4));
     EXPECT_EQ(CreateDataObject(ObjectType::kBasicInvoiceData, true)->GetChildCount(), 3);
 
     // A shallow head has no invoice data and so no lists.

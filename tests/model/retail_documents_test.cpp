@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "framework/core/clock.h"
 #include "framework/core/stream.h"
@@ -93,11 +94,14 @@ TEST(RetailDocumentRecords, DataParts) {
     margin.Id = 6;
     EXPECT_EQ(RecordHex(margin),
               "06000000"
-              "00");
+              "00"          // 532 no zero-rate summary
+              "00000000");  // 533 no scheme kept
     margin.ZeroRateSummary = true;
+    margin.MarginScheme = 2;
     EXPECT_EQ(RecordHex(margin),
               "06000000"
-              "01");
+              "01"
+              "02000000");
 
     TDailyReportData daily;
     daily.Id = 7;
@@ -136,6 +140,40 @@ TEST(RetailDocumentRecords, TheRRDataRecordReadsBack) {
     read.ReadRecord(stream, "FV192VRK11");
     EXPECT_EQ(RecordHex(read), RecordHex(written));
     EXPECT_EQ(read.FundPercent.GetValue(), 0.0025);
+}
+
+// A margin invoice saved before it kept its scheme reads none (it prints the
+// settings' scheme, as it did), and the record after it reads whole; one
+// saved now reads its scheme back.
+TEST(RetailDocumentRecords, TheMarginSchemeOfAnOlderRecordIsNone) {
+    TMarginInvoiceData first;
+    first.Id = 3;
+    first.ZeroRateSummary = true;
+    first.MarginScheme = 4;
+    TMarginInvoiceData second;
+    second.Id = 4;
+    second.MarginScheme = 2;
+    TMemoryStream current;
+    first.WriteRecord(current);
+    second.WriteRecord(current);
+    const std::string bytes = current.Bytes();
+    // FV192VRK11 wrote each record without field 533.
+    const size_t record = bytes.size() / 2;
+    TMemoryStream older(bytes.substr(0, record - 4) + bytes.substr(record, record - 4));
+    for (const auto& [id, zeroRate] : {std::pair{3u, true}, std::pair{4u, false}}) {
+        TMarginInvoiceData read;
+        read.ReadRecord(older, "FV192VRK11");
+        EXPECT_EQ(read.Id, id);
+        EXPECT_EQ(read.ZeroRateSummary.GetValue(), zeroRate);
+        EXPECT_EQ(read.MarginScheme.GetValue(), 0u);
+    }
+    EXPECT_EQ(older.Position(), older.Size());
+    current.Seek(0);
+    for (const uint32_t scheme : {4u, 2u}) {
+        TMarginInvoiceData read;
+        read.ReadRecord(current, "FV193VRK11");
+        EXPECT_EQ(read.MarginScheme.GetValue(), scheme);
+    }
 }
 
 TEST(RetailDocumentFactory, BuildsEveryTypeCodeWithAndWithoutParts) {

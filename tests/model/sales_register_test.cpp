@@ -35,9 +35,9 @@ TEST(SalesRegister, RecordHoldsTheFieldsInBuildOrder) {
               "024631"            // 864 number
               "0000000000000000"  // 865 issued
               "0000000000000000"  // 866 sold
-              "00"
-              "00"
-              "00"                // 867..869 customer
+              "0000"
+              "0000"              // 867, 868 customer's name and address, whole texts
+              "00"                // 869 VAT id
               "0000000000003740"  // 870 rate 23
               "40420F0000000000"  // 871 net 100.00
               "0000000000000000"  // 872

@@ -11,8 +11,11 @@
 #include <string_view>
 
 // Ids of stored object records and store blocks (ten characters each).
-inline constexpr std::array<std::string_view, 5> kDataFormatIds = {
-    "FV190VRK10", "FV190VRK11", "FV191VRK11", "FV1910VR11", "FV192VRK11"};
+// "FV193VRK11" adds what a document keeps of the settings it was made under
+// (the margin scheme, the printed form of the payment term); the data
+// file's own id is unchanged by it.
+inline constexpr std::array<std::string_view, 6> kDataFormatIds = {
+    "FV190VRK10", "FV190VRK11", "FV191VRK11", "FV1910VR11", "FV192VRK11", "FV193VRK11"};
 
 // Ids that head the data file and its backups (fourteen characters: a data-
 // format id followed by "_BCK").

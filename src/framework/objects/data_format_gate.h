@@ -9,8 +9,8 @@
 // Since id of a field that is never read from a stored record.
 inline constexpr std::string_view kNeverStoredSinceId = "TMP";
 
-// Position of the id among the data-format ids, oldest first, 1 to 5; the
-// fifth is the application object's current id, read at each call. Any other
+// Position of the id among the data-format ids, oldest first, 1 to 6; the
+// sixth is the application object's current id, read at each call. Any other
 // text, the empty one included, gives 0. Exact, case-sensitive comparison.
 unsigned DataFormatOrdinal(std::string_view id);
 

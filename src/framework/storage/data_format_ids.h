@@ -14,7 +14,7 @@ namespace Dbstorage {
 // A data-file id under which no store block is ever read.
 inline constexpr std::string_view kNoStoresFileId = "TMP";
 
-// Whether a store block headed by the id can be read (one of the five
+// Whether a store block headed by the id can be read (one of the six
 // data-format ids).
 bool IsKnownStoreVersionId(std::string_view id);
 

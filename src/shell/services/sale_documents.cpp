@@ -26,6 +26,7 @@
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/required_part.h"
+#include "shell/settings/kept_content.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/toolkit/window_registry.h"
@@ -236,7 +237,7 @@ void InitSaleDocument(TBasicInvoice& document) {
     data.Language = defaults.DocsLanguage ? static_cast<uint32_t>(settings.DocsLanguage) : 0u;
     data.IssueDate = now;
     invoice.VatDate = now;
-    data.IssuePlace = textconv::Utf8ToUtf16(settings.Place);
+    KeepSettingsContent(document, settings);
     if (defaults.CustomerDiscount || settings.DiscountType != kDiscountCustomer)
         invoice.DiscountType = static_cast<uint32_t>(settings.DiscountType);
     if (invoice.DiscountType.GetValue() == kDiscountDocument)
@@ -423,6 +424,8 @@ uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent) {
     invoice->Load(1);
     correction->IsNew = true;
     invoice->FillCorrectionInvoice(*correction, toZero);
+    // A correction is a document of its own, made under today's settings.
+    KeepSettingsContent(*correction, Settings());
     // The corrected invoice gives the seller; what it lacks of the seller's
     // tax ids the settings give (the corrected part keeps the invoice's).
     CompleteSellerTaxIds(RequiredPart(correction->GetIssuer(), "issuer"));
@@ -471,6 +474,10 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
         data.Duplicate = true;
         invoice.PaymentInfoKept = false;
     } else {
+        // A copy that is no duplicate is a new document: it states what
+        // today's settings say, as any new document does; a duplicate
+        // states what its original states.
+        KeepSettingsContent(*copy, Settings());
         data.Number = WideString();
         data.IssueDate = now;
         invoice.VatDate = now;

@@ -73,9 +73,9 @@ struct TTableScriptParams {
     int32_t SecondPageTextLeft = 0;
     int32_t SecondPageTextTop = 10;
     int32_t SecondPageTextAlign = 1;
-    // The line at the foot of every page of page markup, "page %s of %s":
-    // the page's number and the page count stand at the two "%s". Empty:
-    // no such line.
+    // The line at the foot of every page of page markup, after the title,
+    // "page %s of %s": the page's number and the page count stand at the
+    // two "%s". Empty: the title alone on that line.
     WideString PageNumberText;
     int32_t MarginLeft = 20;  // mm
     int32_t MarginTop = 20;

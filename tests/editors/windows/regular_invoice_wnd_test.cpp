@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "dictionary_recorder.h"
@@ -471,10 +473,12 @@ TEST_F(RegularInvoiceWnd, TheMarginEditorNeverOffersTheKindAndStoresTypeTwentyTw
     margin.show();
     EXPECT_EQ(margin.Family, 2);
     EXPECT_FALSE(margin.CBInvoiceType->isVisible());
+    // In the kind's place, the margin scheme, the settings' for a new one.
     ASSERT_TRUE(margin.CBMargin->isVisible());
-    EXPECT_FALSE(margin.CBMargin->isEnabled());
-    ASSERT_EQ(margin.CBMargin->count(), 1);
-    EXPECT_EQ(margin.CBMargin->itemText(0), QString::fromUtf8("marża"));
+    EXPECT_TRUE(margin.CBMargin->isEnabled());
+    ASSERT_EQ(margin.CBMargin->count(), 4);
+    EXPECT_EQ(margin.CBMargin->currentText(), QString::fromUtf8("margin – second-hand goods"));
+    EXPECT_EQ(margin.LDocumentType->buddy(), margin.CBMargin);
     margin.SerialNoFrame->ESerialNo->setText("VM/1/2026");
 
     seam_->Log.clear();
@@ -484,6 +488,75 @@ TEST_F(RegularInvoiceWnd, TheMarginEditorNeverOffersTheKindAndStoresTypeTwentyTw
     EXPECT_EQ(invoice->GetData()->Kind.GetValue(), 9u);
     EXPECT_GE(seam_->Count(4, ObjectType::kMarginInvoice), 1);
     EXPECT_EQ(seam_->Count(4, ObjectType::kRegularInvoice), 0);
+    // Saved, it keeps the scheme it was issued under.
+    EXPECT_EQ(invoice->GetMarginData()->MarginScheme.GetValue(), 2u);
+}
+
+// Each margin invoice keeps its own scheme: one picked for a new invoice is
+// the invoice's, the settings' stays the default of the next; a stored one
+// shows the scheme it keeps whatever the settings say; one saved before it
+// kept its scheme shows the settings' and keeps none until one is picked.
+TEST_F(RegularInvoiceWnd, EachMarginInvoiceKeepsTheSchemeItIsIssuedUnder) {
+    const auto made = [] {
+        auto invoice = std::unique_ptr<TMarginInvoice>(static_cast<TMarginInvoice*>(
+            CreateDataObject(ObjectType::kMarginInvoice, false).release()));
+        TBasicDocumentData& data = *invoice->GetData();
+        data.Kind = 9u;
+        data.Currency = 1u;
+        data.Number = u"VM/2/2026";
+        data.GetIssuer()->Name = u"Hurtownia Zenit";
+        data.GetIssuer()->Address = u"ul. Długa 5, Warszawa";
+        data.GetIssuer()->VatId = u"5260001246";
+        data.GetRecipient()->Name = u"Antykwariat Pod Lipą";
+        data.GetRecipient()->Address = u"Rynek 1, Kraków";
+        return invoice;
+    };
+    // The scheme the stored invoice keeps, read back from the storage.
+    const auto storedScheme = [](uint32_t id) {
+        auto invoice = std::unique_ptr<TMarginInvoice>(static_cast<TMarginInvoice*>(
+            CreateDataObject(ObjectType::kMarginInvoice, false).release()));
+        invoice->Id = id;
+        invoice->Load(0);
+        return invoice->GetMarginData()->MarginScheme.GetValue();
+    };
+    TBoxAnswers boxes;
+    {
+        // A new invoice: works of art picked with the keyboard.
+        TMarginInvoiceWnd window;
+        const auto invoice = made();
+        window.GivenObject = invoice.get();
+        window.SetMode(2);
+        window.show();
+        window.CBMargin->setFocus();
+        QTest::keyClick(window.CBMargin, Qt::Key_Down);
+        EXPECT_EQ(window.CBMargin->currentText(), QString::fromUtf8("margin – works of art"));
+        SaveScreenshot(&window, "margin_invoice_scheme_box");
+        ASSERT_TRUE(window.SaveObject(true));
+        ASSERT_NE(invoice->Id, 0u);
+        EXPECT_EQ(storedScheme(invoice->Id), 3u);
+        EXPECT_EQ(settings_.MarginScheme, 2);
+    }
+    // Stored under the travel agents' scheme, and before invoices kept one.
+    for (const uint32_t kept : {1u, 0u}) {
+        SCOPED_TRACE(kept);
+        const auto invoice = made();
+        invoice->GetMarginData()->MarginScheme = kept;
+        const uint32_t id = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        TMarginInvoiceWnd window;
+        window.StoredId = id;
+        window.SetMode(1);
+        window.show();
+        EXPECT_EQ(
+            window.CBMargin->currentText(),
+            QString::fromUtf8(kept == 1 ? "margin – travel agents" : "margin – second-hand goods"));
+        window.EAgreement->setText("U/7");
+        ASSERT_TRUE(window.SaveObject(true));
+        EXPECT_EQ(storedScheme(id), kept);
+        // Picked for it, the scheme becomes the invoice's own.
+        window.CBMargin->setCurrentIndex(3);
+        ASSERT_TRUE(window.SaveObject(true));
+        EXPECT_EQ(storedScheme(id), 4u);
+    }
 }
 
 // Before the first margin invoice is saved the editor asks which margin

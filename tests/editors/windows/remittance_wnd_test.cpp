@@ -7,11 +7,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <string>
 
 #include "editor_fixture.h"
 #include "editors/remittance_wnd.h"
@@ -203,6 +206,67 @@ TEST_F(RemittanceWnd, PostalAndCashFormsAskOnlyForWhatTheyNeed) {
             EXPECT_EQ(boxes.texts[0], c.question);
         }
     }
+}
+
+// What the slip cannot hold is refused where it is typed: under each name
+// and the title the room left on the slip, red once the text is too long;
+// saving, printing and the preview refuse such a text, and an account of
+// more than 26 digits, with the cursor in the field; a text cut down to
+// what fits is saved.
+TEST_F(RemittanceWnd, WhatTheSlipCannotHoldIsRefusedWhereItIsTyped) {
+    std::unique_ptr<TRemittanceForm> form = NewForm();
+    Open(*form);
+    editor->show();
+    EXPECT_TRUE(editor->LAgreementRoom->text().isEmpty());
+    editor->EAgreement->setFocus();
+    QTest::keyClicks(editor->EAgreement, "Payment for FV 12/2026");
+    EXPECT_TRUE(editor->LAgreementRoom->text().startsWith("On the slip: room for about "))
+        << editor->LAgreementRoom->text().toStdString();
+    EXPECT_TRUE(editor->LRecipientRoom->text().startsWith("On the slip: room for about "));
+    // A title of 255 bytes of wide capitals.
+    QString title;
+    while (title.toUtf8().size() < 245)
+        title += QString::fromUtf8("WMWMWMWMŁW ");
+    while (title.toUtf8().size() > 255)
+        title.chop(1);
+    editor->EAgreement->setText(title);
+    EXPECT_TRUE(editor->LAgreementRoom->text().startsWith("Does not fit the slip: about "))
+        << editor->LAgreementRoom->text().toStdString();
+    SaveScreenshot(editor.get(), "remittance_wnd_title_too_long");
+    const auto refused = [&](const std::function<void()>& output, QWidget* field,
+                             const std::string& start) {
+        TBoxAnswers boxes;
+        seam_->Log.clear();
+        output();
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].substr(0, start.size()), start) << boxes.texts[0];
+        QWidget* focus = editor->focusWidget();
+        EXPECT_TRUE(focus == field || field->isAncestorOf(focus));
+        EXPECT_EQ(seam_->Count(4), 0);
+    };
+    refused([&] { editor->SaveObject(true); }, editor->EAgreement,
+            "The text of \"Payment title\" does not fit its rows on the slip");
+    refused([&] { editor->Print(false, false); }, editor->EAgreement, "The text of");
+    refused([&] { editor->Preview(false, false); }, editor->EAgreement, "The text of");
+    EXPECT_EQ(editor->EAgreement->text(), title);
+
+    editor->EAgreement->setText("Zapłata za FV 12/2026");
+    editor->CBRecipientsAccount->setEditText("PL 61 1090 1014 0000 0712 1981 2874 99");
+    refused([&] { editor->SaveObject(true); }, editor->CBRecipientsAccount,
+            "The account number \"PL 61 1090 1014 0000 0712 1981 2874 99\" has 28 digits");
+    editor->CBRecipientsAccount->setEditText("PL 61 1090 1014 0000 0712 1981 2874");
+    // A cash deposit of the largest amount: its words fill more than their
+    // row; a transfer of it writes no words.
+    editor->EAmount->setText("99999999999.99");
+    editor->CBPaymentMode->setCurrentIndex(1);
+    editor->UpdateControls();
+    refused([&] { editor->SaveObject(true); }, editor->EAmount,
+            "The amount 99999999999.99 in words does not fit");
+    editor->CBPaymentMode->setCurrentIndex(0);
+    editor->UpdateControls();
+    TBoxAnswers boxes;
+    EXPECT_TRUE(editor->SaveObject(true));
+    EXPECT_TRUE(boxes.texts.empty());
 }
 
 TEST_F(RemittanceWnd, AFormIsNeverCheckedAgainstTheNumbersInTheDatabase) {

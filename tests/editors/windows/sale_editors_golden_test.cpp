@@ -32,6 +32,7 @@
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "sale_document_builders.h"
+#include "shell/settings/kept_content.h"
 #include "shell/toolkit/date_frame.h"
 #include "support/test_paths.h"
 #include "ui_funds_wnd.h"
@@ -118,6 +119,9 @@ class SaleEditorsGolden : public EditorTest {
         auto document = MakeDocument<TDocument>(type);
         document->GetData()->Language = static_cast<uint32_t>(translation::kLangPolish);
         document->GetData()->Currency = 1u;
+        // What a new document keeps of the settings: the place of issue
+        // among it, which the stored document then prints.
+        KeepSettingsContent(*document, Settings());
         return document;
     }
 

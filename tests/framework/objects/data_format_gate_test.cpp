@@ -15,6 +15,7 @@ TEST(DataFormatIds, OrderIsTheListsNotTheAlphabet) {
     EXPECT_EQ(DataFormatOrdinal("FV191VRK11"), 3u);
     EXPECT_EQ(DataFormatOrdinal("FV1910VR11"), 4u);
     EXPECT_EQ(DataFormatOrdinal("FV192VRK11"), 5u);
+    EXPECT_EQ(DataFormatOrdinal("FV193VRK11"), 6u);
     // "FV1910VR11" sorts before "FV191VRK11" as text but ranks after it.
     EXPECT_LT(std::string("FV1910VR11"), std::string("FV191VRK11"));
     for (std::string_view id : {"", "fv192vrk11", "FV192VRK11 ", "FV191VRK11_BCK", "TMP"})
@@ -22,7 +23,7 @@ TEST(DataFormatIds, OrderIsTheListsNotTheAlphabet) {
 }
 
 TEST(DataFormatIds, ApplicationObjectCarriesTheNewestIds) {
-    EXPECT_EQ(MyApp()->GetDataFormatId(), "FV192VRK11");
+    EXPECT_EQ(MyApp()->GetDataFormatId(), "FV193VRK11");
     EXPECT_EQ(MyApp()->GetBackupId(), "FV191VRK11_BCK");
     EXPECT_EQ(kBackupIds.front(), "FV190VRK10_BCK");
     for (std::string_view id : kDataFormatIds)
@@ -69,12 +70,12 @@ class TNextVersionApp : public TMyApplication {
 };
 
 TEST(DataFormatGate, ReadsTheCurrentIdAtEveryCall) {
-    TNextVersionApp next("FV193VRK11");
+    TNextVersionApp next("FV194VRK11");
     TMyApplication* previous = SetMyApp(&next);
-    EXPECT_EQ(DataFormatOrdinal("FV193VRK11"), 5u);
-    EXPECT_EQ(DataFormatOrdinal("FV192VRK11"), 0u);
-    EXPECT_TRUE(IsFieldInFormat("FV1910VR11", "FV193VRK11"));
-    EXPECT_FALSE(IsFieldInFormat("FV193VRK11", "FV1910VR11"));
+    EXPECT_EQ(DataFormatOrdinal("FV194VRK11"), 6u);
+    EXPECT_EQ(DataFormatOrdinal("FV193VRK11"), 0u);
+    EXPECT_TRUE(IsFieldInFormat("FV1910VR11", "FV194VRK11"));
+    EXPECT_FALSE(IsFieldInFormat("FV194VRK11", "FV1910VR11"));
 
     // An empty current id must not promote the empty text to the newest.
     TNextVersionApp blank("");
@@ -83,7 +84,7 @@ TEST(DataFormatGate, ReadsTheCurrentIdAtEveryCall) {
     EXPECT_FALSE(IsFieldInFormat("FV190VRK10", ""));
 
     SetMyApp(previous);
-    EXPECT_EQ(DataFormatOrdinal("FV192VRK11"), 5u);
+    EXPECT_EQ(DataFormatOrdinal("FV193VRK11"), 6u);
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ std::vector<TDamagedImage> DamagedImages(const std::string& good) {
         {"header only, first block missing", good.substr(0, 22)},
         {"unknown data-file id", patched(0, "FV192VRK11_BCK")},
         {"data-file id in lower case", patched(0, "fv191vrk11_bck")},
-        {"unknown store version id in the second block", patched(22 + 31, "FV193VRK11")},
+        {"unknown store version id in the second block", patched(22 + 31, "FV194VRK11")},
         {"last block announces 3 records and holds 2", patched(lastBlock + 10, Bytes("03000000"))},
         {"last record cut short", good.substr(0, good.size() - 1)},
         {"last record id above the block's highest id", patched(lastBlock + 14, Bytes("01000000"))},

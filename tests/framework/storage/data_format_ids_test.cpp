@@ -23,6 +23,7 @@ const RankCase kRankCases[] = {
     {"FV191VRK11", 3, 0},
     {"FV1910VR11", 4, 0},  // ranks between the 191 and 192 ids, not after them
     {"FV192VRK11", 5, 0},
+    {"FV193VRK11", 6, 0},
     {"FV190VRK10_BCK", 0, 1},
     {"FV190VRK11_BCK", 0, 2},
     {"FV191VRK11_BCK", 0, 3},
@@ -80,21 +81,21 @@ TEST(StorageFormatIds, FileCarriesStore) {
 class TNextVersionApp : public TMyApplication {
   public:
     TNextVersionApp() {
-        FDataFormatId = "FV193VRK11";
-        FBackupId = "FV193VRK11_BCK";
+        FDataFormatId = "FV194VRK11";
+        FBackupId = "FV194VRK11_BCK";
     }
 };
 
 TEST(StorageFormatIds, TheNewestIdsAreTheApplicationObjects) {
     TNextVersionApp next;
     TMyApplication* previous = SetMyApp(&next);
-    EXPECT_TRUE(IsKnownStoreVersionId("FV193VRK11"));
-    EXPECT_FALSE(IsKnownStoreVersionId("FV192VRK11"));
-    EXPECT_TRUE(IsKnownStoreVersionId("FV1910VR11"));
-    EXPECT_EQ(DataFileIdRank("FV193VRK11_BCK"), 3);
+    EXPECT_TRUE(IsKnownStoreVersionId("FV194VRK11"));
+    EXPECT_FALSE(IsKnownStoreVersionId("FV193VRK11"));
+    EXPECT_TRUE(IsKnownStoreVersionId("FV192VRK11"));
+    EXPECT_EQ(DataFileIdRank("FV194VRK11_BCK"), 3);
     EXPECT_EQ(DataFileIdRank("FV191VRK11_BCK"), 0);
-    EXPECT_TRUE(FileCarriesStore("FV193VRK11_BCK", "FV193VRK11_BCK"));
-    EXPECT_FALSE(FileCarriesStore("FV193VRK11_BCK", "FV190VRK11_BCK"));
+    EXPECT_TRUE(FileCarriesStore("FV194VRK11_BCK", "FV194VRK11_BCK"));
+    EXPECT_FALSE(FileCarriesStore("FV194VRK11_BCK", "FV190VRK11_BCK"));
     SetMyApp(previous);
     EXPECT_EQ(DataFileIdRank("FV191VRK11_BCK"), 3);
 }

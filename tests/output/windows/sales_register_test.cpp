@@ -39,6 +39,7 @@
 #include "framework/core/my_application.h"
 #include "framework/objects/select_query.h"
 #include "layout/golden_support.h"
+#include "layout/printout_text_check.h"
 #include "layout/render_jobs.h"
 #include "layout/table_script_writer.h"
 #include "layout/whole_words_check.h"
@@ -1130,9 +1131,10 @@ TEST_F(SalesRegisterTest, ABusyQuarterRepeatsItsCaptionsAndNumbersItsPages) {
         const pagemarkup::TBox& caption = heading.children[4];
         ASSERT_FALSE(caption.children.empty());
         EXPECT_EQ(caption.children[0].lines[0].runs[0].text.trimmed(), QStringLiteral("Customer"));
-        // "page n of m" at its foot.
-        const std::string line =
-            "\"page " + std::to_string(page.number) + " of " + std::to_string(pages) + "\"";
+        // The register's title and "page n of m" at its foot.
+        const std::string line = "\"VAT sales report 1st quarter 2011 \xE2\x80\x93 page " +
+                                 std::to_string(page.number) + " of " + std::to_string(pages) +
+                                 "\"";
         EXPECT_NE(dump.find(line), std::string::npos) << line;
         // No row beyond three lines (most take two: the longest names and
         // addresses three).
@@ -1306,6 +1308,99 @@ TEST_F(SalesRegisterTest, AMonthPrintsInEachLanguageAtEverySize) {
     settings.Name = name;
     settings.NIP = nip;
     switchTo(translation::kLangEnglish);
+}
+
+// A text without its blanks and the marks that only steer line breaking, as
+// an output that breaks lines or keeps words together may write it.
+std::string Squeezed(std::string text) {
+    for (const std::string& mark :
+         {std::string(" "), std::string("\xC2\xA0"), std::string("\xE2\x81\xA0"),
+          std::string("\xC2\xAD"), std::string("\r"), std::string("\n")})
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+            text.erase(at, mark.size());
+    return text;
+}
+
+// Buyers whose addresses take 300 to 600 bytes of Polish text, one of them
+// with a name of over 255 bytes: the register writes what the documents
+// hold, whole, on paper, in the PDF file, the XHTML page, the spreadsheet
+// and the CSV file, each address on its one line.
+TEST_F(SalesRegisterTest, EveryOutputCarriesEachAddressWhole) {
+    const auto polish = [](std::size_t bytes, int street) {
+        std::u16string text = u"ul. Źródlana " + textconv::Utf8ToUtf16(std::to_string(street));
+        for (int branch = 1; textconv::Utf16ToUtf8(text).size() < bytes; ++branch)
+            text += u", oddział " + textconv::Utf8ToUtf16(std::to_string(branch)) +
+                    (branch % 3 == 0 ? u"\r\n" : u"") + u" łąka żółta źrebię Ćwikła";
+        return text;
+    };
+    const std::u16string name =
+        u"Spółdzielnia Mleczarsko-Owocowo-Warzywna „Wielkopolska” Zakład Przetwórstwa "
+        u"Żywności Oddział Północny Kórnik Średzka Ściegiennego Żółkiewskiego Łąkowa "
+        u"Źródlana Ćwiklińskiej Zakład nr 3 Przetwórnia Owoców i Warzyw Łódź Śródmieście "
+        u"Sp. z o.o.";
+    ASSERT_GT(textconv::Utf16ToUtf8(name).size(), 255u);
+    const std::u16string addresses[] = {polish(300, 1), polish(450, 2), polish(600, 3)};
+    const TCustomerInput buyers[] = {
+        {name.c_str(), addresses[0].c_str(), u"679-000-00-00"},
+        {u"Piekarnia Kłos", addresses[1].c_str(), u"676-000-00-00"},
+        {u"Ogrody Wiśniewski", addresses[2].c_str(), u"681-000-00-00"}};
+    for (int i = 0; i < 3; ++i) {
+        TDocumentInput input;
+        input.Number = u"FV " + textconv::Utf8ToUtf16(std::to_string(i + 1)) + u"/03/2011";
+        input.VatDate = "2011-03-1" + std::to_string(i);
+        input.Lines = {{23, "100.00", "123.00"}};
+        input.Buyer = &buyers[i];
+        Store(input, input.VatDate);
+    }
+    // Each text on its one line, as the register writes it.
+    const auto oneLine = [](const std::u16string& text) {
+        std::string line = textconv::Utf16ToUtf8(text);
+        for (std::size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n"))
+            line.replace(at, 2, " ");
+        return line;
+    };
+    std::vector<std::string> whole = {oneLine(name)};
+    for (const std::u16string& address : addresses) {
+        ASSERT_GE(textconv::Utf16ToUtf8(address).size(), 300u);
+        whole.push_back(oneLine(address));
+    }
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    EXPECT_EQ(Column(*window, 868), (std::vector<std::string>{whole[1], whole[2], whole[3]}));
+    EXPECT_EQ(Column(*window, 867)[0], whole[0]);
+
+    Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+    Report(window->APdf, "TPdfSalesReportWnd", AllColumns(), false, "long.pdf");
+    ASSERT_EQ(output->printed.size(), 1u);
+    ASSERT_EQ(output->pdfs.size(), 1u);
+    EXPECT_EQ(output->pdfs[0], output->printed[0]);
+    EXPECT_EQ(layouttest::PrintoutTextFaults(output->printed[0]), std::vector<std::string>{});
+    std::map<std::string, std::string> outputs = {
+        {"print and PDF", layouttest::Joined(output->printed[0])}};
+    Report(window->AHtml, "THtmlSalesReportWnd", AllColumns(), false, "long.html");
+    Report(window->AXls, kXlsReportWndClass, AllColumns(), false, "long.xls");
+    TFakeReportDialog* csv = ReportDialog(kCsvReportWndClass);
+    csv->answers = {QDialog::Accepted};
+    csv->chosen = AllColumns();
+    csv->fileName = DataFolder + "/long.csv";
+    WhenModalShows([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Ok)->click();
+    });
+    window->ACsv->trigger();
+    for (const char* extension : {"html", "xls", "csv"})
+        outputs[extension] = ReadFile(DataFolder + "/long." + extension);
+    for (const auto& [kind, text] : outputs)
+        for (const std::string& expected : whole)
+            EXPECT_NE(Squeezed(text).find(Squeezed(expected)), std::string::npos)
+                << kind << ": " << expected.substr(0, 40);
+    // The CSV file writes each text as it is, blanks and all.
+    for (const std::string& expected : whole)
+        EXPECT_NE(outputs["csv"].find(expected), std::string::npos) << expected.substr(0, 40);
+    layouttest::ExpectGolden(output->printed[0], "sales_register_long_addresses.markup");
+    ExpectTextGolden(outputs["html"], "sales_register_long_addresses.xhtml");
+    ExpectTextGolden(outputs["xls"], "sales_register_long_addresses.xls");
+    ExpectTextGolden(outputs["csv"], "sales_register_long_addresses.csv");
 }
 
 // A month of seven-figure sales to buyers with long names, printed in

@@ -23,6 +23,8 @@
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/daily_report.h"
+#include "model/document_kind.h"
+#include "model/margin_invoice.h"
 #include "model/model_registration.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
@@ -333,6 +335,59 @@ TEST_F(DocumentServices, CopiesDuplicatesAndCorrectionsTakeOnlyTheSellersMissing
         NewCrtInvoice(source.id, false, nullptr);
         EXPECT_EQ(seen, (std::vector<std::string>{"copy", "copy", "correction"}));
     }
+}
+
+// What a printout states of the settings, a document keeps from the
+// settings it is made under: every new document of every kind, a correction
+// and a copy take today's place of issue and form of the payment term (a
+// margin invoice its scheme too); a duplicate states what its original does.
+TEST_F(DocumentServices, EveryNewDocumentKeepsWhatItsPrintoutStatesOfTheSettings) {
+    settings_.PaymentTimingAsDate = true;
+    settings_.MarginScheme = 2;
+    const auto check = [](const TBasicDataObject& object, const char* place, uint32_t form) {
+        const auto& document = dynamic_cast<const TBasicInvoice&>(object);
+        EXPECT_EQ(Utf8(document.GetData()->IssuePlace.GetValue()), place);
+        EXPECT_EQ(document.GetInvoiceData()->PaymentTermForm.GetValue(), form);
+        if (const auto* margin = dynamic_cast<const TMarginInvoice*>(&document)) {
+            EXPECT_EQ(margin->GetMarginData()->MarginScheme.GetValue(), 2u);
+        }
+    };
+    for (const TDocumentKind madeKind : kAllDocumentKinds) {
+        if (!IsInvoiceKind(madeKind))
+            continue;
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(madeKind));
+        int runs = 0;
+        Editor(DocumentEditorClass(madeKind).c_str()).inspect = [&](TBasicDataObject& object) {
+            ++runs;
+            check(object, "Warszawa", kTermFormDueDate);
+        };
+        int kind = static_cast<int>(madeKind);
+        NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+        EXPECT_EQ(runs, 1);
+    }
+    // Made where the settings named another place and the term in words.
+    const uint32_t stored = StoreInvoice(1, [](TRegularInvoice& invoice) {
+        invoice.GetData()->IssuePlace = u"Kraków";
+        invoice.GetInvoiceData()->PaymentTermForm = kTermFormAsGiven;
+    });
+    std::vector<std::string> seen;
+    Editor("TCrtInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+        seen.push_back("correction");
+        check(object, "Warszawa", kTermFormDueDate);
+    };
+    NewCrtInvoice(stored, false, nullptr);
+    for (const bool duplicate : {false, true}) {
+        Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+            seen.push_back(duplicate ? "duplicate" : "copy");
+            if (duplicate)
+                check(object, "Kraków", kTermFormAsGiven);
+            else
+                check(object, "Warszawa", kTermFormDueDate);
+        };
+        int kind = 0;
+        CloneDocument(ObjectType::kRegularInvoice, stored, kind, duplicate, false, nullptr);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"correction", "copy", "duplicate"}));
 }
 
 TEST_F(DocumentServices, ThreeProductsGiveThreeLinesInSelectionOrder) {
