@@ -323,9 +323,9 @@ TEST_F(DataFileTest, AnImageOfALaterFormatIsToldApartFromADamagedOne) {
         {0, "fv192vrk11_bck", false},  // another case
         {0, "XV192VRK11_BCK", false},  // another prefix
         {0, "FV19xVRK11_BCK", false},  // no letters after the digits
-        {secondBlock, "FV193VRK11", true},  {secondBlock, "FV1920VR11", true},   // after 192
-        {secondBlock, "FV192VRK12", true},  {secondBlock, "FV1910VR12", false},  // before 192
-        {secondBlock, "FV192VRK1x", false},
+        {secondBlock, "FV194VRK11", true},  {secondBlock, "FV1930VR11", true},   // after 193
+        {secondBlock, "FV193VRK12", true},  {secondBlock, "FV1920VR12", false},  // before 193
+        {secondBlock, "FV193VRK1x", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.id);

@@ -634,7 +634,7 @@ TEST_F(BackupWndTest, ABackupOfANewerFormatIsToldToNeedANewerProgram) {
         size_t at;
         const char* id;
     };
-    for (const TCase& c : {TCase{0, "FV192VRK11_BCK"}, TCase{30, "FV193VRK11"}}) {
+    for (const TCase& c : {TCase{0, "FV192VRK11_BCK"}, TCase{30, "FV194VRK11"}}) {
         for (const bool packed : {false, true}) {
             SCOPED_TRACE(std::string(c.id) + (packed ? " packed" : " plain"));
             std::string newer = image;

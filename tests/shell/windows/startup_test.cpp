@@ -872,8 +872,8 @@ TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
     const TCase cases[] = {
         {1, 0, "FV192VRK11_BCK", "was written by a newer version of the program"},
         {0, 0, "FV200VRK12_BCK", "zapisała nowsza wersja programu"},
-        {1, 30, "FV193VRK11", "was written by a newer version of the program"},
-        {0, 30, "FV1921VR11", "zapisała nowsza wersja programu"},
+        {1, 30, "FV194VRK11", "was written by a newer version of the program"},
+        {0, 30, "FV1931VR11", "zapisała nowsza wersja programu"},
     };
     std::filesystem::create_directory(Path("Autobackup"));
     WriteAll(Path("Autobackup/autobackup 2026-12-10 18.00.bck"),
