@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "framework/core/canonical_text.h"
-#include "framework/core/display_numbers.h"
 #include "framework/core/service_request_keys.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/request_keys.h"
@@ -138,13 +137,13 @@ void Settle(Dbstorage::TDBStorage& storage, TBasicInvoice& invoice, Money due) {
 }
 
 // The refusal of the whole request: the documents whose due amount one
-// payment cannot hold, one a line with what is due.
+// payment cannot hold, each with what is due on it.
 std::string NotSettledText(const std::vector<std::string>& lines) {
+    // One line: a refusal's text reaches the user on one.
     std::string text = GLS_LngStr("DBSERVER", "ERROR_SETTLE_BEYOND_ONE_PAYMENT",
-                                  FormatCurrencyValue(LargestPaymentAmount(), 2, true)) +
-                       "\n";
-    for (const std::string& line : lines)
-        text += "\n" + line;
+                                  GroszAmountText(LargestPaymentAmount()));
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? " " : "; ") + lines[i];
     return text;
 }
 
@@ -168,7 +167,7 @@ void SettleDocuments(TDBServer& server) {
             continue;
         const TBasicDocumentData* head = invoice->GetData();
         beyond.push_back(UnicodeToUTF8_2(head != nullptr ? head->Number.GetValue() : u"") + ": " +
-                         (due ? FormatCurrencyValue(*due, 2, true) : std::string("?")));
+                         (due ? GroszAmountText(*due) : std::string("?")));
     }
     if (!beyond.empty())
         throw ECodedError(DbError::kInvalidRequest, NotSettledText(beyond));

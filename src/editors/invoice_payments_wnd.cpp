@@ -50,7 +50,7 @@
 namespace {
 
 QString FormatAmount(Money value) {
-    return GroszAmountText(value);
+    return QString::fromStdString(GroszAmountText(value));
 }
 
 QString FormatDate(TDateTime value) {

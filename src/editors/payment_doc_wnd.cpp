@@ -21,7 +21,6 @@
 #include "editors/payment_questions.h"
 #include "editors/replace_prompt.h"
 #include "framework/core/ascii_text.h"
-#include "framework/core/display_numbers.h"
 #include "framework/core/service_request_keys.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
@@ -417,8 +416,9 @@ void TBasePaymentDocWnd::LoadControls(bool first) {
         parentNumber = parent->GetData()->Number.GetValue();
     AttachedToLabel->setText(
         QString::fromStdU16String(GLS_LngStrW(kTextSection, "LAttachedTo", parentNumber)));
-    ShowAmount(AmountEdit, FormatCurrencyValue(document->GetAmount(), 2, true),
-               document->GetAmount());
+    // Written from the count's digits: an amount from the parent may be
+    // longer than a double holds exactly.
+    ShowAmount(AmountEdit, GroszAmountText(document->GetAmount()), document->GetAmount());
     CurrencyEdit->SetCurrencyId(static_cast<int>(document->GetCurrency()));
     AmountFromParentBox->setChecked(parent != nullptr &&
                                     document->GetPaymentData()->AmountFromInvoice.GetValue());
@@ -451,7 +451,7 @@ void TBasePaymentDocWnd::ApplyAmountFromParent() {
     const Money amount = document->GetAmount();
     const uint32_t currency = document->GetCurrency();
     payment.AmountFromInvoice = previous;
-    ShowAmount(AmountEdit, FormatCurrencyValue(amount, 2, true), amount);
+    ShowAmount(AmountEdit, GroszAmountText(amount), amount);
     CurrencyEdit->SetCurrencyId(static_cast<int>(currency));
 }
 

@@ -6,8 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "framework/core/number_conventions.h"
-#include "framework/core/text_utils.h"
 #include "model/currency.h"
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/field_questions.h"
@@ -23,25 +21,8 @@ QString PaymentAmountsText(const char* key, std::initializer_list<QString> argum
     return TBaseForm::SectionText(kSection, key, arguments);
 }
 
-QString GroszAmountText(Money value) {
-    const TNumberConventions& conventions = NumberConventions();
-    const bool negative = value < 0;
-    // |value| in grosze; -(x + 1) + 1 keeps the most negative count in range.
-    const uint64_t magnitude =
-        negative ? static_cast<uint64_t>(-(value + 1)) + 1u : static_cast<uint64_t>(value);
-    const uint64_t cents = magnitude / 100u + (magnitude % 100u >= 50u ? 1u : 0u);
-    std::string text = negative && cents != 0 ? "-" : "";
-    text += GroupThousands(std::to_string(cents / 100u),
-                           FirstUtf8Character(conventions.UserThousandSeparator()));
-    text += FirstUtf8Character(conventions.UserDecimalSeparator());
-    const uint64_t grosze = cents % 100u;
-    text += static_cast<char>('0' + grosze / 10u);
-    text += static_cast<char>('0' + grosze % 10u);
-    return QString::fromStdString(text);
-}
-
 QString PaymentAmountText(Money amount, uint32_t currencyId) {
-    QString text = GroszAmountText(amount);
+    QString text = QString::fromStdString(GroszAmountText(amount));
     const auto* currency = dynamic_cast<const TCurrency*>(GetCurrencies().FindById(currencyId));
     if (currency != nullptr) {
         const std::u16string sign = currency->Sign.GetValue();

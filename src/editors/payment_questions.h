@@ -17,12 +17,8 @@
 
 class TFieldPlace;
 
-// An amount with two decimals and the user's separators, grouped as every
-// amount on screen is, rounded half away from zero to the grosz without going
-// through floating point.
-QString GroszAmountText(Money amount);
-// The amount as GroszAmountText shows it with the sign (else the ISO code) of the currency of the
-// id; without a suffix for an unknown currency.
+// The amount as GroszAmountText (payment_amounts.h) shows it with the sign (else the ISO code) of
+// the currency of the id; without a suffix for an unknown currency.
 QString PaymentAmountText(Money amount, uint32_t currencyId);
 
 // What a series takes: a payment of the payments list, or a payment

@@ -1,8 +1,12 @@
 #include "model/payment_amounts.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
+#include "framework/core/number_conventions.h"
+#include "framework/core/text_utils.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_list.h"
 #include "model/base_document.h"
@@ -78,6 +82,23 @@ Money AmountToTheGrosz(Money amount) {
         return toward;
     const std::optional<Money> away = CheckedMoneySum(toward, amount < 0 ? -kGrosz : kGrosz);
     return away ? *away : toward;
+}
+
+std::string GroszAmountText(Money value) {
+    const TNumberConventions& conventions = NumberConventions();
+    const bool negative = value < 0;
+    // |value| in grosze; -(x + 1) + 1 keeps the most negative count in range.
+    const uint64_t magnitude =
+        negative ? static_cast<uint64_t>(-(value + 1)) + 1u : static_cast<uint64_t>(value);
+    const uint64_t cents = magnitude / 100u + (magnitude % 100u >= 50u ? 1u : 0u);
+    std::string text = negative && cents != 0 ? "-" : "";
+    text += GroupThousands(std::to_string(cents / 100u),
+                           FirstUtf8Character(conventions.UserThousandSeparator()));
+    text += FirstUtf8Character(conventions.UserDecimalSeparator());
+    const uint64_t grosze = cents % 100u;
+    text += static_cast<char>('0' + grosze / 10u);
+    text += static_cast<char>('0' + grosze % 10u);
+    return text;
 }
 
 Money TPaymentStanding::StillDue() const {

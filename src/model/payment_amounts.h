@@ -22,6 +22,7 @@
 // amount due). Nothing here throws for amounts the fields accept.
 
 #include <optional>
+#include <string>
 
 #include "framework/core/money.h"
 #include "model/document_kind.h"
@@ -39,6 +40,10 @@ Money LargestPaymentAmount();
 bool FitsOnePayment(Money amount);
 // The amount rounded to the grosz, half away from zero.
 Money AmountToTheGrosz(Money amount);
+// The amount as the windows and messages show it: rounded half away from
+// zero to the grosz, two decimals, the whole part grouped by threes, the
+// user's separators; exact at every size (never through floating point).
+std::string GroszAmountText(Money amount);
 // a + b; nullopt where MoneySum would throw.
 std::optional<Money> CheckedMoneySum(Money a, Money b);
 
