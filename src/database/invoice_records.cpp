@@ -14,6 +14,7 @@
 #include "model/margin_invoice.h"
 #include "model/money_arithmetic.h"
 #include "model/payment.h"
+#include "model/payment_amounts.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
 #include "model/receipt.h"
@@ -420,9 +421,11 @@ bool TInvoiceRecords::ReadPayments(std::string_view head, uint32_t invoiceDataId
         FPayments.Open(payment);
         row.Paid = MoneySum(row.Paid, FPayments.Fixed<Money>(payment, 0));
     }
-    // What the invoice's balance leaves after them.
-    const Money balance = FClass.RRBalance ? RRBalanceAmount(row.Totals.Gross, row.PrintedBy)
-                                           : CurrencyAbs(row.Totals.Gross);
+    // What the invoice's balance, to the grosz as the payments window counts
+    // it (TPaymentsList::GetRemainingAmount), leaves after them.
+    const Money balance =
+        AmountToTheGrosz(FClass.RRBalance ? RRBalanceAmount(row.Totals.Gross, row.PrintedBy)
+                                          : CurrencyAbs(row.Totals.Gross));
     row.Remaining = MoneyDifference(balance, row.Paid);
     return true;
 }

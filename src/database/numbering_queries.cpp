@@ -9,12 +9,15 @@
 
 #include "database/document_data_fields.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/running_number.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/query_request.h"
 #include "framework/objects/object_factory.h"
+#include "framework/objects/typed_properties.h"
 #include "framework/storage/coded_error.h"
 #include "model/base_document.h"
 #include "model/sale_document.h"
+#include "platform/translation/lookup.h"
 
 namespace Dbstorage {
 
@@ -103,6 +106,13 @@ class TKindAndNumberReader {
     std::unique_ptr<TBasicDataObject> FScratch;
 };
 
+// Why no next number is proposed: it would be longer than a document number
+// holds.
+std::string NumberingAtItsEndText() {
+    return GLS_LngStr("DBSERVER", "ERROR_NUMBERING_AT_ITS_END",
+                      std::to_string(TVarcharProperty::kMaxBytes));
+}
+
 // Every stored document's data part; its store is registered by every
 // application storage, so the refusal only guards a damaged catalogue.
 const TGlobalContainer& RequireDocumentDataStore(const TDBStorage& storage) {
@@ -143,7 +153,9 @@ void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
     const std::string suffix = storage.ExpandSeqNoTemplate(request.Params[3], date);
     const int32_t width = SafeStrToInt(request.Params[4]);
     const TGlobalContainer& store = RequireDocumentDataStore(storage);
-    uint32_t highest = 0;
+    // The running numbers are compared as digits: a stored number of any
+    // length counts as what it says, so the next is above every one in use.
+    std::string highest;
     TKindAndNumberReader reader(store);
     std::string number;
     for (int32_t i = 0; i < store.Count(); ++i) {
@@ -151,11 +163,18 @@ void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
         if (!stored)
             continue;
         number.assign(*stored);
-        if (storage.SeqNoMatches(number, prefix, suffix))
-            highest = std::max(highest, storage.SeqNoOf(number, prefix, suffix));
+        if (!storage.SeqNoMatches(number, prefix, suffix))
+            continue;
+        std::string running = storage.SeqNoOf(number, prefix, suffix);
+        if (RunningNumberBelow(highest, running))
+            highest = std::move(running);
     }
-    // SeqNoOf stays within the signed range, so the next number cannot wrap.
-    const std::string next = std::to_string(highest + 1);
+    const std::string next = NextRunningNumber(highest);
+    const size_t digits = std::max(next.size(), static_cast<size_t>(std::max(width, 0)));
+    // A document number keeps what fits its field; a longer one would be
+    // stored cut, perhaps as a number in use.
+    if (prefix.size() + digits + suffix.size() > TVarcharProperty::kMaxBytes)
+        throw ECodedError(DbError::kEmptyQueryResult, NumberingAtItsEndText());
     request.ValueList.push_back(
         prefix + PadLeft(WideString(next.begin(), next.end()), u'0', width > 0 ? width : 0) +
         suffix);

@@ -21,13 +21,15 @@ void RunLastSeqNoQuery(TDBStorage& storage, TQueryRequest& request);
 // template, suffix template, width, and optionally the other kinds
 // (";"-separated) numbered in the same series. The prefix and suffix are
 // expanded for the date; among the stored numbers of those kinds made of the
-// prefix, digits
-// and the suffix, the highest digit part (compared unsigned; digits beyond
-// the signed 32-bit range read as 0) plus 1, left-padded with "0" to the
+// prefix, digits and the suffix, the highest running number (compared by
+// value, of any length: running_number.h) plus 1, left-padded with "0" to the
 // width (a width below 1 pads nothing), goes between them. With no matching
-// number the running number is 1. Throws ECodedError 7 for fewer than 5
-// parameters or a series entry that names no kind, 5 when the document data
-// store is missing.
+// number the running number is 1. The number proposed is therefore never one
+// of those stored. Throws ECodedError 7 for fewer than 5 parameters or a
+// series entry that names no kind, 5 when the document data store is
+// missing, 10 with a text saying so when the number would be longer than a
+// document number holds (TVarcharProperty::kMaxBytes): the numbering can go
+// no further under that template.
 void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request);
 
 }  // namespace Dbstorage

@@ -1,6 +1,8 @@
 #include "database/payment_requests.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/core/canonical_text.h"
@@ -11,8 +13,10 @@
 #include "framework/storage/coded_error.h"
 #include "model/base_document.h"
 #include "model/payment.h"
+#include "model/payment_amounts.h"
 #include "model/payment_document.h"
 #include "model/sale_document.h"
+#include "platform/translation/lookup.h"
 
 namespace Network {
 
@@ -79,41 +83,68 @@ std::vector<uint32_t> UIntList(const TDBServer& server, std::string_view key) {
     return values;
 }
 
-// Adds to the stored document of the kind a payment of what remains to be
-// paid and makes it keep payment information. Passes over what cannot be
-// settled: a kind without a store, a document that is not stored (a payment
-// for it would be an orphan), a document that is no invoice, one already
-// paid in full, correction notes and daily reports.
-void Settle(Dbstorage::TDBStorage& storage, TDocumentKind kind, uint32_t id) {
+// The stored invoice of the kind and id, loaded with its parts, when it can
+// be settled: a kind with a store, a stored document (a payment for one that
+// is not would be an orphan), an invoice with a payments list, neither a
+// correction note nor a daily report. Null otherwise.
+std::unique_ptr<TBasicInvoice> SettleableInvoice(Dbstorage::TDBStorage& storage, TDocumentKind kind,
+                                                 uint32_t id) {
     const uint32_t type = DocumentKindToTypeId(kind);
     if (storage.GetStore(static_cast<int32_t>(type)) == nullptr ||
-        !storage.Exists(static_cast<int32_t>(type), id))
-        return;
+        !storage.Exists(static_cast<int32_t>(type), id) || !IsNotNoteOrDailyKind(kind))
+        return nullptr;
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(type, false);
-    auto* invoice = dynamic_cast<TBasicInvoice*>(object.get());
-    if (invoice == nullptr)
-        return;
+    if (dynamic_cast<TBasicInvoice*>(object.get()) == nullptr)
+        return nullptr;
+    std::unique_ptr<TBasicInvoice> invoice(static_cast<TBasicInvoice*>(object.release()));
     invoice->Id = id;
     storage.LoadTree(*invoice);
-    TBasicInvoiceData* data = invoice->GetInvoiceData();
+    const TBasicInvoiceData* data = invoice->GetInvoiceData();
     if (data == nullptr || data->Id == 0 || data->GetPayments() == nullptr)
-        return;
-    const Money remaining = data->GetPayments()->GetRemainingAmount();
-    if (data->PaymentInfoKept.GetValue() && remaining == 0)
-        return;
-    if (!IsNotNoteOrDailyKind(kind))
-        return;
+        return nullptr;
+    return invoice;
+}
 
+// What a full payment of the invoice pays: what is still due toward its
+// balance (never a payment of the other sign for one paid beyond it);
+// nullopt when its payments cannot be counted.
+std::optional<Money> DueOf(const TBasicInvoice& invoice) {
+    const std::optional<TPaymentStanding> standing = PaymentsStanding(invoice);
+    if (!standing)
+        return std::nullopt;
+    return standing->StillDue();
+}
+
+// Adds to the invoice a payment of what is still due and makes it keep
+// payment information. One already paid in full, or beyond, gets no
+// payment.
+void Settle(Dbstorage::TDBStorage& storage, TBasicInvoice& invoice, Money due) {
+    TBasicInvoiceData* data = invoice.GetInvoiceData();
+    if (data->PaymentInfoKept.GetValue() && due == 0)
+        return;
     data->PaymentInfoKept = true;
-    TPayment payment;
-    payment.ListOwner = data->Id;
-    payment.Amount = remaining;
-    storage.Insert(payment);
+    if (due != 0) {
+        TPayment payment;
+        payment.ListOwner = data->Id;
+        payment.Amount = due;
+        storage.Insert(payment);
+    }
 
     TSmartColsRange changed;
     changed.Include(kPaymentInfoColumn);
     data->ChangedColumns = changed;
     storage.Update(*data);
+}
+
+// The refusal of the whole request: the documents whose due amount one
+// payment cannot hold, each with what is due on it.
+std::string NotSettledText(const std::vector<std::string>& lines) {
+    // One line: a refusal's text reaches the user on one.
+    std::string text = GLS_LngStr("DBSERVER", "ERROR_SETTLE_BEYOND_ONE_PAYMENT",
+                                  GroszAmountText(LargestPaymentAmount()));
+    for (size_t i = 0; i < lines.size(); ++i)
+        text += (i == 0 ? " " : "; ") + lines[i];
+    return text;
 }
 
 void SettleDocuments(TDBServer& server) {
@@ -122,8 +153,30 @@ void SettleDocuments(TDBServer& server) {
     const std::vector<uint32_t> kinds = UIntList(server, RequestKeys::kDocumentType);
     if (ids.size() != kinds.size())
         throw ECodedError(DbError::kInvalidRequest);
-    for (size_t i = 0; i < ids.size(); ++i)
-        Settle(server.AppStorage(), static_cast<TDocumentKind>(kinds[i]), ids[i]);
+    Dbstorage::TDBStorage& storage = server.AppStorage();
+    // Every document is looked at before any is changed: when one payment
+    // cannot hold what one of them is due, nothing is marked paid.
+    std::vector<std::string> beyond;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::unique_ptr<TBasicInvoice> invoice =
+            SettleableInvoice(storage, static_cast<TDocumentKind>(kinds[i]), ids[i]);
+        if (invoice == nullptr)
+            continue;
+        const std::optional<Money> due = DueOf(*invoice);
+        if (due && FitsOnePayment(*due))
+            continue;
+        const TBasicDocumentData* head = invoice->GetData();
+        beyond.push_back(UnicodeToUTF8_2(head != nullptr ? head->Number.GetValue() : u"") + ": " +
+                         (due ? GroszAmountText(*due) : std::string("?")));
+    }
+    if (!beyond.empty())
+        throw ECodedError(DbError::kInvalidRequest, NotSettledText(beyond));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::unique_ptr<TBasicInvoice> invoice =
+            SettleableInvoice(storage, static_cast<TDocumentKind>(kinds[i]), ids[i]);
+        if (invoice != nullptr)
+            Settle(storage, *invoice, DueOf(*invoice).value_or(0));
+    }
     server.WriteOK();
 }
 

@@ -2,7 +2,11 @@
 
 // The services of action 51 that change the payment state of stored
 // invoices: detaching their cash vouchers and remittance forms
-// (sub-action 12) and making documents fully paid (sub-action 13).
+// (sub-action 12) and making documents fully paid (sub-action 13: each gets
+// one payment of what is still due toward its balance, none when it is paid
+// in full or beyond; when one payment cannot hold what one of them is due,
+// the request is refused with a text naming those documents and nothing is
+// changed).
 
 #include "database/db_server.h"
 

@@ -13,6 +13,7 @@
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/ascii_text.h"
+#include "framework/core/running_number.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/zip_stream.h"
 #include "framework/objects/record_encoding.h"
@@ -170,10 +171,10 @@ bool TDBStorage::SeqNoMatches(const std::string& number, const std::string& pref
     return true;
 }
 
-uint32_t TDBStorage::SeqNoOf(const std::string& number, const std::string& prefix,
-                             const std::string& suffix) const {
-    const int value = SafeStrToInt(std::string(SeqNoMiddle(number, prefix.size(), suffix.size())));
-    return value > 0 ? static_cast<uint32_t>(value) : 0;
+std::string TDBStorage::SeqNoOf(const std::string& number, const std::string& prefix,
+                                const std::string& suffix) const {
+    const std::string_view digits = SeqNoMiddle(number, prefix.size(), suffix.size());
+    return IsRunningNumber(digits) ? std::string(SignificantDigits(digits)) : std::string();
 }
 
 // --- Captions ---

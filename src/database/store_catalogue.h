@@ -94,11 +94,12 @@ class TDBStorage : public TDBStorageCore {
     // between them (none at all also matches).
     virtual bool SeqNoMatches(const std::string& number, const std::string& prefix,
                               const std::string& suffix) const;
-    // The text between the prefix's length from the start and the suffix's
-    // length from the end, read with SafeStrToInt; 0 when that text is empty,
-    // not a number, negative or too large.
-    virtual uint32_t SeqNoOf(const std::string& number, const std::string& prefix,
-                             const std::string& suffix) const;
+    // The running number between the prefix's length from the start and the
+    // suffix's length from the end (running_number.h): its digits without
+    // leading zeros, of any length; empty for zero, for no digits and for a
+    // text that is not digits only.
+    virtual std::string SeqNoOf(const std::string& number, const std::string& prefix,
+                                const std::string& suffix) const;
 
     // --- Captions (caption_keys.h), in the active GUI language ---
 

@@ -4,9 +4,14 @@
 // document stores them with it (TInvoiceBaseWnd::SaveObject), and a failed
 // insert takes them out again.
 
+#include <QString>
+#include <optional>
+
 #include "editors/invoice_base_wnd.h"
+#include "editors/payment_questions.h"
 #include "model/money_arithmetic.h"
 #include "model/payment.h"
+#include "model/payment_amounts.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
 #include "model/sale_document.h"
@@ -15,6 +20,7 @@
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/message_boxes.h"
 
 namespace {
 
@@ -54,6 +60,24 @@ void FixPartiesAndAmount(TPaymentDocument& document) {
     document.SetAmount(amount);
 }
 
+uint32_t CurrencyOf(const TBasicDocument& document) {
+    const TBasicDocumentData* data = document.GetData();
+    return data != nullptr ? data->Currency.GetValue() : 0;
+}
+
+// Whether one payment document of the kind holds the amount the automatic
+// one would take; if not, none is made and the user is told why.
+bool AutoDocumentFits(const TBasicDocument& document, TDocumentKind kind, Money amount) {
+    amount = AmountToTheGrosz(amount);
+    if (FitsOnePayment(amount))
+        return true;
+    NotifyMsg(PaymentAmountsText(
+        "AutoDocumentSkipped", {QString::fromStdU16String(GetDocumentTypeCaption(kind)),
+                                PaymentAmountText(amount, CurrencyOf(document)),
+                                PaymentAmountText(LargestPaymentAmount(), CurrencyOf(document))}));
+    return false;
+}
+
 }  // namespace
 
 bool TInvoiceBaseWnd::AddAutoFullPayment() {
@@ -68,9 +92,19 @@ bool TInvoiceBaseWnd::AddAutoFullPayment() {
         return false;
     if (!invoiceData->PaymentInfoKept.GetValue() || payments->GetActiveCount() != 0)
         return false;
-    const Money remaining = payments->GetRemainingAmount();
+    const std::optional<TPaymentStanding> standing = PaymentsStanding(*payments);
+    const Money remaining = standing ? standing->StillDue() : 0;
     if (remaining == 0 || !AutoPaidFor(terms->Mode.GetValue()))
         return false;
+    // A payment one cannot hold is not made up: the user records the
+    // payments himself, told why there is none.
+    if (!FitsOnePayment(remaining)) {
+        NotifyMsg(
+            PaymentAmountsText("AutoPaymentSkipped",
+                               {PaymentAmountText(remaining, CurrencyOf(*document)),
+                                PaymentAmountText(LargestPaymentAmount(), CurrencyOf(*document))}));
+        return false;
+    }
     TPayment* payment = payments->TypedAddNew();
     if (payment == nullptr)
         return false;
@@ -88,6 +122,8 @@ bool TInvoiceBaseWnd::AddAutoRemittance() {
     if (document->GetFirstRemittanceForm() != nullptr ||
         !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
         !ShouldAutoCreateRemittance(*document))
+        return false;
+    if (!AutoDocumentFits(*document, kDocRemittance, CurrencyAbs(document->GetAmountDue())))
         return false;
     TRemittanceForm* form = document->AddRemittanceForm();
     if (form == nullptr)
@@ -124,6 +160,8 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
     if (document->GetFirstKW() != nullptr ||
         !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
         !ShouldAutoCreatePaymentReceipt(*document) || amount == 0)
+        return false;
+    if (!AutoDocumentFits(*document, incoming ? kDocKP : kDocKW, amount))
         return false;
     TPaymentReceipt* receipt = incoming ? document->AddKP() : document->AddKW();
     if (receipt == nullptr || receipt->GetData() == nullptr)

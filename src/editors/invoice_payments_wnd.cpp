@@ -15,10 +15,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editors/invoice_base_wnd.h"
 #include "editors/payment_doc_wnd.h"
+#include "editors/payment_questions.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/payment_wnd.h"
 #include "editors/remittance_wnd.h"
@@ -31,6 +33,7 @@
 #include "model/base_document.h"
 #include "model/currency.h"
 #include "model/payment.h"
+#include "model/payment_amounts.h"
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
@@ -39,30 +42,15 @@
 #include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 #include "shell/toolkit/text_widths.h"
 
 namespace {
 
-// An amount with two decimals and the user's separators, grouped as every
-// amount on screen is, rounded half away from zero to the grosz without going
-// through floating point.
 QString FormatAmount(Money value) {
-    const TNumberConventions& conventions = NumberConventions();
-    const bool negative = value < 0;
-    // |value| in grosze; -(x + 1) + 1 keeps the most negative count in range.
-    const uint64_t magnitude =
-        negative ? static_cast<uint64_t>(-(value + 1)) + 1u : static_cast<uint64_t>(value);
-    const uint64_t cents = magnitude / 100u + (magnitude % 100u >= 50u ? 1u : 0u);
-    std::string text = negative && cents != 0 ? "-" : "";
-    text += GroupThousands(std::to_string(cents / 100u),
-                           FirstUtf8Character(conventions.UserThousandSeparator()));
-    text += FirstUtf8Character(conventions.UserDecimalSeparator());
-    const uint64_t grosze = cents % 100u;
-    text += static_cast<char>('0' + grosze / 10u);
-    text += static_cast<char>('0' + grosze % 10u);
-    return QString::fromStdString(text);
+    return QString::fromStdString(GroszAmountText(value));
 }
 
 QString FormatDate(TDateTime value) {
@@ -214,15 +202,37 @@ bool RunSlipEditor(TBasePaymentDocWnd& editor, TPaymentDocument& document, QWidg
     return accepted;
 }
 
+// The currency of the document's amounts.
+uint32_t CurrencyOf(const TBasicInvoice& document) {
+    const TBasicDocumentData* data = document.GetData();
+    return data != nullptr ? data->Currency.GetValue() : 0;
+}
+
 // Runs the payment window over `owner` on the payment as a given object;
-// whether it closed with OK. The payment belongs to its document: the
+// whether it closed with OK. Its amount joins the document's payments
+// (leaving out the payment itself, when it is one of them already) only as
+// PaymentAmountAccepted lets it. The payment belongs to its document: the
 // window neither stores nor discards it in the database.
-bool RunPaymentEditor(TPayment& payment, QWidget* owner) {
+bool RunPaymentEditor(TPayment& payment, const TBasicInvoice& document, QWidget* owner) {
     auto* editor = KeptWindow<TPaymentWnd>("TPaymentWnd");
     editor->GivenObject = &payment;
     editor->StoredId = 0;
+    editor->AcceptAmount = [&payment, &document](Money amount, QWidget* field) {
+        const std::optional<TPaymentStanding> before = PaymentsStanding(document, &payment);
+        if (!before)
+            return true;  // nothing to compare with: the field's bounds hold
+        return PaymentAmountAccepted(*before, amount, CurrencyOf(document), TPaymentItem::Payment,
+                                     field);
+    };
     editor->SetMode(2);
-    const bool accepted = ExecOver(*editor, owner) == QDialog::Accepted;
+    bool accepted = false;
+    try {
+        accepted = ExecOver(*editor, owner) == QDialog::Accepted;
+    } catch (...) {
+        editor->AcceptAmount = nullptr;
+        throw;
+    }
+    editor->AcceptAmount = nullptr;
     editor->GivenObject = nullptr;
     editor->CurrentObject = nullptr;
     return accepted;
@@ -574,9 +584,9 @@ void TInvoicePaymentsWnd::UpdateButtons() {
         return;
     const bool store = CBStorePaymentInformation->isChecked();
     const size_t payments = SelectedRows(PaymentsList).size();
-    const TPaymentsList* list = Document->GetPayments();
-    const Money paid = list != nullptr ? list->GetPaidAmount() : 0;
-    const Money remaining = list != nullptr ? list->GetRemainingAmount() : 0;
+    const std::optional<TPaymentStanding> standing = PaymentsStanding(*Document);
+    const Money paid = standing ? standing->Paid : 0;
+    const Money remaining = standing ? standing->Remaining : 0;
     for (QWidget* control :
          {static_cast<QWidget*>(PaymentsList), static_cast<QWidget*>(LAddPayment),
           static_cast<QWidget*>(BAddPayment), static_cast<QWidget*>(LPaidAmount),
@@ -586,22 +596,15 @@ void TInvoicePaymentsWnd::UpdateButtons() {
     BCreateKWFromPayment->setEnabled(store && payments >= 1);
     BDeletePayment->setEnabled(store && payments >= 1);
     BEditPayment->setEnabled(store && payments == 1);
-    BFullPayment->setEnabled(store && remaining != 0);
+    // A full payment settles what is still due; a document paid in full or
+    // beyond has nothing to settle (never a payment of the other sign).
+    BFullPayment->setEnabled(store && standing && standing->StillDue() != 0);
 
-    QString suffix;
-    if (const TBasicDocumentData* data = Document->GetData()) {
-        const auto* currency =
-            dynamic_cast<const TCurrency*>(GetCurrencies().FindById(data->Currency.GetValue()));
-        if (currency != nullptr) {
-            const std::u16string sign = currency->Sign.GetValue();
-            suffix =
-                " " + QString::fromStdU16String(sign.empty() ? currency->IsoCode.GetValue() : sign);
-        }
-    }
-    LPaidAmount->setText(QString::fromStdU16String(
-        GLS_LngStrW(kTextSection, "PaidAmount", (FormatAmount(paid) + suffix).toStdU16String())));
+    const uint32_t currency = CurrencyOf(*Document);
+    LPaidAmount->setText(QString::fromStdU16String(GLS_LngStrW(
+        kTextSection, "PaidAmount", PaymentAmountText(paid, currency).toStdU16String())));
     LRemainingAmount->setText(QString::fromStdU16String(GLS_LngStrW(
-        kTextSection, "RemainingAmount", (FormatAmount(remaining) + suffix).toStdU16String())));
+        kTextSection, "RemainingAmount", PaymentAmountText(remaining, currency).toStdU16String())));
 
     const size_t receipts = SelectedRows(PaymentReceiptsList).size();
     BCreatePaymentFromPaymentReceipt->setEnabled(receipts >= 1);
@@ -619,7 +622,7 @@ bool TInvoicePaymentsWnd::EditNewPayment(TPayment* payment) {
     TPaymentsList* payments = Document != nullptr ? Document->GetPayments() : nullptr;
     if (payment == nullptr || payments == nullptr)
         return false;
-    if (!RunPaymentEditor(*payment, this))
+    if (!RunPaymentEditor(*payment, *Document, this))
         return false;
     payment->IsNew = true;
     if (!payments->AddItem(payment))
@@ -640,7 +643,10 @@ void TInvoicePaymentsWnd::BAddPaymentClick() {
         dynamic_cast<TPayment*>(CreateDataObject(ObjectType::kPayment, false).release()));
     if (!payment)
         return;
-    payment->Amount = Document->GetPayments()->GetRemainingAmount();
+    // What is still due, never the whole amount again nor more than one
+    // payment holds; the payment window shows it to be changed.
+    const std::optional<TPaymentStanding> standing = PaymentsStanding(*Document);
+    payment->Amount = standing ? ProposePayment(*standing).Amount : 0;
     if (EditNewPayment(payment.get()))
         payment.release();
 }
@@ -649,12 +655,20 @@ void TInvoicePaymentsWnd::BFullPaymentClick() {
     TPaymentsList* payments = Document != nullptr ? Document->GetPayments() : nullptr;
     if (payments == nullptr)
         return;
+    const std::optional<TPaymentStanding> standing = PaymentsStanding(*Document);
+    const Money due = standing ? standing->StillDue() : 0;
+    if (due == 0)
+        return;
+    if (!FitsOnePayment(due)) {
+        RefuseLargerThanOnePayment("FullPaymentTooLarge", due, CurrencyOf(*Document),
+                                   TFieldPlace(BAddPayment));
+        return;
+    }
     TPayment* payment = payments->TypedAddNew();
     if (payment == nullptr)
         return;
     payment->IsNew = true;
-    // The new payment counts 0 in the remaining amount it settles.
-    payment->Amount = payments->GetRemainingAmount();
+    payment->Amount = due;
     AddPaymentRow(payment);
     Changed = true;
 }
@@ -666,7 +680,7 @@ void TInvoicePaymentsWnd::EditSelectedPayment() {
     auto* payment = dynamic_cast<TPayment*>(RowObject(PaymentsList, rows.front()));
     if (payment == nullptr)
         return;
-    if (!RunPaymentEditor(*payment, this))
+    if (!RunPaymentEditor(*payment, *Document, this))
         return;
     ShowPaymentRow(rows.front());
     UpdateButtons();
@@ -686,7 +700,13 @@ void TInvoicePaymentsWnd::CreatePaymentFromSlips(QTableWidget* list, bool withDa
         const auto* slip = dynamic_cast<const TPaymentDocument*>(RowObject(list, row));
         if (slip == nullptr || slip->GetData() == nullptr)
             continue;
-        amount = MoneySum(amount, slip->GetSignedAmount());
+        const std::optional<Money> sum = CheckedMoneySum(amount, slip->GetSignedAmount());
+        if (!sum || !FitsOnePayment(*sum)) {
+            RefuseLargerThanOnePayment("SelectedTooLarge", sum ? *sum : slip->GetSignedAmount(),
+                                       CurrencyOf(*Document), TFieldPlace(list));
+            return;
+        }
+        amount = *sum;
         latest = std::max(latest, slip->GetData()->IssueDate.GetValue());
         const std::u16string text = slip->GetData()->Remarks.GetValue();
         // Empty remarks add no empty piece between the separators.
@@ -769,6 +789,25 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
     const std::vector<int> paymentRows = SelectedRows(PaymentsList);
     if (fromPayments && paymentRows.empty())
         return nullptr;
+    // A voucher made from payments holds their sum: refused before anything
+    // is made, or saved, when one cannot hold it.
+    Money amount = 0;
+    if (fromPayments) {
+        for (int row : paymentRows) {
+            const auto* payment = dynamic_cast<const TPayment*>(RowObject(PaymentsList, row));
+            if (payment == nullptr)
+                continue;
+            const std::optional<Money> sum = CheckedMoneySum(amount, payment->Amount.GetValue());
+            if (!sum || !FitsOnePayment(*sum)) {
+                RefuseLargerThanOnePayment("SelectedTooLarge",
+                                           sum ? *sum : payment->Amount.GetValue(),
+                                           CurrencyOf(*Document), TFieldPlace(PaymentsList));
+                return nullptr;
+            }
+            amount = *sum;
+        }
+    }
+
     // The editor's payments-edited flag must already hold when the save
     // below is the document's first.
     if (Changed)
@@ -801,14 +840,9 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
     bool created = false;
     try {
         Editor->StoreControls();
-        Money amount = 0;
-        if (fromPayments) {
-            for (int row : paymentRows)
-                if (const auto* payment =
-                        dynamic_cast<const TPayment*>(RowObject(PaymentsList, row)))
-                    amount = MoneySum(amount, payment->Amount.GetValue());
-        }
         InitPaymentDocument(*document, nullptr, fromPayments, amount);
+        if (!fromPayments)
+            ProposePaymentDocumentAmount(*document);
         created = RunSlipEditor(*editor, *document, this) && document->Id != 0;
     } catch (...) {
         if (document->Id == 0)

@@ -18,9 +18,9 @@
 #include "editors/field_names.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/output_buttons_frame.h"
+#include "editors/payment_questions.h"
 #include "editors/replace_prompt.h"
 #include "framework/core/ascii_text.h"
-#include "framework/core/display_numbers.h"
 #include "framework/core/service_request_keys.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
@@ -32,6 +32,7 @@
 #include "masterdata/currency_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "model/payment_amounts.h"
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
@@ -275,6 +276,40 @@ bool TBasePaymentDocWnd::CheckNumberDuplicates() {
     return true;
 }
 
+bool TBasePaymentDocWnd::AmountAccepted() {
+    const TPaymentDocument* document = GetDocument();
+    if (document == nullptr)
+        return false;
+    const bool fromParent = AmountFromParentBox->isEnabled() && AmountFromParentBox->isChecked();
+    QWidget* field = fromParent ? static_cast<QWidget*>(AmountFromParentBox) : AmountEdit;
+    const Money amount = AmountToTheGrosz(document->GetAmount());
+    const uint32_t currency = document->GetCurrency();
+    if (!FitsOnePayment(amount)) {
+        RefuseLargerThanOnePayment(fromParent ? "FromParentTooLarge" : "TooLargeForOne", amount,
+                                   currency, field);
+        return false;
+    }
+    const TBasicInvoice* parent = document->GetParentInvoice();
+    if (parent == nullptr)
+        return true;
+    // A parent loaded for a document opened alone holds none of its other
+    // documents: they are counted from a copy of the stored parent.
+    std::unique_ptr<TBasicDataObject> stored;
+    if (parent == LoadedParent.get() && parent->Id != 0) {
+        stored = CreateDataObject(parent->TypeId, false);
+        if (auto* copy = dynamic_cast<TBasicInvoice*>(stored.get())) {
+            copy->Id = parent->Id;
+            copy->Load(0);
+            parent = copy;
+        }
+    }
+    const std::optional<TPaymentStanding> before =
+        PaymentDocumentsStanding(*parent, document->GetKind(), document);
+    if (!before)
+        return true;  // nothing to compare with: the field's bounds hold
+    return PaymentAmountAccepted(*before, amount, currency, TPaymentItem::Document, field);
+}
+
 QWidget* TBasePaymentDocWnd::NumberField() const {
     return nullptr;
 }
@@ -294,6 +329,8 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         // After a question about the number, the corrected one is typed
         // next.
         const auto focusNumber = [this] { FocusField(NumberField()); };
+        if (!AmountAccepted())
+            return;
         if (!CheckNumberDuplicates()) {
             focusNumber();
             return;
@@ -379,8 +416,9 @@ void TBasePaymentDocWnd::LoadControls(bool first) {
         parentNumber = parent->GetData()->Number.GetValue();
     AttachedToLabel->setText(
         QString::fromStdU16String(GLS_LngStrW(kTextSection, "LAttachedTo", parentNumber)));
-    ShowAmount(AmountEdit, FormatCurrencyValue(document->GetAmount(), 2, true),
-               document->GetAmount());
+    // Written from the count's digits: an amount from the parent may be
+    // longer than a double holds exactly.
+    ShowAmount(AmountEdit, GroszAmountText(document->GetAmount()), document->GetAmount());
     CurrencyEdit->SetCurrencyId(static_cast<int>(document->GetCurrency()));
     AmountFromParentBox->setChecked(parent != nullptr &&
                                     document->GetPaymentData()->AmountFromInvoice.GetValue());
@@ -413,7 +451,7 @@ void TBasePaymentDocWnd::ApplyAmountFromParent() {
     const Money amount = document->GetAmount();
     const uint32_t currency = document->GetCurrency();
     payment.AmountFromInvoice = previous;
-    ShowAmount(AmountEdit, FormatCurrencyValue(amount, 2, true), amount);
+    ShowAmount(AmountEdit, GroszAmountText(amount), amount);
     CurrencyEdit->SetCurrencyId(static_cast<int>(currency));
 }
 

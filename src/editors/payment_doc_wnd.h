@@ -99,6 +99,13 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     // the same kind attached to the parent. The parent's own number never
     // clashes: invoices and vouchers are numbered in series of their own.
     virtual bool CheckNumberDuplicates();
+    // Whether the document's amount (its own, or what it takes from the
+    // parent invoice) may be stored: one document holds it, and an attached
+    // document going beyond what the other documents of its kind leave of
+    // the invoice's amount due was confirmed (PaymentAmountAccepted). Else
+    // the refusal or the question was shown and the cursor is in the amount,
+    // or on the amount-from-parent box when the amount follows the parent.
+    virtual bool AmountAccepted();
     // The box of the document's number, where the cursor goes after a
     // question about the number was answered No; null when it has none.
     virtual QWidget* NumberField() const;

@@ -78,12 +78,15 @@ void TPaymentWnd::UpdateView(bool) {
     MRemarks->setPlainText(QString::fromStdU16String(Payment->Remarks.GetValue()));
 }
 
-bool TPaymentWnd::ValidateObject(bool) {
+bool TPaymentWnd::ValidateObject(bool check) {
     Payment = dynamic_cast<TPayment*>(CurrentObject);
     if (Payment == nullptr || !TypedNumberAccepted(EAmount))
         return false;
+    const Money amount = FieldAmount(EAmount);
+    if (check && AcceptAmount && !AcceptAmount(amount, EAmount))
+        return false;
     Payment->Date = DateFrame->GetDate();
-    Payment->Amount = FieldAmount(EAmount);
+    Payment->Amount = amount;
     Payment->Remarks = MRemarks->toPlainText().toStdU16String();
     return true;
 }

@@ -8,6 +8,9 @@
 // includes OBJECTBASEWND). Kept by the window registry as "TPaymentWnd".
 // GUI thread only.
 
+#include <functional>
+
+#include "framework/core/money.h"
 #include "shell/toolkit/object_base_wnd_ex.h"
 
 class QLabel;
@@ -26,13 +29,19 @@ class TPaymentWnd : public TObjectBaseWndEx {
     // The controls from the current object taken as the payment: the date,
     // the amount with two decimals in the user's locale, the remarks.
     void UpdateView(bool first) override;
-    // The controls into the payment (an empty or unreadable amount is 0);
-    // always true, nothing is refused.
+    // The controls into the payment (an empty amount is 0). An amount the
+    // field refuses is refused; on a save (`check`) so is one AcceptAmount
+    // refuses, and the payment is left as it was.
     bool ValidateObject(bool check) override;
     // The standard caption from PAYMENTWND.
     void OnShellLoaded() override;
 
     TPayment* Payment = nullptr;
+    // Asked on a save whether the amount typed may be recorded (the field
+    // is the amount's, for the cursor after a refusal or "back"); none:
+    // every amount the field takes. Set by the window that runs the editor
+    // for that run.
+    std::function<bool(Money amount, QWidget* field)> AcceptAmount;
 
     QLabel* LDate = nullptr;
     TTDateFrame* DateFrame = nullptr;

@@ -9,7 +9,10 @@ class TBasicDocument;
 // Asks, with the texts of `section` ("ReplacePrompt" and one
 // "ReplacedDocument" line per document), whether the stored documents of
 // the document's kind that bear its number are to be replaced by it; each
-// is named by kind, number, date of issue and buyer. No is the default and
+// is named by kind, number, date of issue and buyer, followed by what is
+// deleted with it: its cash vouchers and remittance forms ("ReplacedSlips":
+// how many, each by kind and number) and its payments ("ReplacedPayments":
+// how many, and their sum). No is the default and
 // Escape answers it. True when no other document of the kind bears the
 // number (`replace` false) or the user chose to replace them (`replace`
 // true); false when he declined. Documents of other kinds never count: each

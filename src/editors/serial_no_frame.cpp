@@ -8,6 +8,7 @@
 
 #include "editors/document_pick.h"
 #include "editors/invoice_base_wnd.h"
+#include "framework/network/database_error.h"
 #include "model/base_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -16,6 +17,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
 
 namespace {
@@ -88,14 +90,16 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
     if (data->Duplicate.GetValue()) {
         Fill(stored, kNumberNavy);
     } else if (document.Id == 0 || (previousKind != 0 && previousKind != kind)) {
+        // The field never keeps what it showed before, also when a request
+        // fails: in an editor used for one document after another that is
+        // a number in use.
+        Fill(QString(), kNumberNavy);
         switch (Settings().SerialNoMode) {
             case 1:
                 Fill(QString::fromStdString(RequestAutoSerialNo(kind)), kNumberGrey);
                 break;
             case 2:
-                Fill(QString::fromStdString(
-                         ProposeTemplateSerialNo(kind, data->IssueDate.GetValue())),
-                     kNumberNavy);
+                FillProposal(kind, data->IssueDate.GetValue());
                 break;
             default:
                 Fill(QString(), kNumberNavy);
@@ -106,6 +110,15 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
     }
     SearchKinds.Clear();
     SearchKinds.Include(static_cast<uint32_t>(kind));
+}
+
+void TSerialNoFrame::FillProposal(int kind, TDateTime issued) {
+    try {
+        Fill(QString::fromStdString(ProposeTemplateSerialNo(kind, issued)), kNumberNavy);
+    } catch (const Network::EDatabaseError& error) {
+        // The document can still be made with a number typed in.
+        ErrorMsg(QString::fromUtf8(error.what()));
+    }
 }
 
 void TSerialNoFrame::ESerialNoChange() {

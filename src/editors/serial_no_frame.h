@@ -46,8 +46,11 @@ class TSerialNoFrame : public QWidget, public TBaseForm {
     // document, or when `previousKind` is given and differs from the kind,
     // the proposal of the numbering mode. Then the search kinds become the
     // document's kind. `date` is not used (the proposal takes the
-    // document's date of issue). Throws what the numbering request throws;
-    // the field then keeps its text.
+    // document's date of issue). A proposal the database refuses (the
+    // numbering can go no further under its template) leaves the field
+    // empty, never with a number that may be in use, and the refusal is
+    // shown in an error box. Throws what else the numbering request throws;
+    // the field is then left empty too.
     virtual void ShowNumber(const TBasicDocument& document, int previousKind, TDateTime date);
     // After the user changed the document's date of issue (or, with
     // `previousKind`, its kind): a number the user typed into the field
@@ -89,4 +92,7 @@ class TSerialNoFrame : public QWidget, public TBaseForm {
     void SetColor(const QColor& color);
     // Writes the field under the filling flag.
     void Fill(const QString& text, const QColor& color);
+    // The number the kind's template gives for the date, or an empty field
+    // and the refusal shown.
+    void FillProposal(int kind, TDateTime issued);
 };

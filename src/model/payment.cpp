@@ -1,6 +1,7 @@
 #include "model/payment.h"
 
 #include "framework/core/clock.h"
+#include "model/payment_amounts.h"
 
 namespace {
 
@@ -34,7 +35,10 @@ Money TPaymentsList::GetPaidAmount() const {
 
 Money TPaymentsList::GetRemainingAmount() const {
     const TBasicInvoice* invoice = GetInvoice();
-    return MoneyDifference(invoice != nullptr ? invoice->GetBalanceAmount() : 0, GetPaidAmount());
+    // The balance as every list and printout shows it, to the grosz: a
+    // document paid exactly has nothing remaining anywhere.
+    return MoneyDifference(invoice != nullptr ? AmountToTheGrosz(invoice->GetBalanceAmount()) : 0,
+                           GetPaidAmount());
 }
 
 TBasicInvoice* TPaymentsList::GetInvoice() const {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,10 +66,10 @@ TEST_F(NumberingTest, NextNumberTakesTheHighestMatchingNumberOfTheKind) {
          {{1, u"FV/03/0009/2012"}, {1, u"FV/04/0020/2012"}, {1, u"FV/03/7/2012"}},
          T::NextNumberRequest("1", "FV/#mm#/", "/#yyyy#", "0"),
          "FV/03/10/2012"},
-        {"digits beyond the signed range read as 0; the next is unsigned",
+        {"digits beyond any machine integer count as what they say",
          {{1, u"FV/2147483647"}, {1, u"FV/2147483648"}, {1, u"FV/99999999999"}},
          T::NextNumberRequest("1", "FV/", "", "1"),
-         "FV/2147483648"},
+         "FV/100000000000"},
         {"a number wider than the width is not cut",
          {{1, u"FV/12345"}},
          T::NextNumberRequest("1", "FV/", "", "2"),
@@ -195,6 +196,113 @@ TEST_F(NumberingTest, NumberingKindsAddNoColumnsAndRefuseTooFewParameters) {
         } catch (const Dbstorage::ECodedError& error) {
             EXPECT_EQ(error.Code(), Dbstorage::DbError::kInvalidRequest) << "kind " << kind;
         }
+    }
+}
+
+// Whatever count a series has reached, the number proposed is above every
+// number in use: for every kind, under a template with a prefix and a dated
+// suffix, a padded one and plain numbering (no prefix or suffix), at the
+// edges of 32 and 64 bits and far beyond. Each proposal is stored and the
+// next asked for, as a user saving one document after another does.
+TEST_F(NumberingTest, NoProposedNumberIsInUseAtAnyCountOfEveryKindAndTemplate) {
+    struct TTemplate {
+        const char* Prefix;
+        const char* Suffix;
+        const char* Width;
+        std::string Expanded;  // the prefix and suffix for 2012-03-05, "|" between
+    };
+    const TTemplate templates[] = {
+        {"FV/", "/#MM#/#YYYY#", "0", "FV/|/03/2012"},
+        {"K-", "", "6", "K-|"},
+        {"", "", "0", "|"},
+    };
+    const std::vector<std::string> counts[] = {
+        {"2147483646", "2147483647"},
+        {"2147483647", "2147483648"},
+        {"4294967295", "4294967296"},
+        {"9223372036854775807", "9223372036854775808"},
+        {"18446744073709551615", "18446744073709551616"},
+        {"1" + std::string(100, '0')},
+    };
+    for (uint32_t kind = 1; kind <= 13; ++kind) {
+        for (const TTemplate& numbering : templates) {
+            const size_t bar = numbering.Expanded.find('|');
+            const std::string prefix = numbering.Expanded.substr(0, bar);
+            const std::string suffix = numbering.Expanded.substr(bar + 1);
+            for (const std::vector<std::string>& stored : counts) {
+                SCOPED_TRACE("kind " + std::to_string(kind) + ", template \"" + prefix + "|" +
+                             suffix + "\", last " + stored.back());
+                storage->ClearAll();
+                // Stored highest first: the highest counts, not the last.
+                std::vector<std::string> inUse;
+                for (auto count = stored.rbegin(); count != stored.rend(); ++count) {
+                    inUse.push_back(prefix + *count + suffix);
+                    StoreNumbers(
+                        {{kind, std::u16string(inUse.back().begin(), inUse.back().end())}});
+                }
+                for (int round = 0; round < 2; ++round) {
+                    const std::string proposed = Body(NextNumberRequest(
+                        std::to_string(kind), numbering.Prefix, numbering.Suffix, numbering.Width));
+                    EXPECT_EQ(std::find(inUse.begin(), inUse.end(), proposed), inUse.end())
+                        << proposed << " is in use";
+                    EXPECT_TRUE(proposed.starts_with(prefix) && proposed.ends_with(suffix))
+                        << proposed;
+                    inUse.push_back(proposed);
+                    StoreNumbers({{kind, std::u16string(proposed.begin(), proposed.end())}});
+                }
+                // The two proposals go on from the highest by one each.
+                std::string next = stored.back();
+                for (size_t at = next.size(); at-- > 0;) {
+                    if (next[at] != '9') {
+                        ++next[at];
+                        break;
+                    }
+                    next[at] = '0';
+                    if (at == 0)
+                        next.insert(next.begin(), '1');
+                }
+                EXPECT_EQ(inUse[inUse.size() - 2], prefix + next + suffix);
+            }
+        }
+    }
+}
+
+// The largest counter is the one whose number fills what a document number
+// holds (255 bytes); beyond it no number is proposed, and the refusal says
+// why and what to do, in the words of the user's language.
+TEST_F(NumberingTest, BeyondTheLargestCounterNoNumberIsProposedAndTheRefusalSaysWhy) {
+    const std::string largest = "FV/" + std::string(252, '9');
+    const std::string belowLargest = "FV/" + std::string(251, '9') + "8";
+    StoreNumbers({{1, std::u16string(belowLargest.begin(), belowLargest.end())}});
+    EXPECT_EQ(Body(NextNumberRequest("1", "FV/", "", "0")), largest);
+    StoreNumbers({{1, std::u16string(largest.begin(), largest.end())}});
+    const std::string refused = Body(NextNumberRequest("1", "FV/", "", "0"));
+    EXPECT_TRUE(
+        refused.starts_with("FAIL\r\n10\r\nThe numbering of this kind of document can go "
+                            "no further under its template"))
+        << refused;
+    EXPECT_NE(refused.find("255 characters"), std::string::npos) << refused;
+    // A stored number that fills the field with a short counter still
+    // leaves room for a longer template's numbers, and a width beyond what
+    // a number holds is refused before anything is padded.
+    EXPECT_EQ(Body(NextNumberRequest("1", "FA/", "", "0")), "FA/1");
+    EXPECT_TRUE(Body(NextNumberRequest("1", "FA/", "", "2000000000")).starts_with("FAIL\r\n10"));
+
+    // Through the client the refusal is the database error the windows show.
+    Network::TRequest& request = DatabaseClient()->Request();
+    request.Clear();
+    for (const std::string& line : NextNumberRequest("1", "FV/", "", "0")) {
+        const size_t equals = line.find('=');
+        request.Add(
+            line.substr(0, equals),
+            std::u16string(line.begin() + static_cast<std::ptrdiff_t>(equals) + 1, line.end()));
+    }
+    try {
+        DatabaseClient()->PostText();
+        ADD_FAILURE() << "a number was proposed";
+    } catch (const Network::EDatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("can go no further"), std::string::npos)
+            << error.what();
     }
 }
 

@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/document_requests.h"
+#include "database/invoice_list_queries.h"
 #include "document_fixture.h"
 #include "framework/core/clock.h"
+#include "framework/network/database_error.h"
+#include "model/payment_amounts.h"
 
 namespace payment_requests_test {
 
@@ -185,6 +190,75 @@ TEST_F(PaymentRequestsTest, SettlingPassesOverWhatCannotBePaid) {
     EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(25, reportId)));
     EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(31, noteId)));
     EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(15, invoice)));
+}
+
+// A document paid beyond its amount is never "settled" with a payment of
+// the other sign, and when one payment cannot hold what is due on one of
+// the selected documents, nothing is marked paid and the refusal names it.
+TEST_F(PaymentRequestsTest, SettlingNeverPaysBackAndRefusesWhatOnePaymentCannotHold) {
+    const TFixedToday today(k2024_04_02);
+    // 123.00 with 150.00 paid.
+    const uint32_t overpaid = StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) {
+        i.GetInvoiceData()->PaymentInfoKept = true;
+        AddPayment(i, "150", "2024-03-10");
+    });
+    EXPECT_EQ(Service(kSettleDocuments, {{"id", Text(overpaid)}, {"documenttype", u"1"}}), "OK");
+    EXPECT_EQ(Payments(InvoiceDataOf(15, overpaid)), (Lines{"150@2024-03-10"}));
+
+    // 1000 x 99 999 999 999.00 at 23 %: 122 999 999 998 770.00 due.
+    TRegularInvoice large;
+    Head(large, u"FV 2/2024", "2024-03-05");
+    AddNetLine<TRegInvoiceRecord>(large.GetRecords(), {u"Maszyna", 23, "99999999999", 1000});
+    const uint32_t largeId = Create(large);
+    const uint32_t small = StoreInvoice(u"FV 3/2024", "2024-03-05");
+    Network::TRequest& request = DatabaseClient()->Request();
+    request.Clear();
+    request.Add("action", u"51");
+    request.Add("exaction", u"13");
+    request.Add("id", Text(small) + u";" + Text(largeId));
+    request.Add("documenttype", u"1;1");
+    try {
+        DatabaseClient()->PostText();
+        ADD_FAILURE() << "settled";
+    } catch (const Network::EDatabaseError& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("Nothing was marked as paid"), std::string::npos) << text;
+        EXPECT_NE(text.find("FV 2/2024: 122"), std::string::npos) << text;
+        EXPECT_EQ(text.find("FV 3/2024"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(Payments(InvoiceDataOf(15, small)).empty());
+    EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(15, small)));
+    EXPECT_TRUE(Payments(InvoiceDataOf(15, largeId)).empty());
+}
+
+// The list's remaining amount is the payments window's: the balance to the
+// grosz less what is paid. An amount beyond what the line arithmetic holds
+// exactly, paid to the grosz, leaves nothing remaining, not 0.0032.
+TEST_F(PaymentRequestsTest, AnInvoicePaidExactlyHasNothingRemainingInTheListAsInTheWindow) {
+    // 1000 x 99 999 999 999.99 at 23 %: 22 999 999 999 997.70 of VAT, whose
+    // grosze the arithmetic holds only to a few ten-thousandths.
+    TRegularInvoice large;
+    Head(large, u"FV 2/2024", "2024-03-05");
+    AddNetLine<TRegInvoiceRecord>(large.GetRecords(), {u"Maszyna", 23, "99999999999.99", 1000});
+    large.GetInvoiceData()->PaymentInfoKept = true;
+    const Money shown = AmountToTheGrosz(large.GetGrossValue());
+    ASSERT_NE(large.GetGrossValue(), shown) << "the gross is a whole grosz: nothing to show";
+    for (Money paid = 0; paid < shown;) {
+        const Money amount = std::min(LargestPaymentAmount(), shown - paid);
+        TPayment* payment = large.GetPayments()->TypedAddNew();
+        payment->IsNew = true;
+        payment->Amount = amount;
+        paid += amount;
+    }
+    ASSERT_EQ(large.GetPayments()->GetRemainingAmount(), 0);
+    Create(large);
+    const std::vector<Lines> table =
+        Table(Dbstorage::QueryKind::kVatInvoices, {"2024-03-01", "2024-03-31", "1"});
+    ASSERT_EQ(table.size(), 3u);
+    const Lines& columns = table[0];
+    const auto column = std::find(columns.begin(), columns.end(), "160:5") - columns.begin();
+    ASSERT_LT(column, static_cast<std::ptrdiff_t>(columns.size()));
+    EXPECT_EQ(table[2][static_cast<size_t>(column)], "0");
 }
 
 }  // namespace payment_requests_test

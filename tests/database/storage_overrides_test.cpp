@@ -60,21 +60,24 @@ TEST(NumberingTemplate, SequenceNumbersBetweenPrefixAndSuffix) {
         const char* prefix;
         const char* suffix;
         bool matches;
-        uint32_t sequence;
+        const char* sequence;
     };
     const Case cases[] = {
-        {"FV/0012/2012", "FV/", "/2012", true, 12},
-        {"FV/12a/2012", "FV/", "/2012", false, 12},
-        {"FV//2012", "FV/", "/2012", true, 0},
-        {"fv/7/2012", "FV/", "/2012", false, 7},
-        {"FV/7/2013", "FV/", "/2012", false, 7},
-        {"42", "", "", true, 42},
-        {"", "", "", true, 0},
-        {"FV/12", "FV/", "/2012", false, 0},
+        {"FV/0012/2012", "FV/", "/2012", true, "12"},
+        {"FV/12a/2012", "FV/", "/2012", false, ""},
+        {"FV//2012", "FV/", "/2012", true, ""},
+        {"FV/000/2012", "FV/", "/2012", true, ""},
+        {"fv/7/2012", "FV/", "/2012", false, "7"},
+        {"FV/7/2013", "FV/", "/2012", false, "7"},
+        {"42", "", "", true, "42"},
+        {"", "", "", true, ""},
+        {"FV/12", "FV/", "/2012", false, ""},
         // Prefix and suffix may not share characters of the number.
-        {"ABC", "AB", "BC", false, 0},
-        {"FV/-5/2012", "FV/", "/2012", false, 0},
-        {"FV/99999999999/2012", "FV/", "/2012", true, 0},
+        {"ABC", "AB", "BC", false, ""},
+        {"FV/-5/2012", "FV/", "/2012", false, ""},
+        // Read as digits, never as a machine integer.
+        {"FV/2147483648/2012", "FV/", "/2012", true, "2147483648"},
+        {"FV/018446744073709551616/2012", "FV/", "/2012", true, "18446744073709551616"},
     };
     TDBStorage storage;
     for (const Case& c : cases) {

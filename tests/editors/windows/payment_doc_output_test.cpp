@@ -244,6 +244,9 @@ TEST_F(PaymentDocOutput, PrintRefusesABlankPayerThenStoresFirstAndPrints) {
 
 TEST_F(PaymentDocOutput, ACancelAfterPrintingKeepsThePrintedStateOfAnAttachedDocument) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/20/2026");
+    // 1 476,00 due: the voucher's 1 234,56 stays within it and asks nothing.
+    static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->GetItem(0))->GetQuantity()->Quantity =
+        10.0;
     TPaymentReceipt* voucher = invoice->AddKP();
     FillVoucher(*voucher);
     Open(*voucher);

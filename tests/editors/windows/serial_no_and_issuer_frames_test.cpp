@@ -112,12 +112,25 @@ TEST_F(SerialNoFrame, AKindWithoutTemplateNumbersWithTheBareCounter) {
     EXPECT_EQ(frame.GetText(), "1");
 }
 
-TEST_F(SerialNoFrame, AFailedRequestKeepsTheTextAndEndsTheFilling) {
+// The field of an editor used for one document after another never keeps
+// the number it showed before: that one is in use.
+TEST_F(SerialNoFrame, AFailedProposalEmptiesTheFieldShowsWhyAndEndsTheFilling) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
-    frame.ESerialNo->setText("typed");
+    frame.ESerialNo->setText("FV/7/2026");
     seam_->FailExAction = 1;
+    {
+        TBoxAnswers answers;
+        EXPECT_NO_THROW(frame.ShowNumber(*invoice, 0, 0.0));
+        EXPECT_EQ(answers.texts, std::vector<std::string>{"The store refused the document."});
+    }
+    EXPECT_EQ(frame.GetText(), "");
+    EXPECT_FALSE(frame.Filling);
+
+    settings_.SerialNoMode = 1;
+    seam_->FailExAction = 2;
+    frame.ESerialNo->setText("FV/7/2026");
     EXPECT_THROW(frame.ShowNumber(*invoice, 0, 0.0), std::exception);
-    EXPECT_EQ(frame.GetText(), "typed");
+    EXPECT_EQ(frame.GetText(), "");
     EXPECT_FALSE(frame.Filling);
 }
 

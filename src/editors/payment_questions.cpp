@@ -1,0 +1,70 @@
+#include "editors/payment_questions.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "model/currency.h"
+#include "shell/toolkit/base_form.h"
+#include "shell/toolkit/field_questions.h"
+#include "shell/toolkit/message_boxes.h"
+
+namespace {
+
+constexpr const char* kSection = "PAYMENTAMOUNTS";
+
+}  // namespace
+
+QString PaymentAmountsText(const char* key, std::initializer_list<QString> arguments) {
+    return TBaseForm::SectionText(kSection, key, arguments);
+}
+
+QString PaymentAmountText(Money amount, uint32_t currencyId) {
+    QString text = QString::fromStdString(GroszAmountText(amount));
+    const auto* currency = dynamic_cast<const TCurrency*>(GetCurrencies().FindById(currencyId));
+    if (currency != nullptr) {
+        const std::u16string sign = currency->Sign.GetValue();
+        text += " " + QString::fromStdU16String(sign.empty() ? currency->IsoCode.GetValue() : sign);
+    }
+    return text;
+}
+
+void RefuseLargerThanOnePayment(const char* key, Money amount, uint32_t currencyId,
+                                const TFieldPlace& field) {
+    ErrorAboutField(
+        PaymentAmountsText(key, {PaymentAmountText(amount, currencyId),
+                                 PaymentAmountText(LargestPaymentAmount(), currencyId)}),
+        field);
+}
+
+bool PaymentAmountAccepted(const TPaymentStanding& before, Money amount, uint32_t currencyId,
+                           TPaymentItem item, const TFieldPlace& field) {
+    if (!FitsOnePayment(amount)) {
+        RefuseLargerThanOnePayment("TooLargeForOne", amount, currencyId, field);
+        return false;
+    }
+    const TPaymentEffect effect = EffectOfPayment(before, amount);
+    if (!effect.After) {
+        ErrorAboutField(PaymentAmountsText("Uncountable", {PaymentAmountText(amount, currencyId)}),
+                        field);
+        return false;
+    }
+    if (!effect.GoesBeyond)
+        return true;
+    const bool payment = item == TPaymentItem::Payment;
+    const QString text = PaymentAmountsText(
+        payment ? "PaymentBeyond" : "DocumentBeyond",
+        {PaymentAmountText(amount, currencyId), PaymentAmountText(effect.After->Paid, currencyId),
+         PaymentAmountText(before.Settled, currencyId),
+         PaymentAmountText(before.StillDue(), currencyId)});
+    // Going back to the amount is the default: Enter never records more
+    // than the document asks without a look at the amounts.
+    if (AskChoice(text, kMbIconExclamation,
+                  PaymentAmountsText(payment ? "BRecordBeyond" : "BSaveBeyond"),
+                  PaymentAmountsText("BBackToAmount")) == kIdYes)
+        return true;
+    field.Focus();
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The questions and refusals about payment amounts that every window taking
+// a payment, a cash voucher or a remittance form shares (texts: section
+// PAYMENTAMOUNTS), over the bounds of model/payment_amounts.h: an amount one
+// of them cannot hold is refused naming it and the limit; one that goes
+// beyond what remains is asked about, naming the amounts, with going back
+// to the amount the default. After a refusal or "back" the cursor is in the
+// field named. GUI thread only.
+
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+
+#include "framework/core/money.h"
+#include "model/payment_amounts.h"
+
+class TFieldPlace;
+
+// The amount as GroszAmountText (payment_amounts.h) shows it with the sign (else the ISO code) of
+// the currency of the id; without a suffix for an unknown currency.
+QString PaymentAmountText(Money amount, uint32_t currencyId);
+
+// What a series takes: a payment of the payments list, or a payment
+// document (a cash voucher or a remittance form).
+enum class TPaymentItem { Payment, Document };
+
+// Whether an amount of `amount` may join the series that stands at
+// `before`: one of them holds it, the series can still count it, and when
+// it goes beyond what remains the user chose to go on. Otherwise the
+// refusal or the question was shown and the cursor is at `field`.
+bool PaymentAmountAccepted(const TPaymentStanding& before, Money amount, uint32_t currencyId,
+                           TPaymentItem item, const TFieldPlace& field);
+
+// Shows the refusal `key` of section PAYMENTAMOUNTS whose two "%s" are the
+// amount and LargestPaymentAmount, then puts the cursor at `field`.
+void RefuseLargerThanOnePayment(const char* key, Money amount, uint32_t currencyId,
+                                const TFieldPlace& field);
+// The text of section PAYMENTAMOUNTS with its "%s" filled in order.
+QString PaymentAmountsText(const char* key, std::initializer_list<QString> arguments = {});
