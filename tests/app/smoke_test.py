@@ -115,7 +115,8 @@ def program_windows():
 
 def dismiss_welcome_page(main_window, process):
     """Waits for the welcome page the first start offers beside the main
-    window, presses Enter on it and waits until it has closed."""
+    window, presses Escape in the main window, which keeps the keys, once
+    the page was read, and waits until the page has closed."""
     deadline = time.time() + TIMEOUT
     while True:
         others = [w for w in program_windows() if w != main_window]
@@ -126,10 +127,9 @@ def dismiss_welcome_page(main_window, process):
         if time.time() > deadline:
             raise RuntimeError("the welcome page did not appear")
         time.sleep(0.2)
-    # Read first: a key that reaches a start-up page as it comes, on the
-    # heels of the key before, was typed ahead and answers nothing.
+    # Read first: a key typed as the page comes leaves it for the reader.
     time.sleep(0.8)
-    press(others[0], "Return")
+    press(main_window, "Escape")
     while [w for w in program_windows() if w != main_window]:
         if time.time() > deadline:
             raise RuntimeError("the welcome page did not close")

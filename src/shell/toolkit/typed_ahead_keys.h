@@ -18,9 +18,16 @@
 // than a reading pause after a window came. Key events without a time stamp (0, as made by the
 // program itself or by tests) always pass. GUI thread only.
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
+
+// Keys typed less than this many milliseconds apart are one run of typing:
+// a window that opens during the run takes no key of it. A person reads a
+// question for longer than this before answering it; while typing, they
+// press the next key sooner.
+inline constexpr int64_t kTypingPauseMs = 400;
 
 // Installs the guard on the application (once; later calls do nothing; the
 // program's TGuiApplication calls it when it is made). From

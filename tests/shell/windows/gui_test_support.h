@@ -104,9 +104,11 @@ class TDrivenTypingTime {
     TDrivenTypingTime* FPrevious;
 };
 
-// Presses and releases `key` (its text `text`) in `widget` now, with the
-// time stamp `stamp`, as the window system delivers a key typed at that time.
-void SendTypedKey(QWidget* widget, Qt::Key key, uint64_t stamp, const QString& text = {});
+// Presses and releases `key` (its text `text`, with `modifiers` held) in
+// `widget` now, with the time stamp `stamp`, as the window system delivers a
+// key typed at that time: a shortcut of the key runs instead of the press.
+void SendTypedKey(QWidget* widget, Qt::Key key, uint64_t stamp, const QString& text = {},
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The same key queued behind the events already queued, as keys typed while
 // the program is busy wait: when the event loop gets to it, it goes to the
 // focused control of the modal window then shown, or else to `typingInto`.
