@@ -140,9 +140,9 @@ def first_invoice(executable, language, pictures):
         # welcome page beside the main window, which keeps the keys: once
         # it was read, the next key goes to the main window and closes it.
         active("User interface language", process)
-        # Read first: the keys that reach the first window of a session
-        # as it comes were typed ahead, and answer nothing.
-        time.sleep(0.8)
+        # Read first (a second): the keys that reach the first window of a
+        # session as it comes were typed ahead, and answer nothing.
+        time.sleep(1.2)
         keys(*words["choose"])
         shot("1_language")
         keys("Return")

@@ -208,7 +208,7 @@ def main():
             # The language chooser (Polish proposed), read before Enter, and
             # the welcome page.
             active("User interface language", process)
-            time.sleep(0.8)
+            time.sleep(1.2)
             keys("Return")
             active(MAIN, process)
             # The page beside the main window takes no key; read, the next

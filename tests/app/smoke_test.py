@@ -144,9 +144,9 @@ def main():
     try:
         # First run: the language chooser; Enter takes the preselected Polish.
         chooser = wait_for_window("User interface language", process)[0]
-        # Read first: the keys that reach the first window of a session as
-        # it comes were typed ahead, and answer nothing.
-        time.sleep(0.8)
+        # Read first (a second): the keys that reach the first window of a
+        # session as it comes were typed ahead, and answer nothing.
+        time.sleep(1.2)
         press(chooser, "Return")
         # The main window, then the welcome page offered once.
         main_window = wait_for_window("^Zelmora [0-9.]+$", process)[0]

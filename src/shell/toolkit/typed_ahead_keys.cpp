@@ -31,8 +31,15 @@ constexpr size_t kClockSamples = 64;
 // clock: the window system's time started over (its 32-bit milliseconds
 // wrap), or the events come from another source. The estimate starts again.
 constexpr int64_t kOtherClockMs = 30000;
-// How often a key held back looks whether the pause after it has come.
-constexpr int kHoldCheckMs = 50;
+// The first window of a session has no time of the window system to judge
+// its keys by, only when they arrive: the keys a user typed as it came (a
+// run typed while the program started, or typed once its title showed) may
+// arrive well after its first paint when the machine is busy, or when the
+// first of them went to another window while it came up. A key arriving
+// this long after the first paint was pressed by someone who read it: a
+// person takes longer than this to read a first question, and keys typed as
+// it came arrive sooner.
+constexpr int64_t kFirstWindowReadingMs = 1000;
 
 // The window system's time now, estimated from the time stamps of the input
 // events it delivered: an event's stamp minus our clock when it arrived is
@@ -75,19 +82,12 @@ class TWindowSystemClock {
 
 class TTypedAheadGuard : public QObject {
   public:
-    TTypedAheadGuard() {
-        FHoldTimer.setSingleShot(true);
-        connect(&FHoldTimer, &QTimer::timeout, this, [this] { HoldTimeout(); });
-    }
-
     void Forget() {
         FClock = TWindowSystemClock();
         FBoxes.clear();
         FLastPress.reset();
         FLastSeen = TKeySeen();
         FLastKeyHere.reset();
-        FHeld.reset();
-        FHoldTimer.stop();
     }
 
     // Our own clock's time of the latest key press; nullopt before any.
@@ -98,9 +98,6 @@ class TTypedAheadGuard : public QObject {
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride: {
-                // The key held back, given now.
-                if (FReplaying)
-                    return false;
                 auto* key = static_cast<QKeyEvent*>(event);
                 FClock.Note(key->timestamp());
                 if (event->type() == QEvent::KeyPress)
@@ -108,20 +105,8 @@ class TTypedAheadGuard : public QObject {
                 // A key reaches the window before its focused control; the
                 // control decides.
                 auto* widget = qobject_cast<QWidget*>(watched);
-                if (widget == nullptr || key->timestamp() == 0)
+                if (widget == nullptr || key->timestamp() == 0 || Takes(widget->window(), *key))
                     return false;
-                if (FHeld && HeldKeyDecided(*key))
-                    return true;
-                switch (Decide(widget->window(), *key)) {
-                    case TDecision::Take:
-                        return false;
-                    case TDecision::Hold:
-                        if (event->type() == QEvent::KeyPress)
-                            Hold(widget, *key);
-                        break;
-                    case TDecision::Drop:
-                        break;
-                }
                 // Taken as the control's own key: no shortcut runs for it,
                 // and the key press that follows is dropped too.
                 if (event->type() == QEvent::ShortcutOverride)
@@ -153,11 +138,8 @@ class TTypedAheadGuard : public QObject {
                 }
                 return false;
             case QEvent::Hide:
-                if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr) {
+                if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr)
                     FBoxes.remove(widget);
-                    if (FHeld && FHeld->window == widget)
-                        FHeld.reset();
-                }
                 return false;
             default:
                 return false;
@@ -165,107 +147,6 @@ class TTypedAheadGuard : public QObject {
     }
 
   private:
-    enum class TDecision { Take, Drop, Hold };
-
-    // The first key press of a session that reached its first window only
-    // once a reading pause passed since the window was painted. Nothing
-    // says when it was pressed: the keys of a run typed while the program
-    // started arrive together when the program is busy, and the first of
-    // them may have gone to another window while this one came up. It is
-    // held until the keys after it tell: one that follows without a pause
-    // makes it part of a run, typed ahead, and drops it; a pause gives it.
-    struct THeldKey {
-        QPointer<QWidget> receiver;
-        QWidget* window = nullptr;
-        int key = 0;
-        Qt::KeyboardModifiers modifiers;
-        quint32 scanCode = 0;
-        quint32 virtualKey = 0;
-        quint32 nativeModifiers = 0;
-        QString text;
-        uint64_t stamp = 0;
-        int64_t arrivedHere = 0;
-        bool released = false;
-    };
-
-    void Hold(QWidget* receiver, const QKeyEvent& key) {
-        THeldKey held;
-        held.receiver = receiver;
-        held.window = receiver->window();
-        held.key = key.key();
-        held.modifiers = key.modifiers();
-        held.scanCode = key.nativeScanCode();
-        held.virtualKey = key.nativeVirtualKey();
-        held.nativeModifiers = key.nativeModifiers();
-        held.text = key.text();
-        held.stamp = key.timestamp();
-        held.arrivedHere = SteadyMs();
-        FHeld = held;
-        FHoldTimer.start(kHoldCheckMs);
-    }
-
-    // With a key held, what `key` decides: a press after it without a
-    // pause drops it (the press is then judged as any other), a press
-    // after a pause gives it first; its own release waits with it (true:
-    // the release is taken care of).
-    bool HeldKeyDecided(const QKeyEvent& key) {
-        if (key.type() == QEvent::KeyRelease) {
-            if (key.key() != FHeld->key || key.isAutoRepeat())
-                return false;
-            FHeld->released = true;
-            return true;
-        }
-        if (key.type() != QEvent::KeyPress || key.isAutoRepeat() || key.timestamp() == FHeld->stamp)
-            return false;
-        const int64_t pause =
-            static_cast<int64_t>(key.timestamp()) - static_cast<int64_t>(FHeld->stamp);
-        if (pause > -kOtherClockMs && pause < kTypingPauseMs) {
-            FHeld.reset();
-            FHoldTimer.stop();
-        } else {
-            GiveHeldKey();
-        }
-        return false;
-    }
-
-    void HoldTimeout() {
-        if (!FHeld)
-            return;
-        // Our own clock decides (tests drive it): a reading pause since
-        // the key came, with no key after it.
-        if (SteadyMs() - FHeld->arrivedHere < kTypingPauseMs) {
-            FHoldTimer.start(kHoldCheckMs);
-            return;
-        }
-        GiveHeldKey();
-    }
-
-    // Sends the held key to its control as the window system would have:
-    // its shortcut first, then the press and, when it came, the release.
-    void GiveHeldKey() {
-        FHoldTimer.stop();
-        const std::optional<THeldKey> held = std::exchange(FHeld, std::nullopt);
-        if (!held || !held->receiver || !held->receiver->isVisible())
-            return;
-        if (const auto box = FBoxes.find(held->window); box != FBoxes.end()) {
-            box->answering = true;
-            box->pressed.insert(held->key);
-        }
-        FReplaying = true;
-        const QPointer<QWidget> receiver = held->receiver;
-        QKeyEvent press(QEvent::KeyPress, held->key, held->modifiers, held->scanCode,
-                        held->virtualKey, held->nativeModifiers, held->text);
-        press.setTimestamp(held->stamp);
-        QApplication::sendEvent(receiver, &press);
-        if (held->released && receiver) {
-            QKeyEvent release(QEvent::KeyRelease, held->key, held->modifiers, held->scanCode,
-                              held->virtualKey, held->nativeModifiers, held->text);
-            release.setTimestamp(held->stamp);
-            QApplication::sendEvent(receiver, &release);
-        }
-        FReplaying = false;
-    }
-
     struct TBox {
         // The window system's time when the window was shown: keys pressed
         // before it were typed ahead.
@@ -289,7 +170,7 @@ class TTypedAheadGuard : public QObject {
         int key = 0;
         uint64_t stamp = 0;
         bool repeat = false;
-        TDecision decision = TDecision::Take;
+        bool taken = true;
         bool operator==(const TKeySeen& other) const {
             return type == other.type && key == other.key && stamp == other.stamp &&
                    repeat == other.repeat;
@@ -316,10 +197,11 @@ class TTypedAheadGuard : public QObject {
     // was pressed once the window was on the screen. Keys pressed while the
     // program started wait in the queue and arrive together as soon as the
     // window shows, before or just after its first paint (a slow start may
-    // lie between the show and the paint); a key that arrives a reading
+    // lie between the show and the paint), or some hundred milliseconds
+    // later on a busy machine; a key that arrives a first window's reading
     // pause after the window was painted was pressed by someone who saw it.
     static bool ArrivedAfterReading(const TBox& box) {
-        return box.painted && SteadyMs() - box.paintedHere >= kTypingPauseMs;
+        return box.painted && SteadyMs() - box.paintedHere >= kFirstWindowReadingMs;
     }
 
     // Whether `window` takes `key`. Keys pressed before a guarded window
@@ -327,39 +209,32 @@ class TTypedAheadGuard : public QObject {
     // a pause: the user went on typing and has not read the window yet.
     // The first key after a pause answers, and every key after it; the
     // repeats of a key held down are taken when its press was.
-    TDecision Decide(QWidget* window, const QKeyEvent& key) {
+    bool Takes(QWidget* window, const QKeyEvent& key) {
         TKeySeen seen{key.type(), key.key(), key.timestamp(), key.isAutoRepeat()};
         if (seen == FLastSeen)
-            return FLastSeen.decision;
+            return FLastSeen.taken;
         const auto box = FBoxes.find(window);
         const int64_t stamp = static_cast<int64_t>(key.timestamp());
         const bool press = key.type() == QEvent::KeyPress && !key.isAutoRepeat();
-        bool taken = true;
-        bool hold = false;
         if (box != FBoxes.end()) {
             if (key.isAutoRepeat()) {
-                taken = box->pressed.contains(key.key());
+                seen.taken = box->pressed.contains(key.key());
             } else {
-                taken = box->clockKnown ? stamp >= box->shown : ArrivedAfterReading(*box);
+                seen.taken = box->clockKnown ? stamp >= box->shown : ArrivedAfterReading(*box);
                 if (key.type() != QEvent::KeyRelease && !box->answering && FLastPress) {
                     const int64_t pause = stamp - *FLastPress;
                     // Much less than none: the stamps of another clock.
                     if (pause > -kOtherClockMs && pause < kTypingPauseMs)
-                        taken = false;
+                        seen.taken = false;
                 } else if (key.type() != QEvent::KeyRelease && !box->answering && box->clockKnown &&
                            stamp - box->shown < kTypingPauseMs) {
                     // The first key of the session: no key before it tells
                     // whether the user paused to read; the window's coming
                     // does. (The window system's clock is known from the
                     // pointer moving over the window.)
-                    taken = false;
-                } else if (key.type() != QEvent::KeyRelease && !box->answering && taken &&
-                           !box->clockKnown) {
-                    // The first key of the session, come late to the first
-                    // window: the keys after it tell.
-                    hold = true;
+                    seen.taken = false;
                 }
-                if (press && taken && !hold) {
+                if (press && seen.taken) {
                     box->answering = true;
                     box->pressed.insert(key.key());
                 }
@@ -367,12 +242,11 @@ class TTypedAheadGuard : public QObject {
         }
         if (press)
             FLastPress = stamp;
-        seen.decision = hold ? TDecision::Hold : taken ? TDecision::Take : TDecision::Drop;
         // The shortcut check comes before the same key's press, and decides
         // nothing for it.
         if (key.type() != QEvent::ShortcutOverride)
             FLastSeen = seen;
-        return seen.decision;
+        return seen.taken;
     }
 
     TWindowSystemClock FClock;
@@ -381,10 +255,6 @@ class TTypedAheadGuard : public QObject {
     std::optional<int64_t> FLastPress;
     TKeySeen FLastSeen;
     std::optional<int64_t> FLastKeyHere;
-    std::optional<THeldKey> FHeld;
-    QTimer FHoldTimer;
-    // Set while the held key is given: the guard lets it pass.
-    bool FReplaying = false;
 };
 
 QPointer<TTypedAheadGuard>& InstalledGuard() {

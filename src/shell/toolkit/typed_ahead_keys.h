@@ -13,10 +13,11 @@
 // key held down since before. The first key after a pause answers, and so
 // does every key after it. A window shown before the window system sent any
 // key or click (the first window of a session) has no time to compare
-// with: a key reaching it before a reading pause passed since its first
-// paint was typed ahead, and so is the session's first key pressed less
-// than a reading pause after a window came. Key events without a time stamp (0, as made by the
-// program itself or by tests) always pass. GUI thread only.
+// with: a key reaching it before a reading pause for a first question (a
+// second) passed since its first paint was typed ahead, and so is the
+// session's first key pressed less than a reading pause after a window
+// came. Key events without a time stamp (0, as made by the program itself
+// or by tests) always pass. GUI thread only.
 
 #include <cstdint>
 #include <functional>

@@ -50,7 +50,7 @@ TFirstRun AskFirst(int typedAhead, Qt::Key answer) {
         run.openAfterTypedAhead = modal->isVisible();
         if (!run.openAfterTypedAhead)
             return;
-        LetTypingTimePass(kReading);
+        LetTypingTimePass(kReadingAFirstWindow);
         SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal, answer,
                      TypingTime());
         run.leftOpen = modal->isVisible();
@@ -119,7 +119,7 @@ TEST(FirstWindowTypedAhead, NoFirstWindowOfASessionIsAnsweredByKeysTypedWhileItC
                 return;
             SaveScreenshot(modal, QString("first_window_") + c.window);
             if (c.answer) {
-                LetTypingTimePass(kReading);
+                LetTypingTimePass(kReadingAFirstWindow);
                 SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
                              *c.answer, TypingTime());
                 leftOpen = modal->isVisible();
@@ -175,7 +175,7 @@ TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
         EXPECT_TRUE(page->isVisible());
         EXPECT_TRUE(settings.ShowWelcomeScreen);
         SaveScreenshot(page, "first_window_welcome_page");
-        LetTypingTimePass(kReading);
+        LetTypingTimePass(kReadingAFirstWindow);
         SendTypedKey(QApplication::focusWidget(), Qt::Key_A, TypingTime(), "a");
         EXPECT_FALSE(page->isVisible());
         EXPECT_EQ(edit->text().toStdString(), "a");
@@ -188,12 +188,11 @@ TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
 
 // The program cannot tell when the first keys it ever gets were pressed:
 // the window system sent it nothing before them. Six Returns typed as the
-// language chooser came that reach it only once a reading pause passed
-// since it was painted (a busy machine held them, or the first of them went
-// to another window while it came up) are still one run of typing and
-// answer nothing; a Return alone, pressed once the chooser was read,
-// answers it.
-TEST(FirstWindowTypedAhead, ARunOfKeysReachingTheFirstWindowLateStillAnswersNothing) {
+// language chooser came may reach it some hundred milliseconds after it was
+// painted (a busy machine held them, or the first of them went to another
+// window while it came up); they are still keys typed as it came and answer
+// nothing. A Return pressed once the chooser was read answers it.
+TEST(FirstWindowTypedAhead, KeysReachingTheFirstWindowLateAnswerNothing) {
     InstallShellApplication();
     RegisterShellWindows();
     translation::ResetLanguages();
@@ -201,34 +200,36 @@ TEST(FirstWindowTypedAhead, ARunOfKeysReachingTheFirstWindowLateStillAnswersNoth
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
     TMySettings* previousSettings = SetSettings(&settings);
-    for (const int run : {6, 1}) {
-        SCOPED_TRACE(run);
+    for (const int late : {200, 450, 700, 900}) {
+        SCOPED_TRACE(late);
         ForgetKeysTypedAhead();
         const TDrivenTypingTime time;
+        bool openAfterTypedAhead = false;
         bool leftOpen = true;
         const std::unique_ptr<QTimer> answering = OnNextModal([&](QWidget* modal) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
             QApplication::processEvents();
-            // The keys come late, typed 12 ms apart.
-            LetTypingTimePass(kReading);
+            LetTypingTimePass(late);
             uint64_t stamp = TypingTime();
-            for (int i = 0; i < run && modal->isVisible(); ++i) {
+            for (int i = 0; i < 6 && modal->isVisible(); ++i) {
                 SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
                              Qt::Key_Return, stamp += 12, "\r");
                 QApplication::processEvents();
             }
-            // However long the program waits on them.
-            for (int i = 0; i < 3; ++i) {
-                LetTypingTimePass(kReading);
-                WaitUntil([] { return false; }, 120);
-            }
+            openAfterTypedAhead = modal->isVisible();
+            // Read, then answered.
+            LetTypingTimePass(kReadingAFirstWindow);
+            if (modal->isVisible())
+                SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
+                             Qt::Key_Return, TypingTime(), "\r");
             leftOpen = modal->isVisible();
             if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && leftOpen)
                 dialog->QDialog::done(QDialog::Rejected);
         });
         ChooseGUILanguage(-1);
         QApplication::processEvents();
-        EXPECT_EQ(leftOpen, run > 1);
+        EXPECT_TRUE(openAfterTypedAhead);
+        EXPECT_FALSE(leftOpen) << "the Return pressed after reading did not answer";
     }
     SetSettings(previousSettings);
     DestroyKeptWindows();

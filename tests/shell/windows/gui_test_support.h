@@ -85,6 +85,9 @@ void LetTypingTimePass(int milliseconds);
 // What a person reads a question for before answering it, at the least, in
 // milliseconds.
 inline constexpr int kReading = 600;
+// The same for the first window of a session, whose keys the program can
+// date only by when they arrive: it takes a second's reading.
+inline constexpr int kReadingAFirstWindow = 1200;
 
 // The program's steady clock, and with it TypingTime, stopped for the
 // scope: time passes only by LetTypingTimePass. A test of pauses between
