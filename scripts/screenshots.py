@@ -118,9 +118,9 @@ def main():
     try:
         # First run: the language chooser; English from its list, then OK.
         chooser = wait_for_window("User interface language", process)[0]
-        # Read first: keys that reach the first windows of a session as they
-        # come were typed ahead, and answer nothing.
-        time.sleep(0.8)
+        # Read first (a second): keys that reach the first windows of a
+        # session as they come were typed ahead, and answer nothing.
+        time.sleep(1.2)
         click(chooser, 200, 98)
         xdotool("key", "Down")
         xdotool("key", "Return")
@@ -128,9 +128,11 @@ def main():
         press(chooser, "Return")
         # The main window, then the welcome page offered once.
         main_window = wait_for_window(TITLE, process)[0]
-        tip = new_window(TITLE, [main_window], process)
+        # The page beside the main window takes no key: read, the next key
+        # in the main window closes it.
+        new_window(TITLE, [main_window], process)
         time.sleep(0.8)
-        press(tip, "Return")
+        press(main_window, "Escape")
         wait_until(lambda: len(visible(TITLE)) == 1, "the welcome page did not close")
         time.sleep(0.5)
         window_screenshot(main_window, os.path.join(folder, "main_window.png"))

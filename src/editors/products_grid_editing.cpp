@@ -1308,6 +1308,10 @@ void TProductsGridFrame::TerritorialityChanged() {
     UpdateSummary();
 }
 
+void ForgetItemGridEntered() {
+    GridEnteredValue() = false;
+}
+
 void TProductsGridFrame::GridEntered() {
     if (GridEnteredValue())
         return;

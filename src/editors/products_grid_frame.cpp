@@ -705,12 +705,16 @@ void TProductsGridFrame::DrawCell(TSmartListItem* row, int column, const QString
     canvas->FontColor = palette.color(QPalette::Text);
     if (priceBase)
         canvas->FontColor = kMaroon;
+    // The selected cell shows as where typing goes only while the grid has
+    // the focus.
     if (selected)
-        canvas->FontColor = Qt::white;
+        canvas->FontColor = List->SelectedCellText(Qt::white, canvas->FontColor);
     QColor background = palette.color(QPalette::Button);
     if (editable) {
-        background = selected ? (priceBase ? kMaroon : palette.color(QPalette::Highlight))
-                              : palette.color(QPalette::Base);
+        background =
+            selected
+                ? List->SelectedCellFill(priceBase ? kMaroon : palette.color(QPalette::Highlight))
+                : palette.color(QPalette::Base);
     }
     const bool shaded = FMode == gmCorrection ? (index / 2) % 2 == 1 : index % 2 == 1;
     if (!selected && shaded)

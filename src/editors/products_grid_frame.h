@@ -395,3 +395,7 @@ class TProductsGridFrame : public TObjectsFrame {
 
 // The colour of price-base text and of a selected price-base cell.
 inline const QColor kMaroon{128, 0, 0};
+
+// Tests only: the next entry of an item grid counts as the run's first
+// again, so that its hint page is offered once more.
+void ForgetItemGridEntered();

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QShowEvent>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
@@ -259,6 +260,18 @@ void TObjectListBaseWnd::RunQuery() {
 void TObjectListBaseWnd::ShowQueryResult() {
     if (SelectResultFrame != nullptr)
         SelectResultFrame->ShowResult();
+    // A new result in an open window (a register made anew) is where it
+    // opens: at its first row.
+    if (isVisible())
+        SelectFirstRowIfNone();
+}
+
+void TObjectListBaseWnd::SelectFirstRowIfNone() {
+    if (SelectResultFrame == nullptr || SelectResultFrame->GetRowCount() == 0 ||
+        SelectResultFrame->GetSelCount() != 0)
+        return;
+    SelectResultFrame->SelectIndex(0);
+    SelectResultFrame->SelectionChanged();
 }
 
 void TObjectListBaseWnd::ListSelectionChanged() {
@@ -464,6 +477,10 @@ void TObjectListBaseWnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!IsMdiChild())
         ApplyWidthsOnce();
+    // A list opens with its first row selected, so that Enter opens (or
+    // picks) it and the arrows move from it.
+    if (!event->spontaneous())
+        SelectFirstRowIfNone();
     UpdateActionStates();
     if (OpeningFocus && OpeningFocus->isVisibleTo(this) && OpeningFocus->isEnabled())
         OpeningFocus->setFocus(Qt::ActiveWindowFocusReason);
@@ -483,8 +500,17 @@ void TObjectListBaseWnd::MakeActive() {
 void TObjectListBaseWnd::closeEvent(QCloseEvent* event) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         // A child of the MDI area closes for good: its sub-window frees it.
+        // Closed from inside ("Zamknij", its close command), the window
+        // alone would hide and leave the sub-window's frame, title and all,
+        // in the area, and the window made; the sub-window closes too, once
+        // this close is over (closing it closes this window again, which
+        // then only goes along).
         sub->setAttribute(Qt::WA_DeleteOnClose);
         event->accept();
+        QTimer::singleShot(0, sub, [sub] {
+            if (sub->isVisible())
+                sub->close();
+        });
     } else {
         QDialog::closeEvent(event);
     }

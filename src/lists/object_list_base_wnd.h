@@ -269,12 +269,16 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     // (TSelectResultFrame::RefreshRows with TypeField), else the frame's
     // whole Refresh. Keeps the selection.
     void RefreshFrameRows(const std::vector<TObjectKey>& objects);
+    // Selects the list's first row when it has rows and none is selected:
+    // the row a list opens at, so that Enter opens (or picks) it.
+    void SelectFirstRowIfNone();
     // The frame's double click or Enter.
     virtual void RowActivated();
     // The control that holds the focus when the window is shown.
     QPointer<QWidget> OpeningFocus;
-    // Shown, the window puts the focus on OpeningFocus when it is set, so
-    // that it opens alike whatever the user left focused the time before.
+    // Shown, the window selects its list's first row when none is, and
+    // puts the focus on OpeningFocus when it is set, so that it opens alike
+    // whatever the user left focused the time before.
     void showEvent(QShowEvent* event) override;
     // Along the areas the window chained (ChainTabOrder), when it did.
     bool focusNextPrevChild(bool next) override;

@@ -4,12 +4,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
+#include "lists/grid/smart_list_cell.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/select_result_frame.h"
 #include "shell/toolkit/dialog_support.h"
@@ -167,6 +169,19 @@ bool TObjectsFrame::AcceptObject(TBasicDataObject* /*object*/) {
 }
 
 void TObjectsFrame::Rebuild() {
+    // The grid comes back with the row and the column that were current
+    // (the columns may have changed: found by caption), and with the focus
+    // when it had it: a window that rebuilds it after a window it opened is
+    // where the user left it.
+    const TSmartListItem* selected = List->Items->GetSelected();
+    const TSmartListCell* cell = List->Items->GetSelectedCell();
+    const void* selectedData = selected != nullptr ? selected->Data : nullptr;
+    const int selectedColumn = cell != nullptr ? cell->GetIndex() : -1;
+    const QString selectedCaption =
+        selectedColumn >= 0 && selectedColumn < List->Columns->GetCount()
+            ? List->Columns->GetColumns(selectedColumn)->GetCaption()
+            : QString();
+    const bool focused = List->HoldsFocus();
     List->BeginUpdate();
     List->AutoArrange = false;
     auto finish = [this] {
@@ -183,6 +198,27 @@ void TObjectsFrame::Rebuild() {
         throw;
     }
     finish();
+    if (selected != nullptr)
+        SelectAgain(selectedData, selectedColumn, selectedCaption);
+    if (focused && List->isVisible() && List->isEnabled() && !List->HoldsFocus())
+        List->SetFocus();
+}
+
+void TObjectsFrame::SelectAgain(const void* data, int column, const QString& caption) {
+    if (List->GetNavigationMode() != nmGrid || List->Items->GetCount() == 0 ||
+        List->Columns->GetCount() == 0)
+        return;
+    TSmartListItem* row = List->Items->GetItems(0);
+    for (int i = 0; i < List->Items->GetCount(); ++i)
+        if (List->Items->GetItems(i)->Data == data)
+            row = List->Items->GetItems(i);
+    int at = std::clamp(column, 0, List->Columns->GetCount() - 1);
+    for (int i = 0; i < List->Columns->GetCount(); ++i)
+        if (!caption.isEmpty() && List->Columns->GetColumns(i)->GetCaption() == caption)
+            at = i;
+    List->Items->Select(row, at);
+    if (List->Items->GetSelected() == nullptr)
+        List->Items->Select(row, at, true);
 }
 
 void TObjectsFrame::FillRows() {

@@ -14,6 +14,7 @@
 // pass to their caller; the button handlers show them in a message box.
 
 #include <QIcon>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -103,7 +104,10 @@ class TObjectsFrame : public QWidget {
     // The window that holds the frame; null when none.
     virtual QWidget* FindParentForm();
     // Rows and columns anew: SetupColumns and FillRows inside an update
-    // bracket (closed also when they throw).
+    // bracket (closed also when they throw). The row and the column that
+    // were current stay so (by the row's object and the column's caption;
+    // the first row when the object went), and a grid that had the focus
+    // keeps it.
     virtual void Rebuild();
     // StoreRow on every row in order; false at the first false.
     virtual bool StoreRows(bool flag);
@@ -127,6 +131,9 @@ class TObjectsFrame : public QWidget {
     void focusInEvent(QFocusEvent* event) override;
 
   private:
+    // Selects the row of `data` (else the first) in the column of `caption`
+    // (else the one at `column`, within the columns).
+    void SelectAgain(const void* data, int column, const QString& caption);
     // The grid's height: the client height less 1.25 buttons.
     void PlaceGrid();
     // Flagged new, into the list, with its focused row; OnObjectAdded.

@@ -29,6 +29,7 @@
 #include "lists/result_cell_texts.h"
 #include "lists/select_result_model.h"
 #include "platform/geometry/column_spread.h"
+#include "platform/translation/lookup.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/gui_application.h"
 
@@ -459,6 +460,11 @@ void TSelectResultFrame::BuildColumns() {
     }
     FColumnAlignments.assign(FShownColumns.size(), taLeftJustify);
     FModel->EndReset();
+    // The headings say how the list is sorted by a click and by a key.
+    QHeaderView* header = List->horizontalHeader();
+    header->setToolTip(header->sectionsClickable() ? QString::fromStdString(GLS_LngStr(
+                                                         "SELECTRESULTFRAME", "SortByColumnHint"))
+                                                   : QString());
     ApplyAlignments();
     if (FShownColumns.size() == oldWidths.size())
         SetColumnWidths(oldWidths);
@@ -897,6 +903,18 @@ void TSelectResultFrame::ListKeyDown(int key) {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OnOpen && GetSelCount() > 0 &&
         List->hasFocus())
         OnOpen(*this);
+    // The key of a click on the column's heading: the column the cursor
+    // stands in (Left and Right move it).
+    if (key == kSortByColumnKey && List->hasFocus() &&
+        List->horizontalHeader()->sectionsClickable()) {
+        const int column = std::max(List->currentIndex().column(), 0);
+        ListColumnClick(column);
+        // The cursor stays in the column, on the row it stood on.
+        const QModelIndex current = List->currentIndex();
+        if (current.isValid() && current.column() != column)
+            List->selectionModel()->setCurrentIndex(current.siblingAtColumn(column),
+                                                    QItemSelectionModel::NoUpdate);
+    }
 }
 
 void TSelectResultFrame::ListKeyUp(int key, Qt::KeyboardModifiers modifiers) {

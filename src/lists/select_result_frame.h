@@ -312,6 +312,9 @@ class TSelectResultFrame : public QWidget {
     void SetSearchFrame(TListSearchFrame* bar, bool enabled);
 
     // --- Sorting ---
+    // The key that sorts the list by the column the cursor stands in, as a
+    // click on the column's heading does (while headings sort): F6.
+    static constexpr int kSortByColumnKey = Qt::Key_F6;
     // Sorts by the column: the same column again reverses the direction;
     // without SortLocally a new column re-runs the query sorted by it.
     void SortByColumn(uint32_t fieldId);

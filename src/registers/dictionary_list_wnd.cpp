@@ -229,8 +229,9 @@ void TDictionaryListWnd::UpdateActionStates() {
 }
 
 void TDictionaryListWnd::BMenuClick() {
-    if (++MenuClicks() == 2 && ShowContextMenusHint())
-        return;
+    // The page comes beside the menu the user asked for.
+    if (++MenuClicks() == 2)
+        ShowContextMenusHint();
     PopupMenuAt(BMenu, PopupMenu);
 }
 

@@ -626,8 +626,9 @@ void TInvoicesListWnd::BMenuClick() {
         int clicks = 0;
     };
     int& clicks = ApplicationContext().Part<TPart>().clicks;
-    if (++clicks == 2 && ShowContextMenusHint())
-        return;
+    // The page comes beside the menu the user asked for.
+    if (++clicks == 2)
+        ShowContextMenusHint();
     PopupMenuAt(BMenu, PopupMenu);
 }
 

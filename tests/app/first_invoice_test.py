@@ -137,17 +137,20 @@ def first_invoice(executable, language, pictures):
 
     try:
         # 1. The first start asks for the interface language, then shows a
-        # welcome page; OK (Enter) closes it.
+        # welcome page beside the main window, which keeps the keys: once
+        # it was read, the next key goes to the main window and closes it.
         active("User interface language", process)
-        # Read first: the keys that reach the first window of a session
-        # as it comes were typed ahead, and answer nothing.
-        time.sleep(0.8)
+        # Read first (a second): the keys that reach the first window of a
+        # session as it comes were typed ahead, and answer nothing.
+        time.sleep(1.2)
         keys(*words["choose"])
         shot("1_language")
         keys("Return")
-        active(words["welcome"], process)
+        active("^Zelmora [0-9.]+$", process)
+        program_window(words["welcome"], process)
         shot("1_welcome")
-        keys("Return")
+        keys("Escape")
+        program_window(words["welcome"], process, present=False)
         active("^Zelmora [0-9.]+$", process)
 
         # 2. Ctrl+U: the settings, with the cursor in the seller's name; Tab
@@ -173,9 +176,11 @@ def first_invoice(executable, language, pictures):
         # 4. Eleven Tabs from the number to the purchaser's name; Tab twice
         # past the name's "..." to the address, once to the VAT ID, twice past
         # its "..." into the product table, where the hint page on moving in
-        # the table comes up once (Enter closes it). In the table: the
-        # product, three Tabs past the classification and the unit to the
-        # quantity, one Tab to the net price.
+        # the table comes up once, beside the editor, when the typing
+        # pauses; it takes no key, and the first typed once it was read
+        # closes it. In the table: the product, three Tabs past the
+        # classification and the unit to the quantity, one Tab to the net
+        # price.
         keys(*["Tab"] * 11)
         purchaser = words["purchaser"]
         type_text(purchaser[0])
@@ -186,11 +191,11 @@ def first_invoice(executable, language, pictures):
         keys("Tab", "Tab")
         # The page's text is a window of its own that a dump of the whole
         # screen leaves black: the page alone.
-        shot("4_grid_hint", active(words["grid_hint"], process))
-        keys("Return")
+        shot("4_grid_hint", program_window(words["grid_hint"], process))
         active(words["editor"], process)
         product, quantity, price = words["line"]
         type_text(product)
+        program_window(words["grid_hint"], process, present=False)
         keys("Tab", "Tab", "Tab")
         type_text(quantity)
         keys("Tab")

@@ -208,11 +208,15 @@ def main():
             # The language chooser (Polish proposed), read before Enter, and
             # the welcome page.
             active("User interface language", process)
-            time.sleep(0.8)
-            keys("Return")
-            active("^Witamy w programie Zelmora$", process)
+            time.sleep(1.2)
             keys("Return")
             active(MAIN, process)
+            # The page beside the main window takes no key; read, the next
+            # key closes it.
+            program_window("^Witamy w programie Zelmora$", process)
+            time.sleep(0.8)
+            keys("Escape")
+            program_window("^Witamy w programie Zelmora$", process, present=False)
             add_customers(process, layout)
             if purchaser_counts(home) != {name: 1 for name, _ in CUSTOMERS}:
                 raise RuntimeError("the customers were not saved: %s" % purchaser_counts(home))

@@ -115,7 +115,8 @@ def program_windows():
 
 def dismiss_welcome_page(main_window, process):
     """Waits for the welcome page the first start offers beside the main
-    window, presses Enter on it and waits until it has closed."""
+    window, presses Escape in the main window, which keeps the keys, once
+    the page was read, and waits until the page has closed."""
     deadline = time.time() + TIMEOUT
     while True:
         others = [w for w in program_windows() if w != main_window]
@@ -126,10 +127,9 @@ def dismiss_welcome_page(main_window, process):
         if time.time() > deadline:
             raise RuntimeError("the welcome page did not appear")
         time.sleep(0.2)
-    # Read first: a key that reaches a start-up page as it comes, on the
-    # heels of the key before, was typed ahead and answers nothing.
+    # Read first: a key typed as the page comes leaves it for the reader.
     time.sleep(0.8)
-    press(others[0], "Return")
+    press(main_window, "Escape")
     while [w for w in program_windows() if w != main_window]:
         if time.time() > deadline:
             raise RuntimeError("the welcome page did not close")
@@ -144,9 +144,9 @@ def main():
     try:
         # First run: the language chooser; Enter takes the preselected Polish.
         chooser = wait_for_window("User interface language", process)[0]
-        # Read first: the keys that reach the first window of a session as
-        # it comes were typed ahead, and answer nothing.
-        time.sleep(0.8)
+        # Read first (a second): the keys that reach the first window of a
+        # session as it comes were typed ahead, and answer nothing.
+        time.sleep(1.2)
         press(chooser, "Return")
         # The main window, then the welcome page offered once.
         main_window = wait_for_window("^Zelmora [0-9.]+$", process)[0]

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "editors/margin_scheme_wnd.h"
 #include "layout/block_dialogs.h"
 #include "layout/colors_wnd.h"
 #include "layout/image_params_wnd.h"
@@ -94,7 +95,7 @@ inline std::vector<TWindowMaker> EveryWindow() {
     const std::vector<std::string> classes = RegisteredWindowClasses();
     // The registered windows, then the dialogs that other windows make
     // for themselves (the layout designer's, the grid cells' pickers, the
-    // start-up's questions).
+    // start-up's questions, the margin scheme an editor asks for).
     std::vector<TWindowMaker> windows;
     for (const std::string& name : classes)
         windows.emplace_back(name, [name] { return CreateRegisteredWindow(name); });
@@ -116,6 +117,7 @@ inline std::vector<TWindowMaker> EveryWindow() {
                          [] { return std::make_unique<TSmartListCalendarWnd>(); });
     windows.emplace_back("TSmartListTimeCalendarWnd",
                          [] { return std::make_unique<TSmartListTimeCalendarWnd>(); });
+    windows.emplace_back("TMarginSchemeWnd", [] { return std::make_unique<TMarginSchemeWnd>(); });
     return windows;
 }
 

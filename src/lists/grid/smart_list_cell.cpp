@@ -501,13 +501,16 @@ void TSmartListCell::Draw(TSmartListCanvas& canvas) {
     const QRect rect(Left, 0, FColumn->GetWidth(), FBar->height());
     if (!view->GetUpdating() && item != nullptr && canvas.Painter != nullptr) {
         const QPalette& palette = FBar->palette();
+        const QColor ink = item->GetEnabled() ? palette.color(QPalette::Active, QPalette::Text)
+                                              : QColor(128, 128, 128);
         if (IsSelected() && !GetEditing()) {
-            canvas.BrushColor = palette.color(QPalette::Active, QPalette::Highlight);
-            canvas.FontColor = palette.color(QPalette::Active, QPalette::Base);
+            canvas.BrushColor =
+                view->SelectedCellFill(palette.color(QPalette::Active, QPalette::Highlight));
+            canvas.FontColor =
+                view->SelectedCellText(palette.color(QPalette::Active, QPalette::Base), ink);
         } else {
             canvas.BrushColor = palette.color(QPalette::Active, QPalette::Base);
-            canvas.FontColor = item->GetEnabled() ? palette.color(QPalette::Active, QPalette::Text)
-                                                  : QColor(128, 128, 128);
+            canvas.FontColor = ink;
         }
         canvas.FillRect(rect);
         const QString text = BuildValueStr();

@@ -724,6 +724,9 @@ TSmartListView::TSmartListView(QWidget* parent) : QFrame(parent), LastWheelTime(
                                                 !IsInside(now, this) && now->window() == window()) {
                                                 Guarded([this] { DoExit(); });
                                             }
+                                            // The selected cell's look follows the focus.
+                                            if (IsInside(old, this) != IsInside(now, this))
+                                                InvalidateAll(FContent);
                                         });
     ArrangeBoards();
 }
@@ -892,6 +895,25 @@ void TSmartListView::SetFocus() {
         }
     }
     setFocus(Qt::OtherFocusReason);
+}
+
+bool TSmartListView::HoldsFocus() const {
+    const QWidget* focused = window() != nullptr ? window()->focusWidget() : nullptr;
+    return IsInside(focused, this);
+}
+
+QColor TSmartListView::SelectedCellFill(const QColor& focused) const {
+    if (HoldsFocus())
+        return focused;
+    // A fifth of the colour over the cells' ground.
+    const QColor ground = palette().color(QPalette::Active, QPalette::Base);
+    return QColor((focused.red() + 4 * ground.red()) / 5,
+                  (focused.green() + 4 * ground.green()) / 5,
+                  (focused.blue() + 4 * ground.blue()) / 5);
+}
+
+QColor TSmartListView::SelectedCellText(const QColor& focused, const QColor& plain) const {
+    return HoldsFocus() ? focused : plain;
 }
 
 void TSmartListView::InvalidateAll(QWidget* control) {

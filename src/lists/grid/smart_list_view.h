@@ -21,6 +21,7 @@
 // functions; the "var" parameters of vetoes and hooks are references that
 // enter true (DefaultDraw of OnDrawCell enters false). GUI thread only.
 
+#include <QColor>
 #include <QFrame>
 #include <QIcon>
 #include <QPainter>
@@ -388,6 +389,16 @@ class TSmartListView : public QFrame {
     // nmGrid: the selected cell is edited; nmControls: a focused row has a
     // focused cell.
     bool GetEditing() const;
+    // Whether the grid, or a cell's editor in it, holds its window's focus.
+    // The selected cell shows as the place typing goes only then: a grid
+    // without the focus marks it faintly, so that it never looks focused.
+    bool HoldsFocus() const;
+    // The fill of the selected cell whose fill with the focus is `focused`:
+    // that colour while the grid holds the focus, a faint one of it else.
+    QColor SelectedCellFill(const QColor& focused) const;
+    // The text colour of the selected cell: `focused` while the grid holds
+    // the focus, `plain` (the cell's colour unselected) else.
+    QColor SelectedCellText(const QColor& focused, const QColor& plain) const;
     // The next cell of the same row / column in that direction whose cell is
     // editable (skipping dtActions columns); null when there is none.
     TSmartListCell* FindNextEditableRightwards(TSmartListCell* cell) const;

@@ -197,10 +197,14 @@ void TDocTranslFrm::ShowRows() {
                                           QAbstractItemView::EditKeyPressed |
                                           QAbstractItemView::AnyKeyPressed
                                     : QAbstractItemView::NoEditTriggers);
+    GoToFirstValue();
+    LayoutColumns();
+}
+
+void TDocTranslFrm::GoToFirstValue() {
     // The first value of the first section.
     if (FGrid->rowCount() > 1)
         FGrid->setCurrentCell(1, kTextColumn);
-    LayoutColumns();
 }
 
 std::vector<TTranslationRow> TDocTranslFrm::CurrentRows() const {

@@ -36,6 +36,9 @@ class TDocTranslFrm : public QWidget, public TBaseForm {
     void SetTabSheet(QTabWidget* tabs, QWidget* sheet);
     // Reads the language's shell into the grid (the grid's rows and columns).
     void SetGrid();
+    // Puts the grid's cursor on the first value of the first section, where
+    // the grid opens.
+    void GoToFirstValue();
     // Writes the grid's texts into the shell (trimmed, single "#" doubled),
     // enforces the strict values against the reference language and writes
     // the language's file; on success reads the shell back into the grid.

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -51,6 +52,10 @@ void TTranslatorWnd::OnShellLoaded() {
 
 void TTranslatorWnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Each language's grid opens at its first value, wherever it was left.
+    if (!event->spontaneous())
+        for (TDocTranslFrm* frame : FFrames)
+            frame->GoToFirstValue();
     setWindowState(windowState() | Qt::WindowMaximized);
     if (FFirstActivation) {
         FFirstActivation = false;

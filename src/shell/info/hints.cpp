@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QHash>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -36,12 +35,36 @@ bool& AtStartup() {
     return atStartup;
 }
 
-// Shows the page of `languageKey` while `flag` is set; the flag follows the
-// user's choice. A hint that may come up while the user is typing lets the
-// typing through: the first key closes it and goes to the control that had
-// the focus, so that no key is lost (nor a space pressed on its button).
-bool ShowHint(bool& flag, const char* languageKey, bool letTypingThrough = false) {
-    if (!flag)
+// A hint's flag in the settings: read where the page closes, since the
+// settings object may be another by then than when it opened.
+using THintFlag = bool TMySettings::*;
+
+// The pages the main window offers at start-up, in their order.
+std::vector<std::pair<THintFlag, const char*>> StartupOffer() {
+    return {{&TMySettings::ShowWelcomeScreen, "WelcomeScreen"},
+            {&TMySettings::DLHint, "DL"},
+            {&TMySettings::GUIHint, "GUI"},
+            {&TMySettings::LayoutHint, "Layout"},
+            {&TMySettings::PDFHint, "Pdf"},
+            {&TMySettings::PaymentsHint, "Payments"},
+            {&TMySettings::AutosaveHint, "Autosave"},
+            {&TMySettings::InternationalHint, "International"},
+            {&TMySettings::BackupHint, "Backup"}};
+}
+
+std::vector<THintFlag> StartupPages() {
+    std::vector<THintFlag> flags;
+    for (const auto& page : StartupOffer())
+        flags.push_back(page.first);
+    return flags;
+}
+
+// Shows the page of `languageKey` while its flag is set, beside the work
+// over `context`'s window (the active window when null): it takes no key
+// the user meant for that window. The flag follows the box however the page
+// closes; a start-up page closed with its box ticked ends the whole offer.
+bool ShowHint(THintFlag flag, const char* languageKey, QWidget* context = nullptr) {
+    if (!(Settings().*flag))
         return false;
     const std::string path = HintPagePath(languageKey);
     // A page past its bound is not shown: the browser would read it whole.
@@ -52,16 +75,21 @@ bool ShowHint(bool& flag, const char* languageKey, bool letTypingThrough = false
     if (window == nullptr)
         return false;
     window->SetURL(QUrl::fromLocalFile(QString::fromStdString(path)));
+    const bool atStartup = AtStartup();
     const std::u16string box =
-        GLS_LngStrW("HTMLTIPWND", AtStartup() ? "CBDontShowAtStart" : "CBDontShow");
+        GLS_LngStrW("HTMLTIPWND", atStartup ? "CBDontShowAtStart" : "CBDontShow");
     if (!box.empty())
         window->DontShowBox()->setText(QString::fromStdU16String(box));
-    window->SetTypingPassesThrough(letTypingThrough ? QApplication::focusWidget() : nullptr);
-    // A page offered at start-up may be the first window of the session:
-    // the keys typed while the program started are no answer to it.
-    GuardAgainstKeysTypedAhead(window, AtStartup());
-    flag = window->exec() == QDialog::Accepted;
-    GuardAgainstKeysTypedAhead(window, false);
+    window->ShowBeside(context, [flag, atStartup](int result) {
+        const bool again = result == QDialog::Accepted;
+        TMySettings& settings = Settings();
+        settings.*flag = again;
+        // The box asked whether to show hints at start-up at all: ticked, no
+        // start offers another page.
+        if (atStartup && !again)
+            for (const THintFlag page : StartupPages())
+                settings.*page = false;
+    });
     return true;
 }
 
@@ -74,33 +102,23 @@ QHash<QString, QPointer<QWidget>>& Waiting() {
     return ApplicationContext().Part<TPart>().waiting;
 }
 
-void OfferHint(QWidget* context, const char* languageKey, bool (*show)()) {
+void OfferHint(QWidget* context, const char* languageKey, THintFlag flag) {
     QPointer<QWidget>& waiting = Waiting()[QString::fromLatin1(languageKey)];
     if (waiting)
         return;
     waiting = context;
-    OpenWhenTypingPauses(context, [key = QString::fromLatin1(languageKey), show] {
+    const QPointer<QWidget> over(context);
+    OpenWhenTypingPauses(context, [key = QString::fromLatin1(languageKey), flag, over] {
         Waiting().remove(key);
+        // The numbering page is of no use once numbers come by themselves.
+        if (flag == &TMySettings::AutonumberingHint && Settings().SerialNoMode == 2)
+            return;
         try {
-            show();
+            ShowHint(flag, key.toLatin1().constData(), over);
         } catch (...) {
             ShowCurrentException();
         }
     });
-}
-
-// The pages the main window offers at start-up, in their order.
-std::vector<std::pair<bool*, const char*>> StartupPages() {
-    TMySettings& settings = Settings();
-    return {{&settings.ShowWelcomeScreen, "WelcomeScreen"},
-            {&settings.DLHint, "DL"},
-            {&settings.GUIHint, "GUI"},
-            {&settings.LayoutHint, "Layout"},
-            {&settings.PDFHint, "Pdf"},
-            {&settings.PaymentsHint, "Payments"},
-            {&settings.AutosaveHint, "Autosave"},
-            {&settings.InternationalHint, "International"},
-            {&settings.BackupHint, "Backup"}};
 }
 
 }  // namespace
@@ -115,53 +133,41 @@ std::string HintPagePath(const std::string& languageKey) {
 }
 
 bool ShowGridNavigationHint() {
-    return ShowHint(Settings().GridNavigationHint, "Navigation", true);
+    return ShowHint(&TMySettings::GridNavigationHint, "Navigation");
 }
 void OfferGridNavigationHint(QWidget* context) {
-    OfferHint(context, "Navigation", ShowGridNavigationHint);
+    OfferHint(context, "Navigation", &TMySettings::GridNavigationHint);
 }
 bool ShowSerialNoTemplatesHint() {
-    return ShowHint(Settings().SerialNoTemplatesHint, "Numbering");
+    return ShowHint(&TMySettings::SerialNoTemplatesHint, "Numbering");
 }
 bool ShowAutonumberingHint() {
     if (Settings().SerialNoMode == 2)
         return false;
-    return ShowHint(Settings().AutonumberingHint, "Autonumbering");
+    return ShowHint(&TMySettings::AutonumberingHint, "Autonumbering");
 }
 void OfferAutonumberingHint(QWidget* context) {
-    OfferHint(context, "Autonumbering", [] {
-        return Settings().SerialNoMode != 2 &&
-               ShowHint(Settings().AutonumberingHint, "Autonumbering", true);
-    });
+    OfferHint(context, "Autonumbering", &TMySettings::AutonumberingHint);
 }
 bool ShowContextMenusHint() {
-    return ShowHint(Settings().ContextMenusHint, "ContextMenus");
+    return ShowHint(&TMySettings::ContextMenusHint, "ContextMenus");
 }
 bool ShowDocTranslHint() {
-    return ShowHint(Settings().DocTranslHint, "DocTransl");
+    return ShowHint(&TMySettings::DocTranslHint, "DocTransl");
 }
 void OfferDocTranslHint(QWidget* context) {
-    OfferHint(context, "DocTransl",
-              [] { return ShowHint(Settings().DocTranslHint, "DocTransl", true); });
+    OfferHint(context, "DocTransl", &TMySettings::DocTranslHint);
 }
 
-bool OfferStartupHints(bool advancedView) {
+bool OfferStartupHints(bool advancedView, QWidget* context) {
     if (advancedView)
         Settings().GUIHint = false;
     struct TStartup {
         TStartup() { AtStartup() = true; }
         ~TStartup() { AtStartup() = false; }
     } startup;
-    const std::vector<std::pair<bool*, const char*>> pages = StartupPages();
-    for (const auto& [flag, key] : pages) {
-        if (!ShowHint(*flag, key))
-            continue;
-        // The box asked whether to show hints at start-up at all: ticked, no
-        // start offers another page.
-        if (!*flag)
-            for (const auto& page : pages)
-                *page.first = false;
-        return true;
-    }
+    for (const auto& [flag, key] : StartupOffer())
+        if (ShowHint(flag, key, context))
+            return true;
     return false;
 }

@@ -2,11 +2,15 @@
 
 // The hint pages: fourteen short HTML pages in the hints folder, each shown
 // once at a fitting moment while its flag in the settings' HINTS section is
-// true. A page is shown in the kept THTMLTipWnd (window registry); its flag
-// turns false when the user closes it with "Do not show this tip again"
-// ticked. Each function answers true when it showed its page. A page whose
-// file is missing is not shown: the function answers false and the flag
-// stays. GUI thread only.
+// true. A page comes up by itself, never at the user's asking, so it is
+// shown beside the work (THTMLTipWnd::ShowBeside, window registry): it takes
+// no key, every key goes on to the window the user works in. Its flag turns
+// false when the page closes with "Do not show this tip again" ticked, as
+// it comes, however it closes (its button, the user's next key or click
+// once it was read, its window going). Each function answers true when it
+// showed its page; the flag follows when the page closes. A page whose file
+// is missing is not shown: the function answers false and the flag stays.
+// GUI thread only.
 
 #include <string>
 
@@ -14,7 +18,7 @@ class QWidget;
 
 // The eight pages after the welcome page are offered only at start-up
 // (OfferStartupHints), the welcome page among them; the others are shown
-// by these functions at their moment.
+// by these functions at their moment, over the active window.
 bool ShowGridNavigationHint();
 bool ShowSerialNoTemplatesHint();
 // Only while the numbering mode (SERIALS/SerialNoMode) is not 2.
@@ -26,20 +30,19 @@ bool ShowDocTranslHint();
 // reaches their place (the item grid, the number field, the translations
 // window) while the user may be typing. The page opens once the user
 // pauses (OpenWhenTypingPauses), over `context`'s window, and a page
-// already waiting is not asked for again. A key typed into the page then
-// closes it unread and goes on, with the keys after it, to the control the
-// user was typing into.
+// already waiting is not asked for again.
 void OfferGridNavigationHint(QWidget* context);
 void OfferAutonumberingHint(QWidget* context);
 void OfferDocTranslHint(QWidget* context);
 
 // The main window's offer at its first activation: in the advanced view the
 // page about the views is switched off for good; then the first nine pages
-// are tried in order and the first shown ends the offer. Its box asks
-// whether to show hints at start-up at all (HTMLTIPWND CBDontShowAtStart):
-// closed ticked, as it comes, it switches off all nine pages, so a new user
-// sees one hint, not one at every start. True when one was shown.
-bool OfferStartupHints(bool advancedView);
+// are tried in order and the first shown ends the offer, over `context`'s
+// window (the active window when null). Its box asks whether to show hints
+// at start-up at all (HTMLTIPWND CBDontShowAtStart): closed ticked, as it
+// comes, it switches off all nine pages, so a new user sees one hint, not
+// one at every start. True when one was shown.
+bool OfferStartupHints(bool advancedView, QWidget* context = nullptr);
 
 // The path of a page by its HINTS language key ("WelcomeScreen"): the hints
 // folder followed by the file name the active GUI language gives; empty

@@ -6,17 +6,22 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLayout>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
+#include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "platform/context/application_context.h"
+#include "shell/toolkit/typed_ahead_keys.h"
 
 namespace {
 
@@ -76,17 +81,12 @@ THTMLTipWnd::THTMLTipWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     layout->addLayout(bottom);
     setTabOrder(FBrowser, FDontShow);
     setTabOrder(FDontShow, FClose);
-    for (QWidget* part : {static_cast<QWidget*>(this), static_cast<QWidget*>(FBrowser),
-                          static_cast<QWidget*>(FBrowser->viewport()),
-                          static_cast<QWidget*>(FDontShow), static_cast<QWidget*>(FClose)})
-        part->installEventFilter(this);
     FitToPage();
 }
 
 void THTMLTipWnd::SetURL(const QUrl& url) {
     FUrl = url;
     FDontShow->setChecked(true);
-    SetTypingPassesThrough(nullptr);
     FBrowser->setSource(url, QTextDocument::HtmlResource);
     FitToPage();
 }
@@ -142,9 +142,22 @@ void THTMLTipWnd::showEvent(QShowEvent* event) {
     // name and version would say nothing.
     setWindowTitle(PageTitle());
     QDialog::showEvent(event);
-    FClose->setFocus();
     raise();
+    if (FBeside)
+        return;
+    FClose->setFocus();
     activateWindow();
+}
+
+void THTMLTipWnd::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (!FBeside)
+        return;
+    // No window frame around the note: its own edge sets it off the window
+    // under it.
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 void THTMLTipWnd::closeEvent(QCloseEvent* event) {
@@ -152,45 +165,106 @@ void THTMLTipWnd::closeEvent(QCloseEvent* event) {
     done(Accepted);
 }
 
-void THTMLTipWnd::SetTypingPassesThrough(QWidget* typingInto) {
-    FTypingInto = typingInto;
-    FPassing = false;
+void THTMLTipWnd::ShowBeside(QWidget* context, std::function<void(int result)> closed) {
+    if (FBeside)
+        done(Accepted);
+    if (context == nullptr)
+        context = QApplication::activeWindow();
+    FContext = context != nullptr ? context->window() : nullptr;
+    FClosed = std::move(closed);
+    FFormerParent = parentWidget();
+    FFormerFlags = windowFlags();
+    FPaintedAt = 0;
+    FBeside = true;
+    // A tool tip's kind of window: the window system gives it no focus and
+    // keeps it over its window; as that window's child the mouse reaches it
+    // while that window is modal.
+    setParent(FContext, Qt::ToolTip | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    FFormerPolicies.clear();
+    for (QWidget* part : Parts()) {
+        FFormerPolicies.push_back(part->focusPolicy());
+        part->setFocusPolicy(Qt::NoFocus);
+    }
+    FitToPage();
+    PlaceBeside();
+    qApp->installEventFilter(this);
+    show();
+}
+
+void THTMLTipWnd::PlaceBeside() {
+    const QScreen* where = FContext != nullptr && FContext->screen() != nullptr
+                               ? FContext->screen()
+                               : QGuiApplication::primaryScreen();
+    const QRect room = where != nullptr ? where->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect place(QPoint(0, 0), size());
+    if (FContext != nullptr) {
+        const QRect over = FContext->frameGeometry();
+        place.moveTopRight(QPoint(over.right() - 8, over.top() + 40));
+    } else {
+        place.moveCenter(room.center());
+    }
+    place.moveLeft(
+        std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width())));
+    place.moveTop(
+        std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height())));
+    move(place.topLeft());
+}
+
+std::vector<QWidget*> THTMLTipWnd::Parts() const {
+    return {FBrowser, FBrowser->viewport(), FDontShow, FClose};
+}
+
+bool THTMLTipWnd::Read() const {
+    return FPaintedAt != 0 && SteadyMs() - FPaintedAt >= kTypingPauseMs;
 }
 
 bool THTMLTipWnd::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (FTypingInto && (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!FPassing && type == QEvent::KeyPress && isVisible()) {
-            const QString text = key->text();
-            const bool command = (key->modifiers() &
-                                  (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
-            if (!command && !text.isEmpty() && text.at(0).isPrint()) {
-                FPassing = true;
-                // Unread: the hint comes again another time.
-                QDialog::done(Accepted);
-            }
-        }
-        if (FPassing && !isVisible()) {
-            // The control that had the focus in its window, or the control
-            // the typing went into since (a cell's editor).
-            QWidget* window = FTypingInto->window();
-            QWidget* target =
-                window->focusWidget() != nullptr ? window->focusWidget() : FTypingInto.data();
-            if (QApplication::focusWidget() != target && window->isActiveWindow())
-                target->setFocus(Qt::OtherFocusReason);
-            QKeyEvent copy(type, key->key(), key->modifiers(), key->nativeScanCode(),
-                           key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                           key->isAutoRepeat(), static_cast<quint16>(key->count()));
-            copy.setTimestamp(key->timestamp());
-            QApplication::sendEvent(target, &copy);
-            return true;
-        }
+    if (!FBeside)
+        return QDialog::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+        case QEvent::Paint:
+            if (FPaintedAt == 0 && widget != nullptr && widget->window() == this && isVisible())
+                FPaintedAt = SteadyMs();
+            break;
+        case QEvent::Hide:
+            // The window it belongs to went: so does the note.
+            if (watched == FContext.data())
+                done(Accepted);
+            break;
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            // The key goes on where it was going; the note, read, goes.
+            if (Read())
+                done(Accepted);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (widget != nullptr && widget->window() != this && Read())
+                done(Accepted);
+            break;
+        default:
+            break;
     }
-    return QDialog::eventFilter(watched, event);
+    return false;
 }
 
 void THTMLTipWnd::done(int) {
     // The box decides however the window closes.
-    QDialog::done(FDontShow->isChecked() ? Rejected : Accepted);
+    const int result = FDontShow->isChecked() ? Rejected : Accepted;
+    QDialog::done(result);
+    if (!FBeside)
+        return;
+    FBeside = false;
+    qApp->removeEventFilter(this);
+    // Back where the registry keeps it, as a window that takes the focus.
+    setParent(FFormerParent, FFormerFlags);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    const std::vector<QWidget*> parts = Parts();
+    for (size_t i = 0; i < parts.size() && i < FFormerPolicies.size(); ++i)
+        parts[i]->setFocusPolicy(FFormerPolicies[i]);
+    FContext = nullptr;
+    if (std::function<void(int)> closed = std::exchange(FClosed, nullptr))
+        closed(result);
 }

@@ -9,13 +9,18 @@
 // exec() answers QDialog::Rejected (the "Cancel" of the hint service: do
 // not show the page again) when the box is ticked at closing, and
 // QDialog::Accepted otherwise, whatever way the window was closed.
+//
+// A page the program brings up by itself is shown beside the work instead
+// (ShowBeside): a note that never takes the focus, so that every key goes on
+// to the window the user works in.
 
 #include <QDialog>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QPushButton;
@@ -41,20 +46,26 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
 
     void done(int result) override;
 
-    // For a hint that comes up by itself while the user may be typing (the
-    // focus entering the item grid): a printable key typed into the window,
-    // the space too, closes it as unread (Accepted, whatever the box says)
-    // instead of landing on its button or box, and goes on to `typingInto`'s
-    // window, to its focused control, as do the keys that still reach the
-    // closed window after it (keys typed on at once, on their way to it
-    // before the focus went back). Null: keys stay with the window. Off
-    // again at every SetURL.
-    void SetTypingPassesThrough(QWidget* typingInto);
+    // Shows the page as a note over `context`'s window that never takes the
+    // focus (nor does the window system give it any): every key, command
+    // keys included, goes on to the window the user works in, as if the
+    // note were not there; the mouse works its box, button and page. It
+    // closes by its button, when `context`'s window hides, and at the user's
+    // next key or click elsewhere in the program once a reading pause
+    // passed since it came (sooner, the user was still typing and has not
+    // seen it). However it closes, `closed` gets what the box says
+    // (QDialog::Rejected: ticked, do not show the page again). A page shown
+    // so already closes first, with its own answer. A null context shows it
+    // over the active window.
+    void ShowBeside(QWidget* context, std::function<void(int result)> closed);
+    // Whether a page is shown beside the work now.
+    bool ShownBeside() const { return FBeside; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -62,15 +73,28 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
     // The page's height at a readable width, within three quarters of the
     // screen.
     void FitToPage();
+    // The note's place: the top right corner of its window, on the screen.
+    void PlaceBeside();
+    // Whether the user has had the note before their eyes for a reading
+    // pause.
+    bool Read() const;
+    // The controls whose focus the note takes away while it is shown.
+    std::vector<QWidget*> Parts() const;
 
     QTextBrowser* FBrowser;
     QCheckBox* FDontShow;
     QPushButton* FClose;
     QUrl FUrl;
-    // Where typed keys go on to, and whether they are going there already
-    // (the window was closed by one).
-    QPointer<QWidget> FTypingInto;
-    bool FPassing = false;
+    // The window shown beside, its answer's receiver, and where the window
+    // stood before.
+    bool FBeside = false;
+    QPointer<QWidget> FContext;
+    std::function<void(int result)> FClosed;
+    QPointer<QWidget> FFormerParent;
+    Qt::WindowFlags FFormerFlags;
+    std::vector<Qt::FocusPolicy> FFormerPolicies;
+    // Our clock's time when the note was first painted; 0 before.
+    int64_t FPaintedAt = 0;
 };
 
 // How a link is handed to the desktop; the default opens it with

@@ -539,7 +539,7 @@ void TFV192VRK12::StartFirstActivation() {
 
 void TFV192VRK12::ActivateTimerTick() {
     FActivateTimer->stop();
-    OfferStartupHints(GetXDI()->GetMode() == 1);
+    OfferStartupHints(GetXDI()->GetMode() == 1, this);
 }
 
 void TFV192VRK12::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/typed_ahead_keys.h"
 #include "shell/toolkit/window_activation.h"
+#include "shell/toolkit/window_opening.h"
 #include "shell/toolkit/window_placement.h"
 
 namespace {
@@ -61,6 +62,7 @@ TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, ar
     InstallWindowPlacement();
     InstallKeysForOpeningWindow();
     InstallWindowActivationReturn();
+    InstallWindowOpeningState();
 }
 
 TGuiApplication::~TGuiApplication() {

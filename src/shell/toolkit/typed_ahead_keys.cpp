@@ -31,11 +31,15 @@ constexpr size_t kClockSamples = 64;
 // clock: the window system's time started over (its 32-bit milliseconds
 // wrap), or the events come from another source. The estimate starts again.
 constexpr int64_t kOtherClockMs = 30000;
-// Keys typed less than this apart are one run of typing: a window that
-// opens during the run takes no key of it. A person reads a question for
-// longer than this before answering it; while typing, they press the next
-// key sooner.
-constexpr int64_t kTypingPauseMs = 400;
+// The first window of a session has no time of the window system to judge
+// its keys by, only when they arrive: the keys a user typed as it came (a
+// run typed while the program started, or typed once its title showed) may
+// arrive well after its first paint when the machine is busy, or when the
+// first of them went to another window while it came up. A key arriving
+// this long after the first paint was pressed by someone who read it: a
+// person takes longer than this to read a first question, and keys typed as
+// it came arrive sooner.
+constexpr int64_t kFirstWindowReadingMs = 1000;
 
 // The window system's time now, estimated from the time stamps of the input
 // events it delivered: an event's stamp minus our clock when it arrived is
@@ -193,10 +197,11 @@ class TTypedAheadGuard : public QObject {
     // was pressed once the window was on the screen. Keys pressed while the
     // program started wait in the queue and arrive together as soon as the
     // window shows, before or just after its first paint (a slow start may
-    // lie between the show and the paint); a key that arrives a reading
+    // lie between the show and the paint), or some hundred milliseconds
+    // later on a busy machine; a key that arrives a first window's reading
     // pause after the window was painted was pressed by someone who saw it.
     static bool ArrivedAfterReading(const TBox& box) {
-        return box.painted && SteadyMs() - box.paintedHere >= kTypingPauseMs;
+        return box.painted && SteadyMs() - box.paintedHere >= kFirstWindowReadingMs;
     }
 
     // Whether `window` takes `key`. Keys pressed before a guarded window

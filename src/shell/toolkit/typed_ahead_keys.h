@@ -13,14 +13,22 @@
 // key held down since before. The first key after a pause answers, and so
 // does every key after it. A window shown before the window system sent any
 // key or click (the first window of a session) has no time to compare
-// with: a key reaching it before a reading pause passed since its first
-// paint was typed ahead, and so is the session's first key pressed less
-// than a reading pause after a window came. Key events without a time stamp (0, as made by the
-// program itself or by tests) always pass. GUI thread only.
+// with: a key reaching it before a reading pause for a first question (a
+// second) passed since its first paint was typed ahead, and so is the
+// session's first key pressed less than a reading pause after a window
+// came. Key events without a time stamp (0, as made by the program itself
+// or by tests) always pass. GUI thread only.
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
+
+// Keys typed less than this many milliseconds apart are one run of typing:
+// a window that opens during the run takes no key of it. A person reads a
+// question for longer than this before answering it; while typing, they
+// press the next key sooner.
+inline constexpr int64_t kTypingPauseMs = 400;
 
 // Installs the guard on the application (once; later calls do nothing; the
 // program's TGuiApplication calls it when it is made). From

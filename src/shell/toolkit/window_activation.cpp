@@ -11,21 +11,6 @@
 
 namespace {
 
-bool IsOrdinaryWindow(const QWidget* widget) {
-    if (widget == nullptr || !widget->isWindow())
-        return false;
-    switch (widget->windowType()) {
-        case Qt::Popup:
-        case Qt::ToolTip:
-        case Qt::SplashScreen:
-        case Qt::Desktop:
-        case Qt::SubWindow:
-            return false;
-        default:
-            return true;
-    }
-}
-
 class TActivationReturn : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -78,6 +63,21 @@ class TActivationReturn : public QObject {
 };
 
 }  // namespace
+
+bool IsOrdinaryWindow(const QWidget* widget) {
+    if (widget == nullptr || !widget->isWindow())
+        return false;
+    switch (widget->windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+        case Qt::SubWindow:
+            return false;
+        default:
+            return true;
+    }
+}
 
 void InstallWindowActivationReturn() {
     static QPointer<TActivationReturn> activation;

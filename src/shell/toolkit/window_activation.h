@@ -13,6 +13,12 @@
 //
 // GUI thread only.
 
+class QWidget;
+
+// Whether `widget` is a window the user works in: a top-level window that
+// is no pop-up, tool tip, splash screen or sub-window.
+bool IsOrdinaryWindow(const QWidget* widget);
+
 // Installs it on the application (once; later calls do nothing). Call once
 // the QApplication exists.
 void InstallWindowActivationReturn();

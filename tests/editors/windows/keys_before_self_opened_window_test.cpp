@@ -1,18 +1,20 @@
-// Keys typed in one run while a window comes up by itself (the item grid's
-// first-time hint page) reach the fields they were typed for: the page
-// waits for the user to pause, and a key typed into it once it is up goes
-// on to the control the user was typing into, with the keys after it.
+// Keys typed while a window comes up by itself (the item grid's first-time
+// hint page) reach the fields they were typed for: the page waits for the
+// user to pause, and once it is up it takes no key, command keys included:
+// each does what it would do were the hints off.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@
 #include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
+#include "shell/toolkit/typed_ahead_keys.h"
+#include "shell/toolkit/window_registry.h"
 #include "support/scratch_application.h"
 #include "support/test_paths.h"
 #include "windows/gui_test_support.h"
@@ -44,6 +48,7 @@ class TAppWithHintPages : public TScratchApplication {
 struct TBurstKey {
     Qt::Key key;
     QString text;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
 // Keys as a person types them: each with its own time stamp, `gapMs` after
@@ -76,7 +81,7 @@ class TBurstTypist {
         const uint64_t stamp = FStart + static_cast<uint64_t>(FGap) * FNext;
         ++FNext;
         if (target != nullptr)
-            SendTypedKey(target, typed.key, stamp, typed.text);
+            SendTypedKey(target, typed.key, stamp, typed.text, typed.modifiers);
         QTimer::singleShot(0, qApp, [this] { Next(); });
     }
 
@@ -132,8 +137,10 @@ class KeysBeforeSelfOpenedWindow : public EditorTest {
         EditorTest::TearDown();
     }
 
+    // The hint page shown beside the editor; null when none is.
     static THTMLTipWnd* ShownTip() {
-        return dynamic_cast<THTMLTipWnd*>(QApplication::activeModalWidget());
+        auto* tip = dynamic_cast<THTMLTipWnd*>(FindKeptWindow("THTMLTipWnd"));
+        return tip != nullptr && tip->isVisible() ? tip : nullptr;
     }
 
     TAppWithHintPages hints_{folder_.Folder().string()};
@@ -142,14 +149,11 @@ class KeysBeforeSelfOpenedWindow : public EditorTest {
     std::unique_ptr<TRegularInvoiceWnd> editor;
 };
 
-// The first invoice as the README tells it, from the number field on, typed
-// 12 ms a key in one run: eleven Tabs to the purchaser, the name, past its
-// button to the address, the VAT ID, two Tabs into the item grid, where the
-// navigation hint is still to come, the product, three Tabs, the quantity,
-// Tab, the price. Every value is in its field; the hint comes when the
-// typing stops, and Enter closes it.
-TEST_F(KeysBeforeSelfOpenedWindow, TheFirstInvoiceTypedInOneRunLandsFieldByField) {
-    TDrivenTypingTime typingTime;
+// The README's first invoice from the number field on: eleven Tabs to the
+// purchaser, the name, past its button to the address, the VAT ID, two Tabs
+// into the item grid, where the navigation hint is still to come, the
+// product, three Tabs, the quantity, Tab, the price.
+std::vector<TBurstKey> FirstInvoiceKeys() {
     std::vector<TBurstKey> keys;
     AddToBurst(keys, Qt::Key_Tab, 11);
     AddToBurst(keys, "Firma Kowalski");
@@ -165,22 +169,29 @@ TEST_F(KeysBeforeSelfOpenedWindow, TheFirstInvoiceTypedInOneRunLandsFieldByField
     AddToBurst(keys, "3");
     AddToBurst(keys, Qt::Key_Tab);
     AddToBurst(keys, "10");
+    return keys;
+}
+
+// The first invoice typed 12 ms a key in one run: every value is in its
+// field, and the hint comes beside the editor only when the typing stops.
+TEST_F(KeysBeforeSelfOpenedWindow, TheFirstInvoiceTypedInOneRunLandsFieldByField) {
+    TDrivenTypingTime typingTime;
+    std::vector<TBurstKey> keys = FirstInvoiceKeys();
     AddToBurst(keys, Qt::Key_Tab);
-    bool hintShown = false;
-    bool typedBeforeHint = false;
+    bool shownWhileTyping = false;
     TBurstTypist typist(editor.get(), keys, 12);
-    WhenModalShows([&](QWidget* modal) {
-        hintShown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
-        typedBeforeHint = typist.Done();
-        SaveScreenshot(modal, "grid_hint_after_the_typing");
-        QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
-    });
-    ASSERT_TRUE(WaitUntil([&] { return typist.Done(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        shownWhileTyping = shownWhileTyping || ShownTip() != nullptr;
+        return typist.Done();
+    }));
+    EXPECT_FALSE(shownWhileTyping);
     // However the machine took its time, the clock says the user typed on
     // without a pause; a pause now brings the hint.
     LetTypingTimePass(kReading);
-    ASSERT_TRUE(WaitUntil([&] { return hintShown && ShownTip() == nullptr; }));
-    EXPECT_TRUE(typedBeforeHint);
+    ASSERT_TRUE(WaitUntil([&] { return ShownTip() != nullptr; }));
+    EXPECT_EQ(QApplication::activeWindow(), editor.get());
+    SaveScreenshot(editor.get(), "grid_hint_after_the_typing");
+    SaveScreenshot(ShownTip(), "grid_hint_beside_the_editor");
 
     EXPECT_EQ(editor->PurchaserFrame->EName->text().toStdString(), "Firma Kowalski");
     EXPECT_EQ(editor->PurchaserFrame->MAddress->toPlainText().toStdString(),
@@ -196,43 +207,172 @@ TEST_F(KeysBeforeSelfOpenedWindow, TheFirstInvoiceTypedInOneRunLandsFieldByField
     EXPECT_EQ(line->GetProduct()->Name.GetValue(), u"Towar X");
     EXPECT_EQ(line->GetQuantity()->Quantity.GetValue(), 3.0);
     EXPECT_EQ(line->GetProduct()->NetPrice.GetValue(), 10 * 10000);
-    EXPECT_FALSE(Settings().GridNavigationHint);
     SaveScreenshot(editor.get(), "first_invoice_typed_in_one_run");
 }
 
-// A key typed just as the hint came up closes it unread and goes on to the
-// cell the user was typing into, and so do the keys typed on at once that
-// still reach the closed hint (under X11 the keys on their way to a window
-// that opened are sent to it until the window manager moves the focus back).
-TEST_F(KeysBeforeSelfOpenedWindow, KeysTypedIntoTheHintGoOnToTheGridInOrder) {
-    TDrivenTypingTime typingTime;
-    TProductsGridFrame* grid = editor->ProductsGridFrame;
-    std::vector<TBurstKey> intoHint;
-    AddToBurst(intoHint, "Towar X");
-    std::vector<TBurstKey> keys;
-    AddToBurst(keys, Qt::Key_Tab, 3);
-    AddToBurst(keys, "3");
-    AddToBurst(keys, Qt::Key_Tab);
-    std::unique_ptr<TBurstTypist> typist;
-    WhenModalShows([&](QWidget* modal) {
-        ASSERT_NE(dynamic_cast<THTMLTipWnd*>(modal), nullptr);
-        const QPointer<QWidget> hint = modal->focusWidget();
-        ASSERT_FALSE(hint.isNull());
-        uint64_t stamp = TypingTime();
-        for (const TBurstKey& typed : intoHint)
-            SendTypedKey(hint, typed.key, stamp += 12, typed.text);
-        typist = std::make_unique<TBurstTypist>(editor.get(), keys, 12);
-    });
-    grid->List->setFocus(Qt::TabFocusReason);
-    LetTypingTimePass(kReading);
-    ASSERT_TRUE(WaitUntil([&] { return typist && typist->Done() && ShownTip() == nullptr; }));
-    auto* line = static_cast<TRegInvoiceRecordBase*>(
-        static_cast<TBasicDataObject*>(grid->List->Items->GetItems(0)->Data));
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->GetProduct()->Name.GetValue(), u"Towar X");
-    EXPECT_EQ(line->GetQuantity()->Quantity.GetValue(), 3.0);
-    // Unread: it comes again another time.
-    EXPECT_TRUE(Settings().GridNavigationHint);
+// What one key after the typing did.
+struct TKeyOutcome {
+    bool editorOpen = false;
+    bool stored = false;
+    std::string focus;
+    int row = -1;
+    int column = -1;
+    bool editing = false;
+    std::u16string product;
+    double quantity = 0;
+    int64_t netPrice = 0;
+    std::vector<std::string> boxes;
+    bool operator==(const TKeyOutcome& other) const {
+        return editorOpen == other.editorOpen && stored == other.stored && focus == other.focus &&
+               row == other.row && column == other.column && editing == other.editing &&
+               product == other.product && quantity == other.quantity &&
+               netPrice == other.netPrice && boxes == other.boxes;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const TKeyOutcome& outcome) {
+    out << (outcome.editorOpen ? "open" : "closed") << (outcome.stored ? ", stored" : "")
+        << ", focus " << outcome.focus << ", cell " << outcome.row << "/" << outcome.column
+        << (outcome.editing ? " editing" : "") << ", line " << Utf8(outcome.product) << " x "
+        << outcome.quantity << " at " << outcome.netPrice;
+    for (const std::string& box : outcome.boxes)
+        out << ", box \"" << box << "\"";
+    return out;
+}
+
+// The README's first invoice typed at 12 ms a key in a new data folder,
+// every first-time hint still to come, then a pause of 0.5, 1 or 3 s (the
+// grid's hint comes up in it) and Ctrl+S, Return, Escape or Tab: each key
+// does exactly what it does with the hints off. A page the user could read
+// before the key closes with it, its box kept; one that came just before
+// the key stays for the next, unless the key closed its window.
+TEST_F(KeysBeforeSelfOpenedWindow, EachKeyAfterAPauseDoesWhatItDoesWithTheHintsOff) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+    } finalKeys[] = {{"Ctrl+S", Qt::Key_S, QString(QChar(19)), Qt::ControlModifier},
+                     {"Return", Qt::Key_Return, "\r", Qt::NoModifier},
+                     {"Escape", Qt::Key_Escape, QString(QChar(27)), Qt::NoModifier},
+                     {"Tab", Qt::Key_Tab, "\t", Qt::NoModifier}};
+    int compared = 0;
+    for (const int pause : {500, 1000, 3000}) {
+        for (const auto& last : finalKeys) {
+            SCOPED_TRACE(std::string(last.name) + " after " + std::to_string(pause) + " ms");
+            TKeyOutcome outcomes[2];
+            bool hintCame = false;
+            bool hintStayed = false;
+            for (const bool hints : {false, true}) {
+                // A new editor on a new invoice, as the fixture opens it.
+                editor.reset();
+                invoice = NewInvoice(u"FV/1/12/2026");
+                invoice->GetData()->GetRecipient()->Name = u"";
+                invoice->GetData()->GetRecipient()->Address = u"";
+                TMySettings& settings = Settings();
+                settings.SerialNoMode = TMySettings::kFirstRunSerialNoMode;
+                for (bool* hint :
+                     {&settings.ShowWelcomeScreen, &settings.DLHint,
+                      &settings.FocusTransmissionHint, &settings.NIPChangesHint,
+                      &settings.ContextMenusHint, &settings.GridNavigationHint,
+                      &settings.SerialNoTemplatesHint, &settings.AutonumberingHint,
+                      &settings.SpecimenHint, &settings.LayoutHint, &settings.InternationalHint,
+                      &settings.BackupHint, &settings.AutosaveHint, &settings.DocTranslHint,
+                      &settings.GUIHint, &settings.PDFHint, &settings.PaymentsHint})
+                    *hint = hints;
+                ForgetItemGridEntered();
+                editor = std::make_unique<TRegularInvoiceWnd>();
+                editor->GivenObject = invoice.get();
+                editor->StoredId = 0;
+                editor->SetMode(2);
+                editor->show();
+                QApplication::setActiveWindow(editor.get());
+                ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+
+                TMessageBoxWatch boxes([](QMessageBox* box) {
+                    box->done(box->defaultButton() != nullptr
+                                  ? box->standardButton(box->defaultButton())
+                                  : QMessageBox::Ok);
+                });
+                TDrivenTypingTime typingTime;
+                // 12 ms a key.
+                for (const TBurstKey& typed : FirstInvoiceKeys()) {
+                    LetTypingTimePass(12);
+                    QWidget* target = QApplication::focusWidget();
+                    ASSERT_NE(target, nullptr);
+                    SendTypedKey(target, typed.key, TypingTime(), typed.text, typed.modifiers);
+                    QApplication::processEvents();
+                }
+                // The pause: the program waits a reading pause before the
+                // page comes; the rest of it the user has the page before
+                // their eyes.
+                LetTypingTimePass(static_cast<int>(kTypingPauseMs));
+                if (hints) {
+                    ASSERT_TRUE(WaitUntil([] { return ShownTip() != nullptr; }));
+                    // On the screen from its first paint.
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(ShownTip()));
+                    QTest::qWait(20);
+                } else {
+                    QTest::qWait(static_cast<int>(kTypingPauseMs) + 50);
+                }
+                EXPECT_EQ(ShownTip() != nullptr, hints);
+                hintCame = hintCame || ShownTip() != nullptr;
+                LetTypingTimePass(pause - static_cast<int>(kTypingPauseMs));
+                QWidget* target = QApplication::focusWidget();
+                ASSERT_NE(target, nullptr);
+                EXPECT_EQ(target->window(), editor.get());
+                SendTypedKey(target, last.key, TypingTime(), last.text, last.modifiers);
+                QTest::qWait(30);
+                if (hints) {
+                    hintStayed = ShownTip() != nullptr;
+                    // Read before the key: it went with it; come just
+                    // before it: it stays, unless its window went. Its box
+                    // is kept however it went.
+                    EXPECT_EQ(hintStayed, editor->isVisible() &&
+                                              pause < static_cast<int>(kTypingPauseMs) + kReading);
+                    EXPECT_EQ(Settings().GridNavigationHint, hintStayed);
+                }
+
+                TKeyOutcome& outcome = outcomes[hints ? 1 : 0];
+                outcome.editorOpen = editor->isVisible();
+                outcome.stored = editor->StoredId != 0;
+                QWidget* focused = QApplication::focusWidget();
+                outcome.focus = focused != nullptr && focused->window() == editor.get()
+                                    ? (focused->parentWidget() != nullptr
+                                           ? focused->parentWidget()->objectName().toStdString()
+                                           : std::string()) +
+                                          "/" + focused->objectName().toStdString() + "<" +
+                                          focused->metaObject()->className() + ">"
+                                    : "(elsewhere)";
+                TSmartListView* list = editor->ProductsGridFrame->List;
+                if (TSmartListItem* row = list->Items->GetSelected()) {
+                    outcome.row = row->GetIndex();
+                    if (TSmartListCell* cell = list->Items->GetSelectedCell())
+                        outcome.column = cell->GetIndex();
+                }
+                outcome.editing = list->GetEditing();
+                if (list->Items->GetCount() > 0) {
+                    auto* line = static_cast<TRegInvoiceRecordBase*>(
+                        static_cast<TBasicDataObject*>(list->Items->GetItems(0)->Data));
+                    if (line != nullptr && line->GetProduct() != nullptr) {
+                        outcome.product = line->GetProduct()->Name.GetValue();
+                        outcome.quantity = line->GetQuantity()->Quantity.GetValue();
+                        outcome.netPrice = line->GetProduct()->NetPrice.GetValue();
+                    }
+                }
+                outcome.boxes = boxes.Texts;
+                // The page left open goes with its window.
+                editor->hide();
+                QApplication::processEvents();
+                EXPECT_EQ(ShownTip(), nullptr);
+            }
+            EXPECT_TRUE(hintCame);
+            EXPECT_EQ(outcomes[1], outcomes[0])
+                << "with the hints on: " << outcomes[1] << "\nwith the hints off: " << outcomes[0];
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 12);
 }
 
 }  // namespace

@@ -489,11 +489,13 @@ TEST_F(PickWindowsTest, PickWithoutARowDoesNothingAndCancelIsNoChoice) {
     customers->RunQuery();
     customers->ShowQueryResult();
     customers->SelectResultFrame->SetMultiSelect(false);
-    customers->SelectResultFrame->ClearSelection();
-    customers->SelectResultFrame->SelectionChanged();
-    EXPECT_FALSE(customers->APick->isEnabled());
-    EXPECT_FALSE(customers->BPick->isEnabled());
     WhenModalShows([&](QWidget*) {
+        // It opens with its first row selected; the user unselects it.
+        EXPECT_EQ(customers->SelectResultFrame->GetSelCount(), 1);
+        customers->SelectResultFrame->ClearSelection();
+        customers->SelectResultFrame->SelectionChanged();
+        EXPECT_FALSE(customers->APick->isEnabled());
+        EXPECT_FALSE(customers->BPick->isEnabled());
         customers->APick->trigger();
         EXPECT_TRUE(customers->isVisible());
         QTest::keyClick(customers, Qt::Key_Escape);

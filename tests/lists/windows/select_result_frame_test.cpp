@@ -353,6 +353,47 @@ TEST_F(SelectResultFrameTest, AHeaderClickSortsAndAgainReverses) {
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{4, 1, 2, 3}));
 }
 
+// Every click has a key: F6 in the list sorts by the column the cursor
+// stands in (Left and Right move it there), as a click on its heading
+// does, and again reverses the order; the selected row stays selected and
+// current. The headings say so. A list whose headings do not sort does not
+// sort by the key either.
+TEST_F(SelectResultFrameTest, F6SortsByTheCursorsColumnAsAHeadingClickDoes) {
+    StoreProducts();
+    Frame->IdField = kProductId;
+    Frame->SortLocally = true;
+    Frame->SetColumnClick(true);
+    Frame->show();
+    ShowKind(Kind::kProducts);
+    QApplication::setActiveWindow(Frame.get());
+    Frame->List->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return Frame->List->hasFocus(); }));
+    EXPECT_FALSE(Frame->List->horizontalHeader()->toolTip().isEmpty());
+    Frame->SelectIndex(0);
+    const uint32_t selected = Frame->GetSelectedId(0);
+    // Right to the gross price's column.
+    const int column = ListColumn(kProductGrossPrice);
+    for (int c = 0; c < column; ++c)
+        QTest::keyClick(Frame->List, Qt::Key_Right);
+    ASSERT_EQ(Frame->List->currentIndex().column(), column);
+    QTest::keyClick(Frame->List, Qt::Key_F6);
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{3, 2, 1, 4}));
+    EXPECT_EQ(Frame->GetSelCount(), 1);
+    EXPECT_EQ(Frame->GetSelectedId(0), selected);
+    EXPECT_EQ(Frame->GetRecord(Frame->List->currentIndex().row()), Frame->GetSelectedRecord(0));
+    QTest::keyClick(Frame->List, Qt::Key_F6);
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{4, 1, 2, 3}));
+    EXPECT_EQ(Frame->GetSelectedId(0), selected);
+
+    Frame->SetColumnClick(false);
+    ShowKind(Kind::kProducts);
+    const std::vector<uint32_t> unsorted = ShownIds();
+    Frame->List->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(Frame->List, Qt::Key_F6);
+    EXPECT_EQ(ShownIds(), unsorted);
+    EXPECT_TRUE(Frame->List->horizontalHeader()->toolTip().isEmpty());
+}
+
 TEST_F(SelectResultFrameTest, WithoutALocalSortANewColumnRunsTheQuerySortedByIt) {
     StoreProducts();
     Frame->IdField = kProductId;

@@ -405,7 +405,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
     EXPECT_FALSE(std::filesystem::exists(DataFile()));
 }
 
-TEST_F(CurrenciesListTest, SecondMenuClickOffersTheHintFirstAndThirdPopTheMenu) {
+TEST_F(CurrenciesListTest, SecondMenuClickOffersTheHintBesideTheMenu) {
     RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
     Settings().ContextMenusHint = true;
     Open();
@@ -418,14 +418,16 @@ TEST_F(CurrenciesListTest, SecondMenuClickOffersTheHintFirstAndThirdPopTheMenu) 
     ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
     list->PopupMenu->close();
 
-    bool hintShown = false;
-    WhenModalShows([&](QWidget* modal) {
-        hintShown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
-        static_cast<QDialog*>(modal)->reject();
-    });
+    // The page comes beside the menu, which opens as asked.
     list->BMenu->click();
-    EXPECT_TRUE(hintShown);
-    EXPECT_FALSE(list->PopupMenu->isVisible());
+    auto* tip = dynamic_cast<THTMLTipWnd*>(FindKeptWindow("THTMLTipWnd"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_TRUE(tip->ShownBeside());
+    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
+    list->PopupMenu->close();
+    tip->close();
+    EXPECT_FALSE(Settings().ContextMenusHint);
 
     list->BMenu->click();
     ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));

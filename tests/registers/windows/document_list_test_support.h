@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -181,14 +182,17 @@ class DocumentListTest : public ListWindowTest {
         list.BMenu->click();
         ASSERT_TRUE(WaitUntil([&] { return list.PopupMenu->isVisible(); }));
         list.PopupMenu->close();
-        bool hintShown = false;
-        WhenModalShows([&](QWidget* modal) {
-            hintShown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
-            static_cast<QDialog*>(modal)->reject();
-        });
+        // The page comes beside the menu, which opens as asked.
         list.BMenu->click();
-        EXPECT_TRUE(hintShown);
-        EXPECT_FALSE(list.PopupMenu->isVisible());
+        auto* tip = dynamic_cast<THTMLTipWnd*>(FindKeptWindow("THTMLTipWnd"));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(tip->isVisible());
+        EXPECT_TRUE(tip->ShownBeside());
+        ASSERT_TRUE(WaitUntil([&] { return list.PopupMenu->isVisible(); }));
+        list.PopupMenu->close();
+        tip->DontShowBox()->setChecked(true);
+        tip->close();
+        EXPECT_FALSE(Settings().ContextMenusHint);
         list.BMenu->click();
         ASSERT_TRUE(WaitUntil([&] { return list.PopupMenu->isVisible(); }));
         list.PopupMenu->close();

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 
 #include "platform/translation/language_registry.h"
 #include "shell/info/hints.h"
+#include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_application.h"
 #include "shell/shell_windows.h"
@@ -47,7 +50,7 @@ TFirstRun AskFirst(int typedAhead, Qt::Key answer) {
         run.openAfterTypedAhead = modal->isVisible();
         if (!run.openAfterTypedAhead)
             return;
-        LetTypingTimePass(kReading);
+        LetTypingTimePass(kReadingAFirstWindow);
         SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal, answer,
                      TypingTime());
         run.leftOpen = modal->isVisible();
@@ -99,7 +102,6 @@ TEST(FirstWindowTypedAhead, NoFirstWindowOfASessionIsAnsweredByKeysTypedWhileItC
              prompt.exec();
          },
          std::nullopt},
-        {"welcome page", [] { OfferStartupHints(false); }, Qt::Key_Return},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.window);
@@ -117,7 +119,7 @@ TEST(FirstWindowTypedAhead, NoFirstWindowOfASessionIsAnsweredByKeysTypedWhileItC
                 return;
             SaveScreenshot(modal, QString("first_window_") + c.window);
             if (c.answer) {
-                LetTypingTimePass(kReading);
+                LetTypingTimePass(kReadingAFirstWindow);
                 SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
                              *c.answer, TypingTime());
                 leftOpen = modal->isVisible();
@@ -132,6 +134,102 @@ TEST(FirstWindowTypedAhead, NoFirstWindowOfASessionIsAnsweredByKeysTypedWhileItC
         if (c.answer) {
             EXPECT_FALSE(leftOpen) << "the key pressed after reading did not answer";
         }
+    }
+    SetSettings(previousSettings);
+    DestroyKeptWindows();
+}
+
+// The welcome page comes up by itself at the first start, over the main
+// window: it takes no key. The Returns typed as it came go to the window
+// under it and leave the page for the user to read; the first key once it
+// was read goes to that window too and closes the page, its box (ticked as
+// it comes, ending the start-up hints) kept.
+TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
+    InstallShellApplication();
+    RegisterShellWindows();
+    translation::ResetLanguages();
+    translation::LoadEmbeddedGUILanguages();
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    TMySettings settings;
+    TMySettings* previousSettings = SetSettings(&settings);
+    ForgetKeysTypedAhead();
+    {
+        const TDrivenTypingTime time;
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        ASSERT_TRUE(OfferStartupHints(false, &window));
+        auto* page = dynamic_cast<THTMLTipWnd*>(FindKeptWindow("THTMLTipWnd"));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        uint64_t typed = TypingTime();
+        for (int i = 0; i < 6; ++i) {
+            SendTypedKey(QApplication::focusWidget(), Qt::Key_Return, typed += 12, "\r");
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_TRUE(settings.ShowWelcomeScreen);
+        SaveScreenshot(page, "first_window_welcome_page");
+        LetTypingTimePass(kReadingAFirstWindow);
+        SendTypedKey(QApplication::focusWidget(), Qt::Key_A, TypingTime(), "a");
+        EXPECT_FALSE(page->isVisible());
+        EXPECT_EQ(edit->text().toStdString(), "a");
+        EXPECT_FALSE(settings.ShowWelcomeScreen);
+        EXPECT_FALSE(settings.BackupHint);
+    }
+    SetSettings(previousSettings);
+    DestroyKeptWindows();
+}
+
+// The program cannot tell when the first keys it ever gets were pressed:
+// the window system sent it nothing before them. Six Returns typed as the
+// language chooser came may reach it some hundred milliseconds after it was
+// painted (a busy machine held them, or the first of them went to another
+// window while it came up); they are still keys typed as it came and answer
+// nothing. A Return pressed once the chooser was read answers it.
+TEST(FirstWindowTypedAhead, KeysReachingTheFirstWindowLateAnswerNothing) {
+    InstallShellApplication();
+    RegisterShellWindows();
+    translation::ResetLanguages();
+    translation::LoadEmbeddedGUILanguages();
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    TMySettings settings;
+    TMySettings* previousSettings = SetSettings(&settings);
+    for (const int late : {200, 450, 700, 900}) {
+        SCOPED_TRACE(late);
+        ForgetKeysTypedAhead();
+        const TDrivenTypingTime time;
+        bool openAfterTypedAhead = false;
+        bool leftOpen = true;
+        const std::unique_ptr<QTimer> answering = OnNextModal([&](QWidget* modal) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+            QApplication::processEvents();
+            LetTypingTimePass(late);
+            uint64_t stamp = TypingTime();
+            for (int i = 0; i < 6 && modal->isVisible(); ++i) {
+                SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
+                             Qt::Key_Return, stamp += 12, "\r");
+                QApplication::processEvents();
+            }
+            openAfterTypedAhead = modal->isVisible();
+            // Read, then answered.
+            LetTypingTimePass(kReadingAFirstWindow);
+            if (modal->isVisible())
+                SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
+                             Qt::Key_Return, TypingTime(), "\r");
+            leftOpen = modal->isVisible();
+            if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && leftOpen)
+                dialog->QDialog::done(QDialog::Rejected);
+        });
+        ChooseGUILanguage(-1);
+        QApplication::processEvents();
+        EXPECT_TRUE(openAfterTypedAhead);
+        EXPECT_FALSE(leftOpen) << "the Return pressed after reading did not answer";
     }
     SetSettings(previousSettings);
     DestroyKeptWindows();

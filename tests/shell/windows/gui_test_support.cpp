@@ -133,12 +133,15 @@ void LetTypingTimePass(int milliseconds) {
         ADD_FAILURE() << "LetTypingTimePass needs a TDrivenTypingTime in scope";
 }
 
-void SendTypedKey(QWidget* widget, Qt::Key key, uint64_t stamp, const QString& text) {
+void SendTypedKey(QWidget* widget, Qt::Key key, uint64_t stamp, const QString& text,
+                  Qt::KeyboardModifiers modifiers) {
     const QPointer<QWidget> target(widget);
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
         if (!target)
             return;
-        QKeyEvent event(type, key, Qt::NoModifier, text);
+        // Sent, not delivered by the window system: the application runs
+        // the key's shortcut first, as it does for a typed key.
+        QKeyEvent event(type, key, modifiers, text);
         event.setTimestamp(stamp);
         QApplication::sendEvent(target, &event);
     }

@@ -85,6 +85,9 @@ void LetTypingTimePass(int milliseconds);
 // What a person reads a question for before answering it, at the least, in
 // milliseconds.
 inline constexpr int kReading = 600;
+// The same for the first window of a session, whose keys the program can
+// date only by when they arrive: it takes a second's reading.
+inline constexpr int kReadingAFirstWindow = 1200;
 
 // The program's steady clock, and with it TypingTime, stopped for the
 // scope: time passes only by LetTypingTimePass. A test of pauses between
@@ -104,9 +107,11 @@ class TDrivenTypingTime {
     TDrivenTypingTime* FPrevious;
 };
 
-// Presses and releases `key` (its text `text`) in `widget` now, with the
-// time stamp `stamp`, as the window system delivers a key typed at that time.
-void SendTypedKey(QWidget* widget, Qt::Key key, uint64_t stamp, const QString& text = {});
+// Presses and releases `key` (its text `text`, with `modifiers` held) in
+// `widget` now, with the time stamp `stamp`, as the window system delivers a
+// key typed at that time: a shortcut of the key runs instead of the press.
+void SendTypedKey(QWidget* widget, Qt::Key key, uint64_t stamp, const QString& text = {},
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // The same key queued behind the events already queued, as keys typed while
 // the program is busy wait: when the event loop gets to it, it goes to the
 // focused control of the modal window then shown, or else to `typingInto`.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "framework/core/my_application.h"
@@ -60,16 +62,21 @@ class InfoWindows : public ::testing::Test {
         DestroyKeptWindows();
     }
 
-    // Answers the next tip window: reads its page, ticks or unticks the box,
+    // The page shown beside the work now; null when none is.
+    static THTMLTipWnd* ShownTip() {
+        auto* tip = dynamic_cast<THTMLTipWnd*>(FindKeptWindow("THTMLTipWnd"));
+        return tip != nullptr && tip->isVisible() && tip->ShownBeside() ? tip : nullptr;
+    }
+
+    // Answers the tip shown: reads its page, ticks or unticks the box,
     // closes it with its button.
     void AnswerTip(bool dontShowAgain) {
-        WhenModalShows([this, dontShowAgain](QWidget* modal) {
-            auto* tip = dynamic_cast<THTMLTipWnd*>(modal);
-            ASSERT_NE(tip, nullptr);
-            shownPages_.push_back(tip->GetURL().fileName().toStdString());
-            tip->DontShowBox()->setChecked(dontShowAgain);
-            tip->findChild<QPushButton*>("BClose")->click();
-        });
+        THTMLTipWnd* tip = ShownTip();
+        ASSERT_NE(tip, nullptr);
+        shownPages_.push_back(tip->GetURL().fileName().toStdString());
+        tip->DontShowBox()->setChecked(dontShowAgain);
+        tip->findChild<QPushButton*>("BClose")->click();
+        EXPECT_EQ(ShownTip(), nullptr);
     }
 
     TMySettings settings_;
@@ -84,25 +91,21 @@ class InfoWindows : public ::testing::Test {
 TEST_F(InfoWindows, OnePagePerStartUntilTheBoxEndsTheOffer) {
     std::vector<QString> boxTexts;
     const auto answer = [this, &boxTexts](bool ticked) {
-        WhenModalShows([this, ticked, &boxTexts](QWidget* modal) {
-            auto* tip = dynamic_cast<THTMLTipWnd*>(modal);
-            ASSERT_NE(tip, nullptr);
-            shownPages_.push_back(tip->GetURL().fileName().toStdString());
-            boxTexts.push_back(tip->DontShowBox()->text());
-            EXPECT_TRUE(tip->DontShowBox()->isChecked());
-            tip->DontShowBox()->setChecked(ticked);
-            tip->findChild<QPushButton*>("BClose")->click();
-        });
+        THTMLTipWnd* tip = ShownTip();
+        ASSERT_NE(tip, nullptr);
+        boxTexts.push_back(tip->DontShowBox()->text());
+        EXPECT_TRUE(tip->DontShowBox()->isChecked());
+        AnswerTip(ticked);
     };
     // Unticked: the same page comes again next time.
-    answer(false);
     EXPECT_TRUE(OfferStartupHints(false));
+    answer(false);
     EXPECT_EQ(shownPages_, std::vector<std::string>{"welcome_en.html"});
     EXPECT_TRUE(Settings().ShowWelcomeScreen);
     EXPECT_EQ(boxTexts.back(), "Do not show tips when the program starts");
 
-    answer(true);
     EXPECT_TRUE(OfferStartupHints(false));
+    answer(true);
     EXPECT_EQ(shownPages_.back(), "welcome_en.html");
     for (bool flag : {settings_.ShowWelcomeScreen, settings_.DLHint, settings_.GUIHint,
                       settings_.LayoutHint, settings_.PDFHint, settings_.PaymentsHint,
@@ -112,8 +115,8 @@ TEST_F(InfoWindows, OnePagePerStartUntilTheBoxEndsTheOffer) {
     EXPECT_EQ(shownPages_.size(), 2u);
 
     // A hint of its own moment keeps its own box and only its own flag.
-    answer(true);
     EXPECT_TRUE(ShowGridNavigationHint());
+    answer(true);
     EXPECT_EQ(boxTexts.back(), "Do not show this tip again");
     EXPECT_FALSE(Settings().GridNavigationHint);
     EXPECT_TRUE(Settings().ContextMenusHint);
@@ -122,8 +125,8 @@ TEST_F(InfoWindows, OnePagePerStartUntilTheBoxEndsTheOffer) {
 TEST_F(InfoWindows, TheAdvancedViewSkipsThePageAboutTheViewsForGood) {
     Settings().ShowWelcomeScreen = false;
     Settings().DLHint = false;
-    AnswerTip(true);
     EXPECT_TRUE(OfferStartupHints(true));
+    AnswerTip(true);
     EXPECT_FALSE(Settings().GUIHint);
     EXPECT_EQ(shownPages_, std::vector<std::string>{"layout_en.html"});
 }
@@ -180,8 +183,8 @@ TEST_F(InfoWindows, TheNumberingTipWaitsWhileNumbersAreAutomatic) {
     EXPECT_FALSE(ShowAutonumberingHint());
     EXPECT_TRUE(Settings().AutonumberingHint);
     Settings().SerialNoMode = 0;
-    AnswerTip(true);
     EXPECT_TRUE(ShowAutonumberingHint());
+    AnswerTip(true);
     EXPECT_EQ(shownPages_.back(), "numbering2_en.html");
     EXPECT_FALSE(Settings().AutonumberingHint);
 }
@@ -229,51 +232,101 @@ TEST_F(InfoWindows, ClosingTheTipAnswersByItsBox) {
     }
 }
 
-// The grid's navigation hint comes up by itself when the focus first enters
-// the item grid, while the user may already be typing: a typed key, the
-// space too, closes it unread and reaches the control that had the focus,
-// instead of being lost or pressing the hint's button. Enter and Escape
-// answer the hint as usual (its box, ticked, ends it).
-TEST_F(InfoWindows, TypingThroughTheGridHintReachesTheControlAndLosesNoKey) {
+// A hint page comes up by itself, while the user may be at work in the
+// window under it: it takes no key. Every key, command keys too, goes where
+// it would go were the page not there; once the page was before the user's
+// eyes for a reading pause, the next key or click elsewhere closes it, and
+// its box (ticked as it comes) is kept however it closed. The mouse works
+// the page itself.
+TEST_F(InfoWindows, AHintPageTakesNoKeyAndKeepsItsBoxHoweverItCloses) {
     struct TCase {
-        Qt::Key key;
-        char text;
-        std::string typed;  // what reaches the control
-        bool hintStays;     // the hint comes again another time
+        const char* name;
+        std::function<void(QWidget* window, QLineEdit* edit, THTMLTipWnd* tip)> act;
+        std::string typed;  // what reached the field
+        int shortcuts;      // how often the window's command ran
+        bool untick;        // the box unticked with the mouse first
     };
-    const TCase cases[] = {{Qt::Key_U, 'u', "u", true},
-                           {Qt::Key_Space, ' ', " ", true},
-                           {Qt::Key_Return, 0, "", false},
-                           {Qt::Key_Escape, 0, "", false}};
+    const auto typeKey = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return [key, modifiers](QWidget*, QLineEdit* edit, THTMLTipWnd*) {
+            LetTypingTimePass(kReading);
+            QTest::keyClick(edit, key, modifiers);
+        };
+    };
+    const TCase cases[] = {
+        {"a letter", typeKey(Qt::Key_U), "u", 0, false},
+        {"a space", typeKey(Qt::Key_Space), " ", 0, false},
+        {"Return", typeKey(Qt::Key_Return), "", 0, false},
+        {"Escape", typeKey(Qt::Key_Escape), "", 0, false},
+        {"Ctrl+S", typeKey(Qt::Key_S, Qt::ControlModifier), "", 1, false},
+        {"a letter after the box was unticked", typeKey(Qt::Key_U), "u", 0, true},
+        {"a click elsewhere",
+         [](QWidget*, QLineEdit* edit, THTMLTipWnd*) {
+             LetTypingTimePass(kReading);
+             QTest::mouseClick(edit, Qt::LeftButton);
+         },
+         "", 0, false},
+        {"its button",
+         [](QWidget*, QLineEdit*, THTMLTipWnd* tip) {
+             QTest::mouseClick(tip->findChild<QPushButton*>("BClose"), Qt::LeftButton);
+         },
+         "", 0, true},
+        {"its window closing", [](QWidget* window, QLineEdit*, THTMLTipWnd*) { window->hide(); },
+         "", 0, false},
+    };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.typed + "/" + std::to_string(c.key));
+        SCOPED_TRACE(c.name);
+        const TDrivenTypingTime time;
         Settings().GridNavigationHint = true;
         QWidget window;
         auto* edit = new QLineEdit(&window);
+        int saved = 0;
+        auto* save = new QAction(&window);
+        save->setShortcut(QKeySequence("Ctrl+S"));
+        window.addAction(save);
+        QObject::connect(save, &QAction::triggered, [&saved] { ++saved; });
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         edit->setFocus();
-        bool shown = false;
-        WhenModalShows([&](QWidget* modal) {
-            shown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
-            QWidget* focused = modal->focusWidget();
-            ASSERT_NE(focused, nullptr);
-            if (c.text != 0)
-                QTest::keyClick(focused, c.key, Qt::NoModifier);
-            else
-                QTest::keyClick(focused, c.key);
-        });
         EXPECT_TRUE(ShowGridNavigationHint());
-        EXPECT_TRUE(shown);
+        THTMLTipWnd* tip = ShownTip();
+        ASSERT_NE(tip, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tip));
+        QApplication::processEvents();
+        // The work keeps the focus.
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        if (c.untick)
+            QTest::mouseClick(tip->DontShowBox(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(4, tip->DontShowBox()->height() / 2));
+        EXPECT_EQ(tip->DontShowBox()->isChecked(), !c.untick);
+        c.act(&window, edit, tip);
+        EXPECT_EQ(ShownTip(), nullptr);
         EXPECT_EQ(edit->text().toStdString(), c.typed);
-        EXPECT_EQ(Settings().GridNavigationHint, c.hintStays);
+        EXPECT_EQ(saved, c.shortcuts);
+        EXPECT_EQ(Settings().GridNavigationHint, c.untick);
     }
-    // Other hints, shown at a moment of their own, keep their keys.
+    // A key pressed before the page could be read (the user typed on as it
+    // came) goes on without closing it.
+    const TDrivenTypingTime time;
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
     Settings().AutonumberingHint = true;
     Settings().SerialNoMode = 0;
-    WhenModalShows([](QWidget* modal) { QTest::keyClick(modal->focusWidget(), Qt::Key_Space); });
     EXPECT_TRUE(ShowAutonumberingHint());
+    ASSERT_NE(ShownTip(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ShownTip()));
+    QApplication::processEvents();
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_NE(ShownTip(), nullptr);
+    LetTypingTimePass(kReading);
+    QTest::keyClick(edit, Qt::Key_B);
+    EXPECT_EQ(ShownTip(), nullptr);
+    EXPECT_EQ(edit->text().toStdString(), "ab");
     EXPECT_FALSE(Settings().AutonumberingHint);
 }
 

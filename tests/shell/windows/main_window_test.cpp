@@ -660,15 +660,18 @@ TEST_F(MainWindow, TheFirstActivationOffersTheWelcomePageOnce) {
     Settings().ShowWelcomeScreen = true;
     Settings().DLHint = true;
     QString shownPage;
-    WhenModalShows([&](QWidget* modal) {
-        if (auto* tip = dynamic_cast<THTMLTipWnd*>(modal)) {
-            shownPage = tip->GetURL().fileName();
-            tip->close();
-        }
-    });
+    const auto shownTip = [] {
+        auto* tip = dynamic_cast<THTMLTipWnd*>(FindKeptWindow("THTMLTipWnd"));
+        return tip != nullptr && tip->isVisible() ? tip : nullptr;
+    };
     xdi_.SetMode(0);
     window_->show();
-    ASSERT_TRUE(WaitUntil([&] { return !shownPage.isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return shownTip() != nullptr; }));
+    // Beside the main window, which keeps the keys.
+    EXPECT_TRUE(shownTip()->ShownBeside());
+    EXPECT_EQ(shownTip()->parentWidget(), window_.get());
+    shownPage = shownTip()->GetURL().fileName();
+    shownTip()->close();
     EXPECT_EQ(shownPage, "welcome_en.html");
     EXPECT_FALSE(Settings().ShowWelcomeScreen);
     // The box, ticked as it comes, ends the start-up offer for good.
@@ -680,11 +683,6 @@ TEST_F(MainWindow, TheFirstActivationOffersTheWelcomePageOnce) {
     // timeout shows what it offers.
     Settings().DLHint = true;
     shownPage.clear();
-    const std::unique_ptr<QTimer> closer = OnNextModal([&](QWidget* modal) {
-        if (auto* tip = dynamic_cast<THTMLTipWnd*>(modal))
-            shownPage = tip->GetURL().fileName();
-        modal->close();
-    });
     auto* offer = window_->findChild<QTimer*>("ActivateTimer");
     ASSERT_NE(offer, nullptr);
     window_->hide();
@@ -696,7 +694,7 @@ TEST_F(MainWindow, TheFirstActivationOffersTheWelcomePageOnce) {
         QSignalSpy fired(offer, &QTimer::timeout);
         EXPECT_TRUE(fired.wait(5000));
     }
-    EXPECT_EQ(shownPage, "");
+    EXPECT_EQ(shownTip(), nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(Settings().DLHint);
 }
