@@ -70,7 +70,13 @@ std::string ControlValuesText(const QWidget* window) {
         else if (const auto* rich = qobject_cast<const QTextEdit*>(control))
             Append(text, *control, rich->toPlainText());
         else if (const auto* combo = qobject_cast<const QComboBox*>(control))
-            Append(text, *control, QString::number(combo->currentIndex()) + combo->currentText());
+            // A box the user types into holds its text (the item it matches
+            // is found again when the focus leaves it); a list of choices
+            // holds the choice.
+            Append(text, *control,
+                   combo->isEditable()
+                       ? combo->currentText()
+                       : QString::number(combo->currentIndex()) + combo->currentText());
         else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
             Append(text, *control, spin->text());
         else if (const auto* button = qobject_cast<const QAbstractButton*>(control);
