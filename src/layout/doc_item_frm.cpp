@@ -19,6 +19,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/color_shading.h"
+#include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/window_translation.h"
 
@@ -117,6 +118,7 @@ TDocItemFrm::TDocItemFrm(QWidget* parent) : QFrame(parent) {
     // Tab goes on to the alignment chosen (the arrows choose another there)
     // and to the block's other buttons.
     setFocusPolicy(Qt::StrongFocus);
+    MarkAsStopOfItsOwn(this);
 
     connect(SBExpandLeft, &QToolButton::clicked, this, [this] { SizeChange(disExpandLeft); });
     connect(SBExpandRight, &QToolButton::clicked, this, [this] { SizeChange(disExpandRight); });
