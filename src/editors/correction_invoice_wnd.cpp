@@ -24,6 +24,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
@@ -211,7 +212,7 @@ QString TCrtInvoiceWnd::MissingLineItems() const {
         QStringList items;
         if (line->Name.IsBlank())
             items << Text("MissingLineName");
-        if (IsCorrectionReasonMissing(line->Title.GetValue()))
+        if (line->LacksReason())
             items << Text("MissingLineReason");
         if (lacksUnit(line->GetBefore()) || lacksUnit(line->GetAfter()))
             items << Text("MissingLineUnit");
@@ -238,12 +239,24 @@ TFieldPlace TCrtInvoiceWnd::MissingLinePlace() const {
         const TProductsGridFrame& grid = *ProductsGridFrame;
         if (line->Name.IsBlank())
             return grid.CellPlace(line, grid.ColName);
-        if (IsCorrectionReasonMissing(line->Title.GetValue()))
+        if (line->LacksReason())
             return grid.CellPlace(line, grid.ColName, 1);
         if (lacksUnit(line->GetBefore()))
             return grid.CellPlace(line, grid.ColUnit);
         if (lacksUnit(line->GetAfter()))
             return grid.CellPlace(line, grid.ColUnit, 1);
+    }
+    return {};
+}
+
+TFieldPlace TCrtInvoiceWnd::ChangedRatePlace() const {
+    const TCrtInvoiceRecordsList* list = Document != nullptr ? Document->GetRecords() : nullptr;
+    if (list == nullptr)
+        return {};
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        const TCrtInvoiceRecord* line = list->GetRecordIncludingDeleted(i);
+        if (line != nullptr && !line->IsDeleted && line->IsTaxRateChanged())
+            return ProductsGridFrame->CellPlace(line, ProductsGridFrame->ColRate, 1);
     }
     return {};
 }
@@ -267,8 +280,7 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
 
     const uint32_t blanks = Document->CheckBlanks();
     if ((blanks & kBlankOwnNumber) != 0) {
-        ErrorMsg(Text("ErrorNoSerialNo"));
-        FocusNumber();
+        ErrorAboutField(Text("ErrorNoSerialNo"), NumberPlace());
         return false;
     }
     // The party checks name the items the party lacks.
@@ -313,7 +325,8 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
     }
     const TCrtInvoiceRecordsList* lines = Document->GetRecords();
     if (lines != nullptr && lines->HasChangedTaxRates() &&
-        !Document->GetData()->Duplicate.GetValue() && !ConfirmDoubtful(Text("DifferentRatesWarn")))
+        !Document->GetData()->Duplicate.GetValue() &&
+        !ConfirmDoubtful(Text("DifferentRatesWarn"), ChangedRatePlace()))
         return false;
     return true;
 }

@@ -44,6 +44,9 @@ class TCrtInvoiceWnd : public TCrtDocumentWnd {
     // The grid cell of the first thing an incomplete line lacks: its name,
     // its reason, its unit before or after. Nowhere when none lacks any.
     TFieldPlace MissingLinePlace() const;
+    // The grid cell of the first line's rate after, where a line's rate
+    // changed; nowhere when none did.
+    TFieldPlace ChangedRatePlace() const;
     // The purchaser's field in PurchaserFrame; the seller as the base has
     // it.
     TFieldPlace PartyPlace(bool supplier, uint32_t items) override;

@@ -18,8 +18,8 @@
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/focus_chain.h"
-#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -242,8 +242,7 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
 
     const uint32_t blanks = Document->CheckBlanks();
     if ((blanks & kBlankOwnNumber) != 0) {
-        ErrorMsg(Text("ErrorNoSerialNo"));
-        FocusNumber();
+        ErrorAboutField(Text("ErrorNoSerialNo"), NumberPlace());
         return false;
     }
     // The checks of the note's own parties name the items the party lacks.

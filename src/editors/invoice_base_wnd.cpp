@@ -515,7 +515,9 @@ void TInvoiceBaseWnd::popEmailClick() {
 // --- Saving ---
 
 bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
-    return AskToReplaceDocumentsWithNumber(kTextSection, document, replace);
+    // The number is what the question is about: after No the corrected one
+    // is typed next.
+    return AskToReplaceDocumentsWithNumber(kTextSection, document, replace, NumberPlace());
 }
 
 void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
@@ -556,12 +558,8 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     RunShowingErrors([&] {
         if (!ValidateObject(true) || !ConfirmZeroTotal())
             return;
-        if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace)) {
-            // The number is what the question was about: the corrected one
-            // is typed next.
-            FocusNumber();
+        if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace))
             return;
-        }
         if (document->Id == 0) {
             InsertNewDocument(*document);
         } else {
@@ -715,8 +713,11 @@ bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt, Q
 }
 
 void TInvoiceBaseWnd::FocusNumber() {
-    if (SerialNoFrame != nullptr)
-        FocusField(SerialNoFrame->ESerialNo);
+    NumberPlace().Focus();
+}
+
+TFieldPlace TInvoiceBaseWnd::NumberPlace() const {
+    return SerialNoFrame != nullptr ? TFieldPlace(SerialNoFrame->ESerialNo) : TFieldPlace();
 }
 
 bool TInvoiceBaseWnd::ConfirmZeroTotal() {
@@ -725,9 +726,10 @@ bool TInvoiceBaseWnd::ConfirmZeroTotal() {
     if (!total)
         return true;
     // A total of nothing is most often a slip (a discount of 100 %, a
-    // quantity or price left at 0): the default goes back to editing.
-    return MsgBox(Text("ZeroTotalPrompt").arg(*total),
-                  kMbYesNo | kMbIconExclamation | kMbDefButton2) == kIdYes;
+    // quantity or price left at 0): the default goes back to the lines.
+    return AskAboutField(Text("ZeroTotalPrompt").arg(*total),
+                         kMbYesNo | kMbIconExclamation | kMbDefButton2, TFieldPlace(ItemGrid->List),
+                         kIdYes) == kIdYes;
 }
 
 bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt, const TFieldPlace& place) {

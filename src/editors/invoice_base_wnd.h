@@ -144,6 +144,8 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     virtual bool ConfirmPesel(const QString& text, const QString& prompt, QWidget* field);
     // FocusField on the number frame's box.
     void FocusNumber();
+    // The number frame's box as the place of a question; none without it.
+    TFieldPlace NumberPlace() const;
     // The Yes/No `prompt` with the exclamation icon: true on Yes; on No the
     // cursor goes to `place`. Within one PDF or e-mail command a prompt the
     // user already let pass is not asked again (the e-mail command validates

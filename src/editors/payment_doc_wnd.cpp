@@ -268,7 +268,7 @@ bool TBasePaymentDocWnd::CheckNumberDuplicates() {
                 other->GetData() == nullptr || other->GetData()->Kind.GetValue() != kind)
                 continue;
             if (Lower(other->GetData()->Number.GetValue()) == number) {
-                ErrorMsg(Text("ErrorSiblingDuplication"));
+                ErrorAboutField(Text("ErrorSiblingDuplication"), NumberField());
                 return false;
             }
         }
@@ -328,19 +328,13 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
             return;
         // After a question about the number, the corrected one is typed
         // next.
-        const auto focusNumber = [this] { FocusField(NumberField()); };
         if (!AmountAccepted())
             return;
-        if (!CheckNumberDuplicates()) {
-            focusNumber();
+        if (!CheckNumberDuplicates())
             return;
-        }
-        if (document->GetKind() != kDocRemittance) {
-            if (!AskToReplaceDocumentsWithNumber(kTextSection, *document, replace)) {
-                focusNumber();
-                return;
-            }
-        }
+        if (document->GetKind() != kDocRemittance &&
+            !AskToReplaceDocumentsWithNumber(kTextSection, *document, replace, NumberField()))
+            return;
         if (document->Id != 0) {
             TSmartColsRange columns = document->GetChangedColumns();
             columns.Include(0);

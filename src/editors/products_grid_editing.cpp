@@ -582,8 +582,12 @@ void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
             // the value typed, for the correction.
             RefuseEdit(row, std::string(), cell, ValueToText(row->GetValues(cell->GetIndex())));
         } else {
-            TFlagHold busy(Updating);
-            FillRow(row);
+            {
+                TFlagHold busy(Updating);
+                FillRow(row);
+            }
+            // A value wider than its column widens it.
+            FitColumnsToValues();
         }
     }
     // A cell that edits again began a new edit with a copy of its own.
@@ -1194,9 +1198,12 @@ void TProductsGridFrame::BSortClick() {
 }
 
 void TProductsGridFrame::RefillRows() {
-    TFlagHold busy(Updating);
-    for (int i = 0; i < List->Items->GetCount(); ++i)
-        FillRow(List->Items->GetItems(i));
+    {
+        TFlagHold busy(Updating);
+        for (int i = 0; i < List->Items->GetCount(); ++i)
+            FillRow(List->Items->GetItems(i));
+    }
+    FitColumnsToValues();
 }
 
 // --- Windows of the buttons ---

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -193,6 +194,7 @@ void TProductsGridFrame::Rebuild() {
     TObjectsFrame::Rebuild();
     UpdateControls();
     UpdateSummary();
+    FitColumnsToValues();
 }
 
 TCalcMode TProductsGridFrame::CalcMode() const {
@@ -403,7 +405,7 @@ void TProductsGridFrame::SpreadColumns() {
         available = board->viewport()->width();
     std::vector<int> minimums;
     for (int i = 0; i < count; ++i)
-        minimums.push_back(CaptionWidth(i));
+        minimums.push_back(std::max(CaptionWidth(i), ValuesWidth(i)));
     std::vector<double> shares = FShares;
     shares.resize(static_cast<size_t>(count), 0.0);
     const std::vector<int> widths = geometry::SpreadColumnWidths(shares, minimums, available);
@@ -415,6 +417,26 @@ void TProductsGridFrame::SpreadColumns() {
     List->ArrangeBars();
     FSpreading = false;
     FSpreadWidth = available;
+}
+
+int TProductsGridFrame::ValuesWidth(int column) const {
+    if (column == ColName)
+        return 0;
+    int widest = 0;
+    for (int i = 0; i < List->Items->GetCount(); ++i)
+        if (const TSmartListCell* cell = List->Items->GetItems(i)->GetCell(column))
+            widest = std::max(widest, cell->WidthShowingWhole());
+    return widest;
+}
+
+void TProductsGridFrame::FitColumnsToValues() {
+    if (FSpreading)
+        return;
+    for (int i = 0; i < List->Columns->GetCount(); ++i)
+        if (List->Columns->GetColumns(i)->GetWidth() < ValuesWidth(i)) {
+            SpreadColumns();
+            return;
+        }
 }
 
 void TProductsGridFrame::FillRows() {

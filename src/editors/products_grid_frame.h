@@ -91,11 +91,19 @@ class TProductsGridFrame : public TObjectsFrame {
     const std::vector<double>& GetColumnRatios() const { return FRatios; }
     // Spreads the columns over the width the grid shows rows in, by their
     // ratios (or by the proportions the user dragged the header to), each at
-    // least as wide as its caption needs. The grid scrolls sideways only when
-    // the captions alone are wider. Runs again whenever that width changes.
+    // least as wide as its caption and every value in it need (the name
+    // column only its caption: a long name is cut with "..."). The grid
+    // scrolls sideways only when those alone are wider. Runs again whenever
+    // that width changes, and when a value comes that its column is too
+    // narrow for.
     void SpreadColumns();
     // The width a column needs to show its caption whole.
     int CaptionWidth(int column) const;
+    // The width a column needs to show its widest value whole; 0 for the
+    // name column and a column without rows.
+    int ValuesWidth(int column) const;
+    // SpreadColumns when a column is narrower than its values need.
+    void FitColumnsToValues();
 
     // --- Overrides of the object grid ---
     // Binds lists of element types 14, 21, 24, 27, 34 and 43; null unbinds

@@ -36,8 +36,8 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/focus_chain.h"
-#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -493,8 +493,8 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
 
     const uint32_t blanks = Document->CheckBlanks();
     if ((blanks & kBlankOwnNumber) != 0) {
-        ErrorMsg(QString::fromStdU16String(GLS_LngStrW(kTextSection, "ErrorNoSerialNo")));
-        FocusNumber();
+        ErrorAboutField(QString::fromStdU16String(GLS_LngStrW(kTextSection, "ErrorNoSerialNo")),
+                        NumberPlace());
         return false;
     }
     const uint32_t purchaserItems = Document->MissingPurchaserItems();

@@ -31,6 +31,7 @@
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/text_widths.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -114,6 +115,10 @@ TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     CBPrintWithParent->setObjectName("CBPrintWithParent");
     LAttachedTo = new QLabel(GBForm);
     LAttachedTo->setObjectName("LAttachedTo");
+    // The accounts of 26 digits in groups, with their country, are shown
+    // whole.
+    for (QComboBox* account : {CBRecipientsAccount, CBRemittersAccount})
+        account->setMinimumWidth(ComboBoxWidthFor(*account, LongestAccountSample()));
     int row = 0;
     grid->addWidget(LRecipient, row, 0);
     grid->addWidget(CBRecipient, row, 1, 1, 3);

@@ -21,6 +21,7 @@
 #include "shell/services/document_service_requests.h"
 #include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
 
 namespace {
@@ -89,7 +90,7 @@ std::u16string DescribeStoredDocument(const char* section, uint32_t typeId, uint
 }  // namespace
 
 bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& document,
-                                     bool& replace) {
+                                     bool& replace, const TFieldPlace& number) {
     replace = false;
     const std::vector<std::pair<uint32_t, uint32_t>> others =
         RequestOtherDocumentsWithSeqNo(document);
@@ -103,7 +104,8 @@ bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& 
     }
     const translation::TGlsArgsW& args = GLS_StrArgsW(DigestOf(document).Number, list);
     const std::u16string prompt = GLS_LngLinesW(section, "ReplacePrompt", u"\n", args, 2);
-    if (MsgBox(prompt, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
+    if (AskAboutField(QString::fromStdU16String(prompt), kMbYesNo | kMbIconQuestion | kMbDefButton2,
+                      number, kIdYes) != kIdYes)
         return false;
     replace = true;
     return true;

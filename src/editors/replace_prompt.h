@@ -5,6 +5,7 @@
 // being saved. GUI thread only.
 
 class TBasicDocument;
+class TFieldPlace;
 
 // Asks, with the texts of `section` ("ReplacePrompt" and one
 // "ReplacedDocument" line per document), whether the stored documents of
@@ -12,10 +13,10 @@ class TBasicDocument;
 // is named by kind, number, date of issue and buyer, followed by what is
 // deleted with it: its cash vouchers and remittance forms ("ReplacedSlips":
 // how many, each by kind and number) and its payments ("ReplacedPayments":
-// how many, and their sum). No is the default and
-// Escape answers it. True when no other document of the kind bears the
-// number (`replace` false) or the user chose to replace them (`replace`
+// how many, and their sum). No is the default and Escape answers it; then
+// the cursor goes to `number` (the document's number field). True when no
+// other document of the kind bears the number (`replace` false) or the user chose to replace them (`replace`
 // true); false when he declined. Documents of other kinds never count: each
 // kind numbers in a series of its own. Throws what the requests throw.
 bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& document,
-                                     bool& replace);
+                                     bool& replace, const TFieldPlace& number);

@@ -27,8 +27,8 @@
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/focus_chain.h"
-#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 
 namespace {
@@ -152,8 +152,7 @@ void TSaleEditorWnd::OnShellLoaded() {
 bool TSaleEditorWnd::ConfirmBlanks(uint32_t blanks,
                                    std::initializer_list<TBlankQuestion> questions) {
     if ((blanks & kBlankOwnNumber) != 0) {
-        ErrorMsg(Text("ErrorNoSerialNo"));
-        FocusNumber();
+        ErrorAboutField(Text("ErrorNoSerialNo"), NumberPlace());
         return false;
     }
     for (const TBlankQuestion& question : questions) {

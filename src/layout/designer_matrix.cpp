@@ -159,3 +159,79 @@ void ChangeDocItemSize(TInvoiceMatrix& matrix, TDocItem item, TDocItemSizeChange
     }
     ClearEmptyLines(matrix);
 }
+
+namespace {
+
+// Exchanges the cells of two rows.
+void SwapRows(TInvoiceMatrix& matrix, int one, int other) {
+    for (int column = 0; column < kMatrixColumns; ++column) {
+        const TDocItem kept = MatrixAt(matrix, column, one);
+        SetMatrixAt(matrix, column, one, MatrixAt(matrix, column, other));
+        SetMatrixAt(matrix, column, other, kept);
+    }
+}
+
+bool IsFixedItem(TDocItem item) {
+    return item == diProducts || item == diFooter || item == diNone;
+}
+
+}  // namespace
+
+bool MoveDocItem(TInvoiceMatrix& matrix, TDocItem item, TDocItemMove move) {
+    const std::optional<TMatrixCell> at = FindItemPosition(matrix, item);
+    if (!at || IsFixedItem(item))
+        return false;
+    const TInvoiceMatrix before = matrix;
+    const int row = at->row;
+    const bool fullWidth = IsFullWidthRow(matrix, row);
+    if (move == dimLeft || move == dimRight) {
+        const int column = move == dimLeft ? 0 : 1;
+        if (fullWidth || column == at->column)
+            return false;
+        DropDocItem(matrix, item, {column, row}, true);
+        return matrix != before;
+    }
+    const int next = move == dimUp ? row - 1 : row + 1;
+    // The products list stands between the blocks above it and the
+    // signatures below it; the footer's row is its own.
+    if (next < 0 || next > kLastMovableRow)
+        return false;
+    if (MatrixAt(matrix, 0, next) == diProducts || MatrixAt(matrix, 0, next) == diFooter)
+        return false;
+    if (IsRowEmpty(matrix, next)) {
+        // Below the last row: a half-width block sharing its row takes a
+        // row of its own; anything else stays where it is.
+        if (move == dimUp || fullWidth)
+            return false;
+        DropDocItem(matrix, item, {at->column, next}, true);
+        return matrix != before;
+    }
+    if (fullWidth) {
+        SwapRows(matrix, row, next);
+    } else if (IsFullWidthRow(matrix, next)) {
+        // A half-width block passes a full-width one into a new row of its
+        // own beyond it, which the footer's row cannot be.
+        const int target = move == dimUp ? next : next + 1;
+        if (target > kLastMovableRow)
+            return false;
+        DropDocItem(matrix, item, {at->column, target}, false);
+    } else {
+        DropDocItem(matrix, item, {at->column, next}, true);
+    }
+    ClearEmptyLines(matrix);
+    return matrix != before;
+}
+
+std::optional<TDocItemSizeChange> SizeChangeByKey(const TInvoiceMatrix& matrix, TDocItem item,
+                                                  bool toLeft) {
+    const std::optional<TMatrixCell> at = FindItemPosition(matrix, item);
+    if (!at || IsFixedItem(item))
+        return std::nullopt;
+    if (IsFullWidthRow(matrix, at->row))
+        return toLeft ? disShrinkLeft : disShrinkRight;
+    if (toLeft && at->column == 1)
+        return disExpandLeft;
+    if (!toLeft && at->column == 0)
+        return disExpandRight;
+    return std::nullopt;
+}

@@ -13,6 +13,10 @@
 // What a block's width buttons ask for.
 enum TDocItemSizeChange { disExpandLeft, disExpandRight, disShrinkRight, disShrinkLeft };
 
+// Where the arrow keys move a block: a row up or down, into the left or the
+// right half of its row.
+enum TDocItemMove { dimUp, dimDown, dimLeft, dimRight };
+
 struct TMatrixCell {
     int column = 0;
     int row = 0;
@@ -51,3 +55,20 @@ void DropDocItem(TInvoiceMatrix& matrix, TDocItem item, TMatrixCell target, bool
 // Nothing happens when the block is not in the grid, or when widening in
 // row 8 would have to push the neighbour into the footer's row.
 void ChangeDocItemSize(TInvoiceMatrix& matrix, TDocItem item, TDocItemSizeChange change);
+
+// Moves the block `item` one step by the keys, within the places a drag
+// lets it reach: up or down past the block in its column of the next row
+// (exchanging places with a block of its width, going into a new row
+// beside a block of the other width), left or right into the other half
+// of its row (exchanging places with the block there). The products list
+// and the footer never move, no block passes the products list, and the
+// footer's row takes no other block. True when the grid changed.
+bool MoveDocItem(TInvoiceMatrix& matrix, TDocItem item, TDocItemMove move);
+
+// What Shift with the left (`toLeft`) or right arrow does to the width of
+// the block `item`: a half-width block widens over the half on that side
+// when that half is the other one; a full-width block narrows to the half
+// on that side. None for the products list, the footer, a block not in the
+// grid, and a half-width block already on that side.
+std::optional<TDocItemSizeChange> SizeChangeByKey(const TInvoiceMatrix& matrix, TDocItem item,
+                                                  bool toLeft);

@@ -69,3 +69,39 @@ TColor QColorToColor(const QColor& color) {
     return static_cast<TColor>(color.red()) | (static_cast<TColor>(color.green()) << 8) |
            (static_cast<TColor>(color.blue()) << 16);
 }
+
+namespace {
+
+// One look's parts, compared as a whole.
+template <typename TRecord>
+TRecord RecordOf(const TMySettings& settings) {
+    TRecord record;
+    LoadRecord(settings, record);
+    return record;
+}
+
+template <typename TRecord>
+bool SameRecord(const TMySettings& one, const TMySettings& other) {
+    return RecordOf<TRecord>(one) == RecordOf<TRecord>(other);
+}
+
+}  // namespace
+
+bool SameDocumentLook(const TMySettings& one, const TMySettings& other) {
+    TInvoiceMatrix matrix;
+    TInvoiceMatrix otherMatrix;
+    one.GetInvoiceMatrix(matrix);
+    other.GetInvoiceMatrix(otherMatrix);
+    TItemAlignment alignments;
+    TItemAlignment otherAlignments;
+    one.GetInvoiceAlignments(alignments);
+    other.GetInvoiceAlignments(otherAlignments);
+    return matrix == otherMatrix && alignments == otherAlignments &&
+           one.DocumentSpacing == other.DocumentSpacing &&
+           one.DocumentColors == other.DocumentColors && one.DocumentFont == other.DocumentFont &&
+           SameRecord<TDocItemFrameLogoSettings>(one, other) &&
+           SameRecord<TDocItemFrameIssSignSettings>(one, other) &&
+           SameRecord<TDocItemFrameRecSignSettings>(one, other) &&
+           SameRecord<TDocItemFrameFooterSettings>(one, other) &&
+           SameRecord<TDocItemFramePageBcgSettings>(one, other);
+}

@@ -54,6 +54,11 @@ void SaveRecord(const TDocItemFrameRecSignSettings& record, TMySettings& setting
 void SaveRecord(const TDocItemFrameFooterSettings& record, TMySettings& settings);
 void SaveRecord(const TDocItemFramePageBcgSettings& record, TMySettings& settings);
 
+// Whether two settings objects hold the same look of printed documents:
+// the block layout and alignments, margins and spacing, colours and font,
+// and the records above (what the layout designer edits).
+bool SameDocumentLook(const TMySettings& one, const TMySettings& other);
+
 // A settings colour (red in the low byte; system colours resolved) as a Qt
 // colour, and back.
 class QColor;

@@ -5,9 +5,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "layout/colors_wnd.h"
@@ -18,16 +20,18 @@
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/guarded.h"
+#include "shell/toolkit/unsaved_changes.h"
 #include "shell/toolkit/window_placement.h"
 #include "shell/toolkit/window_translation.h"
 #include "ui_designer_wnd.h"
 
 namespace {
 
+// The page's geometry at its full size; the page is drawn smaller when the
+// screen has not its height (TDesignerWnd::Px).
 constexpr int kRowHeight = 80;
 constexpr int kBlockHeight = 75;
 constexpr int kProductsHeight = 112;
-constexpr int kProductsExtra = kProductsHeight - kBlockHeight;  // 37
 constexpr int kSideMargin = 50;
 constexpr int kHalfWidth = 175;
 constexpr int kFullWidth = 450;
@@ -84,6 +88,8 @@ TDesignerWnd::TDesignerWnd(QWidget* parent)
     FUi->IPage->setPalette(page);
     FUi->IPage->setLineWidth(1);
     FUi->IPage->setFixedSize(kPageWidth, kPageHeight);
+    // The page, then the buttons under it.
+    QWidget* previous = nullptr;
 
     for (size_t k = 0; k < FBlocks.size(); ++k) {
         auto* block = new TDocItemFrm(FUi->PPage);
@@ -94,12 +100,28 @@ TDesignerWnd::TDesignerWnd(QWidget* parent)
         block->FOnSizeChange = [this](TDocItemSizeChange change, TDocItemFrm* frame) {
             DocItemSizeChangeRequest(change, frame);
         };
+        block->FOnMove = [this](TDocItemMove move, TDocItemFrm* frame) {
+            DocItemMoveRequest(move, frame);
+        };
+        block->FOnWidthKey = [this](bool toLeft, TDocItemFrm* frame) {
+            if (const std::optional<TDocItemSizeChange> change =
+                    SizeChangeByKey(FMatrix, frame->GetItemType(), toLeft))
+                DocItemSizeChangeRequest(*change, frame);
+        };
         block->SetItemType(kBlockLooks[k].kind);
         block->SetBgColor(kBlockLooks[k].background);
         block->SetTextColor(kBlockLooks[k].text);
         block->hide();
         FBlocks[k] = block;
+        if (previous != nullptr)
+            setTabOrder(previous, block);
+        previous = block;
+        for (QToolButton* button : block->findChildren<QToolButton*>()) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
     }
+    setTabOrder(previous, FUi->BDefault);
 
     FMarginsWnd = new TMarginsWnd(this);
     FColorsWnd = new TColorsWnd(this);
@@ -112,6 +134,8 @@ TDesignerWnd::TDesignerWnd(QWidget* parent)
         });
     });
     connect(FUi->BCancel, &QPushButton::clicked, this, [this] { done(2); });
+    // Escape and the close box: as Discard, which asks when something
+    // changed.
     connect(FUi->BDefault, &QPushButton::clicked, this,
             [this] { Guarded([this] { SetDefaultLayout(); }); });
     connect(FUi->BColors, &QPushButton::clicked, this, [this] { FColorsWnd->exec(); });
@@ -195,9 +219,20 @@ QPoint TDesignerWnd::PageOrigin() const {
     return FUi->IPage->pos();
 }
 
+int TDesignerWnd::Px(int units) const {
+    return static_cast<int>(std::lround(units * FScale));
+}
+
 void TDesignerWnd::InvoiceMatrixToBoxes() {
     const int pageLeft = FUi->IPage->x();
     const int pageTop = FUi->IPage->y();
+    const int rowHeight = Px(kRowHeight);
+    const int blockHeight = Px(kBlockHeight);
+    const int productsHeight = Px(kProductsHeight);
+    const int productsExtra = productsHeight - blockHeight;
+    const int sideMargin = Px(kSideMargin);
+    const int pageWidth = Px(kPageWidth);
+    const int pageHeight = Px(kPageHeight);
     bool productsAbove = false;
     std::array<bool, 9> placed{};
     for (int row = 0; row < kMatrixRows; ++row) {
@@ -212,17 +247,17 @@ void TDesignerWnd::InvoiceMatrixToBoxes() {
             if (block == nullptr)
                 continue;
             productsInRow = productsInRow || kind == diProducts;
-            const int top = kind == diFooter ? pageTop + kPageHeight - kRowHeight
-                                             : row * kRowHeight + pageTop + 10 +
-                                                   (productsAbove ? kProductsExtra : 0);
-            const int height = kind == diProducts ? kProductsHeight : kBlockHeight;
+            const int top = kind == diFooter ? pageTop + pageHeight - rowHeight
+                                             : row * rowHeight + pageTop + Px(10) +
+                                                   (productsAbove ? productsExtra : 0);
+            const int height = kind == diProducts ? productsHeight : blockHeight;
             const bool fullWidth = column == 0 && MatrixAt(FMatrix, 1, row) == kind;
-            int left = pageLeft + kSideMargin;
-            int width = kHalfWidth;
+            int left = pageLeft + sideMargin;
+            int width = Px(kHalfWidth);
             if (fullWidth)
-                width = kFullWidth;
+                width = Px(kFullWidth);
             else if (column == 1)
-                left = pageLeft + kRightColumn;
+                left = pageLeft + Px(kRightColumn);
             block->SetBoundLeft(column == 0);
             block->SetBoundRight(column == 1 || fullWidth);
             block->setGeometry(left, top, width, height);
@@ -236,7 +271,7 @@ void TDesignerWnd::InvoiceMatrixToBoxes() {
     // Blocks above the products move above it, the signatures below it.
     const TDocItemFrm* products = FindFrame(diProducts);
     const bool productsShown = products != nullptr && products->isVisibleTo(FUi->PPage);
-    const int productsTop = productsShown ? products->y() : pageTop + kPageHeight;
+    const int productsTop = productsShown ? products->y() : pageTop + pageHeight;
     const int productsBottom = productsShown ? products->geometry().bottom() + 1 : pageTop;
     for (size_t k = 0; k < FBlocks.size(); ++k) {
         TDocItemFrm* block = FBlocks[k];
@@ -247,11 +282,11 @@ void TDesignerWnd::InvoiceMatrixToBoxes() {
         const TDocItem kind = block->GetItemType();
         geometry::TRect limits;
         if (kind == diIssuerSignature || kind == diRecipientSignature) {
-            limits = {pageLeft + kSideMargin, productsBottom + 5,
-                      pageLeft + kPageWidth - kSideMargin, pageTop + kPageHeight - 85};
+            limits = {pageLeft + sideMargin, productsBottom + Px(5),
+                      pageLeft + pageWidth - sideMargin, pageTop + pageHeight - Px(85)};
         } else if (kind != diProducts && kind != diFooter) {
-            limits = {pageLeft + kSideMargin, pageTop - 5, pageLeft + kPageWidth - kSideMargin,
-                      productsTop - 5};
+            limits = {pageLeft + sideMargin, pageTop - Px(5), pageLeft + pageWidth - sideMargin,
+                      productsTop - Px(5)};
         }
         block->SetDragLimits(limits);
     }
@@ -274,18 +309,21 @@ void TDesignerWnd::BoxesToInvoiceAlignments() {
 void TDesignerWnd::DocItemDropped(int left, int top, TDocItemFrm* block) {
     const int pageLeft = FUi->IPage->x();
     const int pageTop = FUi->IPage->y();
-    const int column = left > pageLeft + kColumnSplit ? 1 : 0;
+    const int rowHeight = Px(kRowHeight);
+    const int productsExtra = Px(kProductsHeight) - Px(kBlockHeight);
+    const int column = left > pageLeft + Px(kColumnSplit) ? 1 : 0;
     int target = -1;
     bool swap = false;
     bool productsPassed = false;
     for (int row = 0; row < kMatrixRows; ++row) {
         const bool products = MatrixAt(FMatrix, column, row) == diProducts;
-        const int middle = row * kRowHeight + pageTop + 5 + (productsPassed ? kProductsExtra : 0) +
-                           (products ? 50 : kProductsExtra);
+        const int middle = row * rowHeight + pageTop + Px(5) +
+                           (productsPassed ? productsExtra : 0) +
+                           (products ? Px(50) : productsExtra);
         productsPassed = productsPassed || products;
         if (middle > top) {
             target = row;
-            swap = middle - top < block->height() / 2 + 7;
+            swap = middle - top < block->height() / 2 + Px(7);
             break;
         }
     }
@@ -298,6 +336,13 @@ void TDesignerWnd::DocItemDropped(int left, int top, TDocItemFrm* block) {
 void TDesignerWnd::DocItemSizeChangeRequest(TDocItemSizeChange change, TDocItemFrm* block) {
     ChangeDocItemSize(FMatrix, block->GetItemType(), change);
     InvoiceMatrixToBoxes();
+    FUi->SBPage->ensureWidgetVisible(block);
+}
+
+void TDesignerWnd::DocItemMoveRequest(TDocItemMove move, TDocItemFrm* block) {
+    if (MoveDocItem(FMatrix, block->GetItemType(), move))
+        InvoiceMatrixToBoxes();
+    FUi->SBPage->ensureWidgetVisible(block);
 }
 
 void TDesignerWnd::EditPageBackground() {
@@ -310,11 +355,20 @@ void TDesignerWnd::EditPageBackground() {
 
 void TDesignerWnd::CentrePage() {
     const QSize free = FUi->SBPage->viewport()->size();
-    const int width = std::max(free.width(), kPageWidth);
-    const int height = std::max(free.height(), kPageHeight + 10);
+    // The whole page in the room the window has (a screen of 768 lines
+    // has less than the page's full height), down to a size where the
+    // blocks still show their names and buttons; below that it scrolls.
+    FScale = std::clamp(std::min(static_cast<double>(free.height() - 10) / kPageHeight,
+                                 static_cast<double>(free.width()) / kPageWidth),
+                        kLeastScale, 1.0);
+    const int pageWidth = Px(kPageWidth);
+    const int pageHeight = Px(kPageHeight);
+    FUi->IPage->setFixedSize(pageWidth, pageHeight);
+    const int width = std::max(free.width(), pageWidth);
+    const int height = std::max(free.height(), pageHeight + 10);
     FUi->PPage->resize(width, height);
-    const int left = std::max(0, (free.width() - kPageWidth) / 2);
-    const int top = std::max(5, (free.height() - kPageHeight) / 2);
+    const int left = std::max(0, (free.width() - pageWidth) / 2);
+    const int top = std::max(5, (free.height() - pageHeight) / 2);
     FUi->IPage->move(left, top);
     InvoiceMatrixToBoxes();
 }
@@ -334,10 +388,33 @@ void TDesignerWnd::showEvent(QShowEvent* event) {
             setGeometry(room);
         FUi->BExample->setEnabled(static_cast<bool>(ExampleHandler()));
         LoadFrom(Settings());
+        FShown = std::make_unique<TMySettings>();
+        DoSave(*FShown);
     }
     QDialog::showEvent(event);
 }
 
+bool TDesignerWnd::Changed() {
+    if (FShown == nullptr)
+        return false;
+    TMySettings now;
+    DoSave(now);
+    return !SameDocumentLook(now, *FShown);
+}
+
 void TDesignerWnd::done(int result) {
+    if (result != 1) {
+        // What was placed, set or chosen is not dropped without a question;
+        // an unchanged layout closes at once.
+        const std::optional<int> decided =
+            CloseResultAfterAsking(2, Changed(), "WindowChangesPrompt");
+        if (!decided)
+            return;
+        if (*decided == QDialog::Accepted) {
+            FUi->BSave->click();
+            return;
+        }
+    }
+    FShown.reset();
     QDialog::done(result == 1 ? 1 : 2);
 }

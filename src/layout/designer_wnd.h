@@ -4,12 +4,16 @@
 // documents on a page of two columns and ten rows (drag a block to another
 // cell or between rows, widen or narrow it, choose its text alignment, switch
 // the optional blocks on or off), and opens the margins and colours dialogs.
+// The keys do all of it: Tab reaches each block and its buttons, the arrows
+// move the block a row up or down or into the other half of its row, Shift
+// with the left or right arrow widens or narrows it by half a row. The page
+// is drawn smaller where the screen is not high enough to show it whole.
 // It works on its own copy of the layout: every show starts again from the
 // settings object, Save (result 1) writes the copy into the settings object
 // in memory, Discard and every other way of closing (result 2) leave it as it
-// was. Example hands a scratch settings object with the unsaved layout to
-// the example handler, which later layers install. One instance, kept by the
-// window registry; GUI thread only.
+// was; after a change they ask first (shell/toolkit/unsaved_changes.h). Example hands a scratch
+// settings object with the unsaved layout to the example handler, which later layers install. One
+// instance, kept by the window registry; GUI thread only.
 
 #include <QDialog>
 
@@ -62,6 +66,9 @@ class TDesignerWnd : public QDialog, public TBaseForm {
     // blocks are placed again.
     void DocItemDropped(int left, int top, TDocItemFrm* block);
     void DocItemSizeChangeRequest(TDocItemSizeChange change, TDocItemFrm* block);
+    // The arrow keys' move of a block (MoveDocItem); then the blocks are
+    // placed again and the block is scrolled into view.
+    void DocItemMoveRequest(TDocItemMove move, TDocItemFrm* block);
     // The default matrix and alignments.
     void SetDefaultLayout();
     // Runs the example handler with a scratch settings object filled by
@@ -73,6 +80,13 @@ class TDesignerWnd : public QDialog, public TBaseForm {
     // The page picture's top left corner in the blocks' coordinates.
     // Tests place their drags on the page through it.
     QPoint PageOrigin() const;
+    // How large the page is drawn: 1 at its full size, less on a screen
+    // too low for it (never below kLeastScale).
+    double Scale() const { return FScale; }
+    static constexpr double kLeastScale = 0.6;
+    // Whether the layout, the blocks' settings or those of the margins and
+    // colours dialogs differ from what the window showed when it opened.
+    bool Changed();
     TMarginsWnd* MarginsWnd() const { return FMarginsWnd; }
     TColorsWnd* ColorsWnd() const { return FColorsWnd; }
     const std::array<TDocItemFrm*, 9>& Blocks() const { return FBlocks; }
@@ -89,6 +103,8 @@ class TDesignerWnd : public QDialog, public TBaseForm {
   private:
     void CentrePage();
     void EditPageBackground();
+    // A length of the full-size page at the scale it is drawn.
+    int Px(int units) const;
 
     TInvoiceMatrix FMatrix{};
     TItemAlignment FAlignments{};
@@ -96,6 +112,9 @@ class TDesignerWnd : public QDialog, public TBaseForm {
     std::array<TDocItemFrm*, 9> FBlocks{};
     TMarginsWnd* FMarginsWnd = nullptr;
     TColorsWnd* FColorsWnd = nullptr;
+    double FScale = 1.0;
+    // What the window showed when it opened, as Save would store it.
+    std::unique_ptr<TMySettings> FShown;
 };
 
 // Installs the handler that the designer's Example button runs (empty takes

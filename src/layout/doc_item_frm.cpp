@@ -2,9 +2,12 @@
 
 #include <QButtonGroup>
 #include <QCursor>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QToolButton>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/color_shading.h"
+#include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/window_translation.h"
 
@@ -110,6 +114,12 @@ TDocItemFrm::TDocItemFrm(QWidget* parent) : QFrame(parent) {
     SBShrinkRight = NewToolButton(this, "SBShrinkRight");
     SBShrinkRight->setArrowType(Qt::RightArrow);
 
+    // The block takes the focus by Tab and by a click; the arrows move it.
+    // Tab goes on to the alignment chosen (the arrows choose another there)
+    // and to the block's other buttons.
+    setFocusPolicy(Qt::StrongFocus);
+    MarkAsStopOfItsOwn(this);
+
     connect(SBExpandLeft, &QToolButton::clicked, this, [this] { SizeChange(disExpandLeft); });
     connect(SBExpandRight, &QToolButton::clicked, this, [this] { SizeChange(disExpandRight); });
     connect(SBShrinkRight, &QToolButton::clicked, this, [this] { SizeChange(disShrinkRight); });
@@ -152,6 +162,10 @@ void TDocItemFrm::RefreshCaption() {
     };
     for (const auto& [button, hint] : hints)
         button->setToolTip(QString::fromStdU16String(GLS_LngStrW(kDocItemSection, hint)));
+    // The keys that move it, where the mouse rests on the block.
+    const bool fixed = FKind == diNone || FKind == diProducts || FKind == diFooter;
+    setToolTip(fixed ? QString()
+                     : QString::fromStdU16String(GLS_LngStrW(kDocItemSection, "HintKeys")));
 }
 
 void TDocItemFrm::SetBgColor(TColor color) {
@@ -242,6 +256,74 @@ void TDocItemFrm::paintEvent(QPaintEvent*) {
     painter.fillRect(all, ColorToQColor(FBgColor));
     painter.fillRect(all.adjusted(1, 1, -1, -1), Qt::white);
     painter.fillRect(all.adjusted(2, 2, -2, -2), FillColor());
+    if (hasFocus()) {
+        // The focus: a dotted frame in the text's colour inside the block.
+        QPen pen(ColorToQColor(FTextColor));
+        pen.setStyle(Qt::DotLine);
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(all.adjusted(4, 4, -5, -5));
+    }
+}
+
+void TDocItemFrm::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void TDocItemFrm::focusOutEvent(QFocusEvent* event) {
+    QFrame::focusOutEvent(event);
+    update();
+}
+
+bool TDocItemFrm::ArrowKey(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const int key = event.key();
+    if (modifiers == Qt::ShiftModifier && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        if (FOnWidthKey) {
+            try {
+                FOnWidthKey(key == Qt::Key_Left, this);
+            } catch (...) {
+                ShowCurrentException();
+            }
+        }
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    TDocItemMove move = dimUp;
+    switch (key) {
+        case Qt::Key_Up:
+            move = dimUp;
+            break;
+        case Qt::Key_Down:
+            move = dimDown;
+            break;
+        case Qt::Key_Left:
+            move = dimLeft;
+            break;
+        case Qt::Key_Right:
+            move = dimRight;
+            break;
+        default:
+            return false;
+    }
+    if (FOnMove) {
+        try {
+            FOnMove(move, this);
+        } catch (...) {
+            ShowCurrentException();
+        }
+    }
+    return true;
+}
+
+void TDocItemFrm::keyPressEvent(QKeyEvent* event) {
+    if (ArrowKey(*event)) {
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void TDocItemFrm::mousePressEvent(QMouseEvent* event) {

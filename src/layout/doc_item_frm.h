@@ -6,7 +6,11 @@
 // of the block's text (one of three buttons down), buttons that widen or
 // narrow it, and for the logo, the two signatures and the footer a button
 // that opens their settings dialog. It keeps those four blocks' settings
-// while the designer is open. GUI thread only.
+// while the designer is open. The keys do what the mouse does: Tab reaches
+// the block (its frame then shows the focus), where the arrows move it and
+// Shift with the left or right arrow widens or narrows it, then the
+// alignment chosen (the arrows choose another) and the other buttons.
+// GUI thread only.
 
 #include <QFrame>
 #include <QPoint>
@@ -28,6 +32,10 @@ class TDocItemFrm : public QFrame {
     using TDropHandler = std::function<void(int left, int top, TDocItemFrm* block)>;
     // Called by the width buttons.
     using TSizeHandler = std::function<void(TDocItemSizeChange change, TDocItemFrm* block)>;
+    // Called by the arrow keys.
+    using TMoveHandler = std::function<void(TDocItemMove move, TDocItemFrm* block)>;
+    // Called by Shift with the left (`toLeft`) or the right arrow.
+    using TWidthKeyHandler = std::function<void(bool toLeft, TDocItemFrm* block)>;
 
     explicit TDocItemFrm(QWidget* parent = nullptr);
 
@@ -66,6 +74,8 @@ class TDocItemFrm : public QFrame {
 
     TDropHandler FOnDrop;
     TSizeHandler FOnSizeChange;
+    TMoveHandler FOnMove;
+    TWidthKeyHandler FOnWidthKey;
 
     QLabel* LCaption = nullptr;
     QToolButton* SBLeftJustify = nullptr;
@@ -83,11 +93,16 @@ class TDocItemFrm : public QFrame {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void PlaceButtons();
     void UpdateWidthButtons();
     void SizeChange(TDocItemSizeChange change);
+    // Moves or widens the block for an arrow key; false for another key.
+    bool ArrowKey(const QKeyEvent& event);
 
     TDocItem FKind = diNone;
     bool FBoundLeft = false;

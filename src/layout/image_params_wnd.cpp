@@ -15,6 +15,7 @@
 #include "platform/geometry/rect_geometry.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/typed_number_field.h"
@@ -100,7 +101,8 @@ void TImageParamsWnd::done(int result) {
         return;
     const bool sized = HasPicture() && FUse != iuPageBcg;
     if (sized && (FUi->EWidth->value() < 1 || FUi->EHeight->value() < 1)) {
-        ErrorMsg(Text("ErrorZeroSize"));
+        ErrorAboutField(Text("ErrorZeroSize"),
+                        FUi->EWidth->value() < 1 ? FUi->EWidth : FUi->EHeight);
         return;
     }
     QDialog::done(1);

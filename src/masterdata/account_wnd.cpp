@@ -8,6 +8,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/text_widths.h"
 
 TAccountWnd::TAccountWnd(QWidget* parent) : TValueWnd(parent) {
     setObjectName("AccountWnd");
@@ -15,6 +16,7 @@ TAccountWnd::TAccountWnd(QWidget* parent) : TValueWnd(parent) {
     EAccount = EValue;
     EAccount->setObjectName("EAccount");
     SetAllowEmpty(false);
+    EAccount->setMinimumWidth(LineEditWidthFor(*EAccount, LongestAccountSample()));
     resize(403, 75);
 }
 

@@ -22,7 +22,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
 #include "shell/toolkit/date_frame.h"
-#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/typed_number_field.h"
 
@@ -159,9 +159,9 @@ bool TCurrencyWnd::SaveObject(bool /*accepting*/) {
         rate = FieldNumber(ECurrentRate);
         // A rate stored as 0 (never given) and left so.
         if (!(rate > 0.0)) {
-            ErrorMsg(GLS_LngStrW("CURRENCYWND", "ErrorInvalidRate"));
-            ECurrentRate->setFocus();
-            ECurrentRate->selectAll();
+            ErrorAboutField(
+                QString::fromStdU16String(GLS_LngStrW("CURRENCYWND", "ErrorInvalidRate")),
+                ECurrentRate);
             return false;
         }
     }

@@ -91,6 +91,8 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     // A tax id of 13 characters ("740-001-45-44") is shown whole, whatever
     // the room the frame's window leaves.
     ENIP->setMinimumWidth(LineEditWidthFor(*ENIP, LongestTaxIdSample()));
+    // So is an account of 26 digits in groups, with its country.
+    EAccount->setMinimumWidth(LineEditWidthFor(*EAccount, LongestAccountSample()));
     connect(SBName, &QToolButton::clicked, this, [this] { PickFromButton(kNameField); });
     connect(SBNIP, &QToolButton::clicked, this, [this] { PickFromButton(kVatIdField); });
     connect(SBPESEL, &QToolButton::clicked, this, [this] { PickFromButton(kPeselField); });

@@ -26,6 +26,7 @@
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/error_reasons.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/typed_number_field.h"
@@ -165,7 +166,9 @@ void TExchangeRateWnd::BDownloadClick() {
         return;
     const TDateTime date = DateFrame->GetDate();
     if (date < DateOf(2009, 1, 1)) {
-        ErrorMsg(GLS_LngStrW(TExchangeRateWnd::kTextSection, "ErrorDateTooEarly"));
+        ErrorAboutField(QString::fromStdU16String(
+                            GLS_LngStrW(TExchangeRateWnd::kTextSection, "ErrorDateTooEarly")),
+                        DateFrame->EDate);
         return;
     }
     const std::string table = FCurrency->RateTable.GetUTF8Text();
@@ -226,9 +229,9 @@ void TExchangeRateWnd::BOKClick() {
         return;
     const double rate = FieldNumber(ERate);
     if (!(rate > 0.0)) {
-        ErrorMsg(GLS_LngStrW(TExchangeRateWnd::kTextSection, "ErrorInvalidRate"));
-        ERate->setFocus();
-        ERate->selectAll();
+        ErrorAboutField(QString::fromStdU16String(
+                            GLS_LngStrW(TExchangeRateWnd::kTextSection, "ErrorInvalidRate")),
+                        ERate);
         return;
     }
     FRate = rate;

@@ -17,9 +17,9 @@
 #include "model/product.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
-#include "platform/translation/message_box.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/text_input_limits.h"
@@ -194,9 +194,9 @@ bool TProductWnd::SaveObject(bool) {
     if (Product == nullptr)
         return false;
     if (EName->text().trimmed().isEmpty()) {
-        translation::ShowMessageBox(GLS_LngStrW(TProductWnd::kTextSection, "ErrorNoProductName"),
-                                    translation::kMbError);
-        EName->setFocus(Qt::OtherFocusReason);
+        ErrorAboutField(
+            QString::fromStdU16String(GLS_LngStrW(TProductWnd::kTextSection, "ErrorNoProductName")),
+            EName);
         return false;
     }
     // Every typed number reads, or the window stays open on the refused one.

@@ -12,11 +12,16 @@
 
 #include "masterdata/account_wnd.h"
 #include "model/customer.h"
+#include "model/tax_identifiers.h"
+#include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/guarded.h"
+#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/text_widths.h"
 #include "ui_seller_frame.h"
 
 namespace {
@@ -61,6 +66,8 @@ TSellerFrame::TSellerFrame(QWidget* parent)
     connect(SBHideRR, &QToolButton::clicked, this, [this] { Guarded([this] { ToggleRRPart(); }); });
     connect(CBAccounts, &QComboBox::currentIndexChanged, this,
             [this] { Guarded([this] { UpdateLayout(); }); });
+    // An account of 26 digits in groups, with its country, is shown whole.
+    CBAccounts->setMinimumWidth(ComboBoxWidthFor(*CBAccounts, LongestAccountSample()));
 
     // Shown, then toggled once: a new frame starts hidden.
     FRRPartHidden = false;
@@ -91,6 +98,16 @@ void TSellerFrame::UpdateLayout() {
     SBDelete->setEnabled(account);
     SBHideRR->setIcon(RRToggleIcon(*this, FRRPartHidden));
     updateGeometry();
+}
+
+bool TSellerFrame::Validate() {
+    const QString vatId = ENIP->text().trimmed();
+    if (vatId.isEmpty() || IsValidVatId(vatId.toStdString()))
+        return true;
+    const QString text = QString::fromStdU16String(
+        GLS_LngStrW("SUBJECTFRAME", "SellerSuspectedNIPPrompt", vatId.toStdU16String()));
+    return AskAboutField(text, kMbYesNo | kMbIconExclamation | kMbDefButton2, ENIP, kIdYes) ==
+           kIdYes;
 }
 
 void TSellerFrame::SetNIP(const QString& nip) {

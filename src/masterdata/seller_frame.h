@@ -74,6 +74,10 @@ class TSellerFrame : public QWidget, public TSellerFrameTarget {
     // The settings page's store: the data become the default, the account
     // shown the default account.
     void SaveToSettings() override { SaveToSettings(true); }
+    // A VAT ID that fails its checksum is asked about as a customer's is
+    // (SellerSuspectedNIPPrompt); No, the default, leaves the cursor in it and
+    // answers false. True for an empty or valid one.
+    bool Validate() override;
 
     QLineEdit* EName = nullptr;
     QPlainTextEdit* MAddress = nullptr;

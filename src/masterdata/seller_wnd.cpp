@@ -71,6 +71,9 @@ void TSellerWnd::showEvent(QShowEvent* event) {
 }
 
 void TSellerWnd::done(int result) {
+    // OK takes the data only after the frame's check.
+    if (result == QDialog::Accepted && !SellerFrame->Validate())
+        return;
     if (MayCloseWithoutSaving(*this, result, FShown, BOK))
         QDialog::done(result);
 }

@@ -42,7 +42,8 @@ class TSellerWnd : public QDialog, public TBaseForm {
   protected:
     void showEvent(QShowEvent* event) override;
     // Escape, Cancel or the close box after changes asks first
-    // (shell/toolkit/unsaved_changes.h); Save there is OK.
+    // (shell/toolkit/unsaved_changes.h); Save there is OK. OK keeps the
+    // window open when the frame's check stops it (TSellerFrame::Validate).
     void done(int result) override;
 
   private:

@@ -372,8 +372,36 @@ TCrtInvoice* TCrtInvoiceRecord::GetDocument() const {
 }
 
 bool TCrtInvoiceRecord::IsComplete() const {
-    return !Name.IsBlank() && !IsCorrectionReasonMissing(Title.GetValue()) &&
-           HasUnit(GetBefore()) && HasUnit(GetAfter());
+    return !Name.IsBlank() && !LacksReason() && HasUnit(GetBefore()) && HasUnit(GetAfter());
+}
+
+bool TCrtInvoiceRecord::IsCorrected() const {
+    const TCrtSubrecord* before = GetBefore();
+    const TCrtSubrecord* after = GetAfter();
+    if (before == nullptr || after == nullptr)
+        return true;
+    const TProduct* was = before->GetProduct();
+    const TProduct* is = after->GetProduct();
+    const TProductQuantity* wasQuantity = before->GetQuantity();
+    const TProductQuantity* isQuantity = after->GetQuantity();
+    if (was == nullptr || is == nullptr || wasQuantity == nullptr || isQuantity == nullptr)
+        return true;
+    return was->Name.GetValue() != is->Name.GetValue() ||
+           was->StatSymbol.GetValue() != is->StatSymbol.GetValue() ||
+           was->Unit.GetValue() != is->Unit.GetValue() ||
+           was->TaxRate.GetValue() != is->TaxRate.GetValue() ||
+           wasQuantity->Quantity.GetValue() != isQuantity->Quantity.GetValue() ||
+           wasQuantity->Decimal.GetValue() != isQuantity->Decimal.GetValue() ||
+           before->GetDiscount() != after->GetDiscount() ||
+           before->GetUndiscountedPrice(true) != after->GetUndiscountedPrice(true) ||
+           before->GetUndiscountedPrice(false) != after->GetUndiscountedPrice(false) ||
+           before->NetAmount.GetValue() != after->NetAmount.GetValue() ||
+           before->GrossAmount.GetValue() != after->GrossAmount.GetValue() ||
+           before->TaxAmount.GetValue() != after->TaxAmount.GetValue();
+}
+
+bool TCrtInvoiceRecord::LacksReason() const {
+    return IsCorrectionReasonMissing(Title.GetValue()) && IsCorrected();
 }
 
 bool TCrtInvoiceRecord::IsTaxRateChanged() const {

@@ -136,9 +136,17 @@ class TCrtInvoiceRecord : public TBasicDataObject {
     virtual TProductQuantity* GetQuantityDifference();
     // The correction invoice that holds the line's list; null outside one.
     virtual TCrtInvoice* GetDocument() const;
-    // Name and both states' units not blank, the title not missing
-    // (IsCorrectionReasonMissing).
+    // Name and both states' units not blank, and a reason for a corrected
+    // line (LacksReason).
     virtual bool IsComplete() const;
+    // Whether the after state differs from the before state in anything the
+    // line shows: the name, symbol or unit, quantity, rate, discount, a
+    // price before the discount, or an amount. A line of the corrected
+    // invoice left as it was corrects nothing.
+    bool IsCorrected() const;
+    // A corrected line whose title is missing (IsCorrectionReasonMissing): a
+    // line that corrects nothing needs no reason.
+    bool LacksReason() const;
     // The two states' rates differ.
     virtual bool IsTaxRateChanged() const;
     // Sets the after state's basis, lets its snapshot compute the other

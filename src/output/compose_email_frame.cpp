@@ -333,19 +333,22 @@ void TComposeEmailFrame::SBAddClick() {
         return;
     auto* prompt = KeptWindow<TNewMessageTemplateWnd>("TNewMessageTemplateWnd");
     prompt->SetValue(QString());
-    if (ExecOver(*prompt, this) != QDialog::Accepted)
+    // A name already taken is refused in the prompt, where it is corrected.
+    prompt->Refusal = [this](const QString& name) {
+        for (int i = 0; i < Templates->Count(); ++i)
+            if (FromUtf8(Templates->getPointer(i)->Description)
+                    .compare(name, Qt::CaseInsensitive) == 0)
+                return Text("ErrorDuplicate");
+        return QString();
+    };
+    const int answer = ExecOver(*prompt, this);
+    prompt->Refusal = nullptr;
+    if (answer != QDialog::Accepted)
         return;
     const QString name = prompt->GetValue();
     // A template without a name cannot be stored: nothing is added.
     if (name.isEmpty())
         return;
-    for (int i = 0; i < Templates->Count(); ++i) {
-        if (FromUtf8(Templates->getPointer(i)->Description).compare(name, Qt::CaseInsensitive) ==
-            0) {
-            ErrorMsg(Text("ErrorDuplicate"));
-            return;
-        }
-    }
     Updating = true;
     TMessageTemplate* item = Templates->Add(name.toStdString(), "", "");
     FUi->CBTemplates->addItem(name, QVariant::fromValue(reinterpret_cast<quintptr>(item)));

@@ -28,6 +28,7 @@
 #include "shell/services/replaced_data.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/error_reasons.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/message_boxes.h"
@@ -381,33 +382,28 @@ bool TCsvWnd::CheckInput() {
     for (int i = 0; i < FUi->ColumnsList->count(); ++i)
         anyChecked = anyChecked || FUi->ColumnsList->item(i)->checkState() == Qt::Checked;
     if (!anyChecked) {
-        ErrorMsg(Text("ErrorNoColumn"));
-        FUi->ColumnsList->setFocus();
+        ErrorAboutField(Text("ErrorNoColumn"), FUi->ColumnsList);
         return false;
     }
     if (FUi->RBOther->isChecked()) {
         const QString other = FUi->EOther->text();
         if (other.isEmpty()) {
-            ErrorMsg(Text("ErrorNoSeparator"));
-            FUi->EOther->setFocus();
+            ErrorAboutField(Text("ErrorNoSeparator"), FUi->EOther);
             return false;
         }
         // The file holds the separator as one byte; an import reads it from
         // the text after conversion, where only ASCII is one byte.
         if (!IsExport() && other.front().unicode() > 0x7F) {
-            ErrorMsg(Text("ErrorImportSeparator"));
-            FUi->EOther->setFocus();
+            ErrorAboutField(Text("ErrorImportSeparator"), FUi->EOther);
             return false;
         }
         if (!OtherSeparatorByte()) {
-            ErrorMsg(CsvText("ErrorSeparatorCharset", other.toStdString()));
-            FUi->EOther->setFocus();
+            ErrorAboutField(CsvText("ErrorSeparatorCharset", other.toStdString()), FUi->EOther);
             return false;
         }
     }
     if (FUi->EFile->text().trimmed().isEmpty()) {
-        ErrorMsg(Text("ErrorNoFile"));
-        FUi->EFile->setFocus();
+        ErrorAboutField(Text("ErrorNoFile"), FUi->EFile);
         return false;
     }
     return true;

@@ -14,6 +14,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/message_boxes.h"
 #include "ui_send_email_wnd.h"
@@ -24,12 +25,9 @@ QString Text(const char* section, const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(section, key));
 }
 
-// The error box of a blank field, then the focus to its control when it can
-// take it.
+// The error box of a blank field, then the cursor in it.
 void Refuse(const char* key, QWidget* control) {
-    ErrorMsg(Text("SENDEMAILWND", key));
-    if (control->isVisible() && control->isEnabled())
-        control->setFocus();
+    ErrorAboutField(Text("SENDEMAILWND", key), control);
 }
 
 }  // namespace
@@ -153,10 +151,10 @@ bool TSendEmailWnd::CheckEntries() {
         for (QChar& c : shown)
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
                 c = u' ';
-        ErrorMsg(
-            GLS_LngStrW("SENDEMAILWND", "ErrorInvalidRecipientAddress", shown.toStdU16String()));
-        EAddress->setFocus();
-        EAddress->selectAll();
+        ErrorAboutField(
+            QString::fromStdU16String(GLS_LngStrW("SENDEMAILWND", "ErrorInvalidRecipientAddress",
+                                                  shown.toStdU16String())),
+            EAddress);
         return false;
     }
     if (GetSubject().isEmpty()) {

@@ -20,8 +20,8 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/gui_application.h"
-#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -251,7 +251,8 @@ void TSaveDocsWnd::BStartClick() {
     if (directory.isEmpty())
         return;
     if (!QDir(directory).exists()) {
-        ErrorMsg(QString::fromStdString(GLS_LngStr("SAVEDOCSWND", "DirectoryDoesntExist")));
+        ErrorAboutField(QString::fromStdString(GLS_LngStr("SAVEDOCSWND", "DirectoryDoesntExist")),
+                        EDirectory);
         return;
     }
     Settings().PDFMultipleSaveDirectory = directory.toStdString();

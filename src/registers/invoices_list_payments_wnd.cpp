@@ -81,6 +81,12 @@ void TInvoicesListPaymentsWnd::showEvent(QShowEvent* event) {
     UDOverdue->setValue(Settings().PaymentOverdue);
     UpdateControls();
     QDialog::showEvent(event);
+    FShown.Remember(this);
+}
+
+void TInvoicesListPaymentsWnd::done(int result) {
+    if (MayCloseWithoutSaving(*this, result, FShown, BOK))
+        QDialog::done(result);
 }
 
 void TInvoicesListPaymentsWnd::UpdateControls() {

@@ -5,12 +5,15 @@
 // overdue by at least a number of days (0-10000, moved only by the arrows)
 // are highlighted. Showing it reads the three settings (INVOICE_LIST
 // ShowPaymentTerms, HilightOverdue, PaymentOverdue); OK writes them and
-// closes with modal result 1; Cancel closes with 2 and writes nothing. One
-// instance, kept by the window registry. Texts: INVOICESLISTPAYMENTSWND.
+// closes with modal result 1; Cancel closes with 2 and writes nothing, and
+// after a change Cancel, Escape and the close box ask first
+// (shell/toolkit/unsaved_changes.h). One instance, kept by the window
+// registry. Texts: INVOICESLISTPAYMENTSWND.
 
 #include <QDialog>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/unsaved_changes.h"
 
 class QCheckBox;
 class QLabel;
@@ -39,6 +42,12 @@ class TInvoicesListPaymentsWnd : public QDialog, public TBaseForm {
     QPushButton* BOK = nullptr;
     QPushButton* BCancel = nullptr;
 
+    // A close that is no OK after a change asks first; Save there is OK.
+    void done(int result) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    TShownValues FShown;
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,6 +198,75 @@ TEST(DesignerMatrix, WidthChanges) {
         ChangeDocItemSize(matrix, c.item, c.change);
         EXPECT_EQ(Text(matrix), c.after) << c.name;
     }
+}
+
+TEST(DesignerMatrix, ArrowKeysMoveABlockWhereADragCouldTakeIt) {
+    struct TCase {
+        const char* name;
+        const char* before;
+        TDocItem item;
+        TDocItemMove move;
+        const char* after;
+    } cases[] = {
+        {"the issuer down past the recipient", kDefault, diIssuer, dimDown,
+         "HD RL I. PP rs .. .. .. .. FF"},
+        {"the logo down into the free cell beside the recipient", kDefault, diLogo, dimDown,
+         "HD I. RL PP rs .. .. .. .. FF"},
+        {"the recipient up past the issuer", kDefault, diRecipient, dimUp,
+         "HD RL I. PP rs .. .. .. .. FF"},
+        {"the header right: it and the dates change places", kDefault, diHeader, dimRight,
+         "DH IL R. PP rs .. .. .. .. FF"},
+        {"the recipient right into its free cell", kDefault, diRecipient, dimRight,
+         "HD IL .R PP rs .. .. .. .. FF"},
+        {"a full-width row changes places with the row above", "HD IL RR PP rs .. .. .. .. FF",
+         diRecipient, dimUp, "HD RR IL PP rs .. .. .. .. FF"},
+        {"a half-width block passes a full-width row into a row of its own",
+         "HD II RL PP rs .. .. .. .. FF", diLogo, dimUp, "HD .L II R. PP rs .. .. .. FF"},
+        {"and down past it", "HD II RL PP rs .. .. .. .. FF", diDateLocation, dimDown,
+         "H. II .D RL PP rs .. .. .. FF"},
+        {"a signature takes a row of its own below its neighbour", kDefault, diRecipientSignature,
+         dimDown, "HD IL R. PP .s r. .. .. .. FF"},
+        {"the top row goes no higher", kDefault, diHeader, dimUp, kDefault},
+        {"no block above the products passes them", kDefault, diRecipient, dimDown, kDefault},
+        {"no signature passes the products", kDefault, diIssuerSignature, dimUp, kDefault},
+        {"the products list does not move", kDefault, diProducts, dimUp, kDefault},
+        {"the footer does not move", kDefault, diFooter, dimUp, kDefault},
+        {"a full-width block has no other half", "HH IL R. PP rs .. .. .. .. FF", diHeader, dimLeft,
+         "HH IL R. PP rs .. .. .. .. FF"},
+        {"a block in the left half goes no further left", kDefault, diIssuer, dimLeft, kDefault},
+        {"a lone block in the last row stays", "HD IL R. PP r. .. .. .. .. FF",
+         diRecipientSignature, dimDown, "HD IL R. PP r. .. .. .. .. FF"},
+        {"the footer's row takes no block", "H. D. I. L. R. PP r. .. s. FF", diIssuerSignature,
+         dimDown, "H. D. I. L. R. PP r. .. s. FF"},
+    };
+    for (const TCase& c : cases) {
+        TInvoiceMatrix matrix = Grid(c.before);
+        const bool moved = MoveDocItem(matrix, c.item, c.move);
+        EXPECT_EQ(Text(matrix), c.after) << c.name;
+        EXPECT_EQ(moved, std::string(c.before) != c.after) << c.name;
+    }
+}
+
+TEST(DesignerMatrix, ShiftArrowsWidenAHalfAndNarrowAWholeRow) {
+    struct TCase {
+        const char* before;
+        TDocItem item;
+        bool toLeft;
+        std::optional<TDocItemSizeChange> change;
+    } cases[] = {
+        {kDefault, diRecipient, false, disExpandRight},
+        {kDefault, diRecipient, true, std::nullopt},
+        {kDefault, diLogo, true, disExpandLeft},
+        {kDefault, diLogo, false, std::nullopt},
+        {"HH IL R. PP rs .. .. .. .. FF", diHeader, true, disShrinkLeft},
+        {"HH IL R. PP rs .. .. .. .. FF", diHeader, false, disShrinkRight},
+        {kDefault, diProducts, true, std::nullopt},
+        {kDefault, diFooter, false, std::nullopt},
+        {"HD I. R. PP rs .. .. .. .. FF", diLogo, true, std::nullopt},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(SizeChangeByKey(Grid(c.before), c.item, c.toLeft), c.change)
+            << c.before << " " << int(c.item) << " " << c.toLeft;
 }
 
 TEST(DesignerMatrix, ClearEmptyLinesClosesEveryGapAndKeepsTheFooterRow) {

@@ -829,6 +829,7 @@ TEST_F(CorrectionOf, CompletenessAndMissingDataBits) {
     AddLine(Invoice, {23, "1.00", "1.23"});
     Fill();
     Correction.GetData()->Number = u"FK 1";
+    CorrectQuantity(0, 3.0);
     Line(0).Title = u"zła ilość";
     // The issuer and recipient are the parties; the corrected number is set.
     EXPECT_EQ(Correction.CheckBlanks(), 0u);
@@ -868,12 +869,76 @@ TEST_F(CorrectionOf, ThePromptTextIsAMissingReason) {
     AddLine(Invoice, {23, "1.00", "1.23"});
     Fill();
     Correction.GetData()->Number = u"FK 1";
+    CorrectQuantity(0, 3.0);
     for (const auto& c : cases) {
         SCOPED_TRACE(textconv::Utf16ToUtf8(c.Title));
         EXPECT_EQ(IsCorrectionReasonMissing(c.Title), c.Missing);
         Line(0).Title = c.Title;
         EXPECT_EQ(Line(0).IsComplete(), !c.Missing);
         EXPECT_EQ(Correction.CheckBlanks(), c.Missing ? kBlankCorrectionLines : 0u);
+    }
+}
+
+// A line of the corrected invoice that the correction leaves as it was
+// needs no reason; any change of what the line shows makes it need one.
+TEST_F(CorrectionOf, OnlyACorrectedLineNeedsAReason) {
+    const struct {
+        const char* What;
+        std::function<void(TCrtInvoiceRecord&)> Change;
+    } cases[] = {
+        {"nothing", [](TCrtInvoiceRecord&) {}},
+        {"the quantity",
+         [](TCrtInvoiceRecord& line) {
+             line.GetAfter()->GetQuantity()->Quantity = 3.0;
+             line.GetAfter()->Recalculate();
+         }},
+        {"the price",
+         [](TCrtInvoiceRecord& line) {
+             line.GetAfter()->SetUndiscountedPrice(Amount("1.10"), true);
+             line.GetAfter()->Recalculate();
+         }},
+        {"the rate",
+         [](TCrtInvoiceRecord& line) {
+             line.GetAfter()->GetProduct()->TaxRate = 8;
+             line.GetAfter()->Recalculate();
+         }},
+        {"the unit", [](TCrtInvoiceRecord& line) { line.GetAfter()->GetProduct()->Unit = u"kg"; }},
+        {"the product's name",
+         [](TCrtInvoiceRecord& line) { line.GetAfter()->GetProduct()->Name = u"Usługa B"; }},
+        {"the symbol",
+         [](TCrtInvoiceRecord& line) { line.GetAfter()->GetProduct()->StatSymbol = u"62.01"; }},
+        {"the discount",
+         [](TCrtInvoiceRecord& line) {
+             line.GetAfter()->SetDiscount(0.2);
+             line.GetAfter()->Recalculate();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRegularInvoice invoice;
+        invoice.GetData()->Number = u"FV 9/2024";
+        Complete(*invoice.GetIssuer(), true);
+        Complete(*invoice.GetRecipient(), false);
+        invoice.GetInvoiceData()->DiscountType = kDiscountProduct;
+        // A discounted line: its before state keeps the price after the
+        // discount, its after state the price before it.
+        AddLine(invoice, {23, "249.99", "307.49"}).SetDiscount(0.1);
+        AddLine(invoice, {8, "5.00", "5.40"});
+        TCrtInvoice correction;
+        invoice.FillCorrectionInvoice(correction, false);
+        correction.GetData()->Number = u"FK 1";
+        TCrtInvoiceRecordsList& lines = *correction.GetRecords();
+        // The second line is corrected and has its reason.
+        lines.GetRecord(1)->GetAfter()->GetQuantity()->Quantity = 2.0;
+        lines.GetRecord(1)->GetAfter()->Recalculate();
+        lines.GetRecord(1)->Title = u"zła ilość";
+        c.Change(*lines.GetRecord(0));
+        const bool changed = std::string(c.What) != "nothing";
+        EXPECT_EQ(lines.GetRecord(0)->IsCorrected(), changed);
+        EXPECT_EQ(lines.GetRecord(0)->LacksReason(), changed);
+        EXPECT_EQ(correction.CheckBlanks(), changed ? kBlankCorrectionLines : 0u);
+        lines.GetRecord(0)->Title = u"zła cena";
+        EXPECT_EQ(correction.CheckBlanks(), 0u);
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // Every window of the program for the window walks of the output tests: the
-// registered windows and the dialogs other windows make for themselves, each
-// made as the command that opens it makes it, and a closer of the boxes and
-// hint pages a window shows as it opens.
+// registered windows, the dialogs other windows make for themselves, and the
+// settings window once more on each of its pages (as a user comes to a page
+// by its list), each made as the command that opens it makes it, and a
+// closer of the boxes and hint pages a window shows as it opens.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +28,8 @@
 #include "model/document_kind.h"
 #include "shell/services/document_editors.h"
 #include "shell/settings/my_settings.h"
+#include "shell/settings_window/settings_frame.h"
+#include "shell/settings_window/settings_wnd.h"
 #include "shell/startup/conversion_prompts.h"
 #include "shell/startup/lang_wnd.h"
 #include "shell/toolkit/managed_list_wnd.h"
@@ -78,6 +82,85 @@ inline void SwitchOffOpeningHints(TMySettings& settings) {
         *hint = false;
 }
 
+// The windows whose fields hold no stored value (choices for one print or
+// search, a pick list, a question, a viewer, a progress) or that keep each
+// change at once, each with why: Escape loses nothing there, and closes
+// them without a question.
+inline const std::map<std::string, const char*>& WindowsHoldingNoStoredValues() {
+    static const std::map<std::string, const char*> windows = {
+        {"TAboutWnd", "shows the program's data"},
+        {"TBrowseFoldersWnd", "picks a folder"},
+        {"TCalendarWnd", "picks a date"},
+        {"TCertificatePasswordWnd", "asks a password for one signature"},
+        {"TSMTPPasswordWnd", "asks a password for one sending"},
+        {"TComposeEmailFontFaceWnd", "a choice for one insertion"},
+        {"TComposeEmailFontSizeWnd", "a choice for one insertion"},
+        {"TComposeEmailImageWnd", "a choice for one insertion"},
+        {"TComposeEmailLinkWnd", "a choice for one insertion"},
+        {"TComposeEmailMailLinkWnd", "a choice for one insertion"},
+        {"TCsvReportWnd", "the options of one report"},
+        {"TCsvWnd", "the options of one export or import"},
+        {"TCsvWndEx", "the options of one export or import"},
+        {"TCurrencySelectWnd", "picks a currency"},
+        {"TCustomersPickWnd", "picks a customer; the field searches"},
+        {"TProductsPickWnd", "picks products; the field searches"},
+        {"TInvoicesPickWnd", "picks a document; the field searches"},
+        {"TCustomersListWnd", "a list; its fields filter it"},
+        {"TProductsListWnd", "a list; its fields filter it"},
+        {"TInvoicesListWnd", "a list; its fields filter it"},
+        {"TSlipsListWnd", "a list; its fields filter it"},
+        {"TCurrenciesListWnd", "a list; its fields filter it"},
+        {"TSalesRegisterWnd", "a list; its fields filter it"},
+        {"TDigitalSignatureWnd", "the options of one signature"},
+        {"TDigitalSignatureWndEx", "the options of one signature"},
+        {"TDocumentsHtmlReportWnd", "the options of one report"},
+        {"TDocumentsPdfReportWnd", "the options of one report"},
+        {"THtmlReportWnd", "the options of one report"},
+        {"THtmlSalesReportWnd", "the options of one report"},
+        {"TPdfReportWnd", "the options of one report"},
+        {"TPdfSalesReportWnd", "the options of one report"},
+        {"TPrintReportWnd", "the options of one report"},
+        {"TPrintSalesReportWnd", "the options of one report"},
+        {"TPrintDocumentsReportWnd", "the options of one report"},
+        {"TXlsReportWnd", "the options of one report"},
+        {"TPdfExportParamsWnd", "the options of one PDF"},
+        {"TPrintDocsWnd", "the options of one batch"},
+        {"TSaveDocsWnd", "the options of one batch"},
+        {"TPrintPaymentDocsWnd", "the options of one printout"},
+        {"TNewSalesRegisterWnd", "the options of one register"},
+        {"TSaveFileWnd", "picks a file"},
+        {"TBackupWnd", "picks the file of one backup"},
+        {"THelpWnd", "a viewer"},
+        {"THTMLTipWnd", "a viewer"},
+        {"TLicenceWnd", "a viewer"},
+        {"TPrintPreviewWnd", "a viewer"},
+        {"TPdfPreviewWnd", "a viewer"},
+        {"TPreviewEmailWnd", "a viewer"},
+        {"TListMultifilterPickerWnd", "picks the values of one filter"},
+        {"TSmartListCalendarWnd", "picks a date for a cell"},
+        {"TSmartListTimeCalendarWnd", "picks a time for a cell"},
+        {"TValueWnd", "asks one value"},
+        {"TNewMessageTemplateWnd", "asks one name"},
+        {"TLangWnd", "picks the language"},
+        {"TLegacyConversionPromptWnd", "a question"},
+        {"TRemittancesUpdateWnd", "a question"},
+        {"TUpdateCurrencyRatesWnd", "the options of one download"},
+        {"TPrintReportFormatWnd", "the options of one report"},
+        {"TPrintSalesReportFormatWnd", "the options of one report"},
+        {"TSendEmailWnd", "its values stay for the next showing"},
+        {"TSendEmailWndEx", "its values stay for the next showing"},
+        {"TTranslatorWnd", "asks of each language on its own"},
+        {"TMarginSchemeWnd", "a choice for one invoice"},
+        {"TInvoicePaymentsWnd",
+         "each change goes into the document at once and closing keeps it; the document's "
+         "editor asks before its changes are dropped"},
+        {"TPrintDocsProgressWnd", "shows the progress of one batch, which its button stops"},
+        {"TSaveDocsProgressWnd", "shows the progress of one batch, which its button stops"},
+        {"TSendEmailProgressWnd", "shows the progress of one sending, which its button stops"},
+    };
+    return windows;
+}
+
 // Makes one window of the program.
 using TWindowMaker = std::pair<std::string, std::function<std::unique_ptr<QWidget>()>>;
 
@@ -90,15 +173,33 @@ inline bool IsEditorClass(const std::string& name) {
     return false;
 }
 
+// The name of the settings window shown on its page `page` in a window walk.
+inline std::string SettingsPageEntry(const QString& page) {
+    return "TSettingsWnd/" + page.toStdString();
+}
+
 // Every window of the program.
 inline std::vector<TWindowMaker> EveryWindow() {
     const std::vector<std::string> classes = RegisteredWindowClasses();
-    // The registered windows, then the dialogs that other windows make
-    // for themselves (the layout designer's, the grid cells' pickers, the
-    // start-up's questions, the margin scheme an editor asks for).
+    // The registered windows, the settings window on each of its pages, then
+    // the dialogs that other windows make for themselves (the layout
+    // designer's, the grid cells' pickers, the start-up's questions, the
+    // margin invoice's scheme).
     std::vector<TWindowMaker> windows;
     for (const std::string& name : classes)
         windows.emplace_back(name, [name] { return CreateRegisteredWindow(name); });
+    if (std::unique_ptr<QWidget> made = CreateRegisteredWindow("TSettingsWnd"))
+        if (auto* settings = dynamic_cast<TSettingsWnd*>(made.get()))
+            for (const TSettingsFrame* page : settings->Pages()) {
+                const QString name = page->objectName();
+                windows.emplace_back(SettingsPageEntry(name), [name] {
+                    std::unique_ptr<QWidget> window = CreateRegisteredWindow("TSettingsWnd");
+                    auto* shown = dynamic_cast<TSettingsWnd*>(window.get());
+                    if (shown != nullptr)
+                        shown->SelectPage(shown->FindPage(name));
+                    return window;
+                });
+            }
     windows.emplace_back("TAdFooterWnd", [] { return std::make_unique<TAdFooterWnd>(); });
     windows.emplace_back("TIssSignWnd", [] { return std::make_unique<TIssSignWnd>(); });
     windows.emplace_back("TRecSignWnd", [] { return std::make_unique<TRecSignWnd>(); });

@@ -105,13 +105,8 @@ std::string PlacesText(double value, const TNumberField& field) {
     return field.Places > 0 ? TrimTrailingZeros(text) : text;
 }
 
-// A shown value reads back as itself: with "," or "." grouping the
-// thousands and no decimals left ("2,525" for 2525 in English, "1.150" in
-// German), the text reads as ambiguous, so it is shown ungrouped.
-std::string ReadableText(const std::string& text) {
-    TTypedNumber parsed;
-    if (ParseTypedNumber(text, parsed) == TTypedNumberFault::None)
-        return text;
+// The text without the language's separator of thousands.
+std::string Ungrouped(const std::string& text) {
     const std::string group = NumberConventions().UserThousandSeparator();
     if (group.empty())
         return text;
@@ -124,6 +119,17 @@ std::string ReadableText(const std::string& text) {
         }
     }
     return plain;
+}
+
+// A shown value reads back as itself: with "," or "." grouping the
+// thousands and no decimals left ("2,525" for 2525 in English, "1.150" in
+// German), the text reads as ambiguous, so it is shown ungrouped; so is a
+// number that names something rather than counts (a port).
+std::string ReadableText(const std::string& text, const TNumberField& field) {
+    TTypedNumber parsed;
+    if (field.Grouped && ParseTypedNumber(text, parsed) == TTypedNumberFault::None)
+        return text;
+    return Ungrouped(text);
 }
 
 [[noreturn]] void Refuse(const std::string& text, TTypedNumberFault fault,
@@ -143,8 +149,10 @@ std::string NumberRefusalText(const std::string& text, TTypedNumberFault fault,
 }
 
 std::string TypedNumberFormText(const TNumberField& field) {
-    const std::string low = PlacesText(field.Min, field);
-    const std::string high = PlacesText(field.Max, field);
+    const std::string low =
+        field.Grouped ? PlacesText(field.Min, field) : Ungrouped(PlacesText(field.Min, field));
+    const std::string high =
+        field.Grouped ? PlacesText(field.Max, field) : Ungrouped(PlacesText(field.Max, field));
     const std::string places = std::to_string(field.Places);
     if (IsPercentUnit(field))
         return field.Places == 0
@@ -242,7 +250,7 @@ std::string FieldNumberText(double value, const TNumberField& field) {
     double shown = 0.0;
     DecimalToDouble(decimal, shown);
     if (static_cast<int>(places) <= field.Places)
-        return ReadableText(PlacesText(shown, field));
+        return ReadableText(PlacesText(shown, field), field);
     // More places than the field keeps: every digit, never rounded.
     const std::string separator = NumberConventions().UserDecimalSeparator();
     return point == std::string::npos

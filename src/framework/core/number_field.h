@@ -39,6 +39,9 @@ struct TNumberField {
     int Places = 0;
     TNumberUnit Unit = TNumberUnit::Plain;
     TEmptyNumber Empty = TEmptyNumber::Refused;
+    // Whether its thousands are shown grouped ("1 150,00"); false for a
+    // number that names something (a port), which is shown as it is typed.
+    bool Grouped = true;
 };
 
 // A VAT rate (also the RR rate) typed as a number: a percentage from 0 to

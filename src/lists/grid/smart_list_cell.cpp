@@ -495,6 +495,15 @@ void TSmartListCell::DoFontChanged() {
     PositionControls();
 }
 
+int TSmartListCell::WidthShowingWhole() const {
+    // As Draw lays the text out: an inset of one "i" on each side, the edit
+    // button's room, and a pixel for the grid line.
+    const QFontMetrics metrics(FBar->font());
+    const int inset = metrics.horizontalAdvance(QChar('i'));
+    const int button = FShowEditButton ? View()->ButtonSize() + 1 : 0;
+    return metrics.horizontalAdvance(BuildValueStr()) + 2 * inset + button + 1;
+}
+
 void TSmartListCell::Draw(TSmartListCanvas& canvas) {
     TSmartListView* view = View();
     TSmartListItem* item = GetItem();

@@ -73,6 +73,9 @@ class TSmartListCell {
 
     // The text the cell shows for the row's value.
     QString BuildValueStr() const;
+    // The column width at which the cell shows that text whole (its margins
+    // and edit button included), in the row's font.
+    int WidthShowingWhole() const;
     int GetMinHeight() const;
     void Draw(TSmartListCanvas& canvas);
     void PositionControls();

@@ -13,7 +13,7 @@
 
 #include "framework/core/text_conversion.h"
 #include "platform/translation/lookup.h"
-#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/named_controls.h"
 
 namespace {
@@ -160,10 +160,10 @@ bool TCsvReportWnd::CheckBeforeSave() {
         CsvSeparatorByte(EOther->text().toStdU16String(), GetCharset()).has_value())
         return true;
     const char* key = EOther->text().isEmpty() ? "ErrorNoSeparator" : "ErrorSeparatorCharset";
-    ErrorMsg(QString::fromStdU16String(
-        GLS_LngStrW("CSVREPORTWND", key, EOther->text().toStdU16String())));
-    PageControl->setCurrentWidget(TSCSV);
-    EOther->setFocus();
+    // The page holding the field comes to the front with the cursor in it.
+    ErrorAboutField(QString::fromStdU16String(
+                        GLS_LngStrW("CSVREPORTWND", key, EOther->text().toStdU16String())),
+                    EOther);
     return false;
 }
 

@@ -65,6 +65,8 @@ struct TDocumentFont {
     TFontStyles OuterHeaderText = fsBold;
     TFontStyles CellText = 0;
     TFontStyles HeaderText = fsBold;
+
+    bool operator==(const TDocumentFont&) const = default;
 };
 
 struct TDocumentColors {
@@ -75,6 +77,8 @@ struct TDocumentColors {
     TColor Lines = clBlack;
     TColor CellBackground = clWhite;
     TColor HeaderBackground = clWhite;
+
+    bool operator==(const TDocumentColors&) const = default;
 };
 
 struct TDocumentSpacing {
@@ -84,6 +88,8 @@ struct TDocumentSpacing {
     int MarginRight = 15;
     double VerticalSpacing = 2.0;  // between blocks, in line heights
     double Interline = 0.25;       // between lines, in line heights
+
+    bool operator==(const TDocumentSpacing&) const = default;
 };
 
 struct TDocumentImage {

@@ -24,8 +24,8 @@
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
-#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "ui_settings_page_email.h"
 
@@ -139,14 +139,18 @@ bool TSettingsPageEmail::Validate() {
         return false;
     if (!FUi->CBConfigureSMTP->isChecked())
         return true;
-    if (FUi->ELogin->text().trimmed().isEmpty() || FUi->EHost->text().trimmed().isEmpty() ||
-        FUi->EFrom->text().trimmed().isEmpty()) {
-        ErrorMsg(GLS_LngStrW("SETTINGSPAGEEMAIL", "ErrorIncompleteSMTP"));
-        return false;
+    // The cursor goes to the first field left empty, whatever had it when
+    // the save was pressed, so that what is typed next fills it.
+    for (QLineEdit* field : {FUi->ELogin, FUi->EFrom, FUi->EHost}) {
+        if (field->text().trimmed().isEmpty()) {
+            ErrorAboutField(
+                QString::fromStdU16String(GLS_LngStrW("SETTINGSPAGEEMAIL", "ErrorIncompleteSMTP")),
+                field);
+            return false;
+        }
     }
     if (const QString fault = ShowTrustedCertificate(); !fault.isEmpty()) {
-        ErrorMsg(PageText("ErrorTrustedCertificate", fault));
-        FUi->ETrustedCertificate->setFocus();
+        ErrorAboutField(PageText("ErrorTrustedCertificate", fault), FUi->ETrustedCertificate);
         return false;
     }
     return true;

@@ -37,6 +37,10 @@ void TSettingsPageSeller::SaveSettings() {
         FSeller->SaveToSettings();
 }
 
+bool TSettingsPageSeller::Validate() {
+    return FSeller == nullptr || FSeller->Validate();
+}
+
 // --- Database ---
 
 TSettingsPageDatabase::TSettingsPageDatabase(QWidget* parent)

@@ -67,6 +67,9 @@ class TSellerFrameTarget {
     virtual ~TSellerFrameTarget() = default;
     virtual void LoadFromSettings() = 0;
     virtual void SaveToSettings() = 0;
+    // Whether the data may be stored: a VAT ID that fails its check is asked
+    // about first, the cursor left in it when the user goes back.
+    virtual bool Validate() = 0;
 };
 
 // The currency field frame: shows a currency by its id.

@@ -38,6 +38,8 @@ class TSettingsPageSeller : public TSettingsFrame {
     ~TSettingsPageSeller() override;
     void LoadSettings() override;
     void SaveSettings() override;
+    // The seller frame's check (a doubtful VAT ID).
+    bool Validate() override;
 
   private:
     std::unique_ptr<Ui::SettingsPageSeller> FUi;

@@ -10,8 +10,8 @@
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/gui_application.h"
-#include "shell/toolkit/message_boxes.h"
 
 TTDateFrame::TTDateFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TDateFrame");
@@ -109,14 +109,11 @@ void TTDateFrame::BClearClick() {
 }
 
 void RefuseTypedDate(const QString& typed, QLineEdit* edit) {
-    ErrorMsg(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
-                 .arg(typed, FormatShortDate(QDate::currentDate())));
     // Back in the field to type the date again: the keys that follow the
     // box must not go to the control Tab was moving to.
-    if (edit != nullptr && edit->isVisible() && edit->isEnabled()) {
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
-    }
+    ErrorAboutField(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
+                        .arg(typed, FormatShortDate(QDate::currentDate())),
+                    edit);
 }
 
 void TTDateFrame::TakeTypedDate() {

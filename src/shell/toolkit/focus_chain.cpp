@@ -4,9 +4,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
+
+constexpr const char* kStopOfItsOwn = "zelmoraStopOfItsOwn";
 
 bool TakesTabFocus(const QWidget* widget) {
     return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
@@ -53,10 +56,18 @@ std::vector<QWidget*> TabStopsOf(QWidget* area) {
                 holdsStops = true;
                 break;
             }
-        if (!holdsStops)
+        if (!holdsStops || IsStopOfItsOwn(candidate))
             stops.push_back(candidate);
     }
     return stops;
+}
+
+void MarkAsStopOfItsOwn(QWidget* control) {
+    control->setProperty(kStopOfItsOwn, true);
+}
+
+bool IsStopOfItsOwn(const QWidget* control) {
+    return control->property(kStopOfItsOwn).toBool();
 }
 
 void ChainTabOrder(const std::vector<QWidget*>& areas) {

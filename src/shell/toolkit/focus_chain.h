@@ -15,8 +15,16 @@ class QWidget;
 // The controls inside `area` (itself included) that Tab stops at, in the
 // order the window's focus chain holds them: those that take the focus by
 // Tab, pass it to no proxy and hold no such control of their own that they
-// do not keep hidden. Hidden and disabled ones are listed too.
+// do not keep hidden, unless marked as a stop of their own. Hidden and
+// disabled ones are listed too.
 std::vector<QWidget*> TabStopsOf(QWidget* area);
+
+// Marks `control`, which holds controls of its own, as a control in itself
+// too (a block of the layout designer, which the arrow keys move, with its
+// buttons inside): Tab stops at it and then at them.
+void MarkAsStopOfItsOwn(QWidget* control);
+// Whether `control` is so marked.
+bool IsStopOfItsOwn(const QWidget* control);
 
 // Records the areas, in reading order, as the Tab order of their window
 // (the window of the first area; null areas are skipped); a later call

@@ -1,8 +1,10 @@
 #include "shell/toolkit/text_widths.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <algorithm>
 
@@ -36,10 +38,30 @@ int LineEditWidthFor(const QLineEdit& edit, const QString& sample) {
         .width();
 }
 
+int ComboBoxWidthFor(const QComboBox& combo, const QString& sample) {
+    const QFontMetrics metrics = combo.fontMetrics();
+    // The text, a pixel for the cursor of an editable box, and the style's
+    // frame, margins and arrow.
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.frame = combo.hasFrame();
+    const QSize text(metrics.horizontalAdvance(sample) + 2 * kLineEditInnerMargin + 1,
+                     metrics.height());
+    return combo.style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, &combo).width();
+}
+
 QString LongestTaxIdSample() {
     // Digits are the widest characters of a tax id in common fonts (wider
     // than its dashes); thirteen of them cover every 13-character form.
     return QString(13, QChar('0'));
+}
+
+QString LongestAccountSample() {
+    QString sample = QStringLiteral("WW00");
+    for (int group = 0; group < 6; ++group)
+        sample += QStringLiteral(" 0000");
+    return sample;
 }
 
 void FitButtonsToTexts(QWidget& parent) {

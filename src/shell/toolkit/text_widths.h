@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -13,9 +14,18 @@ class QWidget;
 // and cursor included).
 int LineEditWidthFor(const QLineEdit& edit, const QString& sample);
 
+// The width at which the combo box shows `sample` whole (its frame and
+// arrow included).
+int ComboBoxWidthFor(const QComboBox& combo, const QString& sample);
+
 // The sample that stands for a tax id of the longest expected form: 13
 // characters ("740-001-45-44") of the widest kind it can hold.
 QString LongestTaxIdSample();
+
+// The sample that stands for a bank account of the longest form a Polish
+// account is written in: the country, the 26 digits in groups of four
+// ("PL61 1090 1014 0000 0712 1981 2874"), with the widest digits.
+QString LongestAccountSample();
 
 // Gives every push button inside `parent` a minimum width that keeps a
 // style margin on both sides of its text (the style's own size hint leaves

@@ -133,7 +133,7 @@ bool Typable(QLineEdit* edit, const QWidget* window) {
 void SetNumberField(QLineEdit* edit, const TNumberField& field) {
     edit->setProperty(kNumberField,
                       QVariantList{field.Min, field.Max, field.Places, static_cast<int>(field.Unit),
-                                   static_cast<int>(field.Empty)});
+                                   static_cast<int>(field.Empty), field.Grouped});
 }
 
 void SetNumberField(QComboBox* combo, const TNumberField& field) {
@@ -170,13 +170,14 @@ bool NumberFieldOf(const QLineEdit* edit, TNumberField& field) {
         return true;
     }
     const QVariantList parts = edit->property(kNumberField).toList();
-    if (parts.size() != 5)
+    if (parts.size() != 6)
         return false;
     field.Min = parts[0].toDouble();
     field.Max = parts[1].toDouble();
     field.Places = parts[2].toInt();
     field.Unit = static_cast<TNumberUnit>(parts[3].toInt());
     field.Empty = static_cast<TEmptyNumber>(parts[4].toInt());
+    field.Grouped = parts[5].toBool();
     return true;
 }
 

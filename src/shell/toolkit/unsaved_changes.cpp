@@ -12,24 +12,32 @@
 #include <QString>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/message_boxes.h"
 
 namespace {
 
-// One value, its length first: no value can pass for the end of another.
-void Append(std::string& text, const QWidget& control, const QString& value) {
-    const std::string bytes = value.toStdString();
-    text += control.objectName().toStdString();
-    text += ':';
-    text += std::to_string(bytes.size());
-    text += ':';
-    text += bytes;
-    text += '\n';
+// Where a control stands in its window: the names of its parents and its
+// own, which do not change when a page of a tab control or a stack comes to
+// the front (that reorders the pages among their siblings).
+std::string PlaceOf(const QWidget& control, const QWidget* window) {
+    std::string place;
+    for (const QWidget* at = &control; at != nullptr && at != window; at = at->parentWidget())
+        place = at->objectName().toStdString() + "/" + place;
+    return place;
 }
 
-void AppendCells(std::string& text, const QAbstractItemView& list) {
+// One value, its length first: no value can pass for the end of another.
+void Append(std::vector<std::string>& values, const QWidget& control, const QString& value) {
+    const std::string bytes = value.toStdString();
+    values.push_back(PlaceOf(control, control.window()) + ':' + std::to_string(bytes.size()) + ':' +
+                     bytes + '\n');
+}
+
+void AppendCells(std::vector<std::string>& text, const QAbstractItemView& list) {
     const QAbstractItemModel* model = list.model();
     if (model == nullptr)
         return;
@@ -46,7 +54,7 @@ void AppendCells(std::string& text, const QAbstractItemView& list) {
 }  // namespace
 
 std::string ControlValuesText(const QWidget* window) {
-    std::string text;
+    std::vector<std::string> text;
     for (const QWidget* control : window->findChildren<QWidget*>()) {
         // A combo box's pop-up list and edit, a spin box's edit and a
         // list's headers are parts of the control that holds them.
@@ -62,7 +70,13 @@ std::string ControlValuesText(const QWidget* window) {
         else if (const auto* rich = qobject_cast<const QTextEdit*>(control))
             Append(text, *control, rich->toPlainText());
         else if (const auto* combo = qobject_cast<const QComboBox*>(control))
-            Append(text, *control, QString::number(combo->currentIndex()) + combo->currentText());
+            // A box the user types into holds its text (the item it matches
+            // is found again when the focus leaves it); a list of choices
+            // holds the choice.
+            Append(text, *control,
+                   combo->isEditable()
+                       ? combo->currentText()
+                       : QString::number(combo->currentIndex()) + combo->currentText());
         else if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
             Append(text, *control, spin->text());
         else if (const auto* button = qobject_cast<const QAbstractButton*>(control);
@@ -71,7 +85,13 @@ std::string ControlValuesText(const QWidget* window) {
         else if (const auto* list = qobject_cast<const QAbstractItemView*>(control))
             AppendCells(text, *list);
     }
-    return text;
+    // In the order of the controls' places, not of the widget tree: showing
+    // another page moves the pages within it, and is no change.
+    std::stable_sort(text.begin(), text.end());
+    std::string joined;
+    for (const std::string& value : text)
+        joined += value;
+    return joined;
 }
 
 void TShownValues::Remember(const QWidget* window) {

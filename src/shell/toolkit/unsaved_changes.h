@@ -16,8 +16,10 @@ class QDialog;
 class QWidget;
 
 // The values the controls of `window` hold (texts, choices, checks, the
-// cells of its lists), in the order of its widget tree, as one text that
-// differs whenever one of them differs.
+// cells of its lists), each under the names of the control and its parents
+// and in their order, as one text that differs whenever one of them
+// differs, and only then: the page of a tab control or stack brought to
+// the front (which reorders the pages) leaves it as it was.
 std::string ControlValuesText(const QWidget* window);
 
 // What the controls of a window held when it was last shown.

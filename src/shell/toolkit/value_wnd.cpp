@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/toolkit/field_questions.h"
+
 TValueWnd::TValueWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("ValueWnd");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -28,7 +30,13 @@ TValueWnd::TValueWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setMinimumWidth(320);
 
     connect(EValue, &QLineEdit::textChanged, this, [this] { UpdateOK(); });
-    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BOK, &QPushButton::clicked, this, [this] {
+        const QString refusal = Refusal ? Refusal(GetValue()) : QString();
+        if (refusal.isEmpty())
+            accept();
+        else
+            ErrorAboutField(refusal, EValue);
+    });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 #include "shell/toolkit/base_form.h"
 
@@ -26,6 +27,10 @@ class TValueWnd : public QDialog, public TBaseForm {
     // Enables OK by the rule above.
     virtual void UpdateOK();
     virtual void SetAllowEmpty(bool allow);
+    // Why OK cannot take the value (GetValue); an empty text when it can.
+    // OK then shows the reason and keeps the window open, the cursor in the
+    // field. None: OK takes every value.
+    std::function<QString(const QString& value)> Refusal;
 
     QLineEdit* EValue = nullptr;
     QPushButton* BOK = nullptr;

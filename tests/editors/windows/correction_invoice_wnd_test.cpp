@@ -199,8 +199,8 @@ TEST_F(CrtInvoiceWnd, TheLinesQuestionNamesWhatEachLineLacksAndEnterGoesBackToEd
     QTest::mouseClick(editor->BSave, Qt::LeftButton);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0],
-              "Required data are missing in the lines of the correction: line 2: name, reason "
-              "for correction; line 3: reason for correction, unit. Save anyway?");
+              "Required data are missing in the lines of the correction: line 2: name; line 3: "
+              "reason for correction, unit. Save anyway?");
     EXPECT_EQ(defaults[0], QMessageBox(QMessageBox::Question, "", "", QMessageBox::No)
                                .button(QMessageBox::No)
                                ->text());
@@ -307,8 +307,8 @@ TEST_F(CrtInvoiceWnd, ThePromptsComeInTheirOrder) {
                       "anyway?",
                       "Purchaser's data lack: address. Continue anyway?",
                       "Seller's data lack: VAT ID (NIP). Continue anyway?",
-                      "Required data are missing in the lines of the correction: line 1: name, "
-                      "reason for correction. Save anyway?"}));
+                      "Required data are missing in the lines of the correction: line 1: "
+                      "name. Save anyway?"}));
     }
     {
         TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::No});
@@ -755,6 +755,8 @@ TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
     editor->CorrectedInvoicePicked(1, invoiceId);
     editor->SerialNoFrame->ESerialNo->setText("FK/22/2026");
     const int name = editor->ProductsGridFrame->ColName;
+    // The first line corrects its quantity; it needs its reason.
+    Type(1, editor->ProductsGridFrame->ColQuantity, "2");
     Type(3, name, "zwrot");
     // The boxes of Save (answered No), Print, Save as PDF and e-mail.
     const auto commands = [&] {
@@ -934,6 +936,42 @@ TEST_F(CrtInvoiceWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
     ExpectReadingOrder(editor.get(), editor->IssueDateFrame->EDate,
                        {"GBInvoice", "GBCorrected", "GBSeller", "GBPurchaser", "GBSettlement",
                         "GBItems", "ActionPanel"});
+}
+
+// A correction made from an invoice holds every line of it; a line left as
+// the invoice had it corrects nothing and needs no reason. Saving asks only
+// about the line that was changed, and stores the others as they came.
+TEST_F(CrtInvoiceWnd, OnlyAChangedLineIsAskedForItsReason) {
+    const uint32_t invoiceId = StoreInvoice(u"FV/23/2026");
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+    Open(*correction);
+    editor->show();
+    editor->CorrectedInvoicePicked(1, invoiceId);
+    editor->SerialNoFrame->ESerialNo->setText("FK/23/2026");
+    TProductsGridFrame& grid = *editor->ProductsGridFrame;
+    // The second line's quantity after the correction.
+    Type(3, grid.ColQuantity, "3");
+    {
+        TBoxAnswers boxes({QMessageBox::No});
+        QTest::mouseClick(editor->BSave, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0],
+                  "Required data are missing in the lines of the correction: line 2: reason for "
+                  "correction. Save anyway?");
+    }
+    // No left the cursor in that reason.
+    EXPECT_EQ(grid.List->Items->GetSelected()->GetIndex(), 3);
+    EXPECT_EQ(grid.List->Items->GetSelectedCell()->GetIndex(), grid.ColName);
+    Type(3, grid.ColName, "zła ilość");
+    {
+        TBoxAnswers boxes;
+        QTest::mouseClick(editor->BSave, Qt::LeftButton);
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    }
+    EXPECT_NE(editor->StoredId, 0u);
+    EXPECT_EQ(seam_->Count(4, ObjectType::kCrtInvoice), 1);
+    EXPECT_EQ(Lines(*correction),
+              (std::vector<std::string>{"Młotek|<reason for correction>", "Piła|zła ilość"}));
 }
 
 }  // namespace

@@ -11,13 +11,19 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "editor_fixture.h"
 #include "editors/correction_invoice_wnd.h"
 #include "editors/products_grid_frame.h"
 #include "editors/receipt_wnd.h"
 #include "editors/regular_invoice_wnd.h"
+#include "lists/grid/smart_list_cell.h"
+#include "lists/grid/smart_list_view.h"
 #include "masterdata/customer_frame.h"
 #include "model/correction_invoice.h"
 #include "model/margin_invoice.h"
@@ -25,6 +31,7 @@
 #include "platform/translation/language_registry.h"
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
+#include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -48,6 +55,8 @@ class EditorGridWidth : public EditorTest {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
         QApplication::processEvents();
         ExpectColumnsFill(grid);
+        // At its default size the window has room for the whole grid.
+        EXPECT_FALSE(grid.List->BarBoard()->horizontalScrollBar()->isVisible());
         SaveScreenshot(&editor, screenshot);
 
         for (const QSize size : {editor.size() + QSize(300, 0), editor.size() - QSize(120, 0)}) {
@@ -58,6 +67,10 @@ class EditorGridWidth : public EditorTest {
         }
     }
 
+    // The columns fill the width the rows are shown in, none narrower than
+    // its caption and its values need; only when those alone need more than
+    // that width does the grid scroll sideways, each column then at its
+    // least.
     static void ExpectColumnsFill(TProductsGridFrame& grid) {
         TSmartListView* list = grid.List;
         QHeaderView* header = list->Columns->Header();
@@ -65,17 +78,26 @@ class EditorGridWidth : public EditorTest {
         const int count = list->Columns->GetCount();
         ASSERT_GT(count, 4);
         int sum = 0;
+        int needed = 0;
         for (int i = 0; i < count; ++i) {
             TSmartListColumn* column = list->Columns->GetColumns(i);
             sum += column->GetWidth();
+            needed += std::max(grid.CaptionWidth(i), grid.ValuesWidth(i));
             EXPECT_EQ(header->sectionSize(i), column->GetWidth()) << i;
             if (!column->GetCaption().isEmpty()) {
                 // The header's own measure of what its caption needs.
                 EXPECT_GE(column->GetWidth(), header->sectionSizeHint(i))
                     << column->GetCaption().toStdString();
             }
+            EXPECT_GE(column->GetWidth(), grid.ValuesWidth(i)) << i;
         }
-        EXPECT_EQ(sum, list->BarBoard()->viewport()->width());
+        const int room = list->BarBoard()->viewport()->width();
+        if (needed > room) {
+            EXPECT_EQ(sum, needed);
+            EXPECT_TRUE(list->BarBoard()->horizontalScrollBar()->isVisible());
+            return;
+        }
+        EXPECT_EQ(sum, room);
         EXPECT_FALSE(list->BarBoard()->horizontalScrollBar()->isVisible());
         // The last caption, painted: the header's right end holds it whole.
         const QString last = list->Columns->GetColumns(count - 1)->GetCaption();
@@ -161,6 +183,98 @@ TEST_F(EditorGridWidth, EveryEditorsGridFillsItsWidthTheFirstTimeInBothLanguages
             ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_receipt" + suffix);
             editor.reject();
         }
+    }
+}
+
+// Types `text` into the cell of the grid's first row (the after row of a
+// correction's first line), as a user does: the cell edits, takes the text
+// and Enter ends the edit.
+void TypeIntoCell(TProductsGridFrame& grid, int row, int column, const QString& text) {
+    TSmartListView* list = grid.List;
+    TSmartListItem* item = list->Items->GetItems(row);
+    list->setFocus();
+    list->Items->Select(item, column);
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* edit = qobject_cast<QLineEdit*>(item->GetCell(column)->Editor());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    edit->insert(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The cells of the grid that show their values cut: every column but the
+// name's shows its widest value whole.
+std::vector<std::string> CutValues(TProductsGridFrame& grid) {
+    std::vector<std::string> cut;
+    TSmartListView* list = grid.List;
+    for (int row = 0; row < list->Items->GetCount(); ++row)
+        for (int column = 0; column < list->Columns->GetCount(); ++column) {
+            const TSmartListCell* cell = list->Items->GetItems(row)->GetCell(column);
+            if (column == grid.ColName || cell == nullptr)
+                continue;
+            if (list->Columns->GetColumns(column)->GetWidth() < cell->WidthShowingWhole())
+                cut.push_back(list->Columns->GetColumns(column)->GetCaption().toStdString() +
+                              ": \"" + cell->BuildValueStr().toStdString() + "\"");
+        }
+    return cut;
+}
+
+// The largest quantity and the largest price a line takes, typed into a
+// line of each editor's grid: every number column widens to show its value
+// whole (the grid then scrolls sideways), none shows "999 999…".
+TEST_F(EditorGridWidth, EveryColumnShowsItsLargestValueWhole) {
+    TCommaLocale comma;
+    const auto check = [](TInvoiceBaseWnd& editor, TProductsGridFrame& grid, int row,
+                          const QString& screenshot) {
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        QApplication::processEvents();
+        // The price the line is typed in: net where the grid has it.
+        const TSmartListCell* net = grid.ColNetPrice >= 0
+                                        ? grid.List->Items->GetItems(row)->GetCell(grid.ColNetPrice)
+                                        : nullptr;
+        const int price =
+            net != nullptr && net->GetEditable() ? grid.ColNetPrice : grid.ColGrossPrice;
+        const struct {
+            const char* quantity;
+            const char* price;
+        } lines[] = {{"999999999,9999", "1"}, {"1", "99999999999,9999"}};
+        for (const auto& line : lines) {
+            SCOPED_TRACE(line.quantity);
+            TypeIntoCell(grid, row, grid.ColQuantity, line.quantity);
+            TypeIntoCell(grid, row, price, line.price);
+            QApplication::processEvents();
+            const std::vector<std::string> cut = CutValues(grid);
+            EXPECT_TRUE(cut.empty()) << cut.size() << " cut, first " << cut.front();
+        }
+        SaveScreenshot(&editor, screenshot);
+    };
+    {
+        SCOPED_TRACE("VAT invoice");
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
+        TRegularInvoiceWnd editor;
+        editor.GivenObject = invoice.get();
+        editor.SetMode(2);
+        check(editor, *editor.ProductsGridFrame, 0, "grid_largest_values_vat");
+        editor.reject();
+    }
+    {
+        SCOPED_TRACE("receipt");
+        std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/1/2026");
+        TReceiptWnd editor;
+        editor.GivenObject = receipt.get();
+        editor.SetMode(2);
+        check(editor, *editor.ProductsGridFrame, 0, "grid_largest_values_receipt");
+        editor.reject();
+    }
+    {
+        SCOPED_TRACE("correction");
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection();
+        TCrtInvoiceWnd editor;
+        editor.GivenObject = correction.get();
+        editor.SetMode(2);
+        check(editor, *editor.ProductsGridFrame, 1, "grid_largest_values_correction");
+        editor.reject();
     }
 }
 

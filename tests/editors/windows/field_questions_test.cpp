@@ -215,8 +215,13 @@ TEST_F(FieldQuestions, CorrectionInvoice) {
         return made;
     };
     const TSaleCase<TCrtInvoiceWnd, TCrtInvoice> cases[] = {
-        {"a line without its reason",
-         [](TCrtInvoice& made) { made.GetRecords()->GetRecord(1)->Title = u""; },
+        {"a corrected line without its reason",
+         [](TCrtInvoice& made) {
+             TCrtInvoiceRecord& line = *made.GetRecords()->GetRecord(1);
+             line.Title = u"";
+             line.GetAfter()->GetQuantity()->Quantity = 2.0;
+             line.GetAfter()->Recalculate();
+         },
          "line 2: reason for correction",
          [](TCrtInvoiceWnd& editor) {
              // The second line's second row: the state after, under its

@@ -101,6 +101,24 @@ TEST_F(RemittanceWnd, LoadingSwapsNothingAndOffersTheSellersAccountsOnItsSide) {
     EXPECT_TRUE(editor->RBPostal->isEnabled());
 }
 
+// Both accounts show a 26-digit account in groups with its country whole.
+TEST_F(RemittanceWnd, BothAccountsShowA26DigitAccountWhole) {
+    const QString account = "PL61 1090 1014 0000 0712 1981 2874";
+    std::unique_ptr<TRemittanceForm> form = NewForm();
+    form->GetRemittanceData()->RemitterAccount = account.toStdU16String();
+    form->GetRemittanceData()->RecipientAccount = account.toStdU16String();
+    Open(*form);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    for (QComboBox* box : {editor->CBRemittersAccount, editor->CBRecipientsAccount}) {
+        ASSERT_NE(box->lineEdit(), nullptr);
+        box->setCurrentText(account);
+        const QLineEdit& edit = *box->lineEdit();
+        EXPECT_GE(edit.width() - 4, edit.fontMetrics().horizontalAdvance(account))
+            << box->objectName().toStdString();
+    }
+}
+
 TEST_F(RemittanceWnd, WithoutSellerDataTheSellersSideOffersNoName) {
     settings_.Name.clear();
     settings_.Address.clear();

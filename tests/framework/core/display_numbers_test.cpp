@@ -542,4 +542,24 @@ TEST(FieldNumberText, WhatAFieldShowsReadsBackAsTheSameValue) {
     EXPECT_EQ(FieldNumberText(1150.5, price), "1,150.5");
 }
 
+// A number that names something (a mail port) is shown as it is typed, in
+// every language, and its refusal gives its range the same way.
+TEST(FieldNumberText, ANumberThatNamesIsShownUngrouped) {
+    const TNumberField port{1.0, 65535.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused, false};
+    for (const TNumberConventions* conventions : {&kPolish, &kEnglish, &kGerman}) {
+        Using using_(*conventions);
+        for (const double value : {25.0, 2526.0, 65535.0}) {
+            const std::string shown = FieldNumberText(value, port);
+            EXPECT_EQ(shown, std::to_string(static_cast<int>(value)));
+            EXPECT_EQ(ReadFieldNumber(shown, port).Value, value);
+        }
+        try {
+            ReadFieldNumber("0", port);
+            ADD_FAILURE() << "0 was taken";
+        } catch (const ETypedNumber& error) {
+            EXPECT_NE(std::string(error.what()).find("65535"), std::string::npos) << error.what();
+        }
+    }
+}
+
 }  // namespace

@@ -2,20 +2,26 @@
 // them with the mouse (swap, insertion, limits), the width buttons, switching
 // a block off in its dialog, Save, Discard and the example handler.
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <stdexcept>
 
 #include "layout/block_dialogs.h"
 #include "layout/designer_records.h"
 #include "layout/designer_wnd.h"
 #include "layout/doc_item_frm.h"
+#include "layout/margins_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/color_shading.h"
 #include "shell/toolkit/window_registry.h"
@@ -58,6 +64,10 @@ class Designer : public TSettingsTest {
         GLS_UpdateMe(window.get());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // Room for the page at its full size, where the tests' places are
+        // given.
+        window->resize(760, 1000);
+        ASSERT_TRUE(WaitUntil([&] { return window->Scale() == 1.0; })) << window->Scale();
         origin = window->PageOrigin();
     }
     void TearDown() override {
@@ -355,6 +365,184 @@ TEST_F(Designer, ExampleHandsTheUnsavedLayoutToTheHandler) {
     window->exec();
     EXPECT_EQ(message, "No sample today.");
     EXPECT_TRUE(stillOpen);
+}
+
+// The save-changes question that is up; null when none.
+QMessageBox* ChangesQuestion() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box != nullptr && box->button(QMessageBox::Discard) != nullptr ? box : nullptr;
+}
+
+TEST_F(Designer, KeysMoveAndWidenTheFocusedBlockAsTheMouseDoes) {
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Tab from the header block reaches its buttons and then the next block.
+    TDocItemFrm* header = Block(diHeader);
+    header->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const QImage focused = header->grab().toImage();
+    int presses = 0;
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ++presses;
+    } while (QApplication::focusWidget() != nullptr &&
+             QApplication::focusWidget()->parentWidget() == header && presses < 10);
+    EXPECT_EQ(presses, 3) << "the alignment chosen, the widening button, the next block";
+    EXPECT_EQ(QApplication::focusWidget(), window->Blocks()[1]);
+    // A block shows that it has the focus.
+    EXPECT_NE(header->grab().toImage(), focused);
+
+    struct TCase {
+        TDocItem kind;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        TMatrixCell at;
+        bool fullWidth;
+    } cases[] = {
+        {diIssuer, Qt::Key_Down, Qt::NoModifier, {0, 2}, false},
+        {diIssuer, Qt::Key_Up, Qt::NoModifier, {0, 1}, false},
+        {diLogo, Qt::Key_Down, Qt::NoModifier, {1, 2}, false},
+        {diLogo, Qt::Key_Up, Qt::NoModifier, {1, 1}, false},
+        {diHeader, Qt::Key_Right, Qt::NoModifier, {1, 0}, false},
+        {diHeader, Qt::Key_Left, Qt::NoModifier, {0, 0}, false},
+        {diRecipient, Qt::Key_Right, Qt::ShiftModifier, {0, 2}, true},
+        {diRecipient, Qt::Key_Left, Qt::ShiftModifier, {0, 2}, false},
+        {diIssuerSignature, Qt::Key_Left, Qt::ShiftModifier, {0, 4}, true},
+        {diIssuerSignature, Qt::Key_Right, Qt::ShiftModifier, {1, 4}, false},
+        // The products list and the footer stay.
+        {diProducts, Qt::Key_Up, Qt::NoModifier, {0, 3}, true},
+        {diFooter, Qt::Key_Up, Qt::NoModifier, {0, 9}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        SCOPED_TRACE(c.key);
+        TDocItemFrm* block = Block(c.kind);
+        block->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(block, static_cast<Qt::Key>(c.key), c.modifiers);
+        EXPECT_EQ(FindItemPosition(window->Matrix(), c.kind), c.at);
+        EXPECT_EQ(IsFullWidthRow(window->Matrix(), c.at.row), c.fullWidth);
+        // Placed again, with the focus still on it.
+        EXPECT_EQ(QApplication::focusWidget(), block);
+        EXPECT_EQ(block->width(), c.fullWidth ? 450 : 175);
+    }
+    // Tab from the block reaches the alignment chosen; the arrows choose
+    // another there and leave the block where it is.
+    window->SetDefaultLayout();
+    TDocItemFrm* issuer = Block(diIssuer);
+    issuer->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(issuer, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), issuer->SBLeftJustify);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(issuer->GetTextAlignment(), kAlignCenter);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(issuer->GetTextAlignment(), kAlignRight);
+    EXPECT_EQ(At(0, 1), diIssuer);
+}
+
+TEST_F(Designer, EscapeAsksOnlyAfterAChange) {
+    window->hide();
+    TOwnChangesAnswers own;
+    // Nothing changed: the focus moved over the page, the colours, margins
+    // and a block's dialog opened and cancelled. Escape closes at once.
+    WhenModalShows([](QWidget* modal) {
+        auto* designer = static_cast<TDesignerWnd*>(modal);
+        for (int k = 0; k < 30; ++k)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (QPushButton* button : {designer->FUi->BColors, designer->FUi->BMargins}) {
+            WhenModalShows([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+            button->click();
+        }
+        WhenModalShows([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        designer->FindFrame(diFooter)->SBSettings->click();
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : designer, Qt::Key_Escape);
+        EXPECT_EQ(ChangesQuestion(), nullptr);
+    });
+    EXPECT_EQ(window->exec(), 2);
+
+    // A block moved by a key, an alignment, a margin: Escape asks, Cancel
+    // (its default) keeps the window and the change; Discard drops it;
+    // Save stores it.
+    TInvoiceMatrix stored;
+    settings.GetInvoiceMatrix(stored);
+    const std::function<void(TDesignerWnd&)> changes[] = {
+        [](TDesignerWnd& designer) {
+            designer.FindFrame(diIssuer)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(designer.FindFrame(diIssuer), Qt::Key_Down);
+        },
+        [](TDesignerWnd& designer) {
+            QTest::keyClick(designer.FindFrame(diHeader)->SBRightJustify, Qt::Key_Space);
+        },
+        [](TDesignerWnd& designer) {
+            WhenModalShows([](QWidget* dialog) {
+                auto* margins = static_cast<TMarginsWnd*>(dialog);
+                auto* top = margins->findChild<QAbstractSpinBox*>("EMarginTop");
+                ASSERT_NE(top, nullptr);
+                top->setFocus();
+                QTest::keyClick(top, Qt::Key_Up);
+                margins->accept();
+            });
+            designer.FUi->BMargins->click();
+        },
+    };
+    for (const auto& change : changes) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::Discard, QMessageBox::Save}) {
+            bool asked = false;
+            bool backIsDefault = false;
+            bool keptOnCancel = false;
+            TInvoiceMatrix changed{};
+            WhenModalShows([&](QWidget* modal) {
+                auto* designer = static_cast<TDesignerWnd*>(modal);
+                change(*designer);
+                changed = designer->Matrix();
+                WhenModalShows([&](QWidget* box) {
+                    asked = ChangesQuestion() == box;
+                    auto* question = static_cast<QMessageBox*>(box);
+                    backIsDefault =
+                        question->defaultButton() == question->button(QMessageBox::Cancel);
+                    QTest::keyClick(box, Qt::Key_Escape);
+                });
+                QTest::keyClick(designer, Qt::Key_Escape);
+                keptOnCancel = designer->isVisible() && designer->Matrix() == changed;
+                WhenModalShows([answer](QWidget* box) {
+                    static_cast<QMessageBox*>(box)->button(answer)->click();
+                });
+                QTest::keyClick(designer, Qt::Key_Escape);
+            });
+            const int result = window->exec();
+            EXPECT_TRUE(asked);
+            EXPECT_TRUE(backIsDefault);
+            EXPECT_TRUE(keptOnCancel);
+            EXPECT_EQ(result, answer == QMessageBox::Save ? 1 : 2);
+            TInvoiceMatrix after;
+            settings.GetInvoiceMatrix(after);
+            EXPECT_EQ(after, answer == QMessageBox::Save ? changed : stored);
+            stored = after;
+        }
+    }
+}
+
+TEST_F(Designer, ThePageFitsAScreenOf768Lines) {
+    // The room a 1366 x 768 screen leaves the window inside its frame.
+    window->resize(1360, 740);
+    ASSERT_TRUE(WaitUntil([&] { return window->Scale() < 1.0; }));
+    const QWidget* viewport = window->FUi->SBPage->viewport();
+    const QRect page(window->PageOrigin(), window->FUi->IPage->size());
+    EXPECT_TRUE(QRect(QPoint(0, 0), viewport->size()).contains(page))
+        << page.bottom() << " below " << viewport->height();
+    EXPECT_FALSE(window->FUi->SBPage->verticalScrollBar()->isVisible());
+    // Every block on the page, its caption and buttons inside it.
+    for (TDocItemFrm* block : window->Blocks()) {
+        if (!block->isVisible())
+            continue;
+        EXPECT_TRUE(page.contains(block->geometry())) << block->objectName().toStdString();
+        EXPECT_GE(block->height(), block->SBCenter->height() * 2);
+    }
+    // A drag lands where it lands at the full size.
+    Drag(Block(diLogo), window->PageOrigin() + QPoint(50 * window->Scale(), 175 * window->Scale()));
+    EXPECT_EQ(At(0, 2), diLogo);
+    EXPECT_EQ(At(1, 1), diRecipient);
+    SaveScreenshot(window.get(), "designer_wnd_768");
 }
 
 TEST_F(Designer, OpensThroughTheWindowRegistryAndLooksRight) {

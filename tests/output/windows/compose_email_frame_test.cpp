@@ -16,6 +16,7 @@
 
 #include "output/compose_email_dialogs.h"
 #include "output/message_templates_wnd.h"
+#include "shell/toolkit/value_wnd.h"
 #include "windows/email_window_fixture.h"
 
 namespace {
@@ -291,11 +292,29 @@ TEST_F(ComposeEmailFrameTest, TemplateModeWithoutASelectionLeavesOnlyAdd) {
     EXPECT_FALSE(Enabled("SBSave"));
 }
 
+// A name taken already is refused in the prompt where it was typed: the
+// prompt stays with the name selected, so that the one typed next replaces
+// it; Cancel then adds nothing.
+void AnswerTakenName(const QString& name, bool& refusedThere) {
+    WhenModalShows([name, &refusedThere](QWidget* modal) {
+        auto* dialog = qobject_cast<TValueWnd*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->EValue->setText(name);
+        // The fixture's answerer closes the box before the click returns.
+        dialog->BOK->click();
+        refusedThere = dialog->isVisible() && dialog->focusWidget() == dialog->EValue &&
+                       dialog->EValue->selectedText() == name;
+        dialog->BCancel->click();
+    });
+}
+
 TEST_F(ComposeEmailFrameTest, ANameDifferingOnlyInLetterCaseIsADuplicate) {
     UseThreeTemplates();
     for (const char* name : {"DRUGI", "pierwszy", "  Trzeci "}) {
-        AnswerValue(name);
+        bool refusedThere = false;
+        AnswerTakenName(name, refusedThere);
         Click("SBAdd");
+        EXPECT_TRUE(refusedThere) << name;
         EXPECT_EQ(templates_.Count(), 3) << name;
     }
     ASSERT_EQ(boxes_.Texts.size(), 3u);
@@ -304,8 +323,10 @@ TEST_F(ComposeEmailFrameTest, ANameDifferingOnlyInLetterCaseIsADuplicate) {
     // Polish letters compare without case too.
     templates_.Add("Żółć", "", "");
     frame_->FillTemplates();
-    AnswerValue(QString::fromUtf8("żÓŁĆ"));
+    bool refusedThere = false;
+    AnswerTakenName(QString::fromUtf8("żÓŁĆ"), refusedThere);
     Click("SBAdd");
+    EXPECT_TRUE(refusedThere);
     EXPECT_EQ(templates_.Count(), 4);
     EXPECT_EQ(boxes_.Texts.size(), 4u);
 }

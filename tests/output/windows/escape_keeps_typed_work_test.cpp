@@ -1,21 +1,33 @@
-// Escape never throws typed work away without a question: every window of
-// the program, made as its command makes it, is closed by Escape once as it
-// came (it closes at once, asking nothing) and once after a value was typed
-// into its first field (it asks, "Cancel" the default, which keeps the window
-// and what was typed; "Discard changes" then closes it). The windows that
-// hold no stored values (choices for one print or search, a pick list, a
-// question, a viewer) are named with why.
+// Escape never throws work away without a question, and asks only when
+// there is work to lose: every window of the program (the settings window
+// on each of its pages, the layout designer and the dialogs windows make
+// for themselves included), made as its command makes it, is closed by
+// Escape once after nothing but looking around (each page of its tab
+// controls shown, the focus moved through every control, each window its
+// "..." buttons open opened and cancelled): it closes at once, asking
+// nothing. Then once after a change (a value typed into its first field, or
+// where it has none a check box, a choice or a designer block moved by its
+// key): it asks, "Cancel" the default, which keeps the window and the
+// change; "Discard changes" then closes it. The windows that hold no stored
+// values (choices for one print or search, a pick list, a question, a
+// viewer) are named with why.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +36,8 @@
 #include "app/window_registrations.h"
 #include "editor_fixture.h"
 #include "every_window.h"
+#include "layout/designer_wnd.h"
+#include "layout/doc_item_frm.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
@@ -31,77 +45,6 @@
 #include "windows/gui_test_support.h"
 
 namespace escape_keeps_typed_work_test {
-
-// The windows whose fields hold no stored value and so drop what was typed
-// on Escape, as a closed window should.
-const std::map<std::string, const char*>& NotEditingWindows() {
-    static const std::map<std::string, const char*> windows = {
-        {"TAboutWnd", "shows the program's data"},
-        {"TBrowseFoldersWnd", "picks a folder"},
-        {"TCalendarWnd", "picks a date"},
-        {"TCertificatePasswordWnd", "asks a password for one signature"},
-        {"TSMTPPasswordWnd", "asks a password for one sending"},
-        {"TComposeEmailFontFaceWnd", "a choice for one insertion"},
-        {"TComposeEmailFontSizeWnd", "a choice for one insertion"},
-        {"TComposeEmailImageWnd", "a choice for one insertion"},
-        {"TComposeEmailLinkWnd", "a choice for one insertion"},
-        {"TComposeEmailMailLinkWnd", "a choice for one insertion"},
-        {"TCsvReportWnd", "the options of one report"},
-        {"TCsvWnd", "the options of one export or import"},
-        {"TCsvWndEx", "the options of one export or import"},
-        {"TCurrencySelectWnd", "picks a currency"},
-        {"TCustomersPickWnd", "picks a customer; the field searches"},
-        {"TProductsPickWnd", "picks products; the field searches"},
-        {"TInvoicesPickWnd", "picks a document; the field searches"},
-        {"TCustomersListWnd", "a list; its fields filter it"},
-        {"TProductsListWnd", "a list; its fields filter it"},
-        {"TInvoicesListWnd", "a list; its fields filter it"},
-        {"TSlipsListWnd", "a list; its fields filter it"},
-        {"TCurrenciesListWnd", "a list; its fields filter it"},
-        {"TSalesRegisterWnd", "a list; its fields filter it"},
-        {"TDigitalSignatureWnd", "the options of one signature"},
-        {"TDigitalSignatureWndEx", "the options of one signature"},
-        {"TDocumentsHtmlReportWnd", "the options of one report"},
-        {"TDocumentsPdfReportWnd", "the options of one report"},
-        {"THtmlReportWnd", "the options of one report"},
-        {"THtmlSalesReportWnd", "the options of one report"},
-        {"TPdfReportWnd", "the options of one report"},
-        {"TPdfSalesReportWnd", "the options of one report"},
-        {"TPrintReportWnd", "the options of one report"},
-        {"TPrintSalesReportWnd", "the options of one report"},
-        {"TPrintDocumentsReportWnd", "the options of one report"},
-        {"TXlsReportWnd", "the options of one report"},
-        {"TPdfExportParamsWnd", "the options of one PDF"},
-        {"TPrintDocsWnd", "the options of one batch"},
-        {"TSaveDocsWnd", "the options of one batch"},
-        {"TPrintPaymentDocsWnd", "the options of one printout"},
-        {"TNewSalesRegisterWnd", "the options of one register"},
-        {"TSaveFileWnd", "picks a file"},
-        {"TBackupWnd", "picks the file of one backup"},
-        {"THelpWnd", "a viewer"},
-        {"THTMLTipWnd", "a viewer"},
-        {"TLicenceWnd", "a viewer"},
-        {"TPrintPreviewWnd", "a viewer"},
-        {"TPdfPreviewWnd", "a viewer"},
-        {"TPreviewEmailWnd", "a viewer"},
-        {"TListMultifilterPickerWnd", "picks the values of one filter"},
-        {"TSmartListCalendarWnd", "picks a date for a cell"},
-        {"TSmartListTimeCalendarWnd", "picks a time for a cell"},
-        {"TValueWnd", "asks one value"},
-        {"TNewMessageTemplateWnd", "asks one name"},
-        {"TLangWnd", "picks the language"},
-        {"TLegacyConversionPromptWnd", "a question"},
-        {"TRemittancesUpdateWnd", "a question"},
-        {"TUpdateCurrencyRatesWnd", "the options of one download"},
-        {"TPrintReportFormatWnd", "the options of one report"},
-        {"TPrintSalesReportFormatWnd", "the options of one report"},
-        {"TSendEmailWnd", "its values stay for the next showing"},
-        {"TSendEmailWndEx", "its values stay for the next showing"},
-        {"TTranslatorWnd", "asks of each language on its own"},
-        {"TDesignerWnd", "its blocks are placed by the mouse"},
-    };
-    return windows;
-}
 
 // The first field of `window` a user types words into: shown, enabled,
 // writable, no date (a date field puts its date back when the focus leaves
@@ -119,6 +62,67 @@ QWidget* FirstField(QWidget* window) {
             return text;
     }
     return nullptr;
+}
+
+// What a user does in `window` that changes nothing: brings each other page
+// of its tab controls to the front, moves the focus through each of its
+// controls, and opens each window its "..." buttons open, cancelling it (the
+// answerer rejects it). The window is left on the last page it came to.
+void LookAround(QWidget* window) {
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (tabs->window() != window || !tabs->isVisible())
+            continue;
+        // The last page stays in front, as a user leaves it.
+        const int shown = tabs->currentIndex();
+        for (int page = shown + 1; page < shown + tabs->count(); ++page)
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                              tabs->tabBar()->tabRect(page % tabs->count()).center());
+    }
+    for (QWidget* control : window->findChildren<QWidget*>())
+        if (control->window() == window && control->isVisible() && control->isEnabled() &&
+            (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            control->setFocus(Qt::TabFocusReason);
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        const QString text = button->text().trimmed();
+        if (button->window() == window && button->isVisible() && button->isEnabled() &&
+            (text.endsWith("...") || text.endsWith(QChar(0x2026))))
+            button->click();
+    }
+}
+
+// Makes one change in `window` as a user does: a value typed into its
+// first field, else (a window of switches and choices) its first check box
+// switched, else its first list of choices moved on, else (the layout
+// designer) a block moved by its key. False when none of these is there.
+bool MakeAChange(QWidget* window) {
+    if (QWidget* field = FirstField(window)) {
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(field, "7");
+        return true;
+    }
+    if (auto* designer = dynamic_cast<TDesignerWnd*>(window)) {
+        TDocItemFrm* block = designer->FindFrame(diIssuer);
+        block->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(block, Qt::Key_Down);
+        return true;
+    }
+    for (QAbstractButton* box : window->findChildren<QAbstractButton*>())
+        if (box->window() == window && box->isVisible() && box->isEnabled() && box->isCheckable() &&
+            qobject_cast<QRadioButton*>(box) == nullptr &&
+            qobject_cast<QToolButton*>(box) == nullptr) {
+            box->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(box, Qt::Key_Space);
+            return true;
+        }
+    for (QComboBox* choices : window->findChildren<QComboBox*>())
+        if (choices->window() == window && choices->isVisible() && choices->isEnabled() &&
+            !choices->isEditable() && choices->count() > 1) {
+            choices->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(choices, choices->currentIndex() + 1 < choices->count() ? Qt::Key_Down
+                                                                                    : Qt::Key_Up);
+            return true;
+        }
+    return false;
 }
 
 // The save-changes question that is up; null when none.
@@ -201,12 +205,13 @@ class TQuestionAnswerer {
     TOwnChangesAnswers FOwn;
 };
 
-TEST_F(EscapeKeepsTypedWork, AWindowWithTypedChangesAsksAndOneWithoutClosesAtOnce) {
+TEST_F(EscapeKeepsTypedWork, AWindowWithChangesAsksAndOneWithoutClosesAtOnce) {
     std::vector<std::string> faults;
     int guarded = 0;
+    int looked = 0;
     for (const auto& [name, make] : EveryWindow()) {
         SCOPED_TRACE(name);
-        if (IsEditorClass(name) || NotEditingWindows().count(name) != 0)
+        if (IsEditorClass(name) || WindowsHoldingNoStoredValues().count(name) != 0)
             continue;
         std::unique_ptr<QWidget> window;
         try {
@@ -218,16 +223,20 @@ TEST_F(EscapeKeepsTypedWork, AWindowWithTypedChangesAsksAndOneWithoutClosesAtOnc
         if (!window->isWindow() || qobject_cast<QDialog*>(window.get()) == nullptr)
             continue;
         TQuestionAnswerer answers(window.get());
-        // Unchanged: Escape closes it and asks nothing.
+        // Unchanged, looked around in: Escape closes it and asks nothing.
         if (!ShowActive(window.get()))
             continue;
-        QWidget* field = FirstField(window.get());
-        if (field == nullptr) {
-            window->hide();
-            continue;
-        }
-        field->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(field, Qt::Key_Escape);
+        const std::string dbgBefore = ControlValuesText(window.get());
+        LookAround(window.get());
+        if (ControlValuesText(window.get()) != dbgBefore)
+            std::cerr << "DBG " << name << "\n---\n"
+                      << dbgBefore << "\n+++\n"
+                      << ControlValuesText(window.get()) << "\n";
+        ++looked;
+        QApplication::setActiveWindow(window.get());
+        (void)QTest::qWaitForWindowActive(window.get());
+        const std::string shown = ControlValuesText(window.get());
+        PressEscape(window.get());
         QApplication::processEvents();
         if (answers.Asked != 0)
             faults.push_back(name + ": asks on Escape though nothing was changed");
@@ -237,33 +246,35 @@ TEST_F(EscapeKeepsTypedWork, AWindowWithTypedChangesAsksAndOneWithoutClosesAtOnc
             continue;
         }
         // Changed: Escape asks; Cancel (the default, and Escape in the box)
-        // keeps the window and what was typed; Discard closes it.
+        // keeps the window and the change; Discard closes it.
         answers.Asked = 0;
         if (!ShowActive(window.get()))
             continue;
-        field = FirstField(window.get());
-        field->setFocus(Qt::TabFocusReason);
         const std::string before = ControlValuesText(window.get());
-        QTest::keyClicks(field, "7");
-        ASSERT_NE(ControlValuesText(window.get()), before) << "typing changed nothing";
-        const auto typed = [field] {
-            if (auto* line = qobject_cast<QLineEdit*>(field))
-                return line->text();
-            return static_cast<QPlainTextEdit*>(field)->toPlainText();
-        };
-        const QString withTyped = typed();
+        if (before != shown)
+            faults.push_back(name + ": shows other values the second time");
+        if (!MakeAChange(window.get())) {
+            window->hide();
+            continue;
+        }
+        const std::string withChange = ControlValuesText(window.get());
+        if (withChange == before && dynamic_cast<TDesignerWnd*>(window.get()) == nullptr) {
+            faults.push_back(name + ": the change made changed nothing it shows");
+            window->hide();
+            continue;
+        }
         answers.Answer_ = QMessageBox::Cancel;
         PressEscape(window.get());
         QApplication::processEvents();
         if (answers.Asked == 0) {
-            faults.push_back(name + ": Escape drops what was typed without a question");
+            faults.push_back(name + ": Escape drops the change without a question");
             window->hide();
             continue;
         }
         ++guarded;
         if (!answers.BackIsDefault)
             faults.push_back(name + ": the question's default is not going back");
-        if (!window->isVisible() || typed() != withTyped)
+        if (!window->isVisible() || ControlValuesText(window.get()) != withChange)
             faults.push_back(name + ": going back does not keep the window as it was");
         answers.Answer_ = QMessageBox::Discard;
         if (window->isVisible())
@@ -274,7 +285,10 @@ TEST_F(EscapeKeepsTypedWork, AWindowWithTypedChangesAsksAndOneWithoutClosesAtOnc
             window->hide();
         }
     }
-    EXPECT_GE(guarded, 8);
+    // The settings window on each of its pages, the designer and the
+    // dialogs of the windows among them.
+    EXPECT_GE(guarded, 25);
+    EXPECT_GE(looked, 40);
     std::string all;
     for (const std::string& line : faults)
         all += line + "\n";

@@ -89,10 +89,13 @@ std::string NameOf(const QWidget* control) {
            control->objectName().toStdString() + "<" + control->metaObject()->className() + ">";
 }
 
-// The stop of `stops` that is or holds `widget`; null when none.
+// The stop of `stops` that is `widget`, else the one that holds it (a stop
+// of its own holds stops too); null when none.
 QWidget* StopOf(const std::vector<QWidget*>& stops, QWidget* widget) {
+    if (widget != nullptr && std::find(stops.begin(), stops.end(), widget) != stops.end())
+        return widget;
     for (QWidget* stop : stops)
-        if (widget != nullptr && (stop == widget || stop->isAncestorOf(widget)))
+        if (widget != nullptr && stop->isAncestorOf(widget))
             return stop;
     return nullptr;
 }
@@ -139,8 +142,10 @@ bool FocusShows(QWidget* window, QWidget* control, QWidget* elsewhere) {
 }
 
 // Whether `widget` only holds controls that take the focus by Tab: a frame
-// whose focus nobody can see.
+// whose focus nobody can see (not one marked as a control of its own).
 bool HoldsControls(QWidget* widget) {
+    if (IsStopOfItsOwn(widget))
+        return false;
     const QList<QWidget*> inside = widget->findChildren<QWidget*>();
     return std::any_of(inside.begin(), inside.end(), [widget](QWidget* control) {
         return (control->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&

@@ -24,6 +24,7 @@
 #include "framework/core/number_field.h"
 #include "shell/toolkit/number_spin_box.h"
 #include "shell/toolkit/typed_number_field.h"
+#include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -162,6 +163,27 @@ TEST(TypedNumberField, OneTypedValueGetsOneRefusal) {
     boxes.Texts.clear();
     EXPECT_FALSE(TypedNumberAccepted(price));
     EXPECT_EQ(boxes.Texts.size(), 1u);
+}
+
+// A field shows the number its description keeps as the description says:
+// a count grouped by thousands, a number that names something (a port) as
+// it is typed, and each reads back as itself.
+TEST(TypedNumberField, AFieldShowsAPortAsTypedAndACountGrouped) {
+    TCommaLocale comma;
+    const TNumberField port{1.0, 65535.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused, false};
+    const TNumberField count{0.0, 1e9, 0, TNumberUnit::Plain, TEmptyNumber::Refused};
+    const struct {
+        const TNumberField* Field;
+        const char* Shown;
+    } cases[] = {{&port, "2526"}, {&count, "2 526"}};
+    for (const auto& c : cases) {
+        QLineEdit edit;
+        SetNumberField(&edit, *c.Field);
+        ShowFieldNumber(&edit, 2526.0);
+        EXPECT_EQ(edit.text().toStdString(), c.Shown);
+        EXPECT_TRUE(TypedNumberAccepted(&edit));
+        EXPECT_EQ(FieldNumber(&edit), 2526.0);
+    }
 }
 
 // The window's check reaches a field on a tab behind another and brings it

@@ -96,6 +96,7 @@ class TTestSellerFrame : public QWidget, public TSellerFrameTarget {
     }
     void LoadFromSettings() override { name->setText(QString::fromStdString(Settings().Name)); }
     void SaveToSettings() override { Settings().Name = name->text().toStdString(); }
+    bool Validate() override { return true; }
     QLineEdit* name;
 };
 
