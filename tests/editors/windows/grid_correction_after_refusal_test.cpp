@@ -2,9 +2,10 @@
 // to correct it, the cursor is still in that cell with the value typed
 // selected: the correction typed at once replaces it there, and never lands
 // in the cell Tab would have gone to. The same on every kind's grid: the VAT,
-// MP, pro forma and margin invoices', the daily report's (gross prices), the
-// RR invoice's, the receipt's and the correction's lines after the
-// correction. Escape instead abandons the edit and leaves the line as it was.
+// MP, pro forma, internal and margin invoices', the daily report's (gross
+// prices), the RR invoice's, the receipt's and the correction's lines after
+// the correction. Escape instead abandons the edit and leaves the line as it
+// was.
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,12 @@ class GridCorrectionAfterRefusal : public EditorTest {
              [this](TOpenGrid& grid) {
                  OpenIn<TRegularInvoiceWnd>(grid,
                                             InvoiceOfKind(NewInvoice(u"PF/1/2026"), kDocProForma));
+             },
+             {}},
+            {"internal invoice",
+             [this](TOpenGrid& grid) {
+                 OpenIn<TRegularInvoiceWnd>(grid,
+                                            InvoiceOfKind(NewInvoice(u"FW/1/2026"), kDocInternal));
              },
              {}},
             {"margin invoice",
