@@ -15,6 +15,7 @@
 
 #include "editors/products_grid_frame.h"
 #include "invoice_builder.h"
+#include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_view.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
@@ -132,14 +133,16 @@ void BM_Sort2000Lines(benchmark::State& state) {
 BENCHMARK(BM_Sort2000Lines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One keystroke's worth: the gross price cell of a line in the middle
-// changes, the row is read back, the net price, values and summary follow.
+// takes a typed price (read by its column), the row is read back, the net
+// price, values and summary follow.
 void BM_TypedPrice(benchmark::State& state) {
     TBenchInvoice& bench = BoundBench();
     TSmartListItem* row = bench.Frame.List->Items->GetItems(kLines / 2);
     int n = 0;
     for (auto _ : state) {
-        row->SetValues(bench.Frame.ColGrossPrice,
-                       QString::fromStdString(CurrencyToText(150000 + (n++ % 100), 2)));
+        const int column = bench.Frame.ColGrossPrice;
+        row->SetValues(column, row->GetCell(column)->TypedValue(QString::fromStdString(
+                                   CurrencyToText(150000 + (n++ % 100), 2))));
         Settle();
     }
 }

@@ -111,28 +111,9 @@ TProduct* ProductOf(TBasicDataObject* object) {
     return nullptr;
 }
 
-// The discount cell as the fraction it keeps (kDiscountField).
-double ReadDiscount(const std::string& text) {
-    return ReadFieldNumber(text, kDiscountField).Value;
-}
-
-// A price cell (kLinePriceField): its decimals are those typed (more than
-// two: four).
-Money ReadPrice(const std::string& text, int& decimals) {
-    const TFieldNumber price = ReadFieldNumber(text, kLinePriceField);
-    decimals = price.TypedDecimals > 2 ? 4 : 2;
-    return price.Amount;
-}
-
-// A value cell: to the grosz (kLineValueField).
-Money ReadValue(const std::string& text) {
-    return ReadFieldNumber(text, kLineValueField).Amount;
-}
-
-// The rate cell: one of the language's rate words, or a rate of
-// kTaxRateField.
-double ReadRate(const std::string& text) {
-    return TextToTaxRate(text);
+// A price's decimals as typed (more than two: four) or written.
+int PriceDecimals(const TFieldNumber& price) {
+    return price.TypedDecimals > 2 ? 4 : 2;
 }
 
 // Whether the rate is one of the program's rates: those the product window
@@ -275,24 +256,19 @@ void TProductsGridFrame::ReadVatRow(TSmartListItem* row) {
         product.Unit = CellWide(row, ColUnit);
     ReadQuantity(row, *item->GetQuantity());
     ReadPricesAndRate(row, product, true, true);
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable() &&
-        !Shows(row, ColDiscount,
-               Percent(item->DiscountIn(TLineCalcContext::Of(item->GetInvoice())))))
-        item->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
-}
-
-bool TProductsGridFrame::Shows(const TSmartListItem* row, int column, const QString& shown) const {
-    return column >= 0 && ValueToText(row->GetValues(column)) == shown;
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+        if (const std::optional<TFieldNumber> discount = TypedNumber(row, ColDiscount))
+            item->SetDiscount(discount->Value);
 }
 
 void TProductsGridFrame::ReadQuantity(TSmartListItem* row, TProductQuantity& quantity) {
-    // The cell still shows what the grid wrote for the quantity: nothing was
-    // typed, and the quantity stays exactly as it is. Read again, the text
-    // could be refused ("1,000" where a point separates the decimals) or
-    // stand for a rounded value.
-    if (ColQuantity >= 0 &&
-        !Shows(row, ColQuantity, QString::fromStdString(quantity.GetQuantityLocalText())))
-        quantity.SetQuantityText(CellText(row, ColQuantity));
+    // A cell that holds what the grid wrote keeps the quantity exactly as it
+    // is: read again, its text could be refused ("1,000" where a point
+    // separates the decimals) or stand for a rounded value.
+    if (const std::optional<TFieldNumber> typed = TypedNumber(row, ColQuantity)) {
+        quantity.Quantity = typed->Value;
+        quantity.Decimal = !typed->Hours;
+    }
 }
 
 void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
@@ -300,17 +276,20 @@ void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& produc
     int decimals = product.PriceDecimals.GetValue() == 4 ? 4 : 2;
     int netDecimals = decimals;
     int grossDecimals = decimals;
-    // A price cell that still shows the price as the grid wrote it keeps
-    // the price and its decimals exactly; only a typed text is read.
-    const int shownDecimals = product.PriceDecimals.GetValue();
+    // A price cell that holds the price as the grid wrote it keeps the price
+    // and its decimals exactly; only a typed price is taken.
     if (ColNetPrice >= 0) {
-        if (!Shows(row, ColNetPrice, Price(product.NetPrice.GetValue(), shownDecimals)))
-            product.NetPrice = ReadPrice(CellText(row, ColNetPrice), netDecimals);
+        if (const std::optional<TFieldNumber> net = TypedNumber(row, ColNetPrice)) {
+            product.NetPrice = net->Amount;
+            netDecimals = PriceDecimals(*net);
+        }
         decimals = netDecimals;
     }
     if (ColGrossPrice >= 0 && readGross) {
-        if (!Shows(row, ColGrossPrice, Price(product.GrossPrice.GetValue(), shownDecimals)))
-            product.GrossPrice = ReadPrice(CellText(row, ColGrossPrice), grossDecimals);
+        if (const std::optional<TFieldNumber> gross = TypedNumber(row, ColGrossPrice)) {
+            product.GrossPrice = gross->Amount;
+            grossDecimals = PriceDecimals(*gross);
+        }
         if (grossDecides)
             decimals = grossDecimals;
     }
@@ -319,8 +298,8 @@ void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& produc
     if (FPriceEditActive && FEditedColumn >= 0)
         decimals = FEditedColumn == ColNetPrice ? netDecimals : grossDecimals;
     product.PriceDecimals = static_cast<uint8_t>(decimals);
-    if (ColRate >= 0 && !Shows(row, ColRate, Rate(product.TaxRate.GetValue())))
-        product.TaxRate = ReadRate(CellText(row, ColRate));
+    if (const std::optional<TFieldNumber> rate = TypedNumber(row, ColRate))
+        product.TaxRate = rate->Value;
 }
 
 void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
@@ -336,23 +315,21 @@ void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
         product.Unit = CellWide(row, ColUnit);
     ReadQuantity(row, *item->GetQuantity());
     // The rate first: the price derives the net price with it.
-    if (FMode == gmMargin && ColRate >= 0 && !Shows(row, ColRate, Rate(product.TaxRate.GetValue())))
-        product.TaxRate = ReadRate(CellText(row, ColRate));
+    if (FMode == gmMargin)
+        if (const std::optional<TFieldNumber> rate = TypedNumber(row, ColRate))
+            product.TaxRate = rate->Value;
     const int priceColumn = FMode == gmReceipt ? ColGrossPrice : ColNetPrice;
     if (priceColumn >= 0) {
-        const int shownDecimals = product.PriceDecimals.GetValue();
-        if (Shows(row, priceColumn, Price(product.GrossPrice.GetValue(), shownDecimals))) {
-            item->SetPrice(product.GrossPrice.GetValue());
+        if (const std::optional<TFieldNumber> price = TypedNumber(row, priceColumn)) {
+            product.PriceDecimals = static_cast<uint8_t>(PriceDecimals(*price));
+            item->SetPrice(price->Amount);
         } else {
-            int decimals = 2;
-            const Money price = ReadPrice(CellText(row, priceColumn), decimals);
-            product.PriceDecimals = static_cast<uint8_t>(decimals);
-            item->SetPrice(price);
+            item->SetPrice(product.GrossPrice.GetValue());
         }
     }
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable() &&
-        !Shows(row, ColDiscount, Percent(item->GetDiscount())))
-        item->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+        if (const std::optional<TFieldNumber> discount = TypedNumber(row, ColDiscount))
+            item->SetDiscount(discount->Value);
 }
 
 void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
@@ -372,10 +349,9 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     if (ColUnit >= 0)
         product.Unit = CellWide(row, ColUnit);
     ReadQuantity(row, *state->GetQuantity());
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable() &&
-        !Shows(row, ColDiscount,
-               Percent(before ? product.Discount.GetValue() : state->GetDiscount())))
-        state->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+        if (const std::optional<TFieldNumber> discount = TypedNumber(row, ColDiscount))
+            state->SetDiscount(discount->Value);
     // A before row shows its gross price only under gross calculation (the
     // empty cell must not wipe the corrected invoice's price), and under
     // mixed calculation its gross price never decides the decimals.
@@ -384,12 +360,12 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     if (before && ColDiscount >= 0)
         KeepBeforePrices(row, *state, readGross);
     if (before) {
-        if (ColNetValue >= 0 && !Shows(row, ColNetValue, Value(state->NetAmount.GetValue())))
-            state->NetAmount = ReadValue(CellText(row, ColNetValue));
-        if (ColTaxValue >= 0 && !Shows(row, ColTaxValue, Value(state->TaxAmount.GetValue())))
-            state->TaxAmount = ReadValue(CellText(row, ColTaxValue));
-        if (ColGrossValue >= 0 && !Shows(row, ColGrossValue, Value(state->GrossAmount.GetValue())))
-            state->GrossAmount = ReadValue(CellText(row, ColGrossValue));
+        if (const std::optional<TFieldNumber> net = TypedNumber(row, ColNetValue))
+            state->NetAmount = net->Amount;
+        if (const std::optional<TFieldNumber> tax = TypedNumber(row, ColTaxValue))
+            state->TaxAmount = tax->Amount;
+        if (const std::optional<TFieldNumber> gross = TypedNumber(row, ColGrossValue))
+            state->GrossAmount = gross->Amount;
     } else {
         state->Recalculate();
     }
@@ -397,24 +373,16 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
 
 void TProductsGridFrame::KeepBeforePrices(TSmartListItem* row, TCrtSubrecord& state,
                                           bool readGross) {
-    TProduct& product = *state.GetProduct();
-    const auto shown = FShownBeforePrices.find(&state);
-    const bool untouched = shown != FShownBeforePrices.end() &&
-                           CellText(row, ColNetPrice) == shown->second.NetText &&
-                           CellText(row, ColGrossPrice) == shown->second.GrossText &&
-                           CellText(row, ColDiscount) == shown->second.DiscountText;
-    if (untouched) {
-        // What the corrected invoice computed stays exactly as it was.
-        product.NetPrice = shown->second.KeptNet;
-        product.GrossPrice = shown->second.KeptGross;
-        product.PriceDecimals = shown->second.KeptDecimals;
+    // Nothing typed: what the corrected invoice computed stays exactly as
+    // it was.
+    if (!IsTyped(row, ColNetPrice) && !IsTyped(row, ColGrossPrice) && !IsTyped(row, ColDiscount))
         return;
-    }
-    // Typed prices are before the discount, as the row shows them.
-    if (ColNetPrice >= 0)
-        state.SetUndiscountedPrice(product.NetPrice.GetValue(), true);
-    if (ColGrossPrice >= 0 && readGross)
-        state.SetUndiscountedPrice(product.GrossPrice.GetValue(), false);
+    // The prices the row shows, typed or not, are before the discount.
+    if (const std::optional<TFieldNumber> net = ShownNumber(row, ColNetPrice))
+        state.SetUndiscountedPrice(net->Amount, true);
+    if (readGross)
+        if (const std::optional<TFieldNumber> gross = ShownNumber(row, ColGrossPrice))
+            state.SetUndiscountedPrice(gross->Amount, false);
 }
 
 // --- Typed values ---
@@ -422,6 +390,8 @@ void TProductsGridFrame::KeepBeforePrices(TSmartListItem* row, TCrtSubrecord& st
 void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
     if (Updating || row == nullptr || row->Data == nullptr || column < 0)
         return;
+    // A name, symbol or unit changes no amount: nothing is computed again.
+    const bool number = List->Columns->GetColumns(column)->IsNumberColumn();
     {
         TFlagHold busy(Updating);
         const bool pricing = (FMode == gmVat || FMode == gmCorrection) &&
@@ -451,19 +421,24 @@ void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
         }
         FPriceEditActive = false;
         FEditedColumn = -1;
-        try {
-            Recompute(row, column);
-            ComputeTotals();
-        } catch (const EMathError&) {
-            // The text typed so far makes amounts the program cannot keep.
-            // The user may still be typing it, so nothing is said yet: the
-            // line and totals show what they were before the edit, and the
-            // end of the edit refuses the value if it stays.
-            ShowLineBeforeEdit(row, column);
-            return;
+        if (number) {
+            try {
+                Recompute(row, column);
+                const TTotals totals = ComputeTotals();
+                if (!WithinLargestAmount(totals))
+                    throw EMathError("overflow: total beyond the largest amount kept");
+                ShowSummary(totals);
+            } catch (const EMathError&) {
+                // The text typed so far makes amounts the program cannot
+                // keep. The user may still be typing it, so nothing is said
+                // yet: the line and totals show what they were before the
+                // edit, and the end of the edit refuses the value if it
+                // stays.
+                ShowLineBeforeEdit(row, column);
+                return;
+            }
         }
     }
-    UpdateSummary();
     DoObjectChanged(static_cast<TBasicDataObject*>(row->Data), column);
 }
 
@@ -555,6 +530,12 @@ void TProductsGridFrame::CorrectionValueChanged(TSmartListItem* row, int column)
 void TProductsGridFrame::ItemKeyPress(TSmartListItem* row, QChar& key, int column) {
     if (key != QChar('\r') || row == nullptr || row->Data == nullptr)
         return;
+    // The edit Enter ended read the row back, made a typed price the price
+    // base and showed the totals (CellEditingEnded).
+    if (row == FReadByEditEnd) {
+        FReadByEditEnd = nullptr;
+        return;
+    }
     {
         if (!ReadRowOrRefuse(row))
             return;
@@ -572,7 +553,6 @@ void TProductsGridFrame::ItemKeyPress(TSmartListItem* row, QChar& key, int colum
 }
 
 void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
-    FRefusedCell = nullptr;
     TSmartListItem* row = cell != nullptr ? cell->GetItem() : nullptr;
     if (row == nullptr || row->Data == nullptr)
         return;
@@ -580,7 +560,7 @@ void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
         if (!ConfirmUnusualValue(row, cell->GetIndex())) {
             // The value goes back to what it was; the cell edits again with
             // the value typed, for the correction.
-            RefuseEdit(row, std::string(), cell, ValueToText(row->GetValues(cell->GetIndex())));
+            RefuseEdit(row, std::string(), cell, ValueToText(row->Value(cell->GetIndex())));
         } else {
             {
                 TFlagHold busy(Updating);
@@ -588,6 +568,9 @@ void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
             }
             // A value wider than its column widens it.
             FitColumnsToValues();
+            ShowSummary(FCheckedTotals);
+            FReadByEditEnd = row;
+            DoObjectChanged(static_cast<TBasicDataObject*>(row->Data), cell->GetIndex());
         }
     }
     // A cell that edits again began a new edit with a copy of its own.
@@ -613,6 +596,7 @@ void TProductsGridFrame::CellEditingStarted(TSmartListCell* cell) {
     TSmartListItem* row = cell != nullptr ? cell->GetItem() : nullptr;
     FEditRow = nullptr;
     FEditSnapshot.reset();
+    FReadByEditEnd = nullptr;
     if (row == nullptr || row->Data == nullptr)
         return;
     FEditSnapshot = static_cast<TBasicDataObject*>(row->Data)->Clone();
@@ -621,47 +605,89 @@ void TProductsGridFrame::CellEditingStarted(TSmartListCell* cell) {
 }
 
 bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* cell) {
+    const QString typed = cell != nullptr ? ValueToText(row->Value(cell->GetIndex())) : QString();
     std::string refusal;
-    const QString typed =
-        cell != nullptr ? ValueToText(row->GetValues(cell->GetIndex())) : QString();
-    try {
+    {
         TFlagHold busy(Updating);
-        ReadRow(row);
-        // The value as its keystrokes took it (a typed price becomes the
-        // price base): a keystroke whose amounts could not be computed left
-        // the line as before the edit.
-        if (cell != nullptr)
-            Recompute(row, cell->GetIndex());
-        ComputeTotals();
-        return true;
-    } catch (const ETypedNumber& error) {
-        refusal = error.what();
-    } catch (const EMathError&) {
-        refusal = AmountTooLargeText(typed.trimmed()).toStdString();
+        try {
+            ReadRow(row);
+            // The value as its keystrokes took it (a typed price becomes the
+            // price base): a keystroke whose amounts could not be computed
+            // left the line as before the edit.
+            if (cell != nullptr)
+                Recompute(row, cell->GetIndex());
+        } catch (const ETypedNumber& error) {
+            refusal = error.what();
+        } catch (const EMathError&) {
+            refusal = AmountTooLargeText(typed.trimmed(), TAmountsFault::Line).toStdString();
+        }
+        if (refusal.empty()) {
+            const TAmountsFault fault = CheckAmounts();
+            if (fault == TAmountsFault::None)
+                return true;
+            refusal = AmountTooLargeText(typed.trimmed(), fault).toStdString();
+        }
     }
     RefuseEdit(row, refusal, cell, typed);
     return false;
 }
 
-void TProductsGridFrame::ComputeTotals() const {
+TProductsGridFrame::TTotals TProductsGridFrame::ComputeTotals() const {
     // The totals add up every line's amounts, so they cannot be computed
     // when any line's cannot; the correction's lines were computed when
-    // they were read.
-    std::vector<Money> totals;
-    if (FVatRecords != nullptr) {
-        totals = {FVatRecords->GetNetValue(), FVatRecords->GetGrossValue(),
-                  FVatRecords->GetTaxAmount()};
+    // they were read. Each list is walked once for all its totals.
+    TTotals totals;
+    const TRateTotalledList* rated = FVatRecords;
+    if (rated == nullptr)
+        rated = FCorrectionRecords;
+    if (rated != nullptr) {
+        const std::vector<TRateTotals> rates = rated->ComputeRateTotals(false);
+        totals.Net = SumOverRates(rates, &TRateTotals::Net);
+        totals.Gross = SumOverRates(rates, &TRateTotals::Gross);
+        totals.Tax = SumOverRates(rates, &TRateTotals::Tax);
     } else if (FReceiptRecords != nullptr) {
-        totals = {FReceiptRecords->GetTotal()};
+        totals.Gross = FReceiptRecords->GetTotal();
     } else if (FMarginRecords != nullptr) {
-        totals = {FMarginRecords->GetTotal(), FMarginRecords->GetZeroRateTotal()};
-    } else if (FCorrectionRecords != nullptr) {
-        totals = {FCorrectionRecords->GetNetValue(), FCorrectionRecords->GetGrossValue(),
-                  FCorrectionRecords->GetTaxAmount()};
+        totals.Gross = FMarginRecords->GetTotal();
+        totals.ZeroRate = FMarginRecords->GetZeroRateTotal();
     }
-    for (const Money total : totals)
-        if (total > LargestAmount() || total < -LargestAmount())
-            throw EMathError("overflow: total beyond the largest amount kept");
+    return totals;
+}
+
+bool TProductsGridFrame::LineAmountsComputable(TBasicDataObject* object) const {
+    try {
+        if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(object)) {
+            const TLineAmounts amounts =
+                line->ComputeAmounts(TLineCalcContext::Of(line->GetInvoice()), false);
+            for (const Money amount : {amounts.Net, amounts.Gross})
+                if (amount > LargestAmount() || amount < -LargestAmount())
+                    return false;
+        } else if (auto* priced = dynamic_cast<TGrossPricedRecord*>(object)) {
+            const Money amount = priced->GetAmount();
+            return amount <= LargestAmount() && amount >= -LargestAmount();
+        }
+    } catch (const EMathError&) {
+        return false;
+    }
+    return true;
+}
+
+TProductsGridFrame::TAmountsFault TProductsGridFrame::CheckAmounts() {
+    try {
+        FCheckedTotals = ComputeTotals();
+        if (WithinLargestAmount(FCheckedTotals))
+            return TAmountsFault::None;
+    } catch (const EMathError&) {
+    }
+    // The amounts of a line of its own, else what they add up to.
+    if (Objects != nullptr) {
+        for (int32_t i = 0; i < Objects->GetCount(); ++i) {
+            TBasicDataObject* item = Objects->GetItem(i);
+            if (item != nullptr && !item->IsDeleted && !LineAmountsComputable(item))
+                return TAmountsFault::Line;
+        }
+    }
+    return TAmountsFault::Total;
 }
 
 namespace {
@@ -680,8 +706,16 @@ Money TProductsGridFrame::LargestAmount() {
     return static_cast<Money>(kLargestKeptUnits) * kMoneyPerUnit;
 }
 
-QString TProductsGridFrame::AmountTooLargeText(const QString& typed) {
-    return Text("AmountTooLarge").arg(typed, LargestAmountText());
+bool TProductsGridFrame::WithinLargestAmount(const TTotals& totals) {
+    for (const Money total : {totals.Net, totals.Gross, totals.Tax, totals.ZeroRate})
+        if (total > LargestAmount() || total < -LargestAmount())
+            return false;
+    return true;
+}
+
+QString TProductsGridFrame::AmountTooLargeText(const QString& typed, TAmountsFault fault) {
+    return Text(fault == TAmountsFault::Total ? "TotalTooLarge" : "AmountTooLarge")
+        .arg(typed, LargestAmountText());
 }
 
 void TProductsGridFrame::ShowLineBeforeEdit(TSmartListItem* row, int column) {
@@ -714,11 +748,16 @@ void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refu
     // The cursor stays where the value was typed, before the box comes, so
     // that the box gives the focus back there.
     if (cell != nullptr && cell->GetItem() == row) {
-        cell->KeepEditing(typed);
-        FRefusedCell = cell;
-    }
-    if (!refusal.empty())
+        {
+            // The text stands in its cell again for the correction, and the
+            // line stays as it was until something is typed.
+            TFlagHold busy(Updating);
+            cell->KeepEditing(typed);
+        }
+        cell->ShowRefusal(QString::fromStdString(refusal));
+    } else if (!refusal.empty()) {
         ErrorMsg(QString::fromStdString(refusal));
+    }
 }
 
 bool TProductsGridFrame::ConfirmUnusualValue(TSmartListItem* row, int column) {
@@ -1356,28 +1395,32 @@ void TProductsGridFrame::DropBlankRows() {
 }
 
 bool TProductsGridFrame::StoreRows(bool accepting) {
-    if (!TObjectsFrame::StoreRows(accepting))
+    // A save takes what the edited cell shows, as Enter would, or stops at
+    // its refusal: a refused value is never replaced by the one before it.
+    if (accepting && !List->EndEditingForSave())
         return false;
+    try {
+        if (!TObjectsFrame::StoreRows(accepting))
+            return false;
+    } catch (const ETypedNumber&) {
+        // A cell edits a value it refused: nothing of it is taken.
+        return false;
+    }
     // A line left blank (the one Tab past the last cell adds) is never
     // stored or printed: the save drops it before anything is checked.
     if (accepting)
         DropBlankItems(0);
     if (!accepting)
         return true;
-    // A cell still holds a value it refused (the click on Save ended its
-    // edit and brought the refusal): the save waits for its correction.
-    TSmartListCell* current = List->Items->GetSelectedCell();
-    if (current != nullptr && current == FRefusedCell && current->GetEditing())
-        return false;
     // Every cell refuses a value that makes amounts too large when its edit
-    // ends; this is the last guard, so that no such line is ever stored.
-    try {
-        ComputeTotals();
-    } catch (const EMathError&) {
-        ErrorMsg(Text("LinesTooLarge").arg(LargestAmountText()));
-        return false;
-    }
-    return true;
+    // ends; this is the last guard, so that no such document is ever
+    // stored.
+    const TAmountsFault fault = CheckAmounts();
+    if (fault == TAmountsFault::None)
+        return true;
+    ErrorMsg(Text(fault == TAmountsFault::Total ? "TotalsTooLarge" : "LinesTooLarge")
+                 .arg(LargestAmountText()));
+    return false;
 }
 
 void TProductsGridFrame::DropBlankItems(int keep) {

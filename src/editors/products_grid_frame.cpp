@@ -23,6 +23,7 @@
 #include "model/currency.h"
 #include "model/item_line.h"
 #include "model/margin_invoice.h"
+#include "model/number_fields.h"
 #include "model/receipt.h"
 #include "platform/geometry/column_spread.h"
 #include "platform/geometry/rect_geometry.h"
@@ -44,7 +45,7 @@ void FillProductCells(const TProductsGridFrame& frame, TSmartListItem* row, cons
     SetCell(row, frame.ColName, QString::fromStdU16String(product.Name.GetValue()));
     SetCell(row, frame.ColSymbol, QString::fromStdU16String(product.StatSymbol.GetValue()));
     SetCell(row, frame.ColUnit, QString::fromStdU16String(product.Unit.GetValue()));
-    SetCell(row, frame.ColQuantity, QString::fromStdString(quantity.GetQuantityLocalText()));
+    SetCell(row, frame.ColQuantity, Quantity(quantity));
     SetCell(row, frame.ColDiscount, Percent(discount));
 }
 
@@ -132,7 +133,6 @@ void TProductsGridFrame::SetObjectList(TBasicObjectList* list) {
         TObjectsFrame::SetObjectList(nullptr);
         // The rows point at the lines of a document that is its caller's
         // and may go at any time now: none is kept to be painted or read.
-        FShownBeforePrices.clear();
         List->Clear();
         return;
     }
@@ -151,7 +151,6 @@ void TProductsGridFrame::SetObjectList(TBasicObjectList* list) {
 }
 
 void TProductsGridFrame::Rebuild() {
-    FShownBeforePrices.clear();
     if (Objects == nullptr)
         return;
     FDocument = nullptr;
@@ -264,11 +263,13 @@ void TProductsGridFrame::AssignColumns() {
 }
 
 void TProductsGridFrame::AddColumn(int index, const char* key, Qt::Alignment alignment,
-                                   bool editable) {
+                                   bool editable, const TNumberField* field) {
     if (index < 0)
         return;
     TSmartListColumn* column = List->Columns->Add();
     column->SetDataType(dtStr);
+    if (field != nullptr)
+        column->NumberField = *field;
     column->EditMode = emEdit;
     column->Editable = editable;
     column->SetAlignment(alignment);
@@ -292,18 +293,21 @@ void TProductsGridFrame::BuildColumns() {
     if (FMode == gmVat || FMode == gmMargin)
         AddColumn(ColSymbol, rr ? "DescCol" : "SymbolCol", Qt::AlignHCenter, true);
     AddColumn(ColUnit, correction ? "CrtUnitCol" : "UnitCol", Qt::AlignHCenter, true);
-    AddColumn(ColQuantity, "QuantityCol", Qt::AlignHCenter, true);
-    AddColumn(ColDiscount, "DiscountCol", Qt::AlignHCenter, DiscountType() == kDiscountProduct);
+    AddColumn(ColQuantity, "QuantityCol", Qt::AlignHCenter, true, &kQuantityField);
+    AddColumn(ColDiscount, "DiscountCol", Qt::AlignHCenter, DiscountType() == kDiscountProduct,
+              &kDiscountField);
     const char* grossPriceKey = FMode == gmReceipt ? "PriceCol" : "GrossPriceCol";
     auto netPrice = [&] {
-        AddColumn(ColNetPrice, FMode == gmMargin ? "PriceCol" : "NetPriceCol", Qt::AlignRight,
-                  true);
+        AddColumn(ColNetPrice, FMode == gmMargin ? "PriceCol" : "NetPriceCol", Qt::AlignRight, true,
+                  &kLinePriceField);
     };
     auto rate = [&] {
         if (FMode != gmReceipt)
-            AddColumn(ColRate, "RateCol", Qt::AlignHCenter, true);
+            AddColumn(ColRate, "RateCol", Qt::AlignHCenter, true, &kTaxRateField);
     };
-    auto grossPrice = [&] { AddColumn(ColGrossPrice, grossPriceKey, Qt::AlignRight, true); };
+    auto grossPrice = [&] {
+        AddColumn(ColGrossPrice, grossPriceKey, Qt::AlignRight, true, &kLinePriceField);
+    };
     if ((FMode == gmVat || correction) && mode == kCalcGross) {
         grossPrice();
         rate();
@@ -312,11 +316,11 @@ void TProductsGridFrame::BuildColumns() {
         rate();
         grossPrice();
     }
-    AddColumn(ColNetValue, "NetValCol", Qt::AlignRight, true);
-    AddColumn(ColTaxValue, "TaxValCol", Qt::AlignRight, true);
+    AddColumn(ColNetValue, "NetValCol", Qt::AlignRight, true, &kLineValueField);
+    AddColumn(ColTaxValue, "TaxValCol", Qt::AlignRight, true, &kLineValueField);
     AddColumn(ColGrossValue,
               FMode == gmReceipt || FMode == gmMargin ? "TotalAmountCol" : "GrossValCol",
-              Qt::AlignRight, false);
+              Qt::AlignRight, false, &kLineValueField);
 
     const bool discount = ColDiscount >= 0;
     std::vector<double> ratios;
@@ -514,7 +518,7 @@ void TProductsGridFrame::FillRow(TSmartListItem* row) {
             FillProductCells(*this, row, product, *item->GetQuantity(), item->GetDiscount());
             if (FMode == gmReceipt)
                 SetCell(row, ColSymbol, QString());
-            const QString price =
+            const TSmartListNumber price =
                 Price(product.GrossPrice.GetValue(), product.PriceDecimals.GetValue());
             // Both modes hold the gross unit price in their one price column.
             SetCell(row, FMode == gmReceipt ? ColGrossPrice : ColNetPrice, price);
@@ -542,7 +546,7 @@ void TProductsGridFrame::FillCorrectionRow(TSmartListItem* row) {
             QString::fromStdU16String(before ? item->Name.GetValue() : item->Title.GetValue()));
     SetCell(row, ColLabel, Text(before ? "CrtAnte" : "CrtPost"));
     SetCell(row, ColUnit, QString::fromStdU16String(product.Unit.GetValue()));
-    SetCell(row, ColQuantity, QString::fromStdString(state->GetQuantity()->GetQuantityLocalText()));
+    SetCell(row, ColQuantity, Quantity(*state->GetQuantity()));
     SetCell(row, ColDiscount, Percent(before ? product.Discount.GetValue() : state->GetDiscount()));
     // Both rows show the price before the discount beside the discount, as
     // the invoice does; the before state keeps the price after it, which
@@ -555,12 +559,9 @@ void TProductsGridFrame::FillCorrectionRow(TSmartListItem* row) {
     };
     SetCell(row, ColNetPrice, Price(shownPrice(true), decimals));
     SetCell(row, ColRate, Rate(product.TaxRate.GetValue()));
-    SetCell(row, ColGrossPrice, before && !gross ? QString() : Price(shownPrice(false), decimals));
-    if (before)
-        FShownBeforePrices[state] = {
-            CellText(row, ColNetPrice),    CellText(row, ColGrossPrice),
-            CellText(row, ColDiscount),    product.NetPrice.GetValue(),
-            product.GrossPrice.GetValue(), product.PriceDecimals.GetValue()};
+    SetCell(row, ColGrossPrice,
+            before && !gross ? TSmartListValue(QString())
+                             : TSmartListValue(Price(shownPrice(false), decimals)));
     SetCell(row, ColNetValue, Value(state->NetAmount.GetValue()));
     SetCell(row, ColTaxValue, Value(state->TaxAmount.GetValue()));
     SetCell(row, ColGrossValue, Value(state->GrossAmount.GetValue()));
@@ -599,40 +600,42 @@ std::optional<QString> TProductsGridFrame::ZeroTotalText() const {
         total = FMarginRecords->GetTotal();
     if (total != 0)
         return std::nullopt;
-    return Value(0) + CurrencySuffix();
+    return QString::fromStdString(FormatCurrencyValue(0, 2, true)) + CurrencySuffix();
 }
 
 void TProductsGridFrame::UpdateSummary() {
+    ShowSummary(ComputeTotals());
+}
+
+void TProductsGridFrame::ShowSummary(const TTotals& totals) {
     const QString suffix = CurrencySuffix();
-    auto amount = [&suffix](Money value) { return (Value(value) + suffix).toStdU16String(); };
+    auto amount = [&suffix](Money value) {
+        return (QString::fromStdString(FormatCurrencyValue(value, 2, true)) + suffix)
+            .toStdU16String();
+    };
     auto lines = [](const char* key, const translation::TGlsArgsW& args, int count) {
         return QString::fromStdU16String(GLS_LngLinesW(kSection, key, u"\n", args, count));
     };
     QString text;
     if (FVatRecords != nullptr) {
         const bool rr = FDocument != nullptr && FDocument->GetKind() == kDocVatRR;
-        text = lines(
-            rr ? "VatRRSummary" : "VatSummary",
-            GLS_StrArgsW(amount(FVatRecords->GetNetValue()), amount(FVatRecords->GetGrossValue()),
-                         amount(FVatRecords->GetTaxAmount())),
-            3);
+        text = lines(rr ? "VatRRSummary" : "VatSummary",
+                     GLS_StrArgsW(amount(totals.Net), amount(totals.Gross), amount(totals.Tax)), 3);
     } else if (FReceiptRecords != nullptr) {
-        text = lines("RcpSummary", GLS_StrArgsW(amount(FReceiptRecords->GetTotal())), 1);
+        text = lines("RcpSummary", GLS_StrArgsW(amount(totals.Gross)), 1);
     } else if (FMarginRecords != nullptr) {
-        text = lines("RcpSummary", GLS_StrArgsW(amount(FMarginRecords->GetTotal())), 1);
+        text = lines("RcpSummary", GLS_StrArgsW(amount(totals.Gross)), 1);
         if (CBFlagZeroRate->isChecked()) {
-            text += "\n" + lines("ZeroRateSummary",
-                                 GLS_StrArgsW(amount(FMarginRecords->GetZeroRateTotal())), 1);
+            text += "\n" + lines("ZeroRateSummary", GLS_StrArgsW(amount(totals.ZeroRate)), 1);
         }
     } else if (FCorrectionRecords != nullptr) {
         text = lines("CrtSummary",
-                     GLS_StrArgsW(amount(FCorrectionRecords->GetNetValue()),
-                                  amount(FCorrectionRecords->GetGrossValue()),
-                                  amount(FCorrectionRecords->GetTaxAmount())),
-                     3);
+                     GLS_StrArgsW(amount(totals.Net), amount(totals.Gross), amount(totals.Tax)), 3);
     }
-    LSummary->setText(text);
-    PlaceControls();
+    if (text != LSummary->text()) {
+        LSummary->setText(text);
+        PlaceControls();
+    }
 }
 
 void TProductsGridFrame::UpdateControls() {

@@ -28,7 +28,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "framework/core/money.h"
@@ -36,6 +35,7 @@
 #include "model/calc_mode.h"
 #include "shell/toolkit/field_questions.h"
 
+struct TNumberField;
 class QCheckBox;
 class QLabel;
 class TSmartListCell;
@@ -120,10 +120,13 @@ class TProductsGridFrame : public TObjectsFrame {
     // ReadRow; the flag is not used.
     bool StoreRow(TSmartListItem* row, bool flag) override;
     // Every row read back (StoreRow); with `accepting` (a save, and every
-    // output, which saves first) the blank lines are then dropped, all of
-    // them (not in correction mode). False when a row could not be read,
-    // and, with `accepting`, when the lines' amounts cannot be computed
-    // (said in a box): the save stops.
+    // output, which saves first) the edited cell's edit ends first as Enter
+    // ends it, and the blank lines are then dropped, all of them (not in
+    // correction mode). False when a cell holds a value it refused (with
+    // `accepting` refused again in its cell, its box shown unless the press
+    // that started the save brought it), a row could not be read, and, with
+    // `accepting`, when the lines' amounts or the document's total cannot
+    // be kept (said in a box): the save stops.
     bool StoreRows(bool accepting) override;
     void SetupColumns() override { BuildColumns(); }
     // Correction mode: a before and an after row per item; else one per item.
@@ -140,6 +143,7 @@ class TProductsGridFrame : public TObjectsFrame {
     // Places the grid and the buttons, sets their state and the remarks caption.
     virtual void UpdateControls();
     // Writes the document totals with the currency suffix into LSummary.
+    // Throws EMathError when they cannot be computed.
     virtual void UpdateSummary();
     // Paints a cell's background and chooses its text colour (grid event).
     virtual void DrawCell(TSmartListItem* row, int column, const QString& text, const QRect& rect,
@@ -159,17 +163,19 @@ class TProductsGridFrame : public TObjectsFrame {
     // --- Editing ---
     // The row's cells into its item (correction: its before or after state)
     // by the mode; false, and nothing read, for a row without a data object.
-    // A cell that still shows the text the grid wrote for its value is not
-    // read: the value stays exactly as it is (the grid's own "1,000" is
-    // never refused, a rounded price never replaces the exact one).
-    // Throws ETypedNumber for a number the typed-number rule refuses (the
-    // cells read before it are taken), EMathError for a price beyond the
-    // money range.
+    // Only what was typed is taken, each number as its column read it when
+    // it was typed (nothing is read from a text here): a cell that holds
+    // what the grid wrote keeps the value exactly as it is (the grid's own
+    // "1,000" is never refused, a rounded price never replaces the exact
+    // one). Throws ETypedNumber with the refusal of a number the column did
+    // not take (the cells read before it are taken), EMathError for amounts
+    // beyond the money range.
     virtual bool ReadRow(TSmartListItem* row);
     // ReadRow, then (with `cell`) the recomputation a value typed in it
-    // brings; a refused number, or amounts beyond LargestAmount, instead
-    // put the row's item back as it was when the edit began (RefuseEdit,
-    // `cell` the one edited, when known) and give false.
+    // brings; a refused number, or a line's amounts or the document's total
+    // beyond LargestAmount, instead put the row's item back as it was when
+    // the edit began (RefuseEdit, `cell` the one edited, when known) and
+    // give false.
     bool ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* cell = nullptr);
     // At the end of an edit: a rate the edit made one that is none of the
     // program's rates (the product window's list, the default and RR rates
@@ -178,12 +184,29 @@ class TProductsGridFrame : public TObjectsFrame {
     // edit made 0, or a price it made negative. "Correct it" is the
     // default. True when the value is kept (or nothing was asked).
     bool ConfirmUnusualValue(TSmartListItem* row, int column);
-    // Every total the summary shows, computed and dropped: throws EMathError
-    // when a line's amounts or their sums go beyond LargestAmount.
-    void ComputeTotals() const;
-    // The refusal of `typed` for making the line's amounts larger than the
-    // largest amount the program keeps, which it names.
-    static QString AmountTooLargeText(const QString& typed);
+    // Which amounts a value makes impossible to keep.
+    enum class TAmountsFault : uint8_t { None, Line, Total };
+    // Every total the summary shows, each list walked once: the net, gross
+    // and VAT totals (VAT rows, corrections) or the total and the total at
+    // rate 0 (receipts, margin invoices). Throws EMathError when a line's
+    // amounts or a sum cannot be computed.
+    struct TTotals {
+        Money Net = 0;
+        Money Gross = 0;
+        Money Tax = 0;
+        Money ZeroRate = 0;
+    };
+    TTotals ComputeTotals() const;
+    // Whether the totals lie within LargestAmount: None (the totals kept
+    // for the summary), or which amounts cannot be kept (a line's own
+    // amounts, else the document's total).
+    TAmountsFault CheckAmounts();
+    // Whether every total lies within LargestAmount.
+    static bool WithinLargestAmount(const TTotals& totals);
+    // The refusal of `typed` for making the line's amounts (Line) or the
+    // document's total (Total) larger than the largest amount the program
+    // keeps, which it names.
+    static QString AmountTooLargeText(const QString& typed, TAmountsFault fault);
     // The largest amount a line's value or a total may reach.
     static Money LargestAmount();
     // The start of a cell edit: a copy of the row's item is kept.
@@ -309,8 +332,14 @@ class TProductsGridFrame : public TObjectsFrame {
     // " " and the sign (or ISO code) of the document's currency; "" when the
     // currency is unknown.
     QString CurrencySuffix() const;
-    // A column for the role with its caption key, alignment and editability.
-    void AddColumn(int index, const char* key, Qt::Alignment alignment, bool editable);
+    // A column for the role with its caption key, alignment and editability;
+    // a column of numbers reads what is typed by `field`.
+    void AddColumn(int index, const char* key, Qt::Alignment alignment, bool editable,
+                   const TNumberField* field = nullptr);
+    // The totals in LSummary with the currency suffix.
+    void ShowSummary(const TTotals& totals);
+    // Whether the line's own amounts can be computed.
+    bool LineAmountsComputable(TBasicDataObject* item) const;
     // The document's calculation mode (mixed without invoice data) and discount
     // type (0 without).
     TCalcMode CalcMode() const;
@@ -319,18 +348,15 @@ class TProductsGridFrame : public TObjectsFrame {
     void PlaceControls();
     // Binds the buttons and the grid's editing events (constructor).
     void ConnectEditing();
-    // Whether the cell still shows `shown`, the text the grid writes for the
-    // value it holds; false for an absent column.
-    bool Shows(const TSmartListItem* row, int column, const QString& shown) const;
-    // The quantity cell into the quantity, unless it still shows it.
+    // The quantity typed into its cell into the quantity.
     void ReadQuantity(TSmartListItem* row, TProductQuantity& quantity);
     // Reading back by mode.
     void ReadVatRow(TSmartListItem* row);
     void ReadGrossPricedRow(TSmartListItem* row);
     void ReadCorrectionRow(TSmartListItem* row);
-    // After a before row's prices and discount were read: the kept prices
-    // as the row last showed them when its price and discount texts are
-    // unchanged, else the typed prices less the discount.
+    // After a before row's prices and discount were read: when a price or
+    // the discount was typed, the prices the row shows (before the
+    // discount) less the discount; else the kept prices stay exactly.
     void KeepBeforePrices(TSmartListItem* row, TCrtSubrecord& state, bool readGross);
     // The net price, the gross price (when `readGross`), their decimals (the
     // last price read, the gross one only when `grossDecides`, the typed
@@ -367,23 +393,11 @@ class TProductsGridFrame : public TObjectsFrame {
     // refused typed number puts the item back as it was.
     TSmartListItem* FEditRow = nullptr;
     std::unique_ptr<TBasicDataObject> FEditSnapshot;
-    // The cell that last refused a value and edits it again; cleared when
-    // an edit ends.
-    TSmartListCell* FRefusedCell = nullptr;
-
-    // What a correction's before row last showed of its state: the price
-    // texts before the discount and the discount text, with the kept prices
-    // after the discount they stand for. Read back unchanged, the kept
-    // prices stay to the grosz.
-    struct TShownBeforePrices {
-        std::string NetText;
-        std::string GrossText;
-        std::string DiscountText;
-        Money KeptNet = 0;
-        Money KeptGross = 0;
-        uint8_t KeptDecimals = 0;
-    };
-    std::unordered_map<const TBasicDataObject*, TShownBeforePrices> FShownBeforePrices;
+    // The totals CheckAmounts last found within the limit.
+    TTotals FCheckedTotals;
+    // The row the end of an edit read back and computed, until Enter (which
+    // ended that edit) comes to ItemKeyPress or another edit starts.
+    TSmartListItem* FReadByEditEnd = nullptr;
 
     TGridMode FMode = gmVat;
     TBasicInvoice* FDocument = nullptr;

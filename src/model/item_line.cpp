@@ -16,17 +16,6 @@
 
 namespace {
 
-// One sixtieth as the quantity arithmetic has always used it.
-constexpr double kMinuteOfHour = 0.016666666666666666;
-
-// The hours or minutes of an hours text: a whole number, never below 0.
-constexpr TNumberField kHoursPartField{0.0, kLargestQuantity, 0, TNumberUnit::Plain,
-                                       TEmptyNumber::Zero};
-
-double WholePart(const std::string& text) {
-    return ReadFieldNumber(text, kHoursPartField).Value;
-}
-
 // Calls `visit` with each line not flagged deleted, in order, in one walk
 // (GetRecord(n) would walk the list again for every n).
 template <class F>
@@ -64,17 +53,7 @@ bool HasOneColon(const std::string& text) {
 }
 
 double ParseQuantityText(const std::string& text) {
-    if (!HasOneColon(text))
-        return ReadFieldNumber(text, kQuantityField).Value;
-    const std::size_t colon = text.find(':');
-    double hours = WholePart(text.substr(0, colon));
-    double minutes = WholePart(text.substr(colon + 1));
-    // Carried in one step: a long run of minutes must not loop.
-    if (minutes > 59) {
-        hours += std::floor(minutes / 60);
-        minutes = std::fmod(minutes, 60);
-    }
-    return hours + minutes * kMinuteOfHour;
+    return ReadFieldNumber(text, kQuantityField).Value;
 }
 
 std::string QuantityToText(double value, bool useUserLocale, bool decimal) {

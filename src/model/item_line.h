@@ -60,11 +60,9 @@ class TProductQuantity : public TBasicDataObject {
 
 // Exactly one ':' in the text.
 bool HasOneColon(const std::string& text);
-// With one colon: hours and minutes, each a whole number not below 0;
-// minutes of 60 and more carry into the hours ("2:75" is 3.25); the value
-// is h + m / 60. Otherwise a quantity of kQuantityField. Throws
-// ETypedNumber for a text either refuses ("1:2:3", "2 szt", "1,5:30",
-// "1,23456").
+// A quantity of kQuantityField: a number, or with one colon hours and
+// minutes ("2:75" is 3.25). Throws ETypedNumber for a text it refuses
+// ("1:2:3", "2 szt", "1,5:30", "1,23456").
 double ParseQuantityText(const std::string& text);
 // decimal: FormatNumber with 4 places, trailing zeros dropped ("2.5", "3").
 // Otherwise "h:mm" with the minutes rounded to the nearest whole minute and a

@@ -20,7 +20,7 @@ inline constexpr double kLargestQuantity = 999999999.9999;
 inline constexpr TNumberField kDiscountField{0.0, 100.0, 2, TNumberUnit::PercentOfFraction,
                                              TEmptyNumber::Zero};
 
-// A VAT rate: kTaxRateField (number_field.h), which TextToTaxRate reads by.
+// A VAT rate: kTaxRateField (number_field.h).
 
 // A product's net or gross price in the product list: never below 0, four
 // places; an empty price is not given and follows from the other one.
@@ -35,9 +35,11 @@ inline constexpr TNumberField kLinePriceField{-kLargestAmount, kLargestAmount, 4
 inline constexpr TNumberField kLineValueField{-kLargestGroszAmount, kLargestGroszAmount, 2,
                                               TNumberUnit::Plain, TEmptyNumber::Zero};
 
-// A line's quantity (a correction's may be below 0): four places.
-inline constexpr TNumberField kQuantityField{-kLargestQuantity, kLargestQuantity, 4,
-                                             TNumberUnit::Plain, TEmptyNumber::Zero};
+// A line's quantity (a correction's may be below 0): four places, or hours
+// and minutes ("1:30").
+inline constexpr TNumberField kQuantityField{
+    -kLargestQuantity,  kLargestQuantity,   4,
+    TNumberUnit::Plain, TEmptyNumber::Zero, TNumberWords::HoursAndMinutes};
 
 // A payment's, cash voucher's or remittance form's amount: to the grosz; a
 // refund may be below 0; empty is 0.

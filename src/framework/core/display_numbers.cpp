@@ -3,12 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 #include <vector>
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/number_conventions.h"
-#include "framework/core/number_field.h"
 #include "framework/core/text_utils.h"
 #include "platform/textconv/ascii.h"
 #include "platform/textconv/unicode.h"
@@ -468,7 +466,7 @@ WideString YesNoText(bool value) {
     return Wide(NumberConventions().LanguageText(value ? "Yes" : "No"));
 }
 
-double TextToTaxRate(const std::string& text) {
+std::optional<double> TaxRateOfWord(const std::string& text) {
     const std::string lower = AsciiLowerCase(text);
     if (ListContains("TaxExemptOptions", lower))
         return kTaxExempt;
@@ -476,21 +474,7 @@ double TextToTaxRate(const std::string& text) {
         return kTaxNotApplicable;
     if (ListContains("TaxUndefinedOptions", lower))
         return kTaxUndefined;
-    try {
-        return ReadFieldNumber(text, kTaxRateField).Value;
-    } catch (const ETypedNumber& refused) {
-        // The words of the special rates are a rate's form too.
-        std::string words = NumberConventions().LanguageText("TypedRateWords");
-        if (words.empty())
-            words = "You may also type \"%1\" or \"%2\".";
-        const TNumberConventions& conventions = NumberConventions();
-        for (const auto& [marker, key] : {std::pair{"%1", "TaxExempt"}, std::pair{"%2", "TaxNA"}}) {
-            const size_t at = words.find(marker);
-            if (at != std::string::npos)
-                words.replace(at, 2, conventions.LanguageText(key));
-        }
-        throw ETypedNumber(refused.Fault(), std::string(refused.what()) + " " + words);
-    }
+    return std::nullopt;
 }
 
 std::string TaxRateToText(double rate, bool useUserLocale, bool withPercentSign) {

@@ -6,6 +6,7 @@
 // Typed text is read by one rule for every locale (see "Typed numbers"). None of
 // these functions throws but where it says so; the null date gives "".
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -124,13 +125,12 @@ Money ReadTypedCurrency(const std::string& text);
 // The language's "Yes" or "No" text.
 WideString YesNoText(bool value);
 
-// The three codes for the texts in the language's "TaxExemptOptions",
-// "TaxNAOptions" and "TaxUndefinedOptions" lists (tried in that order, compared
-// without regard to ASCII case and surrounding blanks); else the typed rate
-// read by kTaxRateField of number_field.h ("23 %" -> 23). Throws ETypedNumber
-// for anything else ("zw" in English, "-7", "1234", "", more than four
-// places), naming the form a rate takes.
-double TextToTaxRate(const std::string& text);
+// The code of the rate that is no number which the text names by one of the
+// words of the language's "TaxExemptOptions", "TaxNAOptions" and
+// "TaxUndefinedOptions" lists (tried in that order, compared without regard
+// to ASCII case and surrounding blanks): kTaxExempt, kTaxNotApplicable,
+// kTaxUndefined; nothing for any other text. Never throws.
+std::optional<double> TaxRateOfWord(const std::string& text);
 
 // The three codes give the language's "TaxUndefined", "TaxNA" and "TaxExempt"
 // texts; any other rate FormatNumber(rate, -1, useUserLocale), followed by

@@ -1,9 +1,12 @@
 #include "framework/core/number_field.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/display_numbers.h"
@@ -220,7 +223,10 @@ TFieldNumber FieldNumberOf(const TTypedNumber& number, bool empty, const std::st
     return result;
 }
 
-TFieldNumber ReadFieldNumber(const std::string& text, const TNumberField& field) {
+namespace {
+
+// The text read as a number of the field, its words left aside.
+TFieldNumber ReadNumberText(const std::string& text, const TNumberField& field) {
     std::string number = TrimAsciiBlanks(text);
     if (IsPercentUnit(field) && !number.empty() && number.back() == '%') {
         number.pop_back();
@@ -233,6 +239,77 @@ TFieldNumber ReadFieldNumber(const std::string& text, const TNumberField& field)
     if (fault != TTypedNumberFault::None)
         Refuse(text, fault, field);
     return FieldNumberOf(parsed, TrimAsciiBlanks(number).empty(), text, field);
+}
+
+// One sixtieth as the quantity arithmetic has always used it.
+constexpr double kMinuteOfHour = 0.016666666666666666;
+
+// "h:mm" of a HoursAndMinutes field (exactly one colon).
+TFieldNumber ReadHoursAndMinutes(const std::string& text, const TNumberField& field) {
+    // Each part a whole number from 0 to the field's greatest value.
+    const TNumberField part{0.0, field.Max, 0, TNumberUnit::Plain, TEmptyNumber::Zero};
+    const size_t colon = text.find(':');
+    double hours = ReadNumberText(text.substr(0, colon), part).Value;
+    double minutes = ReadNumberText(text.substr(colon + 1), part).Value;
+    // Carried in one step: a long run of minutes must not loop.
+    if (minutes > 59) {
+        hours += std::floor(minutes / 60);
+        minutes = std::fmod(minutes, 60);
+    }
+    TFieldNumber result;
+    result.Given = true;
+    result.Hours = true;
+    result.Value = hours + minutes * kMinuteOfHour;
+    if (result.Value > field.Max)
+        Refuse(text, TTypedNumberFault::Above, field);
+    return result;
+}
+
+// What a field of rate words says besides its form: the words it takes.
+std::string RateWordsText() {
+    const TNumberConventions& conventions = NumberConventions();
+    std::string words = conventions.LanguageText("TypedRateWords");
+    if (words.empty())
+        words = "You may also type \"%1\" or \"%2\".";
+    for (const auto& [marker, key] : {std::pair{"%1", "TaxExempt"}, std::pair{"%2", "TaxNA"}}) {
+        const size_t at = words.find(marker);
+        if (at != std::string::npos)
+            words.replace(at, 2, conventions.LanguageText(key));
+    }
+    return words;
+}
+
+}  // namespace
+
+TFieldNumber ReadFieldNumber(const std::string& text, const TNumberField& field) {
+    switch (field.Words) {
+        case TNumberWords::None:
+            break;
+        case TNumberWords::TaxRates: {
+            if (const std::optional<double> code = TaxRateOfWord(text)) {
+                TFieldNumber rate;
+                rate.Given = true;
+                rate.Value = *code;
+                return rate;
+            }
+            try {
+                return ReadNumberText(text, field);
+            } catch (const ETypedNumber& refused) {
+                // The words of the special rates are a rate's form too.
+                throw ETypedNumber(refused.Fault(),
+                                   std::string(refused.what()) + " " + RateWordsText());
+            }
+        }
+        case TNumberWords::HoursAndMinutes:
+            if (std::count(text.begin(), text.end(), ':') == 1)
+                return ReadHoursAndMinutes(text, field);
+            break;
+    }
+    return ReadNumberText(text, field);
+}
+
+double TextToTaxRate(const std::string& text) {
+    return ReadFieldNumber(text, kTaxRateField).Value;
 }
 
 std::string PlainDecimalText(double value, int shift) {

@@ -29,6 +29,19 @@ enum class TNumberUnit : uint8_t {
     PercentOfFraction,  // typed as a percentage, a '%' after it allowed; kept as a fraction (0.23)
 };
 
+// Texts a field takes besides a number.
+enum class TNumberWords : uint8_t {
+    None,
+    // The language's words for the rates that are no number
+    // (TaxRateOfWord of display_numbers.h), read as their codes.
+    TaxRates,
+    // Hours and minutes: a text of exactly one ':' between two whole
+    // numbers not below 0 and not above the field's greatest value ("2:30");
+    // minutes of 60 and more carry into the hours ("2:75" is 3.25); read as
+    // the hours (h + m / 60).
+    HoursAndMinutes,
+};
+
 struct TNumberField {
     // The least and greatest values, in the unit typed (percent for both
     // percentage units).
@@ -39,16 +52,17 @@ struct TNumberField {
     int Places = 0;
     TNumberUnit Unit = TNumberUnit::Plain;
     TEmptyNumber Empty = TEmptyNumber::Refused;
+    TNumberWords Words = TNumberWords::None;
     // Whether its thousands are shown grouped ("1 150,00"); false for a
     // number that names something (a port), which is shown as it is typed.
     bool Grouped = true;
 };
 
-// A VAT rate (also the RR rate) typed as a number: a percentage from 0 to
-// 100 of at most four places, kept as typed. The language's rate words
-// stand for the special rates (TextToTaxRate reads both).
-inline constexpr TNumberField kTaxRateField{0.0, 100.0, 4, TNumberUnit::Percent,
-                                            TEmptyNumber::Refused};
+// A VAT rate (also the RR rate): a percentage from 0 to 100 of at most four
+// places, kept as typed, or one of the language's words for the rates that
+// are no number (their codes).
+inline constexpr TNumberField kTaxRateField{
+    0.0, 100.0, 4, TNumberUnit::Percent, TEmptyNumber::Refused, TNumberWords::TaxRates};
 
 // A number read for a field.
 struct TFieldNumber {
@@ -65,15 +79,27 @@ struct TFieldNumber {
     // How many digits followed the decimal separator as typed, zeros that
     // end them included ("12,500" 3).
     int TypedDecimals = 0;
+    // Typed as hours and minutes (TNumberWords::HoursAndMinutes); Amount is
+    // then 0.
+    bool Hours = false;
+
+    bool operator==(const TFieldNumber&) const = default;
 };
 
 // Reads `text` by the typed-number rule of display_numbers.h against the
 // field: blanks around it and, for a percentage unit, one '%' at its end
-// are dropped. Throws ETypedNumber when the text is no number, has more
-// decimal places than the field keeps, lies outside its range, or is empty
-// where the field refuses that; the message names the text, the reason and
-// the form the field takes (TypedNumberFormText).
+// are dropped; the field's words (a rate word: Value its code, Amount 0;
+// hours and minutes) are read first. Throws ETypedNumber when the text is no
+// number, has more decimal places than the field keeps, lies outside its
+// range, or is empty where the field refuses that; the message names the
+// text, the reason and the form the field takes (TypedNumberFormText), and
+// for a field of rate words the words it also takes.
 TFieldNumber ReadFieldNumber(const std::string& text, const TNumberField& field);
+
+// A rate typed or imported as text: ReadFieldNumber(text, kTaxRateField)'s
+// value ("23 %" -> 23, the language's "zw" -> kTaxExempt). Throws
+// ETypedNumber.
+double TextToTaxRate(const std::string& text);
 
 // The same for a number another reader took apart (a CSV cell read with the
 // file's decimal separator); `empty` says the text was blank; `text` is

@@ -16,6 +16,7 @@
 
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
+#include "framework/core/number_field.h"
 #include "lists/grid/smart_list_date_frames.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/guarded.h"
@@ -46,6 +47,51 @@ QString TimeText(TDateTime value) {
 
 TSmartListEditDialog::TSmartListEditDialog(QWidget* parent) : QDialog(parent), TBaseForm(this) {}
 
+// Watches the application's input from the moment a cell's refusal box
+// closed: the first key or mouse press disarms it. A mouse press still
+// being delivered then (the press on a button that took the focus and so
+// ended the edit) is the one that brought the refusal, and is let pass.
+class TCellPressWatch : public QObject {
+  public:
+    TCellPressWatch() : FPressGoingOn(QApplication::mouseButtons() != Qt::NoButton) {
+        qApp->installEventFilter(this);
+    }
+    ~TCellPressWatch() override { Disarm(); }
+    TCellPressWatch(const TCellPressWatch&) = delete;
+    TCellPressWatch& operator=(const TCellPressWatch&) = delete;
+
+    bool Armed() const { return FArmed; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+                if (FPressGoingOn) {
+                    FPressGoingOn = false;
+                    break;
+                }
+                Disarm();
+                break;
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonDblClick:
+                Disarm();
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    void Disarm() {
+        if (FArmed && qApp != nullptr)
+            qApp->removeEventFilter(this);
+        FArmed = false;
+    }
+    bool FArmed = true;
+    bool FPressGoingOn;
+};
+
 // ---------------------------------------------------------------------------
 // Cell
 
@@ -66,6 +112,7 @@ TSmartListCell::TSmartListCell(TSmartListColumn* column, TSmartListBar* bar)
 }
 
 TSmartListCell::~TSmartListCell() {
+    FPressWatch.reset();
     TSmartListItem* item = GetItem();
     if (item != nullptr && item->SelectedCell == this) {
         item->Owner()->ForgetSelectedCell(this);
@@ -608,7 +655,7 @@ void TSmartListCell::BackupValue() {
 
 void TSmartListCell::RestoreValue() {
     if (TSmartListItem* item = GetItem()) {
-        item->SetValues(GetIndex(), FBackupText);
+        item->SetValues(GetIndex(), FBackupValue);
     }
 }
 
@@ -654,32 +701,38 @@ bool TSmartListCell::EndEditing(bool giveFocusBack) {
         return true;
     }
     FEditing = false;
-    // A typed number that does not read is refused whole: the cell goes
-    // back to its value from before the edit, and the user is told.
-    const TDataType type = FColumn->GetDataType();
+    TSmartListItem* item = GetItem();
     auto* edit = dynamic_cast<QLineEdit*>(FEditor);
-    const std::string message = edit != nullptr && (type == dtFloat || type == dtCurr)
-                                    ? TypedNumberRefusal(edit->text(), type)
-                                    : std::string();
-    const QString typed = edit != nullptr ? edit->text() : QString();
-    if (!message.empty()) {
-        if (TSmartListItem* item = GetItem())
-            item->DoValueChanged(FBackupValue, GetIndex());
-        WriteEditorText(edit, ValueToText(Value()));
+    // What the cell shows is what it took: a number cell's value written
+    // while the edit went on stands for another text, and the text shown
+    // is read instead.
+    if (item != nullptr && edit != nullptr && FColumn->IsNumberColumn() &&
+        ValueToText(Value()) != edit->text()) {
+        item->DoValueChanged(ReadNumber(edit->text()), GetIndex());
     }
+    const TSmartListValue value = Value();
+    const auto* number = std::get_if<TSmartListNumber>(&value);
+    const bool refused = number != nullptr && number->Typed && number->Refused();
     if (giveFocusBack) {
         view->setFocus(Qt::OtherFocusReason);
     }
     FEditor->hide();
     FBar->update();
+    if (refused) {
+        // Refused whole: the edit ends as Escape ends it (the line as it
+        // was before), and the refused text stays in its cell, edited
+        // again, for the correction.
+        if (view->OnCancelEditing) {
+            view->OnCancelEditing(this);
+        } else if (item != nullptr) {
+            item->DoValueChanged(FBackupValue, GetIndex());
+        }
+        KeepEditing(number->Text);
+        ShowRefusal(QString::fromStdString(number->Refusal));
+        return !FEditing;
+    }
     if (view->OnEndEditing) {
         view->OnEndEditing(this);
-    }
-    // The refused text stays in its cell for the correction, and the user
-    // is told.
-    if (!message.empty()) {
-        KeepEditing(typed);
-        ErrorMsg(QString::fromStdString(message));
     }
     return !FEditing;
 }
@@ -710,7 +763,24 @@ void TSmartListCell::KeepEditing(const QString& text) {
         return;
     }
     WriteEditorText(edit, text);
+    if (TSmartListItem* item = GetItem()) {
+        item->DoValueChanged(TypedValue(text), GetIndex());
+    }
     edit->selectAll();
+}
+
+void TSmartListCell::ShowRefusal(const QString& message) {
+    FPressWatch.reset();
+    if (!message.isEmpty()) {
+        ErrorMsg(message);
+    }
+    if (FEditing) {
+        FPressWatch = std::make_unique<TCellPressWatch>();
+    }
+}
+
+bool TSmartListCell::RefusalJustShown() const {
+    return FEditing && FPressWatch != nullptr && FPressWatch->Armed();
 }
 
 void TSmartListCell::WriteEditorText(QLineEdit* edit, const QString& text) {
@@ -721,30 +791,39 @@ void TSmartListCell::WriteEditorText(QLineEdit* edit, const QString& text) {
     FWritingEditor = false;
 }
 
+TSmartListNumber TSmartListCell::ReadNumber(const QString& text) const {
+    TSmartListNumber number;
+    number.Text = text;
+    number.Typed = true;
+    const TNumberField field = FColumn->GetNumberField();
+    try {
+        number.Number = ReadFieldNumber(text.toStdString(), field);
+        number.AmountKept = field.Places <= 4 && !number.Number.Hours;
+    } catch (const ETypedNumber& refused) {
+        number.Fault = refused.Fault();
+        number.Refusal = refused.what();
+    }
+    return number;
+}
+
+TSmartListValue TSmartListCell::TypedValue(const QString& text) const {
+    if (FColumn->IsNumberColumn()) {
+        return ReadNumber(text);
+    }
+    if (FColumn->GetDataType() == dtInt) {
+        return StrToIntEx(text);
+    }
+    return text;
+}
+
 void TSmartListCell::OnEditChanged(const QString& text) {
     TSmartListItem* item = GetItem();
     if (item == nullptr || FWritingEditor) {
         return;
     }
-    switch (FColumn->GetDataType()) {
-        case dtInt:
-            item->DoValueChanged(StrToIntEx(text), GetIndex());
-            break;
-        // A number that does not read (yet) leaves the value as it was; the
-        // end of editing reports it.
-        case dtFloat:
-            if (TypedNumberRefusal(text, dtFloat).empty())
-                item->DoValueChanged(Approx(StrToDoubleEx(text), FDigits), GetIndex());
-            break;
-        case dtCurr:
-            if (TypedNumberRefusal(text, dtCurr).empty())
-                item->DoValueChanged(
-                    TSmartListCurrency{ToCurr(ApproxCurr(StrToCurrEx(text), FDigits))}, GetIndex());
-            break;
-        default:
-            item->DoValueChanged(text, GetIndex());
-            break;
-    }
+    // A number that does not read (yet) is held with its refusal: the
+    // host takes nothing of it, and the end of the edit reports it.
+    item->DoValueChanged(TypedValue(text), GetIndex());
 }
 
 void TSmartListCell::OnMemoChanged(const QString& text) {
@@ -815,61 +894,6 @@ int32_t TSmartListCell::StrToIntEx(const QString& text) {
     bool ok = false;
     const int value = FilterNumberString(text, true).toInt(&ok);
     return ok ? value : 0;
-}
-
-double TSmartListCell::StrToDoubleEx(const QString& text) {
-    return ReadTypedFloat(text.toStdString());
-}
-
-Money TSmartListCell::StrToCurrEx(const QString& text) {
-    return ReadTypedCurrency(text.toStdString());
-}
-
-std::string TSmartListCell::TypedNumberRefusal(const QString& text, TDataType type) {
-    try {
-        if (type == dtCurr)
-            StrToCurrEx(text);
-        else
-            StrToDoubleEx(text);
-        return std::string();
-    } catch (const ETypedNumber& error) {
-        return error.what();
-    }
-}
-
-double TSmartListCell::Approx(double x, int digits) {
-    if (digits < 0) {
-        return x;
-    }
-    const double factor = std::pow(10.0, digits);
-    const double scaled = x * factor;
-    // Beyond 2^63 there is nothing left to round.
-    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
-        return x;
-    }
-    const int64_t count = x >= 0 ? static_cast<int64_t>(std::floor(scaled + 0.5))
-                                 : -static_cast<int64_t>(std::floor(0.5 - scaled));
-    return static_cast<double>(count) / factor;
-}
-
-Money TSmartListCell::ApproxCurr(Money x, int digits) {
-    if (digits < 0 || digits >= 4) {
-        return x;
-    }
-    Money unit = 1;
-    for (int i = digits; i < 4; ++i) {
-        unit *= 10;
-    }
-    Money whole = x / unit;
-    const Money rest = x % unit;
-    if (2 * (rest < 0 ? -rest : rest) >= unit) {
-        whole += x < 0 ? -1 : 1;
-    }
-    Money result = 0;
-    if (__builtin_mul_overflow(whole, unit, &result)) {
-        return x;
-    }
-    return result;
 }
 
 // ---------------------------------------------------------------------------
@@ -1186,7 +1210,11 @@ bool TSmartListBar::PreviewKey(QWidget* editor, QKeyEvent* event) {
         TSmartListCell* selected = view->Items->GetSelectedCell();
         if (selected != nullptr) {
             if (IsEnterKey(key)) {
-                selected->EndEditing();
+                // A refused value keeps the cursor in its cell, and the
+                // key goes no further.
+                if (!selected->EndEditing()) {
+                    return true;
+                }
                 consumed = true;
             } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
                 // A refused value keeps the cursor in its cell.

@@ -3,9 +3,10 @@
 // The cells and rows of the editable grid (smart_list_view.h): a cell keeps
 // its own settings (copied from its column when made), makes the editor that
 // suits its data type, turns what is typed or picked into the row's value and
-// the value into the text shown, and in nmGrid runs in-place editing. The
-// number readers are class operations that drop whatever is not part of a
-// number and never throw.
+// the value into the text shown, and in nmGrid runs in-place editing. A cell
+// of a number column reads what is typed by the column's description alone
+// (ReadNumber), once for each text; its value is then the number or the
+// refusal, which the end of the edit shows.
 
 #include <QDialog>
 #include <QLineEdit>
@@ -33,6 +34,8 @@ class TSmartListEditDialog : public QDialog, public TBaseForm {
     TSmartListItem* Item = nullptr;
     TSmartListColumn* Column = nullptr;
 };
+
+class TCellPressWatch;
 
 class TSmartListCell {
   public:
@@ -105,26 +108,48 @@ class TSmartListCell {
     // value), later presses place the cursor as usual.
     bool TakeSelectingClick();
     // nmGrid: hides the editor, gives the focus back to the view (unless
-    // `keepFocus` is false: the focus has gone elsewhere), raises
-    // OnEndEditing. The value is already stored. False when OnEndEditing
-    // refused the value and kept the cell editing (KeepEditing): what ended
-    // the edit (Tab, a click on another cell) must not move on.
+    // `giveFocusBack` is false: the focus has gone elsewhere), raises
+    // OnEndEditing. The value is already stored; a number cell's is the
+    // editor's text as read. A number its column refused ends the edit as
+    // Escape does (OnCancelEditing, or the value from before the edit), the
+    // cell edits the refused text again (KeepEditing) and the refusal is
+    // shown (ShowRefusal); OnEndEditing is not raised. False when the value
+    // was refused, here or by OnEndEditing, and the cell edits again: what
+    // ended the edit (Tab, a click on another cell, a save) must not go on.
     bool EndEditing(bool giveFocusBack = true);
-    // nmGrid, from OnEndEditing: the value typed was refused. While the
-    // cell is still the selected one it edits again, showing `text` (not
-    // stored) wholly selected with the focus in it, so that the correction
-    // typed next replaces it.
+    // nmGrid, after a refusal: while the cell is still the selected one it
+    // edits again, showing `text` wholly selected with the focus in it, so
+    // that the correction typed next replaces it; `text` is the cell's
+    // value meanwhile, read as typed.
     void KeepEditing(const QString& text);
+    // Shows `message` (unless empty) in an error box, for the value the
+    // cell edits again; until the next key or mouse press after the box
+    // RefusalJustShown is true.
+    void ShowRefusal(const QString& message);
+    // The cell edits a refused value whose refusal was shown after the last
+    // key or mouse press: the press on a save button took the focus and
+    // brought the refusal, and the save it then starts is not told again.
+    bool RefusalJustShown() const;
     // nmGrid, Escape: abandons the edit whatever was typed, nothing read or
     // refused; hides the editor, gives the focus back to the view and
     // raises OnCancelEditing, whose owner puts back what the values taken
-    // while typing changed. Without that handler the cell's saved text is
+    // while typing changed. Without that handler the cell's saved value is
     // stored again (RestoreValue).
     void CancelEditing();
     void BackupValue();
-    // Stores the saved text, as a text value, through the row's SetValues.
+    // Stores the value saved when the edit began through the row's
+    // SetValues.
     void RestoreValue();
     QString GetBackupText() const { return FBackupText; }
+
+    // The column's one read of a text typed into the cell (number columns):
+    // a typed TSmartListNumber holding the number or the refusal, its text
+    // `text`. Never throws.
+    TSmartListNumber ReadNumber(const QString& text) const;
+    // What a text typed into the cell's one-line editor makes of the value:
+    // a number column's ReadNumber, a dtInt cell's integer (StrToIntEx),
+    // else the text.
+    TSmartListValue TypedValue(const QString& text) const;
 
     // Editor handlers.
     void OnEditChanged(const QString& text);
@@ -139,23 +164,9 @@ class TSmartListCell {
     // first separator (unless integerOnly) and a "-" only as the first
     // character; everything else goes. Empty gives "0".
     static QString FilterNumberString(const QString& text, bool integerOnly);
-    // The filtered text read as a 32-bit integer; 0 when it does not read.
+    // The filtered text read as a 32-bit integer (a dtInt cell's id or
+    // count); 0 when it does not read.
     static int32_t StrToIntEx(const QString& text);
-    // The text read by the typed-number rule (display_numbers.h) as a double
-    // / currency; throws ETypedNumber for a text the rule refuses or one
-    // beyond the range.
-    static double StrToDoubleEx(const QString& text);
-    static Money StrToCurrEx(const QString& text);
-    // Why a cell of `type` (dtFloat, dtCurr) refuses the typed text (the
-    // message of ETypedNumber); "" when it reads. Never throws.
-    static std::string TypedNumberRefusal(const QString& text, TDataType type);
-    // x rounded half away from zero to `digits` decimals through a 64-bit
-    // integer; unchanged for negative digits or beyond 64 bits.
-    static double Approx(double x, int digits);
-    // The same for a money count, exactly in integers.
-    static Money ApproxCurr(Money x, int digits);
-    // The currency of a count of ten-thousandths (the count itself).
-    static Money ToCurr(Money count) { return count; }
     // Every CR LF (and lone CR or LF) becomes one space.
     static QString MakeSingleLine(const QString& text);
 
@@ -196,6 +207,8 @@ class TSmartListCell {
     // The value when editing started: a refused typed number goes back to it.
     TSmartListValue FBackupValue;
     std::vector<QMetaObject::Connection> FEditorConnections;
+    // Armed by ShowRefusal until the next key or mouse press.
+    std::unique_ptr<TCellPressWatch> FPressWatch;
 };
 
 // One row on the board: paints its cells, holds their editors and buttons,

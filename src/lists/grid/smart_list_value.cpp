@@ -53,6 +53,7 @@ QString ValueToText(const TSmartListValue& value) {
                 return text;
             },
             [](const QString& s) { return s; },
+            [](const TSmartListNumber& n) { return n.Text; },
         },
         value);
 }
@@ -68,6 +69,7 @@ int32_t ValueToInt(const TSmartListValue& value) {
                           },
                           [](const TSmartListDateTime& d) { return DoubleToInt(d.Value); },
                           [](const QString& s) { return SafeStrToInt(s.toStdString()); },
+                          [](const TSmartListNumber& n) { return DoubleToInt(n.Number.Value); },
                       },
                       value);
 }
@@ -92,6 +94,7 @@ double ValueToDouble(const TSmartListValue& value) {
             [](const TSmartListCurrency& c) { return static_cast<double>(MoneyToFloat(c.Value)); },
             [](const TSmartListDateTime& d) { return d.Value; },
             [](const QString&) { return 0.0; },
+            [](const TSmartListNumber& n) { return n.Number.Value; },
         },
         value);
 }
@@ -106,6 +109,9 @@ TDateTime ValueToDateTime(const TSmartListValue& value) {
 Money ValueToMoney(const TSmartListValue& value) {
     if (const auto* c = std::get_if<TSmartListCurrency>(&value)) {
         return c->Value;
+    }
+    if (const auto* n = std::get_if<TSmartListNumber>(&value); n != nullptr && n->AmountKept) {
+        return n->Number.Amount;
     }
     try {
         return RoundToMoney(ValueToDouble(value));

@@ -7,10 +7,13 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <variant>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/money.h"
+#include "framework/core/number_field.h"
 
 enum TDataType {
     dtStr,   // one-line text
@@ -42,9 +45,30 @@ struct TSmartListDateTime {
     bool operator==(const TSmartListDateTime&) const = default;
 };
 
+// The value of a cell of a number column (TSmartListColumn::NumberField):
+// the text the cell shows and the number it stands for. A number the
+// program writes comes with its text (Typed false) and stays exactly the
+// number written, however the text shows it (rounded, or grouped as typing
+// would be refused). A text typed into the cell (Typed true) was read once,
+// by the column's description: Number is what it reads as, or Fault and
+// Refusal say why it is none.
+struct TSmartListNumber {
+    QString Text;
+    TFieldNumber Number;
+    bool Typed = false;
+    // Number.Amount holds the number in ten-thousandths (a field of at most
+    // four places, no hours); else ValueToMoney rounds Number.Value.
+    bool AmountKept = false;
+    TTypedNumberFault Fault = TTypedNumberFault::None;
+    std::string Refusal;
+
+    bool Refused() const { return Fault != TTypedNumberFault::None; }
+    bool operator==(const TSmartListNumber&) const = default;
+};
+
 // Two values are equal when they are of the same kind and hold the same value.
 using TSmartListValue = std::variant<std::monostate, bool, int32_t, double, TSmartListCurrency,
-                                     TSmartListDateTime, QString>;
+                                     TSmartListDateTime, QString, TSmartListNumber>;
 
 bool IsEmptyValue(const TSmartListValue& value);
 
@@ -52,7 +76,7 @@ bool IsEmptyValue(const TSmartListValue& value);
 // decimal, a double in its general form and a currency with at most four
 // decimals (both with the user locale's decimal separator, no grouping), a
 // date-time as the short date followed by " hh:mm:ss" when it has a time of
-// day, a text as it is.
+// day, a text as it is, a number cell's text as shown or typed.
 QString ValueToText(const TSmartListValue& value);
 
 // The value read as an integer: a boolean as 0/1, a double or currency cut
@@ -63,7 +87,8 @@ int32_t ValueToInt(const TSmartListValue& value);
 bool ValueToBool(const TSmartListValue& value);
 // The value as a date-time (a number taken as days); the null date otherwise.
 TDateTime ValueToDateTime(const TSmartListValue& value);
-// The value as a double (a currency in units); 0 for empty and text.
+// The value as a double (a currency in units, a number cell's number); 0 for
+// empty, text and a refused number.
 double ValueToDouble(const TSmartListValue& value);
 // The value as a money count (a double rounded to ten-thousandths; 0 when it
 // does not fit); 0 for empty and text.

@@ -47,6 +47,27 @@ void TSmartListColumn::SetDataType(TDataType type) {
     }
 }
 
+bool TSmartListColumn::IsNumberColumn() const {
+    return NumberField.has_value() || FDataType == dtFloat || FDataType == dtCurr;
+}
+
+TNumberField TSmartListColumn::GetNumberField() const {
+    if (NumberField)
+        return *NumberField;
+    // The largest count of ten-thousandths Money holds, in units.
+    constexpr double kMoneyUnits = 922337203685477.5807;
+    switch (FDataType) {
+        case dtCurr:
+            return TNumberField{-kMoneyUnits, kMoneyUnits, Digits < 0 || Digits > 4 ? 4 : Digits,
+                                TNumberUnit::Plain, TEmptyNumber::Zero};
+        case dtFloat:
+            return TNumberField{-1e300, 1e300, Digits < 0 ? 15 : Digits, TNumberUnit::Plain,
+                                TEmptyNumber::Zero};
+        default:
+            return TNumberField{-1e300, 1e300, 15, TNumberUnit::Plain, TEmptyNumber::Zero};
+    }
+}
+
 void TSmartListColumn::SetWidth(int width) {
     FWidth = width;
     FOwner->SyncSection(GetIndex());
@@ -276,6 +297,10 @@ TSmartListView* TSmartListItem::View() const {
 }
 
 TSmartListValue TSmartListItem::GetValues(int index) const {
+    return Value(index);
+}
+
+const TSmartListValue& TSmartListItem::Value(int index) const {
     if (index < 0 || index >= static_cast<int>(FValues.size())) {
         ThrowIndex("value", index, static_cast<int>(FValues.size()));
     }
@@ -648,6 +673,10 @@ void TSmartListItems::Select(TSmartListItem* item, int columnIndex, bool readOnl
     }
     TSmartListCell* previous = GetSelectedCell();
     TSmartListItem* previousRow = FSelected;
+    // The cell being edited, selected again, goes on editing what it shows.
+    if (previous == cell && cell->GetEditing()) {
+        return;
+    }
     // A value refused at the end of the edit keeps the cursor in its cell.
     if (previous != nullptr && previous != cell && previous->GetEditing() &&
         !previous->EndEditing()) {
@@ -1267,6 +1296,20 @@ void TSmartListView::OnFontChange() {
     if (AutoArrange) {
         ArrangeBars();
     }
+}
+
+bool TSmartListView::EndEditingForSave() {
+    if (FNavigationMode != nmGrid) {
+        return true;
+    }
+    TSmartListCell* cell = Items->GetSelectedCell();
+    if (cell == nullptr || !cell->GetEditing()) {
+        return true;
+    }
+    if (cell->RefusalJustShown()) {
+        return false;
+    }
+    return cell->EndEditing();
 }
 
 void TSmartListView::DoExit() {

@@ -27,8 +27,10 @@
 #include <QPainter>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "framework/core/number_field.h"
 #include "framework/core/smart_list_dictionary.h"
 #include "lists/grid/smart_list_value.h"
 
@@ -98,6 +100,20 @@ class TSmartListColumn {
     int EditButtonPicture = -1;
     // Ids and captions of dtInt and dtBitSet cells.
     TSmartListDictionary Dictionary;
+    // What a number typed into the column's cells is (number_field.h). A
+    // column of numbers (this set, or a dtFloat or dtCurr column) has each
+    // text typed into a cell read by its description alone, once, into a
+    // TSmartListNumber: the number or the refusal. Without it a dtFloat
+    // column takes any number of Digits places (15 for negative Digits) and
+    // a dtCurr column an amount of Money's range of Digits places (at most
+    // four): more places are refused, never rounded.
+    std::optional<TNumberField> NumberField;
+
+    // Whether the cells hold numbers read by GetNumberField.
+    bool IsNumberColumn() const;
+    // NumberField, or the description of a dtFloat or dtCurr column without
+    // one; any number for other columns.
+    TNumberField GetNumberField() const;
 
     TDataType GetDataType() const { return FDataType; }
     // Stores the type; dtBitSet also makes the defaults read-only, with
@@ -186,6 +202,9 @@ class TSmartListItem {
 
     // A copy of the value in the column. Throws std::out_of_range.
     TSmartListValue GetValues(int index) const;
+    // The value in the column, as long as the row and its value last.
+    // Throws std::out_of_range.
+    const TSmartListValue& Value(int index) const;
     // Stores the value, refreshes the cell and raises OnValueChanged; a value
     // equal to the stored one while the cell's editor has the focus changes
     // nothing (the text under the caret stays). Throws std::out_of_range.
@@ -399,6 +418,12 @@ class TSmartListView : public QFrame {
     // The text colour of the selected cell: `focused` while the grid holds
     // the focus, `plain` (the cell's colour unselected) else.
     QColor SelectedCellText(const QColor& focused, const QColor& plain) const;
+    // nmGrid, before a save: the edited cell's edit ends as Enter ends it
+    // (TSmartListCell::EndEditing). True when no cell edits or its value
+    // was taken; false when the cell edits a refused value again: its
+    // refusal is shown, unless the press that started the save brought it
+    // already (RefusalJustShown).
+    bool EndEditingForSave();
     // The next cell of the same row / column in that direction whose cell is
     // editable (skipping dtActions columns); null when there is none.
     TSmartListCell* FindNextEditableRightwards(TSmartListCell* cell) const;

@@ -8,6 +8,6 @@
 #include "framework/core/number_field.h"
 
 inline constexpr TNumberField kSmtpPortField{
-    1.0, 65535.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused, false};
+    1.0, 65535.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused, TNumberWords::None, false};
 inline constexpr TNumberField kEmailFontSizeField{1.0, 72.0, 0, TNumberUnit::Plain,
                                                   TEmptyNumber::Refused};

@@ -20,16 +20,11 @@ namespace {
 // The dynamic properties an edit keeps its description and the program's
 // text and value in.
 constexpr const char* kNumberField = "zelmoraNumberField";
-constexpr const char* kRateWords = "zelmoraRateWords";
 constexpr const char* kShownText = "zelmoraShownNumberText";
 constexpr const char* kShownNumber = "zelmoraShownNumber";
 constexpr const char* kShownAmount = "zelmoraShownAmount";
 // Set while the edit's refusal is shown.
 constexpr const char* kRefusing = "zelmoraRefusing";
-
-bool TakesRateWords(const QLineEdit* edit) {
-    return edit->property(kRateWords).toBool();
-}
 
 // What an edit marked with no description takes: any number.
 TNumberField AnyNumber() {
@@ -41,16 +36,13 @@ TNumberField FieldOf(const QLineEdit* edit) {
     return NumberFieldOf(edit, field) ? field : AnyNumber();
 }
 
+bool TakesRateWords(const QLineEdit* edit) {
+    return FieldOf(edit).Words == TNumberWords::TaxRates;
+}
+
 // The typed text read by the edit's field; throws ETypedNumber.
 TFieldNumber ReadEdit(const QLineEdit* edit) {
-    const std::string text = edit->text().toStdString();
-    if (TakesRateWords(edit)) {
-        TFieldNumber rate;
-        rate.Given = true;
-        rate.Value = TextToTaxRate(text);
-        return rate;
-    }
-    return ReadFieldNumber(text, FieldOf(edit));
+    return ReadFieldNumber(edit->text().toStdString(), FieldOf(edit));
 }
 
 // The refused edit takes the focus with its text selected before the box
@@ -133,7 +125,8 @@ bool Typable(QLineEdit* edit, const QWidget* window) {
 void SetNumberField(QLineEdit* edit, const TNumberField& field) {
     edit->setProperty(kNumberField,
                       QVariantList{field.Min, field.Max, field.Places, static_cast<int>(field.Unit),
-                                   static_cast<int>(field.Empty), field.Grouped});
+                                   static_cast<int>(field.Empty), static_cast<int>(field.Words),
+                                   field.Grouped});
 }
 
 void SetNumberField(QComboBox* combo, const TNumberField& field) {
@@ -149,7 +142,6 @@ void SetTaxRateField(QComboBox* combo) {
     if (combo->lineEdit() == nullptr)
         return;
     SetNumberField(combo, kTaxRateField);
-    combo->lineEdit()->setProperty(kRateWords, true);
 }
 
 QLineEdit* NumberFieldEdit(QWidget* control) {
@@ -170,14 +162,15 @@ bool NumberFieldOf(const QLineEdit* edit, TNumberField& field) {
         return true;
     }
     const QVariantList parts = edit->property(kNumberField).toList();
-    if (parts.size() != 6)
+    if (parts.size() != 7)
         return false;
     field.Min = parts[0].toDouble();
     field.Max = parts[1].toDouble();
     field.Places = parts[2].toInt();
     field.Unit = static_cast<TNumberUnit>(parts[3].toInt());
     field.Empty = static_cast<TEmptyNumber>(parts[4].toInt());
-    field.Grouped = parts[5].toBool();
+    field.Words = static_cast<TNumberWords>(parts[5].toInt());
+    field.Grouped = parts[6].toBool();
     return true;
 }
 

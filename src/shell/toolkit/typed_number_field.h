@@ -20,8 +20,8 @@ void SetNumberField(QLineEdit* edit, const TNumberField& field);
 // Marks an editable combo box's edit (a port, a font size); what is typed
 // is no longer completed to an item of its list.
 void SetNumberField(QComboBox* combo, const TNumberField& field);
-// Marks a rate box so: one of the language's rate words or a rate of
-// kTaxRateField (TextToTaxRate).
+// Marks a rate box as taking kTaxRateField: a rate, or one of the
+// language's rate words.
 void SetTaxRateField(QComboBox* combo);
 
 // The edit the number field of `control` is: the control itself, an

@@ -2,9 +2,10 @@
 // to correct it, the cursor is still in that cell with the value typed
 // selected: the correction typed at once replaces it there, and never lands
 // in the cell Tab would have gone to. The same on every kind's grid: the VAT,
-// MP, pro forma and margin invoices', the daily report's (gross prices), the
-// RR invoice's, the receipt's and the correction's lines after the
-// correction. Escape instead abandons the edit and leaves the line as it was.
+// MP, pro forma, internal and margin invoices', the daily report's (gross
+// prices), the RR invoice's, the receipt's and the correction's lines after
+// the correction. Escape instead abandons the edit and leaves the line as it
+// was.
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,13 @@
 #include "editors/rr_invoice_wnd.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/money.h"
 #include "framework/core/number_field.h"
+#include "framework/objects/object_factory.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
 #include "lists/grid/smart_list_view.h"
+#include "model/base_document.h"
 #include "model/correction_invoice.h"
 #include "model/document_kind.h"
 #include "model/item_line.h"
@@ -44,8 +48,11 @@
 #include "model/number_fields.h"
 #include "model/product.h"
 #include "model/regular_invoice.h"
+#include "platform/translation/language_registry.h"
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
+#include "shell/toolkit/base_form.h"
+#include "support/interface_language.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -258,6 +265,12 @@ class GridCorrectionAfterRefusal : public EditorTest {
              [this](TOpenGrid& grid) {
                  OpenIn<TRegularInvoiceWnd>(grid,
                                             InvoiceOfKind(NewInvoice(u"PF/1/2026"), kDocProForma));
+             },
+             {}},
+            {"internal invoice",
+             [this](TOpenGrid& grid) {
+                 OpenIn<TRegularInvoiceWnd>(grid,
+                                            InvoiceOfKind(NewInvoice(u"FW/1/2026"), kDocInternal));
              },
              {}},
             {"margin invoice",
@@ -619,3 +632,229 @@ TEST_F(GridCorrectionAfterRefusal, ASaveNeverStoresALineWhoseAmountsCannotBeComp
 }
 
 }  // namespace
+
+// A value refused in its cell and still there (the box answered, the cell
+// editing the refused text again) is refused again by every way a save
+// starts: Ctrl+S, Ctrl+Return, a click on Save, and closing the window with
+// the changes question answered "Save". Each gives one box naming the text,
+// stores nothing and leaves the cursor in the cell with the text selected;
+// the value from before the edit never takes its place. Every number cell
+// of every kind's grid, the values of a correction's line before it too;
+// then the correction typed there is what each kind stores.
+TEST_F(GridCorrectionAfterRefusal, ARefusedValueIsRefusedAgainByEveryWayASaveStarts) {
+    const QString refused = "7,12345";  // more places than any number cell keeps
+    struct TWay {
+        const char* name;
+        std::function<void(TOpenGrid&, QLineEdit*)> start;
+    };
+    const auto key = [](Qt::Key pressed) {
+        return [pressed](TOpenGrid&, QLineEdit* edit) {
+            QTest::keyClick(edit, pressed, Qt::ControlModifier);
+        };
+    };
+    const TWay ways[] = {
+        {"Ctrl+S", key(Qt::Key_S)},
+        {"Ctrl+Return", key(Qt::Key_Return)},
+        {"the Save button",
+         [](TOpenGrid& grid, QLineEdit*) {
+             auto* save = grid.editor->findChild<QPushButton*>("BSave");
+             ASSERT_NE(save, nullptr);
+             QTest::mouseClick(save, Qt::LeftButton);
+         }},
+        {"closing, answered Save",
+         [](TOpenGrid& grid, QLineEdit*) {
+             TOwnChangesAnswers own;
+             grid.editor->close();
+         }},
+    };
+    struct TCell {
+        const char* name;
+        int TProductsGridFrame::*column;
+        bool before;  // the correction's line before it
+    };
+    const TCell cells[] = {
+        {"quantity", &TProductsGridFrame::ColQuantity, false},
+        {"net price", &TProductsGridFrame::ColNetPrice, false},
+        {"gross price", &TProductsGridFrame::ColGrossPrice, false},
+        {"rate", &TProductsGridFrame::ColRate, false},
+        {"discount", &TProductsGridFrame::ColDiscount, false},
+        {"value before: net", &TProductsGridFrame::ColNetValue, true},
+        {"value before: VAT", &TProductsGridFrame::ColTaxValue, true},
+        {"value before: gross", &TProductsGridFrame::ColGrossValue, true},
+        {"price before", &TProductsGridFrame::ColNetPrice, true},
+    };
+    int refusals = 0;
+    for (const TGrid& kind : Grids()) {
+        for (const TCell& c : cells) {
+            for (const TWay& way : ways) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + c.name + ", " + way.name);
+                Open(kind);
+                if (c.before) {
+                    if (open.row->GetIndex() == 0)
+                        break;  // no line before the correction
+                    open.row = open.grid->List->Items->GetItems(open.row->GetIndex() - 1);
+                }
+                const int column = open.grid->*c.column;
+                if (column < 0 || !open.row->GetCell(column)->GetEditable())
+                    break;  // the kind has no such cell, or computes it
+                std::vector<QString> shown;
+                for (int i = 0; i < open.row->GetCellCount(); ++i)
+                    shown.push_back(CellText(i));
+                const QString summary = open.grid->LSummary->text();
+
+                QLineEdit* edit = TypeOver(column, refused);
+                ASSERT_NE(edit, nullptr);
+                {
+                    TEnterOnBoxes first;
+                    QTest::keyClick(edit, Qt::Key_Tab);
+                    ASSERT_EQ(first.Texts.size(), 1u);
+                }
+                QApplication::setActiveWindow(open.editor.get());
+                TSmartListCell* cell = open.row->GetCell(column);
+                ASSERT_TRUE(cell->GetEditing());
+                edit = qobject_cast<QLineEdit*>(cell->Editor());
+                ASSERT_NE(edit, nullptr);
+                ASSERT_EQ(edit->text(), refused);
+
+                std::vector<std::string> boxes;
+                {
+                    // The refusal answered OK, the changes question Save.
+                    TMessageBoxWatch watch([](QMessageBox* box) {
+                        if (QAbstractButton* save = box->button(QMessageBox::Save))
+                            QTest::mouseClick(save, Qt::LeftButton);
+                        else
+                            QTest::keyClick(box, Qt::Key_Return);
+                    });
+                    way.start(open, edit);
+                    QApplication::processEvents();
+                    for (const std::string& text : watch.Texts)
+                        if (text.find(refused.toStdString()) != std::string::npos)
+                            boxes.push_back(text);
+                }
+                ++refusals;
+                EXPECT_EQ(boxes.size(), 1u) << "the refusal, once";
+                EXPECT_TRUE(open.editor->isVisible());
+                EXPECT_EQ(open.document->Id, 0u) << "stored";
+                EXPECT_TRUE(cell->GetEditing());
+                edit = qobject_cast<QLineEdit*>(cell->Editor());
+                ASSERT_NE(edit, nullptr);
+                EXPECT_EQ(edit->text(), refused);
+                EXPECT_EQ(edit->selectedText(), refused);
+                EXPECT_TRUE(edit->hasFocus());
+                // The line and the totals as before the edit: nothing of the
+                // refused value, and the old value not taken as typed.
+                for (int i = 0; i < open.row->GetCellCount(); ++i) {
+                    if (i != column) {
+                        EXPECT_EQ(CellText(i), shown[i]) << "cell " << i;
+                    }
+                }
+                EXPECT_EQ(open.grid->LSummary->text(), summary);
+            }
+        }
+        // The correction typed over the refused quantity is stored.
+        SCOPED_TRACE(std::string(kind.name) + ": the correction saved");
+        Open(kind);
+        const int column = open.grid->ColQuantity;
+        QLineEdit* edit = TypeOver(column, refused);
+        ASSERT_NE(edit, nullptr);
+        {
+            TEnterOnBoxes first;
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        QApplication::setActiveWindow(open.editor.get());
+        edit = qobject_cast<QLineEdit*>(open.row->GetCell(column)->Editor());
+        ASSERT_NE(edit, nullptr);
+        const Money totalBefore = open.grid->GetDocument()->GetGrossValue();
+        ASSERT_NE(totalBefore, 0);
+        QTest::keyClicks(edit, "11");
+        {
+            // A kind's question about its parties' blanks answered Yes; no
+            // refusal comes.
+            TMessageBoxWatch watch([](QMessageBox* box) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    QTest::mouseClick(yes, Qt::LeftButton);
+                else
+                    QTest::keyClick(box, Qt::Key_Return);
+            });
+            QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+            WaitUntil([&] { return !open.editor->isVisible(); });
+            for (const std::string& text : watch.Texts)
+                EXPECT_EQ(text.find(refused.toStdString()), std::string::npos) << text;
+        }
+        EXPECT_FALSE(open.editor->isVisible());
+        auto* saved = dynamic_cast<TBasicInvoice*>(open.document.get());
+        ASSERT_NE(saved, nullptr);
+        ASSERT_NE(saved->Id, 0u);
+        // The quantity 11 in place of the line's own: the kept value would
+        // leave the total.
+        EXPECT_NE(saved->GetGrossValue(), totalBefore);
+        std::unique_ptr<TBasicDataObject> stored = CreateDataObject(saved->TypeId, false);
+        stored->Id = saved->Id;
+        stored->Load(0);
+        auto* storedInvoice = dynamic_cast<TBasicInvoice*>(stored.get());
+        ASSERT_NE(storedInvoice, nullptr);
+        EXPECT_EQ(storedInvoice->GetGrossValue(), saved->GetGrossValue());
+    }
+    EXPECT_GE(refusals, 120);
+}
+
+// A value that would make the document's total larger than the largest
+// amount kept is refused naming the document's total, one that would make
+// its own line's amounts so large naming the line's amounts: in Polish and
+// English alike. A save never stores either, and says which it is.
+TEST_F(GridCorrectionAfterRefusal, AnAmountPastTheLimitNamesWhatOverflows) {
+    const QString price = "99999999999";
+    const QString quantity = "6001";  // a line of 6,0e14 net, 7,4e14 gross
+    for (const int language : {translation::kLangEnglish, translation::kLangPolish}) {
+        SCOPED_TRACE(language);
+        const TScopedInterfaceLanguage interface(language);
+        ASSERT_TRUE(interface.Loaded());
+        const QString largest = QString::fromStdString(FormatNumber(922337203685477.0, 2, true));
+        const auto expected = [&](const char* key, const QString& typed) {
+            return TBaseForm::SectionText("PRODUCTSGRIDFRAME", key)
+                .arg(typed, largest)
+                .toStdString();
+        };
+        Open(Grids().front());  // a VAT invoice
+        TSmartListView* list = open.grid->List;
+        // Types the text over the cell of the row and presses Enter; the
+        // boxes' texts.
+        const auto type = [&](TSmartListItem* row, int column, const QString& text) {
+            list->setFocus();
+            list->Items->Select(row, column);
+            QTest::keyClick(list, Qt::Key_F2);
+            auto* edit = qobject_cast<QLineEdit*>(row->GetCell(column)->Editor());
+            EXPECT_NE(edit, nullptr);
+            TEnterOnBoxes boxes;
+            if (edit != nullptr) {
+                edit->selectAll();
+                QTest::keyClicks(edit, text);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+            QApplication::setActiveWindow(open.editor.get());
+            return boxes.Texts;
+        };
+        EXPECT_EQ(type(open.row, open.grid->ColQuantity, quantity), std::vector<std::string>{});
+        EXPECT_EQ(type(open.row, open.grid->ColNetPrice, price), std::vector<std::string>{});
+        // A second such line: the lines each fit, their total does not.
+        const int lines = list->Items->GetCount();
+        QTest::mouseClick(open.grid->BAddEmpty, Qt::LeftButton);
+        ASSERT_EQ(list->Items->GetCount(), lines + 1);
+        TSmartListItem* second = list->Items->GetItems(lines);
+        EXPECT_EQ(type(second, open.grid->ColQuantity, quantity), std::vector<std::string>{});
+        const QString summary = open.grid->LSummary->text();
+        EXPECT_EQ(type(second, open.grid->ColNetPrice, price),
+                  std::vector<std::string>{expected("TotalTooLarge", price)});
+        EXPECT_EQ(open.grid->LSummary->text(), summary);
+        QTest::keyClick(second->GetCell(open.grid->ColNetPrice)->Editor(), Qt::Key_Escape);
+        // A quantity that makes the line's own amounts too large.
+        const QString huge = "999999999";
+        EXPECT_EQ(type(second, open.grid->ColQuantity, "1"), std::vector<std::string>{});
+        EXPECT_EQ(type(open.row, open.grid->ColQuantity, huge),
+                  std::vector<std::string>{expected("AmountTooLarge", huge)});
+        QTest::keyClick(open.row->GetCell(open.grid->ColQuantity)->Editor(), Qt::Key_Escape);
+        EXPECT_EQ(open.document->Id, 0u);
+        open = TOpenGrid{};
+    }
+    ReloadEnglishInterface();
+}

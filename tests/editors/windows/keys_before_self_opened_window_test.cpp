@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -61,7 +62,7 @@ class TBurstTypist {
     TBurstTypist(QWidget* desktop, std::vector<TBurstKey> keys, int gapMs)
         : FDesktop(desktop), FKeys(std::move(keys)), FGap(gapMs) {
         FStart = TypingTime();
-        QTimer::singleShot(0, qApp, [this] { Next(); });
+        QTimer::singleShot(0, &FContext, [this] { Next(); });
     }
     bool Done() const { return FNext == FKeys.size(); }
 
@@ -82,9 +83,12 @@ class TBurstTypist {
         ++FNext;
         if (target != nullptr)
             SendTypedKey(target, typed.key, stamp, typed.text, typed.modifiers);
-        QTimer::singleShot(0, qApp, [this] { Next(); });
+        QTimer::singleShot(0, &FContext, [this] { Next(); });
     }
 
+    // The next key's call goes with the typist: a test that is done with it
+    // as soon as the last key went leaves no call behind.
+    QObject FContext;
     QPointer<QWidget> FDesktop;
     std::vector<TBurstKey> FKeys;
     int FGap;

@@ -111,6 +111,14 @@ class GridEditing : public AppServerTest {
         Type(row, column, text);
         return shown;
     }
+    // After a refusal the cell edits the refused text again: Escape
+    // abandons it, and the cell shows its value again.
+    void Abandon(int row, int column) {
+        TSmartListCell* cell = Row(row)->GetCell(column);
+        ASSERT_TRUE(cell->GetEditing());
+        QTest::keyClick(cell->Editor(), Qt::Key_Escape);
+        ASSERT_FALSE(cell->GetEditing());
+    }
     // Enter on a cell without typing: Enter starts editing, Enter ends it.
     void Enter(int row, int column) {
         frame->List->setFocus();
@@ -255,6 +263,8 @@ TEST_F(GridEditing, TheTypedPriceDecidesItsDecimals) {
     const std::string refusal = TypeExpectingBox(0, frame->ColNetPrice, "1,12345");
     EXPECT_NE(refusal.find("type at most 4"), std::string::npos) << refusal;
     EXPECT_EQ(ProductOfRow(Row(0)).NetPrice.GetValue(), Amount("100.00"));
+    EXPECT_EQ(Cell(0, frame->ColNetPrice), "1,12345");
+    Abandon(0, frame->ColNetPrice);
     EXPECT_EQ(Cell(0, frame->ColNetPrice), "100,00");
 }
 
@@ -302,8 +312,9 @@ TEST_F(GridEditing, APriceTypedWithEitherMarkKeepsItsScale) {
               "\"1.234,5.6\" has more than one decimal separator. The field takes a number from "
               "-99 999 999 999,9999 to 99 999 999 999,9999 with at most 4 decimal places.");
     EXPECT_EQ(ProductOfRow(Row(0)).NetPrice.GetValue(), Amount("100.00"));
-    EXPECT_EQ(Cell(0, frame->ColNetPrice), "100,00");
     SaveScreenshot(frame.get(), "products_grid_refused_price");
+    Abandon(0, frame->ColNetPrice);
+    EXPECT_EQ(Cell(0, frame->ColNetPrice), "100,00");
 }
 
 TEST_F(GridEditing, QuantitiesAndRatesAreReadAndShownNormalised) {
@@ -334,6 +345,7 @@ TEST_F(GridEditing, QuantitiesAndRatesAreReadAndShownNormalised) {
     EXPECT_EQ(TypeExpectingBox(0, frame->ColQuantity, "abc").rfind("\"abc\" is not a number", 0),
               0u);
     EXPECT_DOUBLE_EQ(line.GetQuantity()->Quantity.GetValue(), 1.25);
+    Abandon(0, frame->ColQuantity);
     EXPECT_EQ(Cell(0, frame->ColQuantity), "1,25");
     const struct {
         const char* typed;
@@ -383,6 +395,7 @@ TEST_F(GridEditing, ReceiptAndCorrectionRowsRecomputeWhatTheyShow) {
                   .rfind("\"11,5 PLN\" is not a number", 0),
               0u);
     EXPECT_EQ(before.NetAmount.GetValue(), Amount("11.50"));
+    Abandon(0, frame->ColNetValue);
     EXPECT_EQ(Cell(0, frame->ColNetValue), "11,50");
     const std::string valueForm =
         " The field takes a number from -99 999 999 999,99 to 99 999 999 999,99 with at most 2 "
@@ -390,10 +403,12 @@ TEST_F(GridEditing, ReceiptAndCorrectionRowsRecomputeWhatTheyShow) {
     EXPECT_EQ(TypeExpectingBox(0, frame->ColTaxValue, "2,3,4"),
               "\"2,3,4\" has more than one decimal separator." + valueForm);
     EXPECT_EQ(before.TaxAmount.GetValue(), tax);
+    Abandon(0, frame->ColTaxValue);
     EXPECT_EQ(
         TypeExpectingBox(0, frame->ColGrossValue, "99 999 999 999 999 999"),
         "\"99 999 999 999 999 999\" is more than the greatest value this field takes." + valueForm);
     EXPECT_EQ(before.GrossAmount.GetValue(), Amount("12.30"));
+    Abandon(0, frame->ColGrossValue);
     // The before row's hidden gross price is not wiped by its empty cell.
     EXPECT_EQ(line.GetBefore()->GetProduct()->GrossPrice.GetValue(), Amount("12.30"));
     Type(0, frame->ColName, "Tablet X");
@@ -508,6 +523,15 @@ TEST_F(GridEditing, ADiscountOverAHundredIsRefusedAndAZeroQuantityOrNegativePric
             });
         Type(0, column, c.typed);
         QApplication::processEvents();
+        // Refused, or to be corrected: the typed text stays in its cell for
+        // the correction; Escape gives up on it.
+        TSmartListCell* cell = Row(0)->GetCell(column);
+        const bool again = c.discount ? asked : asked && !c.keep;
+        ASSERT_EQ(cell->GetEditing(), again);
+        if (again) {
+            EXPECT_EQ(Cell(0, column), QString(c.typed));
+            Abandon(0, column);
+        }
         EXPECT_EQ(Cell(0, column), c.shown);
         EXPECT_EQ(!shown.empty(), asked) << shown;
         if (asked) {
@@ -595,6 +619,9 @@ TEST_F(GridEditing, KeysTypedAheadDoNotAnswerTheZeroQuantityQuestion) {
         EXPECT_FALSE(leftOpen);
         // The default, going back to correct the value.
         EXPECT_EQ(focused, "BKeep");
+        // To be corrected, the 0 stays in its cell; Escape gives up on it.
+        if (Row(0)->GetCell(column)->GetEditing())
+            Abandon(0, column);
         EXPECT_EQ(Cell(0, column).toStdString(), c.shown);
     }
 }

@@ -201,7 +201,12 @@ TEST_F(TypedValuesKept, TheRateCellRefusesRatesBeyondZeroToAHundredAndAsksAboutU
         });
         Type(0, grid->ColRate, c.typed);
         EXPECT_EQ(FirstProduct(invoice).TaxRate.GetValue(), c.rate);
-        EXPECT_EQ(Cell(0, grid->ColRate).toStdString(), TaxRateToText(c.rate, true, false));
+        // A refused or corrected rate stays in its cell, edited again; the
+        // next case typed over it is its correction.
+        const bool again = c.outcome == kRefused || c.outcome == kAskedCorrected;
+        EXPECT_EQ(Row(0)->GetCell(grid->ColRate)->GetEditing(), again);
+        EXPECT_EQ(Cell(0, grid->ColRate).toStdString(),
+                  again ? std::string(c.typed) : TaxRateToText(c.rate, true, false));
         if (c.outcome == kTaken) {
             EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
             continue;
@@ -217,7 +222,13 @@ TEST_F(TypedValuesKept, TheRateCellRefusesRatesBeyondZeroToAHundredAndAsksAboutU
             EXPECT_TRUE(text.contains("23")) << boxes.shown[0].text;
         }
     }
-    // What the rate cell showed is what the saved invoice keeps.
+    // The last rate, to be corrected, is still in its cell: a save would
+    // refuse it again. Escape gives it up, and what the rate cell then
+    // shows is what the saved invoice keeps.
+    TSmartListCell* rateCell = Row(0)->GetCell(grid->ColRate);
+    ASSERT_TRUE(rateCell->GetEditing());
+    QTest::keyClick(rateCell->Editor(), Qt::Key_Escape);
+    EXPECT_EQ(Cell(0, grid->ColRate).toStdString(), TaxRateToText(7.0, true, false));
     TBoxWatch boxes;
     QTest::mouseClick(invoiceEditor->BSave, Qt::LeftButton);
     ASSERT_NE(invoice.Id, 0u);
@@ -344,6 +355,14 @@ TEST_F(TypedValuesKept, GridDiscountsAndPricesOfMoreDecimalsThanKeptAreRefusedAs
                 << boxes.shown[0].text;
             EXPECT_EQ(line.GetDiscount(), discount);
             EXPECT_EQ(line.GetProduct()->NetPrice.GetValue(), net);
+            // The refused text stays in its cell until it is corrected or,
+            // here, abandoned with Escape.
+            TSmartListCell* cell = Row(0)->GetCell(c.column);
+            ASSERT_TRUE(cell->GetEditing());
+            EXPECT_EQ(qobject_cast<QLineEdit*>(cell->Editor())->text(), QString(c.typed));
+            QTest::keyClick(cell->Editor(), Qt::Key_Escape);
+            EXPECT_FALSE(cell->GetEditing());
+            EXPECT_EQ(boxes.shown.size(), 1u);
         } else {
             EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
         }

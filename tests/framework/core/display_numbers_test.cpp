@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <optional>
 
 #include "framework/core/number_conventions.h"
 #include "framework/core/number_field.h"
@@ -421,6 +422,40 @@ TEST(TextToTaxRate, OptionListsThenARateFromZeroToAHundred) {
         EXPECT_THROW(TextToTaxRate(text), ETypedNumber) << text;
     Using polish(kPolish);
     EXPECT_THROW(TextToTaxRate("exempt"), ETypedNumber);
+}
+
+// The words a field takes besides a number are part of its description:
+// one reader gives a rate word's code or the hours of "h:mm", and a
+// refusal of a rate names the words too.
+TEST(ReadFieldNumber, TheWordsOfAFieldAreReadWithItsNumbers) {
+    Using english(kEnglish);
+    const TFieldNumber exempt = ReadFieldNumber("ex", kTaxRateField);
+    EXPECT_TRUE(exempt.Given);
+    EXPECT_EQ(exempt.Value, kTaxExempt);
+    EXPECT_EQ(TaxRateOfWord("23"), std::nullopt);
+    try {
+        ReadFieldNumber("123", kTaxRateField);
+        ADD_FAILURE() << "123 % taken";
+    } catch (const ETypedNumber& refused) {
+        EXPECT_EQ(refused.Fault(), TTypedNumberFault::Above);
+        const std::string text = refused.what();
+        EXPECT_NE(text.find("\"123\""), std::string::npos) << text;
+        EXPECT_NE(text.find("You may also type"), std::string::npos) << text;
+    }
+    // A plain number field takes no rate word.
+    const TNumberField percent{0.0, 100.0, 4, TNumberUnit::Percent, TEmptyNumber::Refused};
+    EXPECT_THROW(ReadFieldNumber("ex", percent), ETypedNumber);
+
+    const TNumberField hours{
+        0.0, 100.0, 4, TNumberUnit::Plain, TEmptyNumber::Zero, TNumberWords::HoursAndMinutes};
+    const TFieldNumber read = ReadFieldNumber("1:45", hours);
+    EXPECT_TRUE(read.Hours);
+    EXPECT_DOUBLE_EQ(read.Value, 1.75);
+    EXPECT_FALSE(ReadFieldNumber("1,75", hours).Hours);
+    // Either part and the hours they make are bounded by the field.
+    for (const char* text : {"101:00", "0:6001", "99:120", "1:-5", "1,5:30"})
+        EXPECT_THROW(ReadFieldNumber(text, hours), ETypedNumber) << text;
+    EXPECT_THROW(ReadFieldNumber("1:30", percent), ETypedNumber);
 }
 
 struct RateTextCase {

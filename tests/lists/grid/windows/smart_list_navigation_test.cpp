@@ -10,9 +10,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "framework/core/clock.h"
+#include "framework/core/number_field.h"
 #include "grid_fixture.h"
 #include "lists/grid/smart_list_value.h"
 #include "user_locale_numbers.h"
@@ -323,7 +326,7 @@ TEST(SmartListNavigation, KeysTypedInTheEditorReachTheRowEventsWithTheirColumn) 
     EXPECT_EQ(pressed[2], std::make_pair(2, QChar('\r')));
     ASSERT_EQ(down.size(), 3u);
     EXPECT_EQ(down[2], std::make_pair(2, int{Qt::Key_Return}));
-    EXPECT_EQ(w.Row(1)->GetValues(2), TSmartListValue(TSmartListCurrency{70000}));
+    EXPECT_EQ(ValueToMoney(w.Row(1)->GetValues(2)), 70000);
     // Keys on the grid itself are no row keys.
     w.Key(Qt::Key_Down);
     EXPECT_EQ(down.size(), 3u);
@@ -355,7 +358,7 @@ TEST(SmartListNavigation, AFailingHostHandlerIsShownAndTheGridGoesOn) {
     EXPECT_EQ(w.At(), Pos(1, 0));
 }
 
-TEST(SmartListNavigation, EscRestoresAMoneyCellAsText) {
+TEST(SmartListNavigation, EscRestoresAMoneyCellsValue) {
     TUserLocaleNumbers locale(",", " ");
     TItemGrid w;
     w.Fill(1);
@@ -366,20 +369,110 @@ TEST(SmartListNavigation, EscRestoresAMoneyCellAsText) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "12,345");
     editor->selectAll();
-    QTest::keyClicks(editor, "99,999");
-    // Stored at every keystroke, rounded to the cell's two decimals.
-    EXPECT_EQ(w.Row(0)->GetValues(2), TSmartListValue(TSmartListCurrency{1000000}));
+    QTest::keyClicks(editor, "99,99");
+    // Taken at every keystroke, as read by the column.
+    EXPECT_EQ(ValueToMoney(w.Row(0)->GetValues(2)), 999900);
+    // A third decimal is more than the column keeps: refused, never rounded.
+    QTest::keyClicks(editor, "9");
+    const TSmartListValue typed = w.Row(0)->GetValues(2);
+    const auto* number = std::get_if<TSmartListNumber>(&typed);
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->Refused());
+    EXPECT_EQ(number->Text, "99,999");
     int changes = 0;
     w.Grid->OnValueChanged = [&](TSmartListView*, TSmartListItem*, int) { ++changes; };
     w.Key(Qt::Key_Escape);
     EXPECT_FALSE(w.Cell(0, 2)->GetEditing());
-    EXPECT_EQ(w.Row(0)->GetValues(2), TSmartListValue(QString("12,345")));
+    EXPECT_EQ(w.Row(0)->GetValues(2), TSmartListValue(TSmartListCurrency{123450}));
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(w.Window->isVisible());  // Esc did not reach the window
 }
 
-TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) {
+// Every number column reads what is typed by its description alone, once
+// per text: what the text reads as, or why it is refused, is the cell's
+// value while it stands there (never a rounded or earlier value); the end
+// of the edit refuses it whole, the cell editing the refused text again,
+// and Escape gives the value from before.
+TEST(SmartListNavigation, NumberCellsReadByTheColumnsDescription) {
     TUserLocaleNumbers locale(",", " ");
+    TItemGrid w;
+    TSmartListColumn* rate = w.AddColumn(dtStr, 50);
+    rate->NumberField = TNumberField{0.0, 100.0, 1, TNumberUnit::Percent, TEmptyNumber::Refused};
+    w.Fill(1);
+    struct TCase {
+        int column;
+        const char* typed;
+        double number;        // what the text reads as
+        const char* refusal;  // or the start of why it is refused
+    };
+    const TCase cases[] = {
+        // dtFloat of two places, dtCurr of two: more places are refused.
+        {3, "", 0.0, nullptr},
+        {3, "1.23", 1.23, nullptr},
+        {3, "1,236", 0.0, "\"1,236\" has more decimal places than this field keeps"},
+        {3, "-", 0.0, "\"-\" is not a number."},
+        {3, "--5", 0.0, "\"--5\" is not a number."},
+        // Two places keep an amount: beyond one, the number is too large.
+        {3, "1 000 000 000 000 000", 0.0, "\"1 000 000 000 000 000\" is too large."},
+        {2, "", 0.0, nullptr},
+        {2, "21 474 836,48", 21474836.48, nullptr},
+        {2, "-", 0.0, "\"-\" is not a number."},
+        {2, "21 474 836,48 PLN", 0.0, "\"21 474 836,48 PLN\" is not a number."},
+        {2, "1 000 000 000 000 000", 0.0,
+         "\"1 000 000 000 000 000\" is more than the greatest value"},
+        // A column's own description: a percentage of one place, not empty.
+        {5, "12,5 %", 12.5, nullptr},
+        {5, "12,55", 0.0, "\"12,55\" has more decimal places"},
+        {5, "", 0.0, "This field is empty."},
+        {5, "101", 0.0, "\"101\" is more than the greatest value"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " [" + c.typed + "]");
+        TSmartListCell* cell = w.Cell(0, c.column);
+        w.Row(0)->SetValues(c.column, TSmartListCurrency{30000});
+        const TSmartListValue before = w.Row(0)->GetValues(c.column);
+        cell->Select();
+        cell->StartEditing();
+        ASSERT_TRUE(cell->GetEditing());
+        QLineEdit* editor = w.Editor(0, c.column);
+        editor->clear();
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        const TSmartListValue typed = w.Row(0)->GetValues(c.column);
+        const auto* number = std::get_if<TSmartListNumber>(&typed);
+        ASSERT_NE(number, nullptr);
+        EXPECT_TRUE(number->Typed);
+        EXPECT_EQ(number->Text, QString::fromUtf8(c.typed));
+        if (c.refusal == nullptr) {
+            EXPECT_FALSE(number->Refused()) << number->Refusal;
+            EXPECT_EQ(ValueToDouble(typed), c.number);
+            QTest::keyClick(editor, Qt::Key_Return);
+            EXPECT_FALSE(cell->GetEditing());
+            EXPECT_EQ(ValueToDouble(w.Row(0)->GetValues(c.column)), c.number);
+            continue;
+        }
+        EXPECT_EQ(number->Refusal.rfind(c.refusal, 0), 0u) << number->Refusal;
+        std::string shown;
+        WhenModalShows([&shown](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = box->text().toStdString();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::keyClick(editor, Qt::Key_Return);
+        // Refused whole, and told why; the cell edits the refused text
+        // again, its value, for the correction; Escape, without another
+        // box, gives the value from before the edit.
+        EXPECT_EQ(shown, number->Refusal);
+        ASSERT_TRUE(cell->GetEditing());
+        EXPECT_EQ(w.Editor(0, c.column)->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(ValueToText(w.Row(0)->GetValues(c.column)), QString::fromUtf8(c.typed));
+        QTest::keyClick(w.Editor(0, c.column), Qt::Key_Escape);
+        EXPECT_FALSE(cell->GetEditing());
+        EXPECT_EQ(w.Row(0)->GetValues(c.column), before);
+    }
+}
+
+TEST(SmartListNavigation, EditorTypesStoreTheirKinds) {
     TItemGrid w;
     TSmartListColumn* count = w.AddColumn(dtInt, 50);
     TSmartListColumn* flag = w.AddColumn(dtBool, 50);
@@ -393,33 +486,17 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) 
         int column;
         const char* typed;
         TSmartListValue stored;  // while the text stands in the editor
-        const char* refusal;     // the box at the end of the edit, if any
     };
     const TCase cases[] = {
-        {3, "", 0.0, nullptr},
-        {3, "1,236", 1.24, nullptr},
-        {3, "1.236", 1.24, nullptr},
-        // The text typed so far that does not read leaves the value alone.
-        {3, "-", 0.0, "\"-\" is not a number."},
-        {3, "--5", 0.0, "\"--5\" is not a number."},
-        {2, "", TSmartListCurrency{0}, nullptr},
-        {2, "21 474 836,48", TSmartListCurrency{214748364800}, nullptr},
-        {2, "-", TSmartListCurrency{0}, "\"-\" is not a number."},
-        {2, "21 474 836,48 PLN", TSmartListCurrency{214748364800},
-         "\"21 474 836,48 PLN\" is not a number."},
-        // An amount beyond the range is refused too, never read as 0.
-        {2, "1 000 000 000 000 000", TSmartListCurrency{10000000000000000},
-         "\"1 000 000 000 000 000\" is too large."},
-        {5, "", int32_t{0}, nullptr},
-        {5, "--5", int32_t{-5}, nullptr},
-        {6, "NIE", QString("NIE"), nullptr},
+        {5, "", int32_t{0}},
+        {5, "--5", int32_t{-5}},
+        {6, "NIE", QString("NIE")},
+        {0, "Towar", QString("Towar")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " " + c.typed);
         TSmartListCell* cell = w.Cell(0, c.column);
         w.Row(0)->SetValues(c.column, int32_t{3});
-        const TSmartListValue before = w.Row(0)->GetValues(c.column);
-        const auto shownBefore = cell->BuildValueStr();
         cell->Select();
         cell->StartEditing();
         ASSERT_TRUE(cell->GetEditing());
@@ -427,32 +504,9 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) 
         editor->clear();
         QTest::keyClicks(editor, QString::fromUtf8(c.typed));
         EXPECT_EQ(w.Row(0)->GetValues(c.column), c.stored);
-        std::string shown;
-        if (c.refusal != nullptr) {
-            WhenModalShows([&shown](QWidget* modal) {
-                auto* box = qobject_cast<QMessageBox*>(modal);
-                ASSERT_NE(box, nullptr);
-                shown = box->text().toStdString();
-                box->button(QMessageBox::Ok)->click();
-            });
-        }
         QTest::keyClick(editor, Qt::Key_Return);
-        if (c.refusal != nullptr) {
-            // Refused whole: the value from before the edit, and why; the
-            // cell still edits the refused text for its correction, and
-            // Escape, without another box, leaves it with the text of its
-            // value (as Escape leaves every cell).
-            EXPECT_EQ(shown.rfind(c.refusal, 0), 0u) << shown;
-            EXPECT_EQ(w.Row(0)->GetValues(c.column), before);
-            // The cell edits again with the text refused, for the
-            // correction; Escape abandons it, the cell showing its value
-            // from before.
-            ASSERT_TRUE(cell->GetEditing());
-            EXPECT_EQ(w.Editor(0, c.column)->text(), QString::fromUtf8(c.typed));
-            QTest::keyClick(w.Editor(0, c.column), Qt::Key_Escape);
-            EXPECT_FALSE(cell->GetEditing());
-            EXPECT_EQ(cell->BuildValueStr(), shownBefore);
-        }
+        EXPECT_FALSE(cell->GetEditing());
+        EXPECT_EQ(w.Row(0)->GetValues(c.column), c.stored);
     }
 }
 
