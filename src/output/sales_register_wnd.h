@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/money_total.h"
 #include "lists/object_list_base_wnd.h"
 #include "output/sales_register_summary.h"
 
@@ -140,7 +141,7 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
         const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids) const;
     // The sum of each amount column among `ids` over these rows, a
     // document's totals (874-876) counted once, in the order of `ids`.
-    static std::vector<std::pair<uint32_t, Money>> ColumnSums(
+    static std::vector<std::pair<uint32_t, TMoneyTotal>> ColumnSums(
         const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids);
     // The chosen columns the list shows, in result order.
     std::vector<uint32_t> ReportColumnIds(const TFieldIdSet& columns) const;
