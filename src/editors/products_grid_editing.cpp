@@ -31,6 +31,7 @@
 #include "lists/pick/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/correction_invoice.h"
+#include "model/derived_amounts.h"
 #include "model/item_line.h"
 #include "model/margin_invoice.h"
 #include "model/number_fields.h"
@@ -632,6 +633,8 @@ bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* ce
         return true;
     } catch (const ETypedNumber& error) {
         refusal = error.what();
+    } catch (const EAmountsBeyond& error) {
+        refusal = TypedValueRefusal(typed.trimmed().toStdString(), *FDocument, error.Beyond());
     } catch (const EMathError&) {
         refusal = AmountTooLargeText(typed.trimmed()).toStdString();
     }
@@ -658,6 +661,11 @@ void TProductsGridFrame::ComputeTotals() const {
     for (const Money total : totals)
         if (total > LargestAmount() || total < -LargestAmount())
             throw EMathError("overflow: total beyond the largest amount kept");
+    // The line's value also goes into the second currency and the RR fund.
+    if (FDocument != nullptr)
+        if (const TAmountsBeyond beyond = ConvertedOrFundBeyond(*FDocument);
+            beyond != TAmountsBeyond::None)
+            throw EAmountsBeyond(beyond);
 }
 
 namespace {
@@ -1362,6 +1370,9 @@ bool TProductsGridFrame::StoreRows(bool accepting) {
     // ends; this is the last guard, so that no such line is ever stored.
     try {
         ComputeTotals();
+    } catch (const EAmountsBeyond&) {
+        // The lines themselves are kept: the editor's save refuses the rate
+        // or the fund that takes them past the limit, in its own window.
     } catch (const EMathError&) {
         ErrorMsg(Text("LinesTooLarge").arg(LargestAmountText()));
         return false;

@@ -215,8 +215,9 @@ class TConversionScope {
 constexpr Money kLeastRateCount = 1;
 constexpr Money kGreatestRateCount = 9'999'999'999;
 
+// The double nearest to count / 10000: what typing the rate gives.
 double RateOfCount(Money count) {
-    return static_cast<double>(MoneyToFloat(count));
+    return static_cast<double>(count) / static_cast<double>(kMoneyPerUnit);
 }
 
 // The least count in [low, high] at which `takes` holds, when it holds from
