@@ -22,9 +22,11 @@
 #include "framework/objects/select_result.h"
 #include "lists/result_cell_texts.h"
 #include "lists/select_result_frame.h"
+#include "model/derived_amounts.h"
 #include "output/new_sales_register_wnd.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/menus.h"
@@ -95,6 +97,13 @@ std::set<const TSelectRecord*> LaterRowsOfDocuments(const std::vector<const TSel
         if (!seen.insert(DocumentKey(*record)).second)
             later.insert(record);
     return later;
+}
+
+// False for the row of a document whose amounts could not be computed: its
+// rate and amount cells are empty.
+bool HasAmounts(const TSelectRecord& record) {
+    const TSelectField cell = record.FieldByColumn(kRateField);
+    return cell && !cell.ValueString().empty();
 }
 
 double CellRate(const TSelectRecord& record) {
@@ -230,7 +239,7 @@ void TSalesRegisterWnd::FormatRateColumn(TSelectQuery& query) {
         return;
     for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
         const TSelectField cell = result->GetRecord(r)->GetField(column);
-        if (!cell)
+        if (!cell || cell.ValueString().empty())
             continue;
         const double rate = cell.GetAsFloat();
         cell.SetDisplayText(textconv::Utf8ToUtf16(TaxRateToText(rate, false, true)));
@@ -294,6 +303,7 @@ void TSalesRegisterWnd::ShowQueryResult() {
 void TSalesRegisterWnd::Refresh() {
     RunQuery();
     SelectResultFrame->Refresh(true);
+    WarnOfDocumentsWithoutAmounts();
 }
 
 void TSalesRegisterWnd::OnShellLoaded() {
@@ -508,8 +518,9 @@ std::vector<TSalesRegisterWnd::TRateItem> TSalesRegisterWnd::RateItems(
     const std::vector<const TSelectRecord*>& rows) {
     std::vector<TRateItem> items;
     for (const TSelectRecord* record : rows)
-        AddToRateItems(items, CellRate(*record), CellAmount(*record, kNetField),
-                       CellAmount(*record, kTaxField), CellAmount(*record, kGrossField));
+        if (HasAmounts(*record))
+            AddToRateItems(items, CellRate(*record), CellAmount(*record, kNetField),
+                           CellAmount(*record, kTaxField), CellAmount(*record, kGrossField));
     SortRateItems(items);
     return items;
 }
@@ -536,6 +547,29 @@ void TSalesRegisterWnd::ANewExecute() {
         return;
     RunQuery();
     ShowQueryResult();
+    WarnOfDocumentsWithoutAmounts();
+}
+
+void TSalesRegisterWnd::WarnOfDocumentsWithoutAmounts() {
+    const TSelectResult* result = Query->Result.get();
+    if (result == nullptr)
+        return;
+    std::string numbers;
+    WideString buffer;
+    for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
+        const TSelectRecord& record = *result->GetRecord(r);
+        if (HasAmounts(record))
+            continue;
+        const TSelectField number = record.FieldByColumn(864);
+        numbers += numbers.empty() ? "" : ", ";
+        numbers += number ? textconv::Utf16ToUtf8(number.Value(buffer)) : std::string("?");
+    }
+    if (numbers.empty())
+        return;
+    translation::ShowMessageBox(
+        textconv::Utf8ToUtf16(GLS_LngStr(kSection, "DocumentsWithoutAmounts",
+                                         GLS_StrArgsA(LargestKeptAmountText(), numbers), 2)),
+        translation::kMbWarning);
 }
 
 void TSalesRegisterWnd::BMenuClick() {
