@@ -18,6 +18,7 @@
 #include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/query_cells.h"
 #include "model/base_document.h"
