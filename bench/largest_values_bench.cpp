@@ -126,7 +126,7 @@ void StoreKeptBeyond(TDateTime day) {
     Head(euro, u"STARE-EUR/1", day);
     euro.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcNet);
     TBasicDocumentData& data = *euro.GetData();
-    data.Currency = kEur;
+    data.Currency = Euro();
     data.Recalculate = true;
     data.RecalcCurrency = kPln;
     data.ExchangeRate = 100000.0;

@@ -298,6 +298,7 @@ std::string TSalesRegisterWnd::ReportSheetName(const std::string& title) const {
 void TSalesRegisterWnd::ShowQueryResult() {
     TObjectListBaseWnd::ShowQueryResult();
     SelectResultFrame->ApplyWidthRatios();
+    WarnOfDocumentsWithoutAmounts();
 }
 
 void TSalesRegisterWnd::Refresh() {
@@ -547,7 +548,6 @@ void TSalesRegisterWnd::ANewExecute() {
         return;
     RunQuery();
     ShowQueryResult();
-    WarnOfDocumentsWithoutAmounts();
 }
 
 void TSalesRegisterWnd::WarnOfDocumentsWithoutAmounts() {

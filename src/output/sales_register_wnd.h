@@ -102,9 +102,9 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
 
     // Shows the dialog; on OK the register of the new values.
     virtual void ANewExecute();
-    // After a run, names in a warning the documents whose amounts could
-    // not be computed (their rows have none) and why; nothing when every
-    // row has its amounts.
+    // After a run shown (ShowQueryResult, Refresh), names in a warning the
+    // documents whose amounts could not be computed (their rows have none)
+    // and why; nothing when every row has its amounts.
     void WarnOfDocumentsWithoutAmounts();
     virtual void BMenuClick();
 

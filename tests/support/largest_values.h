@@ -4,13 +4,14 @@
 // every list, register, report and printout (a test, a benchmark): each
 // kind at the largest price a line takes and, at that price, the largest
 // quantity whose amounts the program keeps; in złoty, in euro converted at
-// the largest rate those lines take and at the largest rate the field takes,
-// in złoty converted into euro at the smallest rate; payments, an attached
-// voucher, corrections, an RR fund at the largest rate per unit the lines
-// take, vouchers and remittance forms of the largest amount. Everything is
-// stored through the database client, as the editors store it, on the
-// request server the caller installed (every document class registered,
-// the built-in currencies stored: PLN 1, EUR 2).
+// the largest rate those lines take, and at the largest rate the rate field
+// takes (one unit at the largest price it converts), in złoty converted into
+// euro at the smallest rate; payments, an attached voucher, corrections, an
+// RR fund at the largest rate per unit the lines take, vouchers and
+// remittance forms of the largest amount. Everything is stored through the
+// database client, as the editors store it, on the request server the
+// caller installed (every document class registered, the built-in
+// currencies stored).
 
 #include <cmath>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
 #include "framework/objects/object_factory.h"
+#include "model/amount_text.h"
 #include "model/base_document.h"
 #include "model/calc_mode.h"
 #include "model/correction_invoice.h"
@@ -49,7 +51,11 @@ inline constexpr Money kLargestPrice = 999'999'999'999'999;
 // 99 999 999 999,99: the largest amount a payment or voucher takes.
 inline constexpr Money kLargestPayment = 999'999'999'999'900;
 inline constexpr uint32_t kPln = 1;
-inline constexpr uint32_t kEur = 2;
+
+// The euro's id in the currencies list.
+inline uint32_t Euro() {
+    return static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
+}
 
 // The largest count of ten-thousandths in [1, high] for which `takes`
 // holds, when it holds from 1 up to some count; 0 when it holds for none.
@@ -127,14 +133,14 @@ inline void LargestQuantity(const TBasicInvoice& document, TProductQuantity& qua
 // What one copy of the walk's documents is made of, found once: the
 // quantities and rates at the edge.
 struct TLargestValues {
-    double VatQuantity = 0;        // 23 %, net
-    double ReceiptQuantity = 0;    // gross
-    double RRQuantity = 0;         // 7 %, net
-    double RatedQuantity = 1000;   // the euro invoice converted at its largest rate
-    double GreatestRate = 0;       // ... that rate
-    double FieldRateQuantity = 0;  // the euro invoice at 999 999,9999
-    double LeastRate = 0;          // złoty into euro, the VAT lines
-    Money FundPerUnit = 0;         // the RR invoice's greatest rate per unit
+    double VatQuantity = 0;       // 23 %, net
+    double ReceiptQuantity = 0;   // gross
+    double RRQuantity = 0;        // 7 %, net
+    double RatedQuantity = 1000;  // the euro invoice converted at its largest rate
+    double GreatestRate = 0;      // ... that rate
+    Money FieldRatePrice = 0;     // the euro invoice at 999 999,9999: one unit at this
+    double LeastRate = 0;         // złoty into euro, the VAT lines
+    Money FundPerUnit = 0;        // the RR invoice's greatest rate per unit
 };
 
 inline TLargestValues FindLargestValues() {
@@ -149,25 +155,31 @@ inline TLargestValues FindLargestValues() {
         TConversionSettings settings = ConversionSettingsOf(invoice);
         settings.Recalculate = true;
         settings.Currency = kPln;
-        settings.RecalcCurrency = kEur;
+        settings.RecalcCurrency = Euro();
         settings.ExchangeRate = 0.0001;
         bool least = false;
         values.LeastRate = ConvertedRateLimit(invoice, settings, least);
         // Euro into złoty: the greatest rate 1000 of the largest price take.
         line.GetQuantity()->Quantity = values.RatedQuantity;
-        settings.Currency = kEur;
+        settings.Currency = Euro();
         settings.RecalcCurrency = kPln;
         settings.ExchangeRate = 1.0;
         values.GreatestRate = ConvertedRateLimit(invoice, settings, least);
-        // At the greatest rate the field takes, the largest quantity.
+        // At the greatest rate the field takes, one unit at the largest
+        // price whose złoty (the unit price among them) the program keeps.
         TBasicDocumentData& data = *invoice.GetData();
-        data.Currency = kEur;
+        data.Currency = Euro();
         data.Recalculate = true;
         data.RecalcCurrency = kPln;
         data.ExchangeRate = 999999.9999;
         data.Denominator = 1;
-        LargestQuantity(invoice, *line.GetQuantity());
-        values.FieldRateQuantity = line.GetQuantity()->Quantity.GetValue();
+        line.GetQuantity()->Quantity = 1.0;
+        TProduct& product = *line.GetProduct();
+        values.FieldRatePrice = LargestCountTaken(kLargestPrice, [&](Money price) {
+            product.NetPrice = price;
+            product.ComputeOtherPrice();
+            return DocumentAmountsBeyond(invoice) == TAmountsBeyond::None;
+        });
     }
     {
         TReceipt receipt;
@@ -234,16 +246,18 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
         // In euro at the largest rate its lines take, and at the largest
         // rate the field takes; in złoty into euro at the smallest.
         TRegularInvoice euro;
+        const uint32_t euroId = Euro();
         const struct {
             const char16_t* name;
             uint32_t currency;
             uint32_t second;
             double rate;
             double quantity;
+            Money price;
         } converted[] = {
-            {u"EUR", kEur, kPln, values.GreatestRate, values.RatedQuantity},
-            {u"EURMAX", kEur, kPln, 999999.9999, values.FieldRateQuantity},
-            {u"PLNEUR", kPln, kEur, values.LeastRate, values.VatQuantity},
+            {u"EUR", euroId, kPln, values.GreatestRate, values.RatedQuantity, kLargestPrice},
+            {u"EURMAX", euroId, kPln, 999999.9999, 1.0, values.FieldRatePrice},
+            {u"PLNEUR", kPln, euroId, values.LeastRate, values.VatQuantity, kLargestPrice},
         };
         for (const auto& variant : converted) {
             TRegularInvoice invoice;
@@ -257,11 +271,12 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
             data.ExchangeRate = variant.rate;
             data.Denominator = 1;
             data.RecalcMode = kRecalcEachAmount;
-            AddLargestLine<TRegInvoiceRecord>(*invoice.GetRecords(), 23, false)
-                .GetQuantity()
-                ->Quantity = variant.quantity;
+            auto& line = AddLargestLine<TRegInvoiceRecord>(*invoice.GetRecords(), 23, false);
+            line.GetQuantity()->Quantity = variant.quantity;
+            line.GetProduct()->NetPrice = variant.price;
+            line.GetProduct()->ComputeOtherPrice();
             create(invoice);
-            if (variant.currency == kEur && variant.second == kPln && euro.Id == 0 &&
+            if (variant.currency == euroId && variant.second == kPln && euro.Id == 0 &&
                 variant.rate == values.GreatestRate) {
                 euro.Id = invoice.Id;
                 euro.Load(0);
@@ -315,7 +330,7 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
         create(rr);
         // Vouchers and remittance forms of the largest amount, in złoty and
         // in euro.
-        for (const uint32_t currency : {kPln, kEur}) {
+        for (const uint32_t currency : {kPln, euroId}) {
             const std::u16string suffix = currency == kPln ? u"" : u"EUR";
             for (const auto& [kind, name] : {std::pair{kDocKP, u"KP"}, std::pair{kDocKW, u"KW"},
                                              std::pair{kDocRemittance, u"PP"}}) {

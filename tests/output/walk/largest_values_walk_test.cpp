@@ -419,7 +419,7 @@ TEST_F(LargestValuesWalk, DocumentsAnEarlierVersionKeptPastTheLimitStopNothing) 
     Head(euro, u"STARE-EUR/1", kDay);
     euro.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcNet);
     TBasicDocumentData& data = *euro.GetData();
-    data.Currency = kEur;
+    data.Currency = Euro();
     data.Recalculate = true;
     data.RecalcCurrency = kPln;
     data.ExchangeRate = 100000.0;

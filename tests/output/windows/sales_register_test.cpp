@@ -653,14 +653,18 @@ TEST_F(SalesRegisterTest, AMonthPastTheLargestAmountIsSummedWholeAndADocumentOut
     SetSecondCurrency(euro, static_cast<uint32_t>(CurrencyIdByCaption("EUR")), 1, 100000.0, 1, 1);
     euro.CreateWithChildren(std::nullopt, std::nullopt);
     ChooseMonth(3, 2011);
+    // As the main window opens it: the period asked, the list shown.
     auto window = Open();
-    window->Refresh();
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0],
               "The amounts in PLN of these documents cannot be computed: they would exceed the "
               "largest amount the program keeps (922 337 203 685 477,00). The register shows "
               "them without amounts: EUR 9/2011. Open each of them and correct its exchange rate "
               "or its lines.");
+    boxes.shown.clear();
+    // Each run says it again.
+    window->Refresh();
+    ASSERT_EQ(boxes.shown.size(), 1u);
     boxes.shown.clear();
     EXPECT_EQ(Column(*window, kNumber),
               (std::vector<std::string>{"FV 1/2011", "FV 2/2011", "FV 3/2011", "EUR 9/2011"}));
