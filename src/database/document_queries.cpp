@@ -193,8 +193,14 @@ void AppendPaymentState(const TBasicInvoice* invoice, TQueryCells& values) {
     const TBasicInvoiceData* data = invoice != nullptr ? invoice->GetInvoiceData() : nullptr;
     const bool kept = data != nullptr && data->PaymentInfoKept.GetValue();
     const TPaymentsList* payments = kept ? data->GetPayments() : nullptr;
-    values.push_back(payments != nullptr ? AmountCellText(payments->GetPaidAmount()) : "0");
-    values.push_back(payments != nullptr ? AmountCellText(payments->GetRemainingAmount()) : "0");
+    if (payments != nullptr) {
+        AppendAmountCells(values, 2, [&] {
+            return std::vector<Money>{payments->GetPaidAmount(), payments->GetRemainingAmount()};
+        });
+    } else {
+        values.push_back("0");
+        values.push_back("0");
+    }
     values.push_back(kept ? "1" : "0");
 }
 
@@ -214,11 +220,11 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state, TQu
     values.push_back(recipient != nullptr ? recipient->Name.GetUTF8Text() : std::string());
     if (payments)
         AppendPaymentTerms(document, state, values);
-    const TBasicInvoice::TTotals totals =
-        invoice != nullptr ? invoice->GetTotals() : TBasicInvoice::TTotals{};
-    values.push_back(AmountCellText(totals.Net));
-    values.push_back(AmountCellText(totals.Tax));
-    values.push_back(AmountCellText(totals.Gross));
+    AppendAmountCells(values, 3, [&] {
+        const TBasicInvoice::TTotals totals =
+            invoice != nullptr ? invoice->GetTotals() : TBasicInvoice::TTotals{};
+        return std::vector<Money>{totals.Net, totals.Tax, totals.Gross};
+    });
     if (payments)
         AppendPaymentState(invoice, values);
     values.push_back(state.Texts.Currency(static_cast<int32_t>(data.Currency.GetValue())));

@@ -56,8 +56,9 @@ void AppendPaymentState(Values& values, const TBasicInvoice& document) {
     const TPaymentsList* payments = document.GetPayments();
     const bool kept = invoiceData != nullptr && invoiceData->PaymentInfoKept.GetValue() != 0;
     if (kept && payments != nullptr) {
-        values.push_back(AmountCellText(payments->GetPaidAmount()));
-        values.push_back(AmountCellText(payments->GetRemainingAmount()));
+        AppendAmountCells(values, 2, [&] {
+            return std::vector<Money>{payments->GetPaidAmount(), payments->GetRemainingAmount()};
+        });
     } else {
         values.push_back("0");
         values.push_back("0");
@@ -76,7 +77,8 @@ struct TRegisterList {
     // RR invoices: the purchaser (733) and the supplier (734) after 422.
     bool TradeParties = false;
     std::vector<TColumn> Totals;
-    std::function<std::vector<Money>(const TBasicInvoice&)> TotalsOf;
+    // None where an amount cannot be computed (AmountOrNone).
+    std::function<std::vector<std::optional<Money>>(const TBasicInvoice&)> TotalsOf;
     // The documents' class when their records can be read without the
     // document (TInvoiceRecords), and the totals of such a row: what
     // TotalsOf gives for the document.
@@ -141,7 +143,7 @@ void AppendRegisterRow(Values& values, const TRegisterList& list, bool paymentCo
         values.push_back(PaymentModeCell(document));
         values.push_back(DateToISOText(GetDocumentDueDate(&document)));
     }
-    for (const Money total : list.TotalsOf(document))
+    for (const std::optional<Money>& total : list.TotalsOf(document))
         values.push_back(AmountCellText(total));
     if (paymentColumns)
         AppendPaymentState(values, document);
@@ -244,8 +246,11 @@ TRegisterList RegularInvoiceList(TDocumentKind documentKind) {
                    {275, ColumnType::kMoney, "REGULARINVOICE_GROSS_VALUE"}};
     // One walk over the lines for the three totals, not one each.
     list.TotalsOf = [](const TBasicInvoice& invoice) {
-        const TBasicInvoice::TTotals totals = invoice.GetTotals();
-        return std::vector<Money>{totals.Net, totals.Tax, totals.Gross};
+        const std::optional<TBasicInvoice::TTotals> totals =
+            AmountOrNone([&] { return invoice.GetTotals(); });
+        if (!totals)
+            return std::vector<std::optional<Money>>(3);
+        return std::vector<std::optional<Money>>{totals->Net, totals->Tax, totals->Gross};
     };
     list.Records = &kRegularInvoiceClass;
     list.RowTotals = [](const TInvoiceRow& row) {
@@ -269,9 +274,12 @@ TRegisterList RRInvoiceList() {
                    {741, ColumnType::kMoney, "RRINVOICE_PAYABLE_AMOUNT"}};
     list.TotalsOf = [](const TBasicInvoice& document) {
         const auto& invoice = static_cast<const TRRInvoice&>(document);
-        return std::vector<Money>{invoice.GetNetValue(), invoice.GetTaxAmount(),
-                                  invoice.GetGrossValue(), invoice.GetFundAmount(),
-                                  invoice.GetPayableAmount()};
+        return std::vector<std::optional<Money>>{
+            AmountOrNone([&] { return invoice.GetNetValue(); }),
+            AmountOrNone([&] { return invoice.GetTaxAmount(); }),
+            AmountOrNone([&] { return invoice.GetGrossValue(); }),
+            AmountOrNone([&] { return invoice.GetFundAmount(); }),
+            AmountOrNone([&] { return invoice.GetPayableAmount(); })};
     };
     list.Records = &kRRInvoiceClass;
     list.RowTotals = [](const TInvoiceRow& row) {
@@ -283,8 +291,8 @@ TRegisterList RRInvoiceList() {
 }
 
 // Receipts and margin invoices: one total, the sum of the lines' amounts.
-std::vector<Money> GrossTotal(const TBasicInvoice& document) {
-    return {document.GetGrossValue()};
+std::vector<std::optional<Money>> GrossTotal(const TBasicInvoice& document) {
+    return {AmountOrNone([&] { return document.GetGrossValue(); })};
 }
 
 TRegisterList ReceiptList() {

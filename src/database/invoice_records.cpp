@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "database/date_filter.h"
+#include "framework/core/money.h"
 #include "framework/objects/object_factory.h"
 #include "framework/storage/global_container.h"
 #include "model/calc_mode.h"
@@ -457,7 +458,15 @@ bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
         } else if (!WalkTakes(walk, records.Heads().IdAt(i))) {
             continue;
         }
-        switch (records.Read(i, kinds, from, to, payments, row)) {
+        // A document whose amounts cannot be computed from its records is
+        // read from its objects, which show it without them.
+        TInvoiceRecords::TResult result = TInvoiceRecords::TResult::Objects;
+        try {
+            result = records.Read(i, kinds, from, to, payments, row);
+        } catch (const EMathError&) {
+            result = TInvoiceRecords::TResult::Objects;
+        }
+        switch (result) {
             case TInvoiceRecords::TResult::Row:
                 appendRow(row);
                 break;

@@ -16,6 +16,7 @@
 #include "database/query_catalogue.h"
 #include "database/record_part.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/query_cells.h"
 #include "framework/storage/global_container.h"
@@ -129,6 +130,20 @@ struct TLineColumn {
     std::string (*Cell)(const TLineRow& row);
     bool PerLine = false;  // the cell reads the line; else only the document
 };
+
+// The column's cell, or none where the amount it shows cannot be computed
+// (a document an earlier version kept past the largest amount): one
+// document never stops a list. A line without its amounts (Amounts null)
+// has no amount cells.
+std::string CellOrNone(const TLineColumn& column, const TLineRow& row) {
+    if (row.Line != nullptr && row.Amounts == nullptr && column.Field >= 215 && column.Field <= 217)
+        return {};
+    try {
+        return column.Cell(row);
+    } catch (const EMathError&) {
+        return {};
+    }
+}
 
 const TBasicDocumentData& DocumentData(const TLineRow& row) {
     return *row.Document.GetData();
@@ -655,7 +670,7 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
                                            &numbers, &rates,  &prices};
                 for (size_t c = 0; c < std::size(kLineColumns); ++c) {
                     if ((kLineColumns[c].Kinds & kind) != 0 && !kLineColumns[c].PerLine)
-                        documentCells[c] = kLineColumns[c].Cell(documentRow);
+                        documentCells[c] = CellOrNone(kLineColumns[c], documentRow);
                 }
                 documentContext = TLineCalcContext::Of(&invoice);
                 documentRead = true;
@@ -663,14 +678,21 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
             const TLineCalcContext context = line->GetInvoice() == &invoice
                                                  ? documentContext
                                                  : TLineCalcContext::Of(line->GetInvoice());
-            const TLineAmounts amounts = line->ComputeAmounts(context, false);
-            const TLineRow row{invoice, line, &context, &amounts, &numbers, &rates, &prices};
+            TLineAmounts amounts;
+            bool computed = true;
+            try {
+                amounts = line->ComputeAmounts(context, false);
+            } catch (const EMathError&) {
+                computed = false;
+            }
+            const TLineRow row{invoice,  line,   &context, computed ? &amounts : nullptr,
+                               &numbers, &rates, &prices};
             for (size_t c = 0; c < std::size(kLineColumns); ++c) {
                 const TLineColumn& column = kLineColumns[c];
                 if ((column.Kinds & kind) == 0)
                     continue;
                 if (column.PerLine)
-                    request.ValueList.push_back(column.Cell(row));
+                    request.ValueList.push_back(CellOrNone(column, row));
                 else
                     request.ValueList.push_back(documentCells[c]);
             }
@@ -702,8 +724,16 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
         for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
             records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
                              stage, !dated);
-        switch (
-            records.Read(i, StoredKind(documentKind), period.From, period.To, allLines, document)) {
+        // A document whose amounts cannot be computed from its records is
+        // read from its objects, which show it without them.
+        TLineListRecords::TResult result = TLineListRecords::TResult::Objects;
+        try {
+            result = records.Read(i, StoredKind(documentKind), period.From, period.To, allLines,
+                                  document);
+        } catch (const EMathError&) {
+            result = TLineListRecords::TResult::Objects;
+        }
+        switch (result) {
             case TLineListRecords::TResult::Row:
                 if (document.Lines.empty())
                     break;

@@ -16,6 +16,7 @@
 #include "database/document_requests.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/query_cells.h"
 #include "framework/objects/object_factory.h"
@@ -168,8 +169,16 @@ TBasicObjectList* ListFor(const TBasicInvoice& invoice, const TPaymentDocument& 
 
 void AppendRow(TQueryRequest& request, std::span<const TPaymentColumn> columns,
                const TPaymentRow& row) {
-    for (const TPaymentColumn& column : columns)
-        request.ValueList.push_back(column.Cell(row));
+    // An amount taken from an invoice an earlier version kept past the
+    // largest amount cannot be computed: its cell has none, and the list
+    // goes on.
+    for (const TPaymentColumn& column : columns) {
+        try {
+            request.ValueList.push_back(column.Cell(row));
+        } catch (const EMathError&) {
+            request.ValueList.emplace_back();
+        }
+    }
 }
 
 // The links of a payment document's head, in the order they are read: the

@@ -67,6 +67,10 @@ std::string AmountCellText(Money value) {
     return MoneyToCanonicalText(value);
 }
 
+std::string AmountCellText(const std::optional<Money>& value) {
+    return value ? MoneyToCanonicalText(*value) : std::string();
+}
+
 void RunPhrasesQuery(TDBStorage& storage, TQueryRequest& request) {
     storage.AddColumn(request, MemoDictField::kId, ColumnType::kUnsigned,
                       ColumnCaption("MEMODICTITEM_ID"));

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,35 @@ WideString ColumnCaption(std::string_view key);
 // Cell texts of computed values: an amount (whole ten-thousandths) through
 // the shortest canonical number, "12.5" for 12.5 and "0" for zero.
 std::string AmountCellText(Money value);
+
+// An amount (or the totals) a document derives, or none when it cannot be
+// computed (a document an earlier version kept past the largest amount):
+// one document never stops a list, whose cell then has no value.
+template <class TCompute>
+auto AmountOrNone(TCompute&& compute) -> std::optional<decltype(compute())> {
+    try {
+        return compute();
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
+}
+// AmountCellText of the amount; an empty cell for none.
+std::string AmountCellText(const std::optional<Money>& value);
+
+// The cells of `count` amounts a document derives together (`amounts`
+// computes them), appended to `values`: each AmountCellText, or `count`
+// empty cells when they cannot be computed.
+template <class TValues, class TAmounts>
+void AppendAmountCells(TValues& values, size_t count, TAmounts&& amounts) {
+    std::vector<Money> computed;
+    try {
+        computed = amounts();
+    } catch (const EMathError&) {
+        computed.clear();
+    }
+    for (size_t i = 0; i < count; ++i)
+        values.push_back(computed.size() == count ? AmountCellText(computed[i]) : std::string());
+}
 
 // The issue-date period of the document kinds: parameters 0 and 1
 // ("YYYY-MM-DD") when the list holds both, else the null dates that admit

@@ -18,6 +18,7 @@
 #include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/query_cells.h"
@@ -207,6 +208,11 @@ struct TRegisterDocument {
     std::string CustomerVatId;
     TBasicInvoice::TTotals Totals;
     std::vector<TBasicInvoice::TRateValues> Rates;
+    // False for a document whose amounts in the home currency cannot be
+    // computed (kept so by an earlier version: a rate that takes them past
+    // the largest amount): it has one row, with its number, dates and
+    // customer and no amounts, so that the register is made and shows it.
+    bool Valued = true;
 };
 
 // The register's cells, row after row, written into the reply as the
@@ -225,9 +231,10 @@ class TRegisterCells {
     }
 
     // One row per rate of the document, in the document's rate order; none
-    // for a document without rates.
+    // for a document without rates; one without amounts for a document not
+    // valued.
     void AddDocument(const TRegisterDocument& document) {
-        if (document.Rates.empty())
+        if (document.Valued && document.Rates.empty())
             return;
         TSalesRegisterRecord& record = *FRecord;
         record.Number.SetUTF8Text(document.Number);
@@ -245,6 +252,13 @@ class TRegisterCells {
         for (size_t c = 0; c < kColumns.size(); ++c) {
             if (!PerRate(kColumns[c].Field))
                 FDocumentCells[c] = CellOf(kColumns[c].Field);
+        }
+        if (!document.Valued) {
+            for (size_t c = 0; c < kColumns.size(); ++c)
+                FCells.push_back(kColumns[c].Type == kMoney || PerRate(kColumns[c].Field)
+                                     ? std::string()
+                                     : FDocumentCells[c]);
+            return;
         }
         for (const TBasicInvoice::TRateValues& rate : document.Rates) {
             record.TaxRate = rate.Rate;
@@ -321,10 +335,17 @@ void DocumentValues(const TBasicInvoice& document, int32_t saleDateField,
     const TBasicDocumentData& data = *document.GetData();
     const bool home = data.Currency.GetValue() == kHomeCurrency;
     // Every rate's values and the totals, each worked out once per document.
-    values.Rates = document.GetRateValues(!home);
-    if (values.Rates.empty())
-        return;
-    values.Totals = DocumentTotals(document, home, values.Rates);
+    values.Valued = true;
+    try {
+        values.Rates = document.GetRateValues(!home);
+        if (values.Rates.empty())
+            return;
+        values.Totals = DocumentTotals(document, home, values.Rates);
+    } catch (const EMathError&) {
+        values.Valued = false;
+        values.Rates.clear();
+        values.Totals = {};
+    }
     values.Number = data.Number.GetUTF8Text();
     values.IssueDate = data.IssueDate.GetValue();
     values.SaleDate = FindDate(document, saleDateField);
@@ -338,6 +359,7 @@ void DocumentValues(const TBasicInvoice& document, int32_t saleDateField,
 // The same of a document read from its records. The totals are the sums of
 // the rates' values, as the documents' own totals are.
 void RecordValues(const TRegisterRow& row, TRegisterDocument& values) {
+    values.Valued = true;
     values.Rates.clear();
     values.Totals = {};
     for (const TRateTotals& rate : row.Rates) {
@@ -442,9 +464,18 @@ void RunRegister(TDBStorage& storage, TQueryRequest& request, bool fromRecords) 
                 for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
                     prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
                              stage);
-                switch (records.ReadRegister(i, vatDateIn, enters, row)) {
-                    case TInvoiceRecords::TResult::Row:
+                // A document whose amounts cannot be computed is read from
+                // its objects, which give it a row without them.
+                TInvoiceRecords::TResult result = TInvoiceRecords::TResult::Objects;
+                try {
+                    result = records.ReadRegister(i, vatDateIn, enters, row);
+                    if (result == TInvoiceRecords::TResult::Row)
                         RecordValues(row, values);
+                } catch (const EMathError&) {
+                    result = TInvoiceRecords::TResult::Objects;
+                }
+                switch (result) {
+                    case TInvoiceRecords::TResult::Row:
                         cells.AddDocument(values);
                         break;
                     case TInvoiceRecords::TResult::Refused:

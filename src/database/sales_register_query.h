@@ -18,7 +18,11 @@
 // tax id, the three document totals, the rate, the net, tax and gross
 // amounts at that rate. Rows come store by store (regular invoices, daily
 // reports, correction invoices), documents in store order, rates in the
-// document's order (highest first); the totals repeat on each rate row.
+// document's order (highest first); the totals repeat on each rate row. A
+// document whose amounts cannot be computed in the home currency (kept so by
+// an earlier version, at a rate that takes them past the largest amount)
+// never stops the register: it has one row with its number, dates and
+// customer and empty amount and rate cells.
 
 #include <cstdint>
 

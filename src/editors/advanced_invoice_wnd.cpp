@@ -18,6 +18,7 @@
 #include "masterdata/exchange_rate_wnd.h"
 #include "model/base_document.h"
 #include "model/currency.h"
+#include "model/derived_amounts.h"
 #include "model/document_kind.h"
 #include "model/number_fields.h"
 #include "platform/translation/lookup.h"
@@ -111,7 +112,9 @@ TAdvancedInvoiceWnd::TAdvancedInvoiceWnd(QWidget* parent)
     FUi->SBSearchExchangeRate->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     FUi->CopyHeadersFrame->SetCountVisible(true);
     FUi->DocLanguageFrame->Load();
-    SetNumberField(FUi->EExchangeRate, kDocumentRateField);
+    // Shown only while the document is recalculated, when a rate must be
+    // given and above 0: the form the field names is the range it takes.
+    SetNumberField(FUi->EExchangeRate, kExchangeRateField);
     SetNumberField(FUi->EDenominator, kDenominatorField);
     const auto currencyChanged = [this](TCurrencyFrame&) {
         RunShowingErrors([this] { CurrencyChanged(); });
@@ -324,16 +327,44 @@ void TAdvancedInvoiceWnd::BOKClick() {
         if (base == kHome && recalc == kHome) {
             ui.CBRecalc->setChecked(false);
         } else if (CurrencyPairValid()) {
-            // Every recalculated amount divides by both.
+            // Every recalculated amount divides by both. The field refuses
+            // 0 when typed; a rate of 0 the document came with is shown
+            // unchanged and refused here.
             if (!(FieldNumber(ui.EExchangeRate) > 0.0)) {
                 ErrorAboutField(QString::fromStdU16String(
                                     GLS_LngStrW(kAdvancedInvoiceSection, "ErrorInvalidRate")),
                                 ui.EExchangeRate);
                 return;
             }
+            // Every amount the document converts at this rate must be one
+            // the program keeps: refused here, where the rate is given.
+            if (FDocument != nullptr) {
+                const TConversionSettings settings = TypedConversion();
+                if (!ConvertedAmountsWithin(*FDocument, settings)) {
+                    ErrorAboutField(
+                        QString::fromStdString(ConvertedAmountsRefusal(*FDocument, settings)),
+                        ui.EExchangeRate);
+                    return;
+                }
+            }
         }
     }
     accept();
+}
+
+TConversionSettings TAdvancedInvoiceWnd::TypedConversion() const {
+    const Ui::AdvancedInvoiceWnd& ui = *FUi;
+    TConversionSettings settings =
+        FDocument != nullptr ? ConversionSettingsOf(*FDocument) : TConversionSettings();
+    settings.Recalculate = ui.CBRecalc->isChecked();
+    settings.Currency = static_cast<uint32_t>(ui.BaseCurrencyFrame->GetCurrencyId());
+    settings.RecalcCurrency = static_cast<uint32_t>(ui.RecalcCurrencyFrame->GetCurrencyId());
+    settings.ExchangeRate = FieldNumberOr(ui.EExchangeRate, settings.ExchangeRate);
+    settings.Denominator =
+        static_cast<int32_t>(FieldNumberOr(ui.EDenominator, settings.Denominator));
+    if (const int mode = ui.CurrencyRecalcModeFrame->GetValue(); mode >= 1 && mode <= 3)
+        settings.RecalcMode = static_cast<uint32_t>(mode);
+    return settings;
 }
 
 void TAdvancedInvoiceWnd::SBDictionaryExchangeRateClick() {
@@ -345,13 +376,15 @@ void TAdvancedInvoiceWnd::SBSearchExchangeRateClick() {
     if (currency == nullptr)
         return;
     // A typed rate that does not read is reported where it was typed, as
-    // OK reports it, rather than taken for none.
-    if (!TypedNumberAccepted(FUi->EExchangeRate))
+    // OK reports it, rather than taken for none; an empty field (no rate
+    // yet) is what the search is for.
+    const bool empty = FUi->EExchangeRate->text().trimmed().isEmpty();
+    if (!empty && !TypedNumberAccepted(FUi->EExchangeRate))
         return;
     auto* window = KeptWindow<TExchangeRateWnd>("TExchangeRateWnd");
     window->SetCurrencyId(currency->Id);
     window->SetDate(FRateDate);
-    window->SetRate(FieldNumber(FUi->EExchangeRate));
+    window->SetRate(empty ? 0.0 : FieldNumber(FUi->EExchangeRate));
     if (ExecOver(*window, this) != QDialog::Accepted)
         return;
     FRateDate = window->RateDate();

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "framework/core/canonical_text.h"
+#include "model/derived_amounts.h"
 #include "model/document_kind.h"
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/unsaved_changes.h"
@@ -94,6 +95,9 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
     void done(int result) override;
 
   private:
+    // The second currency as the controls give it (the document's own
+    // values where a field refuses what it holds).
+    TConversionSettings TypedConversion() const;
     // The bound document's kind; none without a document.
     std::optional<TDocumentKind> Kind() const;
     // The rate fields and FRateDate from the foreign currency's entry; for

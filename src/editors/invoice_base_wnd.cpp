@@ -43,6 +43,7 @@
 #include "masterdata/customer_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "model/derived_amounts.h"
 #include "model/item_line.h"
 #include "model/party_items.h"
 #include "model/payment.h"
@@ -61,6 +62,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/error_reasons.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
@@ -556,7 +558,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     bool replace = false;
     bool stored = false;
     RunShowingErrors([&] {
-        if (!ValidateObject(true) || !ConfirmZeroTotal())
+        if (!ValidateObject(true) || !DerivedAmountsAccepted(*document) || !ConfirmZeroTotal())
             return;
         if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace))
             return;
@@ -604,6 +606,21 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     });
     RememberSavedState();
     return true;
+}
+
+bool TInvoiceBaseWnd::DerivedAmountsAccepted(TBasicInvoice& document) {
+    const TAmountsBeyond beyond = DocumentAmountsBeyond(document);
+    if (beyond == TAmountsBeyond::None)
+        return true;
+    // The cursor goes where the value in the way is corrected: the button
+    // of the window that holds the rate or the fund, else the lines.
+    QWidget* place = ItemGrid;
+    if (beyond == TAmountsBeyond::Converted)
+        place = findChild<QPushButton*>("BAdvanced");
+    else if (beyond == TAmountsBeyond::Fund && ItemGrid != nullptr)
+        place = ItemGrid->BFunds;
+    ErrorAboutField(QString::fromStdString(DocumentAmountsRefusal(document, beyond)), place);
+    return false;
 }
 
 // --- Prompts ---

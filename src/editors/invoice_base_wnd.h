@@ -155,6 +155,12 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // about before it is saved; "No", the default, goes back to editing.
     // True when there is nothing to ask or the user keeps the total.
     bool ConfirmZeroTotal();
+    // True when every amount the document derives lies within the largest
+    // the program keeps (DocumentAmountsBeyond); otherwise refuses the save
+    // naming what lies beyond, the limit and where it is corrected, with
+    // the cursor on the button of the window that holds the rate or the
+    // fund (else in the lines), and answers false.
+    bool DerivedAmountsAccepted(TBasicInvoice& document);
     // Inserts a copy of the customer or product with the columns the caller
     // chose (its changed set) into its own store, where the database merges
     // a customer with an equal stored one; a product goes through

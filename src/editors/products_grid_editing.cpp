@@ -31,6 +31,7 @@
 #include "lists/pick/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/correction_invoice.h"
+#include "model/derived_amounts.h"
 #include "model/item_line.h"
 #include "model/margin_invoice.h"
 #include "model/number_fields.h"
@@ -623,10 +624,24 @@ bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* ce
         }
         if (refusal.empty()) {
             const TAmountsFault fault = CheckAmounts();
-            if (fault == TAmountsFault::None)
-                return true;
-            refusal = AmountTooLargeText(typed.trimmed(), fault).toStdString();
+            if (fault != TAmountsFault::None)
+                refusal = AmountTooLargeText(typed.trimmed(), fault).toStdString();
         }
+        // The line's value also goes into the second currency and the RR
+        // fund.
+        if (refusal.empty() && FDocument != nullptr) {
+            try {
+                const TAmountsBeyond beyond = ConvertedOrFundBeyond(*FDocument);
+                if (beyond == TAmountsBeyond::None)
+                    return true;
+                refusal = TypedValueRefusal(typed.trimmed().toStdString(), *FDocument, beyond);
+            } catch (const EMathError&) {
+                refusal =
+                    AmountTooLargeText(typed.trimmed(), TAmountsFault::Total).toStdString();
+            }
+        }
+        if (refusal.empty())
+            return true;
     }
     RefuseEdit(row, refusal, cell, typed);
     return false;

@@ -11,11 +11,13 @@
 #include "editors/copy_headers_frame.h"
 #include "editors/option_frames.h"
 #include "framework/core/display_numbers.h"
+#include "model/derived_amounts.h"
 #include "model/number_fields.h"
 #include "model/rr_invoice.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
@@ -101,8 +103,11 @@ TFundsWnd::TFundsWnd(QWidget* parent)
     connect(FUi->FundFrame, &TOptionComboFrame::Changed, this,
             [this] { RunGuarded([this] { FundChanged(); }); });
     connect(FUi->BOK, &QPushButton::clicked, this, [this] {
-        if (TypedNumberAccepted(FUi->ENetPercent) && TypedNumberAccepted(FUi->EPerUnitRate))
-            accept();
+        RunGuarded([this] {
+            if (TypedNumberAccepted(FUi->ENetPercent) && TypedNumberAccepted(FUi->EPerUnitRate) &&
+                FundAccepted())
+                accept();
+        });
     });
     connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
     EnableControls();
@@ -161,6 +166,24 @@ void TFundsWnd::StoreFunds() {
     data->FundPercent = fraction;
     data->FundPerUnitRate = rate;
     data->FundApproximate = FUi->CBApproximate->isChecked();
+}
+
+bool TFundsWnd::FundAccepted() {
+    if (Invoice == nullptr || !FUi->CBCompensate->isChecked())
+        return true;
+    TFundSettings settings;
+    settings.Compensate = true;
+    settings.Method = FUi->RBNetValue->isChecked() ? kFundNetPercent : kFundPerUnit;
+    settings.Percent = FieldNumber(FUi->ENetPercent);
+    settings.PerUnitRate = FieldAmount(FUi->EPerUnitRate);
+    settings.Approximate = FUi->CBApproximate->isChecked();
+    if (FundWithin(*Invoice, settings))
+        return true;
+    // The contribution is the invoice's lines times what was typed here:
+    // refused where it was typed, with the rate the lines take.
+    ErrorAboutField(QString::fromStdString(FundRefusal(*Invoice, settings)),
+                    settings.Method == kFundPerUnit ? FUi->EPerUnitRate : FUi->ENetPercent);
+    return false;
 }
 
 void TFundsWnd::showEvent(QShowEvent* event) {

@@ -82,6 +82,11 @@ class TFundsWnd : public QDialog, public TBaseForm {
     // rounded to four decimals, as a fraction; the typed rate per unit as
     // money, its absolute value. Nothing without an invoice.
     void StoreFunds();
+    // True when the contribution the controls give, and the amount payable
+    // after it, are amounts the program keeps (or none is deducted);
+    // otherwise refuses in the rate's field, naming the limit and the
+    // greatest rate the invoice's lines take, and answers false.
+    bool FundAccepted();
 
     std::unique_ptr<Ui::FundsWnd> FUi;
 

@@ -23,6 +23,7 @@
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/daily_report.h"
+#include "model/derived_amounts.h"
 #include "model/margin_invoice.h"
 #include "model/payment_terms.h"
 #include "model/receipt.h"
@@ -222,6 +223,12 @@ void TInvoiceScript::Make(TMarkupLines& output) {
         throw std::logic_error("TInvoiceScript::Make without a document");
     if (!Prepare())
         return;
+    // A document an earlier version kept with a second currency or a fund
+    // past the largest amount goes out without it, the user told first (in
+    // the interface's language, before the document's is active).
+    const TAmountsLeftOut leftOut(*Document);
+    if (!leftOut.Warning().empty())
+        translation::ShowMessageBox(UTF8ToUnicode_2(leftOut.Warning()), translation::kMbWarning);
     output.clear();
     Script = &output;
     SetMetrics();

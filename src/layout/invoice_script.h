@@ -61,7 +61,10 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // Prepare, then (when it answers true) clears `output`, writes the whole
     // document into it with the document's language active, and activates the
     // GUI language again, also when something throws (the exception then
-    // leaves Make). When Prepare answers false `output` stays as it was.
+    // leaves Make). When Prepare answers false `output` stays as it was. A
+    // document whose second-currency amounts or RR fund lie beyond the
+    // largest amount (TAmountsLeftOut) is written without them, after a
+    // warning that says so.
     // Throws std::logic_error when Document is null.
     void Make(TMarkupLines& output) override;
     // Margins and line spacing from Spacing, the base's page size, then the

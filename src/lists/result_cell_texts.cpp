@@ -91,6 +91,12 @@ WideString FormatNumberText(const WideString& numberText, int decimals) {
 void FormatNumberText(std::u16string_view numberText, int decimals,
                       const std::string& decimalSeparator, const std::string& thousandSeparator,
                       WideString& shown) {
+    // A cell without a value (an amount that could not be computed) shows
+    // none, never a 0 that reads as one.
+    if (numberText.empty()) {
+        shown.clear();
+        return;
+    }
     const std::string text = UnicodeToUTF8_2(WideString(numberText));
     if (decimals < 0) {
         const size_t point = text.find('.');

@@ -18,7 +18,8 @@
 // A canonical number text with the user's separators (number_conventions.h): thousands
 // grouped, `decimals` places (rounded half away from zero); with decimals
 // below 0 as many places as the text has after its first "." (none without
-// one). Text that is not a number shows as 0.
+// one). Text that is not a number shows as 0; an empty text (no value)
+// shows as nothing.
 WideString FormatNumberText(const WideString& numberText, int decimals);
 // The same with the separators given (one UTF-8 character each, the
 // thousands separator may be empty), written into `shown`: a list that shows

@@ -7,6 +7,7 @@
 
 #include "database/csv_exchange.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/money_total.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"
 #include "lists/result_cell_texts.h"
@@ -132,15 +133,23 @@ namespace {
 
 // A canonical number as FloatToCsvText writes it: straight from its digits
 // when it is a plain decimal of at most 15 significant digits, else through
-// the double.
-std::string NumberCsvText(const WideString& value, char decimalSeparator, int minDecimals = 0) {
+// the double. An amount (`money`) is written from its digits at any size:
+// a sum of many documents has more than a double keeps.
+std::string NumberCsvText(const WideString& value, char decimalSeparator, int minDecimals = 0,
+                          bool money = false) {
     Money amount = 0;
-    if (ParseCanonicalMoney(value, amount)) {
-        std::string text = MoneyToCanonicalText(amount);
+    TMoneyTotal total;
+    bool plain = ParseCanonicalMoney(value, amount);
+    if (plain)
+        total = amount;
+    else if (money)
+        plain = ParseCanonicalMoneyTotal(UnicodeToUTF8_2(value), total);
+    if (plain) {
+        std::string text = MoneyTotalToCanonicalText(total);
         size_t digits = 0;
         for (const char c : text)
             digits += c >= '0' && c <= '9' ? 1 : 0;
-        if (digits <= 15) {
+        if (digits <= 15 || money) {
             if (minDecimals > 0) {
                 const size_t point = text.find('.');
                 const size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
@@ -224,9 +233,10 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
                 if (!value.empty() && !IsNumberText(value))
                     text = textconv::CsvGuardCell(encoder.Encode(shown));
                 else
-                    text = NumberCsvText(
-                        value, settings.DecimalSeparator,
-                        result->GetColumnType(c) == 5 ? settings.MinMoneyDecimals : 0);
+                    text =
+                        NumberCsvText(value, settings.DecimalSeparator,
+                                      result->GetColumnType(c) == 5 ? settings.MinMoneyDecimals : 0,
+                                      result->GetColumnType(c) == 5);
                 break;
             case 7:
             case 8: {

@@ -17,6 +17,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/cell_compare.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/money_total.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/select_query.h"
@@ -207,7 +208,7 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
         Money amount = 0;
         double value = 0;
         ReadCellAmount(field, money, amount, value, buffer);
-        sum.MoneySum = MoneySum(sum.MoneySum, amount);
+        sum.MoneySum += amount;
         sum.Sum += value;
     };
     if (rows != nullptr) {
@@ -218,14 +219,14 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
             add(record);
     }
     if (money)
-        sum.Sum = static_cast<double>(MoneyToFloat(sum.MoneySum));
+        sum.Sum = static_cast<double>(sum.MoneySum.ToUnits());
     return sum;
 }
 
-Money TSelectResultFrame::SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const {
+TMoneyTotal TSelectResultFrame::SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const {
     const TSelectResult* result = Result();
     if (result == nullptr)
-        return 0;
+        return TMoneyTotal();
     const std::vector<int> selected = selectedOnly ? GetSelectedIndexes() : std::vector<int>();
     return SumOf(result->IndexOfColumn(fieldId), selectedOnly ? &selected : nullptr).MoneySum;
 }
@@ -364,6 +365,7 @@ int TSelectResultFrame::WidestSumTextWidth(const TSumCell& cell) const {
     // No selection sums to more than every value's size added up, so the
     // text of that total is the widest the cell can be asked to show.
     long double total = 0;
+    TMoneyTotal moneyTotal;
     bool negative = false;
     const TSelectResult* result = Result();
     const int column = result != nullptr ? result->IndexOfColumn(cell.FieldId) : -1;
@@ -383,15 +385,23 @@ int TSelectResultFrame::WidestSumTextWidth(const TSumCell& cell) const {
             if (field)
                 ReadCellAmount(field, cell.IsMoney(), amount, number, buffer);
         }
-        const long double value =
-            cell.IsMoney() ? MoneyToFloat(amount) : static_cast<long double>(number);
-        negative = negative || value < 0;
-        total += std::fabs(value);
+        if (cell.IsMoney()) {
+            negative = negative || amount < 0;
+            if (amount < 0)
+                moneyTotal -= amount;
+            else
+                moneyTotal += amount;
+            continue;
+        }
+        negative = negative || number < 0;
+        total += std::fabs(static_cast<long double>(number));
     }
     std::string text;
     switch (cell.ColumnType) {
-        case 4:
         case 5:
+            text = FormatMoneyTotal(moneyTotal, 2, true);
+            break;
+        case 4:
             text = FormatNumber(static_cast<double>(total), 2, true);
             break;
         case 2:
@@ -528,14 +538,14 @@ void TSelectResultFrame::UpdateSums() {
                     ReadCellAmount(field, cell->IsMoney(), amount, number, buffer);
                 }
                 if (cell->IsMoney())
-                    sum.MoneySum = MoneySum(sum.MoneySum, amount);
+                    sum.MoneySum += amount;
                 else
                     sum.Sum += number;
             }
             std::string text;
             switch (cell->ColumnType) {
                 case 5:
-                    text = FormatCurrencyValue(sum.MoneySum, 2, true);
+                    text = FormatMoneyTotal(sum.MoneySum, 2, true);
                     break;
                 case 4:
                     text = FormatNumber(sum.Sum, 2, true);

@@ -33,6 +33,7 @@
 
 #include "framework/core/common_container.h"
 #include "framework/core/money.h"
+#include "framework/core/money_total.h"
 #include "framework/core/wide_string.h"
 #include "framework/network/query_request.h"
 #include "framework/objects/select_result.h"
@@ -372,10 +373,9 @@ class TSelectResultFrame : public QWidget {
 
     // --- Sums ---
     // Sum of a money column's values over the shown (or selected) rows, rows
-    // that OnSumRow leaves out skipped, summed exactly. 0 when the result has
-    // no such column or it holds no money. Throws EMathError when the sum
-    // leaves the money range.
-    Money SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const;
+    // that OnSumRow leaves out skipped, summed exactly, at any size. 0 when
+    // the result has no such column or it holds no money.
+    TMoneyTotal SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const;
     // One sum cell per shown column of a summed type and column.
     void BuildSumsRow();
     // The width the cell's sum text needs at most, whatever rows are
@@ -465,7 +465,7 @@ class TSelectResultFrame : public QWidget {
     // Rows := `rows` inside a model reset that keeps the column widths.
     void ReplaceRows(std::vector<TSelectRecord*> rows);
     struct TColumnSum {
-        Money MoneySum = 0;
+        TMoneyTotal MoneySum;
         double Sum = 0;
     };
     TColumnSum SumOf(int resultColumn, const std::vector<int>* rows) const;

@@ -46,14 +46,11 @@ inline constexpr TNumberField kQuantityField{
 inline constexpr TNumberField kPaymentAmountField{-kLargestGroszAmount, kLargestGroszAmount, 2,
                                                   TNumberUnit::Plain, TEmptyNumber::Zero};
 
-// An exchange rate: above 0, four places.
+// An exchange rate, a currency's or a recalculated document's: above 0,
+// four places. (A document not recalculated keeps a rate it never uses;
+// its field is not shown then.)
 inline constexpr TNumberField kExchangeRateField{0.0001, 999999.9999, 4, TNumberUnit::Plain,
                                                  TEmptyNumber::Refused};
-
-// A document's own exchange rate: 0 (empty) while the document is not
-// recalculated into another currency.
-inline constexpr TNumberField kDocumentRateField{0.0, 999999.9999, 4, TNumberUnit::Plain,
-                                                 TEmptyNumber::Zero};
 
 // How many units of a currency a rate is given for (1, 100, ...).
 inline constexpr TNumberField kDenominatorField{1.0, 1000000.0, 0, TNumberUnit::Plain,

@@ -27,8 +27,9 @@ Money RoundedTo(Money value, unsigned decimals) {
     return RoundToMoney(RoundToDecimals(static_cast<double>(MoneyToFloat(value)), decimals));
 }
 
-// The quantities of the lines not flagged deleted, added as numbers.
-double QuantitySum(const TRRInvoiceRecordsList& lines) {
+}  // namespace
+
+double RRQuantitySum(const TRRInvoiceRecordsList& lines) {
     double sum = 0.0;
     for (int32_t i = 0; i < lines.GetCount(); ++i) {
         const TRegInvoiceRecordBase* line = lines.GetRecordIncludingDeleted(i);
@@ -39,6 +40,8 @@ double QuantitySum(const TRRInvoiceRecordsList& lines) {
     }
     return sum;
 }
+
+namespace {
 
 // The settings a head without a data part answers: the initial values.
 const TRRInvoiceData& DefaultSettings() {
@@ -119,7 +122,7 @@ Money TRRInvoice::GetFundAmount() const {
     // Each method works out only the total it takes.
     const Money net = method == kFundNetPercent ? GetNetValue() : 0;
     const double quantities =
-        method == kFundPerUnit && lines != nullptr ? QuantitySum(*lines) : 0.0;
+        method == kFundPerUnit && lines != nullptr ? RRQuantitySum(*lines) : 0.0;
     return RRFundAmount(true, method, GetFundPercent(), GetFundPerUnitRate(), GetFundApproximate(),
                         net, quantities);
 }

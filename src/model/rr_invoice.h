@@ -17,6 +17,7 @@
 #include "model/regular_invoice.h"
 
 class TRRInvoice;
+class TRRInvoiceRecordsList;
 
 inline constexpr int32_t kRRLinesLink = 752;
 inline constexpr int32_t kRRProductLink = 753;
@@ -43,6 +44,9 @@ Money RRBalanceAmount(Money gross, uint32_t printedBy);
 // TRRInvoice::GetFundAmount tells it; throws as that does.
 Money RRFundAmount(bool compensate, uint32_t method, double percent, Money perUnitRate,
                    bool approximate, Money net, double quantities);
+// The quantities of the lines not flagged deleted, added as numbers: what a
+// contribution per unit is paid on.
+double RRQuantitySum(const TRRInvoiceRecordsList& lines);
 
 class TRRInvoiceRecord : public TRegInvoiceRecordBase {
   public:

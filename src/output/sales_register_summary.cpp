@@ -17,8 +17,8 @@ std::string RateText(double rate) {
 }
 
 // In page markup an amount never breaks across lines.
-std::string AmountText(Money amount, TTableScriptType kind) {
-    const std::string text = FormatCurrencyValue(amount, 2, true);
+std::string AmountText(const TMoneyTotal& amount, TTableScriptType kind) {
+    const std::string text = FormatMoneyTotal(amount, 2, true);
     return StrForRenderA(kind == tsHTML ? text : KeptTogether(text));
 }
 
@@ -77,9 +77,9 @@ void AddToRateItems(std::vector<TSalesRateItem>& items, double rate, Money net, 
     }
     if (item == nullptr)
         item = &items.emplace_back(TSalesRateItem{rate, 0, 0, 0});
-    item->Net = MoneySum(item->Net, net);
-    item->Tax = MoneySum(item->Tax, tax);
-    item->Gross = MoneySum(item->Gross, gross);
+    item->Net += net;
+    item->Tax += tax;
+    item->Gross += gross;
 }
 
 void SortRateItems(std::vector<TSalesRateItem>& items) {
@@ -107,9 +107,9 @@ std::vector<std::string> SalesSummaryLines(const std::vector<TSalesRateItem>& it
         const std::string cells[4] = {RateText(item.Rate), AmountText(item.Net, kind),
                                       AmountText(item.Tax, kind), AmountText(item.Gross, kind)};
         lines.push_back(Line(tags, tags.Row, cells));
-        total.Net = MoneySum(total.Net, item.Net);
-        total.Tax = MoneySum(total.Tax, item.Tax);
-        total.Gross = MoneySum(total.Gross, item.Gross);
+        total.Net += item.Net;
+        total.Tax += item.Tax;
+        total.Gross += item.Gross;
     }
     const std::string totals[4] = {StrForRenderW(texts.Total), AmountText(total.Net, kind),
                                    AmountText(total.Tax, kind), AmountText(total.Gross, kind)};

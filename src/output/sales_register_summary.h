@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "framework/core/money.h"
+#include "framework/core/money_total.h"
 #include "framework/core/wide_string.h"
 #include "shell/services/table_script.h"
 
-// One line of the summary: a rate in percent (or a marker) and its sums.
+// One line of the summary: a rate in percent (or a marker) and its sums,
+// which no register's count of rows can take past their range.
 struct TSalesRateItem {
     double Rate = 0;
-    Money Net = 0;
-    Money Tax = 0;
-    Money Gross = 0;
+    TMoneyTotal Net;
+    TMoneyTotal Tax;
+    TMoneyTotal Gross;
 };
 
 // The headings of the summary (section SALESREGISTERWND).
@@ -33,8 +35,7 @@ struct TSalesSummaryTexts {
 };
 
 // Adds the amounts to the item of exactly that rate (double equality, no
-// tolerance), appending a new item at the end when there is none. Throws
-// EMathError when a sum leaves the range of Money.
+// tolerance), appending a new item at the end when there is none.
 void AddToRateItems(std::vector<TSalesRateItem>& items, double rate, Money net, Money tax,
                     Money gross);
 
@@ -48,7 +49,7 @@ void SortRateItems(std::vector<TSalesRateItem>& items);
 // their blanks no-break spaces, so that no amount breaks across lines). The
 // markup's table has a padding in its cells, so that no amount touches a
 // line, and goes to a new page with its heading. Empty for tsXLS and unknown
-// kinds. Throws EMathError when a total leaves Money.
+// kinds.
 std::vector<std::string> SalesSummaryLines(const std::vector<TSalesRateItem>& items,
                                            TTableScriptType kind, const TSalesSummaryTexts& texts);
 

@@ -17,13 +17,16 @@
 #include "database/sales_register_query.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/money_total.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
 #include "lists/result_cell_texts.h"
 #include "lists/select_result_frame.h"
+#include "model/derived_amounts.h"
 #include "output/new_sales_register_wnd.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/menus.h"
@@ -94,6 +97,13 @@ std::set<const TSelectRecord*> LaterRowsOfDocuments(const std::vector<const TSel
         if (!seen.insert(DocumentKey(*record)).second)
             later.insert(record);
     return later;
+}
+
+// False for the row of a document whose amounts could not be computed: its
+// rate and amount cells are empty.
+bool HasAmounts(const TSelectRecord& record) {
+    const TSelectField cell = record.FieldByColumn(kRateField);
+    return cell && !cell.ValueString().empty();
 }
 
 double CellRate(const TSelectRecord& record) {
@@ -229,7 +239,7 @@ void TSalesRegisterWnd::FormatRateColumn(TSelectQuery& query) {
         return;
     for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
         const TSelectField cell = result->GetRecord(r)->GetField(column);
-        if (!cell)
+        if (!cell || cell.ValueString().empty())
             continue;
         const double rate = cell.GetAsFloat();
         cell.SetDisplayText(textconv::Utf8ToUtf16(TaxRateToText(rate, false, true)));
@@ -288,11 +298,13 @@ std::string TSalesRegisterWnd::ReportSheetName(const std::string& title) const {
 void TSalesRegisterWnd::ShowQueryResult() {
     TObjectListBaseWnd::ShowQueryResult();
     SelectResultFrame->ApplyWidthRatios();
+    WarnOfDocumentsWithoutAmounts();
 }
 
 void TSalesRegisterWnd::Refresh() {
     RunQuery();
     SelectResultFrame->Refresh(true);
+    WarnOfDocumentsWithoutAmounts();
 }
 
 void TSalesRegisterWnd::OnShellLoaded() {
@@ -354,17 +366,17 @@ std::vector<uint32_t> TSalesRegisterWnd::ReportColumnIds(const TFieldIdSet& colu
     return ids;
 }
 
-std::vector<std::pair<uint32_t, Money>> TSalesRegisterWnd::ColumnSums(
+std::vector<std::pair<uint32_t, TMoneyTotal>> TSalesRegisterWnd::ColumnSums(
     const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids) {
     const std::set<const TSelectRecord*> later = LaterRowsOfDocuments(rows);
-    std::vector<std::pair<uint32_t, Money>> sums;
+    std::vector<std::pair<uint32_t, TMoneyTotal>> sums;
     for (const uint32_t id : ids) {
         if (id < kNetField || id > 876)
             continue;
-        Money sum = 0;
+        TMoneyTotal sum;
         for (const TSelectRecord* record : rows)
             if (!IsDocumentTotal(id) || later.count(record) == 0)
-                sum = MoneySum(sum, CellAmount(*record, id));
+                sum += CellAmount(*record, id);
         sums.emplace_back(id, sum);
     }
     return sums;
@@ -380,8 +392,8 @@ std::vector<std::vector<std::pair<uint32_t, std::u16string>>> TSalesRegisterWnd:
             row.emplace_back(*label, GLS_LngStrW(kSection, key));
         return row;
     };
-    const auto amount = [](Money value) {
-        return textconv::Utf8ToUtf16(MoneyToCanonicalText(value));
+    const auto amount = [](const TMoneyTotal& value) {
+        return textconv::Utf8ToUtf16(MoneyTotalToCanonicalText(value));
     };
     TRow sums = labelled("Total");
     for (const auto& [id, sum] : ColumnSums(rows, ids))
@@ -394,7 +406,8 @@ std::vector<std::vector<std::pair<uint32_t, std::u16string>>> TSalesRegisterWnd:
     const auto chosen = [&](uint32_t id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
-    const auto summaryRow = [&](std::u16string rate, Money net, Money tax, Money gross) {
+    const auto summaryRow = [&](std::u16string rate, const TMoneyTotal& net, const TMoneyTotal& tax,
+                                const TMoneyTotal& gross) {
         TRow& line = lines.emplace_back();
         line.emplace_back(kRateField, std::move(rate));
         for (const auto& [id, value] :
@@ -412,9 +425,9 @@ std::vector<std::vector<std::pair<uint32_t, std::u16string>>> TSalesRegisterWnd:
     for (const TRateItem& item : RateItems(rows)) {
         summaryRow(textconv::Utf8ToUtf16(TaxRateToText(item.Rate, false, true)), item.Net, item.Tax,
                    item.Gross);
-        total.Net = MoneySum(total.Net, item.Net);
-        total.Tax = MoneySum(total.Tax, item.Tax);
-        total.Gross = MoneySum(total.Gross, item.Gross);
+        total.Net += item.Net;
+        total.Tax += item.Tax;
+        total.Gross += item.Gross;
     }
     summaryRow(GLS_LngStrW(kSection, "Total"), total.Net, total.Tax, total.Gross);
     return lines;
@@ -464,13 +477,13 @@ bool TSalesRegisterWnd::AppendSummaryRow(std::vector<std::string>& cells, bool /
     // of every amount column (a document's totals once), as in the files.
     cells.emplace_back();
     const std::vector<uint32_t> ids = ReportColumnIds(columns);
-    const std::vector<std::pair<uint32_t, Money>> sums = ColumnSums(FReportRows, ids);
+    const std::vector<std::pair<uint32_t, TMoneyTotal>> sums = ColumnSums(FReportRows, ids);
     const auto label = std::find_if(ids.begin(), ids.end(), IsTextField);
     for (const uint32_t id : ids) {
         const auto sum = std::find_if(sums.begin(), sums.end(),
                                       [id](const auto& given) { return given.first == id; });
         if (sum != sums.end())
-            cells.push_back(FormatCurrencyValue(sum->second, 2, true));
+            cells.push_back(FormatMoneyTotal(sum->second, 2, true));
         else if (label != ids.end() && id == *label)
             cells.push_back(GLS_LngStr(kSection, "Total"));
         else
@@ -506,8 +519,9 @@ std::vector<TSalesRegisterWnd::TRateItem> TSalesRegisterWnd::RateItems(
     const std::vector<const TSelectRecord*>& rows) {
     std::vector<TRateItem> items;
     for (const TSelectRecord* record : rows)
-        AddToRateItems(items, CellRate(*record), CellAmount(*record, kNetField),
-                       CellAmount(*record, kTaxField), CellAmount(*record, kGrossField));
+        if (HasAmounts(*record))
+            AddToRateItems(items, CellRate(*record), CellAmount(*record, kNetField),
+                           CellAmount(*record, kTaxField), CellAmount(*record, kGrossField));
     SortRateItems(items);
     return items;
 }
@@ -534,6 +548,28 @@ void TSalesRegisterWnd::ANewExecute() {
         return;
     RunQuery();
     ShowQueryResult();
+}
+
+void TSalesRegisterWnd::WarnOfDocumentsWithoutAmounts() {
+    const TSelectResult* result = Query->Result.get();
+    if (result == nullptr)
+        return;
+    std::string numbers;
+    WideString buffer;
+    for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
+        const TSelectRecord& record = *result->GetRecord(r);
+        if (HasAmounts(record))
+            continue;
+        const TSelectField number = record.FieldByColumn(864);
+        numbers += numbers.empty() ? "" : ", ";
+        numbers += number ? textconv::Utf16ToUtf8(number.Value(buffer)) : std::string("?");
+    }
+    if (numbers.empty())
+        return;
+    translation::ShowMessageBox(
+        textconv::Utf8ToUtf16(GLS_LngStr(kSection, "DocumentsWithoutAmounts",
+                                         GLS_StrArgsA(LargestKeptAmountText(), numbers), 2)),
+        translation::kMbWarning);
 }
 
 void TSalesRegisterWnd::BMenuClick() {

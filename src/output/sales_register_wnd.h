@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/money_total.h"
 #include "lists/object_list_base_wnd.h"
 #include "output/sales_register_summary.h"
 
@@ -101,6 +102,10 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
 
     // Shows the dialog; on OK the register of the new values.
     virtual void ANewExecute();
+    // After a run shown (ShowQueryResult, Refresh), names in a warning the
+    // documents whose amounts could not be computed (their rows have none)
+    // and why; nothing when every row has its amounts.
+    void WarnOfDocumentsWithoutAmounts();
     virtual void BMenuClick();
 
     // The running number of the report's row-number column.
@@ -140,7 +145,7 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
         const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids) const;
     // The sum of each amount column among `ids` over these rows, a
     // document's totals (874-876) counted once, in the order of `ids`.
-    static std::vector<std::pair<uint32_t, Money>> ColumnSums(
+    static std::vector<std::pair<uint32_t, TMoneyTotal>> ColumnSums(
         const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids);
     // The chosen columns the list shows, in result order.
     std::vector<uint32_t> ReportColumnIds(const TFieldIdSet& columns) const;

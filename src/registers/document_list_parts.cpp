@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "framework/core/display_numbers.h"
+#include "framework/core/money_total.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
@@ -332,14 +333,14 @@ const TSelectResult* ReportSumsResult(const QWidget* report, const TSelectQuery&
 
 void AppendMoneySums(std::vector<std::string>& cells, const TSelectResult& result,
                      const TSelectResultFrame& frame, const TFieldIdSet& columns,
-                     const std::function<Money(uint32_t fieldId)>& total) {
+                     const std::function<TMoneyTotal(uint32_t fieldId)>& total) {
     constexpr uint32_t kMoneyType = 5;
     for (int32_t c = 0; c < result.GetColumnCount(); ++c) {
         const uint32_t fieldId = result.GetColumn(c);
         if (!columns.Contains(fieldId) || !frame.IsColumnShown(fieldId))
             continue;
         if (result.GetColumnType(c) == kMoneyType)
-            cells.push_back(FormatCurrencyValue(total(fieldId), 2, true));
+            cells.push_back(FormatMoneyTotal(total(fieldId), 2, true));
         else
             cells.emplace_back();
     }

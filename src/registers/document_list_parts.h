@@ -24,6 +24,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
+#include "framework/core/money_total.h"
 
 class QAction;
 class QDialog;
@@ -172,10 +173,10 @@ bool RowsShareValue(const TSelectResultFrame& frame, uint32_t fieldId, bool sele
 const TSelectResult* ReportSumsResult(const QWidget* report, const TSelectQuery& query);
 // The cells of a report's sums row: per column of `result`, in its order,
 // that `columns` holds and the frame shows, `total` of a money column
-// (two decimals) or an empty text for any other.
+// (two decimals, every digit) or an empty text for any other.
 void AppendMoneySums(std::vector<std::string>& cells, const TSelectResult& result,
                      const TSelectResultFrame& frame, const TFieldIdSet& columns,
-                     const std::function<Money(uint32_t fieldId)>& total);
+                     const std::function<TMoneyTotal(uint32_t fieldId)>& total);
 
 // Asks the lists' delete question; true when the user answers Yes.
 bool ConfirmDocumentsDelete();

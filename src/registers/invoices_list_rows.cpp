@@ -246,7 +246,7 @@ bool TInvoicesListWnd::IncludeRowInSums(const TSelectRecord* record) {
     return true;
 }
 
-Money TInvoicesListWnd::ColumnMoneyTotal(uint32_t fieldId, bool selectedOnly) {
+TMoneyTotal TInvoicesListWnd::ColumnMoneyTotal(uint32_t fieldId, bool selectedOnly) {
     PrepareSums();
     return SelectResultFrame->SumMoneyColumn(fieldId, selectedOnly);
 }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "framework/core/money.h"
+#include "framework/core/money_total.h"
 #include "lists/object_list_base_wnd.h"
 #include "registers/document_list_parts.h"
 
@@ -156,7 +157,7 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     virtual bool IncludeRowInSums(const TSelectRecord* record);
     // The money total of a column (only the selected rows when asked) with
     // the rows sharing a number counted once.
-    Money ColumnMoneyTotal(uint32_t fieldId, bool selectedOnly);
+    TMoneyTotal ColumnMoneyTotal(uint32_t fieldId, bool selectedOnly);
 
     // The combo kind (0 all, 1-10).
     int GetKind() const;

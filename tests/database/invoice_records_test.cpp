@@ -507,6 +507,43 @@ TEST_F(InvoiceRecordsTest, RRInvoicesWithFundsReadAsTheLoadedDocumentsGiveThem) 
               (Lines{"Gospodarstwo Ćma", "Skup \"Żuraw\""}));
 }
 
+// Documents an earlier version kept with amounts past the largest one: a
+// line of the largest price times the largest quantity, an RR fund of the
+// largest rate per unit on the largest quantity. Every list is made, from
+// the records as from the objects, and shows them with no value in the
+// cells of the amounts that cannot be computed; the other documents as
+// always.
+TEST_F(InvoiceRecordsTest, DocumentsKeptPastTheLargestAmountAreListedWithoutThoseAmounts) {
+    StoreInvoice(u"FV 1/2024", "2024-03-05");
+    StoreInvoice(u"FV 90/2024", "2024-03-06", [](TRegularInvoice& i) {
+        Line(i, u"Wszystko", 23, "99999999999.9999", 999999999.9999);
+    });
+    TRRInvoice rr;
+    Head(rr, u"RR 91/2024", "2024-03-07", u"Gospodarstwo Ćma");
+    TRRInvoiceData& settings = *rr.GetRRData();
+    settings.CompensateFund = true;
+    settings.FundMethod = kFundPerUnit;
+    settings.FundApproximate = false;
+    settings.FundPerUnitRate = RoundToMoney(99999999999.9999L);
+    AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Mleko", 7, "1", 999999999});
+    Create(rr);
+    ReloadAsRecords();
+    ExpectSameBothWays();
+
+    const Lines all = Run({"", "", "", "1"}, false);
+    ASSERT_EQ(all.size(), 3 * 17u);
+    // The second invoice: number, then net, VAT and gross none, nothing
+    // paid (no payment information kept).
+    EXPECT_EQ(all[17 + 3], "FV 90/2024");
+    EXPECT_EQ(Lines(all.begin() + 17 + 9, all.begin() + 17 + 12), (Lines{"", "", ""}));
+    EXPECT_EQ(all[9], "100");
+    // The RR invoice: its totals, and neither fund nor payable amount.
+    const Lines values = RunList(Dbstorage::QueryKind::kRRInvoices, {}, false);
+    ASSERT_EQ(values.size(), 14u);
+    EXPECT_EQ(Lines(values.begin() + 8, values.begin() + 13),
+              (Lines{"999999999", "69999999.93", "1069999998.93", "", ""}));
+}
+
 TEST_F(InvoiceRecordsTest, GeneratedInvoicesReadAsTheLoadedDocumentsGiveThem) {
     StoreGeneratedInvoices(150);
     ReloadAsRecords();

@@ -150,6 +150,58 @@ TEST_F(SalesRegisterQueryTest, QuarterGivesOneRowPerDocumentAndRate) {
     EXPECT_EQ(table.Rows, expected);
 }
 
+// A document an earlier version kept with a rate that takes its amounts in
+// złoty past the largest amount: the register is made all the same, read
+// from the records as from the objects, and shows the document by its
+// number, dates and customer, with no amounts and no rate.
+TEST_F(SalesRegisterQueryTest, ADocumentWhoseAmountsCannotBeComputedHasARowWithoutThem) {
+    StoreQuarter();
+    const uint32_t euro = static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
+    TRegularInvoice& huge =
+        StoreInvoice({u"FV 5/2024",
+                      kDocVat,
+                      "2024-03-20",
+                      {{23, "99999999999", "122999999998.77", kBasisNet, 1000}}});
+    SetSecondCurrency(huge, euro, 1, 100000.0, 1, 1);
+    Create(huge);
+    TCrtInvoice correction;
+    huge.FillCorrectionInvoice(correction, true);
+    Describe(correction, u"KOR 2/2024", "2024-03-21");
+    SetSecondCurrency(correction, euro, 1, 100000.0, 1, 1);
+    correction.GetInvoiceData()->VatDate = ISOTextToDate("2024-03-21");
+    for (int32_t i = 0; i < correction.GetRecords()->GetCount(); ++i)
+        correction.GetRecords()->GetItem(i)->IsNew = true;
+    Create(correction);
+
+    const std::string buyer = "Kowalski";
+    const std::string address = "ul. Leśna 2";
+    const std::string id = "7680002466";
+    const std::vector<std::string> hugeRow = {
+        "FV 5/2024", "2024-02-08", "2024-02-07", buyer, address, id, "", "", "", "", "", "", ""};
+    const std::vector<std::string> correctionRow = {
+        "KOR 2/2024", "2024-03-21", "2024-02-07", buyer, address, id, "", "", "", "", "", "", ""};
+    TQueryRequest fromObjects;
+    fromObjects.Kind = QueryKind::kSalesRegister;
+    fromObjects.Params = kQuarter;
+    RunSalesRegisterQueryFromObjects(*storage, fromObjects);
+    const TQueryTable table = RunQueryTable(QueryKind::kSalesRegister, kQuarter);
+    EXPECT_EQ(fromObjects.ValueList.size(), table.Rows.size() * table.Ids.size());
+    std::vector<std::string> numbers;
+    for (const auto& row : table.Rows)
+        numbers.push_back(row[0]);
+    // In store order: the invoice after the quarter's invoices.
+    EXPECT_EQ(numbers, (std::vector<std::string>{
+                           "FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "MP 1/2024",
+                           "EX 1/2024", "FV 5/2024", "RD 1/2024", "KOR 1/2024", "KOR 2/2024"}));
+    ASSERT_EQ(table.Rows.size(), 10u);
+    EXPECT_EQ(table.Rows[6], hugeRow);
+    EXPECT_EQ(table.Rows[9], correctionRow);
+    // The other rows as the quarter gives them alone, the same both ways.
+    EXPECT_EQ(table.Rows[2][8], "49.2");
+    for (size_t k = 0; k < fromObjects.ValueList.size(); ++k)
+        EXPECT_EQ(fromObjects.ValueList[k], table.Rows[k / 13][k % 13]) << k;
+}
+
 TEST_F(SalesRegisterQueryTest, DialogFlagsChooseKindsAndTransactions) {
     StoreQuarter();
     struct Case {

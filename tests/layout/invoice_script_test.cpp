@@ -12,7 +12,9 @@
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/daily_report.h"
+#include "model/money_arithmetic.h"
 #include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
@@ -208,6 +210,47 @@ TEST_F(InvoiceScript, PaperChecksTellInTheGuiLanguage) {
     EXPECT_EQ(boxes.shown, (std::vector<std::u16string>{
                                u"Select A4 or larger paper size to print a payment document.",
                                u"Select A5 or larger paper size to print an invoice."}));
+}
+
+// A document an earlier version kept with a rate that takes its second
+// currency past the largest amount, or an RR fund that does the same: the
+// printout is made, as the document would print without that conversion
+// or deduction, after a warning that names the document; the document
+// keeps its own values.
+TEST_F(InvoiceScript, ADocumentKeptBeyondTheLimitPrintsWithoutThatPartAfterAWarning) {
+    TRegularInvoice invoice;
+    invoice.GetData()->Number = u"FV/5/2026";
+    SetCalcMode(invoice, kCalcNet);
+    AddLine(invoice, {23, "99999999999", "122999999998.77", kBasisNet, 1000});
+    SetSecondCurrency(invoice, 2, 1, 100000.0, 1, kRecalcEachAmount);
+    invoice.GetData()->Recalculate = false;
+    const TMarkupLines plain = layouttest::MakeDocument(invoice, settings_);
+    invoice.GetData()->Recalculate = true;
+
+    TRRInvoice rr;
+    rr.GetData()->Number = u"RR/5/2026";
+    rr.GetData()->Currency = 1;
+    SetCalcMode(rr, kCalcNet);
+    AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(), {7, "1.00", "1.07", kBasisNet, 999999999});
+    rr.GetRRData()->FundPerUnitRate = Amount("99999999999.9999");
+    const TMarkupLines withoutFund = layouttest::MakeDocument(rr, settings_);
+    rr.GetRRData()->CompensateFund = true;
+
+    TRecordingBoxes boxes;
+    translation::SetMessageBoxes(&boxes);
+    TMarkupLines converted;
+    TMarkupLines funded;
+    EXPECT_NO_THROW(converted = layouttest::MakeDocument(invoice, settings_));
+    EXPECT_NO_THROW(funded = layouttest::MakeDocument(rr, settings_));
+    translation::SetMessageBoxes(nullptr);
+    EXPECT_EQ(converted, plain);
+    EXPECT_EQ(funded, withoutFund);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_NE(boxes.shown[0].find(u"FV/5/2026"), std::u16string::npos);
+    EXPECT_NE(boxes.shown[0].find(u"PLN"), std::u16string::npos);
+    EXPECT_NE(boxes.shown[1].find(u"RR/5/2026"), std::u16string::npos);
+    EXPECT_TRUE(invoice.IsRecalculated());
+    EXPECT_TRUE(rr.GetCompensateFund());
 }
 
 TEST_F(InvoiceScript, ANoteContentKeepsEveryLineAndEscapesTheTexts) {

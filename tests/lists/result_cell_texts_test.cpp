@@ -71,6 +71,8 @@ TEST(FormatNumberText, GroupsAndTakesTheDecimalsOfTheTextWhenNoneAreGiven) {
         {"-42", -1, "-42"},
         {"12.3400", -1, "12,3400"},
         {"x", 2, "0,00"},
+        // No value: an amount a register could not compute.
+        {"", 2, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UnicodeToUTF8_2(FormatNumberText(UTF8ToUnicode_2(c.text), c.decimals)), c.shown)

@@ -69,6 +69,26 @@ TEST(SalesRegisterSummary, ManySmallAmountsAddUpToTheGrosz) {
     EXPECT_NE(lines[lines.size() - 2].find("1 000,00"), std::string::npos);
 }
 
+TEST(SalesRegisterSummary, SumsPastTheLargestAmountAreWrittenWhole) {
+    // Ten documents at the largest amount, at two rates: each item and the
+    // total are sums no single amount can hold, written to the grosz.
+    constexpr Money kLargest = Money{922'337'203'685'477} * kUnit;
+    std::vector<TSalesRateItem> items;
+    for (int i = 0; i < 10; ++i)
+        AddToRateItems(items, i % 2 == 0 ? 23 : 8, kLargest, kLargest + 5700, 1);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Net, TMoneyTotal::FromCount(static_cast<__int128>(kLargest) * 5));
+    TCommaLocale locale;
+    const std::vector<std::string> lines = SalesSummaryLines(items, tsHTML, kTexts);
+    // Heading, captions, a row per rate, the total, the table's end.
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_NE(lines[2].find(">4 611 686 018 427 385,00<"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find(">4 611 686 018 427 387,85<"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[4].find(">9 223 372 036 854 770,00<"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find(">9 223 372 036 854 775,70<"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find(">0,00<"), std::string::npos) << lines[4];
+}
+
 TEST(SalesRegisterSummary, XhtmlLines) {
     TCommaLocale locale;
     const std::vector<TSalesRateItem> items = {{23, 1234567 * kUnit + 5000, 23 * kUnit, 5},

@@ -1,5 +1,6 @@
 #include "framework/core/display_numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -214,7 +215,57 @@ std::string FormatNumber(double value, int decimals, bool useUserLocale) {
 }
 
 std::string FormatCurrencyValue(Money value, int decimals, bool useUserLocale) {
-    return FormatNumber(static_cast<double>(value) * 0.0001, decimals, useUserLocale);
+    // Below 10^15 ten-thousandths the double's fifteen digits are the
+    // amount's own; above, they would round away grosze.
+    constexpr Money kExactLimit = 1'000'000'000'000'000;
+    if (value > -kExactLimit && value < kExactLimit)
+        return FormatNumber(static_cast<double>(value) * 0.0001, decimals, useUserLocale);
+    return FormatMoneyTotal(TMoneyTotal(value), decimals, useUserLocale);
+}
+
+std::string FormatMoneyTotal(const TMoneyTotal& total, int decimals, bool useUserLocale) {
+    const Separators separators = ChosenSeparators(useUserLocale);
+    // The canonical text's digits, rounded half away from zero at the
+    // places asked for (at most four: every place beyond is a zero).
+    const std::string canonical = MoneyTotalToCanonicalText(total);
+    const bool negative = !canonical.empty() && canonical[0] == '-';
+    const size_t start = negative ? 1 : 0;
+    const size_t point = canonical.find('.');
+    std::string whole =
+        canonical.substr(start, point == std::string::npos ? std::string::npos : point - start);
+    std::string fraction = point == std::string::npos ? std::string() : canonical.substr(point + 1);
+    if (decimals < 0) {
+        std::string text = negative ? "-" + whole : whole;
+        if (!fraction.empty())
+            text += separators.decimal + fraction;
+        return text;
+    }
+    const size_t kept = std::min(static_cast<size_t>(decimals), size_t{4});
+    if (fraction.size() > kept) {
+        const bool up = fraction[kept] >= '5';
+        fraction.resize(kept);
+        if (up) {
+            // Carry through the kept decimals into the whole digits.
+            std::string digits = whole + fraction;
+            size_t d = digits.size();
+            while (d > 0 && digits[d - 1] == '9')
+                digits[--d] = '0';
+            if (d == 0)
+                digits.insert(digits.begin(), '1');
+            else
+                ++digits[d - 1];
+            whole = digits.substr(0, digits.size() - kept);
+            fraction = digits.substr(digits.size() - kept);
+        }
+    }
+    fraction.append(static_cast<size_t>(decimals) - fraction.size(), '0');
+    const bool zero = whole.find_first_not_of('0') == std::string::npos &&
+                      fraction.find_first_not_of('0') == std::string::npos;
+    std::string text = negative && !zero ? "-" : "";
+    text += GroupThousands(whole, separators.thousand);
+    if (decimals > 0)
+        text += separators.decimal + fraction;
+    return text;
 }
 
 std::string TrimTrailingZeros(const std::string& text) {

@@ -12,6 +12,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
+#include "framework/core/money_total.h"
 #include "framework/core/wide_string.h"
 
 // Tax rates are percentages (23 for 23 %); these three codes stand for rates
@@ -30,8 +31,16 @@ inline constexpr double kTaxUndefined = -3.0;
 // "ThousandSeparator" texts, a space standing in for an empty one.
 std::string FormatNumber(double value, int decimals, bool useUserLocale);
 
-// FormatNumber of the amount in currency units (the count times 0.0001).
+// FormatNumber of the amount in currency units (the count times 0.0001);
+// an amount of more digits than a double keeps (10^11 units and more) is
+// written as FormatMoneyTotal writes it, to the last digit.
 std::string FormatCurrencyValue(Money value, int decimals, bool useUserLocale);
+
+// The total as FormatNumber writes a number, from its digits, exactly, at
+// any size: decimals >= 0 rounds half away from zero to that many places
+// and groups the whole part; decimals < 0 writes every decimal it has
+// (trailing zeros dropped), ungrouped. Never the "E" form.
+std::string FormatMoneyTotal(const TMoneyTotal& total, int decimals, bool useUserLocale);
 
 // Drops the zeros that end a number text with a decimal part, and the decimal
 // separator when nothing follows it ("23,0000" -> "23", "1 000,00" -> "1 000",

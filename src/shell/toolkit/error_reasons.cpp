@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "framework/core/file_system.h"
+#include "framework/core/money.h"
+#include "model/derived_amounts.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 
@@ -69,6 +71,11 @@ std::string RegularFileProblem(const std::string& path) {
 }
 
 std::string ReasonOfError(const std::exception& error) {
+    // The arithmetic's own words ("overflow: ...") are no reason a user can
+    // act on: an amount past the limit is named by the limit. The places
+    // that can say which value stands in the way say so before this.
+    if (dynamic_cast<const EMathError*>(&error) != nullptr)
+        return GLS_LngStr("ERRORS", "AmountBeyondLimit", LargestKeptAmountText());
     std::string own = error.what();
     if (own.empty())
         own = "?";

@@ -3,9 +3,10 @@
 // The reason of a failure as the program's messages show it: what happened
 // in the interface's language first, the system's own (English) text after
 // it. A file error (EFileError) gets a sentence chosen by its system error
-// number and naming the file; any other exception keeps its own text, which
-// the program already writes in the interface's language or which has no
-// better wording.
+// number and naming the file; an arithmetic fault (EMathError) is told as
+// an amount past the largest the program keeps; any other exception keeps
+// its own text, which the program already writes in the interface's
+// language or which has no better wording.
 
 #include <exception>
 #include <string>

@@ -25,6 +25,8 @@
 #include "masterdata/currency_frame.h"
 #include "masterdata/exchange_rate_wnd.h"
 #include "model/currency.h"
+#include "model/derived_amounts.h"
+#include "model/item_line.h"
 #include "model/sale_document.h"
 #include "platform/translation/language_registry.h"
 #include "shell/toolkit/date_frame.h"
@@ -164,8 +166,9 @@ TEST_F(AdvancedInvoiceWnd, ACurrencyWithoutADownloadedRateLeavesTheRateEmptyWith
     SaveScreenshot(dialog.get(), "advanced_invoice_wnd_no_rate");
     std::vector<std::string> texts;
     EXPECT_FALSE(RunOk(&texts));
-    EXPECT_EQ(texts, std::vector<std::string>{
-                         "The exchange rate and the denominator must be greater than zero."});
+    EXPECT_EQ(texts, std::vector<std::string>{"This field is empty. The field takes a number from "
+                                              "0.0001 to 999999.9999 with at most 4 decimal "
+                                              "places."});
 
     // A typed rate answers the warning.
     dialog->show();
@@ -404,17 +407,19 @@ TEST_F(AdvancedInvoiceWnd, ARateOrDenominatorNotAboveZeroIsRefused) {
     invoice->GetData()->Recalculate = true;
     invoice->GetData()->ExchangeRate = 4.25;
     invoice->GetData()->Denominator = 1;
-    // A rate of 0 (or none) is named as such; a denominator the field
+    // The rate's field states the range it takes, from the least rate
+    // above 0, and refuses 0 or none by that range; a denominator the field
     // refuses, or a rate of more places, is refused by its field's own rule.
-    const std::string zero = "The exchange rate and the denominator must be greater than zero.";
+    const std::string rateForm =
+        " The field takes a number from 0.0001 to 999999.9999 with at most 4 decimal places.";
     const std::string denominatorForm = " The field takes a whole number from 1 to 1000000.";
     const struct {
         const char* rate;
         const char* denominator;
         std::string refusal;
     } cases[] = {
-        {"0", "1", zero},
-        {"", "1", zero},
+        {"0", "1", "\"0\" is less than the least value this field takes." + rateForm},
+        {"", "1", "This field is empty." + rateForm},
         {"4.25", "0", "\"0\" is less than the least value this field takes." + denominatorForm},
         {"4.25", "-1", "\"-1\" is less than the least value this field takes." + denominatorForm},
         {"4.25", "x",
@@ -422,8 +427,7 @@ TEST_F(AdvancedInvoiceWnd, ARateOrDenominatorNotAboveZeroIsRefused) {
          "first when needed." +
              denominatorForm},
         {"0.00001", "1",
-         "\"0.00001\" has more decimal places than this field keeps: type at most 4. The field "
-         "takes a number from 0 to 999999.9999 with at most 4 decimal places."},
+         "\"0.00001\" has more decimal places than this field keeps: type at most 4." + rateForm},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.rate) + " : " + c.denominator);
@@ -436,13 +440,86 @@ TEST_F(AdvancedInvoiceWnd, ARateOrDenominatorNotAboveZeroIsRefused) {
         EXPECT_DOUBLE_EQ(invoice->GetData()->ExchangeRate.GetValue(), 4.25);
         EXPECT_EQ(invoice->GetData()->Denominator.GetValue(), 1);
     }
-    // Without recalculation the hidden fields are stored as typed.
+    // A rate of 0 the document came with is shown as it is and refused by
+    // OK while recalculated.
+    invoice->GetData()->ExchangeRate = 0.0;
+    dialog->LoadFromDocument();
+    std::vector<std::string> texts;
+    EXPECT_FALSE(RunOk(&texts));
+    EXPECT_EQ(texts, std::vector<std::string>{
+                         "The exchange rate and the denominator must be greater than zero."});
+    // Without recalculation the hidden fields are not checked: a rate they
+    // refuse keeps the document's, which goes unused.
+    invoice->GetData()->ExchangeRate = 4.25;
     dialog->LoadFromDocument();
     ui().CBRecalc->click();
     ui().EExchangeRate->setText("0");
     ASSERT_TRUE(RunOk());
     dialog->StoreToDocument();
-    EXPECT_EQ(invoice->GetData()->ExchangeRate.GetValue(), 0.0);
+    EXPECT_FALSE(invoice->GetData()->Recalculate.GetValue());
+    EXPECT_EQ(invoice->GetData()->ExchangeRate.GetValue(), 4.25);
+}
+
+// The rate times the document's amounts: a rate the field takes may still
+// take them past the largest amount the program keeps. It is refused in
+// the field, naming the limit and the rate the document takes, and the
+// document keeps its own.
+TEST_F(AdvancedInvoiceWnd, ARateThatTakesTheConvertedAmountsPastTheLimitIsRefusedInItsField) {
+    auto* line = dynamic_cast<TRegInvoiceRecord*>(invoice->GetRecords()->AddNew());
+    line->GetProduct()->Name = u"Big";
+    line->GetProduct()->Unit = u"pcs";
+    line->GetProduct()->TaxRate = 23;
+    line->GetProduct()->CalcBy = kBasisNet;
+    line->GetProduct()->NetPrice = Money{99'999'999'999} * kMoneyPerUnit;
+    line->GetProduct()->ComputeOtherPrice();
+    line->GetQuantity()->Quantity = 1000;
+    invoice->GetData()->Currency = 2u;
+    invoice->GetData()->RecalcCurrency = 1u;
+    invoice->GetData()->Recalculate = true;
+    invoice->GetData()->ExchangeRate = 4.25;
+    dialog->LoadFromDocument();
+    ui().EExchangeRate->setText("100000");
+    bool least = true;
+    TConversionSettings typed = ConversionSettingsOf(*invoice);
+    typed.ExchangeRate = 100000.0;
+    const double limit = ConvertedRateLimit(*invoice, typed, least);
+    ASSERT_FALSE(least);
+    const QString limitText = QString::number(limit, 'f', 4);
+    QString focused;
+    QString selected;
+    std::vector<std::string> texts;
+    std::vector<std::string> later;
+    QTimer::singleShot(0, [&] {
+        {
+            TBoxAnswers boxes;
+            ui().BOK->click();
+            WaitUntil([&] { return !boxes.texts.empty(); }, 2000);
+            texts = boxes.texts;
+        }
+        focused = dialog->focusWidget() != nullptr ? dialog->focusWidget()->objectName() : "";
+        selected = ui().EExchangeRate->selectedText();
+        // The rate the refusal names is taken.
+        TBoxAnswers boxes;
+        ui().EExchangeRate->setText(limitText);
+        ui().BOK->click();
+        later = boxes.texts;
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    ASSERT_EQ(dialog->exec(), QDialog::Accepted);
+    EXPECT_TRUE(later.empty());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0],
+              "At the exchange rate 100000 the document's amounts in PLN would exceed the largest "
+              "amount the program keeps, " +
+                  LargestKeptAmountText() + ". The largest rate this document takes is " +
+                  limitText.toStdString() + ".");
+    EXPECT_EQ(focused, "EExchangeRate");
+    EXPECT_EQ(selected, "100000");
+    EXPECT_EQ(invoice->GetData()->ExchangeRate.GetValue(), 4.25);
+    dialog->StoreToDocument();
+    EXPECT_EQ(invoice->GetData()->ExchangeRate.GetValue(), limit);
+    EXPECT_EQ(DocumentAmountsBeyond(*invoice), TAmountsBeyond::None);
 }
 
 TEST_F(AdvancedInvoiceWnd, StoreToDocumentWritesEveryValue) {

@@ -11,11 +11,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <string>
+#include <vector>
 
 #include "editors/copy_headers_frame.h"
 #include "editors/option_frames.h"
@@ -157,6 +159,54 @@ TEST_F(RRDialogs, TheMilkFundIsPaidPerUnitEveryOtherFromTheNetValue) {
     window.StoreFunds();
     EXPECT_EQ(FInvoice.GetFundMethod(), static_cast<uint32_t>(kFundPerUnit));
     EXPECT_EQ(FInvoice.GetFund(), 0u);
+}
+
+// The contribution per unit is the invoice's units times the rate: a rate
+// the field takes can still take it past the largest amount, and is refused
+// where it was typed, with the rate these units take.
+TEST_F(RRDialogs, AContributionPastTheLargestAmountIsRefusedInTheRateField) {
+    auto* line = new TRRInvoiceRecord();
+    FInvoice.GetRecords()->AddItem(line);
+    line->GetProduct()->Name = u"Mleko";
+    line->GetProduct()->Unit = u"l";
+    line->GetProduct()->TaxRate = 7;
+    line->GetProduct()->NetPrice = 10000;
+    line->GetProduct()->GrossPrice = 10700;
+    line->GetQuantity()->Quantity = 999999999.0;
+    TFundsWnd window;
+    window.Invoice = &FInvoice;
+    window.LoadFunds();
+    QString focused;
+    QString selected;
+    std::vector<std::string> refusals;
+    WhenModalShows([&](QWidget*) {
+        QTest::mouseClick(window.FUi->CBCompensate, Qt::LeftButton);
+        QTest::mouseClick(window.FUi->RBMeasUnit, Qt::LeftButton);
+        window.FUi->CBApproximate->setChecked(false);
+        window.FUi->EPerUnitRate->setText("99999999999,9999");
+        {
+            TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
+            QTest::mouseClick(window.FUi->BOK, Qt::LeftButton);
+            WaitUntil([&] { return !boxes.Texts.empty(); }, 2000);
+            refusals = boxes.Texts;
+        }
+        focused = window.focusWidget() != nullptr ? window.focusWidget()->objectName() : "";
+        selected = window.FUi->EPerUnitRate->selectedText();
+        // The greatest rate these units take is kept.
+        window.FUi->EPerUnitRate->setText("922337,2046");
+        QTest::mouseClick(window.FUi->BOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(window.exec(), QDialog::Accepted);
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0],
+              "The promotion fund contribution or the amount payable after it would exceed the "
+              "largest amount the program keeps, 922 337 203 685 477,00. With this invoice's "
+              "999999999 units the largest rate per unit is 922 337,2046.");
+    EXPECT_EQ(focused, "EPerUnitRate");
+    EXPECT_EQ(selected, "99999999999,9999");
+    window.StoreFunds();
+    EXPECT_EQ(FInvoice.GetFundPerUnitRate(), 9223372046);
+    EXPECT_NO_THROW(FInvoice.GetPayableAmount());
 }
 
 TEST_F(RRDialogs, AdvancedSettingsHideTheDuplicateDateOfANonDuplicateAndNeverWriteIt) {

@@ -7,7 +7,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <random>
 
+#include "framework/core/money_total.h"
 #include "framework/core/number_conventions.h"
 #include "framework/core/number_field.h"
 
@@ -142,6 +144,60 @@ TEST(FormatCurrencyValue, CountOfTenThousandths) {
     EXPECT_EQ(FormatCurrencyValue(-123456789, 2, false), "-12,345.68");
     EXPECT_EQ(FormatCurrencyValue(125, 2, false), "0.01");  // 0.0125 -> 0.01
     EXPECT_EQ(FormatCurrencyValue(12500000, 2, true), "1,250.00");
+}
+
+// A sum of many documents has more digits than a double keeps: it is
+// written from its own digits, rounded as FormatNumber rounds, never in the
+// "E" form; an amount of Money past a double's fifteen digits too.
+TEST(FormatMoneyTotal, EveryDigitRoundedHalfAwayFromZero) {
+    Using conventions(kEnglish);
+    const __int128 million = 1'000'000;
+    const struct {
+        TMoneyTotal total;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {TMoneyTotal(12345), 2, "1.23"},
+        {TMoneyTotal(12350), 2, "1.24"},
+        {TMoneyTotal(-12350), 2, "-1.24"},
+        {TMoneyTotal(9'999'950), 2, "1,000.00"},
+        {TMoneyTotal(-10), 2, "0.00"},
+        {TMoneyTotal(5), 4, "0.0005"},
+        {TMoneyTotal(5), 6, "0.000500"},
+        {TMoneyTotal(125000), -1, "12.5"},
+        {TMoneyTotal(99'995), 0, "10"},
+        {TMoneyTotal(std::numeric_limits<Money>::max()), 2, "922,337,203,685,477.58"},
+        {TMoneyTotal(std::numeric_limits<Money>::min()), 2, "-922,337,203,685,477.58"},
+        {TMoneyTotal::FromCount(std::numeric_limits<Money>::max() * million), 2,
+         "922,337,203,685,477,580,700.00"},
+        {TMoneyTotal::FromCount(-std::numeric_limits<Money>::max() * million - 5'000), -1,
+         "-922337203685477580700.5"},
+    };
+    for (const auto& [total, decimals, text] : cases)
+        EXPECT_EQ(FormatMoneyTotal(total, decimals, true), text) << text;
+    Using polish(kPolish);
+    EXPECT_EQ(FormatMoneyTotal(TMoneyTotal::FromCount(std::numeric_limits<Money>::max() * million),
+                               2, false),
+              "922 337 203 685 477 580 700,00");
+}
+
+// Below 10^15 ten-thousandths an amount is written as it always was, through
+// the double; above, from its digits: the two agree where both are exact.
+TEST(FormatCurrencyValue, MatchesTheExactTextAtEverySize) {
+    Using conventions(kEnglish);
+    std::mt19937_64 random(141);
+    for (int i = 0; i < 4000; ++i) {
+        Money value = static_cast<Money>(random() >> (i % 60));
+        if (i % 2 == 0)
+            value = -value;
+        for (const int decimals : {2, 4, -1})
+            ASSERT_EQ(FormatCurrencyValue(value, decimals, true),
+                      FormatMoneyTotal(TMoneyTotal(value), decimals, true))
+                << static_cast<long long>(value) << " " << decimals;
+    }
+    // The largest amount the program keeps, to the grosz.
+    EXPECT_EQ(FormatCurrencyValue(Money{9'223'372'036'854'775'800}, 2, true),
+              "922,337,203,685,477.58");
 }
 
 TEST(TrimTrailingZeros, DropsZerosAndALoneSeparator) {

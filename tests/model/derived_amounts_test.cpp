@@ -1,0 +1,206 @@
+// The bound of every amount a document derives: what lies beyond the
+// largest amount the program keeps, by kind; the exchange rate and the
+// fund's rate per unit a document takes, found exactly at the edge; and a
+// printout's leaving out of the part that cannot be computed.
+
+#include "model/derived_amounts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "invoice_builder.h"
+#include "model/amount_text.h"
+#include "model/currency.h"
+#include "model/money_arithmetic.h"
+#include "model/receipt.h"
+#include "model/rr_invoice.h"
+#include "platform/textconv/unicode.h"
+#include "support/in_process_server.h"
+
+namespace derived_amounts_test {
+namespace {
+
+constexpr uint32_t kPln = 1;
+constexpr uint32_t kEur = 2;
+
+// 1000 x 99 999 999 999.00 net at 23 %: 99 999 999 999 000.00 net,
+// 122 999 999 998 770.00 gross, within the limit in its own currency.
+void AddLargestLines(TRegularInvoice& invoice) {
+    AddLine(invoice, {23, "99999999999", "122999999998.77", kBasisNet, 1000});
+}
+
+TConversionSettings AtRate(const TBasicInvoice& document, double rate) {
+    TConversionSettings settings = ConversionSettingsOf(document);
+    settings.ExchangeRate = rate;
+    return settings;
+}
+
+TEST(DerivedAmounts, AForeignInvoiceAtATooLargeRateIsBeyondInItsSecondCurrencyOnly) {
+    TRegularInvoice invoice;
+    SetCalcMode(invoice, kCalcNet);
+    AddLargestLines(invoice);
+    SetSecondCurrency(invoice, kEur, kPln, 4.3, 1, kRecalcEachAmount);
+    EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::None);
+    invoice.GetData()->ExchangeRate = 100000.0;
+    EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::Converted);
+    EXPECT_EQ(ConvertedOrFundBeyond(invoice), TAmountsBeyond::Converted);
+    // Not recalculated, the same lines are within.
+    invoice.GetData()->Recalculate = false;
+    EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::None);
+}
+
+TEST(DerivedAmounts, TheGreatestRateIsTheLastOfFourPlacesWithin) {
+    for (const uint32_t mode : {kRecalcEachAmount, kRecalcFromNet, kRecalcFromGross}) {
+        SCOPED_TRACE(mode);
+        TRegularInvoice invoice;
+        SetCalcMode(invoice, kCalcNet);
+        AddLargestLines(invoice);
+        SetSecondCurrency(invoice, kEur, kPln, 100000.0, 1, mode);
+        const TConversionSettings typed = ConversionSettingsOf(invoice);
+        EXPECT_FALSE(ConvertedAmountsWithin(invoice, typed));
+        bool least = true;
+        const double limit = ConvertedRateLimit(invoice, typed, least);
+        EXPECT_FALSE(least);
+        // 922 337 203 685 477 / 122 999 999 998 770 is about 7.4987.
+        EXPECT_GT(limit, 7.49);
+        EXPECT_LT(limit, 7.50);
+        EXPECT_TRUE(ConvertedAmountsWithin(invoice, AtRate(invoice, limit)));
+        EXPECT_FALSE(ConvertedAmountsWithin(invoice, AtRate(invoice, limit + 0.0001)));
+        // The trials leave the document's own rate.
+        EXPECT_EQ(invoice.GetData()->ExchangeRate.GetValue(), 100000.0);
+        EXPECT_TRUE(invoice.GetData()->Recalculate.GetValue());
+    }
+}
+
+TEST(DerivedAmounts, OutOfTheHomeCurrencyTheLeastRateIsTheLimit) {
+    TRegularInvoice invoice;
+    SetCalcMode(invoice, kCalcNet);
+    AddLargestLines(invoice);
+    // Złoty into euro: each amount is divided by the rate.
+    SetSecondCurrency(invoice, kPln, kEur, 0.0001, 1, kRecalcEachAmount);
+    EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::Converted);
+    bool least = false;
+    const double limit = ConvertedRateLimit(invoice, ConversionSettingsOf(invoice), least);
+    EXPECT_TRUE(least);
+    EXPECT_GT(limit, 0.1333);
+    EXPECT_LT(limit, 0.1335);
+    EXPECT_TRUE(ConvertedAmountsWithin(invoice, AtRate(invoice, limit)));
+    EXPECT_FALSE(ConvertedAmountsWithin(invoice, AtRate(invoice, limit - 0.0001)));
+}
+
+TEST(DerivedAmounts, AReceiptsSecondCurrencyIsBoundedToo) {
+    TReceipt receipt;
+    AddLineTo<TReceiptRecord>(*receipt.GetRecords(),
+                              {23, "0", "99999999999.99", kBasisGross, 9000});
+    // 899 999 999 999 910.00 gross: a rate of 1 keeps it, 1.1 does not.
+    SetSecondCurrency(receipt, kEur, kPln, 1.0, 1, kRecalcEachAmount);
+    EXPECT_EQ(DocumentAmountsBeyond(receipt), TAmountsBeyond::None);
+    receipt.GetData()->ExchangeRate = 1.1;
+    EXPECT_EQ(DocumentAmountsBeyond(receipt), TAmountsBeyond::Converted);
+}
+
+TEST(DerivedAmounts, AnInvoiceWhoseOwnTotalIsBeyondIsTheDocumentsFault) {
+    TRegularInvoice invoice;
+    SetCalcMode(invoice, kCalcNet);
+    // Each line is kept; their sum is not.
+    for (int i = 0; i < 10; ++i)
+        AddLine(invoice, {0, "99999999999", "99999999999", kBasisNet, 1000});
+    EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::Document);
+    // The second currency is not asked about then.
+    EXPECT_EQ(ConvertedOrFundBeyond(invoice), TAmountsBeyond::None);
+}
+
+TEST(DerivedAmounts, TheFundPerUnitIsBoundedByTheInvoicesUnits) {
+    TRRInvoice invoice;
+    SetCalcMode(invoice, kCalcNet);
+    AddLineTo<TRRInvoiceRecord>(*invoice.GetRecords(), {7, "1.00", "1.07", kBasisNet, 999999999});
+    TRRInvoiceData& data = *invoice.GetRRData();
+    data.CompensateFund = true;
+    data.FundMethod = kFundPerUnit;
+    data.FundApproximate = false;
+    data.FundPerUnitRate = Amount("99999999999.9999");
+    EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::Fund);
+    const TFundSettings settings = FundSettingsOf(invoice);
+    EXPECT_FALSE(FundWithin(invoice, settings));
+    const Money greatest = GreatestFundPerUnit(invoice, settings);
+    TFundSettings trial = settings;
+    trial.PerUnitRate = greatest;
+    EXPECT_TRUE(FundWithin(invoice, trial));
+    trial.PerUnitRate = greatest + 1;
+    EXPECT_FALSE(FundWithin(invoice, trial));
+    // 922 337 203 685 477 / 999 999 999 units, about 922 337,2.
+    EXPECT_GT(greatest, Amount("922337"));
+    EXPECT_LT(greatest, Amount("922338"));
+    // A percentage of the net value never takes it past: at most the net.
+    trial.Method = kFundNetPercent;
+    trial.Percent = 1.0;
+    EXPECT_TRUE(FundWithin(invoice, trial));
+    data.CompensateFund = false;
+    EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::None);
+}
+
+// The warning names the second currency: the currency list is asked.
+class DerivedAmountsLeftOut : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterCurrencyClasses();
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+        server.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
+        for (const auto& [id, code] : {std::pair{kPln, u"PLN"}, std::pair{kEur, u"EUR"}}) {
+            auto currency = std::make_unique<TCurrency>();
+            currency->Id = id;
+            currency->IsoCode = code;
+            server.Stored[{ObjectType::kCurrency, id}] = std::move(currency);
+            server.Tables[kCurrenciesQuery].Rows.push_back(
+                {std::to_string(id), textconv::Utf16ToUtf8(code)});
+        }
+    }
+    void TearDown() override {
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+    }
+
+    TInProcessServer server;
+};
+
+TEST_F(DerivedAmountsLeftOut, APrintoutLeavesOutTheConversionOrTheFundAndPutsThemBack) {
+    TRegularInvoice invoice;
+    SetCalcMode(invoice, kCalcNet);
+    AddLargestLines(invoice);
+    SetSecondCurrency(invoice, kEur, kPln, 100000.0, 1, kRecalcEachAmount);
+    {
+        const TAmountsLeftOut leftOut(invoice);
+        EXPECT_EQ(leftOut.What(), TAmountsBeyond::Converted);
+        EXPECT_FALSE(invoice.IsRecalculated());
+        EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::None);
+    }
+    EXPECT_TRUE(invoice.IsRecalculated());
+    EXPECT_EQ(invoice.GetData()->ExchangeRate.GetValue(), 100000.0);
+
+    TRRInvoice rr;
+    SetCalcMode(rr, kCalcNet);
+    AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(), {7, "1.00", "1.07", kBasisNet, 999999999});
+    rr.GetRRData()->CompensateFund = true;
+    rr.GetRRData()->FundPerUnitRate = Amount("99999999999.9999");
+    {
+        const TAmountsLeftOut leftOut(rr);
+        EXPECT_EQ(leftOut.What(), TAmountsBeyond::Fund);
+        EXPECT_NO_THROW(rr.GetPayableAmount());
+    }
+    EXPECT_TRUE(rr.GetCompensateFund());
+    EXPECT_THROW(rr.GetPayableAmount(), EMathError);
+
+    TRegularInvoice within;
+    SetCalcMode(within, kCalcNet);
+    AddLine(within, {23, "100", "123"});
+    const TAmountsLeftOut nothing(within);
+    EXPECT_EQ(nothing.What(), TAmountsBeyond::None);
+    EXPECT_TRUE(nothing.Warning().empty());
+}
+
+}  // namespace
+}  // namespace derived_amounts_test
