@@ -148,6 +148,11 @@ class TPosixReadableFile final : public TReadableFile {
     uint64_t Size() const override { return FSize; }
 
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) override {
+        // The file ends where it ended when it was opened: what was written
+        // to it since is no part of what is read.
+        if (offset >= FSize)
+            return 0;
+        count = static_cast<size_t>(std::min<uint64_t>(count, FSize - offset));
         auto* bytes = static_cast<char*>(buffer);
         size_t done = 0;
         while (done < count) {

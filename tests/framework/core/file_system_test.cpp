@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/files/atomic_file.h"
@@ -176,6 +179,32 @@ TEST_F(FileSystemTest, AFileInputStreamReadsAsAMemoryStreamDoes) {
     EXPECT_THROW(RealFileSystem().OpenForReading((folder_ / "missing.dat").string(),
                                                  files::kDataFileMaxBytes),
                  EFileError);
+}
+
+// A file opened for reading ends where it ended then: what is appended to it
+// afterwards is never read, by a piece or through a stream.
+TEST_F(FileSystemTest, AFileOpenedForReadingEndsWhereItEndedWhenOpened) {
+    const std::string bytes(3 * (1 << 20) + 5, 'a');
+    Put(target_, bytes);
+    const std::unique_ptr<TReadableFile> file =
+        RealFileSystem().OpenForReading(target_, files::kDataFileMaxBytes);
+    {
+        std::ofstream out(target_, std::ios::binary | std::ios::app);
+        out << std::string(1 << 20, 'b');
+    }
+    EXPECT_EQ(file->Size(), bytes.size());
+    std::string piece(100, '\0');
+    EXPECT_EQ(file->ReadAt(bytes.size() - 10, piece.data(), piece.size()), 10u);
+    EXPECT_EQ(piece.substr(0, 10), std::string(10, 'a'));
+    EXPECT_EQ(file->ReadAt(bytes.size(), piece.data(), piece.size()), 0u);
+    EXPECT_EQ(file->ReadAt(bytes.size() + 10, piece.data(), piece.size()), 0u);
+    // A read larger than the stream's window goes to the file directly.
+    TFileInputStream stream(*file);
+    std::string whole(bytes.size() + (1 << 20), '\0');
+    EXPECT_EQ(stream.Read(whole.data(), whole.size()), bytes.size());
+    EXPECT_EQ(whole.substr(0, bytes.size()), bytes);
+    EXPECT_EQ(RealFileSystem().ReadFile(target_, files::kDataFileMaxBytes).size(),
+              bytes.size() + (1 << 20));
 }
 
 TEST_F(FileSystemTest, UniqueFilesNeverReplaceEachOther) {
