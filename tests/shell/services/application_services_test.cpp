@@ -635,13 +635,16 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
          "The file " + SettingsFile() +
              " is read-only: the program does not write over a file its owner made read-only.",
          "The file " + SettingsFile() +
-             " belongs to another user: the program does not write over it.",
+             " belongs to another user, who has not allowed this user to write it: the program "
+             "does not write over it.",
          " Technical details: "},
         {"pl.lng", "Nie można zapisać ustawień programu do pliku zm.ini; komunikat błędu: ",
          "Plik " + SettingsFile() +
              " jest tylko do odczytu: program nie zapisuje pliku, któremu właściciel odebrał "
              "prawo zapisu.",
-         "Plik " + SettingsFile() + " należy do innego użytkownika: program go nie zastępuje.",
+         "Plik " + SettingsFile() +
+             " należy do innego użytkownika, który nie pozwolił temu użytkownikowi go zapisywać: "
+             "program go nie zastępuje.",
          " Szczegóły techniczne: "},
     };
     for (const Language& language : languages)
