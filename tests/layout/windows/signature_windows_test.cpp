@@ -6,9 +6,11 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <string>
 
 #include "database/app_server_fixture.h"
 #include "layout/digital_signature_wnd.h"
@@ -17,6 +19,8 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "signing_fixtures.h"
+#include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -179,6 +183,51 @@ TEST_F(SignatureWindows, ThePdfCommandsGetTheOptionsAndThePasswordOnlyWhenConfir
     });
     ASSERT_TRUE(RunCertificatePasswordWnd(nullptr, password));
     EXPECT_EQ(password, " p@ss ");
+}
+
+// The certificate file is looked at where it is chosen: one that cannot
+// sign (here a text file, then a missing one) is refused by Next and by
+// Memorize, the message naming it, the cursor in the field, nothing
+// memorised and no password asked; a PKCS#12 file passes.
+TEST_F(SignatureWindows, ACertificateFileThatCannotSignIsRefusedWhereItIsChosen) {
+    RegisterLayoutWindows();
+    ASSERT_NE(DocumentOutput(), nullptr);
+    TScratchFolder folder;
+    const std::string text = folder.Write("faktury.txt", "to nie jest certyfikat");
+    const std::string missing = folder.Path("brak.p12");
+    const std::string p12 =
+        folder.Write("firma.p12", pdftest::ReadBytes(pdftest::TestCertificates().Modern));
+    TDigitalSignatureWndEx window;
+    GLS_UpdateMe(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const struct {
+        std::string file;
+        std::string told;
+    } cases[] = {
+        {text, "The file " + text + " is no certificate file for signing"},
+        {missing, "The file or folder " + missing + " does not exist."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        window.ECertificateFile->setText(QString::fromStdString(c.file));
+        for (QPushButton* button : {window.BNext, window.BStore}) {
+            TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
+            button->click();
+            ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+            EXPECT_EQ(boxes.Texts[0].rfind(c.told, 0), 0u) << boxes.Texts[0];
+            EXPECT_TRUE(window.isVisible());
+            ASSERT_TRUE(WaitUntil([&] { return window.ECertificateFile->hasFocus(); }));
+            EXPECT_EQ(window.ECertificateFile->selectedText().toStdString(), c.file);
+        }
+        EXPECT_EQ(settings_.CertificateFile, "/home/user/firma.p12");
+    }
+    window.ECertificateFile->setText(QString::fromStdString(p12));
+    window.BStore->click();
+    EXPECT_EQ(settings_.CertificateFile, p12);
+    window.BNext->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    SetDocumentOutput(nullptr);
 }
 
 }  // namespace
