@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -472,7 +473,9 @@ class TFailingLaterFileSystem : public TFaultyFileSystem {
 
 TEST_F(CsvFileImportTest, AReadFailingPartWayLeavesTheTable) {
     const TState before = State();
-    const std::string path = Put(GeneratedCustomers(3000));
+    // More than one piece of the reader's: the second read fails.
+    const std::string path = Put(GeneratedCustomers(20000));
+    ASSERT_GT(std::filesystem::file_size(path), 1u << 20);
     TFailingLaterFileSystem failing;
     const TScopedFileSystem scoped(failing);
     TCsvFileImport import(*item_, path, [] {});

@@ -87,8 +87,10 @@ TEST(SmartListNumbers, ReadersRefuseWhatDoesNotRead) {
     EXPECT_EQ(Cell::TypedNumberRefusal(huge, dtFloat), "");
     EXPECT_EQ(Cell::TypedNumberRefusal("1.234,5.6", dtCurr),
               "\"1.234,5.6\" has more than one decimal separator.");
+    // A long text is quoted by its ends.
     EXPECT_EQ(Cell::TypedNumberRefusal(QString(400, '9'), dtFloat),
-              "\"" + std::string(400, '9') + "\" is too large.");
+              "\"" + std::string(40, '9') + "\xE2\x80\xA6" + std::string(16, '9') +
+                  "\" is too large.");
 }
 
 TEST(SmartListNumbers, DoubleReaderUnderAPointLocale) {
