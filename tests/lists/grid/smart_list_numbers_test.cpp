@@ -88,9 +88,9 @@ TEST(SmartListNumbers, ReadersRefuseWhatDoesNotRead) {
     EXPECT_EQ(Cell::TypedNumberRefusal("1.234,5.6", dtCurr),
               "\"1.234,5.6\" has more than one decimal separator.");
     // A long text is quoted by its ends.
-    EXPECT_EQ(Cell::TypedNumberRefusal(QString(400, '9'), dtFloat),
-              "\"" + std::string(40, '9') + "\xE2\x80\xA6" + std::string(16, '9') +
-                  "\" is too large.");
+    EXPECT_EQ(
+        Cell::TypedNumberRefusal(QString(400, '9'), dtFloat),
+        "\"" + std::string(40, '9') + "\xE2\x80\xA6" + std::string(16, '9') + "\" is too large.");
 }
 
 TEST(SmartListNumbers, DoubleReaderUnderAPointLocale) {
