@@ -1,5 +1,6 @@
 #include "database/csv_file_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "framework/core/file_system.h"
@@ -41,8 +42,12 @@ TCsvFileReader::~TCsvFileReader() = default;
 bool TCsvFileReader::ReadPiece() {
     if (FEnd)
         return false;
-    FPiece.resize(FPieceSize);
-    const size_t read = FFile->ReadAt(FOffset, FPiece.data(), FPieceSize);
+    // The file is read up to the size it had when it was opened: lines
+    // written to it during the import are no part of it.
+    const size_t want =
+        static_cast<size_t>(std::min<uint64_t>(FPieceSize, FSize - std::min(FOffset, FSize)));
+    FPiece.resize(want);
+    const size_t read = want == 0 ? 0 : FFile->ReadAt(FOffset, FPiece.data(), want);
     FPiece.resize(read);
     FPosition = 0;
     FOffset += read;

@@ -11,6 +11,7 @@
 #include "database/payment_requests.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/number_field.h"
+#include "framework/core/text_utils.h"
 #include "framework/network/request_keys.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/object_type_codes.h"
@@ -133,9 +134,10 @@ TCsvNumber ReadCsvNumber(const std::string& text, char decimalSeparator, bool pe
     }
     const std::optional<std::string> canonical = CsvPlainNumber(number, decimalSeparator);
     if (!canonical)
-        throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_NOT_A_NUMBER",
-                                         GLS_StrArgsA(text, std::string(1, decimalSeparator)), 2) +
-                              (form.empty() ? std::string() : " " + form));
+        throw ECsvCellRefused(
+            GLS_LngStr("DBSERVER", "ERROR_CSV_NOT_A_NUMBER",
+                       GLS_StrArgsA(TextForMessage(text), std::string(1, decimalSeparator)), 2) +
+            (form.empty() ? std::string() : " " + form));
     cell.Number = CanonicalParts(*canonical);
     return cell;
 }

@@ -9,10 +9,13 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <string>
 
+#include "shell/services/document_output.h"
 #include "shell/services/email_service.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/qt_texts.h"
@@ -41,7 +44,12 @@ TDigitalSignatureWnd::TDigitalSignatureWnd(QWidget* parent)
 
     connect(ECertificateFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
     connect(SBFile, &QToolButton::clicked, this, [this] { Guarded([this] { SBFileClick(); }); });
-    connect(BNext, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BNext, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            if (CertificateFileAccepted())
+                accept();
+        });
+    });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateButtons();
 }
@@ -75,6 +83,17 @@ void TDigitalSignatureWnd::SetSignatureContact(const QString& text) {
 
 void TDigitalSignatureWnd::UpdateButtons() {
     BNext->setEnabled(!GetCertificateFile().isEmpty());
+}
+
+bool TDigitalSignatureWnd::CertificateFileAccepted() {
+    TDocumentOutput* output = DocumentOutput();
+    const std::string problem =
+        output != nullptr ? output->SigningCertificateProblem(GetCertificateFile().toStdString())
+                          : std::string();
+    if (problem.empty())
+        return true;
+    ErrorAboutField(QString::fromStdString(problem), ECertificateFile);
+    return false;
 }
 
 QPushButton* TDigitalSignatureWnd::StoreButton() const {
@@ -121,6 +140,9 @@ void TDigitalSignatureWndEx::showEvent(QShowEvent* event) {
 }
 
 void TDigitalSignatureWndEx::BStoreClick() {
+    // An empty field clears the memorised file.
+    if (!GetCertificateFile().isEmpty() && !CertificateFileAccepted())
+        return;
     TMySettings& settings = Settings();
     settings.CertificateFile = GetCertificateFile().toStdString();
     settings.SignatureReason = GetSignatureReason().toStdString();

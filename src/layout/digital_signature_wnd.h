@@ -7,8 +7,10 @@
 // typed ones there (section DIGITALSIGNATUREWNDEX); TCertificatePasswordWnd
 // asks for the certificate's password (section CERTIFICATEPASSWORDWND).
 //
-// The windows check only that the file and the password are not empty;
-// whether they open a certificate is found out when the PDF is signed. The
+// The certificate file is checked where it is chosen (Next, Memorize): one
+// that is missing or no PKCS#12 file is refused with a message naming it,
+// the cursor in the field, before any password is asked; whether the
+// password opens it is found out when the PDF is signed. The
 // password is a secret: it is never trimmed, logged, shown in clear or
 // written anywhere, and the window forgets it at its next showing. One
 // instance of each, created once and reused. GUI thread only.
@@ -51,6 +53,10 @@ class TDigitalSignatureWnd : public QDialog, public TBaseForm {
     virtual void SetSignatureContact(const QString& text);
     // BNext enabled exactly while the trimmed certificate file is not empty.
     virtual void UpdateButtons();
+    // True when the certificate file may sign (the document output's
+    // SigningCertificateProblem finds no fault); else says why, naming the
+    // file, and puts the cursor in the field.
+    bool CertificateFileAccepted();
 
     QGroupBox* GBCertificateFile = nullptr;
     QToolButton* SBFile = nullptr;
@@ -84,7 +90,8 @@ class TDigitalSignatureWndEx : public TDigitalSignatureWnd {
     explicit TDigitalSignatureWndEx(QWidget* parent = nullptr);
 
     // Stores the four trimmed edits into the settings object; the window
-    // stays open (the settings file is written with the other settings).
+    // stays open (the settings file is written with the other settings). A
+    // certificate file that cannot sign is refused and nothing is stored.
     void BStoreClick();
 
     QPushButton* BStore = nullptr;

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "layout/designer_example.h"
@@ -84,6 +85,10 @@ class TLayoutDocumentOutput : public TDocumentOutput {
     }
 
     void SignPDF(const TPDFSignatureParams& params) override { ::SignPDF(params); }
+
+    std::string SigningCertificateProblem(const std::string& certificateFile) override {
+        return CertificateFileProblem(certificateFile);
+    }
 
     bool PrintPaymentDocument(const TBasicDataObject& paymentDocument) override {
         try {

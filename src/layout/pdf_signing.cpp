@@ -5,6 +5,7 @@
 
 #include "platform/files/file_bounds.h"
 #include "platform/pdf/pdf_signer.h"
+#include "platform/pdf/signing_identity.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/error_reasons.h"
@@ -22,13 +23,50 @@ std::string LocalDate(std::time_t moment) {
 
 }  // namespace
 
-std::string SignPDFErrorText(int code, std::time_t certificateLimit) {
+std::string SignPDFErrorText(int code, std::time_t certificateLimit,
+                             const std::string& certificateFile, const std::string& pdfFile) {
     const std::string key = "SignPDFError_" + std::to_string(code);
-    if (code == pdf::kSignCertificateExpired || code == pdf::kSignCertificateNotYetValid)
-        return GLS_LngStr("PRINTING", key, LocalDate(certificateLimit));
-    if (code >= pdf::kSignInputNotFound && code <= pdf::kSignFieldNameBlank)
-        return GLS_LngStr("PRINTING", key);
-    return GLS_LngStr("PRINTING", "SignPDFError_Undefined");
+    switch (code) {
+        case pdf::kSignCertificateExpired:
+        case pdf::kSignCertificateNotYetValid:
+            return GLS_LngStr("PRINTING", key, LocalDate(certificateLimit));
+        case pdf::kSignCertificateNotFound:
+        case pdf::kSignCertificateInvalid:
+        case pdf::kSignCertificatePassword:
+        case pdf::kSignCertificateFormat:
+        case pdf::kSignNoPrivateKey:
+            return GLS_LngStr("PRINTING", key, certificateFile);
+        case pdf::kSignInputNotFound:
+        case pdf::kSignInputUnreadable:
+        case pdf::kSignInputEncrypted:
+        case pdf::kSignOutputNotWritten:
+            return GLS_LngStr("PRINTING", key, pdfFile);
+        case pdf::kSignFailed:
+        case pdf::kSignFieldNameBlank:
+            return GLS_LngStr("PRINTING", key);
+        default:
+            return GLS_LngStr("PRINTING", "SignPDFError_Undefined");
+    }
+}
+
+std::string CertificateFileProblem(const std::string& certificateFile) {
+    switch (pdf::CheckPkcs12File(certificateFile)) {
+        case pdf::TIdentityResult::Ok:
+            return {};
+        case pdf::TIdentityResult::TooLarge:
+            return translation::TooLargeFileText(certificateFile, files::kPkcs12FileMaxBytes);
+        case pdf::TIdentityResult::NotRegularFile:
+        case pdf::TIdentityResult::FileNotFound:
+            if (const std::string problem = RegularFileProblem(certificateFile); !problem.empty())
+                return problem;
+            return SignPDFErrorText(pdf::kSignCertificateNotFound, 0, certificateFile);
+        case pdf::TIdentityResult::Invalid:
+        case pdf::TIdentityResult::WrongPassword:
+        case pdf::TIdentityResult::UnknownFormat:
+        case pdf::TIdentityResult::NoPrivateKey:
+            break;
+    }
+    return SignPDFErrorText(pdf::kSignCertificateFormat, 0, certificateFile);
 }
 
 void SignPDF(const TPDFSignatureParams& params) {
@@ -58,5 +96,7 @@ void SignPDF(const TPDFSignatureParams& params) {
             throw ESignPDFError(problem);
     }
     if (result != pdf::kSignOk)
-        throw ESignPDFError(SignPDFErrorText(result, certificateLimit));
+        throw ESignPDFError(SignPDFErrorText(
+            result, certificateLimit, params.CertificateFile,
+            result == pdf::kSignOutputNotWritten ? params.OutputFile : params.InputFile));
 }

@@ -347,7 +347,7 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
                 // What happened, in the interface's language and naming
                 // the file, before the output's own text.
                 const std::string happened = error.Error() != 0
-                                                 ? " " + FileErrorSentence(target, error.Error())
+                                                 ? " " + WriteFailureSentence(target, error.Error())
                                                  : std::string();
                 throw pagemarkup::EPageOutputError(
                     GLS_LngStr("PRINTING", "PDFNotWritten", target) + happened + " " +

@@ -1,6 +1,7 @@
 // The list window's reports: the table handed to the table writer, printing,
 // the XHTML, spreadsheet-XML, PDF and CSV files.
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include "shell/services/pdf_availability.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
+#include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/window_registry.h"
@@ -305,8 +307,13 @@ void TObjectListBaseWnd::PrepareReportWnd(TListReportDialog& dialog) {
 void TObjectListBaseWnd::WriteExportFile(const std::string& path,
                                          std::initializer_list<std::string_view> parts) {
     std::string error;
-    if (!files::WriteFileAtomically(path, parts, error, files::TNewFileAccess::Shared))
-        throw std::runtime_error(path + ": " + error);
+    if (!files::WriteFileAtomically(path, parts, error, files::TNewFileAccess::Shared)) {
+        // What keeps the file from being written, in the interface's
+        // language, before the system's own text.
+        const int reason = errno;
+        throw std::runtime_error(WriteFailureSentence(path, reason) + " " +
+                                 GLS_LngStr("ERRORS", "TechnicalDetails", error));
+    }
 }
 
 void TObjectListBaseWnd::OpenOrNotify(const TListReportDialog& dialog) {

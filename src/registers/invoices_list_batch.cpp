@@ -128,6 +128,15 @@ bool TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort
     for (;;) {
         if (Lower(FCertificateFile) != Lower(PDFCertificateFile()))
             WipeSecret(PDFCertificatePassword());
+        // A file that cannot sign is told, naming it, before its password
+        // is asked; no document of the run could be signed with it.
+        if (const std::string problem =
+                RequiredOutput().SigningCertificateProblem(FCertificateFile);
+            !problem.empty()) {
+            ErrorMsg(QString::fromStdString(problem));
+            abort = true;
+            return false;
+        }
         // The remembered password belongs to the remembered certificate; a
         // password typed now is used only when the prompt was shown.
         std::string password = PDFCertificatePassword();

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -241,6 +243,71 @@ TEST_F(CsvFileImportTest, ARefusedLineNearTheEndOfAGeneratedFileLeavesTheTable) 
     EXPECT_EQ(after.Rows.back().at(1), "Firma 2999");
 }
 
+// Lines written to the file while it is imported (a program still writing
+// it, another one appending) are no part of the import: the file is read up
+// to the size it had when the import opened it.
+TEST_F(CsvFileImportTest, AFileThatGrowsWhileItIsImportedIsReadUpToItsSizeWhenOpened) {
+    const std::string bytes = GeneratedCustomers(100);
+    const std::string path = Put(bytes);
+    TCsvFileImport import(*item_, path, [] {});
+    EXPECT_EQ(import.Size(), bytes.size());
+    const auto append = [&path](int from) {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        for (int i = from; i < from + 50; ++i)
+            out << "\"Dopisana " << i << "\";" << 2000000000 + i << ";x\r\n";
+    };
+    append(0);
+    import.Start();
+    for (bool more = true; more;) {
+        switch (import.Step(std::chrono::milliseconds(5))) {
+            case TCsvFileImport::TStep::AllRead:
+                more = false;
+                break;
+            case TCsvFileImport::TStep::Waiting:
+                append(1000);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                break;
+            case TCsvFileImport::TStep::More:
+                break;
+        }
+    }
+    EXPECT_EQ(import.BytesDone(), bytes.size());
+    EXPECT_EQ(import.Commit(), 100);
+    const TState after = State();
+    ASSERT_EQ(after.Rows.size(), 100u);
+    EXPECT_EQ(after.Rows.back().at(1), "Firma 99");
+}
+
+// A number cell of a megabyte of zeros is read as the number it begins, in
+// one pass (dropping the zeros one at a time took seconds a cell), and a
+// cell of a megabyte of nines is refused, naming its line and quoting the
+// cell's ends only.
+TEST_F(CsvFileImportTest, AMegabyteOfZerosInANumberCellReadsAsTheNumberItBegins) {
+    item_->AddColumn(437);
+    const std::string zeros(1 << 20, '0');
+    EXPECT_EQ(ImportFile("Nazwa;NIP;Adres;Rabat\r\nAlfa;1;x;" + zeros + "0.05\r\nBeta;2;y;" +
+                         zeros + "\r\n"),
+              2);
+    const std::vector<std::vector<std::string>> rows = RunQueryTable(Kind::kCustomersCsv).Rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(storage->GetStore(kCustomers)->Count(), 2);
+    double discounts[2] = {-1, -1};
+    for (TBasicDataObject* object : storage->GetStore(kCustomers)->Objects()) {
+        const auto* customer = static_cast<TCustomer*>(object);
+        discounts[customer->Name.GetText() == u"Alfa" ? 0 : 1] = customer->Discount.GetValue();
+    }
+    EXPECT_EQ(discounts[0], 0.05);
+    EXPECT_EQ(discounts[1], 0.0);
+    const std::string refused = Outcome(
+        [&] { return ImportFile("N;T;A;R\r\nAlfa;1;x;" + std::string(1 << 20, '9') + "\r\n"); });
+    EXPECT_EQ(refused.rfind("refused: Line 2, column 4", 0), 0u) << refused.substr(0, 200);
+    // The message quotes how the cell begins and ends, not the megabyte.
+    EXPECT_NE(refused.find(std::string(40, '9') + "\xE2\x80\xA6" + std::string(16, '9')),
+              std::string::npos)
+        << refused.substr(0, 200);
+    EXPECT_LT(refused.size(), 600u);
+}
+
 // An old Mac export ends its lines with a lone CR: every row is read, as
 // with LF or CR LF.
 TEST_F(CsvFileImportTest, AFileOfCrLineEndsGivesEveryRow) {
@@ -406,7 +473,9 @@ class TFailingLaterFileSystem : public TFaultyFileSystem {
 
 TEST_F(CsvFileImportTest, AReadFailingPartWayLeavesTheTable) {
     const TState before = State();
-    const std::string path = Put(GeneratedCustomers(3000));
+    // More than one piece of the reader's: the second read fails.
+    const std::string path = Put(GeneratedCustomers(20000));
+    ASSERT_GT(std::filesystem::file_size(path), 1u << 20);
     TFailingLaterFileSystem failing;
     const TScopedFileSystem scoped(failing);
     TCsvFileImport import(*item_, path, [] {});

@@ -13,6 +13,7 @@
 
 #include "output/emailer/emailer.h"
 #include "platform/mail/smtp_transport.h"
+#include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/progress_wnd.h"
 #include "support/loopback_smtp_server.h"
@@ -254,8 +255,9 @@ TEST_F(EmailerSend, WrongPasswordIsASendingErrorWithoutThePassword) {
     e.Login = kLogin;
     e.Password = "Zupelnie-Inne-77";
     const std::string error = SendError(e, progress_);
-    const std::string prefix = GLS_LngStr("EMAILER", "FailedLogin") + "\n\n" +
-                               GLS_LngStr("EMAILER", "TechnicalDetails", "");
+    const std::string prefix =
+        "The mail server 127.0.0.1 refused the login or password; the "
+        "message was not sent.\n\nTechnical details: ";
     EXPECT_EQ(error.rfind(prefix, 0), 0u) << error.substr(0, 120);
     EXPECT_NE(error.find("535"), std::string::npos);
     EXPECT_TRUE(error.find(e.Password) == std::string::npos &&
@@ -264,9 +266,26 @@ TEST_F(EmailerSend, WrongPasswordIsASendingErrorWithoutThePassword) {
     EXPECT_TRUE(server.Message(1).empty());
 }
 
-// A failed transfer says what happened in the interface's language, then
-// the transfer library's own text: a port nobody listens on, a server that
-// never greets within the connection time.
+// Makes the interface's language `code` active for the scope, English again
+// after it.
+class TInterfaceLanguage {
+  public:
+    explicit TInterfaceLanguage(int code) {
+        EXPECT_TRUE(translation::GUILanguages().FindByCode(code)->Load());
+        EXPECT_TRUE(translation::ActivateGUILang(code));
+    }
+    ~TInterfaceLanguage() {
+        EXPECT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
+        EXPECT_TRUE(translation::ActivateGUILang(translation::kLangEnglish));
+    }
+    TInterfaceLanguage(const TInterfaceLanguage&) = delete;
+    TInterfaceLanguage& operator=(const TInterfaceLanguage&) = delete;
+};
+
+// A failed transfer says what happened, naming the server and its port, in
+// the interface's language, then the transfer library's own text: a port
+// nobody listens on, a server (a real peer on loopback) that takes the
+// connection and never says a word within the connection time.
 TEST_F(EmailerSend, AFailedTransferSaysWhatHappenedBeforeTheLibrarysText) {
     TLoopbackSmtpServer silent(folder_.Folder().string(), {"silent"});
     int closedPort = 0;
@@ -274,29 +293,49 @@ TEST_F(EmailerSend, AFailedTransferSaysWhatHappenedBeforeTheLibrarysText) {
         TLoopbackSmtpServer gone(folder_.Folder().string(), {"plain"});
         closedPort = gone.Port();
     }
+    const std::string closed = std::to_string(closedPort);
+    const std::string quiet = std::to_string(silent.Port());
     struct Case {
+        int language;
         const char* what;
         int port;
-        const char* sentenceKey;
+        std::string sentence;
         const char* libraryWords;
     };
     const Case cases[] = {
-        {"nobody listens", closedPort, "FailedConnect", "Failed to connect"},
-        {"no greeting", silent.Port(), "FailedTimeout", "timed out"},
+        {translation::kLangEnglish, "nobody listens", closedPort,
+         "Could not connect to the mail server 127.0.0.1 (port " + closed +
+             "); the message was not sent. Check the server name and port in the account "
+             "settings.\n\nTechnical details: ",
+         "Failed to connect"},
+        {translation::kLangEnglish, "no greeting", silent.Port(),
+         "The mail server 127.0.0.1 (port " + quiet +
+             ") took the connection but did not answer within 1500 ms; the message was not sent.",
+         "timed out"},
+        {translation::kLangPolish, "nobody listens", closedPort,
+         "Nie udało się połączyć z serwerem poczty 127.0.0.1 (port " + closed +
+             "); wiadomość nie została wysłana. Sprawdź nazwę serwera i port w ustawieniach "
+             "konta.\n\nSzczegóły techniczne: ",
+         "Failed to connect"},
+        {translation::kLangPolish, "no greeting", silent.Port(),
+         "Serwer poczty 127.0.0.1 (port " + quiet +
+             ") przyjął połączenie, ale nie odpowiedział w ciągu 1500 ms; wiadomość nie została "
+             "wysłana.",
+         "timed out"},
     };
-    ASSERT_EQ(
-        GLS_LngStr("EMAILER", "FailedConnect").rfind("Could not connect to the mail server", 0),
-        0u);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + ", language " + std::to_string(c.language));
+        const TInterfaceLanguage language(c.language);
         TEmailer e;
         Fill(e, c.port);
         e.ConnectTimeout = 1500;
+        const auto start = std::chrono::steady_clock::now();
         const std::string error = SendError(e, progress_);
-        const std::string sentence = GLS_LngStr("EMAILER", c.sentenceKey) + "\n\n" +
-                                     GLS_LngStr("EMAILER", "TechnicalDetails", "");
-        EXPECT_EQ(error.rfind(sentence, 0), 0u) << error;
-        EXPECT_NE(error.find(c.libraryWords, sentence.size()), std::string::npos) << error;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+        EXPECT_EQ(error.rfind(c.sentence, 0), 0u) << error;
+        const size_t details = error.find("\n\n");
+        ASSERT_NE(details, std::string::npos) << error;
+        EXPECT_NE(error.find(c.libraryWords, details), std::string::npos) << error;
     }
 }
 
@@ -306,7 +345,10 @@ TEST_F(EmailerSend, SilentServerEndsWithTheWatchdog) {
     Fill(e, server.Port());
     e.WatchdogPeriod = std::chrono::seconds(2);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendError(e, progress_), GLS_LngStr("EMAILER", "RemoteHostNoReply"));
+    EXPECT_EQ(SendError(e, progress_),
+              "The mail server 127.0.0.1 (port " + std::to_string(server.Port()) +
+                  ") stopped answering: nothing came from it for 2 s. The connection was closed; "
+                  "the message was not sent.");
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::seconds(2));
     // It takes a fraction of a second past the two; the bound is wide for a

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/core/ascii_text.h"
@@ -76,20 +78,22 @@ struct TTypedUnit {
     char Character;  // the digit or the sign; '.' or ',' for the two marks
 };
 
-bool IsSpaceCharacter(const std::string& c) {
+bool IsSpaceCharacter(std::string_view c) {
     return c == " " || c == "\t" || c == "\xC2\xA0" || c == "\xE2\x80\xAF" || c == "\xE2\x80\x89";
 }
 
 // The text as units, one per UTF-8 character; the locale's thousands
-// separator counts as a space unless it is one of the two marks.
+// separator counts as a space unless it is one of the two marks. One look
+// at each character, nothing copied for it.
 std::vector<TTypedUnit> TypedUnits(const std::string& text) {
     const std::string group = FirstUtf8Character(NumberConventions().UserThousandSeparator());
     std::vector<TTypedUnit> units;
+    units.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const size_t length =
             std::min(text.size() - i,
                      std::max<size_t>(1, Utf8SequenceLength(static_cast<unsigned char>(text[i]))));
-        const std::string c = text.substr(i, length);
+        const std::string_view c = std::string_view(text).substr(i, length);
         i += length;
         if (c.size() == 1 && textconv::IsAsciiDigit(c[0]))
             units.push_back({TUnit::Digit, c[0]});
@@ -131,7 +135,7 @@ std::string MessageWithText(const char* key, const char* fallback, const std::st
         pattern = fallback;
     const size_t at = pattern.find("%s");
     if (at != std::string::npos)
-        pattern.replace(at, 2, text);
+        pattern.replace(at, 2, TextForMessage(text));
     return pattern;
 }
 

@@ -65,10 +65,11 @@ EFileError::EFileError(const std::string& operation, const std::string& path, ui
       FMaxBytes(maxBytes) {}
 
 EFileError EFileError::Protected(const std::string& path, files::TWriteProtection protection) {
-    EFileError error(protection == files::TWriteProtection::ReadOnly
-                         ? "Cannot write the read-only file"
-                         : "Cannot write the file of another user",
-                     path, EACCES);
+    EFileError error(
+        protection == files::TWriteProtection::Immutable  ? "Cannot write the immutable file"
+        : protection == files::TWriteProtection::ReadOnly ? "Cannot write the read-only file"
+                                                          : "Cannot write the file of another user",
+        path, protection == files::TWriteProtection::Immutable ? EPERM : EACCES);
     error.FProtection = protection;
     return error;
 }
@@ -148,6 +149,11 @@ class TPosixReadableFile final : public TReadableFile {
     uint64_t Size() const override { return FSize; }
 
     size_t ReadAt(uint64_t offset, void* buffer, size_t count) override {
+        // The file ends where it ended when it was opened: what was written
+        // to it since is no part of what is read.
+        if (offset >= FSize)
+            return 0;
+        count = static_cast<size_t>(std::min<uint64_t>(count, FSize - offset));
         auto* bytes = static_cast<char*>(buffer);
         size_t done = 0;
         while (done < count) {
@@ -247,6 +253,7 @@ class TPosixFileSystem final : public TFileSystem {
 
     void SetReplacementPermissions(const std::string& path, const std::string& target,
                                    files::TNewFileAccess access) override {
+        files::KeepGroupOf(path, target);
         if (::chmod(path.c_str(), files::ReplacementPermissions(target, access)) != 0)
             throw EFileError("Cannot set the permissions of", path, errno);
     }
@@ -387,9 +394,10 @@ std::string FollowLinks(const std::string& path) {
 }
 
 void RequireWritableFile(const std::string& path) {
-    const files::TWriteProtection protection = files::WriteProtectionOf(FollowLinks(path));
+    const std::string target = FollowLinks(path);
+    const files::TWriteProtection protection = files::WriteProtectionOf(target);
     if (protection != files::TWriteProtection::None)
-        throw EFileError::Protected(path, protection);
+        throw EFileError::Protected(target, protection);
 }
 
 void WriteFileAtomically(const std::string& path,
@@ -399,9 +407,11 @@ void WriteFileAtomically(const std::string& path,
     // A link to a file elsewhere (another disk, a synced folder) stays a
     // link: the file it names is the one replaced, beside itself.
     const std::string target = FollowLinks(path);
+    // What keeps the write from its file is told of the file itself: for a
+    // link, the file it names and that file's folder.
     if (const files::TWriteProtection protection = files::WriteProtectionOf(target);
         protection != files::TWriteProtection::None)
-        throw EFileError::Protected(path, protection);
+        throw EFileError::Protected(target, protection);
     const std::string prefix = files::TemporaryPrefix(target);
     std::string temporary;
     std::unique_ptr<TWritableFile> file;
@@ -417,7 +427,7 @@ void WriteFileAtomically(const std::string& path,
         // The user saved the target; the temporary file is our business.
         // Not even made, it tells of the folder.
         if (e.Path() == prefix)
-            throw EFileError::InFolderOf(e.Operation(), path, e.Error());
+            throw EFileError::InFolderOf(e.Operation(), target, e.Error());
         if (!temporary.empty() && e.Path() == temporary)
             throw EFileError(e.Operation(), path, e.Error());
         throw;

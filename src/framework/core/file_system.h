@@ -81,7 +81,8 @@ class TReadableFile {
     // The size the file had when it was opened.
     virtual uint64_t Size() const = 0;
     // Reads up to `count` bytes from `offset` on; how many were read (fewer
-    // only at the end of the file). Throws EFileError.
+    // only at the end of the file). The file ends at Size(): bytes written
+    // to it after it was opened are never read. Throws EFileError.
     virtual size_t ReadAt(uint64_t offset, void* buffer, size_t count) = 0;
 };
 

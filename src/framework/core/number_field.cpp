@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -39,16 +40,17 @@ std::string ShiftPoint(const std::string& decimal, int places) {
     long long at = point == std::string::npos ? static_cast<long long>(body.size())
                                               : static_cast<long long>(point);
     at += places;
-    while (at <= 0) {
-        digits.insert(digits.begin(), '0');
-        ++at;
+    // Zeros are added and dropped in one step each, never one at a time
+    // from the front: a long run of them costs no more than copying it.
+    if (at <= 0) {
+        digits.insert(0, static_cast<size_t>(1 - at), '0');
+        at = 1;
     }
-    while (static_cast<long long>(digits.size()) < at)
-        digits += '0';
-    std::string whole = digits.substr(0, static_cast<size_t>(at));
+    if (static_cast<long long>(digits.size()) < at)
+        digits.append(static_cast<size_t>(at) - digits.size(), '0');
+    const std::string whole(
+        WithoutLeadingZeros(std::string_view(digits).substr(0, static_cast<size_t>(at))));
     std::string fraction = digits.substr(static_cast<size_t>(at));
-    while (whole.size() > 1 && whole[0] == '0')
-        whole.erase(0, 1);
     while (!fraction.empty() && fraction.back() == '0')
         fraction.pop_back();
     std::string result = whole.empty() ? "0" : whole;
@@ -194,9 +196,7 @@ TFieldNumber FieldNumberOf(const TTypedNumber& number, bool empty, const std::st
         fraction.pop_back();
     if (static_cast<int>(fraction.size()) > field.Places)
         Refuse(text, TTypedNumberFault::Decimals, field);
-    std::string whole = number.Whole;
-    while (whole.size() > 1 && whole[0] == '0')
-        whole.erase(0, 1);
+    const std::string whole(WithoutLeadingZeros(number.Whole));
     const bool zero = whole.find_first_not_of('0') == std::string::npos && fraction.empty();
     std::string decimal = (number.Negative && !zero ? "-" : "") + (whole.empty() ? "0" : whole);
     if (!fraction.empty())

@@ -63,6 +63,23 @@ void LoneLFToCRLF(std::string& text) {
     text.swap(out);
 }
 
+std::string TextForMessage(const std::string& text) {
+    constexpr size_t kLongest = 64;
+    constexpr size_t kHead = 40;
+    constexpr size_t kTail = 16;
+    if (text.size() <= kLongest)
+        return text;
+    const auto continuation = [&text](size_t i) {
+        return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
+    };
+    std::string head = text.substr(0, kHead + 4);
+    TruncateText(head, kHead);
+    size_t tail = text.size() - kTail;
+    while (tail < text.size() && continuation(tail))
+        ++tail;
+    return head + "\xE2\x80\xA6" + text.substr(tail);
+}
+
 void TruncateText(std::string& text, unsigned limit) {
     if (text.size() <= limit)
         return;

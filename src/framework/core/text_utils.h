@@ -39,6 +39,14 @@ void LoneLFToCRLF(std::string& text);
 // end. A text of at most `limit` bytes is left alone.
 void TruncateText(std::string& text, unsigned limit);
 
+// A text a message quotes, short enough for a message box: a text of more
+// than 64 bytes gives its first 40 and last 16 bytes (whole UTF-8
+// characters) with an ellipsis between, so that the reader still sees how
+// it begins and ends (a cell of a megabyte of zeros and a 7 shows as forty
+// zeros, the ellipsis, fifteen zeros and the 7). A shorter text is given as
+// it is.
+std::string TextForMessage(const std::string& text);
+
 // `fill` put before the text until it is `width` UTF-16 units long (a longer
 // text is never cut), returned as UTF-8.
 std::string PadLeft(const WideString& text, WideChar fill, unsigned width);

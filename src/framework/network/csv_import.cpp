@@ -161,7 +161,7 @@ std::string CheckedNumberCell(const std::string& text, int32_t typeCode,
     const std::string separator(1, format.DecimalSeparator);
     const std::optional<std::string> number = CsvPlainNumber(text, format.DecimalSeparator);
     if (!number)
-        throw ECsvCellRefused(CellText("ERROR_CSV_NOT_A_NUMBER", text, separator));
+        throw ECsvCellRefused(CellText("ERROR_CSV_NOT_A_NUMBER", TextForMessage(text), separator));
     bool fits = true;
     if (typeCode == kTypeDouble || typeCode == kTypeMoney) {
         const double value = CanonicalTextToFloat(*number);
@@ -174,7 +174,7 @@ std::string CheckedNumberCell(const std::string& text, int32_t typeCode,
         const char* end = number->data() + number->size();
         const auto [at, error] = std::from_chars(number->data(), end, value);
         if (error != std::errc() || at != end)
-            throw ECsvCellRefused(CellText("ERROR_CSV_NOT_A_WHOLE_NUMBER", text));
+            throw ECsvCellRefused(CellText("ERROR_CSV_NOT_A_WHOLE_NUMBER", TextForMessage(text)));
         switch (typeCode) {
             case kTypeInteger:
                 fits = value >= std::numeric_limits<int32_t>::min() &&
@@ -189,7 +189,7 @@ std::string CheckedNumberCell(const std::string& text, int32_t typeCode,
         }
     }
     if (!fits)
-        throw ECsvCellRefused(CellText("ERROR_CSV_NUMBER_RANGE", text));
+        throw ECsvCellRefused(CellText("ERROR_CSV_NUMBER_RANGE", TextForMessage(text)));
     return *number;
 }
 

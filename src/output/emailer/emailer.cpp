@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,21 @@ std::string Printable(std::string text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = ' ';
     return text;
+}
+
+// The sentence of `key` naming the server (its name and port) and, where
+// the sentence has a third place, `more`.
+std::string ServerText(const char* key, const mail::TSmtpAccount& account,
+                       const std::string& more = {}) {
+    const auto& args = GLS_StrArgsA(Printable(account.Host), std::to_string(account.Port), more);
+    return GLS_LngStr(kSection, key, args, 3);
+}
+
+// A span of time as the messages give it: whole seconds ("10 s"), else
+// milliseconds ("1500 ms").
+std::string SecondsText(std::chrono::milliseconds span) {
+    return span.count() % 1000 == 0 ? std::to_string(span.count() / 1000) + " s"
+                                    : std::to_string(span.count()) + " ms";
 }
 
 std::string TrimBlanks(const std::string& text) {
@@ -525,11 +541,11 @@ void TEmailer::Send(TProgressWnd& progress) {
                                         kind)) {
             if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing)
                 throw std::runtime_error(
-                    Text("FailedCertificateFile") + "\n\n" +
+                    Text("FailedCertificateFile", Printable(TrustedCertificateFile)) + "\n\n" +
                     translation::NotRegularFileText(TrustedCertificateFile, kind));
             if (kind == files::TPathKind::Regular)
                 throw std::runtime_error(
-                    Text("FailedCertificateFile") + "\n\n" +
+                    Text("FailedCertificateFile", Printable(TrustedCertificateFile)) + "\n\n" +
                     translation::TooLargeFileText(TrustedCertificateFile,
                                                   files::kCertificateFileMaxBytes));
         }
@@ -649,21 +665,27 @@ void TEmailer::Send(TProgressWnd& progress) {
     WipeSecret(account.Password);
     showProgress();
 
+    // What happened, naming the server, in the interface's language; the
+    // transfer's own text after it.
     switch (state.Status.load()) {
         case 1:
             return;
         case 2:
             if (watchdogFired)
-                throw std::runtime_error(Text("RemoteHostNoReply"));
+                throw std::runtime_error(
+                    ServerText("RemoteHostNoReply", account, SecondsText(WatchdogPeriod)));
             throw std::runtime_error(Text("InterruptedOnDemand"));
         default: {
             if (watchdogFired)
-                throw std::runtime_error(Text("RemoteHostNoReply"));
-            // What happened, in the interface's language; the transfer's
-            // own text after it.
+                throw std::runtime_error(
+                    ServerText("RemoteHostNoReply", account, SecondsText(WatchdogPeriod)));
             std::lock_guard lock(state.Lock);
-            throw std::runtime_error(Text(FailureKey(state.Failure)) + "\n\n" +
-                                     Text("TechnicalDetails", state.ErrorText));
+            const std::string sentence =
+                state.Failure == mail::TSmtpFailure::CertificateFile
+                    ? Text(FailureKey(state.Failure), Printable(TrustedCertificateFile))
+                    : ServerText(FailureKey(state.Failure), account,
+                                 SecondsText(account.ConnectTimeout));
+            throw std::runtime_error(sentence + "\n\n" + Text("TechnicalDetails", state.ErrorText));
         }
     }
 }

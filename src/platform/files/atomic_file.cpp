@@ -1,6 +1,8 @@
 #include "platform/files/atomic_file.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,15 +204,50 @@ mode_t ReplacementPermissions(const std::string& target, TNewFileAccess access) 
     return status.st_mode & 0777;
 }
 
+void KeepGroupOf(const std::string& created, const std::string& target) {
+    struct stat replaced {};
+    struct stat made {};
+    if (::stat(target.c_str(), &replaced) != 0 || ::stat(created.c_str(), &made) != 0 ||
+        replaced.st_gid == made.st_gid)
+        return;
+    // Allowed when this user belongs to the group; where the system refuses,
+    // the new file keeps this user's group and is written all the same.
+    if (::chown(created.c_str(), static_cast<uid_t>(-1), replaced.st_gid) != 0)
+        return;
+}
+
+bool IsImmutable(const std::string& target) {
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return known && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+}
+
 TWriteProtection WriteProtectionOf(const std::string& target) {
     struct stat status {};
     if (::stat(target.c_str(), &status) != 0)
         return TWriteProtection::None;
-    if (status.st_uid != ::geteuid())
-        return TWriteProtection::OtherUser;
-    if ((status.st_mode & S_IWUSR) == 0)
+    // Not even root may change or replace it.
+    if (S_ISREG(status.st_mode) && IsImmutable(target))
+        return TWriteProtection::Immutable;
+    // Its owner's own word, which binds root too: the user made it
+    // read-only.
+    const bool own = status.st_uid == ::geteuid();
+    if ((own && (status.st_mode & S_IWUSR) == 0) || (status.st_mode & 0222) == 0)
         return TWriteProtection::ReadOnly;
-    return TWriteProtection::None;
+    // Root passes every check; a file it replaced would become root's and be
+    // taken from its owner.
+    if (!own && ::geteuid() == 0)
+        return TWriteProtection::OtherUser;
+    // Else the system decides, as it would for a write: through the group
+    // or for everyone, another user's file may be this user's to write. A
+    // read-only disk is told by the write itself.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 || errno == EROFS)
+        return TWriteProtection::None;
+    return own ? TWriteProtection::ReadOnly : TWriteProtection::OtherUser;
 }
 
 bool WriteFileAtomically(const std::string& linkOrPath,
@@ -223,9 +260,14 @@ bool WriteFileAtomically(const std::string& linkOrPath,
         errno = err;
         return false;
     }
-    if (WriteProtectionOf(path) != TWriteProtection::None) {
-        error = Describe("replace a read-only or another user's file", EACCES);
-        errno = EACCES;
+    if (const TWriteProtection protection = WriteProtectionOf(path);
+        protection != TWriteProtection::None) {
+        const int err = protection == TWriteProtection::Immutable ? EPERM : EACCES;
+        error = Describe(protection == TWriteProtection::Immutable  ? "replace an immutable file"
+                         : protection == TWriteProtection::ReadOnly ? "replace a read-only file"
+                                                                    : "replace another user's file",
+                         err);
+        errno = err;
         return false;
     }
     std::string temp;
@@ -236,6 +278,7 @@ bool WriteFileAtomically(const std::string& linkOrPath,
         errno = err;
         return false;
     }
+    KeepGroupOf(temp, path);
     bool ok = ::fchmod(fd, ReplacementPermissions(path, access)) == 0;
     const char* step = "set permissions";
     if (ok) {

@@ -86,12 +86,26 @@ mode_t ReplacementPermissions(const std::string& target,
                               TNewFileAccess access = TNewFileAccess::Private);
 
 // Why the file at `target` (no link followed) must not be replaced although
-// a rename in a writable folder would replace it: its owner took away its
-// own write permission (made it read-only), or it belongs to another user.
-// Looked at by its mode and owner, never by trying: root may write over
-// anything. None for a file this user may replace, and for a missing one.
-enum class TWriteProtection { None, ReadOnly, OtherUser };
+// a rename in a writable folder would replace it: it is marked immutable or
+// append-only (chattr +i, +a), which no rename gets past; its owner took
+// away its own write permission, or nobody has one (made read-only, which
+// binds root too); or the system's own check for this process's write
+// (faccessat with the effective ids) refuses it: another user's file, or
+// this user's through an access list. Another user's file that the system
+// lets this user write (through the group, or for everyone) may be
+// replaced; never by root, which every check lets through and which would
+// take the file from its owner. Never decided by trying. None for a file this user may
+// replace, for a missing one, and on a read-only disk (the write tells).
+enum class TWriteProtection { None, ReadOnly, OtherUser, Immutable };
 TWriteProtection WriteProtectionOf(const std::string& target);
+// Gives the new file at `created` the group of the file at `target` when it
+// differs, so that a file shared through its group stays shared once
+// replaced; left as it is when there is no such file or the system refuses
+// (this user is not of that group).
+void KeepGroupOf(const std::string& created, const std::string& target);
+// Whether the regular file at `target` is marked immutable or append-only
+// (chattr +i, +a); false when that cannot be looked at.
+bool IsImmutable(const std::string& target);
 
 // Writes the parts, one after the other, to a temporary file beside `path`
 // (beside the file it names when it is a symbolic link: FollowLinks), gives

@@ -22,6 +22,9 @@ inline constexpr uint64_t kGiB = uint64_t{1} << 30;
 inline constexpr uint64_t kDataFileMaxBytes = 4 * kGiB;
 // The data files of earlier versions, which could not pass 2 GiB.
 inline constexpr uint64_t kLegacyDataFileMaxBytes = 2 * kGiB;
+// The key of the automatic backups: the key and a line for each backup the
+// folder held when it was made.
+inline constexpr uint64_t kAutobackupKeyFileMaxBytes = 1 * kMiB;
 // The settings file: a few hundred lines and the e-mail templates.
 inline constexpr uint64_t kSettingsFileMaxBytes = 16 * kMiB;
 // A language file (an interface or document language, a translation of the

@@ -94,30 +94,35 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& by
     const int fd = OpenRegularFileForReading(path, kind, maxBytes);
     if (fd < 0)
         return false;
+    // The file is read up to the size it had when it was opened (which the
+    // open held to the bound): a file that grows meanwhile, a log or a file
+    // still being copied in, is never read past it.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    const uint64_t size = std::min<uint64_t>(static_cast<uint64_t>(status.st_size), maxBytes);
     // Room for the whole file at once: appending piece by piece would copy a
     // large file again at every doubling.
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && status.st_size > 0)
-        bytes.reserve(static_cast<size_t>(
-            std::min<uint64_t>(static_cast<uint64_t>(status.st_size), maxBytes)));
+    bytes.reserve(static_cast<size_t>(size));
     char buffer[1 << 16];
-    for (;;) {
-        if (bytes.size() > maxBytes) {
-            // It grew while it was read.
-            ::close(fd);
-            bytes = std::string();
-            errno = EFBIG;
-            return false;
-        }
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    while (bytes.size() < size) {
+        const size_t want =
+            static_cast<size_t>(std::min<uint64_t>(sizeof buffer, size - bytes.size()));
+        const ssize_t got = ::read(fd, buffer, want);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             const int error = errno;
             ::close(fd);
+            bytes = std::string();
             errno = error;
             return false;
         }
+        // It shrank meanwhile: what is there is all there is.
         if (got == 0)
             break;
         bytes.append(buffer, static_cast<size_t>(got));

@@ -46,11 +46,12 @@ bool IsRegularFileWithin(const std::string& path, uint64_t maxBytes, TPathKind& 
 // EFBIG when the file is larger, Missing with errno set when stat failed).
 int OpenRegularFileForReading(const std::string& path, TPathKind& kind, uint64_t maxBytes);
 
-// The whole content of the regular file at `path` (OpenRegularFileForReading),
-// read through to its end; false, `kind` and errno telling why, when it names
-// no regular file, cannot be opened or read, or holds more than `maxBytes`
-// bytes (EFBIG; also when it grows past them while it is read). Never holds
-// more than `maxBytes` and a piece in memory.
+// The whole content of the regular file at `path` (OpenRegularFileForReading)
+// as it was when it was opened: the bytes up to the size it had then, never
+// more, however it grows while it is read (fewer when it shrinks). False,
+// `kind` and errno telling why, when it names no regular file, cannot be
+// opened or read, or holds more than `maxBytes` bytes (EFBIG). Never holds
+// more than that size in memory.
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& bytes,
                      TPathKind& kind);
 

@@ -34,10 +34,13 @@ std::string& ExtraCaFile() {
 
 using curllib::Curl;
 
-TSmtpFailure FailureOf(CURLcode result) {
+// `connected`: the connection to the server was made (whatever followed).
+TSmtpFailure FailureOf(CURLcode result, bool connected) {
     switch (result) {
         case CURLE_OPERATION_TIMEDOUT:
-            return TSmtpFailure::Timeout;
+            // Connected, the server said nothing in time (no greeting, no
+            // answer); else the connection itself was never taken.
+            return connected ? TSmtpFailure::Timeout : TSmtpFailure::Connect;
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_CONNECT:
             return TSmtpFailure::Connect;
@@ -367,6 +370,10 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
     }
     if (result == CURLE_OK && callbacks.Phase)
         callbacks.Phase(TSmtpPhase::Disconnecting);
+    curl_off_t connectTime = 0;
+    const bool connected =
+        Curl().easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&
+        connectTime > 0;
     Curl().multi_remove_handle(multi.get(), c);
 
     if (result == CURLE_OK)
@@ -380,7 +387,7 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         if (!transfer.LastReply.empty() && text.find(transfer.LastReply) == std::string::npos)
             text += " (" + transfer.LastReply + ")";
         Scrub(text, account.Password);
-        throw ESmtpError(text, FailureOf(result));
+        throw ESmtpError(text, FailureOf(result, connected));
     }
 }
 

@@ -33,8 +33,8 @@ TTlsMode ChooseTlsMode(bool useTls, int port);
 // language before the technical text.
 enum class TSmtpFailure {
     Other,
-    Timeout,          // the server did not answer in time
-    Connect,          // the server was not found or did not take the connection
+    Timeout,          // the server took the connection, then did not answer in time
+    Connect,          // the server was not found or did not take the connection (in time)
     Tls,              // the secure connection could not be set up
     Certificate,      // the server's certificate did not verify (issuer, name, dates)
     CertificateFile,  // the account's trusted certificate file cannot be used

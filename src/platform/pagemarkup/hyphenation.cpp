@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -96,13 +97,20 @@ TPatterns* Patterns(TRegistry& registry, const QString& language) {
     std::unique_ptr<TPatterns> patterns;
     const QString path = FileFor(registry.folder, key);
     // Patterns past their bound are passed over (the words then break as
-    // they do without patterns): the library would read them whole.
+    // they do without patterns). The library would read the file to its end
+    // however it grew: it is given the bytes the file held when it was
+    // opened instead.
     files::TPathKind kind = files::TPathKind::Regular;
+    std::string bytes;
     if (QFileInfo(path).isReadable() &&
-        files::IsRegularFileWithin(QFile::encodeName(path).toStdString(),
-                                   files::kHyphenationFileMaxBytes, kind)) {
+        files::ReadRegularFile(QFile::encodeName(path).toStdString(),
+                               files::kHyphenationFileMaxBytes, bytes, kind) &&
+        !bytes.empty()) {
         auto p = std::make_unique<TPatterns>();
-        p->dict = hnj_hyphen_load(QFile::encodeName(path).constData());
+        if (FILE* stream = ::fmemopen(bytes.data(), bytes.size(), "r")) {
+            p->dict = hnj_hyphen_load_file(stream);
+            std::fclose(stream);
+        }
         if (p->dict != nullptr) {
             const std::string codePage(p->dict->cset);
             p->utf8 = codePage.empty() || codePage == "UTF-8";

@@ -64,27 +64,50 @@ bool ToTimeT(const ASN1_TIME* time, std::time_t& result) {
 
 }  // namespace
 
-TIdentityResult LoadPkcs12(const std::string& path, const std::string& password,
-                           TSigningIdentity& identity) {
+namespace {
+
+// The PKCS#12 structure of the file at `path`, read bounded; null with
+// `result` saying why when there is none.
+std::unique_ptr<PKCS12, TPkcs12Free> ReadPkcs12(const std::string& path, TIdentityResult& result) {
     std::string bytes;
     files::TPathKind kind = files::TPathKind::Regular;
     if (!files::ReadRegularFile(path, files::kPkcs12FileMaxBytes, bytes, kind)) {
         if (kind != files::TPathKind::Regular && kind != files::TPathKind::Missing)
-            return TIdentityResult::NotRegularFile;
-        if (kind == files::TPathKind::Regular && errno == EFBIG)
-            return TIdentityResult::TooLarge;
-        return TIdentityResult::FileNotFound;
+            result = TIdentityResult::NotRegularFile;
+        else if (kind == files::TPathKind::Regular && errno == EFBIG)
+            result = TIdentityResult::TooLarge;
+        else
+            result = TIdentityResult::FileNotFound;
+        return nullptr;
     }
+    result = TIdentityResult::UnknownFormat;
     if (bytes.empty())
-        return TIdentityResult::UnknownFormat;
-
+        return nullptr;
     std::unique_ptr<BIO, TBioFree> bio(
         BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
     std::unique_ptr<PKCS12, TPkcs12Free> p12(bio ? d2i_PKCS12_bio(bio.get(), nullptr) : nullptr);
     if (!p12) {
         ERR_clear_error();
-        return TIdentityResult::UnknownFormat;
+        return nullptr;
     }
+    result = TIdentityResult::Ok;
+    return p12;
+}
+
+}  // namespace
+
+TIdentityResult CheckPkcs12File(const std::string& path) {
+    TIdentityResult result = TIdentityResult::Ok;
+    ReadPkcs12(path, result);
+    return result;
+}
+
+TIdentityResult LoadPkcs12(const std::string& path, const std::string& password,
+                           TSigningIdentity& identity) {
+    TIdentityResult read = TIdentityResult::Ok;
+    const std::unique_ptr<PKCS12, TPkcs12Free> p12 = ReadPkcs12(path, read);
+    if (!p12)
+        return read;
 
     // A file exported with no password is opened by an empty one: the MAC
     // then takes either the empty text or none at all.

@@ -40,6 +40,11 @@ struct TSigningIdentity {
     std::unique_ptr<STACK_OF(X509), TChainFree> Chain;  // further certificates; may be null
 };
 
+// Whether the file at `path` is a PKCS#12 file, looked at without its
+// password: Ok, or FileNotFound, NotRegularFile, TooLarge or UnknownFormat
+// (as LoadPkcs12 would find them before it asks for the password).
+TIdentityResult CheckPkcs12File(const std::string& path);
+
 // Opens a PKCS#12 file with a UTF-8 password. An empty password also opens
 // files made with no password at all. Files protected with older algorithms
 // (RC2, 3DES) are opened too. The password is neither kept nor logged.

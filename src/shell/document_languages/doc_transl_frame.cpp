@@ -125,8 +125,15 @@ bool TDocTranslFrm::IsEditable() const {
 
 void TDocTranslFrm::SetLngRecord(translation::TLanguageRecord* record) {
     FRecord = record;
+    // The languages to copy from are the others.
+    FLanguageFrame->Load(FRecord);
     SetGrid();
     FModified = false;
+    UpdateInterface();
+}
+
+void TDocTranslFrm::RefreshNames() {
+    FLanguageFrame->Load(FRecord);
     UpdateInterface();
 }
 
@@ -233,9 +240,15 @@ bool TDocTranslFrm::Save() {
             GLS_RestoreShell();
     }
     if (saved) {
+        // A name given in the header is the language's name everywhere.
+        FRecord->LoadHeader();
         SetGrid();
         FModified = false;
-        UpdateInterface();
+        const QWidget* owner = window();
+        for (QWidget* child : owner->findChildren<QWidget*>())
+            if (auto* frame = dynamic_cast<TDocTranslFrm*>(child))
+                frame->RefreshNames();
+        RefreshNames();
     }
     return saved;
 }
@@ -283,21 +296,18 @@ void TDocTranslFrm::UpdateInterface() {
     FSave->setEnabled(FModified);
     FUndo->setEnabled(FModified);
     FCopyFrom->setEnabled(editable);
-    if (FRecord != nullptr)
-        FLanguageFrame->SetSelection(FRecord->Code);
+    // The reference language is offered first to copy from.
+    if (FLanguageFrame->GetSelectedRecord() == nullptr)
+        FLanguageFrame->SetSelection(translation::kLangPolish);
+    if (FLanguageFrame->GetSelectedRecord() == nullptr && FLanguageFrame->CBLanguage->count() > 0)
+        FLanguageFrame->CBLanguage->setCurrentIndex(0);
     FLanguageFrame->SetEnabled(editable);
     if (FTabs != nullptr && FSheet != nullptr)
         FTabs->setTabText(FTabs->indexOf(FSheet), GetTitle() + (FModified ? "*" : ""));
 }
 
 QString TDocTranslFrm::GetTitle() const {
-    if (FRecord == nullptr)
-        return {};
-    const translation::TLanguageContainer& languages = translation::DocLanguages();
-    for (int i = 0; i < languages.Count(); ++i)
-        if (languages.getPointer(i) == FRecord && i < FLanguageFrame->CBLanguage->count())
-            return FLanguageFrame->CBLanguage->itemText(i);
-    return QString::fromStdU16String(FRecord->Name);
+    return FRecord == nullptr ? QString() : DocLanguageName(*FRecord);
 }
 
 bool TDocTranslFrm::IsCellLocked(int column, int row) const {
@@ -315,7 +325,7 @@ void TDocTranslFrm::NoEditWarn() {
 
 void TDocTranslFrm::OnShellLoaded() {
     SetHeadingCaptions();
-    UpdateInterface();
+    RefreshNames();
 }
 
 bool TDocTranslFrm::eventFilter(QObject* watched, QEvent* event) {

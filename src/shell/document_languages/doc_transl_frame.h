@@ -50,13 +50,17 @@ class TDocTranslFrm : public QWidget, public TBaseForm {
     // Asks "CopyFromPrompt" (Yes/No), then shows the rows and texts of
     // `source` to be saved as this language; the shell and file stay as
     // they are until Save. Nothing for a built-in language or when `source`
-    // is the edited language itself.
+    // is the edited language itself (which the list never offers).
     void CopyFrom(translation::TLanguageRecord* source);
     // Reads the shell again without asking.
     void Discard();
     // Buttons, language list and tab caption after a change of state.
     void UpdateInterface();
-    // The language's name as the language list shows it.
+    // The language list (the languages to copy from: every one but this
+    // frame's) and the tab caption read again, after a language was named
+    // anew or the interface's language changed.
+    void RefreshNames();
+    // The language's name as the interface gives it (DocLanguageName).
     QString GetTitle() const;
     // Whether the cell (column 0..2, grid row from 0) can be neither
     // selected nor edited: every cell but the text of a value row.

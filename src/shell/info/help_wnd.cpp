@@ -15,6 +15,7 @@
 #include "platform/files/regular_file.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
+#include "shell/info/bounded_text_browser.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/message_boxes.h"
@@ -35,7 +36,7 @@ THelpWnd::THelpWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    FBrowser = new QTextBrowser(this);
+    FBrowser = new TBoundedTextBrowser(this);
     FBrowser->setObjectName("Browser");
     FBrowser->setOpenLinks(false);
     FBrowser->setOpenExternalLinks(false);

@@ -21,6 +21,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "platform/context/application_context.h"
+#include "shell/info/bounded_text_browser.h"
 #include "shell/toolkit/typed_ahead_keys.h"
 
 namespace {
@@ -54,7 +55,7 @@ bool IsOpenableLink(const QUrl& url) {
 THTMLTipWnd::THTMLTipWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("HTMLTipWnd");
 
-    FBrowser = new QTextBrowser(this);
+    FBrowser = new TBoundedTextBrowser(this);
     FBrowser->setObjectName("Browser");
     FBrowser->setOpenLinks(false);
     FBrowser->setOpenExternalLinks(false);

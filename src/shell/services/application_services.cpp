@@ -184,9 +184,14 @@ std::string AutobackupFolder() {
 }
 
 void RemoveOldAutobackups(const std::string& keep) {
+    // Without the key no backup can be told from a file put in the folder
+    // to look like one: nothing goes.
+    const TAutobackupKey key = ReadAutobackupKey(AutobackupFolder());
+    if (!key.HasSecret())
+        return;
     std::string failure;
     for (const std::string& path :
-         AutobackupsToRemove(ListAutobackups(AutobackupFolder()), Now(), keep)) {
+         AutobackupsToRemove(ListAutobackups(AutobackupFolder(), key), Now(), keep)) {
         try {
             FileSystem().Remove(path);
         } catch (const std::exception& error) {
@@ -211,15 +216,26 @@ bool WriteAutobackup() {
         const std::string folder = AutobackupFolder();
         ::mkdir(folder.c_str(), 0700);
         Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+        // The key that marks the backups as the program's own, made at the
+        // first backup. Where it can be neither read nor made (a data folder
+        // that cannot be written), the backup is still written, unmarked,
+        // and none is pruned.
+        TAutobackupKey key;
+        try {
+            key = OpenAutobackupKey(folder);
+        } catch (const std::exception&) {
+            key = TAutobackupKey();
+        }
         // Any backup may hold the data as they are, not only the one whose
         // name is the latest: a clock set back or forward names backups out
         // of the order they were written in. The comparison of one that
         // differs stops at its first differing byte.
-        const std::vector<TAutobackupFile> backups = ListAutobackups(folder);
+        const std::vector<TAutobackupFile> backups = ListAutobackups(folder, key);
         for (const TAutobackupFile& backup : backups) {
             // Only a backup of the program's own stands for the data: a
             // foreign copy, with no place in the order, may be pruned.
-            if (backup.Sequence != 0 && storage->FileHoldsImage(backup.Path)) {
+            if (backup.Standing != TAutobackupStanding::Unknown &&
+                storage->FileHoldsImage(backup.Path)) {
                 current = backup.Path;
                 break;
             }
@@ -232,9 +248,8 @@ bool WriteAutobackup() {
             // keeps the order of writing, which the name and the save time
             // lose when the clock is set back.
             current = AutobackupFileName();
-            const uint64_t mark =
-                AutobackupWriteMark(NextAutobackupSequence(backups),
-                                    std::filesystem::path(current).filename().string());
+            const uint64_t mark = key.Mark(NextAutobackupSequence(backups),
+                                           std::filesystem::path(current).filename().string());
             try {
                 storage->SaveToFileInOrder(current, Settings().CompressAutobackup, mark);
             } catch (const Dbstorage::ETooLargeToPack&) {

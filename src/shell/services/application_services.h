@@ -39,10 +39,11 @@ bool SaveDataAtShutdown();
 // yyyy-mm-dd hh.nn.ss.bck" in the data folder (local time of Now(); a name
 // that is taken gets "-2", "-3", ...: no file is ever replaced),
 // ZIP-wrapped when CompressAutobackup is set, with the next write sequence
-// of the folder in its header (NextAutobackupSequence), creating the folder
-// when missing; unless an automatic backup already holds the database as it is
-// (FileHoldsImage; every one is compared, whatever its name or save time),
-// when nothing is written. A failure asks whether to
+// of the folder in its header (NextAutobackupSequence) marked with the
+// folder's key (OpenAutobackupKey, made at the first backup), creating the
+// folder when missing; unless a backup of the program's own already holds
+// the database as it is (FileHoldsImage; every one is compared, whatever its
+// name or save time), when nothing is written. A failure asks whether to
 // close anyway: false only on No. After a backup was written or found
 // current, the old automatic backups beyond the kept set go
 // (RemoveOldAutobackups); the current one always stays.
@@ -53,7 +54,8 @@ std::string AutobackupFileName();
 std::string AutobackupFolder();
 // Removes the automatic backups AutobackupsToRemove picks at Now(), never
 // `keep`; a file that cannot be removed is told in a warning naming it and
-// the error (the others are removed all the same).
+// the error (the others are removed all the same). Without the folder's key
+// (ReadAutobackupKey) nothing is removed.
 void RemoveOldAutobackups(const std::string& keep);
 
 // Ends a running exchange-rate download (CancelRateDownloads) and closes the

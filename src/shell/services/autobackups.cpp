@@ -1,17 +1,26 @@
 #include "shell/services/autobackups.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "database/csv_exchange.h"
 #include "database/store_catalogue.h"
 #include "framework/core/digest.h"
+#include "framework/core/file_system.h"
+#include "platform/files/file_bounds.h"
 
 namespace {
 
@@ -54,42 +63,214 @@ int64_t AutobackupMonth(TDateTime time) {
     return int64_t{year} * 12 + (month - 1);
 }
 
-// The write sequence the header of the file at `path` vouches for; 0 when
-// it does not read as an image of ours.
-uint64_t SequenceOf(const std::string& path) {
+// The write mark the header of the file at `path` holds; nullopt when it
+// does not read as an image of ours.
+std::optional<uint64_t> MarkOf(const std::string& path) {
     try {
         Dbstorage::TArchiveInformation information;
         Dbstorage::DBStorage()->ReadHeaderFromFile(path, information);
-        return AutobackupSequence(information.WriteSequence,
-                                  std::filesystem::path(path).filename().string());
+        return information.WriteSequence;
     } catch (const std::exception&) {
-        return 0;
+        return std::nullopt;
     }
 }
 
-// The check of a write mark: the first 32 bits of the MD5 digest of the
-// sequence and the file's name.
-uint32_t MarkCheck(uint64_t sequence, std::string_view fileName) {
+// The check of an unkeyed mark, as the versions before the key made it: the
+// first 32 bits of the MD5 digest of the sequence and the file's name.
+// Anyone can make it, so it vouches for nothing by itself.
+uint32_t UnkeyedCheck(uint64_t sequence, std::string_view fileName) {
     const std::string digest =
         MD5Hex("autobackup " + std::to_string(sequence) + " " + std::string(fileName));
     return static_cast<uint32_t>(std::stoul(digest.substr(0, 8), nullptr, 16));
 }
 
-}  // namespace
-
-uint64_t AutobackupWriteMark(uint64_t sequence, std::string_view fileName) {
-    sequence = std::min(sequence, kLastAutobackupSequence);
-    return (uint64_t{MarkCheck(sequence, fileName)} << 32) | sequence;
-}
-
-uint64_t AutobackupSequence(uint64_t mark, std::string_view fileName) {
+// The sequence an unkeyed mark gives a file of that name; 0 when it is none
+// such.
+uint64_t UnkeyedSequence(uint64_t mark, std::string_view fileName) {
     const uint64_t sequence = mark & kLastAutobackupSequence;
-    if (sequence == 0 || (mark >> 32) != MarkCheck(sequence, fileName))
+    if (sequence == 0 || (mark >> 32) != UnkeyedCheck(sequence, fileName))
         return 0;
     return sequence;
 }
 
+constexpr size_t kSecretBytes = 32;
+constexpr std::string_view kKeyLine = "key=";
+constexpr std::string_view kEarlierLine = "earlier=";
+
+std::string HexOf(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        hex += kHex[static_cast<unsigned char>(c) >> 4];
+        hex += kHex[static_cast<unsigned char>(c) & 0x0F];
+    }
+    return hex;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The bytes of a text of hexadecimal digits; nullopt for any other text.
+std::optional<std::string> BytesOfHex(std::string_view hex) {
+    if (hex.size() % 2 != 0)
+        return std::nullopt;
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = HexDigit(hex[i]);
+        const int low = HexDigit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
+// A decimal sequence of at most ten digits; nullopt for any other text.
+std::optional<uint64_t> SequenceOfText(std::string_view text) {
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return value <= kLastAutobackupSequence ? std::optional<uint64_t>(value) : std::nullopt;
+}
+
+}  // namespace
+
+TAutobackupKey::TAutobackupKey(std::string secret,
+                               std::map<std::string, uint64_t, std::less<>> earlier)
+    : FSecret(std::move(secret)), FEarlier(std::move(earlier)) {}
+
+TAutobackupKey TAutobackupKey::Make(const std::string& folder) {
+    std::map<std::string, uint64_t, std::less<>> earlier;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (!error) {
+        for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+            const std::filesystem::directory_entry& entry = *entries;
+            std::error_code statusError;
+            const std::string name = entry.path().filename().string();
+            if (!entry.is_regular_file(statusError) || entry.is_symlink(statusError) ||
+                !ParseAutobackupName(name))
+                continue;
+            if (const std::optional<uint64_t> mark = MarkOf(entry.path().string()))
+                earlier.emplace(name, UnkeyedSequence(*mark, name));
+        }
+    }
+    return TAutobackupKey(RandomBytes(kSecretBytes), std::move(earlier));
+}
+
+std::optional<TAutobackupKey> TAutobackupKey::FromText(std::string_view text) {
+    std::optional<std::string> secret;
+    std::map<std::string, uint64_t, std::less<>> earlier;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.substr(0, kKeyLine.size()) == kKeyLine) {
+            secret = BytesOfHex(line.substr(kKeyLine.size()));
+            if (!secret || secret->size() != kSecretBytes)
+                return std::nullopt;
+        } else if (line.substr(0, kEarlierLine.size()) == kEarlierLine) {
+            line.remove_prefix(kEarlierLine.size());
+            const size_t space = line.find(' ');
+            const std::optional<uint64_t> sequence = space == std::string_view::npos
+                                                         ? std::nullopt
+                                                         : SequenceOfText(line.substr(0, space));
+            if (!sequence || space + 1 == line.size())
+                return std::nullopt;
+            earlier.emplace(std::string(line.substr(space + 1)), *sequence);
+        }
+    }
+    if (!secret)
+        return std::nullopt;
+    return TAutobackupKey(std::move(*secret), std::move(earlier));
+}
+
+std::string TAutobackupKey::Text() const {
+    std::string text = std::string(kKeyLine) + HexOf(FSecret) + "\n";
+    for (const auto& [name, sequence] : FEarlier)
+        text += std::string(kEarlierLine) + std::to_string(sequence) + " " + name + "\n";
+    return text;
+}
+
+uint64_t TAutobackupKey::Mark(uint64_t sequence, std::string_view fileName) const {
+    if (!HasSecret())
+        return 0;
+    sequence = std::min(sequence, kLastAutobackupSequence);
+    const std::string mac =
+        HmacSha256(FSecret, "autobackup " + std::to_string(sequence) + " " + std::string(fileName));
+    uint64_t check = 0;
+    for (size_t i = 0; i < 4; ++i)
+        check = (check << 8) | static_cast<unsigned char>(mac[i]);
+    return (check << 32) | sequence;
+}
+
+std::pair<TAutobackupStanding, uint64_t> TAutobackupKey::Judge(uint64_t mark,
+                                                               std::string_view fileName) const {
+    if (!HasSecret())
+        return {TAutobackupStanding::Earlier, UnkeyedSequence(mark, fileName)};
+    const uint64_t sequence = mark & kLastAutobackupSequence;
+    if (sequence != 0 && Mark(sequence, fileName) == mark)
+        return {TAutobackupStanding::Own, sequence};
+    // Adopted, and still marked as it was then: a file put in its place with
+    // another mark is not.
+    const auto adopted = FEarlier.find(fileName);
+    if (adopted != FEarlier.end() && UnkeyedSequence(mark, fileName) == adopted->second)
+        return {TAutobackupStanding::Earlier, adopted->second};
+    return {TAutobackupStanding::Unknown, 0};
+}
+
+std::string AutobackupKeyPath(const std::string& folder) {
+    std::filesystem::path path(folder);
+    // "data/Autobackup/" names the folder "data/Autobackup".
+    if (!path.has_filename())
+        path = path.parent_path();
+    return (path.parent_path() / kAutobackupKeyFileName).string();
+}
+
+TAutobackupKey OpenAutobackupKey(const std::string& folder) {
+    const std::string path = AutobackupKeyPath(folder);
+    try {
+        if (std::optional<TAutobackupKey> key = TAutobackupKey::FromText(
+                FileSystem().ReadFile(path, files::kAutobackupKeyFileMaxBytes)))
+            return std::move(*key);
+    } catch (const EFileError& error) {
+        // None yet; anything else that keeps it from being read is told.
+        if (error.Error() != ENOENT || error.PathKind() != files::TPathKind::Regular)
+            throw;
+    }
+    TAutobackupKey key = TAutobackupKey::Make(folder);
+    WriteFileAtomically(path, key.Text());
+    return key;
+}
+
+TAutobackupKey ReadAutobackupKey(const std::string& folder) {
+    try {
+        if (std::optional<TAutobackupKey> key = TAutobackupKey::FromText(FileSystem().ReadFile(
+                AutobackupKeyPath(folder), files::kAutobackupKeyFileMaxBytes)))
+            return std::move(*key);
+    } catch (const std::exception&) {
+        // No key to read: judged as before there was one.
+    }
+    return TAutobackupKey();
+}
+
 bool WrittenAfter(const TAutobackupFile& a, const TAutobackupFile& b) {
+    if (a.Standing != b.Standing)
+        return a.Standing > b.Standing;
     if (a.Sequence != b.Sequence)
         return a.Sequence > b.Sequence;
     if (a.Time != b.Time)
@@ -157,7 +338,7 @@ std::string FreeAutobackupPath(const std::string& folder, TDateTime time) {
     }
 }
 
-std::vector<TAutobackupFile> ListAutobackups(const std::string& folder) {
+std::vector<TAutobackupFile> ListAutobackups(const std::string& folder, const TAutobackupKey& key) {
     std::vector<TAutobackupFile> found;
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
@@ -172,7 +353,9 @@ std::vector<TAutobackupFile> ListAutobackups(const std::string& folder) {
         if (!file)
             continue;
         file->Path = entry.path().string();
-        file->Sequence = SequenceOf(file->Path);
+        if (const std::optional<uint64_t> mark = MarkOf(file->Path))
+            std::tie(file->Standing, file->Sequence) =
+                key.Judge(*mark, entry.path().filename().string());
         found.push_back(std::move(*file));
     }
     std::sort(found.begin(), found.end(), WrittenAfter);
@@ -182,7 +365,8 @@ std::vector<TAutobackupFile> ListAutobackups(const std::string& folder) {
 uint64_t NextAutobackupSequence(const std::vector<TAutobackupFile>& backups) {
     uint64_t highest = 0;
     for (const TAutobackupFile& backup : backups)
-        highest = std::max(highest, backup.Sequence);
+        if (backup.Standing == TAutobackupStanding::Own)
+            highest = std::max(highest, backup.Sequence);
     // The count ends only after a backup a second for 136 years: the new one
     // then shares the place of the last.
     return std::min(highest + 1, kLastAutobackupSequence);

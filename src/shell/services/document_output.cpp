@@ -39,6 +39,10 @@ bool TDocumentOutput::MakeTableScript(TTableScriptParams& /*params*/) {
 
 void TDocumentOutput::SetPdfPreviewPageSizeMm(int /*widthMm*/, int /*heightMm*/) {}
 
+std::string TDocumentOutput::SigningCertificateProblem(const std::string& /*certificateFile*/) {
+    return {};
+}
+
 void InitPDFParams(TPDFParams& params) {
     params = TPDFParams();
 }

@@ -77,6 +77,11 @@ class TDocumentOutput {
     // Signs the file with the certificate; throws std::exception with a
     // translated message when signing fails.
     virtual void SignPDF(const TPDFSignatureParams& params) = 0;
+    // Why `certificateFile` cannot sign, looked at without its password (no
+    // such file, not a PKCS#12 file, ...), naming it in the interface's
+    // language; empty when it may. An output that signs nothing itself
+    // finds no fault.
+    virtual std::string SigningCertificateProblem(const std::string& certificateFile);
     // Prints one payment document (cash voucher or remittance form) with its
     // layout script and the print settings, without a progress window; true
     // on success.

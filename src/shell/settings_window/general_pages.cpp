@@ -95,8 +95,13 @@ TSettingsPageLocalization::TSettingsPageLocalization(QWidget* parent)
     PlaceFrame(FDocLanguage, FUi->DocLanguageSlot);
     FDocLanguage->Load();
     EnableWhenRegistered(FUi->BTranslations, "TTranslatorWnd");
-    connect(FUi->BTranslations, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { ExecRegisteredDialog("TTranslatorWnd", this); }); });
+    connect(FUi->BTranslations, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] {
+            ExecRegisteredDialog("TTranslatorWnd", this);
+            // A translation may have been named anew there.
+            FDocLanguage->Load();
+        });
+    });
     Translate();
 }
 

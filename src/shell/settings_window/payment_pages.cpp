@@ -9,11 +9,14 @@
 #include <QToolButton>
 #include <algorithm>
 #include <iterator>
+#include <string>
 
+#include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
 #include "ui_settings_page_digital_signature.h"
 #include "ui_settings_page_payment_receipts.h"
@@ -225,6 +228,7 @@ TSettingsPageDigitalSignature::~TSettingsPageDigitalSignature() = default;
 void TSettingsPageDigitalSignature::LoadSettings() {
     const TMySettings& settings = Settings();
     FUi->ECertificateFile->setText(FromUtf8(settings.CertificateFile));
+    FLoadedCertificateFile = FUi->ECertificateFile->text().trimmed();
     FUi->ESignatureReason->setText(FromUtf8(settings.SignatureReason));
     FUi->ESignatureLocation->setText(FromUtf8(settings.SignatureLocation));
     FUi->ESignatureContact->setText(FromUtf8(settings.SignatureContact));
@@ -238,8 +242,27 @@ void TSettingsPageDigitalSignature::SaveSettings() {
     settings.SignatureContact = TrimmedText(FUi->ESignatureContact->text());
 }
 
+bool TSettingsPageDigitalSignature::Validate() {
+    const QString file = FUi->ECertificateFile->text().trimmed();
+    return file.isEmpty() || file == FLoadedCertificateFile || CertificateAccepted(file);
+}
+
+bool TSettingsPageDigitalSignature::CertificateAccepted(const QString& file) {
+    // Looked at without its password: the password is asked only when a
+    // document is signed, and never for a file that cannot sign anyway.
+    TDocumentOutput* output = DocumentOutput();
+    const std::string problem =
+        output != nullptr ? output->SigningCertificateProblem(file.toStdString()) : std::string();
+    if (problem.empty())
+        return true;
+    ErrorAboutField(QString::fromStdString(problem), FUi->ECertificateFile);
+    return false;
+}
+
 void TSettingsPageDigitalSignature::ChooseCertificate() {
     const QString chosen = FChooseFile(this, FUi->ECertificateFile->text().trimmed());
-    if (!chosen.isEmpty())
+    // A chosen file that cannot sign is refused at once; the field keeps
+    // what it held.
+    if (!chosen.isEmpty() && CertificateAccepted(chosen))
         FUi->ECertificateFile->setText(chosen);
 }

@@ -5,6 +5,7 @@
 // frames of other layers come from the settings frame registry, and a page
 // leaves the keys of a frame nobody registered as they are. GUI thread only.
 
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -189,6 +190,12 @@ class TSettingsPageDigitalSignature : public TSettingsFrame {
     ~TSettingsPageDigitalSignature() override;
     void LoadSettings() override;
     void SaveSettings() override;
+    // False, after a message naming the file with the cursor in its field,
+    // when the certificate file was changed here to one that cannot sign (no
+    // such file, no PKCS#12 file, ...). The file the settings already held
+    // is left to the signing, which tells of it then: a card reader or a
+    // stick not plugged in today must not keep the other settings unsaved.
+    bool Validate() override;
 
     // How the certificate file is chosen: given the starting file name,
     // answers the chosen one, empty when the user cancelled. The default
@@ -198,8 +205,13 @@ class TSettingsPageDigitalSignature : public TSettingsFrame {
 
   private:
     void ChooseCertificate();
+    // Whether `file` can sign; else the message naming it, the cursor in the
+    // certificate field.
+    bool CertificateAccepted(const QString& file);
     std::unique_ptr<Ui::SettingsPageDigitalSignature> FUi;
     TFileChooser FChooseFile;
+    // The certificate file as the settings held it when the page was loaded.
+    QString FLoadedCertificateFile;
 };
 
 // The SMTP account, the defaults of messages and the message templates.

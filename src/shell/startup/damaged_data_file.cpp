@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "database/csv_exchange.h"
@@ -38,6 +39,7 @@ int64_t Total(const TLoadableBackup& backup) {
 std::vector<std::string> BackupsNewestFirst(const std::string& folder,
                                             Dbstorage::TDBStorage& storage) {
     std::vector<TAutobackupFile> found;
+    const TAutobackupKey key = ReadAutobackupKey(folder);
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error)
@@ -53,8 +55,8 @@ std::vector<std::string> BackupsNewestFirst(const std::string& folder,
             TAutobackupFile backup;
             backup.Path = path;
             backup.Time = information.SaveTime;
-            backup.Sequence =
-                AutobackupSequence(information.WriteSequence, entry.path().filename().string());
+            std::tie(backup.Standing, backup.Sequence) =
+                key.Judge(information.WriteSequence, entry.path().filename().string());
             found.push_back(std::move(backup));
         } catch (const std::exception&) {
             // Unreadable or no backup of ours: it cannot be restored.

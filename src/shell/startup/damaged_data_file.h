@@ -33,8 +33,9 @@ struct TLoadableBackup {
 };
 
 // The "*.bck" files of `folder` (ending in a slash), the last written first
-// (WrittenAfter of autobackups.h: by the write sequence their headers hold,
-// then by the save time they give, then by name, descending); a file whose
+// (WrittenAfter of autobackups.h: by the standing and write sequence their
+// headers give under the folder's key, then by the save time they give,
+// then by name, descending); a file whose
 // header does not check out is left out. A missing folder gives none. Never
 // throws.
 std::vector<std::string> BackupsNewestFirst(const std::string& folder,

@@ -1,5 +1,8 @@
 #include "shell/toolkit/error_reasons.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -7,10 +10,26 @@
 #include "framework/core/file_system.h"
 #include "framework/core/money.h"
 #include "model/derived_amounts.h"
+#include "platform/files/atomic_file.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 
 namespace {
+
+// The sentence of a file not written for what it is; null for None.
+const char* ProtectionKey(files::TWriteProtection protection) {
+    switch (protection) {
+        case files::TWriteProtection::Immutable:
+            return "FileReasonImmutableFile";
+        case files::TWriteProtection::ReadOnly:
+            return "FileReasonReadOnlyFile";
+        case files::TWriteProtection::OtherUser:
+            return "FileReasonOtherUsersFile";
+        case files::TWriteProtection::None:
+            break;
+    }
+    return nullptr;
+}
 
 const char* FileReasonKey(int error) {
     switch (error) {
@@ -60,6 +79,21 @@ std::string FileErrorSentence(const std::string& path, int error) {
     return GLS_LngStr("ERRORS", FileReasonKey(error), path);
 }
 
+std::string WriteFailureSentence(const std::string& path, int error) {
+    if (error != EACCES && error != EPERM)
+        return FileErrorSentence(path, error);
+    std::string target = path;
+    if (!files::FollowLinks(path, target))
+        target = path;
+    if (const char* key = ProtectionKey(files::WriteProtectionOf(target)))
+        return GLS_LngStr("ERRORS", key, target);
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    const std::string folderName = folder.empty() ? std::string(".") : folder.string();
+    if (::faccessat(AT_FDCWD, folderName.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno != EROFS)
+        return GLS_LngStr("ERRORS", "FileReasonFolderAccess", target);
+    return FileErrorSentence(target, error);
+}
+
 std::string RegularFileProblem(const std::string& path) {
     int error = 0;
     const files::TPathKind kind = files::KindOfPath(path, error);
@@ -87,10 +121,8 @@ std::string ReasonOfError(const std::exception& error) {
         sentence = translation::NotRegularFileText(fileError->Path(), fileError->PathKind());
     else if (fileError->MaxBytes() != 0)
         sentence = translation::TooLargeFileText(fileError->Path(), fileError->MaxBytes());
-    else if (fileError->Protection() == files::TWriteProtection::ReadOnly)
-        sentence = GLS_LngStr("ERRORS", "FileReasonReadOnlyFile", fileError->Path());
-    else if (fileError->Protection() == files::TWriteProtection::OtherUser)
-        sentence = GLS_LngStr("ERRORS", "FileReasonOtherUsersFile", fileError->Path());
+    else if (const char* key = ProtectionKey(fileError->Protection()))
+        sentence = GLS_LngStr("ERRORS", key, fileError->Path());
     else if (fileError->InFolder())
         sentence = GLS_LngStr("ERRORS", FolderReasonKey(fileError->Error()), fileError->Path());
     else

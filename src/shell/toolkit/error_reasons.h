@@ -19,6 +19,14 @@ std::string ReasonOfError(const std::exception& error);
 // file ..."), without the system's own text. UTF-8.
 std::string FileErrorSentence(const std::string& path, int error);
 
+// The same for a write of `path` (replacing it, or making a new file beside
+// it) that failed with `error`: a refusal (EACCES, EPERM) is told by what
+// refuses it, looked at now, of the file itself (a link followed to the
+// file it names): marked immutable, made read-only or another user's
+// (files::WriteProtectionOf), else its folder, which this user may not
+// write in. UTF-8.
+std::string WriteFailureSentence(const std::string& path, int error);
+
 // Empty when `path` names a regular file; else what the user is told (the
 // missing file as FileReasonMissing, anything else
 // translation::NotRegularFileText).

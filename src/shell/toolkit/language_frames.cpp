@@ -3,6 +3,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QVariant>
+#include <optional>
+#include <string>
+
+#include "platform/translation/shells.h"
+#include "shell/toolkit/window_translation.h"
 
 namespace {
 
@@ -84,15 +89,59 @@ TDocLanguageFrame::TDocLanguageFrame(QWidget* parent) : TLanguageFrameBase(paren
     setObjectName("DocLanguageFrame");
 }
 
+namespace {
+
+constexpr char kDocLanguageSection[] = "DOCLANGUAGEFRAME";
+constexpr char kDocLanguageList[] = "CBLanguage";
+// The list's items: the built-in languages by their codes (0, 1, 2), then
+// the user's files (codes from kLangUser1) in order.
+constexpr int kFirstUserItem = 3;
+
+bool IsBuiltIn(const translation::TLanguageRecord& record) {
+    return record.ResourceId != 0;
+}
+
+// The item of the interface's list that names `record`; -1 when it goes by
+// a name of its own.
+int ListItemOf(const translation::TLanguageRecord& record) {
+    if (IsBuiltIn(record))
+        return record.Code;
+    const translation::TLanguageContainer& languages = translation::DocLanguages();
+    bool own = !record.Name.empty();
+    for (int i = 0; own && i < languages.Count(); ++i) {
+        const translation::TLanguageRecord* other = languages.getPointer(i);
+        own = !(IsBuiltIn(*other) && other->Name == record.Name);
+    }
+    return own ? -1 : kFirstUserItem + (record.Code - translation::kLangUser1);
+}
+
+}  // namespace
+
+QString DocLanguageName(const translation::TLanguageRecord& record) {
+    const int item = ListItemOf(record);
+    if (item >= 0) {
+        if (const std::optional<std::u16string> word =
+                GLS_GetListItemW(kDocLanguageSection, kDocLanguageList, item))
+            return QString::fromStdU16String(*word);
+    }
+    return NameOf(record);
+}
+
 void TDocLanguageFrame::Load() {
+    Load(nullptr);
+}
+
+void TDocLanguageFrame::Load(const translation::TLanguageRecord* leftOut) {
+    const translation::TLanguageRecord* selected = GetSelectedRecord();
     CBLanguage->clear();
     const translation::TLanguageContainer& languages = translation::DocLanguages();
     for (int i = 0; i < languages.Count(); ++i) {
         translation::TLanguageRecord* record = languages.getPointer(i);
-        QString text = NameOf(*record);
-        if (!record->Symbol.empty()) {
-            text += " (" + SymbolOf(*record) + ")";
-        }
-        AddLanguage(text, record);
+        if (record == leftOut)
+            continue;
+        AddLanguage(DocLanguageName(*record), record);
+        CBLanguage->setItemData(CBLanguage->count() - 1, ListItemOf(*record), kListItemRole);
+        if (record == selected)
+            CBLanguage->setCurrentIndex(CBLanguage->count() - 1);
     }
 }

@@ -45,10 +45,21 @@ class TGUILanguageFrame : public TLanguageFrameBase {
     void Load() override;
 };
 
-// The document languages, each as its name, followed by " (Symbol)" when it
-// has a symbol.
+// The name a document language goes by in the interface: a built-in one by
+// the interface's own word for it (the ";" list of CBLanguage in section
+// DOCLANGUAGEFRAME: "Polski", "English", ...), a translation of the user's
+// by the name its header gives it ("Gaelicki"), unless that is still the
+// name of a built-in language it was made or copied from, when by the
+// interface's word for the user's file of its number ("User's 1").
+QString DocLanguageName(const translation::TLanguageRecord& record);
+
+// The document languages, each by DocLanguageName; the items keep those
+// names when the window's texts are set (kListItemRole).
 class TDocLanguageFrame : public TLanguageFrameBase {
   public:
     explicit TDocLanguageFrame(QWidget* parent = nullptr);
     void Load() override;
+    // The same without `leftOut` (the language a list offers to copy into).
+    // The selection stays on the language selected before, when listed.
+    void Load(const translation::TLanguageRecord* leftOut);
 };

@@ -355,6 +355,16 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
         if (signThisPass) {
             if (!SameFileNameIgnoringCase(signature.CertificateFile, PDFCertificateFile()))
                 WipeSecret(PDFCertificatePassword());
+            // A file that cannot sign is told, naming it, before its
+            // password is asked.
+            if (const std::string problem =
+                    output->SigningCertificateProblem(signature.CertificateFile);
+                !problem.empty()) {
+                ErrorMsg(QString::fromStdString(problem));
+                if (email)
+                    continue;
+                return;
+            }
             std::string password = PDFCertificatePassword();
             if (password.empty() && !mail->AskCertificatePassword(this, password)) {
                 if (email)

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QVariant>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -27,8 +28,16 @@ std::optional<std::u16string> Text(const std::string& section, const QString& ke
 void SetComboItems(QComboBox* combo, const std::string& section) {
     const std::string key = combo->objectName().toStdString();
     for (int i = 0; i < combo->count(); ++i) {
-        const std::optional<std::u16string> item = GLS_GetListItemW(section, key, i);
+        const QVariant listed = combo->itemData(i, kListItemRole);
+        const int index = listed.isValid() ? listed.toInt() : i;
+        if (index < 0) {
+            continue;
+        }
+        const std::optional<std::u16string> item = GLS_GetListItemW(section, key, index);
         if (!item) {
+            if (listed.isValid()) {
+                continue;
+            }
             break;
         }
         combo->setItemText(i, FromWide(*item));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,8 +11,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/atomic_file.h"
@@ -176,6 +182,32 @@ TEST_F(FileSystemTest, AFileInputStreamReadsAsAMemoryStreamDoes) {
     EXPECT_THROW(RealFileSystem().OpenForReading((folder_ / "missing.dat").string(),
                                                  files::kDataFileMaxBytes),
                  EFileError);
+}
+
+// A file opened for reading ends where it ended then: what is appended to it
+// afterwards is never read, by a piece or through a stream.
+TEST_F(FileSystemTest, AFileOpenedForReadingEndsWhereItEndedWhenOpened) {
+    const std::string bytes(3 * (1 << 20) + 5, 'a');
+    Put(target_, bytes);
+    const std::unique_ptr<TReadableFile> file =
+        RealFileSystem().OpenForReading(target_, files::kDataFileMaxBytes);
+    {
+        std::ofstream out(target_, std::ios::binary | std::ios::app);
+        out << std::string(1 << 20, 'b');
+    }
+    EXPECT_EQ(file->Size(), bytes.size());
+    std::string piece(100, '\0');
+    EXPECT_EQ(file->ReadAt(bytes.size() - 10, piece.data(), piece.size()), 10u);
+    EXPECT_EQ(piece.substr(0, 10), std::string(10, 'a'));
+    EXPECT_EQ(file->ReadAt(bytes.size(), piece.data(), piece.size()), 0u);
+    EXPECT_EQ(file->ReadAt(bytes.size() + 10, piece.data(), piece.size()), 0u);
+    // A read larger than the stream's window goes to the file directly.
+    TFileInputStream stream(*file);
+    std::string whole(bytes.size() + (1 << 20), '\0');
+    EXPECT_EQ(stream.Read(whole.data(), whole.size()), bytes.size());
+    EXPECT_EQ(whole.substr(0, bytes.size()), bytes);
+    EXPECT_EQ(RealFileSystem().ReadFile(target_, files::kDataFileMaxBytes).size(),
+              bytes.size() + (1 << 20));
 }
 
 TEST_F(FileSystemTest, UniqueFilesNeverReplaceEachOther) {
@@ -502,6 +534,89 @@ TEST_F(FileSystemTest, AReadOnlyFileOrAnotherUsersIsRefusedAndAWritableOneIsNot)
         fs::remove(scratch_.Path("link"));
         fs::remove(target_);
     }
+}
+
+// Runs `body` in a child process of another user (uid 4242) who belongs to
+// group 4243 and no other; the child's exit status is `body`'s. Skipped
+// where this process cannot change its user.
+int AsAnotherUser(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {4243};
+        if (::setgroups(1, groups) != 0 || ::setgid(4243) != 0 || ::setuid(4242) != 0)
+            ::_exit(100);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The system decides whether another user's file is this user's to write:
+// through the group it is, and it is replaced keeping its group; without
+// the group's write permission it is not, and is told as another user's.
+// A link into a folder this user may not write in is told of the folder of
+// the file it names.
+TEST_F(FileSystemTest, AnotherUsersFileIsWrittenWhereTheSystemAllowsIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to act as other users";
+    const std::string shared = scratch_.Path("shared");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 4244, 4243), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0770), 0);
+    ASSERT_EQ(::chmod(scratch_.Folder().c_str(), 0755), 0);
+    const std::string data = shared + "/zm.dat";
+    const struct {
+        const char* name;
+        mode_t mode;
+        int outcome;  // 0 written, 1 refused as another user's
+    } cases[] = {
+        {"writable by the group", 0660, 0},
+        {"readable by the group only", 0640, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(data, "theirs");
+        ASSERT_EQ(::chown(data.c_str(), 4244, 4243), 0);
+        ASSERT_EQ(::chmod(data.c_str(), c.mode), 0);
+        const int outcome = AsAnotherUser([&] {
+            try {
+                WriteFileAtomically(data, std::string_view("ours"));
+                return 0;
+            } catch (const EFileError& error) {
+                return error.Protection() == files::TWriteProtection::OtherUser &&
+                               error.Path() == data
+                           ? 1
+                           : 2;
+            }
+        });
+        EXPECT_EQ(outcome, c.outcome);
+        struct stat status {};
+        ASSERT_EQ(::stat(data.c_str(), &status), 0);
+        EXPECT_EQ(Content(data), c.outcome == 0 ? "ours" : "theirs");
+        EXPECT_EQ(status.st_gid, 4243u);
+        EXPECT_EQ(status.st_mode & 0777, c.mode);
+    }
+    // The data file a link (in a folder of this user's) into a folder this
+    // user may only read.
+    const std::string own = scratch_.Path("own");
+    fs::create_directory(own);
+    ASSERT_EQ(::chown(own.c_str(), 4242, 4243), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 0750), 0);
+    ASSERT_EQ(::chmod(data.c_str(), 0660), 0);
+    fs::create_symlink(data, own + "/zm.dat");
+    EXPECT_EQ(AsAnotherUser([&] {
+                  try {
+                      WriteFileAtomically(own + "/zm.dat", std::string_view("ours"));
+                      return 0;
+                  } catch (const EFileError& error) {
+                      return error.InFolder() && error.Path() == data ? 1 : 2;
+                  }
+              }),
+              1);
+    EXPECT_EQ(Content(data), "theirs");
+    fs::remove(own + "/zm.dat");
 }
 
 TEST(FileSystemInstall, SetFileSystemReturnsThePreviousAndNullRestoresTheReal) {

@@ -103,6 +103,31 @@ TEST(TruncateText, NonLatinTextKeepsAllButTheCutCharacter) {
     EXPECT_EQ(cyrillic.size(), 254u);
 }
 
+// A quoted text keeps its beginning and end around an ellipsis, never a
+// broken character; a short one is quoted whole.
+TEST(TextForMessage, ALongTextKeepsItsEndsAroundAnEllipsis) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct {
+        std::string text;
+        std::string quoted;
+    } cases[] = {
+        {"", ""},
+        {std::string(64, 'a'), std::string(64, 'a')},
+        {std::string(65, 'a'), std::string(40, 'a') + ellipsis + std::string(16, 'a')},
+        {std::string(1 << 20, '0') + "7",
+         std::string(40, '0') + ellipsis + std::string(15, '0') + "7"},
+        // Two-byte letters: 20 of them fill 40 bytes, and 8 the last 16.
+        {"ą" + std::string(100, 'x') + "żółć",
+         "ą" + std::string(38, 'x') + ellipsis + std::string(8, 'x') + "żółć"},
+        // A cut inside a letter leaves the letter out at the front and the
+        // back alike.
+        {std::string(39, 'a') + "ę" + std::string(40, 'b') + "ę" + std::string(15, 'c'),
+         std::string(39, 'a') + ellipsis + std::string(15, 'c')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextForMessage(c.text), c.quoted) << c.text.substr(0, 80);
+}
+
 TEST(PadLeft, FillsButNeverCuts) {
     EXPECT_EQ(PadLeft(u"42", u'0', 5), "00042");
     EXPECT_EQ(PadLeft(u"123456", u'0', 5), "123456");

@@ -824,17 +824,23 @@ TEST_F(RenderJobs, SigningErrorsCarryTheirTexts) {
         int code;
         const char* text;
     };
+    // Each text of a file names its file: the PDF or the certificate.
     const Case cases[] = {
-        {2, "Input PDF not found."},
-        {5, "Certificate file not found."},
-        {7, "Incorrect certificate password."},
+        {2, "The PDF file /a/fv.pdf to sign was not found."},
+        {5, "The certificate file /a/firma.p12 was not found."},
+        {7, "The password does not open the certificate file /a/firma.p12."},
+        {8,
+         "The file /a/firma.p12 is no certificate file for signing: signing takes a PKCS#12 "
+         "file (usually .pfx or .p12) that holds the certificate with its private key. "
+         "Choose such a file."},
+        {10, "The signed PDF file /a/fv.pdf could not be written."},
         {12, "The signature field name was blank."},
         {1, "Undetermined error while signing PDF file."},
         {15, "Undetermined error while signing PDF file."},
         {-4, "Undetermined error while signing PDF file."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SignPDFErrorText(c.code), c.text) << c.code;
+        EXPECT_EQ(SignPDFErrorText(c.code, 0, "/a/firma.p12", "/a/fv.pdf"), c.text) << c.code;
     // 2025-03-01 12:00 UTC: the same day in any European time zone.
     EXPECT_EQ(SignPDFErrorText(13, 1740830400),
               "The certificate expired on 2025-03-01; the document was not signed.");
@@ -851,7 +857,7 @@ TEST_F(RenderJobs, SigningErrorsCarryTheirTexts) {
         SignPDF(params);
         ADD_FAILURE() << "signing a missing file succeeded";
     } catch (const ESignPDFError& e) {
-        EXPECT_STREQ(e.what(), "Input PDF not found.");
+        EXPECT_EQ(e.what(), "The PDF file " + params.InputFile + " to sign was not found.");
     }
 }
 
@@ -914,9 +920,46 @@ TEST_F(RenderJobs, SigningInPlaceLeavesOneValidSignedFile) {
         SignPDF(params);
         ADD_FAILURE() << "a wrong password signed";
     } catch (const ESignPDFError& e) {
-        EXPECT_STREQ(e.what(), "Incorrect certificate password.");
+        EXPECT_EQ(e.what(), "The password does not open the certificate file " +
+                                params.CertificateFile + ".");
     }
     EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("podpisany.pdf")});
+}
+
+// A certificate file is looked at without its password, before one is
+// asked: only a PKCS#12 file passes; anything else is told naming the file,
+// in the interface's language.
+TEST_F(RenderJobs, ACertificateFileThatCannotSignIsToldNamingItBeforeAnyPassword) {
+    const pdftest::TTestCertificates& certs = pdftest::TestCertificates();
+    const std::string text = dir_.filePath(QStringLiteral("notatki.txt")).toStdString();
+    std::ofstream(text) << "to nie jest certyfikat";
+    const std::string empty = dir_.filePath(QStringLiteral("pusty.p12")).toStdString();
+    std::ofstream(empty).flush();
+    const std::string missing = dir_.filePath(QStringLiteral("brak.p12")).toStdString();
+    const std::string folder = dir_.path().toStdString();
+    const std::string notSigning =
+        " is no certificate file for signing: signing takes a PKCS#12 file (usually .pfx or "
+        ".p12) that holds the certificate with its private key. Choose such a file.";
+    const struct {
+        std::string file;
+        std::string told;
+    } cases[] = {
+        {certs.Modern, ""},
+        {certs.Legacy, ""},
+        // Its faults are the password's and the key's, found when signing.
+        {certs.NoKey, ""},
+        {certs.CaCertificate, "The file " + certs.CaCertificate + notSigning},
+        {text, "The file " + text + notSigning},
+        {empty, "The file " + empty + notSigning},
+        {missing, "The file or folder " + missing + " does not exist."},
+        {folder, folder + " is not a regular file but a folder. The program reads only regular "
+                          "files and did not open it."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CertificateFileProblem(c.file), c.told) << c.file;
+    // The program's output looks at it the same way.
+    ASSERT_NE(DocumentOutput(), nullptr);
+    EXPECT_EQ(DocumentOutput()->SigningCertificateProblem(text), "The file " + text + notSigning);
 }
 
 }  // namespace

@@ -6,17 +6,22 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <string>
 
 #include "database/app_server_fixture.h"
 #include "layout/digital_signature_wnd.h"
 #include "layout/layout_registration.h"
 #include "shell/services/email_service.h"
 #include "shell/settings/my_settings.h"
+#include "shell/settings_window/settings_pages.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "signing_fixtures.h"
+#include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -179,6 +184,119 @@ TEST_F(SignatureWindows, ThePdfCommandsGetTheOptionsAndThePasswordOnlyWhenConfir
     });
     ASSERT_TRUE(RunCertificatePasswordWnd(nullptr, password));
     EXPECT_EQ(password, " p@ss ");
+}
+
+// The certificate file is looked at where it is chosen: one that cannot
+// sign (here a text file, then a missing one) is refused by Next and by
+// Memorize, the message naming it, the cursor in the field, nothing
+// memorised and no password asked; a PKCS#12 file passes.
+TEST_F(SignatureWindows, ACertificateFileThatCannotSignIsRefusedWhereItIsChosen) {
+    RegisterLayoutWindows();
+    ASSERT_NE(DocumentOutput(), nullptr);
+    TScratchFolder folder;
+    const std::string text = folder.Write("faktury.txt", "to nie jest certyfikat");
+    const std::string missing = folder.Path("brak.p12");
+    const std::string p12 =
+        folder.Write("firma.p12", pdftest::ReadBytes(pdftest::TestCertificates().Modern));
+    TDigitalSignatureWndEx window;
+    GLS_UpdateMe(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const struct {
+        std::string file;
+        std::string told;
+    } cases[] = {
+        {text, "The file " + text + " is no certificate file for signing"},
+        {missing, "The file or folder " + missing + " does not exist."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        window.ECertificateFile->setText(QString::fromStdString(c.file));
+        for (QPushButton* button : {window.BNext, window.BStore}) {
+            TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
+            button->click();
+            ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+            EXPECT_EQ(boxes.Texts[0].rfind(c.told, 0), 0u) << boxes.Texts[0];
+            EXPECT_TRUE(window.isVisible());
+            ASSERT_TRUE(WaitUntil([&] { return window.ECertificateFile->hasFocus(); }));
+            EXPECT_EQ(window.ECertificateFile->selectedText().toStdString(), c.file);
+        }
+        EXPECT_EQ(settings_.CertificateFile, "/home/user/firma.p12");
+    }
+    window.ECertificateFile->setText(QString::fromStdString(p12));
+    window.BStore->click();
+    EXPECT_EQ(settings_.CertificateFile, p12);
+    window.BNext->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    SetDocumentOutput(nullptr);
+}
+
+// The settings page looks at a certificate file given there as the signature
+// window does: one that cannot sign, typed (judged by OK) or chosen, is
+// refused with a message naming it, the cursor in the field, the settings
+// unchanged. The file the settings held already is not judged again (it may
+// be on a stick not plugged in today); a PKCS#12 file passes.
+TEST_F(SignatureWindows, TheSettingsPageRefusesACertificateFileThatCannotSign) {
+    RegisterLayoutWindows();
+    ASSERT_NE(DocumentOutput(), nullptr);
+    TScratchFolder folder;
+    const std::string text = folder.Write("faktury.txt", "to nie jest certyfikat");
+    const std::string p12 =
+        folder.Write("firma.p12", pdftest::ReadBytes(pdftest::TestCertificates().Modern));
+    settings_.CertificateFile = folder.Path("na pendrive.p12");
+    TSettingsPageDigitalSignature page;
+    page.LoadSettings();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* field = page.findChild<QLineEdit*>("ECertificateFile");
+    ASSERT_NE(field, nullptr);
+    {
+        TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
+        EXPECT_TRUE(page.Validate());
+        EXPECT_TRUE(boxes.Texts.empty());
+    }
+    const std::string missing = folder.Path("brak.p12");
+    const struct {
+        std::string file;
+        std::string told;
+    } cases[] = {
+        {text, "The file " + text + " is no certificate file for signing"},
+        {missing, "The file or folder " + missing + " does not exist."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        field->setText(QString::fromStdString(c.file));
+        {
+            TMessageBoxWatch boxes([&](QMessageBox* box) {
+                SaveScreenshot(box, "settings_certificate_refused");
+                box->accept();
+            });
+            EXPECT_FALSE(page.Validate());
+            ASSERT_EQ(boxes.Texts.size(), 1u);
+            EXPECT_EQ(boxes.Texts[0].rfind(c.told, 0), 0u) << boxes.Texts[0];
+        }
+        ASSERT_TRUE(WaitUntil([&] { return field->hasFocus(); }));
+        EXPECT_EQ(field->selectedText().toStdString(), c.file);
+
+        field->setText(QString::fromStdString(p12));
+        page.SetFileChooser(
+            [&](QWidget*, const QString&) { return QString::fromStdString(c.file); });
+        {
+            TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
+            page.findChild<QToolButton*>("SBFile")->click();
+            ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
+            EXPECT_EQ(boxes.Texts[0].rfind(c.told, 0), 0u) << boxes.Texts[0];
+        }
+        EXPECT_EQ(field->text().toStdString(), p12);
+    }
+    {
+        TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
+        EXPECT_TRUE(page.Validate());
+        EXPECT_TRUE(boxes.Texts.empty());
+    }
+    page.SaveSettings();
+    EXPECT_EQ(settings_.CertificateFile, p12);
+    SetDocumentOutput(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/files/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +66,48 @@ TEST(AtomicFile, AFileMadeReadOnlyIsNotReplaced) {
         ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
     }
     EXPECT_EQ(files::WriteProtectionOf(dir.Path("brak.pdf")), files::TWriteProtection::None);
+}
+
+// Sets or clears the immutable and append-only marks of a file or folder;
+// false where the system does not let this process.
+bool SetMarks(const std::string& path, int marks) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = (flags & ~(FS_IMMUTABLE_FL | FS_APPEND_FL)) | marks;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// A file marked immutable or append-only, which not even root may replace,
+// is told as such and left as it is; the marks are seen through a link.
+TEST(AtomicFile, AnImmutableFileIsToldAsSuchAndNotReplaced) {
+    TScratchFolder dir;
+    const std::string target = dir.Path("zm.dat");
+    const std::string link = dir.Path("link.dat");
+    TScratchFolder::Put(target, "stare dane");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    for (const int marks : {FS_IMMUTABLE_FL, FS_APPEND_FL}) {
+        if (!SetMarks(target, marks))
+            GTEST_SKIP() << "the file system or this user cannot mark files immutable";
+        EXPECT_TRUE(files::IsImmutable(target));
+        EXPECT_EQ(files::WriteProtectionOf(target), files::TWriteProtection::Immutable);
+        for (const std::string& path : {target, link}) {
+            std::string error;
+            errno = 0;
+            EXPECT_FALSE(files::WriteFileAtomically(path, {"nowe dane"}, error));
+            EXPECT_EQ(errno, EPERM);
+            EXPECT_NE(error.find("immutable"), std::string::npos) << error;
+        }
+        ASSERT_TRUE(SetMarks(target, 0));
+        EXPECT_EQ(TScratchFolder::Content(target), "stare dane");
+        EXPECT_EQ(dir.Files(), (std::vector<std::string>{"link.dat", "zm.dat"}));
+    }
+    EXPECT_FALSE(files::IsImmutable(target));
+    EXPECT_EQ(files::WriteProtectionOf(target), files::TWriteProtection::None);
 }
 
 TEST(AtomicFile, ANewFileIsPrivateWhateverTheUmask) {

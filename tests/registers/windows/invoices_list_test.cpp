@@ -1762,6 +1762,16 @@ class TSigningOutput : public TRegisterRecordingOutput {
         signedFiles.push_back(name.substr(0, name.find(files::kTemporaryMarker)));
         std::ofstream(params.OutputFile, std::ios::app) << " signed";
     }
+    // `badCertificate` cannot sign from its `badFrom`-th look on (0: from
+    // the first, where it is chosen).
+    std::string SigningCertificateProblem(const std::string& file) override {
+        if (file != badCertificate || looks++ < badFrom)
+            return {};
+        return "The file " + file + " is no certificate file.";
+    }
+    std::string badCertificate;
+    int badFrom = 0;
+    int looks = 0;
     std::map<std::string, std::string> passwords;
     std::vector<std::string> attempts;
     std::vector<std::string> signedFiles;
@@ -1854,6 +1864,48 @@ TEST_F(InvoicesListSigningTest, ThePasswordIsAskedOncePerCertificateFileAndNotIn
     EXPECT_EQ(prompts, 2);
     EXPECT_EQ(signer->signedFiles.size(), 6u);
     EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
+}
+
+// A certificate file that cannot sign is refused where it is chosen, naming
+// it, before any password is asked; one that could not sign by the time the
+// documents are signed ends the run there, before any password is asked,
+// with no unsigned file saved.
+TEST_F(InvoicesListSigningTest, ACertificateFileThatCannotSignIsToldBeforeAnyPassword) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    signer->badCertificate = "/certs/notes.txt";
+    for (const int badFrom : {0, 1}) {
+        SCOPED_TRACE(badFrom == 0 ? "where it is chosen" : "when signing");
+        signer->badFrom = badFrom;
+        signer->looks = 0;
+        TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
+        bool refused = false;
+        WhenModalShows([&](QWidget* modal) {
+            auto* window = dynamic_cast<TDigitalSignatureWndEx*>(modal);
+            ASSERT_NE(window, nullptr);
+            window->ECertificateFile->setText("/certs/notes.txt");
+            window->BNext->click();
+            refused = window->isVisible();
+            if (refused)
+                window->BCancel->click();
+        });
+        const size_t before = this->boxes.shown.size();
+        list->BatchActions[4]->trigger();
+        // Told once, in the window's box or the run's.
+        std::vector<std::string> told = boxes.Texts;
+        told.insert(told.end(), this->boxes.shown.begin() + static_cast<ptrdiff_t>(before),
+                    this->boxes.shown.end());
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told[0], "The file /certs/notes.txt is no certificate file.");
+        EXPECT_EQ(refused, badFrom == 0);
+        EXPECT_EQ(prompts, 0);
+        EXPECT_TRUE(signer->attempts.empty());
+        EXPECT_TRUE(signer->signedFiles.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder / "FV_1.pdf"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "FV_2.pdf"));
+        EXPECT_FALSE(list->Busy);
+    }
 }
 
 TEST_F(InvoicesListSigningTest, ACancelledPromptSavesNoUnsignedFileAndAsksAgainForTheNext) {

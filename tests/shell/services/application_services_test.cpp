@@ -11,10 +11,12 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/digest.h"
 #include "framework/core/my_application.h"
 #include "framework/core/stream.h"
 #include "framework/core/wait_cursor.h"
@@ -138,8 +140,10 @@ TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
     const std::string data = TScratchFolder::Content(DataFile());
     ASSERT_GT(backup.size(), 30u);
     EXPECT_EQ(backup.substr(0, 22), data.substr(0, 22));
-    EXPECT_EQ(MarkOf(backup), AutobackupWriteMark(1, kAutobackupName));
-    EXPECT_EQ(AutobackupSequence(MarkOf(backup), kAutobackupName), 1u);
+    const TAutobackupKey key = ReadAutobackupKey(folder_.Path("Autobackup/"));
+    EXPECT_EQ(MarkOf(backup), key.Mark(1, kAutobackupName));
+    EXPECT_EQ(key.Judge(MarkOf(backup), kAutobackupName),
+              std::make_pair(TAutobackupStanding::Own, uint64_t{1}));
     EXPECT_EQ(data.substr(22, 8), std::string(8, '\0'));
     EXPECT_EQ(backup.substr(30), data.substr(30));
     // The name is taken now: a second backup of this second gets another.
@@ -385,26 +389,48 @@ TEST_F(ApplicationServices, OldAutobackupsGoAndTheKeptSetStays) {
     EXPECT_EQ(AutobackupFolderFiles(folder_), kept);
 }
 
-// Files named as automatic backups whose marks the program did not write
-// for them: a copy of a real backup marked with the largest sequence, one
-// marked with a negative number, one carrying the mark of the newest real
-// backup under another name, and one with a damaged header. None moves the
-// count or takes a real backup's place in the order; after the clock was set
-// back, pruning keeps the real backups written last (and those dated after
-// the clock), and the old foreign files go.
-TEST_F(ApplicationServices, ForeignOrDamagedBackupsNeitherStopTheCountNorChangeThePruning) {
-    RegisterModelClasses();
+// The mark the versions before the key wrote, which anyone can make from
+// the sequence and the name.
+uint64_t UnkeyedMark(uint64_t sequence, const std::string& name) {
+    const std::string digest =
+        MD5Hex("autobackup " + std::to_string(sequence) + " " + std::string(name));
+    return (std::stoull(digest.substr(0, 8), nullptr, 16) << 32) | sequence;
+}
+
+// An image with another write mark in its header.
+std::string Remarked(std::string image, uint64_t mark) {
+    for (size_t i = 0; i < 8; ++i)
+        image[22 + i] = static_cast<char>(mark >> (8 * i));
+    return image;
+}
+
+// Real backups written at Exits over three months (three, then twelve with
+// the clock set back two months, then twelve forty days on), each of data
+// no backup holds yet, in a data folder of their own; with `forge`, files
+// are put in the backup folder after the first three to look like backups:
+// the sequence largest by the unkeyed mark the versions before wrote (dated
+// after each real one of those days, so that by name they would be the
+// last of their days and of their month), a negative one, the keyed mark of
+// the newest real backup copied under other names (two files with equal
+// marks), a byte copy of it under another name, and a damaged header.
+struct TBackupRun {
+    std::vector<std::string> Real;
+    std::vector<uint64_t> Sequences;
+    std::vector<std::string> Forged;
+    std::vector<std::string> Kept;
+    std::string NewestAtStartUp;
+    uint64_t NextAfterForging = 0;
+};
+
+TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
+    std::filesystem::create_directories(dataFolder);
+    TScratchApplication app(dataFolder);
+    TMyApplication* previousApp = SetMyApp(&app);
     Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
     storage->ClearAll();
-    const std::string folder = folder_.Path("Autobackup/");
+    const std::string folder = dataFolder + "/Autobackup/";
+    TBackupRun run;
     int customers = 0;
-    std::vector<std::string> real;
-    std::vector<uint64_t> sequences;
-    const auto sequenceOf = [&](const std::string& name) {
-        return AutobackupSequence(MarkOf(TScratchFolder::Content(folder + name)), name);
-    };
-    // A real backup of data no backup holds yet, written at `when`, with
-    // the sequence it was given.
     const auto writeReal = [&](TDateTime when) {
         TCustomer customer;
         customer.Name = u"Klient " + textconv::Utf8ToUtf16(std::to_string(++customers));
@@ -412,51 +438,150 @@ TEST_F(ApplicationServices, ForeignOrDamagedBackupsNeitherStopTheCountNorChangeT
         const TFixedNow clock(when);
         const std::string name = std::filesystem::path(AutobackupFileName()).filename().string();
         EXPECT_TRUE(WriteAutobackup());
-        EXPECT_TRUE(Exists(folder + name)) << name;
-        sequences.push_back(Exists(folder + name) ? sequenceOf(name) : 0);
-        return name;
+        run.Real.push_back(name);
+        const TAutobackupKey key = ReadAutobackupKey(folder);
+        const auto [standing, sequence] =
+            key.Judge(MarkOf(TScratchFolder::Content(folder + name)), name);
+        EXPECT_EQ(standing, TAutobackupStanding::Own) << name;
+        run.Sequences.push_back(sequence);
     };
     for (int day = 0; day < 3; ++day)
-        real.push_back(writeReal(kMoment + day));
-    // Eighteen months before: copies of the first real backup.
-    const std::string copy = TScratchFolder::Content(folder + real[0]);
-    const auto putForeign = [&](const std::string& name, uint64_t mark) {
-        std::string bytes = copy;
-        for (size_t i = 0; i < 8; ++i)
-            bytes[22 + i] = static_cast<char>(mark >> (8 * i));
-        TScratchFolder::Put(folder + name, bytes);
-    };
-    const std::vector<std::string> foreign = {
-        "autobackup 2010-08-03 10.00.00.bck", "autobackup 2010-08-04 10.00.00.bck",
-        "autobackup 2010-08-05 10.00.00.bck", "autobackup 2010-08-06 10.00.00.bck"};
-    putForeign(foreign[0], UINT64_MAX);
-    putForeign(foreign[1], static_cast<uint64_t>(int64_t{-5}));
-    putForeign(foreign[2], MarkOf(TScratchFolder::Content(folder + real[2])));
-    TScratchFolder::Put(
-        folder + foreign[3],
-        copy.substr(0, 22) + std::string("\x9c\x01\xff\xfe\x00\x00\x00\x7f", 8) + copy.substr(30));
-    for (const std::string& name : foreign)
-        EXPECT_EQ(sequenceOf(name), 0u) << name;
-    EXPECT_EQ(NextAutobackupSequence(ListAutobackups(folder)), 4u);
-    EXPECT_EQ(BackupsNewestFirst(folder, *storage).front(), folder + real[2]);
-
-    // The clock set back two months: twelve more Exits with new data.
+        writeReal(kMoment + day);
+    if (forge) {
+        const std::string newest = TScratchFolder::Content(folder + run.Real.back());
+        const auto put = [&](const std::string& name, const std::string& bytes) {
+            TScratchFolder::Put(folder + name, bytes);
+            run.Forged.push_back(name);
+        };
+        for (const char* name :
+             {"autobackup 2012-02-03 23.00.00.bck", "autobackup 2012-02-04 23.00.00.bck",
+              "autobackup 2012-02-05 23.00.00.bck"})
+            put(name, Remarked(newest, UnkeyedMark(kLastAutobackupSequence, name)));
+        put("autobackup 2012-02-05 23.10.00.bck",
+            Remarked(newest, static_cast<uint64_t>(int64_t{-5})));
+        put("autobackup 2012-02-05 23.20.00.bck", Remarked(newest, MarkOf(newest)));
+        put("autobackup 2012-02-05 23.30.00.bck", Remarked(newest, MarkOf(newest)));
+        put("autobackup 2012-02-05 23.40.00.bck", newest);
+        put("autobackup 2012-02-05 23.50.00.bck",
+            newest.substr(0, 22) + std::string("\x9c\x01\xff\xfe\x00\x00\x00\x7f", 8) +
+                newest.substr(30));
+        const TAutobackupKey key = ReadAutobackupKey(folder);
+        for (const std::string& name : run.Forged)
+            EXPECT_EQ(key.Judge(MarkOf(TScratchFolder::Content(folder + name)), name).first,
+                      TAutobackupStanding::Unknown)
+                << name;
+    }
+    run.NextAfterForging =
+        NextAutobackupSequence(ListAutobackups(folder, ReadAutobackupKey(folder)));
+    run.NewestAtStartUp =
+        std::filesystem::path(BackupsNewestFirst(folder, *storage).at(0)).filename().string();
     for (int hour = 0; hour < 12; ++hour)
-        real.push_back(writeReal(kMoment - 60 + hour / 24.0));
-    for (size_t i = 0; i < real.size(); ++i)
-        EXPECT_EQ(sequences[i], i + 1) << real[i];
-    // The ten written last stay, and the three dated after the clock; the
-    // others of the set-back day and the old foreign files go.
-    std::vector<std::string> kept;
-    for (size_t i = real.size(); i-- > 0;)
-        if (i >= real.size() - 10 || i < 3)
-            kept.push_back(real[i]);
-    std::vector<std::string> listed;
-    for (const TAutobackupFile& backup : ListAutobackups(folder))
-        listed.push_back(std::filesystem::path(backup.Path).filename().string());
-    EXPECT_EQ(listed, kept);
-    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].text;
+        writeReal(kMoment - 60 + hour / 24.0);
+    for (int hour = 0; hour < 12; ++hour)
+        writeReal(kMoment + 40 + hour / 24.0);
+    for (const TAutobackupFile& backup : ListAutobackups(folder, ReadAutobackupKey(folder)))
+        run.Kept.push_back(std::filesystem::path(backup.Path).filename().string());
     storage->ClearAll();
+    SetMyApp(previousApp);
+    return run;
+}
+
+// Nothing put in the backup folder steers the backups: the count goes on,
+// the last written real backup is the one offered after a damaged start,
+// and the real backups that stay are those that would stay without the
+// files put there, the ten written last among them.
+TEST_F(ApplicationServices, FilesPutInTheBackupFolderNeitherStopTheCountNorChangeThePruning) {
+    RegisterModelClasses();
+    const TBackupRun clean = RunBackups(folder_.Path("clean"), false);
+    const TBackupRun forged = RunBackups(folder_.Path("forged"), true);
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].text;
+    ASSERT_EQ(forged.Real, clean.Real);
+    for (size_t i = 0; i < forged.Real.size(); ++i)
+        EXPECT_EQ(forged.Sequences[i], i + 1) << forged.Real[i];
+    EXPECT_EQ(forged.NextAfterForging, 4u);
+    EXPECT_EQ(forged.NewestAtStartUp, forged.Real[2]);
+    const auto realOf = [](const TBackupRun& run) {
+        std::vector<std::string> real;
+        for (const std::string& name : run.Kept)
+            if (std::find(run.Forged.begin(), run.Forged.end(), name) == run.Forged.end())
+                real.push_back(name);
+        return real;
+    };
+    EXPECT_EQ(realOf(forged), clean.Kept);
+    // The ten written last come first, in the order they were written.
+    ASSERT_GE(forged.Kept.size(), 10u);
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(forged.Kept[i], forged.Real[forged.Real.size() - 1 - i]);
+    // The real backups of the forged days stay as the last of their month.
+    EXPECT_NE(std::find(forged.Kept.begin(), forged.Kept.end(), forged.Real[2]), forged.Kept.end());
+}
+
+// The backups of an earlier version, marked without a key, are adopted when
+// the key is made and keep their order below the new ones; a file marked so
+// afterwards is not adopted. The key lies beside the backup folder,
+// readable by the user alone, and never in it.
+TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAfter) {
+    RegisterModelClasses();
+    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    storage->ClearAll();
+    const std::string folder = folder_.Path("Autobackup/");
+    std::filesystem::create_directory(folder);
+    const std::vector<std::string> earlier = {"autobackup 2012-01-10 10.00.00.bck",
+                                              "autobackup 2012-01-11 10.00.00.bck",
+                                              "autobackup 2011-12-01 10.00.bck"};
+    // Written by an earlier version: sequences 2 and 1 (the clock was set
+    // back before the second), and one of a version that kept none.
+    storage->SaveToFileInOrder(folder + earlier[0], false, UnkeyedMark(2, earlier[0]));
+    storage->SaveToFileInOrder(folder + earlier[1], false, UnkeyedMark(1, earlier[1]));
+    storage->SaveToFileInOrder(folder + earlier[2], false, 0);
+    TCustomer customer;
+    customer.Name = u"Nowy";
+    storage->Insert(customer);
+    ASSERT_TRUE(WriteAutobackup());
+    const std::string keyFile = folder_.Path(kAutobackupKeyFileName);
+    EXPECT_EQ(AutobackupKeyPath(folder), keyFile);
+    ASSERT_TRUE(Exists(keyFile));
+    EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_FALSE(Exists(folder + kAutobackupKeyFileName));
+    const std::string keyText = TScratchFolder::Content(keyFile);
+    EXPECT_NE(keyText.find("earlier=2 " + earlier[0] + "\n"), std::string::npos) << keyText;
+    EXPECT_NE(keyText.find("earlier=0 " + earlier[2] + "\n"), std::string::npos) << keyText;
+
+    // Marked as the earlier versions did, after the key was made.
+    const std::string late = "autobackup 2012-02-03 14.00.00.bck";
+    TScratchFolder::Put(folder + late, Remarked(TScratchFolder::Content(folder + earlier[0]),
+                                                UnkeyedMark(kLastAutobackupSequence, late)));
+    std::vector<std::pair<std::string, TAutobackupStanding>> listed;
+    for (const TAutobackupFile& backup : ListAutobackups(folder, ReadAutobackupKey(folder)))
+        listed.emplace_back(std::filesystem::path(backup.Path).filename().string(),
+                            backup.Standing);
+    using S = TAutobackupStanding;
+    EXPECT_EQ(listed,
+              (std::vector<std::pair<std::string, TAutobackupStanding>>{{kAutobackupName, S::Own},
+                                                                        {earlier[0], S::Earlier},
+                                                                        {earlier[1], S::Earlier},
+                                                                        {earlier[2], S::Earlier},
+                                                                        {late, S::Unknown}}));
+    // A key that is read again is the same key.
+    const TAutobackupKey key = ReadAutobackupKey(folder);
+    EXPECT_EQ(TAutobackupKey::FromText(key.Text())->Text(), key.Text());
+    EXPECT_EQ(key.Text(), keyText);
+    storage->ClearAll();
+}
+
+// Without its key nothing can tell the program's backups from files put in
+// the folder: none is pruned.
+TEST_F(ApplicationServices, WithoutTheKeyNoBackupIsPruned) {
+    std::filesystem::create_directory(folder_.Path("Autobackup"));
+    for (int minute = 0; minute < 12; ++minute) {
+        char name[48];
+        std::snprintf(name, sizeof name, "autobackup 2010-06-15 12.%02d.bck", minute);
+        TScratchFolder::Put(folder_.Path(std::string("Autobackup/") + name), "old");
+    }
+    RemoveOldAutobackups("");
+    EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 12u);
+    EXPECT_TRUE(boxes_.shown.empty());
 }
 
 TEST_F(ApplicationServices, ABackupThatCannotBeRemovedIsToldAndTheOthersGo) {
@@ -510,13 +635,16 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
          "The file " + SettingsFile() +
              " is read-only: the program does not write over a file its owner made read-only.",
          "The file " + SettingsFile() +
-             " belongs to another user: the program does not write over it.",
+             " belongs to another user, who has not allowed this user to write it: the program "
+             "does not write over it.",
          " Technical details: "},
         {"pl.lng", "Nie można zapisać ustawień programu do pliku zm.ini; komunikat błędu: ",
          "Plik " + SettingsFile() +
              " jest tylko do odczytu: program nie zapisuje pliku, któremu właściciel odebrał "
              "prawo zapisu.",
-         "Plik " + SettingsFile() + " należy do innego użytkownika: program go nie zastępuje.",
+         "Plik " + SettingsFile() +
+             " należy do innego użytkownika, który nie pozwolił temu użytkownikowi go zapisywać: "
+             "program go nie zastępuje.",
          " Szczegóły techniczne: "},
     };
     for (const Language& language : languages)

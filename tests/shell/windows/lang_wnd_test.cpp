@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 #include "platform/translation/language_registry.h"
 #include "platform/translation/shells.h"
@@ -146,16 +147,23 @@ TEST_F(LanguageFrames, GuiFrameListsTheGuiLanguages) {
     EXPECT_EQ(frame.GetSelectedRecord(), GUILanguages().FindByCode(kLangEnglish));
 }
 
-TEST_F(LanguageFrames, DocFrameShowsTheSymbolOnlyWhenThereIsOne) {
-    auto record = std::make_unique<translation::TLanguageRecord>();
-    record->Code = 31;
-    record->Name = u"Mój język";
-    translation::DocLanguages().Add(std::move(record));
+// The built-in languages go by the interface's words for them, a user's
+// translation by the name it was given (one still named as a built-in
+// language, as it was made, by the interface's word for the user's file).
+TEST_F(LanguageFrames, DocFrameNamesTheBuiltInLanguagesByTheInterfaceAndTheUsersByTheirNames) {
+    for (const auto& [code, name] : {std::pair{31, u"Mój język"}, std::pair{32, u"German"}}) {
+        auto record = std::make_unique<translation::TLanguageRecord>();
+        record->Code = code;
+        record->Name = name;
+        translation::DocLanguages().Add(std::move(record));
+    }
     TDocLanguageFrame frame;
     frame.Load();
-    ASSERT_EQ(frame.CBLanguage->count(), 4);
-    EXPECT_EQ(frame.CBLanguage->itemText(2).right(5), " (DE)");
-    EXPECT_EQ(frame.CBLanguage->itemText(3), QStringLiteral("Mój język"));
+    QStringList items;
+    for (int i = 0; i < frame.CBLanguage->count(); ++i)
+        items.push_back(frame.CBLanguage->itemText(i));
+    EXPECT_EQ(items, (QStringList{"Polski", "Angielski", "Niemiecki", QStringLiteral("Mój język"),
+                                  QStringLiteral("Użytkownika 2")}));
 }
 
 TEST_F(LanguageFrames, AnUnknownCodeLeavesNothingSelected) {

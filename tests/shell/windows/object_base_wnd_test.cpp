@@ -119,7 +119,11 @@ class TRecordingOutput : public TDocumentOutput {
     }
     bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
     QPrinter* Printer() override { return &printer; }
+    std::string SigningCertificateProblem(const std::string& file) override {
+        return file == badCertificate ? "The file " + file + " is no certificate file." : "";
+    }
 
+    std::string badCertificate;
     std::vector<TMarkupLines> printed;
     std::vector<TMarkupLines> previewed;
     int previewResult = 0;
@@ -515,6 +519,26 @@ TEST_F(ObjectBaseWndTest, AFailedSigningShowsItsMessageAndReturnsToTheSendWindow
     EXPECT_TRUE(email->sent.empty());
     ASSERT_EQ(output->pdfRequests.size(), 1u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(output->pdfRequests[0])));
+}
+
+// A certificate file that cannot sign is told, naming it, before its
+// password is asked; nothing is signed and the send window comes back.
+TEST_F(ObjectBaseWndTest, ACertificateFileThatCannotSignIsToldBeforeThePasswordIsAsked) {
+    editor.SetMode(1);
+    email->userEdits = [](TSendEmailValues& values) { values.Sign = true; };
+    email->sendAnswers = {true, false};
+    email->signatureAnswers = {true};
+    email->certificateAnswers = {true};
+    email->signature.CertificateFile = "/home/firm/notes.txt";
+    output->badCertificate = "/home/firm/notes.txt";
+    auto text = CloseNextBox();
+    editor.DoPDF(false, false, false, false, true);
+
+    EXPECT_EQ(*text, "The file /home/firm/notes.txt is no certificate file.");
+    EXPECT_EQ(email->certificateAsked, 0);
+    EXPECT_TRUE(output->signings.empty());
+    EXPECT_EQ(email->shownValues.size(), 2u);
+    EXPECT_TRUE(email->sent.empty());
 }
 
 TEST_F(ObjectBaseWndTest, ACancelledSignatureWindowWithoutEmailStopsBeforeThePdf) {

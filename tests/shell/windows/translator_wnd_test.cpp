@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVariant>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "shell/toolkit/color_shading.h"
 #include "shell/toolkit/language_frames.h"
 #include "shell/toolkit/window_registry.h"
+#include "shell/toolkit/window_translation.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 
@@ -230,7 +232,7 @@ TEST_F(TranslatorWnd, CopyFromGermanShowsItsTextsAndLeavesTheFileUntilSave) {
     EXPECT_EQ(Cell(user, RowOf(user, "NUMBERS", "TaxExempt")), "steuerfrei");
     EXPECT_TRUE(user->IsModified());
     EXPECT_EQ(window->Tabs()->tabText(3), QStringLiteral("Użytkownika 1*"));
-    EXPECT_EQ(user->LanguageFrame()->GetSelection(), translation::kLangUser1);
+    EXPECT_EQ(user->LanguageFrame()->GetSelection(), translation::kLangGerman);
     EXPECT_EQ(FileBytes(UserFile(1)), before);
     EXPECT_EQ(ShellValue(translation::kLangUser1, "NUMBERS", "TaxExempt"), u"zw.");
     EXPECT_EQ(GLS_GetActiveShell(), 0);
@@ -336,6 +338,89 @@ TEST_F(TranslatorWnd, UndoAndTheClosePrompts) {
     EXPECT_EQ(Cell(user1, row), "SPRZEDAWCA");
     EXPECT_EQ(ShellValue(translation::kLangUser1 + 1, "COMMONS", "Drawer"), u"Dwa");
     EXPECT_NE(FileBytes(UserFile(2)).find("Drawer=Dwa"), std::string::npos);
+}
+
+// The names of the languages each list of the window offers to copy from.
+QStringList CopyChoices(TDocTranslFrm* frame) {
+    QStringList names;
+    QComboBox* list = frame->LanguageFrame()->CBLanguage;
+    for (int i = 0; i < list->count(); ++i)
+        names.push_back(list->itemText(i));
+    return names;
+}
+
+// Translations of the user's named in their headers are listed by those
+// names everywhere: the tabs, every list of languages to copy from (which
+// never offers the language itself, the reference first), the settings
+// page's list, in either interface language and after the program starts
+// again; an unnamed one by the interface's word for it.
+TEST_F(TranslatorWnd, TranslationsNamedByTheUserAreListedByTheirNames) {
+    for (int i = 0; i < 6; ++i) {
+        TDocTranslFrm* frame = Frame(i);
+        EXPECT_FALSE(frame->LanguageFrame()->CBLanguage->findData(
+                         QVariant::fromValue(reinterpret_cast<quintptr>(frame->Record()))) >= 0)
+            << i;
+        EXPECT_EQ(CopyChoices(frame).size(), 5) << i;
+        if (i >= 3) {
+            EXPECT_EQ(frame->LanguageFrame()->GetSelection(), translation::kLangPolish) << i;
+        }
+    }
+    const struct {
+        int tab;
+        const char* name;
+    } named[] = {{3, "Gaelicki"}, {4, "Walijski"}};
+    for (const auto& n : named) {
+        TDocTranslFrm* user = Frame(n.tab);
+        Edit(user, RowOf(user, "HEAD", "Name"), QString::fromUtf8(n.name));
+        ASSERT_TRUE(Click(user, "BSave"));
+    }
+    const QStringList polish = {"Polski",   "Angielski", "Niemiecki",
+                                "Gaelicki", "Walijski",  QStringLiteral("Użytkownika 3")};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(window->Tabs()->tabText(i), polish[i]);
+        QStringList others = polish;
+        others.removeAt(i);
+        EXPECT_EQ(CopyChoices(Frame(i)), others) << i;
+    }
+    // Copying from a named translation takes its texts.
+    TDocTranslFrm* third = Frame(5);
+    third->LanguageFrame()->SetSelection(translation::kLangUser1);
+    {
+        TBoxAnswerer yes(QMessageBox::Yes);
+        ASSERT_TRUE(Click(third, "BCopyFrom"));
+    }
+    EXPECT_EQ(Cell(third, RowOf(third, "HEAD", "Name")), "Gaelicki");
+    third->Discard();
+
+    // The settings page's list and the interface in English.
+    TDocLanguageFrame settingsList;
+    settingsList.Load();
+    QStringList listed;
+    for (int i = 0; i < settingsList.CBLanguage->count(); ++i)
+        listed.push_back(settingsList.CBLanguage->itemText(i));
+    EXPECT_EQ(listed, polish);
+    ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
+    GLS_UpdateAll();
+    window->OnShellLoaded();
+    const QStringList english = {"Polish", "English", "German", "Gaelicki", "Walijski", "User's 3"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(window->Tabs()->tabText(i), english[i]);
+    EXPECT_EQ(CopyChoices(Frame(3)),
+              (QStringList{"Polish", "English", "German", "Walijski", "User's 3"}));
+    SaveScreenshot(window.get(), "translator_wnd_named");
+
+    // Read again from the files, as at the next start.
+    window.reset();
+    translation::ResetLanguages();
+    translation::LoadEmbeddedGUILanguages();
+    translation::LoadDocLanguages(FFolder.Path(""));
+    GLS_ActivateShell(0);
+    TDocLanguageFrame again;
+    again.Load();
+    listed.clear();
+    for (int i = 0; i < again.CBLanguage->count(); ++i)
+        listed.push_back(again.CBLanguage->itemText(i));
+    EXPECT_EQ(listed, polish);
 }
 
 }  // namespace
