@@ -912,8 +912,8 @@ TEST_F(SalesRegisterTest, PdfOfThePrintedMarkupReadsBackWithTheSummary) {
 }
 
 // The sums row is that of the selected rows, and says so in the interface's
-// language: when the register opens nothing is selected and it shows "-"
-// under each amount, no 0,00 that reads as the period's total.
+// language: with nothing selected it shows "-" under each amount, no 0,00
+// that reads as the period's total.
 TEST_F(SalesRegisterTest, TheSumsRowSaysItSumsTheSelectedRowsAndShowsADashForNone) {
     StoreQuarter();
     const auto switchTo = [](int language) {
@@ -936,6 +936,12 @@ TEST_F(SalesRegisterTest, TheSumsRowSaysItSumsTheSelectedRowsAndShowsADashForNon
         EXPECT_EQ(frame.SumsCaption->text().toStdString(), caption);
         EXPECT_TRUE(frame.SumsCaption->isVisible());
         EXPECT_LE(frame.SumsCaption->geometry().right(), frame.SumCells[0]->Panel->x());
+        // It opens at its first row, which Enter opens: the sums are that
+        // row's. With nothing selected the row shows "-" under each amount.
+        for (const std::string& text : SumTexts(*window))
+            EXPECT_EQ(text.find(" -"), std::string::npos) << text;
+        window->SelectResultFrame->ClearSelection();
+        window->SelectResultFrame->UpdateSums();
         EXPECT_EQ(SumTexts(*window), (std::vector<std::string>{"871 -", "872 -", "873 -"}));
         if (language == translation::kLangPolish)
             SaveScreenshot(window.get(), "sales_register_sums_of_none");

@@ -100,10 +100,11 @@ TEST_F(BatchDocsWndsTest, SaveDialogTrimsTheDirectoryRefusesAMissingOneAndStores
     dialog.EDirectory->setText(QString::fromStdString(missing));
     EXPECT_TRUE(dialog.BStart->isEnabled());
     Settings().PDFMultipleSaveDirectory = "before";
-    AnswerBox(QMessageBox::Ok);
+    // The refusal is a question about the folder field: it goes through
+    // the program's message seam, which the fixture records.
     dialog.BStartClick();
-    ASSERT_EQ(shownBoxes.size(), 1u);
-    EXPECT_EQ(shownBoxes[0], "Directory doesn't exist.");
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0], "Directory doesn't exist.");
     EXPECT_EQ(Settings().PDFMultipleSaveDirectory, "before");
 
     dialog.EDirectory->setText("  " + QString::fromStdString(folder.Folder().string()) + "\t ");
