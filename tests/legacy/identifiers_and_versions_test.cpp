@@ -42,7 +42,7 @@ TEST(LegacyVersions, KnownIdsAndTheirOrder) {
 TEST(LegacyVersions, ReadVersionSignature) {
     TScratchFolder folder;
     const std::string current = MyApp()->GetDataFormatId();
-    ASSERT_EQ(current, "FV192VRK11");
+    ASSERT_EQ(current, "FV193VRK11");
     const auto put = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(folder.Path(name), std::ios::binary) << bytes;
         return folder.Path(name);
