@@ -335,10 +335,10 @@ struct TSlipText {
 
 void TRemittanceWnd::ShowSlipRoom() {
     const std::vector<TSlipText> texts = {
-        {CBRecipient, LRecipientRoom, CBRecipient->currentText(), kSlipPartyField},
+        {CBRecipient, LRecipientRoom, CBRecipient->currentText(), kPartyOnSlip},
         {CBRemitter, LRemitterRoom, RBPostal->isChecked() ? QString() : CBRemitter->currentText(),
-         kSlipPartyField},
-        {EAgreement, LAgreementRoom, EAgreement->text(), kSlipTitleField}};
+         kPartyOnSlip},
+        {EAgreement, LAgreementRoom, EAgreement->text(), kTitleOnSlip}};
     for (const TSlipText& slip : texts) {
         const std::optional<TSlipFieldRoom> room =
             slip.text.trimmed().isEmpty() ? std::nullopt
@@ -356,10 +356,10 @@ void TRemittanceWnd::ShowSlipRoom() {
 
 bool TRemittanceWnd::SlipTextsAccepted() {
     const std::vector<TSlipText> texts = {
-        {CBRecipient, nullptr, CBRecipient->currentText(), kSlipPartyField},
+        {CBRecipient, nullptr, CBRecipient->currentText(), kPartyOnSlip},
         {CBRemitter, nullptr, RBPostal->isChecked() ? QString() : CBRemitter->currentText(),
-         kSlipPartyField},
-        {EAgreement, nullptr, EAgreement->text(), kSlipTitleField}};
+         kPartyOnSlip},
+        {EAgreement, nullptr, EAgreement->text(), kTitleOnSlip}};
     const auto caption = [](const QLabel* label) { return label->text().remove(':').trimmed(); };
     const QLabel* const labels[] = {LRecipient, LRemitter, LAgreement};
     for (size_t i = 0; i < texts.size(); ++i) {

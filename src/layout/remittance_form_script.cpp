@@ -271,18 +271,18 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
     // A legal form or a one-letter word never ends a row apart from what
     // follows it.
     const bool plain = !PrintOnForm;
-    PutRows(values, "PAYEE", SlipRowText(Document->GetRecipientText()), kSlipPartyField, plain);
+    PutRows(values, "PAYEE", SlipRowText(Document->GetRecipientText()), kPartyOnSlip, plain);
     PutRows(values, "PAYER",
             purpose != kPurposeCustomer ? std::string() : SlipRowText(Document->GetRemitterText()),
-            kSlipPartyField, plain);
-    PutRows(values, "AGREEMENT", SlipRowText(data.Agreement.GetValue()), kSlipTitleField, plain);
+            kPartyOnSlip, plain);
+    PutRows(values, "AGREEMENT", SlipRowText(data.Agreement.GetValue()), kTitleOnSlip, plain);
     PutRows(values, "AMOUNT", StrForRender(FormatAmountDocEx(amount, 0, true, 2)), {1, 56.0},
             plain);
     // A transfer names the payer's account; a cash deposit, and any payment
     // through a postal service, writes the amount in words in that row.
     const bool transfer = mode != kPaymentModeCash && purpose != kPurposePostOffice;
     PutRows(values, "AMOUNTINWORDS", transfer ? std::string() : SlipAmountWords(amount, currency),
-            kSlipAmountWordsField, plain);
+            kAmountWordsOnSlip, plain);
     const std::string payerDigits = transfer ? DigitsOnly(Document->GetRemitterAccount()) : "";
     const std::string payeeDigits = DigitsOnly(Document->GetRecipientAccount());
     for (int n = 0; n < static_cast<int>(kSlipAccountDigits); ++n) {
@@ -449,6 +449,6 @@ std::string SlipAmountWords(Money amount, uint32_t currency) {
 }
 
 std::optional<bool> SlipAmountWordsFit(Money amount, uint32_t currency) {
-    return FitsAtLeastSize(SlipAmountWords(amount, currency), kSlipAmountWordsField.rows,
-                           kSlipAmountWordsField.widthMm);
+    return FitsAtLeastSize(SlipAmountWords(amount, currency), kAmountWordsOnSlip.rows,
+                           kAmountWordsOnSlip.widthMm);
 }

@@ -89,10 +89,10 @@ struct TSlipTextField {
     int rows = 1;
     double widthMm = 0.0;
 };
-inline constexpr TSlipTextField kSlipPartyField{2, 131.0};
-inline constexpr TSlipTextField kSlipTitleField{2, 131.0};
+inline constexpr TSlipTextField kPartyOnSlip{2, 131.0};
+inline constexpr TSlipTextField kTitleOnSlip{2, 131.0};
 // The amount in words of a cash deposit: one row.
-inline constexpr TSlipTextField kSlipAmountWordsField{1, 126.0};
+inline constexpr TSlipTextField kAmountWordsOnSlip{1, 126.0};
 
 // The boxes of an account number: the 26 digits of a Polish account.
 inline constexpr size_t kSlipAccountDigits = 26;

@@ -17,14 +17,17 @@
 #include "framework/core/canonical_text.h"
 #include "invoice_script_fixture.h"
 #include "layout/table_script_writer.h"
+#include "model/daily_report.h"
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "printed_area_check.h"
+#include "printout_text_check.h"
 #include "shell/services/table_script.h"
 #include "whole_words_check.h"
 
@@ -286,6 +289,49 @@ TEST_F(PageBreakGolden, GermanCompoundsBreakAtSyllablesWithAHyphen) {
 // Three lines and a seller with every detail, in the layout a new data
 // folder starts with: the original and the copy take one page each, with no
 // page numbers.
+// The kinds no reviewed printout shows over several pages, 70 lines each in
+// every document language: every page of every copy names the document, its
+// copy (the daily report has none) and its page of how many.
+TEST_F(PageBreakGolden, EveryKindNamesItsDocumentCopyAndPageOnEveryPage) {
+    for (const int language :
+         {translation::kLangPolish, translation::kLangEnglish, translation::kLangGerman}) {
+        const auto check = [&](TBasicInvoice& document, TDocumentKind kind) {
+            SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", language " +
+                         std::to_string(language));
+            document.GetData()->Kind = StoredKind(kind);
+            document.GetData()->IssueDate = ISOTextToDate("2026-03-02");
+            document.GetData()->Currency = 1;
+            const TMarkupLines lines = MakeWithCopy(document);
+            const pagemarkup::TLayoutResult layout = Layout(lines);
+            // Two pages or more a copy; the daily report is printed once.
+            EXPECT_GE(layout.pages.size(), kind == kDocDailyReport ? 2u : 4u);
+            EXPECT_EQ(layouttest::PrintoutTextFaults(lines, layout), std::vector<std::string>{});
+        };
+        TRRInvoice rr;
+        SetNumberAndLanguage(rr, u"RR 4/2026", language);
+        for (int i = 1; i <= 70; ++i)
+            AddLineTo<TRRInvoiceRecord>(
+                *rr.GetRecords(),
+                {7, "1.85", "1.98", kBasisNet, 10.0,
+                 u"Mleko partia " + textconv::Utf8ToUtf16(std::to_string(i)), u"l"});
+        check(rr, kDocVatRR);
+        for (const TDocumentKind kind : {kDocProForma, kDocInternal}) {
+            TRegularInvoice invoice;
+            SetNumberAndLanguage(invoice, u"PF 5/2026", language);
+            AddNumberedLines(invoice, 70);
+            check(invoice, kind);
+        }
+        TDailyReport report;
+        SetNumberAndLanguage(report, u"ZS 2026-03-02", language);
+        for (int i = 1; i <= 70; ++i)
+            AddLineTo<TDailyRecord>(
+                *report.GetRecords(),
+                {23, "8.13", "10.00", kBasisGross, 1.0,
+                 u"Obiad nr " + textconv::Utf8ToUtf16(std::to_string(i)), u"szt."});
+        check(report, kDocDailyReport);
+    }
+}
+
 TEST_F(PageBreakGolden, AShortInvoiceWithAFullSellerTakesOnePagePerCopy) {
     TInvoiceMatrix matrix;
     TMySettings::GetFirstRunInvoiceMatrix(matrix);

@@ -67,9 +67,11 @@ TEST(PrintedArea, FindsTextsOverOneAnotherAndOutsideTheMargins) {
 }
 
 // Every reviewed printout of the document scripts and list reports, as laid
-// out from its golden markup: a cash voucher keeps every line between its
-// margins, an invoice (and every other document and list) may set its page
-// header and footer in the margins, and a remittance slip, which has none,
+// out from its golden markup: a cash voucher in its half of the sheet keeps
+// every line between its margins, an invoice (and every other document and
+// list, and a voucher too long for its half, on pages of its own with the
+// running line) may set its page header and footer in the margins, and a
+// remittance slip, which has none,
 // its boxes anywhere, clear of the printer's strips (values filled in over a
 // pre-printed form anywhere on the paper, where the form's boxes are); no page
 // opens with a table's repeated captions over none of its rows.
@@ -83,10 +85,11 @@ TEST(PrintedAreaGoldens, NoReviewedDocumentPrintsOverItselfOrOffThePaper) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        const TPrintedArea area = name.find("voucher") != std::string::npos ? TPrintedArea::Margins
-                                  : name.find("on_form") != std::string::npos
-                                      ? TPrintedArea::Paper
-                                      : TPrintedArea::PrinterStrips;
+        const bool ownPages = text.str().find("sectionpagenum") != std::string::npos;
+        const TPrintedArea area =
+            name.find("voucher") != std::string::npos && !ownPages ? TPrintedArea::Margins
+            : name.find("on_form") != std::string::npos            ? TPrintedArea::Paper
+                                                                   : TPrintedArea::PrinterStrips;
         EXPECT_EQ(PrintedAreaFaults({text.str()}, area), std::vector<std::string>{}) << name;
         EXPECT_EQ(layouttest::PagesOpeningWithBareCaptions({text.str()}),
                   std::vector<std::string>{})

@@ -115,6 +115,38 @@ TBox SplitAt(TBox& box, double cut) {
     return top;
 }
 
+// The room a table row keeps above its text: the least offset of what its
+// cells hold (their top padding). The part of a row that continues on the
+// next page gets it again, so its letters never touch the header's rule.
+double RowTopRoom(const TBox& row) {
+    if (row.kind != TBoxKind::Row)
+        return 0.0;
+    double room = 0.0;
+    for (const TBox& cell : row.children) {
+        double top = std::numeric_limits<double>::infinity();
+        for (const TBox& content : cell.children)
+            top = std::min(top, content.y);
+        for (const TTextLine& line : cell.lines)
+            top = std::min(top, line.y);
+        if (top != std::numeric_limits<double>::infinity())
+            room = std::max(room, top);
+    }
+    return room;
+}
+
+// Moves what the cells of a continued row hold down by `room`, the row and
+// its cells growing alike.
+void OpenRowTop(TBox& row, double room) {
+    row.height += room;
+    for (TBox& cell : row.children) {
+        cell.height += room;
+        for (TBox& content : cell.children)
+            content.y += room;
+        for (TTextLine& line : cell.lines)
+            line.y += room;
+    }
+}
+
 // A box cut into page-sized parts from its top down. Each cut gives the
 // part above it, and what lies below moves up by the cut.
 //
@@ -222,6 +254,7 @@ class TBoxCutter {
             ++nextBreak_;
         for (std::size_t i = nextBreak_; i < breaks_.size(); ++i)
             breaks_[i] -= cut;
+        OpenContinuedRows();
         return part;
     }
 
@@ -261,11 +294,13 @@ class TBoxCutter {
                     into.push_back(std::move(box));
             } else {
                 const double at = box.y;
+                const double room = RowTopRoom(box);
                 TBox upper = SplitAt(box, cut - at);
                 upper.y = at;
                 if (give)
                     into.push_back(std::move(upper));
                 box.y = 0.0;
+                Continued(left.size(), room);
                 left.push_back(std::move(box));
             }
         }
@@ -285,14 +320,52 @@ class TBoxCutter {
                 child.y = childY_[i];
                 into.push_back(std::move(child));
             } else {
+                const double room = RowTopRoom(child);
                 TBox upper = SplitAt(child, cut - childY_[i]);
                 upper.y = childY_[i];
                 into.push_back(std::move(upper));
                 child.y = 0.0;
+                Continued(carried_.size(), room);
                 carried_.push_back(std::move(child));
             }
         }
         childLeft_.resize(kept);
+    }
+
+    // Notes that carried_[at] is the lower part of a row cut in two, whose
+    // cells keep `room` above their text.
+    void Continued(std::size_t at, double room) {
+        if (room <= 0.0)
+            return;
+        continued_.push_back(at);
+        room_ = std::max(room_, room);
+    }
+
+    // The rows cut by the last cut open with their cells' top room on the
+    // next page; all that lies below them moves down by it, breaks included.
+    void OpenContinuedRows() {
+        if (room_ <= 0.0) {
+            continued_.clear();
+            return;
+        }
+        std::vector<bool> cutHere(carried_.size(), false);
+        for (const std::size_t at : continued_)
+            cutHere[at] = true;
+        for (std::size_t k = 0; k < carried_.size(); ++k) {
+            if (cutHere[k])
+                OpenRowTop(carried_[k], room_);
+            else
+                carried_[k].y += room_;
+        }
+        for (const uint32_t i : childLeft_)
+            childY_[i] += room_;
+        for (const uint32_t i : lineLeft_)
+            lineY_[i] += room_;
+        for (std::size_t i = nextBreak_; i < breaks_.size(); ++i)
+            breaks_[i] += room_;
+        height_ += room_;
+        continued_.clear();
+        room_ = 0.0;
     }
 
     // Take for the rows of a table laid out row by row.
@@ -355,6 +428,10 @@ class TBoxCutter {
     const TTableLayout* rows_ = nullptr;
     TLayouter* layouter_ = nullptr;
     const bool* materialize_ = nullptr;  // whether rows are laid out now
+    // The rows the cut being made leaves continued (indexes in carried_),
+    // and the most top room among their cells.
+    std::vector<std::size_t> continued_;
+    double room_ = 0.0;
 };
 
 }  // namespace

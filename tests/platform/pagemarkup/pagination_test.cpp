@@ -385,6 +385,52 @@ TEST(Pagination, AHeaderGoesWithTheFirstLinesOfARowTallerThanAPage) {
     ExpectEveryLineOnceInside(tight, "Piece", 150);
 }
 
+// The part of a row that goes on under the repeated header keeps its cells'
+// top padding, as far below the header as the row's first lines stand on the
+// page before; the rows after it move down alike. Tables laid out row by row
+// as they are placed and tables laid out at once (a page field in a cell)
+// take the same path.
+TEST(Pagination, ARowContinuedOnTheNextPageKeepsItsCellPadding) {
+    const std::string huge =
+        "<trow><tcell>1</tcell><tcell>" + Numbered("Piece", 150) + "</tcell></trow>\r\n";
+    const std::string after = "<trow><tcell>2</tcell><tcell>Last</tcell></trow>\r\n";
+    const std::string pageField = "<trow><tcell><textfield filltype=\"pagenum\"/></tcell></trow>";
+    for (const std::string& extra : {std::string(), pageField}) {
+        SCOPED_TRACE(extra.empty() ? "rows laid out as placed" : "rows laid out at once");
+        const TLayoutResult r =
+            Lay(Frame(Table(kHeaderRow + huge + after + extra, " cellpadding=\"2mm\"")));
+        ASSERT_GE(r.pages.size(), 3u);
+        ExpectEveryLineOnceInside(r, "Piece", 150);
+        const std::vector<std::vector<TPlacedLine>> lines = PlacedLines(r);
+        // The header's padding below "Name" and the row's above its text.
+        const auto gapBelowHeader = [&](std::size_t page) {
+            const std::vector<TPlacedLine>& on = lines[page];
+            const auto name = std::find_if(on.begin(), on.end(),
+                                           [](const TPlacedLine& l) { return l.text == "Name"; });
+            const auto piece = std::find_if(on.begin(), on.end(), [](const TPlacedLine& l) {
+                return l.text.rfind("Piece ", 0) == 0;
+            });
+            EXPECT_TRUE(name != on.end() && piece != on.end()) << "page " << page + 1;
+            return name != on.end() && piece != on.end() ? piece->top - name->bottom : -1.0;
+        };
+        // The header's cells are 5 mm high inside their padding.
+        const double first = gapBelowHeader(0);
+        EXPECT_GT(first, 400.0 - 1.0);
+        for (std::size_t p = 1; p + 1 < r.pages.size(); ++p)
+            EXPECT_NEAR(gapBelowHeader(p), first, 1e-6) << "page " << p + 1;
+        // The row after the cut one follows its last line with the padding
+        // of both.
+        const std::vector<TPlacedLine>& last = lines.back();
+        const auto tail = std::find_if(last.begin(), last.end(),
+                                       [](const TPlacedLine& l) { return l.text == "Last"; });
+        ASSERT_NE(tail, last.end());
+        const auto lastPiece = std::find_if(
+            last.begin(), last.end(), [](const TPlacedLine& l) { return l.text == "Piece 150"; });
+        ASSERT_NE(lastPiece, last.end());
+        EXPECT_NEAR(tail->top - lastPiece->bottom, 400.0, 1.0);
+    }
+}
+
 // A block without breaks of its own (a box of paragraphs) and a group of rows
 // joined by a span are cut between their lines alike.
 TEST(Pagination, ABoxOrARowGroupTallerThanAPageIsCutBetweenItsLines) {
