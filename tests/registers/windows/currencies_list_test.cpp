@@ -12,7 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
+#include <QMessageBox>
 #include <filesystem>
 
 #include "database/currency_requests.h"
@@ -33,6 +33,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/rate_server_folder.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 
@@ -46,27 +47,6 @@ TDateTime Date(int year, int month, int day) {
     return ISOTextToDate(std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month) +
                          (day < 10 ? "-0" : "-") + std::to_string(day));
 }
-
-// While alive, answers every message box of the windows with `answer` and
-// notes its text.
-class TBoxWatcher {
-  public:
-    explicit TBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::Ok) {
-        FTimer.setInterval(10);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
-                return;
-            texts.push_back(box->text().toStdString());
-            box->button(answer)->click();
-        });
-        FTimer.start();
-    }
-    std::vector<std::string> texts;
-
-  private:
-    QTimer FTimer;
-};
 
 class CurrenciesListTest : public ListWindowTest {
   protected:
@@ -224,7 +204,8 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
     for (const auto& refused : refusals) {
         const char* bad = refused.first;
         const std::string& refusal = refused.second;
-        TBoxWatcher boxes;
+        TMessageBoxWatch boxes(QMessageBox::Ok);
+        const int discarded = ChangesQuestionsDiscardedByDefault();
         bool stayedOpen = false;
         WhenModalShows([&](QWidget*) {
             EXPECT_FALSE(window->GBExchangeRate->isHidden());
@@ -238,7 +219,10 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
         Select("EUR");
         list->AOpen->trigger();
         EXPECT_TRUE(stayedOpen) << bad;
-        EXPECT_EQ(boxes.texts, std::vector<std::string>{refusal}) << bad;
+        EXPECT_EQ(boxes.Texts, std::vector<std::string>{refusal}) << bad;
+        // Cancel after a typed rate asks whether to keep it (the default
+        // answer, Discard, drops it), once.
+        EXPECT_EQ(ChangesQuestionsDiscardedByDefault(), discarded + 1) << bad;
         EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), before) << bad;
     }
 
@@ -296,9 +280,9 @@ TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
         dialog->BProceed->click();
     });
     {
-        TBoxWatcher windowBoxes;
+        TMessageBoxWatch windowBoxes(QMessageBox::Ok);
         list->BUpdate->click();
-        EXPECT_EQ(boxes.shown.size() + windowBoxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.shown.size() + windowBoxes.Texts.size(), 1u);
     }
     EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), 3.841);
     EXPECT_EQ(Stored("EUR")->RateDate.GetUTF8Text(), "2007-04-13");
@@ -314,10 +298,10 @@ TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
     boxes.shown.clear();
     AnswerUpdateDialog(Date(2007, 4, 20));
     {
-        TBoxWatcher windowBoxes;
+        TMessageBoxWatch windowBoxes(QMessageBox::Ok);
         list->AUpdate->trigger();
         EXPECT_TRUE(boxes.shown.empty());
-        EXPECT_EQ(windowBoxes.texts, std::vector<std::string>{"Cannot find exchange rates table."});
+        EXPECT_EQ(windowBoxes.Texts, std::vector<std::string>{"Cannot find exchange rates table."});
     }
 
     // Cancel asks nothing.
@@ -339,18 +323,18 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
 
     // No changes nothing.
     {
-        TBoxWatcher windowBoxes(QMessageBox::No);
+        TMessageBoxWatch windowBoxes(QMessageBox::No);
         list->ARestore->trigger();
-        ASSERT_EQ(windowBoxes.texts.size(), 1u);
-        EXPECT_EQ(windowBoxes.texts[0],
+        ASSERT_EQ(windowBoxes.Texts.size(), 1u);
+        EXPECT_EQ(windowBoxes.Texts[0],
                   "This operation will restore default settings of all the currencies. Continue?");
     }
     EXPECT_EQ(Stored("EUR")->NamePl.GetUTF8Text(), "zmienione");
 
     {
-        TBoxWatcher windowBoxes(QMessageBox::Yes);
+        TMessageBoxWatch windowBoxes(QMessageBox::Yes);
         list->ARestore->trigger();
-        EXPECT_EQ(windowBoxes.texts.size(), 1u);
+        EXPECT_EQ(windowBoxes.Texts.size(), 1u);
     }
     EXPECT_EQ(Stored("EUR")->NamePl.GetUTF8Text(), "euro");
     EXPECT_EQ(Cell("EUR", kNamePlField), "euro");
