@@ -226,9 +226,10 @@ QMessageBox* TakeBoxToAnswer() {
 
 void RefuseUnexpectedBox(QMessageBox* box) {
     ADD_FAILURE() << "a message box the test does not expect: " << Described(*box);
-    if (QAbstractButton* escape = box->escapeButton())
-        escape->click();
-    else
+    // Esc as a person presses it (the box finds its own escape button); a
+    // box Esc does not close is rejected.
+    QTest::keyClick(box, Qt::Key_Escape);
+    if (box->isVisible())
         box->reject();
 }
 
