@@ -201,6 +201,16 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
         {"4,123456",
          "\"4,123456\" has more decimal places than this field keeps: type at most 4." + form},
     };
+    // Cancel with nothing typed asks nothing.
+    {
+        TMessageBoxWatch boxes(QMessageBox::Ok);
+        const int discarded = ChangesQuestionsDiscardedByDefault();
+        WhenModalShows([&](QWidget*) { window->BCancel->click(); });
+        Select("EUR");
+        list->AOpen->trigger();
+        EXPECT_TRUE(boxes.Texts.empty());
+        EXPECT_EQ(ChangesQuestionsDiscardedByDefault(), discarded);
+    }
     for (const auto& refused : refusals) {
         const char* bad = refused.first;
         const std::string& refusal = refused.second;

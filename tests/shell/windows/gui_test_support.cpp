@@ -233,7 +233,11 @@ void RefuseUnexpectedBox(QMessageBox* box) {
         box->reject();
 }
 
-void AnswerBox(QMessageBox* box, QMessageBox::StandardButton answer) {
+void ClickBoxButton(QMessageBox* box, QMessageBox::StandardButton answer) {
+    if (box == nullptr) {
+        ADD_FAILURE() << "a window came up where a message box was awaited";
+        return;
+    }
     if (QAbstractButton* button = box->button(answer))
         button->click();
     else
@@ -269,4 +273,4 @@ TMessageBoxWatch::TMessageBoxWatch(std::function<void(QMessageBox*)> answer) {
 }
 
 TMessageBoxWatch::TMessageBoxWatch(QMessageBox::StandardButton answer)
-    : TMessageBoxWatch([answer](QMessageBox* box) { AnswerBox(box, answer); }) {}
+    : TMessageBoxWatch([answer](QMessageBox* box) { ClickBoxButton(box, answer); }) {}

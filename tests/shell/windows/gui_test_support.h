@@ -37,8 +37,9 @@ std::unique_ptr<QTimer> OnNextModal(std::function<void(QWidget*)> action);
 QMessageBox* TakeBoxToAnswer();
 // Clicks `answer` on `box`. A box without that button is not the one the
 // test awaits: the test fails, naming the box's text and buttons, and the
-// box gets its safe answer (Esc), so that the test goes on to its end.
-void AnswerBox(QMessageBox* box, QMessageBox::StandardButton answer);
+// box gets its safe answer (Esc), so that the test goes on to its end. No
+// box at all (null) fails the test too.
+void ClickBoxButton(QMessageBox* box, QMessageBox::StandardButton answer);
 // The same for a box the test does not expect at all.
 void RefuseUnexpectedBox(QMessageBox* box);
 
@@ -48,7 +49,7 @@ void RefuseUnexpectedBox(QMessageBox* box);
 class TMessageBoxWatch {
   public:
     explicit TMessageBoxWatch(std::function<void(QMessageBox*)> answer);
-    // Answers every box with the button `answer` (AnswerBox).
+    // Answers every box with the button `answer` (ClickBoxButton).
     explicit TMessageBoxWatch(QMessageBox::StandardButton answer);
     TMessageBoxWatch(const TMessageBoxWatch&) = delete;
     TMessageBoxWatch& operator=(const TMessageBoxWatch&) = delete;
