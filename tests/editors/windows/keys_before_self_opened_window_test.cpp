@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -56,7 +57,7 @@ class TBurstTypist {
     TBurstTypist(QWidget* desktop, std::vector<TBurstKey> keys, int gapMs)
         : FDesktop(desktop), FKeys(std::move(keys)), FGap(gapMs) {
         FStart = TypingTime();
-        QTimer::singleShot(0, qApp, [this] { Next(); });
+        QTimer::singleShot(0, &FAlive, [this] { Next(); });
     }
     bool Done() const { return FNext == FKeys.size(); }
 
@@ -77,9 +78,12 @@ class TBurstTypist {
         ++FNext;
         if (target != nullptr)
             SendTypedKey(target, typed.key, stamp, typed.text);
-        QTimer::singleShot(0, qApp, [this] { Next(); });
+        QTimer::singleShot(0, &FAlive, [this] { Next(); });
     }
 
+    // The context of the pending next key: it goes with the typist, so a
+    // test that ends before its last key leaves no key for the next test.
+    QObject FAlive;
     QPointer<QWidget> FDesktop;
     std::vector<TBurstKey> FKeys;
     int FGap;
