@@ -129,8 +129,8 @@ class TBoxAnswers {
 
   private:
     void Answer() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
+        QMessageBox* box = TakeBoxToAnswer();
+        if (box == nullptr)
             return;
         texts.push_back(box->text().toStdString());
         QMessageBox::StandardButton answer = QMessageBox::NoButton;

@@ -36,10 +36,12 @@
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/remarks_wnd.h"
 #include "shell/toolkit/window_registry.h"
+#include "windows/gui_test_support.h"
 
 // Closes every modal window but `keep` that comes up while it lives (a hint
 // page or a box a window shows when it opens, a refusal), noting the texts
-// of the message boxes among them.
+// of the message boxes among them; the save-changes question is left to
+// the default answer (TakeBoxToAnswer).
 class TOtherModalsCloser {
   public:
     explicit TOtherModalsCloser(QWidget* keep) : FKeep(keep) {
@@ -48,7 +50,11 @@ class TOtherModalsCloser {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal == nullptr || modal == FKeep || !modal->isVisible())
                 return;
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (qobject_cast<QMessageBox*>(modal) != nullptr) {
+                // A box another watcher has, or the default answer, is theirs.
+                QMessageBox* box = TakeBoxToAnswer();
+                if (box == nullptr)
+                    return;
                 Boxes.push_back(box->text().toStdString());
                 if (QAbstractButton* button = box->escapeButton())
                     button->click();

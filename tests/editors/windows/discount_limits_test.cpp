@@ -47,8 +47,8 @@ class TLimitBoxes {
 
   private:
     void Answer() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
+        QMessageBox* box = TakeBoxToAnswer();
+        if (box == nullptr)
             return;
         texts.push_back(box->text().toStdString());
         defaultIsNo.push_back(box->defaultButton() != nullptr &&
@@ -71,8 +71,8 @@ void WhenMessageBoxShows(std::function<void(QMessageBox*)> action) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
+        QMessageBox* box = TakeBoxToAnswer();
+        if (box == nullptr)
             return;
         timer->stop();
         timer->deleteLater();

@@ -319,8 +319,8 @@ TEST_F(InvoiceEmail, TheCustomerQuestionOnceAnsweredComesBackOnlyWhenThePurchase
         QTimer timer;
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&texts] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
+            QMessageBox* box = TakeBoxToAnswer();
+            if (box == nullptr)
                 return;
             texts.push_back(box->text().toStdString());
             QTest::keyClick(box, Qt::Key_Return);

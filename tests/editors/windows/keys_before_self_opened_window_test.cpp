@@ -62,7 +62,7 @@ class TBurstTypist {
     TBurstTypist(QWidget* desktop, std::vector<TBurstKey> keys, int gapMs)
         : FDesktop(desktop), FKeys(std::move(keys)), FGap(gapMs) {
         FStart = TypingTime();
-        QTimer::singleShot(0, &FContext, [this] { Next(); });
+        QTimer::singleShot(0, &FAlive, [this] { Next(); });
     }
     bool Done() const { return FNext == FKeys.size(); }
 
@@ -83,12 +83,12 @@ class TBurstTypist {
         ++FNext;
         if (target != nullptr)
             SendTypedKey(target, typed.key, stamp, typed.text, typed.modifiers);
-        QTimer::singleShot(0, &FContext, [this] { Next(); });
+        QTimer::singleShot(0, &FAlive, [this] { Next(); });
     }
 
-    // The next key's call goes with the typist: a test that is done with it
-    // as soon as the last key went leaves no call behind.
-    QObject FContext;
+    // The context of the pending next key: it goes with the typist, so a
+    // test that ends before its last key leaves no key for the next test.
+    QObject FAlive;
     QPointer<QWidget> FDesktop;
     std::vector<TBurstKey> FKeys;
     int FGap;

@@ -193,7 +193,7 @@ TEST_F(SeqNoTemplatesWnd, AFailedExampleRequestIsShownAndTheWindowStaysOpen) {
     QString shown;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (QMessageBox* box = TakeBoxToAnswer()) {
             shown += box->text();
             box->accept();
         }

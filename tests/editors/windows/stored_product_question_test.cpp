@@ -56,8 +56,8 @@ class TProductQuestionAnswers {
 
   private:
     void Answer() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
+        QMessageBox* box = TakeBoxToAnswer();
+        if (box == nullptr)
             return;
         const QString text = box->text();
         if (!text.startsWith(FPrompt)) {

@@ -66,8 +66,8 @@ class TBoxWatch {
 
   private:
     void Answer() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
+        QMessageBox* box = TakeBoxToAnswer();
+        if (box == nullptr)
             return;
         TShownBox seen;
         seen.text = box->text().toStdString();

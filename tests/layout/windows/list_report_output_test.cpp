@@ -19,6 +19,7 @@
 #include "lists/windows/result_fixture.h"
 #include "shell/services/document_output.h"
 #include "shell/toolkit/window_registry.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ class ListReportOutputTest : public ListWindowTest {
                 return;
             }
             shownBoxes.push_back(box->text().toStdString());
-            box->button(QMessageBox::Ok)->click();
+            ClickBoxButton(box, QMessageBox::Ok);
         });
     }
     static TFakeReportDialog* Dialog(const char* className) {

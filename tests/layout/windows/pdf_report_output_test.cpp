@@ -27,6 +27,7 @@
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/test_paths.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(PdfReportOutputTest, LandscapeA5ThroughThePreviewIntoTheFile) {
                 SaveScreenshot(preview, "pdf_preview_wnd");
                 WhenShown<QMessageBox>([&](QMessageBox* box) {
                     shownBoxes.push_back(box->text().toStdString());
-                    box->button(QMessageBox::Ok)->click();
+                    ClickBoxButton(box, QMessageBox::Ok);
                 });
                 preview->BPrint->click();
             }

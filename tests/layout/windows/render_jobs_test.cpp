@@ -111,8 +111,8 @@ void AnswerNextBox(QMessageBox::StandardButton answer, QStringList& texts,
     timer->setInterval(10);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, timer, [=, &texts] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if ((box == nullptr || !box->isVisible()) && ++*tries < 1000)
+        QMessageBox* box = TakeBoxToAnswer();
+        if (box == nullptr && ++*tries < 1000)
             return;
         timer->stop();
         timer->deleteLater();
@@ -124,13 +124,7 @@ void AnswerNextBox(QMessageBox::StandardButton answer, QStringList& texts,
         if (QWidget* under = box->parentWidget())
             SaveScreenshot(under, screenshot + QStringLiteral("_dialog"));
         SaveScreenshot(box, screenshot);
-        QAbstractButton* button = box->button(answer);
-        if (button == nullptr) {
-            ADD_FAILURE() << "the box has no such button";
-            box->reject();
-            return;
-        }
-        button->click();
+        ClickBoxButton(box, answer);
     });
     timer->start();
 }

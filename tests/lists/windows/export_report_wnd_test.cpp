@@ -496,7 +496,7 @@ TEST(CsvReportWnd, AnOtherSeparatorTheCharacterSetCannotHoldIsRefused) {
                 auto* box = qobject_cast<QMessageBox*>(modal);
                 ASSERT_NE(box, nullptr);
                 boxes.push_back(box->text());
-                box->button(QMessageBox::Ok)->click();
+                ClickBoxButton(box, QMessageBox::Ok);
             });
             dialog->BSave->click();
             EXPECT_TRUE(dialog->isVisible());

@@ -63,7 +63,7 @@ class ListSearchFrameTest : public ResultFrameTest {
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->icon(), QMessageBox::Warning);
             *text = box->text();
-            box->button(QMessageBox::Ok)->click();
+            ClickBoxButton(box, QMessageBox::Ok);
         });
         button->click();
         return *text;

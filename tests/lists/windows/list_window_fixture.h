@@ -265,7 +265,7 @@ class ListWindowTest : public AppServerTest {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             shownBoxes.push_back(box->text().toStdString());
-            box->button(button)->click();
+            ClickBoxButton(box, button);
         });
     }
 

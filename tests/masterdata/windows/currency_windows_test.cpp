@@ -57,7 +57,7 @@ class TBoxCatcher {
   public:
     TBoxCatcher() {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QMessageBox* box = TakeBoxToAnswer()) {
                 shown.push_back(box->text().toStdString());
                 box->accept();
             }

@@ -31,6 +31,7 @@
 #include "polish_separators.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/faulty_file_system.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 
@@ -337,7 +338,7 @@ TEST_F(CustomerWndTest, TheDiscountIsStoredExactlyAsTypedOrRefused) {
         QTimer answer;
         answer.setInterval(5);
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QMessageBox* box = TakeBoxToAnswer()) {
                 shown.push_back(box->text().toStdString());
                 box->reject();
             }

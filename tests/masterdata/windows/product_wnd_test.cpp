@@ -33,6 +33,7 @@
 #include "polish_separators.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_translation.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST_F(ProductWndTest, ARateTheFieldCannotKeepIsRefusedInTheRateBox) {
         QTimer answer;
         answer.setInterval(5);
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QMessageBox* box = TakeBoxToAnswer()) {
                 boxes.push_back(box->text().toStdString());
                 box->reject();
             }
@@ -263,7 +264,7 @@ TEST_F(ProductWndTest, SaveStoresThePricesAsShownAndCreatesTheDirectoryEntry) {
     QTimer answer;
     answer.setInterval(5);
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (QMessageBox* box = TakeBoxToAnswer()) {
             boxes.push_back(box->text().toStdString());
             box->reject();
         }
@@ -405,7 +406,7 @@ TEST_F(ProductWndTest, ARefusedPriceIsReportedAndNothingIsStored) {
         ASSERT_NE(box, nullptr);
         shownBoxes.push_back(box->text().toStdString());
         SaveScreenshot(box, "product_wnd_refused_price");
-        box->button(QMessageBox::Ok)->click();
+        ClickBoxButton(box, QMessageBox::Ok);
     });
     TypeInto(window.ENetPrice, "1.234,5.6");
     // Leaving the price reports it; the focus goes back to the price.
@@ -450,7 +451,7 @@ TEST_F(ProductWndTest, PricesAndDiscountsOfMoreDecimalsThanKeptAreRefused) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         shownBoxes.push_back(box->text().toStdString());
-        box->button(QMessageBox::Ok)->click();
+        ClickBoxButton(box, QMessageBox::Ok);
     });
     TypeInto(window.ENetPrice, "1,23456");
     window.EName->setFocus(Qt::TabFocusReason);
@@ -526,7 +527,7 @@ TEST_F(ProductWndTest, EveryNumberFieldIsStoredExactlyAsTypedOrRefused) {
             QTimer answer;
             answer.setInterval(5);
             QObject::connect(&answer, &QTimer::timeout, [&] {
-                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (QMessageBox* box = TakeBoxToAnswer()) {
                     shown.push_back(box->text().toStdString());
                     box->reject();
                 }

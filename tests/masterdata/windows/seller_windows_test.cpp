@@ -302,14 +302,14 @@ TEST_F(SellerWindows, AnAccountWhoseCheckDigitsDoNotMatchIsKeptOnlyAfterYes) {
         auto* timer = new QTimer(qApp);
         timer->setInterval(10);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, &seen] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QMessageBox* box = TakeBoxToAnswer();
             if (box == nullptr)
                 return;
             timer->stop();
             timer->deleteLater();
             seen.text = box->text();
             seen.noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
-            box->button(answer)->click();
+            ClickBoxButton(box, answer);
         });
         timer->start();
     };

@@ -532,16 +532,16 @@ TEST_F(CsvWndTest, FilesThatWouldLoseDataAreRefusedAndTheCustomersStay) {
     QTimer grabber;
     bool grabbed = false;
     QObject::connect(&grabber, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = TakeBoxToAnswer();
         if (box == nullptr)
             return;
         if (box->button(QMessageBox::Yes) != nullptr) {
-            box->button(QMessageBox::Yes)->click();
+            ClickBoxButton(box, QMessageBox::Yes);
             return;
         }
         SaveScreenshot(box, "csv_wnd_refused_import");
         grabbed = true;
-        box->button(QMessageBox::Ok)->click();
+        ClickBoxButton(box, QMessageBox::Ok);
     });
     grabber.start(5);
     Execute();

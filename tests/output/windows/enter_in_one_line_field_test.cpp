@@ -104,6 +104,9 @@ class TOtherWindowsClosed {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal == nullptr || modal == FWindow || !modal->isVisible())
                 return;
+            // A box another watcher has, or the default answer, is theirs.
+            if (qobject_cast<QMessageBox*>(modal) != nullptr && TakeBoxToAnswer() == nullptr)
+                return;
             ++Came;
             if (auto* box = qobject_cast<QMessageBox*>(modal);
                 box != nullptr && box->escapeButton() != nullptr)

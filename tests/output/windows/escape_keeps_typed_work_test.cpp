@@ -187,7 +187,7 @@ class TQuestionAnswerer {
             if (Answer_ == QMessageBox::Cancel)
                 QTest::keyClick(box, Qt::Key_Escape);
             else
-                box->button(Answer_)->click();
+                ClickBoxButton(box, Answer_);
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (QAbstractButton* button = box->escapeButton())
                 button->click();

@@ -28,6 +28,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
+#include "windows/gui_test_support.h"
 
 // Answers every message box that comes up, in turn, from a queue of buttons
 // (OK, or Yes, when the queue is empty) and keeps the texts it saw.
@@ -45,10 +46,9 @@ class TBoxAnswerer {
 
   private:
     void Poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || box->property("answered").toBool())
+        QMessageBox* box = TakeBoxToAnswer();
+        if (box == nullptr)
             return;
-        box->setProperty("answered", true);
         Texts.push_back(box->text());
         Icons.push_back(box->icon());
         QMessageBox::StandardButton answer =
@@ -57,7 +57,7 @@ class TBoxAnswerer {
             answer = Answers.front();
             Answers.pop_front();
         }
-        box->button(answer)->click();
+        ClickBoxButton(box, answer);
     }
 
     QTimer FTimer;

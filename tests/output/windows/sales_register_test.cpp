@@ -416,7 +416,7 @@ class SalesRegisterTest : public DocumentQueryTest {
         if (!file.empty())
             WhenModalShows([](QWidget* modal) {
                 if (auto* box = qobject_cast<QMessageBox*>(modal))
-                    box->button(QMessageBox::Ok)->click();
+                    ClickBoxButton(box, QMessageBox::Ok);
             });
         const size_t before = output->tables.size();
         action->trigger();
@@ -826,7 +826,7 @@ TEST_F(SalesRegisterTest, QueryErrorsAreShownNotThrown) {
         ASSERT_NE(box, nullptr);
         text = box->text().toStdString();
         answered = QMessageBox::Ok;
-        box->button(QMessageBox::Ok)->click();
+        ClickBoxButton(box, QMessageBox::Ok);
     });
     window->ARefresh->trigger();
     EXPECT_EQ(answered, QMessageBox::Ok);
@@ -1352,7 +1352,7 @@ TEST_F(SalesRegisterTest, AMonthPrintsInEachLanguageAtEverySize) {
         csv->fileName = DataFolder + "/" + stem + ".csv";
         WhenModalShows([](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal))
-                box->button(QMessageBox::Ok)->click();
+                ClickBoxButton(box, QMessageBox::Ok);
         });
         window->ACsv->trigger();
         for (const char* extension : {".html", ".xls", ".csv"}) {
@@ -1740,7 +1740,7 @@ TEST_F(SalesRegisterTest, SpreadsheetAndCsvCarryDocumentTotalsOnceWithSumsAndSum
     csv->fileName = DataFolder + "/march.csv";
     WhenModalShows([](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal))
-            box->button(QMessageBox::Ok)->click();
+            ClickBoxButton(box, QMessageBox::Ok);
     });
     window->ACsv->trigger();
     for (const QJsonValue row :
@@ -1964,7 +1964,7 @@ TEST_F(SalesRegisterTest, OneRegisterInFourFormatsReadsBackTheSameSums) {
     csv->fileName = DataFolder + "/four.csv";
     WhenModalShows([](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal))
-            box->button(QMessageBox::Ok)->click();
+            ClickBoxButton(box, QMessageBox::Ok);
     });
     window->ACsv->trigger();
     {

@@ -13,7 +13,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
+#include <QMessageBox>
 #include <filesystem>
 
 #include "database/currency_requests.h"
@@ -37,6 +37,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/rate_server_folder.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 
@@ -50,29 +51,6 @@ TDateTime Date(int year, int month, int day) {
     return ISOTextToDate(std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month) +
                          (day < 10 ? "-0" : "-") + std::to_string(day));
 }
-
-// While alive, answers every message box of the windows with `answer` (a
-// message without it with OK) and notes its text.
-class TBoxWatcher {
-  public:
-    explicit TBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::Ok) {
-        FTimer.setInterval(10);
-        QObject::connect(&FTimer, &QTimer::timeout, [this, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
-                return;
-            texts.push_back(box->text().toStdString());
-            // A message without that answer is closed by its OK.
-            QAbstractButton* button = box->button(answer);
-            (button != nullptr ? button : box->button(QMessageBox::Ok))->click();
-        });
-        FTimer.start();
-    }
-    std::vector<std::string> texts;
-
-  private:
-    QTimer FTimer;
-};
 
 class CurrenciesListTest : public ListWindowTest {
   protected:
@@ -227,10 +205,21 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
         {"4,123456",
          "\"4,123456\" has more decimal places than this field keeps: type at most 4." + form},
     };
+    // Cancel with nothing typed asks nothing.
+    {
+        TMessageBoxWatch boxes(QMessageBox::Ok);
+        const int discarded = ChangesQuestionsDiscardedByDefault();
+        WhenModalShows([&](QWidget*) { window->BCancel->click(); });
+        Select("EUR");
+        list->AOpen->trigger();
+        EXPECT_TRUE(boxes.Texts.empty());
+        EXPECT_EQ(ChangesQuestionsDiscardedByDefault(), discarded);
+    }
     for (const auto& refused : refusals) {
         const char* bad = refused.first;
         const std::string& refusal = refused.second;
-        TBoxWatcher boxes;
+        TMessageBoxWatch boxes(QMessageBox::Ok);
+        const int discarded = ChangesQuestionsDiscardedByDefault();
         bool stayedOpen = false;
         WhenModalShows([&](QWidget*) {
             EXPECT_FALSE(window->GBExchangeRate->isHidden());
@@ -244,7 +233,10 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
         Select("EUR");
         list->AOpen->trigger();
         EXPECT_TRUE(stayedOpen) << bad;
-        EXPECT_EQ(boxes.texts, std::vector<std::string>{refusal}) << bad;
+        EXPECT_EQ(boxes.Texts, std::vector<std::string>{refusal}) << bad;
+        // Cancel after a typed rate asks whether to keep it (the default
+        // answer, Discard, drops it), once.
+        EXPECT_EQ(ChangesQuestionsDiscardedByDefault(), discarded + 1) << bad;
         EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), before) << bad;
     }
 
@@ -302,9 +294,9 @@ TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
         dialog->BProceed->click();
     });
     {
-        TBoxWatcher windowBoxes;
+        TMessageBoxWatch windowBoxes(QMessageBox::Ok);
         list->BUpdate->click();
-        EXPECT_EQ(boxes.shown.size() + windowBoxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.shown.size() + windowBoxes.Texts.size(), 1u);
     }
     EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), 3.841);
     EXPECT_EQ(Stored("EUR")->RateDate.GetUTF8Text(), "2007-04-13");
@@ -320,10 +312,10 @@ TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
     boxes.shown.clear();
     AnswerUpdateDialog(Date(2007, 4, 20));
     {
-        TBoxWatcher windowBoxes;
+        TMessageBoxWatch windowBoxes(QMessageBox::Ok);
         list->AUpdate->trigger();
         EXPECT_TRUE(boxes.shown.empty());
-        EXPECT_EQ(windowBoxes.texts, std::vector<std::string>{"Cannot find exchange rates table."});
+        EXPECT_EQ(windowBoxes.Texts, std::vector<std::string>{"Cannot find exchange rates table."});
     }
 
     // Cancel asks nothing.
@@ -351,10 +343,10 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
     std::filesystem::remove(copy);
     const std::string count = std::to_string(storage->GetStore(kCurrencyStore)->Count());
     {
-        TBoxWatcher windowBoxes(QMessageBox::No);
+        TMessageBoxWatch windowBoxes(QMessageBox::No);
         list->ARestore->trigger();
-        ASSERT_EQ(windowBoxes.texts.size(), 1u);
-        EXPECT_EQ(windowBoxes.texts[0],
+        ASSERT_EQ(windowBoxes.Texts.size(), 1u);
+        EXPECT_EQ(windowBoxes.Texts[0],
                   "This operation will restore default settings of all the currencies: the "
                   "currency list, which now holds " +
                       count +
@@ -367,10 +359,10 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
     EXPECT_FALSE(std::filesystem::exists(copy));
 
     {
-        TBoxWatcher windowBoxes(QMessageBox::Yes);
+        TMessageBoxWatch windowBoxes(QMessageBox::Yes);
         list->ARestore->trigger();
-        ASSERT_EQ(windowBoxes.texts.size(), 2u);
-        EXPECT_EQ(windowBoxes.texts[1],
+        ASSERT_EQ(windowBoxes.Texts.size(), 2u);
+        EXPECT_EQ(windowBoxes.Texts[1],
                   "The default settings of the currencies were restored. The data held before "
                   "are kept in the backup file " +
                       copy + "; restore that file in the Backup window to go back to them.");

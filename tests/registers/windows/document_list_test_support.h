@@ -35,6 +35,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
+#include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"
 
 inline std::string Utf8(std::u16string_view text) {
@@ -149,7 +150,7 @@ class DocumentListTest : public ListWindowTest {
             shownBoxes.push_back(box->text().toStdString());
             AnswerBoxes(
                 std::vector<QMessageBox::StandardButton>(buttons.begin() + 1, buttons.end()));
-            box->button(buttons.front())->click();
+            ClickBoxButton(box, buttons.front());
         });
     }
     // Every message shown, by the window and by the services.

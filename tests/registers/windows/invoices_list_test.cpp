@@ -87,6 +87,7 @@
 #include "signing_fixtures.h"
 #include "support/pdf_tools.h"
 #include "support/test_paths.h"
+#include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"
 
 namespace {
@@ -1629,7 +1630,7 @@ TEST_F(InvoicesListBatchTest, WithoutAPrinterAPrintRunSaysSoOnceAndStartsNot) {
         WhenModalShows([this](QWidget* modal) {
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 shownBoxes.push_back(box->text().toStdString());
-                box->button(QMessageBox::Ok)->click();
+                ClickBoxButton(box, QMessageBox::Ok);
             } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
                 shownBoxes.push_back("a dialog: " + dialog->objectName().toStdString());
                 dialog->reject();
@@ -1828,7 +1829,7 @@ class InvoicesListSigningTest : public InvoicesListBatchTest {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
             shownBoxes.push_back(box->text().toStdString());
-            box->button(button)->click();
+            ClickBoxButton(box, button);
         };
     }
     void Answer(std::vector<TStep> steps) {

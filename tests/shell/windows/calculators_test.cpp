@@ -84,7 +84,7 @@ class Calculators : public ::testing::Test {
         WhenModalShows([text](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             *text = box->text();
-            box->button(QMessageBox::Ok)->click();
+            ClickBoxButton(box, QMessageBox::Ok);
         });
         return text;
     }

@@ -21,7 +21,7 @@ void NoteNextBox(QString* text, QMessageBox::Icon* icon) {
         ASSERT_NE(box, nullptr);
         *text = box->text();
         *icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
+        ClickBoxButton(box, QMessageBox::Ok);
     });
 }
 

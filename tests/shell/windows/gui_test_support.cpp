@@ -192,6 +192,61 @@ int ChangesQuestionsDiscardedByDefault() {
     return DiscardedByDefault();
 }
 
+namespace {
+
+constexpr char kTakenProperty[] = "zelmoraWatched";
+
+bool IsChangesQuestion(const QMessageBox& box) {
+    const QString text = box.text();
+    return box.button(QMessageBox::Discard) != nullptr &&
+           (text == QString::fromStdU16String(GLS_LngStrW("EDITORCLOSE", "SaveChangesPrompt")) ||
+            text == QString::fromStdU16String(GLS_LngStrW("EDITORCLOSE", "WindowChangesPrompt")));
+}
+
+// Whether the default answer has this box: the question of a window being
+// closed while no test answers it itself.
+bool DefaultAnswersIt(const QMessageBox& box) {
+    return !TOwnChangesAnswers::Any() && IsChangesQuestion(box);
+}
+
+std::string Described(const QMessageBox& box) {
+    std::string buttons;
+    for (QAbstractButton* button : box.buttons())
+        buttons += (buttons.empty() ? "" : ", ") + button->text().toStdString();
+    return "\"" + box.text().toStdString() + "\" [" + buttons + "]";
+}
+
+}  // namespace
+
+QMessageBox* TakeBoxToAnswer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || box->property(kTakenProperty).toBool() ||
+        DefaultAnswersIt(*box))
+        return nullptr;
+    box->setProperty(kTakenProperty, true);
+    return box;
+}
+
+void RefuseUnexpectedBox(QMessageBox* box) {
+    ADD_FAILURE() << "a message box the test does not expect: " << Described(*box);
+    // Esc as a person presses it (the box finds its own escape button); a
+    // box Esc does not close is rejected.
+    QTest::keyClick(box, Qt::Key_Escape);
+    if (box->isVisible())
+        box->reject();
+}
+
+void ClickBoxButton(QMessageBox* box, QMessageBox::StandardButton answer) {
+    if (box == nullptr) {
+        ADD_FAILURE() << "a window came up where a message box was awaited";
+        return;
+    }
+    if (QAbstractButton* button = box->button(answer))
+        button->click();
+    else
+        RefuseUnexpectedBox(box);
+}
+
 void InstallDiscardChangesByDefault() {
     if (qApp == nullptr || qApp->findChild<QTimer*>("DiscardChangesByDefault") != nullptr)
         return;
@@ -199,20 +254,11 @@ void InstallDiscardChangesByDefault() {
     timer->setObjectName("DiscardChangesByDefault");
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, timer, [] {
-        if (TOwnChangesAnswers::Any())
-            return;
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
+        if (box == nullptr || !box->isVisible() || !DefaultAnswersIt(*box))
             return;
-        // Only the question of a window being closed.
-        const QString text = box->text();
-        if (text != QString::fromStdU16String(GLS_LngStrW("EDITORCLOSE", "SaveChangesPrompt")) &&
-            text != QString::fromStdU16String(GLS_LngStrW("EDITORCLOSE", "WindowChangesPrompt")))
-            return;
-        if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
-            ++DiscardedByDefault();
-            discard->click();
-        }
+        ++DiscardedByDefault();
+        box->button(QMessageBox::Discard)->click();
     });
     timer->start();
 }
@@ -220,12 +266,14 @@ void InstallDiscardChangesByDefault() {
 TMessageBoxWatch::TMessageBoxWatch(std::function<void(QMessageBox*)> answer) {
     FTimer.setInterval(5);
     QObject::connect(&FTimer, &QTimer::timeout, [this, answer = std::move(answer)] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible() || box->property("zelmoraWatched").toBool())
+        QMessageBox* box = TakeBoxToAnswer();
+        if (box == nullptr)
             return;
-        box->setProperty("zelmoraWatched", true);
         Texts.push_back(box->text().toStdString());
         answer(box);
     });
     FTimer.start();
 }
+
+TMessageBoxWatch::TMessageBoxWatch(QMessageBox::StandardButton answer)
+    : TMessageBoxWatch([answer](QMessageBox* box) { ClickBoxButton(box, answer); }) {}

@@ -3,6 +3,7 @@
 // Helpers of the window tests: answering modal windows that the code under
 // test opens, and saving screenshots.
 
+#include <QMessageBox>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -27,13 +28,29 @@ void CancelModalActions();
 // window that may never come, or may be gone before it is looked at.
 std::unique_ptr<QTimer> OnNextModal(std::function<void(QWidget*)> action);
 
-class QMessageBox;
+// The message box a test's own watcher is to answer now, taken by it (no
+// other watcher gets it again): the shown modal box no watcher took yet,
+// other than the save-changes question while the default answer has it
+// (InstallDiscardChangesByDefault). Null when there is none. Every timer
+// that answers boxes gets them here, so that two of them never race for
+// one box.
+QMessageBox* TakeBoxToAnswer();
+// Clicks `answer` on `box`. A box without that button is not the one the
+// test awaits: the test fails, naming the box's text and buttons, and the
+// box gets its safe answer (Esc), so that the test goes on to its end. No
+// box at all (null) fails the test too.
+void ClickBoxButton(QMessageBox* box, QMessageBox::StandardButton answer);
+// The same for a box the test does not expect at all.
+void RefuseUnexpectedBox(QMessageBox* box);
 
 // While it lives, notes the text of every message box that comes up (polled
-// every 5 ms from the event loop) and answers it once with `answer`.
+// every 5 ms from the event loop, through TakeBoxToAnswer) and answers it
+// once with `answer`.
 class TMessageBoxWatch {
   public:
     explicit TMessageBoxWatch(std::function<void(QMessageBox*)> answer);
+    // Answers every box with the button `answer` (ClickBoxButton).
+    explicit TMessageBoxWatch(QMessageBox::StandardButton answer);
     TMessageBoxWatch(const TMessageBoxWatch&) = delete;
     TMessageBoxWatch& operator=(const TMessageBoxWatch&) = delete;
     // The boxes' texts, in the order they came.

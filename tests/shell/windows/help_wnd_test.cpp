@@ -154,7 +154,7 @@ TEST_F(HelpWindow, AMissingGuideIsReported) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         shown = box->text();
-        box->button(QMessageBox::Ok)->click();
+        ClickBoxButton(box, QMessageBox::Ok);
     });
     ShowHelp();
     SetMyApp(previous);

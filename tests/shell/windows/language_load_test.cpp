@@ -77,7 +77,7 @@ QString YesButtonOfABox() {
     WhenModalShows([&text](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         text = box->button(QMessageBox::Yes)->text();
-        box->button(QMessageBox::Yes)->click();
+        ClickBoxButton(box, QMessageBox::Yes);
     });
     MsgBox(QStringLiteral("?"), kMbYesNo);
     return text;

@@ -46,7 +46,7 @@ TSeen* AnswerNextBox(Button press) {
         if (press == QMessageBox::NoButton) {
             QTest::keyClick(box, Qt::Key_Escape);
         } else {
-            box->button(press)->click();
+            ClickBoxButton(box, press);
         }
     });
     return seen;
@@ -169,7 +169,7 @@ TEST(MessageBoxes, TheSaveChangesQuestionDefaultsToCancel) {
         texts = box->button(QMessageBox::Save)->text() + "|" +
                 box->button(QMessageBox::Discard)->text() + "|" +
                 box->button(QMessageBox::Cancel)->text();
-        box->button(QMessageBox::Cancel)->click();
+        ClickBoxButton(box, QMessageBox::Cancel);
     });
     AskSaveChanges("?", "Zapisz", "Porzuć", "Anuluj");
     EXPECT_EQ(texts, QStringLiteral("Zapisz|Porzuć|Anuluj"));

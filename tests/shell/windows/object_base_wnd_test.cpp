@@ -269,7 +269,7 @@ std::shared_ptr<QString> CloseNextBox() {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         *text = box->text();
-        box->button(QMessageBox::Ok)->click();
+        ClickBoxButton(box, QMessageBox::Ok);
     });
     return text;
 }

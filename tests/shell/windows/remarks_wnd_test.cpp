@@ -129,7 +129,7 @@ TEST_F(RemarksWndTest, CancelShowsTheListAsItWasWhenTheWindowOpened) {
                 auto* box = qobject_cast<QMessageBox*>(question);
                 ASSERT_NE(box, nullptr);
                 EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
-                box->button(button)->click();
+                ClickBoxButton(box, button);
             });
         };
         answer(QMessageBox::Cancel);

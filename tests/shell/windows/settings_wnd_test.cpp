@@ -204,12 +204,12 @@ class SettingsWnd : public ::testing::Test {
         bool answered = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QMessageBox* box = TakeBoxToAnswer()) {
                 shown = box->text();
                 answered = true;
-                box->button(box->standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok
-                                                                             : QMessageBox::Yes)
-                    ->click();
+                ClickBoxButton(box, box->standardButtons().testFlag(QMessageBox::Ok)
+                                        ? QMessageBox::Ok
+                                        : QMessageBox::Yes);
             }
         });
         watch.start(10);

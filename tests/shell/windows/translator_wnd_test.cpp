@@ -42,10 +42,9 @@ class TBoxAnswerer {
   public:
     explicit TBoxAnswerer(QMessageBox::StandardButton answer) : FAnswer(answer) {
         QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QMessageBox* box = TakeBoxToAnswer()) {
                 texts.push_back(box->text());
-                QAbstractButton* button = box->button(FAnswer);
-                (button != nullptr ? button : box->buttons().first())->click();
+                ClickBoxButton(box, FAnswer);
             }
         });
         FTimer.start(10);
@@ -324,9 +323,9 @@ TEST_F(TranslatorWnd, UndoAndTheClosePrompts) {
         int asked = 0;
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QMessageBox* box = TakeBoxToAnswer()) {
                 EXPECT_EQ(window->Tabs()->currentIndex(), 3 + asked);
-                box->button(asked++ == 0 ? QMessageBox::No : QMessageBox::Yes)->click();
+                ClickBoxButton(box, asked++ == 0 ? QMessageBox::No : QMessageBox::Yes);
             }
         });
         timer.start(10);

@@ -53,7 +53,7 @@ TEST_P(WindowActivation, TheWindowActiveBeforeIsActiveAgainWithItsFocusedField) 
         WhenModalShows([](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
-            box->button(QMessageBox::Ok)->click();
+            ClickBoxButton(box, QMessageBox::Ok);
         });
         MsgBox(QStringLiteral("A question"), 0);
     }

@@ -240,7 +240,7 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
             auto* message = qobject_cast<QMessageBox*>(box);
             ASSERT_NE(message, nullptr);
             errors.push_back(message->text().toStdString());
-            message->button(QMessageBox::Ok)->click();
+            ClickBoxButton(message, QMessageBox::Ok);
             // Once the box is gone, as a user can correct it: the cursor is
             // in the hour to correct, its text selected, rather than on OK.
             QTimer::singleShot(0, window, [&, window] {
@@ -253,7 +253,7 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
                     auto* refusal = qobject_cast<QMessageBox*>(second);
                     ASSERT_NE(refusal, nullptr);
                     errors.push_back(refusal->text().toStdString());
-                    refusal->button(QMessageBox::Ok)->click();
+                    ClickBoxButton(refusal, QMessageBox::Ok);
                     window->MHours->setText("7");
                     QTimer::singleShot(0, window, [window] { window->BOK->click(); });
                 });

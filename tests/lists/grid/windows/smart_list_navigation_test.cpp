@@ -343,7 +343,7 @@ TEST(SmartListNavigation, AFailingHostHandlerIsShownAndTheGridGoesOn) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         shown = box->text();
-        box->button(QMessageBox::Ok)->click();
+        ClickBoxButton(box, QMessageBox::Ok);
     });
     w.Grid->SetFocus();
     QTest::keyClicks(w.Grid, "z");
@@ -594,14 +594,14 @@ TEST(SmartListNavigation, ActionButtonsMoveAndDeleteAfterTheQuestion) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         asked = box->text();
-        box->button(QMessageBox::No)->click();
+        ClickBoxButton(box, QMessageBox::No);
     });
     QTest::mouseClick(first->GetCell(4)->DeleteButton(), Qt::LeftButton);
     EXPECT_EQ(asked, QString::fromUtf8("Na pewno usunąć rekord?"));
     EXPECT_EQ(w.Grid->Items->GetCount(), 3);
 
     WhenModalShows([](QWidget* modal) {
-        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+        ClickBoxButton(qobject_cast<QMessageBox*>(modal), QMessageBox::Yes);
     });
     QTest::mouseClick(first->GetCell(4)->DeleteButton(), Qt::LeftButton);
     EXPECT_EQ(w.Grid->Items->GetCount(), 2);
