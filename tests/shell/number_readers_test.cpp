@@ -122,7 +122,6 @@ std::vector<TReader> EveryReader() {
         {"quantity field", kQuantityField},
         {"payment amount field", kPaymentAmountField},
         {"exchange rate field", kExchangeRateField},
-        {"document rate field", kDocumentRateField},
         {"denominator field", kDenominatorField},
         {"fund percent field", kFundPercentField},
         {"fund per unit field", kFundPerUnitField},

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "editor_fixture.h"
 #include "editors/products_grid_frame.h"
 #include "editors/regular_invoice_wnd.h"
+#include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_view.h"
 #include "masterdata/customer_frame.h"
 #include "model/regular_invoice.h"
