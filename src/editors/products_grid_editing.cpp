@@ -636,8 +636,7 @@ bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* ce
                     return true;
                 refusal = TypedValueRefusal(typed.trimmed().toStdString(), *FDocument, beyond);
             } catch (const EMathError&) {
-                refusal =
-                    AmountTooLargeText(typed.trimmed(), TAmountsFault::Total).toStdString();
+                refusal = AmountTooLargeText(typed.trimmed(), TAmountsFault::Total).toStdString();
             }
         }
         if (refusal.empty())

@@ -15,8 +15,8 @@ class TFieldPlace;
 // how many, each by kind and number) and its payments ("ReplacedPayments":
 // how many, and their sum). No is the default and Escape answers it; then
 // the cursor goes to `number` (the document's number field). True when no
-// other document of the kind bears the number (`replace` false) or the user chose to replace them (`replace`
-// true); false when he declined. Documents of other kinds never count: each
-// kind numbers in a series of its own. Throws what the requests throw.
+// other document of the kind bears the number (`replace` false) or the user chose to replace them
+// (`replace` true); false when he declined. Documents of other kinds never count: each kind numbers
+// in a series of its own. Throws what the requests throw.
 bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& document,
                                      bool& replace, const TFieldPlace& number);

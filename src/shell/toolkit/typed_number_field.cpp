@@ -123,10 +123,10 @@ bool Typable(QLineEdit* edit, const QWidget* window) {
 }  // namespace
 
 void SetNumberField(QLineEdit* edit, const TNumberField& field) {
-    edit->setProperty(kNumberField,
-                      QVariantList{field.Min, field.Max, field.Places, static_cast<int>(field.Unit),
-                                   static_cast<int>(field.Empty), static_cast<int>(field.Words),
-                                   field.Grouped});
+    edit->setProperty(
+        kNumberField,
+        QVariantList{field.Min, field.Max, field.Places, static_cast<int>(field.Unit),
+                     static_cast<int>(field.Empty), static_cast<int>(field.Words), field.Grouped});
 }
 
 void SetNumberField(QComboBox* combo, const TNumberField& field) {

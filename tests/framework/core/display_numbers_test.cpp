@@ -636,7 +636,8 @@ TEST(FieldNumberText, WhatAFieldShowsReadsBackAsTheSameValue) {
 // A number that names something (a mail port) is shown as it is typed, in
 // every language, and its refusal gives its range the same way.
 TEST(FieldNumberText, ANumberThatNamesIsShownUngrouped) {
-    const TNumberField port{1.0, 65535.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused, TNumberWords::None, false};
+    const TNumberField port{
+        1.0, 65535.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused, TNumberWords::None, false};
     for (const TNumberConventions* conventions : {&kPolish, &kEnglish, &kGerman}) {
         Using using_(*conventions);
         for (const double value : {25.0, 2526.0, 65535.0}) {

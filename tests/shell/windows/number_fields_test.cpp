@@ -170,7 +170,8 @@ TEST(TypedNumberField, OneTypedValueGetsOneRefusal) {
 // it is typed, and each reads back as itself.
 TEST(TypedNumberField, AFieldShowsAPortAsTypedAndACountGrouped) {
     TCommaLocale comma;
-    const TNumberField port{1.0, 65535.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused, TNumberWords::None, false};
+    const TNumberField port{
+        1.0, 65535.0, 0, TNumberUnit::Plain, TEmptyNumber::Refused, TNumberWords::None, false};
     const TNumberField count{0.0, 1e9, 0, TNumberUnit::Plain, TEmptyNumber::Refused};
     const struct {
         const TNumberField* Field;
