@@ -4,12 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "database/store_catalogue.h"
 #include "legacy/conversion_driver.h"
+#include "legacy/legacy_errors.h"
 #include "legacy/legacy_files.h"
 #include "legacy/legacy_invoices.h"
 #include "model/model_registration.h"
@@ -20,8 +22,9 @@ namespace fs = std::filesystem;
 
 class TNoQuestions : public Legacy::TConversionQuestions {
   public:
-    bool SkipUnreadableFile(const std::string&, const std::u16string&) override { return false; }
-    bool SkipDamagedFile(const ELegacy_RecordError&) override { return false; }
+    bool SkipUnreadableFile(const std::string&, TLegacyFilePart, const std::exception&) override {
+        return false;
+    }
     bool CreateRemittanceForms() override { return false; }
 };
 

@@ -254,7 +254,7 @@ TEST_F(EmailInvoice, ARefusedPasswordIsShownAndTheSendWindowComesBackAsItWas) {
     ASSERT_EQ(boxes.texts.size(), 1u);
     // What happened, in the interface's language, before the server's text.
     EXPECT_TRUE(boxes.texts[0].starts_with(
-        "The mail server refused the login or password; the message was not sent."))
+        "The mail server 127.0.0.1 refused the login or password; the message was not sent."))
         << boxes.texts[0];
     EXPECT_NE(boxes.texts[0].find("Technical details: "), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(boxes.texts[0].find("zle-haslo"), std::string::npos);
@@ -429,8 +429,8 @@ TEST_F(EmailInvoiceOwnCertificate, SentOnlyOnceTheSettingsTrustTheServersCertifi
         TBoxAnswers boxes;
         editor->popEmail->trigger();
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_TRUE(
-            boxes.texts[0].starts_with("The mail server's certificate could not be verified"))
+        EXPECT_TRUE(boxes.texts[0].starts_with(
+            "The certificate of the mail server 127.0.0.1 could not be verified"))
             << boxes.texts[0];
         EXPECT_NE(boxes.texts[0].find("\"Trusted certificate\""), std::string::npos)
             << boxes.texts[0];

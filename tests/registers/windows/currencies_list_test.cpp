@@ -359,7 +359,12 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
     EXPECT_FALSE(std::filesystem::exists(copy));
 
     {
-        TMessageBoxWatch windowBoxes(QMessageBox::Yes);
+        // The question answered Yes, then the message saying where the
+        // data went, OK.
+        int answered = 0;
+        TMessageBoxWatch windowBoxes([&answered](QMessageBox* box) {
+            ClickBoxButton(box, answered++ == 0 ? QMessageBox::Yes : QMessageBox::Ok);
+        });
         list->ARestore->trigger();
         ASSERT_EQ(windowBoxes.Texts.size(), 2u);
         EXPECT_EQ(windowBoxes.Texts[1],
