@@ -33,6 +33,7 @@
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "sale_document_builders.h"
+#include "shell/services/application_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
 
