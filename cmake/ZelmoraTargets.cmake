@@ -16,7 +16,7 @@
 #   with SHUFFLED in an order shuffled by a seed that changes from run to run
 #   and that the log shows ("Randomizing tests' orders with a seed of N";
 #   --gtest_random_seed=N repeats it). A binary whose sources define main()
-#   uses theirs.
+#   uses theirs. Its sources include tests/support/test_printers.h first.
 #
 # zelmora_window_test(NAME FILE file [SUPPRESSIONS object-library] LIBS lib...)
 #   A window test binary: one test file with the shared window-test main and
@@ -190,7 +190,7 @@ function(zelmora_gtest name)
   endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zelmora_test_paths
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zelmora_test_paths zelmora_test_printers
                         GTest::gtest GTest::gtest_main GTest::gmock)
   # The binary's own source folder, relative to the root: an absolute path
   # here would keep the compiler cache from serving a clone in another folder

@@ -186,8 +186,7 @@ TEST_F(SmtpTransportOwnCertificate, DeliveredOnlyWithTheServersOrIssuersCertific
                 continue;
             }
             EXPECT_NE(outcome.Error.find(c.refusal), std::string::npos) << outcome.Error;
-            EXPECT_EQ(static_cast<int>(outcome.Failure),
-                      static_cast<int>(mail::TSmtpFailure::Certificate));
+            EXPECT_EQ(outcome.Failure, mail::TSmtpFailure::Certificate);
             EXPECT_EQ(log.find("AUTH"), std::string::npos) << log;
             EXPECT_EQ(log.find("MAIL"), std::string::npos) << log;
             EXPECT_TRUE(server.Message(1).empty());
@@ -206,8 +205,7 @@ TEST_F(SmtpTransportOwnCertificate, ATrustedFileThatCannotBeReadStopsBeforeConne
         account.TrustedCertificateFile = path;
         const TOutcome outcome = Send(account);
         EXPECT_NE(outcome.Error.find(path), std::string::npos) << outcome.Error;
-        EXPECT_EQ(static_cast<int>(outcome.Failure),
-                  static_cast<int>(mail::TSmtpFailure::CertificateFile));
+        EXPECT_EQ(outcome.Failure, mail::TSmtpFailure::CertificateFile);
         EXPECT_EQ(server.Log(), "");
     }
 }

@@ -160,7 +160,7 @@ TEST_F(TrustedCertificate, FilesThatCannotBeUsedAreRefusedByWhatIsWrong) {
             mail::ReadCertificateFile(c.path);
             ADD_FAILURE() << "read as a certificate";
         } catch (const ECertificateFile& e) {
-            EXPECT_EQ(static_cast<int>(e.Fault()), static_cast<int>(c.fault)) << e.what();
+            EXPECT_EQ(e.Fault(), c.fault) << e.what();
             EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
         }
     }
