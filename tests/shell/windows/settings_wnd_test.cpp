@@ -541,6 +541,10 @@ TEST_F(SettingsWnd, EveryNumberIsStoredExactlyAsTypedOrRefused) {
                 EXPECT_NE(shown.find(text), std::string::npos) << shown;
                 EXPECT_TRUE(window->isVisible());
                 EXPECT_EQ(window->focusWidget(), control);
+                // The refused text selected whole, so that the correction
+                // typed at once replaces it.
+                EXPECT_EQ(edit->selectedText(), edit->text());
+                EXPECT_EQ(edit->hasSelectedText(), !text.empty());
                 EXPECT_EQ(f.stored(FSettings), before);
                 continue;
             }
