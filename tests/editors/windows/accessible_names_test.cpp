@@ -21,9 +21,10 @@
 #include "editor_fixture.h"
 #include "editors/editors_registration.h"
 #include "masterdata/customer_frame.h"
-#include "shell/services/payment_documents.h"
+#include "model/document_kind.h"
 #include "shell/services/sale_documents.h"
 #include "windows/gui_test_support.h"
+#include "windows/new_document_of_kind.h"
 
 namespace {
 
@@ -95,22 +96,19 @@ std::vector<std::string> UnnamedControls(QWidget* window) {
 TEST_F(EditorAccessibleNames, EveryControlOfEveryEditorIsNamedForWhatItIs) {
     RegisterEditorWindows();
     // Every kind: the sale documents, then the payment documents.
-    for (int kind = 1; kind <= 13; ++kind) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        SCOPED_TRACE(testing::PrintToString(kind));
         bool shown = false;
         std::vector<std::string> unnamed;
         WhenModalShows([&](QWidget* window) {
             shown = true;
             unnamed = UnnamedControls(window);
-            if (kind == 3 || kind == 7 || kind == 10 || kind == 11)
-                SaveScreenshot(window, QString("accessible_names_kind_%1").arg(kind));
+            if (kind == kDocVatRR || kind == kDocReceipt || kind == kDocDailyReport ||
+                kind == kDocKP)
+                SaveScreenshot(window, QString("accessible_names_kind_%1").arg(StoredKind(kind)));
             window->close();
         });
-        int made = kind;
-        if (kind <= 10)
-            NewSaleDocument(made, false, nullptr, nullptr, nullptr);
-        else
-            NewPaymentDocument(made, nullptr, nullptr);
+        NewDocumentOfKind(kind);
         EXPECT_TRUE(shown);
         std::string list;
         for (const std::string& entry : unnamed)

@@ -14,6 +14,7 @@
 #include "lists/pick/invoices_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/correction_invoice.h"
+#include "model/document_kind.h"
 #include "shell/toolkit/date_frame.h"
 #include "windows/gui_test_support.h"
 
@@ -102,8 +103,10 @@ TEST_F(CrtFrame, OnlyVatAndVatMpInvoicesAreOfferedAndThePickReportsKindAndId) {
     WhenModalShows([&](QWidget* modal) {
         auto* pick = dynamic_cast<TInvoicesPickWnd*>(modal);
         ASSERT_NE(pick, nullptr);
-        for (uint32_t kind = 1; kind <= 13; ++kind)
-            EXPECT_EQ(pick->DocumentKinds.Contains(kind), kind == 1 || kind == 2) << kind;
+        for (const TDocumentKind kind : kAllDocumentKinds)
+            EXPECT_EQ(pick->DocumentKinds.Contains(StoredKind(kind)),
+                      kind == kDocVat || kind == kDocVatMp)
+                << testing::PrintToString(kind);
         rows = pick->SelectResultFrame->GetRowCount();
         pick->SelectResultFrame->SelectId(vatMp);
         pick->SelectResultFrame->SelectionChanged();

@@ -34,13 +34,12 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/display_numbers.h"
 #include "model/document_kind.h"
-#include "shell/services/payment_documents.h"
-#include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/number_spin_box.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "windows/gui_test_support.h"
+#include "windows/new_document_of_kind.h"
 
 namespace {
 
@@ -380,11 +379,7 @@ TEST_F(NumberFieldsEveryWindow, EveryNumberFieldKeepsWhatIsTypedOrRefusesItWhere
             }
             window->close();
         });
-        int made = kind;
-        if (kind <= 10)
-            NewSaleDocument(made, false, nullptr, nullptr, nullptr);
-        else
-            NewPaymentDocument(made, nullptr, nullptr);
+        NewDocumentOfKind(docKind);
     }
     std::string all;
     for (const std::string& line : faults)

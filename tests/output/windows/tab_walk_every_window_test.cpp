@@ -66,8 +66,6 @@
 #include "model/product.h"
 #include "platform/translation/language_registry.h"
 #include "shell/services/document_editors.h"
-#include "shell/services/payment_documents.h"
-#include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/conversion_prompts.h"
 #include "shell/startup/lang_wnd.h"
@@ -78,6 +76,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/interface_language.h"
 #include "windows/gui_test_support.h"
+#include "windows/new_document_of_kind.h"
 
 namespace {
 
@@ -510,12 +509,8 @@ class TabWalkEveryWindow : public EditorTest {
                 WalkEveryState(name, window, Grids, faults);
                 window->close();
             });
-            int made = kind;
             try {
-                if (kind <= 10)
-                    NewSaleDocument(made, false, nullptr, nullptr, nullptr);
-                else
-                    NewPaymentDocument(made, nullptr, nullptr);
+                NewDocumentOfKind(docKind);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << name << " could not be opened: " << error.what();
             }
@@ -609,11 +604,7 @@ bool OpenNewDocument(TDocumentKind docKind, const std::function<void(QWidget*)>&
         shown(window);
         window->close();
     });
-    int made = static_cast<int>(StoredKind(docKind));
-    if (made <= 10)
-        NewSaleDocument(made, false, nullptr, nullptr, nullptr);
-    else
-        NewPaymentDocument(made, nullptr, nullptr);
+    NewDocumentOfKind(docKind);
     return came;
 }
 

@@ -266,19 +266,20 @@ TEST_F(DocumentServices, EveryNewDocumentCarriesTheSellersTaxIdAndPeselFromTheSe
     customer.VatId = u"676-000-00-03";
     const std::unique_ptr<TProduct> product = Product(u"Mąka", 1, 25000, 5.0);
     const TProductSelection products{product.get()};
-    for (int madeKind = 1; madeKind <= 10; ++madeKind) {
+    for (const TDocumentKind madeKind : kAllDocumentKinds) {
+        if (!IsInvoiceKind(madeKind))
+            continue;
         for (int path = 0; path < 3; ++path) {
-            SCOPED_TRACE(testing::Message() << "kind " << madeKind << " path " << path);
+            SCOPED_TRACE(testing::PrintToString(madeKind) + " path " + std::to_string(path));
             int runs = 0;
-            Editor(DocumentEditorClass(static_cast<TDocumentKind>(madeKind)).c_str()).inspect =
-                [&](TBasicDataObject& object) {
-                    ++runs;
-                    const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
-                    EXPECT_EQ(Utf8(issuer.Name.GetValue()), "Hurtownia Zenit");
-                    EXPECT_EQ(Utf8(issuer.VatId.GetValue()), "526-000-12-46");
-                    EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
-                };
-            int kind = madeKind;
+            Editor(DocumentEditorClass(madeKind).c_str()).inspect = [&](TBasicDataObject& object) {
+                ++runs;
+                const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
+                EXPECT_EQ(Utf8(issuer.Name.GetValue()), "Hurtownia Zenit");
+                EXPECT_EQ(Utf8(issuer.VatId.GetValue()), "526-000-12-46");
+                EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
+            };
+            int kind = static_cast<int>(StoredKind(madeKind));
             NewSaleDocument(kind, path == 0, path == 1 ? &customer : nullptr,
                             path == 2 ? &products : nullptr, nullptr);
             EXPECT_EQ(runs, 1);
