@@ -631,21 +631,21 @@ TEST_F(CrtInvoiceWnd, PrintStoresTheCorrectionAndPrintsWhatWasStoredPreviewToo) 
     QTest::mouseClick(editor->BPrint, Qt::LeftButton);
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     ASSERT_NE(editor->StoredId, 0u);
-    ASSERT_EQ(scope.output->printedMarkup.size(), 1u);
+    ASSERT_EQ(scope.output->printed.size(), 1u);
     std::unique_ptr<TCrtInvoice> stored(
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     stored->Id = editor->StoredId;
     stored->Load(0);
     EXPECT_EQ(Lines(*stored), (std::vector<std::string>{"Młotek|zła cena", "Piła|zwrot"}));
-    EXPECT_EQ(scope.output->printedMarkup[0],
+    EXPECT_EQ(scope.output->printed[0],
               ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));
-    const std::string joined = JoinedMarkup(scope.output->printedMarkup[0]);
+    const std::string joined = JoinedMarkup(scope.output->printed[0]);
     EXPECT_NE(joined.find("FK/21/2026"), std::string::npos);
     EXPECT_NE(joined.find("Młotek"), std::string::npos);
 
     QTest::mouseClick(editor->BPreview, Qt::LeftButton);
-    ASSERT_EQ(scope.output->previewedMarkup.size(), 1u);
-    EXPECT_EQ(scope.output->previewedMarkup[0], scope.output->printedMarkup[0]);
+    ASSERT_EQ(scope.output->previewed.size(), 1u);
+    EXPECT_EQ(scope.output->previewed[0], scope.output->printed[0]);
 }
 
 TEST_F(CrtInvoiceWnd, APickProposesTheNumberAgainUnlessTheUserTypedOne) {
@@ -795,8 +795,8 @@ TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->StoredId, 0u);
     EXPECT_EQ(seam_->Count(4, ObjectType::kCrtInvoice), 0);
-    EXPECT_TRUE(scope.output->printedMarkup.empty());
-    EXPECT_TRUE(scope.output->pdfMarkup.empty());
+    EXPECT_TRUE(scope.output->printed.empty());
+    EXPECT_TRUE(scope.output->pdfs.empty());
     EXPECT_EQ(mail->shown, 0);
 
     Type(1, name, "zła cena");
@@ -807,7 +807,7 @@ TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
         EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     }
     EXPECT_NE(editor->StoredId, 0u);
-    EXPECT_EQ(scope.output->printedMarkup.size(), 1u);
+    EXPECT_EQ(scope.output->printed.size(), 1u);
     EXPECT_EQ(Lines(*correction), (std::vector<std::string>{"Młotek|zła cena", "Piła|zwrot"}));
     SetEmailService(previousMail);
 }

@@ -257,20 +257,20 @@ TEST_F(CrtNoteWnd, PrintStoresTheNoteAndPrintsWhatWasStoredPreviewToo) {
     QTest::mouseClick(editor->BPrint, Qt::LeftButton);
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     ASSERT_NE(editor->StoredId, 0u);
-    ASSERT_EQ(scope.output->printedMarkup.size(), 1u);
+    ASSERT_EQ(scope.output->printed.size(), 1u);
     std::unique_ptr<TCrtNote> stored(
         static_cast<TCrtNote*>(CreateDataObject(ObjectType::kCrtNote, false).release()));
     stored->Id = editor->StoredId;
     stored->Load(0);
-    EXPECT_EQ(scope.output->printedMarkup[0],
+    EXPECT_EQ(scope.output->printed[0],
               ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));
-    const std::string joined = JoinedMarkup(scope.output->printedMarkup[0]);
+    const std::string joined = JoinedMarkup(scope.output->printed[0]);
     EXPECT_NE(joined.find("NK/11/2026"), std::string::npos);
     EXPECT_NE(joined.find("Nabywca: Hurtownia Zenith"), std::string::npos);
 
     QTest::mouseClick(editor->BPreview, Qt::LeftButton);
-    ASSERT_EQ(scope.output->previewedMarkup.size(), 1u);
-    EXPECT_EQ(scope.output->previewedMarkup[0], scope.output->printedMarkup[0]);
+    ASSERT_EQ(scope.output->previewed.size(), 1u);
+    EXPECT_EQ(scope.output->previewed[0], scope.output->printed[0]);
 }
 
 TEST_F(CrtNoteWnd, TheNewNoteCommandOpensTheEditorWithTheSellerAsTheCorrectedPurchaser) {

@@ -170,7 +170,7 @@ TEST_F(InvoiceEmail, TheWindowIsFilledFromTheSettingsAndTheInvoice) {
     EXPECT_EQ(shown.AttachmentPath, folder_.Folder().string() + "/old/FV_8_2026_5260001246.pdf");
     // Cancelled: nothing stored, nothing written.
     EXPECT_EQ(seam_->Count(4), 0);
-    EXPECT_TRUE(output->pdfMarkup.empty());
+    EXPECT_TRUE(output->pdfs.empty());
     EXPECT_FALSE(editor->Printed);
 }
 
@@ -267,10 +267,10 @@ TEST_F(InvoiceEmail, TheTypedAddressIsStoredWithTheInvoiceAndTheSenderGetsTheAcc
     EXPECT_EQ(sent.Subject, "Faktura FV/8/2026");
     // A temporary attachment reaches the recipient under the invoice's name.
     ASSERT_EQ(sent.AttachmentPaths.size(), 1u);
-    EXPECT_EQ(sent.AttachmentPaths[0], output->pdfFileName);
+    EXPECT_EQ(sent.AttachmentPaths[0], output->pdfFiles.back());
     EXPECT_EQ(sent.AttachmentNames, (std::vector<std::string>{"FV_8_2026_5260001246.pdf"}));
-    EXPECT_FALSE(output->pdfParams.ImageMode);  // the attachment's text stays text
-    EXPECT_FALSE(output->pdfParams.AskForFile);
+    EXPECT_FALSE(output->pdfParams.back().ImageMode);  // the attachment's text stays text
+    EXPECT_FALSE(output->pdfParams.back().AskForFile);
     EXPECT_TRUE(editor->Printed);
 }
 
@@ -282,7 +282,7 @@ TEST_F(InvoiceEmail, AKeptAttachmentIsWrittenWhereTheWindowSaysAndKeepsItsOwnNam
     };
     SendByEmail();
     ASSERT_EQ(email->sent.size(), 1u);
-    EXPECT_EQ(output->pdfFileName, kept);
+    EXPECT_EQ(output->pdfFiles.back(), kept);
     EXPECT_EQ(email->sent[0].AttachmentPaths, (std::vector<std::string>{kept}));
     EXPECT_TRUE(email->sent[0].AttachmentNames.empty());
 }
@@ -382,8 +382,8 @@ TEST_F(InvoiceEmail, ADoubtfulTaxIdIsAskedOnceAndNoStopsTheCommand) {
         SCOPED_TRACE(testing::Message() << row.command << " " << row.answer);
         const std::size_t shownBefore = email->shown.size();
         const std::size_t sentBefore = email->sent.size();
-        const std::size_t pdfsBefore = output->pdfMarkup.size();
-        const std::size_t printedBefore = output->printedMarkup.size();
+        const std::size_t pdfsBefore = output->pdfs.size();
+        const std::size_t printedBefore = output->printed.size();
         const int storesBefore = seam_->Count(4) + seam_->Count(5);
         editor->PurchaserFrame->ENIP->setText("526-000-12-47");
         {
@@ -405,9 +405,9 @@ TEST_F(InvoiceEmail, ADoubtfulTaxIdIsAskedOnceAndNoStopsTheCommand) {
         const bool mailed = std::string(row.command) == "email";
         EXPECT_EQ(email->shown.size() - shownBefore, mailed && yes ? 1u : 0u);
         EXPECT_EQ(email->sent.size() - sentBefore, mailed && yes ? 1u : 0u);
-        EXPECT_EQ(output->pdfMarkup.size() - pdfsBefore,
+        EXPECT_EQ(output->pdfs.size() - pdfsBefore,
                   std::string(row.command) != "print" && yes ? 1u : 0u);
-        EXPECT_EQ(output->printedMarkup.size() - printedBefore,
+        EXPECT_EQ(output->printed.size() - printedBefore,
                   std::string(row.command) == "print" && yes ? 1u : 0u);
         EXPECT_EQ(seam_->Count(4) + seam_->Count(5) > storesBefore, yes);
     }

@@ -198,9 +198,9 @@ TEST_F(PaymentDocOutput, PaperBelowA4StopsPrintPreviewAndPdfBeforeAnythingIsStor
         EXPECT_TRUE(c.editor->isVisible());
         c.editor->hide();
     }
-    EXPECT_TRUE(output->printedMarkup.empty());
-    EXPECT_TRUE(output->previewedMarkup.empty());
-    EXPECT_TRUE(output->pdfMarkup.empty());
+    EXPECT_TRUE(output->printed.empty());
+    EXPECT_TRUE(output->previewed.empty());
+    EXPECT_TRUE(output->pdfs.empty());
 }
 
 TEST_F(PaymentDocOutput, PrintRefusesABlankPayerThenStoresFirstAndPrints) {
@@ -216,7 +216,7 @@ TEST_F(PaymentDocOutput, PrintRefusesABlankPayerThenStoresFirstAndPrints) {
         EXPECT_EQ(boxes.texts[0], "Payer's name/address has not been entered.");
     }
     EXPECT_EQ(seam_->Count(4), 0);
-    EXPECT_TRUE(output->printedMarkup.empty());
+    EXPECT_TRUE(output->printed.empty());
     EXPECT_FALSE(voucherEditor->Printed);
 
     voucherEditor->ERemitter->setText("Jan Żółkiewski & Syn, Rynek 1, 00-001 Warszawa");
@@ -227,8 +227,8 @@ TEST_F(PaymentDocOutput, PrintRefusesABlankPayerThenStoresFirstAndPrints) {
     }
     EXPECT_EQ(seam_->Count(4, ObjectType::kPaymentReceipt), 1);
     EXPECT_NE(voucherEditor->StoredId, 0u);
-    ASSERT_EQ(output->printedMarkup.size(), 1u);
-    EXPECT_NE(Joined(output->printedMarkup[0]).find("KP 7/2026"), std::string::npos);
+    ASSERT_EQ(output->printed.size(), 1u);
+    EXPECT_NE(Joined(output->printed[0]).find("KP 7/2026"), std::string::npos);
     EXPECT_TRUE(voucherEditor->Printed);
     // Saving with the button asks again rather than refusing.
     voucherEditor->ERemitter->setText("");
@@ -257,7 +257,7 @@ TEST_F(PaymentDocOutput, ACancelAfterPrintingKeepsThePrintedStateOfAnAttachedDoc
         QTest::mouseClick(voucherEditor->BPrint, Qt::LeftButton);
         EXPECT_TRUE(boxes.texts.empty());
     }
-    ASSERT_EQ(output->printedMarkup.size(), 1u);
+    ASSERT_EQ(output->printed.size(), 1u);
     voucherEditor->EAgreement->setText("changed after printing");
     ASSERT_TRUE(voucherEditor->ValidateObject(false));
     QTest::mouseClick(voucherEditor->BCancel, Qt::LeftButton);
@@ -299,10 +299,10 @@ TEST_F(PaymentDocOutput, SavedDocumentsPreviewWithTheMarkupOfTheReviewedPrintout
         c.editor->StoredId = id;
         c.editor->SetMode(1);
         c.editor->show();
-        output->previewedMarkup.clear();
+        output->previewed.clear();
         QTest::mouseClick(c.editor->BPreview, Qt::LeftButton);
-        ASSERT_EQ(output->previewedMarkup.size(), 1u);
-        EXPECT_EQ(Joined(output->previewedMarkup[0]), GoldenMarkup(c.golden));
+        ASSERT_EQ(output->previewed.size(), 1u);
+        EXPECT_EQ(Joined(output->previewed[0]), GoldenMarkup(c.golden));
         c.editor->hide();
     }
 }

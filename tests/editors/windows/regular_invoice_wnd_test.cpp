@@ -717,8 +717,8 @@ TEST_F(RegularInvoiceOutput, PrintStoresTheInvoiceThenPrintsItsPages) {
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     EXPECT_GE(seam_->Count(4, ObjectType::kRegularInvoice), 1);
     EXPECT_NE(invoice->Id, 0u);
-    ASSERT_EQ(output->printedMarkup.size(), 1u);
-    EXPECT_TRUE(Contains(output->printedMarkup[0], "FV/50/2026"));
+    ASSERT_EQ(output->printed.size(), 1u);
+    EXPECT_TRUE(Contains(output->printed[0], "FV/50/2026"));
     EXPECT_TRUE(editor->Printed);
     EXPECT_TRUE(editor->isVisible());
 }
@@ -741,9 +741,9 @@ TEST_F(RegularInvoiceOutput, PaperBelowA5RefusesOutputAndStoresNothing) {
         ASSERT_EQ(boxes.texts.size(), 1u);
     }
     EXPECT_EQ(seam_->Count(4), 0);
-    EXPECT_TRUE(output->printedMarkup.empty());
-    EXPECT_TRUE(output->previewedMarkup.empty());
-    EXPECT_TRUE(output->pdfMarkup.empty());
+    EXPECT_TRUE(output->printed.empty());
+    EXPECT_TRUE(output->previewed.empty());
+    EXPECT_TRUE(output->pdfs.empty());
     EXPECT_EQ(invoice->Id, 0u);
 }
 
@@ -758,7 +758,7 @@ TEST_F(RegularInvoiceOutput, IncompletePurchaserDataRefusesPrintWithTheWarning) 
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(boxes.texts[0], "Purchaser's data lack: address.");
     EXPECT_EQ(seam_->Count(4), 0);
-    EXPECT_TRUE(output->printedMarkup.empty());
+    EXPECT_TRUE(output->printed.empty());
     EXPECT_FALSE(editor->Printed);
 }
 
@@ -797,7 +797,7 @@ TEST_F(RegularInvoiceOutput, RefusedOutputNamesEveryItemTheSellerAndThePurchaser
             editor->popSaveAsPdf->trigger();
             EXPECT_EQ(boxes.texts, std::vector<std::string>{row.seller});
         }
-        EXPECT_TRUE(output->pdfMarkup.empty());
+        EXPECT_TRUE(output->pdfs.empty());
         EXPECT_EQ(seam_->Count(4), 0);
         editor->hide();
     }
@@ -837,16 +837,16 @@ TEST_F(RegularInvoiceOutput, PreviewStoresNothingAndItsPrintCommandPrintsAsPrint
         QTest::mouseClick(editor->BPreview, Qt::LeftButton);
         EXPECT_TRUE(boxes.texts.empty());
     }
-    ASSERT_EQ(output->previewedMarkup.size(), 1u);
-    EXPECT_TRUE(Contains(output->previewedMarkup[0], "FV/55/2026"));
+    ASSERT_EQ(output->previewed.size(), 1u);
+    EXPECT_TRUE(Contains(output->previewed[0], "FV/55/2026"));
     EXPECT_EQ(seam_->Count(4), 0);
     EXPECT_FALSE(editor->Printed);
 
-    output->previewAnswer = 1;  // left with the print command
+    output->previewResult = 1;  // left with the print command
     TBoxAnswers boxes;
     QTest::mouseClick(editor->BPreview, Qt::LeftButton);
     EXPECT_GE(seam_->Count(4, ObjectType::kRegularInvoice), 1);
-    EXPECT_EQ(output->printedMarkup.size(), 1u);
+    EXPECT_EQ(output->printed.size(), 1u);
     EXPECT_TRUE(editor->Printed);
 }
 
@@ -863,10 +863,10 @@ TEST_F(RegularInvoiceOutput, SaveAsPdfStoresFirstAndWritesVectorPagesUnderTheDoc
     editor->popSaveAsPdf->trigger();
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_GE(seam_->Count(4, ObjectType::kRegularInvoice), 1);
-    ASSERT_EQ(output->pdfMarkup.size(), 1u);
-    EXPECT_FALSE(output->pdfParams.ImageMode);
-    EXPECT_TRUE(output->pdfParams.AskForFile);
-    EXPECT_EQ(output->pdfFileName, "FV_56_2026_5260001246");
+    ASSERT_EQ(output->pdfs.size(), 1u);
+    EXPECT_FALSE(output->pdfParams.back().ImageMode);
+    EXPECT_TRUE(output->pdfParams.back().AskForFile);
+    EXPECT_EQ(output->pdfFiles.back(), "FV_56_2026_5260001246");
     EXPECT_TRUE(editor->Printed);
 }
 
@@ -891,7 +891,7 @@ TEST_F(RegularInvoiceOutput, AfterThePrintTheAttachedVouchersAndFormsMarkedToPri
     TBoxAnswers boxes;
     QTest::mouseClick(editor->BPrint, Qt::LeftButton);
     EXPECT_TRUE(boxes.texts.empty());
-    ASSERT_EQ(output->printedMarkup.size(), 1u);
+    ASSERT_EQ(output->printed.size(), 1u);
     EXPECT_EQ(output->printedPayments,
               (std::vector<uint32_t>{ObjectType::kPaymentReceipt, ObjectType::kRemittanceForm}));
 }

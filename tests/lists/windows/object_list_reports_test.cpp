@@ -25,6 +25,7 @@
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/window_registry.h"
+#include "windows/recording_document_output.h"
 
 namespace {
 
@@ -36,56 +37,6 @@ constexpr uint32_t kTime = 436;
 constexpr uint32_t kAmount = 437;
 constexpr uint32_t kNote = 438;
 
-// A table writer that keeps a copy of every table it was given and writes
-// one line per cell after a line naming the kind.
-class TRecordingOutput : public TDocumentOutput {
-  public:
-    bool PrintDocument(const TMarkupLines& markup, bool) override {
-        printed.push_back(markup);
-        return true;
-    }
-    int PreviewDocument(const TMarkupLines& markup, bool, QWidget* window) override {
-        previewed.push_back(markup);
-        previewWindows.push_back(window);
-        if (previewAnswers.empty())
-            return 0;
-        const int answer = previewAnswers.front();
-        previewAnswers.pop_front();
-        return answer;
-    }
-    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
-                           TPDFParams& params, bool) override {
-        pdfs.push_back(markup);
-        pdfParams.push_back(params);
-        pdfFiles.push_back(fileName);
-        return saveAnswer;
-    }
-    void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
-    void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject&) override { return false; }
-    QPrinter* Printer() override { return &printer; }
-    bool MakeTableScript(TTableScriptParams& params) override {
-        tables.push_back(params);
-        params.Output.push_back("kind " + std::to_string(params.Kind));
-        for (const std::string& cell : params.Cells)
-            params.Output.push_back(cell);
-        return true;
-    }
-    void SetPdfPreviewPageSizeMm(int width, int height) override {
-        previewPageSizes.emplace_back(width, height);
-    }
-
-    QPrinter printer;
-    std::vector<TTableScriptParams> tables;
-    std::vector<TMarkupLines> printed, previewed, pdfs;
-    std::vector<QWidget*> previewWindows;
-    std::deque<int> previewAnswers;
-    std::vector<TPDFParams> pdfParams;
-    std::vector<std::string> pdfFiles;
-    std::vector<std::pair<int, int>> previewPageSizes;
-    bool saveAnswer = true;
-};
-
 class ObjectListReportsTest : public ListWindowTest {
   protected:
     void SetUp() override {
@@ -95,6 +46,14 @@ class ObjectListReportsTest : public ListWindowTest {
                                  kXlsReportWndClass, kPdfReportWndClass})
             RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
         output = std::make_shared<TRecordingOutput>();
+        // A table writer that writes one line per cell after a line naming
+        // the kind.
+        output->tableWriter = [](TTableScriptParams& params) {
+            params.Output.push_back("kind " + std::to_string(params.Kind));
+            for (const std::string& cell : params.Cells)
+                params.Output.push_back(cell);
+            return true;
+        };
         SetDocumentOutput(output);
         SetFileOpener([this](const QString& path) {
             opened.push_back(path.toStdString());

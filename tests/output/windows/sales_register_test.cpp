@@ -67,6 +67,7 @@
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 #include "windows/gui_test_support.h"
+#include "windows/recording_document_output.h"
 
 namespace {
 
@@ -85,42 +86,6 @@ void ClickBox(QAbstractButton* box) {
 std::string Iso(TDateTime date) {
     return DateToISOText(date);
 }
-
-// The real table writer; printing, previewing and saving only note the
-// markup. The page of printed reports is A4 whatever the printer.
-class TRecordingOutput : public TDocumentOutput {
-  public:
-    bool PrintDocument(const TMarkupLines& markup, bool) override {
-        printed.push_back(markup);
-        return true;
-    }
-    int PreviewDocument(const TMarkupLines& markup, bool, QWidget*) override {
-        previewed.push_back(markup);
-        return 0;
-    }
-    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string&, TPDFParams& params,
-                           bool) override {
-        pdfs.push_back(markup);
-        pdfParams.push_back(params);
-        return true;
-    }
-    void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
-    void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject&) override { return false; }
-    QPrinter* Printer() override { return &printer; }
-    void InitTableScriptParams(TTableScriptParams& params) override {
-        InitTableScriptDefaults(params);
-    }
-    bool MakeTableScript(TTableScriptParams& params) override {
-        tables.push_back(params);
-        return ::MakeTableScript(params);
-    }
-
-    QPrinter printer;
-    std::vector<TTableScriptParams> tables;
-    std::vector<TMarkupLines> printed, previewed, pdfs;
-    std::vector<TPDFParams> pdfParams;
-};
 
 // The services' message boxes: noted, answered with Yes.
 class TRecordingBoxesForRegister : public translation::TMessageBoxes {
@@ -196,7 +161,10 @@ class SalesRegisterTest : public DocumentQueryTest {
         for (const char* name : {"TPrintSalesReportWnd", "THtmlSalesReportWnd",
                                  "TPdfSalesReportWnd", kCsvReportWndClass, kXlsReportWndClass})
             RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
+        // The real table writer; printing, previewing and saving only note
+        // the markup. The page of printed reports is A4 whatever the printer.
         output = std::make_shared<TRecordingOutput>();
+        output->tableWriter = [](TTableScriptParams& params) { return ::MakeTableScript(params); };
         SetDocumentOutput(output);
         SetFileOpener([](const QString&) { return true; });
     }

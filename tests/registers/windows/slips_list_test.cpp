@@ -519,7 +519,7 @@ class TPrintRecorder : public TRecordingOutput {
         if (during)
             during();
         TRecordingOutput::PrintDocument(markup, progress);
-        return static_cast<int>(printedMarkup.size()) != failAt;
+        return static_cast<int>(printed.size()) != failAt;
     }
     int failAt = 0;
     std::function<void()> during;
@@ -567,17 +567,17 @@ TEST_F(SlipsListPrintTest, AllVisiblePrintsEveryVisibleRowSelectedOnlyTheSelecte
     // The quick print needs a selection.
     list->SelectResultFrame->ClearSelection();
     list->APrintDocs->trigger();
-    EXPECT_TRUE(output->printedMarkup.empty());
+    EXPECT_TRUE(output->printed.empty());
 
     SelectNumbers(*list->SelectResultFrame, {u"KW/1"});
     PrintWithOptions(*list, true, false);
-    EXPECT_EQ(output->printedMarkup.size(), 3u);
-    output->printedMarkup.clear();
+    EXPECT_EQ(output->printed.size(), 3u);
+    output->printed.clear();
     PrintWithOptions(*list, false, false);
-    EXPECT_EQ(output->printedMarkup.size(), 1u);
-    output->printedMarkup.clear();
+    EXPECT_EQ(output->printed.size(), 1u);
+    output->printed.clear();
     list->APrintDocs->trigger();
-    EXPECT_EQ(output->printedMarkup.size(), 1u);
+    EXPECT_EQ(output->printed.size(), 1u);
     EXPECT_TRUE(list->isEnabled());
     EXPECT_FALSE(list->Busy);
 }
@@ -602,10 +602,10 @@ TEST_F(SlipsListPrintTest, TheOptionsDialogDecidesWhetherRemittanceFormsPrintOnP
     PrintWithOptions(*list, false, false);
     PrintWithOptions(*list, false, true);
     list->APrintDocs->trigger();  // the quick print follows the setting
-    ASSERT_EQ(output->printedMarkup.size(), 3u);
-    EXPECT_EQ(output->printedMarkup[0], expected(false));
-    EXPECT_EQ(output->printedMarkup[1], expected(true));
-    EXPECT_EQ(output->printedMarkup[2], expected(true));
+    ASSERT_EQ(output->printed.size(), 3u);
+    EXPECT_EQ(output->printed[0], expected(false));
+    EXPECT_EQ(output->printed[1], expected(true));
+    EXPECT_EQ(output->printed[2], expected(true));
     EXPECT_NE(expected(false), expected(true));
 }
 
@@ -631,7 +631,7 @@ TEST_F(SlipsListPrintTest, IncompleteAndFailedDocumentsAreNamedInOneWarningEachA
     EXPECT_FALSE(closed);
     EXPECT_FALSE(list->Busy);
     EXPECT_TRUE(list->isEnabled());
-    EXPECT_EQ(output->printedMarkup.size(), 2u);
+    EXPECT_EQ(output->printed.size(), 2u);
     ASSERT_EQ(shownBoxes.size(), 2u);
     EXPECT_NE(shownBoxes[0].find("incompleteness"), std::string::npos) << shownBoxes[0];
     EXPECT_EQ(shownBoxes[1], "The following documents could not be printed or saved: " +
@@ -650,7 +650,7 @@ TEST_F(SlipsListPrintTest, AbortAfterTheFirstDocumentStopsBeforeTheSecond) {
         GetWindowAs<TPrintDocsProgressWnd>("TPrintDocsProgressWnd")->BAbort->click();
     };
     list->APrintDocs->trigger();
-    EXPECT_EQ(output->printedMarkup.size(), 1u);
+    EXPECT_EQ(output->printed.size(), 1u);
     EXPECT_TRUE(shownBoxes.empty());
 }
 
@@ -661,8 +661,8 @@ TEST_F(SlipsListPrintTest, AnAttachedVoucherPrintsWithTheAmountItTakesFromItsInv
     list->SelectResultFrame->SelectAll();
     list->APrintDocs->trigger();
     EXPECT_TRUE(shownBoxes.empty());
-    ASSERT_EQ(output->printedMarkup.size(), 1u);
-    const std::string markup = JoinedMarkup(output->printedMarkup[0]);
+    ASSERT_EQ(output->printed.size(), 1u);
+    const std::string markup = JoinedMarkup(output->printed[0]);
     // The amount and its currency are kept on one line (a no-break space).
     EXPECT_NE(markup.find("Kwota: 123.00\u00a0PLN"), std::string::npos) << markup;
 }

@@ -43,6 +43,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
+#include "windows/recording_document_output.h"
 #include "windows/recording_editor.h"
 
 namespace {
@@ -78,27 +79,6 @@ class TScratchApplication : public TMyApplication {
 
   private:
     std::string FFolder;
-};
-
-// Document output that records the payment documents it prints.
-class TRecordingOutput : public TDocumentOutput {
-  public:
-    bool PrintDocument(const TMarkupLines&, bool) override { return true; }
-    int PreviewDocument(const TMarkupLines&, bool, QWidget*) override { return 0; }
-    bool SaveDocumentToPDF(const TMarkupLines&, const std::string&, TPDFParams&, bool) override {
-        return false;
-    }
-    void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
-    void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject& document) override {
-        const auto& payment = static_cast<const TPaymentDocument&>(document);
-        printed.push_back(Utf8(payment.GetData()->Number.GetValue()));
-        return failing.count(printed.back()) == 0;
-    }
-    QPrinter* Printer() override { return nullptr; }
-    std::vector<std::string> printed;
-    // The numbers whose printing fails.
-    std::set<std::string> failing;
 };
 
 class DocumentServices : public AppServerTest {
@@ -859,6 +839,14 @@ TEST_F(DocumentServices, CloneOfAnAttachedReceiptKeepsTheParentsValuesAndIsDetac
 
 TEST_F(DocumentServices, AttachedPaymentDocumentsPrintIncomingThenOutgoingThenForms) {
     auto output = std::make_shared<TRecordingOutput>();
+    // The numbers printed, in order; those in `failing` fail to print.
+    std::vector<std::string> printed;
+    std::set<std::string> failing;
+    output->paymentPrinter = [&](const TBasicDataObject& document) {
+        const auto& payment = static_cast<const TPaymentDocument&>(document);
+        printed.push_back(Utf8(payment.GetData()->Number.GetValue()));
+        return failing.count(printed.back()) == 0;
+    };
     TRegularInvoice invoice;
     invoice.GetData()->GetRecipient()->Name = u"Sklep";
     auto add = [](TPaymentDocument* document, const char16_t* number, bool print) {
@@ -890,18 +878,18 @@ TEST_F(DocumentServices, AttachedPaymentDocumentsPrintIncomingThenOutgoingThenFo
 
     SetDocumentOutput(output);
     EXPECT_TRUE(PrintAttachedPaymentDocuments(invoice).empty());
-    EXPECT_EQ(output->printed, (std::vector<std::string>{"KP1", "KP2", "KW1", "P1"}));
-    output->printed.clear();
+    EXPECT_EQ(printed, (std::vector<std::string>{"KP1", "KP2", "KW1", "P1"}));
+    printed.clear();
     EXPECT_TRUE(PrintAttachedOutgoingVouchers(invoice).empty());
     EXPECT_TRUE(PrintAttachedRemittanceForms(invoice).empty());
     EXPECT_TRUE(PrintAttachedIncomingVouchers(invoice).empty());
-    EXPECT_EQ(output->printed, (std::vector<std::string>{"KW1", "P1", "KP1", "KP2"}));
+    EXPECT_EQ(printed, (std::vector<std::string>{"KW1", "P1", "KP1", "KP2"}));
 
     // A failed print is reported and the ones after it still print.
-    output->printed.clear();
-    output->failing = {"KP1", "P1"};
+    printed.clear();
+    failing = {"KP1", "P1"};
     EXPECT_EQ(PrintAttachedPaymentDocuments(invoice), (std::vector<std::u16string>{u"KP1", u"P1"}));
-    EXPECT_EQ(output->printed, (std::vector<std::string>{"KP1", "KP2", "KW1", "P1"}));
+    EXPECT_EQ(printed, (std::vector<std::string>{"KP1", "KP2", "KW1", "P1"}));
     EXPECT_EQ(PrintAttachedIncomingVouchers(invoice), (std::vector<std::u16string>{u"KP1"}));
     EXPECT_TRUE(PrintAttachedOutgoingVouchers(invoice).empty());
     EXPECT_EQ(PrintAttachedRemittanceForms(invoice), (std::vector<std::u16string>{u"P1"}));

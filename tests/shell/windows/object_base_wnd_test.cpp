@@ -8,11 +8,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrinter>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <deque>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +24,7 @@
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
+#include "windows/recording_document_output.h"
 
 namespace {
 
@@ -87,54 +86,13 @@ class TCustomerTestWnd : public TObjectBaseWnd {
     std::u16string nameToSave = u"Hurtownia Zenit";
 };
 
-// Document output that records what it was asked and writes small files.
-class TRecordingOutput : public TDocumentOutput {
-  public:
-    bool PrintDocument(const TMarkupLines& markup, bool) override {
-        printed.push_back(markup);
-        return true;
-    }
-    int PreviewDocument(const TMarkupLines& markup, bool, QWidget*) override {
-        previewed.push_back(markup);
-        return previewResult;
-    }
-    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
-                           TPDFParams& params, bool) override {
-        pdfRequests.push_back(fileName);
-        askedForFile.push_back(params.AskForFile);
-        if (!pdfSucceeds)
-            return false;
-        params.FileName = params.AskForFile ? chosenFile : fileName;
-        std::ofstream(params.FileName) << "%PDF " << markup.size();
-        return true;
-    }
-    void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
-    void SignPDF(const TPDFSignatureParams& params) override {
-        signings.push_back(params);
-        if (!signFailures.empty()) {
-            const std::string message = signFailures.front();
-            signFailures.pop_front();
-            throw std::runtime_error(message);
-        }
-    }
-    bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
-    QPrinter* Printer() override { return &printer; }
-    std::string SigningCertificateProblem(const std::string& file) override {
-        return file == badCertificate ? "The file " + file + " is no certificate file." : "";
-    }
-
-    std::string badCertificate;
-    std::vector<TMarkupLines> printed;
-    std::vector<TMarkupLines> previewed;
-    int previewResult = 0;
-    bool pdfSucceeds = true;
-    std::string chosenFile;
-    std::vector<std::string> pdfRequests;
-    std::vector<bool> askedForFile;
-    std::vector<TPDFSignatureParams> signings;
-    std::deque<std::string> signFailures;
-    QPrinter printer;
-};
+// Whether each PDF the output was asked for went through the save dialog.
+std::vector<bool> AskedForFile(const TRecordingOutput& output) {
+    std::vector<bool> asked;
+    for (const TPDFParams& params : output.pdfParams)
+        asked.push_back(params.AskForFile);
+    return asked;
+}
 
 class TRecordingSender : public TEmailSender {
   public:
@@ -223,6 +181,7 @@ class ObjectBaseWndTest : public AppServerTest {
         AppServerTest::SetUp();
         RegisterModelClasses();
         output = std::make_shared<TRecordingOutput>();
+        output->writePdf = true;
         email = std::make_shared<TRecordingEmail>();
         email->editor = &editor;
         SetDocumentOutput(output);
@@ -385,7 +344,7 @@ TEST_F(ObjectBaseWndTest, WithoutRegisteredOutputEachCommandShowsOneErrorAndChan
     auto text = CloseNextBox();
     editor.DoPDF(true, true, false, false, true);
     EXPECT_FALSE(text->isEmpty());
-    EXPECT_TRUE(output->pdfRequests.empty());
+    EXPECT_TRUE(output->pdfFiles.empty());
 }
 
 TEST_F(ObjectBaseWndTest, PdfWithoutEmailAsksForTheFileAndOpensIt) {
@@ -393,8 +352,8 @@ TEST_F(ObjectBaseWndTest, PdfWithoutEmailAsksForTheFileAndOpensIt) {
     const std::string chosen = QDir::tempPath().toStdString() + "/zelmora-chosen.pdf";
     output->chosenFile = chosen;
     editor.DoPDF(false, false, true, false, false);
-    ASSERT_EQ(output->pdfRequests, std::vector<std::string>{"customer"});
-    EXPECT_EQ(output->askedForFile, std::vector<bool>{true});
+    ASSERT_EQ(output->pdfFiles, std::vector<std::string>{"customer"});
+    EXPECT_EQ(AskedForFile(*output), std::vector<bool>{true});
     EXPECT_EQ(opened, std::vector<std::string>{chosen});
     EXPECT_TRUE(editor.Printed);
     EXPECT_EQ(editor.journal.back(), "pdf saved");
@@ -406,7 +365,7 @@ TEST_F(ObjectBaseWndTest, ACancelledSendWindowStopsBeforeAnythingIsSaved) {
     email->sendAnswers = {false};
     editor.DoPDF(true, true, false, false, true);
     EXPECT_EQ(editor.journal, (std::vector<std::string>{"mode 1", "prepare"}));
-    EXPECT_TRUE(output->pdfRequests.empty());
+    EXPECT_TRUE(output->pdfFiles.empty());
     EXPECT_EQ(editor.StoredId, 0u);
 }
 
@@ -417,10 +376,10 @@ TEST_F(ObjectBaseWndTest, ACancelledSmtpPasswordDeletesTheTemporaryPdfAndReturns
     email->userEdits = [](TSendEmailValues& values) { values.Content = "Dzień dobry"; };
     editor.DoPDF(true, true, false, false, true);
 
-    ASSERT_EQ(output->pdfRequests.size(), 1u);
-    const std::string temporary = output->pdfRequests[0];
+    ASSERT_EQ(output->pdfFiles.size(), 1u);
+    const std::string temporary = output->pdfFiles[0];
     EXPECT_FALSE(temporary.empty());
-    EXPECT_EQ(output->askedForFile, std::vector<bool>{false});
+    EXPECT_EQ(AskedForFile(*output), std::vector<bool>{false});
     EXPECT_FALSE(QFile::exists(QString::fromStdString(temporary)));
     EXPECT_EQ(email->smtpAsked, 1);
     ASSERT_EQ(email->shownValues.size(), 2u);
@@ -445,7 +404,7 @@ TEST_F(ObjectBaseWndTest, ASentMessageRemembersTheAccountAndTheNextOneAsksNoPass
                                "buyer@example.com FV 1/2026 office@smtp.example.com password"}));
     EXPECT_EQ(RememberedSmtpAccount().Login, "office");
     EXPECT_EQ(RememberedSmtpAccount().Host, "smtp.example.com");
-    for (const std::string& path : output->pdfRequests)
+    for (const std::string& path : output->pdfFiles)
         EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
     EXPECT_TRUE(editor.isEnabled());
     EXPECT_FALSE(GetWindow("TSendEmailProgressWnd")->isVisible());
@@ -465,7 +424,7 @@ TEST_F(ObjectBaseWndTest, AFailedSendShowsItsMessageAndKeepsAStoredAttachment) {
     editor.DoPDF(false, false, false, false, true);
 
     EXPECT_EQ(*text, "Connection refused by smtp.example.com.");
-    EXPECT_EQ(output->pdfRequests, std::vector<std::string>{kept});
+    EXPECT_EQ(output->pdfFiles, std::vector<std::string>{kept});
     EXPECT_TRUE(QFile::exists(QString::fromStdString(kept)));
     EXPECT_EQ(email->shownValues.size(), 2u);
     EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
@@ -517,8 +476,8 @@ TEST_F(ObjectBaseWndTest, AFailedSigningShowsItsMessageAndReturnsToTheSendWindow
     EXPECT_EQ(email->shownValues.size(), 2u);
     EXPECT_TRUE(PDFCertificatePassword().empty());
     EXPECT_TRUE(email->sent.empty());
-    ASSERT_EQ(output->pdfRequests.size(), 1u);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(output->pdfRequests[0])));
+    ASSERT_EQ(output->pdfFiles.size(), 1u);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(output->pdfFiles[0])));
 }
 
 // A certificate file that cannot sign is told, naming it, before its
@@ -547,7 +506,7 @@ TEST_F(ObjectBaseWndTest, ACancelledSignatureWindowWithoutEmailStopsBeforeThePdf
     editor.DoPDF(false, false, false, true, false);
     EXPECT_EQ(email->signatureAnswers.size(), 0u);
     EXPECT_EQ(email->signatureAsked, 1);
-    EXPECT_TRUE(output->pdfRequests.empty());
+    EXPECT_TRUE(output->pdfFiles.empty());
 }
 
 TEST_F(ObjectBaseWndTest, EnableControlsWalksGroupBoxesAndChangesTheControlsInside) {
