@@ -1,11 +1,31 @@
 #pragma once
 
 // Names of the request parameters shared by the database client and the
-// request server, and the four one-word replies. The application services add
+// request server, the actions a request names, and the four one-word
+// replies. The application services add
 // the names of framework/core/service_request_keys.h. Names are lower-case
 // ASCII; the server finds them regardless of case.
 
+#include <cstdint>
 #include <string_view>
+
+// The action codes of the requests ("action"): the object actions the
+// server core answers, and 51, the application's services.
+namespace Network::Action {
+
+inline constexpr int32_t kSelect = 3;
+inline constexpr int32_t kCreate = 4;
+inline constexpr int32_t kSave = 5;
+inline constexpr int32_t kGetObject = 6;
+inline constexpr int32_t kDiscard = 7;
+inline constexpr int32_t kDeleteObjects = 8;
+inline constexpr int32_t kObjectExists = 11;
+inline constexpr int32_t kCount = 14;
+inline constexpr int32_t kImportCsv = 15;
+inline constexpr int32_t kCsvColumns = 16;
+inline constexpr int32_t kExtended = 51;
+
+}  // namespace Network::Action
 
 namespace Network::Keys {
 

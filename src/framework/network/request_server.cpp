@@ -1,6 +1,6 @@
 #include "framework/network/request_server.h"
 
-#include "framework/network/server_core.h"
+#include "framework/network/request_keys.h"
 #include "platform/context/application_context.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "framework/core/wide_string.h"
 #include "framework/network/csv_import_format.h"
 #include "framework/network/post_array.h"
+#include "framework/network/request_keys.h"
 #include "framework/network/request_server.h"
 
 namespace Dbstorage {
@@ -35,21 +36,6 @@ class TDBStorageCore;
 }
 
 namespace Network {
-
-// The action codes the core answers.
-namespace Action {
-inline constexpr int32_t kSelect = 3;
-inline constexpr int32_t kCreate = 4;
-inline constexpr int32_t kSave = 5;
-inline constexpr int32_t kGetObject = 6;
-inline constexpr int32_t kDiscard = 7;
-inline constexpr int32_t kDeleteObjects = 8;
-inline constexpr int32_t kObjectExists = 11;
-inline constexpr int32_t kCount = 14;
-inline constexpr int32_t kImportCsv = 15;
-inline constexpr int32_t kCsvColumns = 16;
-inline constexpr int32_t kExtended = 51;
-}  // namespace Action
 
 // The key of an error code 1..25 in section DBSERVER; empty for other codes.
 std::string_view DbErrorKey(uint32_t code);

@@ -1,6 +1,6 @@
 // The compact cells of a query result: what goes in comes out, in order and
-// byte for byte, whatever the texts hold and however many there are; and the
-// select answer written from them is the one the server always wrote.
+// byte for byte, whatever the texts hold and however many there are. (The
+// select answer the server writes from them is tested with the server.)
 
 #include "framework/network/query_cells.h"
 
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "framework/network/query_request.h"
-#include "framework/network/server_core.h"
 
 namespace {
 
@@ -205,33 +204,6 @@ TEST(QueryCellsTest, InsertAppendsAtTheEndOnly) {
     cells.clear();
     EXPECT_TRUE(cells.empty());
     EXPECT_EQ(cells.TextBytes(), 0u);
-}
-
-// The select answer sent as text, pinned byte for byte: a column line per
-// column, a record line per whole row (a last partial row is left out), the
-// line breaks of short- and long-text cells as CR LF and every other cell
-// and caption as it stands.
-TEST(SelectResultXmlWriterTest, WritesTheAnswerAsItAlwaysDid) {
-    TQueryRequest result;
-    result.IdList = {"381", "383", "5"};
-    result.CaptionList = {"Id", "Treść", "Kwota"};
-    result.TypeList = {"3", "10", "5"};
-    result.ValueList = Strings{"7", "a\nb\rc\r\nd", "12.5", "8", "", "-0.0001", "9", "cut"};
-    EXPECT_EQ(Network::SelectResultXml(result),
-              "<select>\r\n<columns>\r\n"
-              "<column symbol=\"381\" type=\"3\" alias=\"Id\" />\r\n"
-              "<column symbol=\"383\" type=\"10\" alias=\"Treść\" />\r\n"
-              "<column symbol=\"5\" type=\"5\" alias=\"Kwota\" />\r\n"
-              "</columns>\r\n"
-              "<record><fld value=\"7\" /><fld value=\"a\r\nb\r\nc\r\nd\" />"
-              "<fld value=\"12.5\" /></record>\r\n"
-              "<record><fld value=\"8\" /><fld value=\"\" /><fld value=\"-0.0001\" />"
-              "</record>\r\n"
-              "</select>");
-
-    TQueryRequest noColumns;
-    EXPECT_EQ(Network::SelectResultXml(noColumns),
-              "<select>\r\n<columns>\r\n</columns>\r\n</select>");
 }
 
 }  // namespace
