@@ -10,7 +10,6 @@
 #include "framework/network/database_client.h"
 #include "framework/network/database_error.h"
 #include "framework/network/request_keys.h"
-#include "framework/network/server_core.h"
 #include "framework/objects/select_query.h"
 #include "platform/textconv/csv.h"
 #include "platform/textconv/unicode.h"

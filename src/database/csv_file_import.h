@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "database/csv_file_reader.h"
-#include "framework/network/csv_import_run.h"
+#include "framework/storage/csv_import_run.h"
 
 namespace Network {
 class TDBServerCore;

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "database/store_catalogue.h"
-#include "framework/network/server_core.h"
+#include "framework/storage/server_core.h"
 #include "model/product.h"
 
 namespace Network {

@@ -21,7 +21,6 @@
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
-#include "framework/network/server_core.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/network/csv_import_format.h"
+#include "framework/storage/csv_import_format.h"
 
 namespace Dbstorage {
 class TGlobalContainer;

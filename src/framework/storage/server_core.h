@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "framework/core/wide_string.h"
-#include "framework/network/csv_import_format.h"
 #include "framework/network/post_array.h"
 #include "framework/network/request_keys.h"
 #include "framework/network/request_server.h"
+#include "framework/storage/csv_import_format.h"
 
 namespace Dbstorage {
 class TDBStorageCore;

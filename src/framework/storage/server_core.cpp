@@ -1,4 +1,4 @@
-#include "framework/network/server_core.h"
+#include "framework/storage/server_core.h"
 
 #include <array>
 #include <optional>
