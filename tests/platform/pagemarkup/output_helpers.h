@@ -1,19 +1,10 @@
 #pragma once
 
-// What the page-markup tests share: readable QString values in failures and
-// the PDF command-line tools.
-
-#include <QString>
-
-#include <ostream>
+// What the page-markup tests share: the PDF command-line tools. (A failed
+// check shows a QString as its text through tests/support/test_printers.h,
+// which every test source includes first.)
 
 #include "support/pdf_tools.h"
-
-// Readable QString values in test failures (found by argument lookup, so
-// it stands beside QString in the global namespace).
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace pagemarkuptest {
 
