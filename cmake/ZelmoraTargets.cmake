@@ -3,7 +3,8 @@
 # zelmora_library(NAME DIRS dir... [EXCLUDE_DIRS dir...] LIBS lib...)
 #   A static library from every .cpp below the given folders (relative to the
 #   calling CMakeLists), leaving out those below EXCLUDE_DIRS (a subfolder that
-#   is a library of its own). Headers are included by their path below src/ ("framework/core/x.h").
+#   is a library of its own). Headers are included by their path below src/ ("framework/core/x.h");
+#   what other libraries may include of them, zelmora_public_headers says.
 #   With ZELMORA_HEADER_CHECK on, each of its headers is also compiled on its
 #   own (zelmora_header_check below); with ZELMORA_SOURCE_CHECK on, its own
 #   files are compiled one by one, outside any unity batch.
@@ -60,8 +61,86 @@ function(zelmora_drop_excluded variable)
   set(${variable} ${kept} PARENT_SCOPE)
 endfunction()
 
+# zelmora_declare_library(NAME [FOLDER folder [EXCLUDE_DIRS dir...]] LIBS lib...)
+#   Notes a library for the boundary check: its folder and excluded
+#   subfolders (relative to the calling CMakeLists) and the libraries it
+#   links. zelmora_library calls it; a library made another way calls it
+#   itself, without a FOLDER for one that only links others.
+function(zelmora_declare_library name)
+  cmake_parse_arguments(ARG "" "FOLDER" "EXCLUDE_DIRS;LIBS" ${ARGN})
+  set(links)
+  foreach(lib IN LISTS ARG_LIBS)
+    if(lib MATCHES "^zelmora_")
+      list(APPEND links "${lib}")
+    endif()
+  endforeach()
+  set(folder_from_root)
+  set(include_folder)
+  set(excluded)
+  if(ARG_FOLDER)
+    cmake_path(ABSOLUTE_PATH ARG_FOLDER BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE
+               OUTPUT_VARIABLE folder)
+    file(RELATIVE_PATH folder_from_root "${PROJECT_SOURCE_DIR}" "${folder}")
+    string(REGEX REPLACE "/$" "" folder_from_root "${folder_from_root}")
+    # Headers as they are included: below src/ for the program's libraries,
+    # below the root for the others.
+    if(folder_from_root MATCHES "^src/")
+      file(RELATIVE_PATH include_folder "${PROJECT_SOURCE_DIR}/src" "${folder}")
+      string(REGEX REPLACE "/$" "" include_folder "${include_folder}")
+    else()
+      set(include_folder "${folder_from_root}")
+    endif()
+    foreach(dir IN LISTS ARG_EXCLUDE_DIRS)
+      list(APPEND excluded "${folder_from_root}/${dir}")
+    endforeach()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZELMORA_DECLARED_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY ZELMORA_LIBRARY_FOLDER_${name} "${folder_from_root}")
+  set_property(GLOBAL PROPERTY ZELMORA_LIBRARY_INCLUDE_FOLDER_${name} "${include_folder}")
+  set_property(GLOBAL PROPERTY ZELMORA_LIBRARY_EXCLUDED_${name} "${excluded}")
+  set_property(GLOBAL PROPERTY ZELMORA_LIBRARY_LINKS_${name} "${links}")
+endfunction()
+
+# zelmora_public_headers(LIBRARY header...)
+#   The library's public headers (relative to the calling CMakeLists): what
+#   other libraries, the program and other folders' tests may include. Every
+#   other header of it is its own, for its files and its own tests; the
+#   benchmarks and fuzz targets may include those too. Checked by the test
+#   library_boundaries (scripts/check_library_boundaries.py).
+function(zelmora_public_headers name)
+  get_property(include_folder GLOBAL PROPERTY ZELMORA_LIBRARY_INCLUDE_FOLDER_${name})
+  foreach(header IN LISTS ARGN)
+    set_property(GLOBAL APPEND PROPERTY ZELMORA_LIBRARY_PUBLIC_${name} "${include_folder}/${header}")
+  endforeach()
+endfunction()
+
+# zelmora_library_boundaries(FILE)
+#   Writes the declared libraries to FILE for
+#   scripts/check_library_boundaries.py: the root on the first line, then a
+#   line per library, "name|folder|excluded|public headers|links" (lists
+#   joined by commas). Call it once every library is declared.
+function(zelmora_library_boundaries file)
+  get_property(names GLOBAL PROPERTY ZELMORA_DECLARED_LIBRARIES)
+  list(SORT names)
+  set(content "${PROJECT_SOURCE_DIR}\n")
+  foreach(name IN LISTS names)
+    string(APPEND content "${name}")
+    foreach(part FOLDER EXCLUDED PUBLIC LINKS)
+      get_property(value GLOBAL PROPERTY ZELMORA_LIBRARY_${part}_${name})
+      string(REPLACE ";" "," value "${value}")
+      string(APPEND content "|${value}")
+    endforeach()
+    string(APPEND content "\n")
+  endforeach()
+  # Written only when it changes.
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${content}" @ONLY)
+endfunction()
+
 function(zelmora_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE_DIRS;LIBS" ${ARGN})
+  list(GET ARG_DIRS 0 folder)
+  zelmora_declare_library(${name} FOLDER "${folder}" EXCLUDE_DIRS ${ARG_EXCLUDE_DIRS}
+                          LIBS ${ARG_LIBS})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
