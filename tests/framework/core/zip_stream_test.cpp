@@ -316,6 +316,34 @@ constexpr uint64_t kMiB = uint64_t{1} << 20;
 constexpr auto kMaxRefusalTime = std::chrono::milliseconds(500);
 constexpr uint64_t kMaxRefusalBytes = 50 * kMiB;
 
+// A claim past the bound, or past what deflate could unpack from the
+// archive's few bytes, is refused by the claim alone, before room is taken
+// for it (the reading would refuse it too, but only after reserving it).
+TEST(UnzipStream, AClaimNoArchiveCanHoldIsRefusedBeforeRoomIsTaken) {
+    TMemoryStream packed(Payload(20000, false));
+    ZipStream(packed);
+    const std::string good = packed.Bytes();
+    const uint32_t compressed =
+        static_cast<uint32_t>(good[18] & 0xFF) | static_cast<uint32_t>(good[19] & 0xFF) << 8;
+    const struct {
+        const char* what;
+        uint32_t claimed;
+        uint64_t bound;  // 0: the program's
+    } claims[] = {
+        {"3 GiB, past the bound", 3u << 30, 0},
+        {"1 GiB, past what its bytes can unpack to", 1u << 30, 0},
+        {"its true size, past a bound set lower", 20000, 19999},
+    };
+    for (const auto& c : claims) {
+        const uint64_t before = SetMaxZipContentSize(c.bound);
+        TMemoryStream stream(WithSizes(good, compressed, c.claimed));
+        TAllocationMeter meter;
+        EXPECT_THROW(UnzipStream(stream), ECorruptedStorage) << c.what;
+        EXPECT_LT(meter.PeakBytes(), kMaxRefusalBytes) << c.what;
+        SetMaxZipContentSize(before);
+    }
+}
+
 TEST(UnzipFirstEntry, TheBombBuilderMakesArchivesThatUnpackToTheirZeros) {
     TMemoryStream archive(zip_bomb::ZipOfZeros(32 * kMiB, 32 * kMiB));
     EXPECT_LT(archive.Size(), 40000u);

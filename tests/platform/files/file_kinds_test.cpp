@@ -165,11 +165,13 @@ TEST_F(FileKinds, AFileOneBytePastItsBoundIsRefusedUnreadWithEFBIG) {
             EXPECT_EQ(errno, EFBIG);
         }
     }
-    // A file claiming a terabyte that is nothing but a hole is refused by
-    // its size, never read into memory.
+    // A file far past its bound that is nothing but a hole is refused by its
+    // size, never read into memory. 64 MiB, not more: were the checks
+    // broken, the read would take the whole file into memory, and the test
+    // must then fail, not exhaust the machine.
     const std::string sparse = Path("sparse.dat");
     TScratchFolder::Put(sparse, "");
-    ASSERT_EQ(::truncate(sparse.c_str(), off_t{1} << 40), 0);
+    ASSERT_EQ(::truncate(sparse.c_str(), off_t{64} << 20), 0);
     std::string bytes;
     TPathKind kind = TPathKind::Other;
     EXPECT_FALSE(files::ReadRegularFile(sparse, uint64_t{1} << 20, bytes, kind));
