@@ -11,6 +11,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/clock.h"
@@ -542,6 +543,26 @@ TEST_F(DataFileTest, ReadingTheHeaderOfABackupUnpacksOnlyItsHead) {
     EXPECT_EQ(information.SaveTime, kSaveTime);
     auto loaded = MakeImageStorage();
     EXPECT_THROW(loaded->LoadFromFile(file_), ECorruptedStorage);
+}
+
+// A header is read only from a file of this program: the backups offered
+// after a damaged start and the order of the automatic backups are taken
+// from headers alone, and a foreign file's bytes are no time of saving.
+TEST_F(DataFileTest, AHeaderIsReadOnlyUnderAKnownDataFileId) {
+    const std::string good = ImageOf(*storage);
+    for (const TDamagedImage& c : DamagedImages(good)) {
+        if (std::string_view(c.what).find("data-file id") == std::string_view::npos)
+            continue;
+        Put(file_, c.image);
+        TArchiveInformation information;
+        EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage)
+            << c.what;
+        EXPECT_EQ(information.DataFileId, "") << c.what;
+    }
+    Put(file_, good);
+    TArchiveInformation information;
+    storage->ReadHeaderFromFile(file_, information);
+    EXPECT_EQ(information.DataFileId, good.substr(0, 14));
 }
 
 TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {
