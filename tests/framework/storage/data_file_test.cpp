@@ -555,8 +555,7 @@ TEST_F(DataFileTest, AHeaderIsReadOnlyUnderAKnownDataFileId) {
             continue;
         Put(file_, c.image);
         TArchiveInformation information;
-        EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage)
-            << c.what;
+        EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage) << c.what;
         EXPECT_EQ(information.DataFileId, "") << c.what;
     }
     Put(file_, good);
