@@ -15,6 +15,7 @@
 #include "framework/network/database_client.h"
 #include "framework/storage/coded_error.h"
 #include "model/base_document.h"
+#include "model/document_kind.h"
 
 namespace numbering_test {
 
@@ -224,7 +225,8 @@ TEST_F(NumberingTest, NoProposedNumberIsInUseAtAnyCountOfEveryKindAndTemplate) {
         {"18446744073709551615", "18446744073709551616"},
         {"1" + std::string(100, '0')},
     };
-    for (uint32_t kind = 1; kind <= 13; ++kind) {
+    for (const TDocumentKind documentKind : kAllDocumentKinds) {
+        const uint32_t kind = StoredKind(documentKind);
         for (const TTemplate& numbering : templates) {
             const size_t bar = numbering.Expanded.find('|');
             const std::string prefix = numbering.Expanded.substr(0, bar);
