@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/core/display_numbers.h"
 #include "invoice_builder.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
@@ -18,6 +19,8 @@
 #include "model/receipt.h"
 #include "model/rr_invoice.h"
 #include "platform/textconv/unicode.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
 #include "support/in_process_server.h"
 
 namespace derived_amounts_test {
@@ -131,15 +134,125 @@ TEST(DerivedAmounts, TheFundPerUnitIsBoundedByTheInvoicesUnits) {
     EXPECT_TRUE(FundWithin(invoice, trial));
     trial.PerUnitRate = greatest + 1;
     EXPECT_FALSE(FundWithin(invoice, trial));
-    // 922 337 203 685 477 / 999 999 999 units, about 922 337,2.
-    EXPECT_GT(greatest, Amount("922337"));
-    EXPECT_LT(greatest, Amount("922338"));
+    // Long before the largest amount the contribution passes the gross,
+    // 1 069 999 998,93 on 999 999 999 units: 1,07 a unit takes it all.
+    EXPECT_EQ(greatest, Amount("1.07"));
     // A percentage of the net value never takes it past: at most the net.
     trial.Method = kFundNetPercent;
     trial.Percent = 1.0;
     EXPECT_TRUE(FundWithin(invoice, trial));
     data.CompensateFund = false;
     EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::None);
+}
+
+// A contribution past the gross would leave a negative amount payable: it is
+// refused however it comes about, by the rate per unit, by the percentage of
+// the net rounded up to whole units, or by a line changed after the fund was
+// set; a negative invoice keeps a payable of its own sign.
+class FundPastTheGross : public ::testing::Test {
+  protected:
+    void SetUp() override { UseGuiLanguage(translation::kLangEnglish); }
+    void TearDown() override { translation::ResetLanguages(); }
+
+    static void UseGuiLanguage(int code) {
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(code)->Load());
+        ASSERT_TRUE(translation::ActivateGUILang(code));
+    }
+};
+
+TEST_F(FundPastTheGross, IsRefusedWithBothAmounts) {
+    struct Case {
+        const char* what;
+        const char* net;
+        const char* gross;
+        double quantity;
+        uint32_t method;
+        const char* perUnit;
+        double percent;
+        bool approximate;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"per unit, equal to the gross", "2.00", "2.14", 3, kFundPerUnit, "2.14", 0, false, false},
+        {"per unit, a grosz past the gross", "2.00", "2.14", 3, kFundPerUnit, "2.1434", 0, false,
+         true},
+        {"per unit, rounded up to whole units", "0.40", "0.40", 1, kFundPerUnit, "0.40", 0, true,
+         false},
+        {"per unit, rounded up past the gross", "0.50", "0.50", 1, kFundPerUnit, "0.50", 0, true,
+         true},
+        {"the whole net at 0 %", "10.00", "10.00", 1, kFundNetPercent, "0", 1.0, false, false},
+        {"the net rounded up past the gross", "0.50", "0.50", 1, kFundNetPercent, "0", 1.0, true,
+         true},
+        {"a negative invoice, less than its gross", "2.00", "2.14", -3, kFundPerUnit, "2.00", 0,
+         false, false},
+        {"a negative invoice, past its gross", "2.00", "2.14", -3, kFundPerUnit, "2.50", 0, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        TRRInvoice invoice;
+        SetCalcMode(invoice, kCalcNet);
+        const double rate = std::string(c.net) == c.gross ? 0.0 : 7.0;
+        AddLineTo<TRRInvoiceRecord>(*invoice.GetRecords(),
+                                    {rate, c.net, c.gross, kBasisNet, c.quantity});
+        TRRInvoiceData& data = *invoice.GetRRData();
+        data.CompensateFund = true;
+        data.FundMethod = c.method;
+        data.FundPerUnitRate = Amount(c.perUnit);
+        data.FundPercent = c.percent;
+        data.FundApproximate = c.approximate;
+        EXPECT_EQ(FundWithin(invoice, FundSettingsOf(invoice)), !c.refused) << c.what;
+        EXPECT_EQ(DocumentAmountsBeyond(invoice),
+                  c.refused ? TAmountsBeyond::Fund : TAmountsBeyond::None)
+            << c.what;
+        if (!c.refused) {
+            const Money payable = invoice.GetPayableAmount();
+            EXPECT_TRUE(c.quantity > 0 ? payable >= 0 : payable <= 0) << c.what;
+            continue;
+        }
+        const std::string refusal = FundRefusal(invoice, FundSettingsOf(invoice));
+        const std::string fund = FormatCurrencyValue(invoice.GetFundAmount(), 2, true);
+        const std::string gross = FormatCurrencyValue(invoice.GetGrossValue(), 2, true);
+        EXPECT_NE(refusal.find(fund), std::string::npos) << c.what << ": " << refusal;
+        EXPECT_NE(refusal.find(gross), std::string::npos) << c.what << ": " << refusal;
+        EXPECT_EQ(refusal.find(LargestKeptAmountText()), std::string::npos) << refusal;
+    }
+}
+
+TEST_F(FundPastTheGross, ALineChangedAfterTheFundIsRefusedInEitherLanguage) {
+    for (const int language : {translation::kLangEnglish, translation::kLangPolish}) {
+        UseGuiLanguage(language);
+        TRRInvoice invoice;
+        SetCalcMode(invoice, kCalcNet);
+        TRRInvoiceRecord& line = AddLineTo<TRRInvoiceRecord>(*invoice.GetRecords(),
+                                                             {7, "10.00", "10.70", kBasisNet, 100});
+        TRRInvoiceData& data = *invoice.GetRRData();
+        data.CompensateFund = true;
+        data.FundMethod = kFundPerUnit;
+        data.FundApproximate = false;
+        data.FundPerUnitRate = Amount("5");
+        EXPECT_EQ(ConvertedOrFundBeyond(invoice), TAmountsBeyond::None);
+        // The price lowered in the grid: 100 x 4,00 net, 428,00 gross, fund 500,00.
+        line.GetProduct()->NetPrice = Amount("4.00");
+        line.GetProduct()->GrossPrice = Amount("4.28");
+        EXPECT_EQ(ConvertedOrFundBeyond(invoice), TAmountsBeyond::Fund);
+        const std::string refusal = TypedValueRefusal("4", invoice, TAmountsBeyond::Fund);
+        EXPECT_NE(refusal.find(language == translation::kLangPolish ? "„4”" : "\"4\""),
+                  std::string::npos)
+            << refusal;
+        EXPECT_NE(refusal.find(FormatCurrencyValue(Amount("500"), 2, true)), std::string::npos)
+            << refusal;
+        EXPECT_NE(refusal.find(FormatCurrencyValue(Amount("428"), 2, true)), std::string::npos)
+            << refusal;
+        // A stored invoice kept so prints without the deduction, saying why.
+        const TAmountsLeftOut leftOut(invoice);
+        EXPECT_EQ(leftOut.What(), TAmountsBeyond::Fund);
+        EXPECT_NE(leftOut.Warning().find(FormatCurrencyValue(Amount("428"), 2, true)),
+                  std::string::npos)
+            << leftOut.Warning();
+        EXPECT_EQ(invoice.GetPayableAmount(), invoice.GetGrossValue());
+    }
 }
 
 // The warning names the second currency: the currency list is asked.
