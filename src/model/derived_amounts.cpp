@@ -196,25 +196,48 @@ bool FundSideWithin(const TRRInvoice& invoice, const TFundSettings& settings) {
            PayableKeepsItsSign(gross, fund);
 }
 
-// The contribution and the gross when, with `settings`, both can be computed
-// and the contribution exceeds the gross: why FundSideWithin refuses then.
-std::optional<std::pair<Money, Money>> FundOverGross(const TRRInvoice& invoice,
-                                                     const TFundSettings& settings) {
-    if (!settings.Compensate)
-        return std::nullopt;
-    try {
-        const Money fund = FundAmountWith(invoice, settings);
-        const Money gross = invoice.GetGrossValue();
-        if (AllWithin({fund, gross}) && !PayableKeepsItsSign(gross, fund))
-            return std::make_pair(fund, gross);
-    } catch (const EMathError&) {
-    }
-    return std::nullopt;
-}
-
 // An amount of the fund's texts as the user reads it.
 std::string FundAmountText(Money amount) {
     return FormatCurrencyValue(amount, 2, true);
+}
+
+// The contribution (as the texts name it) and the gross when, with
+// `settings`, the contribution exceeds the gross: why FundSideWithin refuses
+// then. A contribution too large to be computed at all exceeds any gross the
+// program keeps when it has the gross's sign (a rate per unit is never
+// negative, so it has the sign of the units).
+std::optional<std::pair<std::string, Money>> FundOverGross(const TRRInvoice& invoice,
+                                                           const TFundSettings& settings) {
+    if (!settings.Compensate)
+        return std::nullopt;
+    Money gross = 0;
+    try {
+        gross = invoice.GetGrossValue();
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
+    if (!WithinLargestAmount(gross))
+        return std::nullopt;
+    try {
+        const Money fund = FundAmountWith(invoice, settings);
+        if (WithinLargestAmount(fund)) {
+            if (PayableKeepsItsSign(gross, fund))
+                return std::nullopt;
+            return std::make_pair(FundAmountText(fund), gross);
+        }
+    } catch (const EMathError&) {
+    }
+    double units = 0.0;
+    try {
+        units = settings.Method == kFundPerUnit && invoice.GetRecords() != nullptr
+                    ? RRQuantitySum(*invoice.GetRecords())
+                    : 0.0;
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
+    if (!(gross >= 0 ? units > 0 : units < 0))
+        return std::nullopt;
+    return std::make_pair(GLS_LngStr(kSection, "FundPastTheLimit", LargestKeptAmountText()), gross);
 }
 
 // Puts `settings` into the document's data part for as long as it lives,
@@ -387,11 +410,10 @@ Money GreatestFundPerUnit(const TRRInvoice& invoice, const TFundSettings& settin
 
 std::string FundRefusal(const TRRInvoice& invoice, const TFundSettings& settings) {
     const auto overGross = FundOverGross(invoice, settings);
-    std::string text = overGross ? GLS_LngStr(kSection, "FundOverGross",
-                                              GLS_StrArgsA(FundAmountText(overGross->first),
-                                                           FundAmountText(overGross->second)),
-                                              2)
-                                 : GLS_LngStr(kSection, "FundTooLarge", LargestKeptAmountText());
+    std::string text =
+        overGross ? GLS_LngStr(kSection, "FundOverGross",
+                               GLS_StrArgsA(overGross->first, FundAmountText(overGross->second)), 2)
+                  : GLS_LngStr(kSection, "FundTooLarge", LargestKeptAmountText());
     if (settings.Method != kFundPerUnit)
         return text;
     const Money limit = GreatestFundPerUnit(invoice, settings);
@@ -402,7 +424,7 @@ std::string FundRefusal(const TRRInvoice& invoice, const TFundSettings& settings
     }
     return text + " " +
            GLS_LngStr(kSection, "GreatestFundPerUnit",
-                      GLS_StrArgsA(FormatNumber(units, -1, true),
+                      GLS_StrArgsA(FieldNumberText(units, kQuantityField),
                                    FieldNumberText(static_cast<double>(MoneyToFloat(limit)),
                                                    kFundPerUnitField)),
                       2);
@@ -428,12 +450,13 @@ TAmountsLeftOut::TAmountsLeftOut(TBasicInvoice& document) : FDocument(document) 
     } else {
         auto& invoice = dynamic_cast<TRRInvoice&>(document);
         const auto overGross = FundOverGross(invoice, FundSettingsOf(invoice));
-        FWarning = overGross ? GLS_LngStr(kSection, "FundOverGrossLeftOut",
-                                          GLS_StrArgsA(number, FundAmountText(overGross->first),
-                                                       FundAmountText(overGross->second)),
-                                          3)
-                             : GLS_LngStr(kSection, "FundLeftOut",
-                                          GLS_StrArgsA(number, LargestKeptAmountText()), 2);
+        FWarning =
+            overGross
+                ? GLS_LngStr(
+                      kSection, "FundOverGrossLeftOut",
+                      GLS_StrArgsA(number, overGross->first, FundAmountText(overGross->second)), 3)
+                : GLS_LngStr(kSection, "FundLeftOut", GLS_StrArgsA(number, LargestKeptAmountText()),
+                             2);
         if (TRRInvoiceData* own = invoice.GetRRData())
             own->CompensateFund = false;
     }
@@ -477,10 +500,9 @@ std::string TypedValueRefusal(const std::string& typed, const TBasicInvoice& doc
         if (const auto overGross = invoice != nullptr
                                        ? FundOverGross(*invoice, FundSettingsOf(*invoice))
                                        : std::nullopt)
-            return GLS_LngStr(kSection, "TypedFundOverGross",
-                              GLS_StrArgsA(typed, FundAmountText(overGross->first),
-                                           FundAmountText(overGross->second)),
-                              3);
+            return GLS_LngStr(
+                kSection, "TypedFundOverGross",
+                GLS_StrArgsA(typed, overGross->first, FundAmountText(overGross->second)), 3);
         return GLS_LngStr(kSection, "TypedFundTooLarge",
                           GLS_StrArgsA(typed, LargestKeptAmountText()), 2);
     }

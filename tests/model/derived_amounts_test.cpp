@@ -7,15 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/core/display_numbers.h"
+#include "framework/core/number_conventions.h"
+#include "framework/core/number_field.h"
 #include "invoice_builder.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "model/money_arithmetic.h"
+#include "model/number_fields.h"
 #include "model/receipt.h"
 #include "model/rr_invoice.h"
 #include "platform/textconv/unicode.h"
@@ -313,6 +318,162 @@ TEST_F(DerivedAmountsLeftOut, APrintoutLeavesOutTheConversionOrTheFundAndPutsThe
     const TAmountsLeftOut nothing(within);
     EXPECT_EQ(nothing.What(), TAmountsBeyond::None);
     EXPECT_TRUE(nothing.Warning().empty());
+}
+
+}  // namespace
+}  // namespace derived_amounts_test
+
+namespace derived_amounts_test {
+namespace {
+
+// The user's separators of a Polish or an English desktop.
+class TUserNumbers : public TNumberConventions {
+  public:
+    TUserNumbers(std::string decimal, std::string thousands)
+        : FDecimal(std::move(decimal)), FThousands(std::move(thousands)) {}
+    std::string LanguageText(const std::string& key) const override {
+        return GLS_LngStr("NUMBERS", key);
+    }
+    std::string UserDecimalSeparator() const override { return FDecimal; }
+    std::string UserThousandSeparator() const override { return FThousands; }
+
+  private:
+    std::string FDecimal;
+    std::string FThousands;
+};
+
+// The text without what the user typed (quoted as typed) and without a
+// document's number (FV/1 and the like).
+std::string WithoutQuotedParts(std::string text) {
+    for (const auto& [open, close] :
+         {std::pair<std::string, std::string>{"\"", "\""}, {"„", "”"}}) {
+        for (size_t start = text.find(open); start != std::string::npos;
+             start = text.find(open, start)) {
+            const size_t end = text.find(close, start + open.size());
+            if (end == std::string::npos)
+                break;
+            text.erase(start, end + close.size() - start);
+        }
+    }
+    return text;
+}
+
+// The longest run of digits with nothing between them in the whole part of
+// a number (decimals, after `decimal`, are never grouped).
+size_t LongestWholeDigitRun(const std::string& text, char decimal) {
+    size_t longest = 0, run = 0;
+    bool fraction = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            ++run;
+            if (!fraction)
+                longest = std::max(longest, run);
+        } else {
+            fraction = c == decimal && run > 0;
+            run = 0;
+        }
+    }
+    return longest;
+}
+
+class NumbersInRefusals : public DerivedAmountsLeftOut {
+  protected:
+    void TearDown() override {
+        SetNumberConventions(FPrevious);
+        translation::ResetLanguages();
+        DerivedAmountsLeftOut::TearDown();
+    }
+
+    void Use(int language, const TUserNumbers& numbers) {
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        ASSERT_TRUE(translation::ActivateGUILang(language));
+        const TNumberConventions* previous = SetNumberConventions(&numbers);
+        if (!FSet) {
+            FPrevious = previous;
+            FSet = true;
+        }
+    }
+
+    // Every refusal, question and warning of the derived amounts that names
+    // a number, made from documents that call for each.
+    std::vector<std::pair<std::string, std::string>> EveryText() {
+        std::vector<std::pair<std::string, std::string>> texts;
+        TRegularInvoice converted;
+        SetCalcMode(converted, kCalcNet);
+        AddLargestLines(converted);
+        SetSecondCurrency(converted, kEur, kPln, 100000.0, 1, kRecalcEachAmount);
+        converted.GetData()->Number = u"FV/1";
+        texts.emplace_back("rate refused",
+                           ConvertedAmountsRefusal(converted, ConversionSettingsOf(converted)));
+        texts.emplace_back("save refused, converted",
+                           DocumentAmountsRefusal(converted, TAmountsBeyond::Converted));
+        texts.emplace_back("cell refused, converted",
+                           TypedValueRefusal("2000", converted, TAmountsBeyond::Converted));
+        texts.emplace_back("printout without the conversion", TAmountsLeftOut(converted).Warning());
+
+        TRegularInvoice total;
+        SetCalcMode(total, kCalcNet);
+        for (int i = 0; i < 10; ++i)
+            AddLine(total, {0, "99999999999", "99999999999", kBasisNet, 1000});
+        texts.emplace_back("save refused, document",
+                           DocumentAmountsRefusal(total, TAmountsBeyond::Document));
+
+        for (const char* perUnit : {"99999999999.9999", "2"}) {
+            TRRInvoice rr;
+            SetCalcMode(rr, kCalcNet);
+            AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(),
+                                        {7, "1.00", "1.07", kBasisNet, 999999999});
+            rr.GetData()->Number = u"RR/1";
+            rr.GetRRData()->CompensateFund = true;
+            rr.GetRRData()->FundApproximate = false;
+            rr.GetRRData()->FundPerUnitRate = Amount(perUnit);
+            const std::string what = std::string(" at ") + perUnit + " a unit";
+            texts.emplace_back("fund refused" + what, FundRefusal(rr, FundSettingsOf(rr)));
+            texts.emplace_back("save refused, fund" + what,
+                               DocumentAmountsRefusal(rr, TAmountsBeyond::Fund));
+            texts.emplace_back("cell refused, fund" + what,
+                               TypedValueRefusal("5", rr, TAmountsBeyond::Fund));
+            texts.emplace_back("printout without the fund" + what, TAmountsLeftOut(rr).Warning());
+        }
+        for (const auto& [name, field] :
+             {std::pair<const char*, TNumberField>{"quantity", kQuantityField},
+              {"exchange rate", kExchangeRateField},
+              {"fund per unit", kFundPerUnitField}}) {
+            texts.emplace_back(std::string("field ") + name,
+                               NumberRefusalText("1", TTypedNumberFault::Above, field));
+        }
+        return texts;
+    }
+
+    const TNumberConventions* FPrevious = nullptr;
+    bool FSet = false;
+};
+
+TEST_F(NumbersInRefusals, AreGroupedWithTheUsersSeparators) {
+    const TUserNumbers polish(",", " ");
+    Use(translation::kLangPolish, polish);
+    for (const auto& [what, text] : EveryText()) {
+        ASSERT_FALSE(text.empty()) << what;
+        // Every number of more than three digits has its thousands apart.
+        EXPECT_LE(LongestWholeDigitRun(WithoutQuotedParts(text), ','), 3u) << what << ": " << text;
+    }
+    const auto texts = EveryText();
+    const std::string& fund = texts[5].second;
+    EXPECT_NE(fund.find("999 999 999"), std::string::npos) << fund;
+    EXPECT_NE(fund.find("922 337 203 685 477,00"), std::string::npos) << fund;
+
+    // An English desktop groups with commas; a whole number of one group
+    // ("100000") stays ungrouped as its field shows it, since "100,000"
+    // would read back as a hundred in a field.
+    const TUserNumbers english(".", ",");
+    Use(translation::kLangEnglish, english);
+    const auto englishTexts = EveryText();
+    EXPECT_NE(englishTexts[5].second.find("999,999,999 units"), std::string::npos)
+        << englishTexts[5].second;
+    EXPECT_NE(englishTexts[5].second.find("922,337,203,685,477.00"), std::string::npos)
+        << englishTexts[5].second;
 }
 
 }  // namespace
