@@ -128,12 +128,12 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
     // second currency's settings count.
     TCalcSettings settings;
     settings.CalcMode = CalcModeOf(invoiceData.CalcMode);
-    settings.Recalculate = values.Recalculate;
-    settings.Currency = values.Currency;
-    settings.RecalcCurrency = values.RecalcCurrency;
-    settings.ExchangeRate = data.ExchangeRate;
-    settings.Denominator = data.Denominator;
-    settings.RecalcMode = data.RecalcMode;
+    settings.Conversion.Recalculate = values.Recalculate;
+    settings.Conversion.Currency = values.Currency;
+    settings.Conversion.RecalcCurrency = values.RecalcCurrency;
+    settings.Conversion.ExchangeRate = data.ExchangeRate;
+    settings.Conversion.Denominator = data.Denominator;
+    settings.Conversion.RecalcMode = data.RecalcMode;
     const TLineCalcContext context = TLineCalcContext::Of(settings);
 
     FGroups.Clear();

@@ -25,7 +25,6 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include "editors/rr_dialogs.h"
-#include "framework/core/display_numbers.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/object_factory.h"
 #include "lists/pick/products_pick_wnd.h"
@@ -706,18 +705,14 @@ TProductsGridFrame::TAmountsFault TProductsGridFrame::CheckAmounts() {
 
 namespace {
 
-// The largest amount the program keeps, in whole units: just below what
-// Money holds, and exact in a double, so that the refusal names it exactly.
-constexpr double kLargestKeptUnits = 922337203685477.0;
-
 QString LargestAmountText() {
-    return QString::fromStdString(FormatNumber(kLargestKeptUnits, 2, true));
+    return QString::fromStdString(LargestKeptAmountText());
 }
 
 }  // namespace
 
 Money TProductsGridFrame::LargestAmount() {
-    return static_cast<Money>(kLargestKeptUnits) * kMoneyPerUnit;
+    return kLargestKeptAmount;
 }
 
 bool TProductsGridFrame::WithinLargestAmount(const TTotals& totals) {

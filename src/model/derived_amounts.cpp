@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "framework/core/display_numbers.h"
@@ -168,17 +170,74 @@ bool ConvertedSideWithin(const TBasicInvoice& document) {
     });
 }
 
+// The fund contribution with `settings` (throws as the invoice's own does).
+Money FundAmountWith(const TRRInvoice& invoice, const TFundSettings& settings) {
+    const bool perUnit = settings.Method == kFundPerUnit;
+    return RRFundAmount(
+        true, settings.Method, settings.Percent, settings.PerUnitRate, settings.Approximate,
+        perUnit ? 0 : invoice.GetNetValue(),
+        perUnit && invoice.GetRecords() != nullptr ? RRQuantitySum(*invoice.GetRecords()) : 0.0);
+}
+
+// Whether the amount payable after the fund stays on the gross's side of
+// zero: a contribution past the gross would have the farmer pay the
+// purchaser, which no invoice of purchase can say.
+bool PayableKeepsItsSign(Money gross, Money fund) {
+    return gross >= 0 ? fund <= gross : fund >= gross;
+}
+
 // The fund contribution and the amount payable after it, with `settings`.
 bool FundSideWithin(const TRRInvoice& invoice, const TFundSettings& settings) {
     if (!settings.Compensate)
         return true;
-    const bool perUnit = settings.Method == kFundPerUnit;
-    const Money fund = RRFundAmount(
-        true, settings.Method, settings.Percent, settings.PerUnitRate, settings.Approximate,
-        perUnit ? 0 : invoice.GetNetValue(),
-        perUnit && invoice.GetRecords() != nullptr ? RRQuantitySum(*invoice.GetRecords()) : 0.0);
+    const Money fund = FundAmountWith(invoice, settings);
     const Money gross = invoice.GetGrossValue();
-    return AllWithin({fund, gross}) && TotalWithin(TMoneyTotal(gross) -= fund);
+    return AllWithin({fund, gross}) && TotalWithin(TMoneyTotal(gross) -= fund) &&
+           PayableKeepsItsSign(gross, fund);
+}
+
+// An amount of the fund's texts as the user reads it.
+std::string FundAmountText(Money amount) {
+    return FormatCurrencyValue(amount, 2, true);
+}
+
+// The contribution (as the texts name it) and the gross when, with
+// `settings`, the contribution exceeds the gross: why FundSideWithin refuses
+// then. A contribution too large to be computed at all exceeds any gross the
+// program keeps when it has the gross's sign (a rate per unit is never
+// negative, so it has the sign of the units).
+std::optional<std::pair<std::string, Money>> FundOverGross(const TRRInvoice& invoice,
+                                                           const TFundSettings& settings) {
+    if (!settings.Compensate)
+        return std::nullopt;
+    Money gross = 0;
+    try {
+        gross = invoice.GetGrossValue();
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
+    if (!WithinLargestAmount(gross))
+        return std::nullopt;
+    try {
+        const Money fund = FundAmountWith(invoice, settings);
+        if (WithinLargestAmount(fund)) {
+            if (PayableKeepsItsSign(gross, fund))
+                return std::nullopt;
+            return std::make_pair(FundAmountText(fund), gross);
+        }
+    } catch (const EMathError&) {
+    }
+    double units = 0.0;
+    try {
+        units = settings.Method == kFundPerUnit && invoice.GetRecords() != nullptr
+                    ? RRQuantitySum(*invoice.GetRecords())
+                    : 0.0;
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
+    if (!(gross >= 0 ? units > 0 : units < 0))
+        return std::nullopt;
+    return std::make_pair(GLS_LngStr(kSection, "FundPastTheLimit", LargestKeptAmountText()), gross);
 }
 
 // Puts `settings` into the document's data part for as long as it lives,
@@ -350,7 +409,11 @@ Money GreatestFundPerUnit(const TRRInvoice& invoice, const TFundSettings& settin
 }
 
 std::string FundRefusal(const TRRInvoice& invoice, const TFundSettings& settings) {
-    std::string text = GLS_LngStr(kSection, "FundTooLarge", LargestKeptAmountText());
+    const auto overGross = FundOverGross(invoice, settings);
+    std::string text =
+        overGross ? GLS_LngStr(kSection, "FundOverGross",
+                               GLS_StrArgsA(overGross->first, FundAmountText(overGross->second)), 2)
+                  : GLS_LngStr(kSection, "FundTooLarge", LargestKeptAmountText());
     if (settings.Method != kFundPerUnit)
         return text;
     const Money limit = GreatestFundPerUnit(invoice, settings);
@@ -361,7 +424,7 @@ std::string FundRefusal(const TRRInvoice& invoice, const TFundSettings& settings
     }
     return text + " " +
            GLS_LngStr(kSection, "GreatestFundPerUnit",
-                      GLS_StrArgsA(FormatNumber(units, -1, true),
+                      GLS_StrArgsA(FieldNumberText(units, kQuantityField),
                                    FieldNumberText(static_cast<double>(MoneyToFloat(limit)),
                                                    kFundPerUnitField)),
                       2);
@@ -385,9 +448,16 @@ TAmountsLeftOut::TAmountsLeftOut(TBasicInvoice& document) : FDocument(document) 
         if (TBasicDocumentData* own = document.GetData())
             own->Recalculate = false;
     } else {
+        auto& invoice = dynamic_cast<TRRInvoice&>(document);
+        const auto overGross = FundOverGross(invoice, FundSettingsOf(invoice));
         FWarning =
-            GLS_LngStr(kSection, "FundLeftOut", GLS_StrArgsA(number, LargestKeptAmountText()), 2);
-        if (TRRInvoiceData* own = dynamic_cast<TRRInvoice&>(document).GetRRData())
+            overGross
+                ? GLS_LngStr(
+                      kSection, "FundOverGrossLeftOut",
+                      GLS_StrArgsA(number, overGross->first, FundAmountText(overGross->second)), 3)
+                : GLS_LngStr(kSection, "FundLeftOut", GLS_StrArgsA(number, LargestKeptAmountText()),
+                             2);
+        if (TRRInvoiceData* own = invoice.GetRRData())
             own->CompensateFund = false;
     }
     FWhat = beyond;
@@ -425,9 +495,17 @@ std::string DocumentAmountsRefusal(TBasicInvoice& document, TAmountsBeyond beyon
 
 std::string TypedValueRefusal(const std::string& typed, const TBasicInvoice& document,
                               TAmountsBeyond beyond) {
-    if (beyond == TAmountsBeyond::Fund)
+    if (beyond == TAmountsBeyond::Fund) {
+        const auto* invoice = dynamic_cast<const TRRInvoice*>(&document);
+        if (const auto overGross = invoice != nullptr
+                                       ? FundOverGross(*invoice, FundSettingsOf(*invoice))
+                                       : std::nullopt)
+            return GLS_LngStr(
+                kSection, "TypedFundOverGross",
+                GLS_StrArgsA(typed, overGross->first, FundAmountText(overGross->second)), 3);
         return GLS_LngStr(kSection, "TypedFundTooLarge",
                           GLS_StrArgsA(typed, LargestKeptAmountText()), 2);
+    }
     const TConversionSettings settings = ConversionSettingsOf(document);
     return GLS_LngStr(kSection, "TypedConvertedTooLarge",
                       GLS_StrArgsA(typed, SecondCurrencyCode(settings),

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "framework/core/money.h"
+#include "model/conversion_settings.h"
 
 class TBasicInvoice;
 class TRRInvoice;
@@ -67,17 +68,6 @@ class EAmountsBeyond : public EMathError {
 };
 
 // --- The second currency ---
-
-// What decides a document's second currency (its data part's fields 101
-// to 107).
-struct TConversionSettings {
-    bool Recalculate = false;
-    uint32_t Currency = 0;
-    uint32_t RecalcCurrency = 0;
-    double ExchangeRate = 1.0;
-    int32_t Denominator = 1;
-    uint32_t RecalcMode = 1;
-};
 
 // The document's own settings; the initial ones without a data part.
 TConversionSettings ConversionSettingsOf(const TBasicInvoice& document);

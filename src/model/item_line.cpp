@@ -94,10 +94,10 @@ TLineCalcContext TLineCalcContext::Of(const TBasicInvoice* invoice) {
     settings.Discount = invoiceData->Discount.GetValue();
     if (settings.DiscountType == kDiscountCustomer)
         settings.RecipientDiscount = PartyDiscount(invoice->GetRecipient());
-    settings.Currency = data->Currency.GetValue();
-    settings.ExchangeRate = data->ExchangeRate.GetValue();
-    settings.Denominator = data->Denominator.GetValue();
-    settings.RecalcMode = data->RecalcMode.GetValue();
+    settings.Conversion.Currency = data->Currency.GetValue();
+    settings.Conversion.ExchangeRate = data->ExchangeRate.GetValue();
+    settings.Conversion.Denominator = data->Denominator.GetValue();
+    settings.Conversion.RecalcMode = data->RecalcMode.GetValue();
     TLineCalcContext context = Of(settings);
     // A document class may tell its recalculation otherwise.
     context.Recalculated = invoice->IsRecalculated();
@@ -112,11 +112,11 @@ TLineCalcContext TLineCalcContext::Of(const TCalcSettings& settings) {
     if (context.DiscountType == kDiscountCustomer)
         context.RecipientDiscount = settings.RecipientDiscount;
     context.Recalculated =
-        IsRecalculatedBy(settings.Recalculate, settings.Currency, settings.RecalcCurrency);
-    context.HomeCurrency = settings.Currency == 1;
-    context.ExchangeRate = settings.ExchangeRate;
-    context.Denominator = settings.Denominator;
-    context.RecalcMode = settings.RecalcMode;
+        IsRecalculatedBy(settings.Conversion.Recalculate, settings.Conversion.Currency, settings.Conversion.RecalcCurrency);
+    context.HomeCurrency = settings.Conversion.Currency == 1;
+    context.ExchangeRate = settings.Conversion.ExchangeRate;
+    context.Denominator = settings.Conversion.Denominator;
+    context.RecalcMode = settings.Conversion.RecalcMode;
     return context;
 }
 

@@ -28,6 +28,7 @@
 #include "framework/objects/object_list.h"
 #include "framework/objects/typed_properties.h"
 #include "model/calc_mode.h"
+#include "model/conversion_settings.h"
 #include "model/product.h"
 
 class TBasicInvoice;
@@ -76,12 +77,7 @@ struct TCalcSettings {
     uint32_t DiscountType = kDiscountOff;
     double Discount = 0.0;
     double RecipientDiscount = 0.0;  // the recipient snapshot's discount
-    bool Recalculate = false;
-    uint32_t Currency = 0;
-    uint32_t RecalcCurrency = 0;
-    double ExchangeRate = 1.0;
-    int32_t Denominator = 1;
-    uint32_t RecalcMode = 1;
+    TConversionSettings Conversion;
 };
 
 // Whether an invoice with these values is recalculated into a second

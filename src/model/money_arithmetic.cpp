@@ -1,8 +1,10 @@
 #include "model/money_arithmetic.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "framework/core/canonical_text.h"
 
@@ -32,20 +34,169 @@ constexpr int kMaxMoneyDecimals = 4;
 constexpr double kPowersOfTen[kMaxMoneyDecimals + 1] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
 constexpr Money kCountsPerStep[kMaxMoneyDecimals + 1] = {10000, 1000, 100, 10, 1};
 
+// Where the double steps stop being exact: a result of 2^50 counts or more
+// (about 112 billion units) no longer has every count as a double, so its
+// last grosze would depend on the double nearest the product.
+constexpr double kExactCounts = 1125899906842624.0;  // 2^50
+
+// A double operand (a quantity, a rate, a discount) as the decimal it was
+// typed as: the shortest digits that read back as the same double, so
+// 0.155 is 155e-3, not the binary fraction nearest it.
+struct TDecimal {
+    __int128 Mantissa = 0;
+    int Exponent = 0;  // value = Mantissa * 10^Exponent
+};
+
+std::optional<TDecimal> DecimalOf(double x) {
+    if (!std::isfinite(x))
+        return std::nullopt;
+    char text[64];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
+    if (error != std::errc())
+        return std::nullopt;
+    TDecimal out;
+    bool negative = false;
+    int fractionDigits = 0;
+    bool inFraction = false;
+    const char* c = text;
+    if (*c == '-') {
+        negative = true;
+        ++c;
+    }
+    for (; c != end && *c != 'e'; ++c) {
+        if (*c == '.') {
+            inFraction = true;
+            continue;
+        }
+        out.Mantissa = out.Mantissa * 10 + (*c - '0');
+        if (inFraction)
+            ++fractionDigits;
+    }
+    if (c == end)
+        return std::nullopt;
+    int exponent = 0;
+    const char* first = c + 1;
+    if (first != end && *first == '+')
+        ++first;
+    if (std::from_chars(first, end, exponent).ec != std::errc())
+        return std::nullopt;
+    out.Exponent = exponent - fractionDigits;
+    if (negative)
+        out.Mantissa = -out.Mantissa;
+    return out;
+}
+
+// An exact quotient of counts, Numerator / Denominator (the denominator
+// above 0), built from a count and decimal operands; Fits() is false once a
+// step would leave 128 bits, which only operands no field takes can do.
+class TExactRatio {
+  public:
+    explicit TExactRatio(Money count) : FNumerator(count) {}
+
+    TExactRatio& Times(__int128 factor) {
+        FFits = FFits && !__builtin_mul_overflow(FNumerator, factor, &FNumerator);
+        return *this;
+    }
+    TExactRatio& Over(__int128 divisor) {
+        if (divisor < 0) {
+            divisor = -divisor;
+            FNumerator = -FNumerator;
+        }
+        FFits =
+            FFits && divisor != 0 && !__builtin_mul_overflow(FDenominator, divisor, &FDenominator);
+        return *this;
+    }
+    TExactRatio& Times(const std::optional<TDecimal>& factor) {
+        if (!factor || factor->Exponent > kMaxPower || factor->Exponent < -kMaxPower) {
+            FFits = false;
+            return *this;
+        }
+        Times(factor->Mantissa);
+        return factor->Exponent >= 0 ? Times(PowerOfTen(factor->Exponent))
+                                     : Over(PowerOfTen(-factor->Exponent));
+    }
+    TExactRatio& Over(const std::optional<TDecimal>& divisor) {
+        if (!divisor || divisor->Exponent > kMaxPower || divisor->Exponent < -kMaxPower) {
+            FFits = false;
+            return *this;
+        }
+        Over(divisor->Mantissa);
+        return divisor->Exponent >= 0 ? Over(PowerOfTen(divisor->Exponent))
+                                      : Times(PowerOfTen(-divisor->Exponent));
+    }
+
+    // The quotient rounded half away from zero to a multiple of `step`
+    // counts; nothing when a step does not fit in 128 bits. Throws
+    // EMathError for a quotient beyond Money's range.
+    std::optional<Money> Rounded(Money step) const { return Whole(step, Rounding::Nearest); }
+
+    // The quotient cut to a multiple of `step` counts, away from zero or
+    // toward it; nothing when a step does not fit.
+    std::optional<Money> Cut(Money step, bool awayFromZero) const {
+        return Whole(step, awayFromZero ? Rounding::AwayFromZero : Rounding::TowardZero);
+    }
+
+  private:
+    enum class Rounding { Nearest, AwayFromZero, TowardZero };
+
+    std::optional<Money> Whole(Money step, Rounding rounding) const {
+        __int128 unit = 0;
+        if (!FFits || __builtin_mul_overflow(FDenominator, static_cast<__int128>(step), &unit))
+            return std::nullopt;
+        const bool negative = FNumerator < 0;
+        const __int128 magnitude = negative ? -FNumerator : FNumerator;
+        __int128 whole = magnitude / unit;
+        const __int128 rest = magnitude % unit;
+        if ((rounding == Rounding::Nearest && rest >= unit - rest) ||
+            (rounding == Rounding::AwayFromZero && rest != 0))
+            ++whole;
+        whole *= step;
+        constexpr __int128 kLargest = std::numeric_limits<Money>::max();
+        if (whole > kLargest + (negative ? 1 : 0))
+            throw EMathError("overflow: amount out of range");
+        return static_cast<Money>(negative ? -whole : whole);
+    }
+
+    // The largest power of ten 128 bits hold.
+    static constexpr int kMaxPower = 38;
+
+    static __int128 PowerOfTen(int n) {
+        __int128 p = 1;
+        for (int i = 0; i < n; ++i)
+            p *= 10;
+        return p;
+    }
+
+    __int128 FNumerator;
+    __int128 FDenominator = 1;
+    bool FFits = true;
+};
+
 // RoundToDecimals of an extended intermediate (rounded to a double first),
-// then to Money, in full: the checks and the general steps.
-[[gnu::noinline]] Money RoundedMoneyInFull(long double value, int decimals) {
+// then to Money, in full: the checks and the general steps. Past 2^50 counts
+// the amount is `exact` rounded half away from zero instead, whenever its
+// operands fit in 128 bits (they always do for values a field takes).
+template <typename Exact>
+[[gnu::noinline]] Money RoundedMoneyInFull(long double value, int decimals, const Exact& exact) {
     if (std::isnan(value))
         throw EMathError("invalid operation: amount is not a number");
     if (std::fabs(value) > static_cast<long double>(DBL_MAX))
         throw EMathError("overflow: amount out of range");
+    if (decimals >= 0 && decimals <= kMaxMoneyDecimals) {
+        if (const std::optional<Money> count = exact().Rounded(kCountsPerStep[decimals]))
+            return *count;
+    }
     return RoundToMoney(
         RoundToDecimals(static_cast<double>(value), static_cast<unsigned>(decimals)));
 }
 
 // The same count. Inline, as every amount of a line comes through here: the
 // value stays in a register instead of going through memory to a call.
-[[gnu::always_inline]] inline Money RoundedMoney(long double value, int decimals) {
+// `exact` gives the amount as an exact ratio of counts, for the large ones.
+template <typename Exact>
+[[gnu::always_inline]] inline Money RoundedMoney(long double value, int decimals,
+                                                 const Exact& exact) {
     if (decimals >= 0 && decimals <= kMaxMoneyDecimals) {
         // RoundToDecimals' own steps up to its whole number k of 10^-n; the
         // count RoundToMoney makes of k / 10^n is then k * 10^(4-n) itself
@@ -57,14 +208,13 @@ constexpr Money kCountsPerStep[kMaxMoneyDecimals + 1] = {10000, 1000, 100, 10, 1
         const bool negative = rounded < 0;
         const double whole =
             std::floor((negative ? -rounded : rounded) * kPowersOfTen[decimals] + 0.5);
-        constexpr double kExactCounts = 1125899906842624.0;  // 2^50
         const Money step = kCountsPerStep[decimals];
         if (whole * static_cast<double>(step) < kExactCounts) {
             const Money count = static_cast<Money>(whole) * step;
             return negative ? -count : count;
         }
     }
-    return RoundedMoneyInFull(value, decimals);
+    return RoundedMoneyInFull(value, decimals, exact);
 }
 
 // x * scale cut to a whole number, away from zero (ceiling for x >= 0, floor
@@ -78,6 +228,34 @@ long double ScaledWhole(double x, long double scale, bool awayFromZero) {
     return whole;
 }
 
+// 100 + rate as a decimal: the divisor that takes a gross to its net.
+std::optional<TDecimal> HundredPlus(double rate) {
+    std::optional<TDecimal> d = DecimalOf(rate);
+    if (!d || d->Exponent < -30 || d->Exponent > 30)
+        return std::nullopt;
+    if (d->Exponent >= 0) {
+        for (; d->Exponent > 0; --d->Exponent)
+            d->Mantissa *= 10;
+        d->Mantissa += 100;
+    } else {
+        __int128 hundred = 100;
+        for (int i = d->Exponent; i < 0; ++i)
+            hundred *= 10;
+        d->Mantissa += hundred;
+    }
+    return d;
+}
+
+// The net of a gross of 2^50 counts or more at `rate`, cut to a multiple of
+// `step` counts away from zero or toward it: exact, where the double quotient
+// below no longer tells the candidates apart. Nothing for a smaller gross
+// (its candidates stay as they always were) or operands beyond 128 bits.
+std::optional<Money> ExactNetOfGross(Money gross, double rate, Money step, bool awayFromZero) {
+    if (std::fabs(static_cast<double>(gross)) < kExactCounts)
+        return std::nullopt;
+    return TExactRatio(gross).Times(100).Over(HundredPlus(rate)).Cut(step, awayFromZero);
+}
+
 // gross * 0.0001 / (rate * 0.01 + 1), rounded to a double.
 double NetOfGross(Money gross, double rate) {
     return static_cast<double>(Amount(gross) /
@@ -86,7 +264,8 @@ double NetOfGross(Money gross, double rate) {
 
 // The tax of an amount at `rate`, rounded to `decimals`.
 Money TaxOf(Money amount, double rate, int decimals) {
-    return RoundedMoney(Amount(amount) * static_cast<long double>(rate) * kHundredth, decimals);
+    return RoundedMoney(Amount(amount) * static_cast<long double>(rate) * kHundredth, decimals,
+                        [&] { return TExactRatio(amount).Times(DecimalOf(rate)).Over(100); });
 }
 
 // The start every line shares: a negative rate counts as 0, decimals 0 as 2,
@@ -101,10 +280,20 @@ bool StartLine(Money& price, double& rate, double quantity, double discount, int
 
 // price * quantity, rounded to whole hundredths.
 Money LineAmount(Money price, double quantity) {
-    return RoundedMoney(Amount(price) * static_cast<long double>(quantity), 2);
+    return RoundedMoney(Amount(price) * static_cast<long double>(quantity), 2,
+                        [&] { return TExactRatio(price).Times(DecimalOf(quantity)); });
 }
 
 void SplitGross(Money gross, double rate, Money& net, Money& tax) {
+    if (const std::optional<Money> up = ExactNetOfGross(gross, rate, 100, true)) {
+        net = *up;
+        tax = MoneyDifference(gross, net);
+        if (TaxOf(net, rate, 2) != tax) {
+            net = ExactNetOfGross(gross, rate, 100, false).value_or(net);
+            tax = MoneyDifference(gross, net);
+        }
+        return;
+    }
     const double x = NetOfGross(gross, rate);
     net = RoundToMoney(ScaledWhole(x, 100.0L, true) * kHundredth);
     tax = MoneyDifference(gross, net);
@@ -151,7 +340,8 @@ void ApplyDiscount(Money& value, int decimals, double discount) {
         return;
     }
     const Money reduction =
-        RoundedMoney(Amount(value) * static_cast<long double>(discount), decimals);
+        RoundedMoney(Amount(value) * static_cast<long double>(discount), decimals,
+                     [&] { return TExactRatio(value).Times(DecimalOf(discount)); });
     value = MoneyDifference(value, reduction);
 }
 
@@ -190,6 +380,15 @@ Money PriceTimesQuantity(Money price, double quantity) {
 void NetUnitPriceFromGross(Money& unitNet, Money gross, double rate, int decimals) {
     rate = TaxableRate(rate);
     decimals = EffectiveDecimals(decimals);
+    if (decimals <= kMaxMoneyDecimals) {
+        const Money step = kCountsPerStep[decimals];
+        if (const std::optional<Money> up = ExactNetOfGross(gross, rate, step, true)) {
+            unitNet = *up;
+            if (TaxOf(unitNet, rate, decimals) != MoneyDifference(gross, unitNet))
+                unitNet = ExactNetOfGross(gross, rate, step, false).value_or(unitNet);
+            return;
+        }
+    }
     const long double p =
         decimals <= kMaxMoneyDecimals ? kPowersOfTen[decimals] : std::pow(10.0L, decimals);
     const double x = NetOfGross(gross, rate);
@@ -213,16 +412,18 @@ Money TaxFromGrossSum(Money gross, double rate) {
     const Money rateCount = RoundToMoney(rate);
     // gross * rate as a money count; exact in 128 bits for every pair of counts.
     const __int128 product = static_cast<__int128>(gross) * rateCount / kMoneyPerUnit;
-    return RoundedMoney(static_cast<long double>(product) * static_cast<long double>(0.0001) /
-                            (100.0L + static_cast<long double>(rate)),
-                        2);
+    return RoundedMoney(
+        static_cast<long double>(product) * static_cast<long double>(0.0001) /
+            (100.0L + static_cast<long double>(rate)),
+        2, [&] { return TExactRatio(gross).Times(DecimalOf(rate)).Over(HundredPlus(rate)); });
 }
 
 void ScaleAmount(Money& value, int decimals, double factor, std::int32_t divisor) {
     if (!(factor > 0 && divisor > 0))
         return;
     value = RoundedMoney(Amount(value) * static_cast<long double>(factor) / divisor,
-                         EffectiveDecimals(decimals));
+                         EffectiveDecimals(decimals),
+                         [&] { return TExactRatio(value).Times(DecimalOf(factor)).Over(divisor); });
 }
 
 Money ConvertByRate(Money value, int decimals, double rate, std::int32_t denominator) {
@@ -233,15 +434,17 @@ Money ConvertByRate(Money value, int decimals, double rate, std::int32_t denomin
 Money ConvertByInverseRate(Money value, int decimals, double rate, std::int32_t denominator) {
     if (!(rate > 0 && denominator > 0))
         return value;
-    return RoundedMoney(Amount(value) * denominator / static_cast<long double>(rate),
-                        EffectiveDecimals(decimals));
+    return RoundedMoney(
+        Amount(value) * denominator / static_cast<long double>(rate), EffectiveDecimals(decimals),
+        [&] { return TExactRatio(value).Times(denominator).Over(DecimalOf(rate)); });
 }
 
 Money DivideAmount(Money value, double divisor, int decimals) {
     if (divisor == 0)
         return 0;
     return RoundedMoney(Amount(value) / static_cast<long double>(divisor),
-                        EffectiveDecimals(decimals));
+                        EffectiveDecimals(decimals),
+                        [&] { return TExactRatio(value).Over(DecimalOf(divisor)); });
 }
 
 void ConvertAmountsByRate(Money& net, Money& tax, Money& gross, double taxRate, double exchangeRate,

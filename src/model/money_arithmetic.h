@@ -7,6 +7,11 @@
 // rate * 0.01, products and quotients are formed in long double, the operand of
 // RoundToDecimals (half away from zero) is rounded to a double first, and a
 // result becomes Money through RoundToMoney (nearest, ties to even).
+// A result of 2^50 counts or more (about 112 billion units), where a double no
+// longer holds every count, is worked out exactly instead: the operands as the
+// decimals they were typed as (the shortest digits of their doubles), the
+// product or quotient in 128-bit integers, rounded half away from zero, so
+// that net + tax = gross to the grosz at every size Money holds.
 //
 // Conventions of the arguments:
 // - tax rate: percent (23 for 23 %); below 0 (exempt -1, not applicable -2,

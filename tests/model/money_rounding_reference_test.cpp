@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,20 +83,46 @@ Result ReferenceNetUnitPrice(Money gross, double rate, int decimals) {
     });
 }
 
+// Below 2^50 counts the result is the reference's own. Past it the amount is
+// worked out exactly from the decimals of the operands: a whole number of the
+// result's steps, and no further from the reference than the reference's own
+// error through a double.
+void ExpectSameOrExact(const Result& now, const Result& reference, int decimals,
+                       const std::string& what, bool largeOperand = false) {
+    constexpr Money kBound = Money{1} << 50;
+    // At the very edge of Money's range a product the double steps took past
+    // it (the largest count at 100 %) may round back inside it exactly.
+    if (!reference && now && decimals <= 4 && (*now <= -kBound || *now >= kBound))
+        return;
+    const bool below = reference && *reference > -kBound && *reference < kBound && !largeOperand;
+    if (!reference || below || decimals > 4 || !now) {
+        ASSERT_EQ(now, reference) << what;
+        return;
+    }
+    const Money step = decimals >= 4 ? 1 : static_cast<Money>(std::pow(10, 4 - decimals));
+    ASSERT_EQ(*now % step, 0) << what;
+    const long double error = std::fabs(static_cast<long double>(*reference)) * 0x1p-51L + step;
+    ASSERT_LE(std::fabs(static_cast<long double>(*now) - static_cast<long double>(*reference)),
+              error)
+        << what;
+}
+
 void ExpectSame(Money value, double factor, int decimals) {
-    ASSERT_EQ(Tried([&] { return DivideAmount(value, factor, decimals); }),
-              ReferenceDivideAmount(value, factor, decimals))
-        << value << " / " << factor << " to " << decimals;
-    ASSERT_EQ(Tried([&] { return TaxFromNetSum(value, factor); }),
-              Tried([&] { return ReferenceTaxOf(value, factor < 0 ? 0.0 : factor, 2); }))
-        << value << " at " << factor;
-    ASSERT_EQ(Tried([&] {
-                  Money unitNet = 0;
-                  NetUnitPriceFromGross(unitNet, value, factor, decimals);
-                  return unitNet;
-              }),
-              ReferenceNetUnitPrice(value, factor, decimals))
-        << value << " at " << factor << " to " << decimals;
+    const std::string what = std::to_string(value) + " with " + std::to_string(factor) + " to " +
+                             std::to_string(decimals);
+    ExpectSameOrExact(Tried([&] { return DivideAmount(value, factor, decimals); }),
+                      ReferenceDivideAmount(value, factor, decimals), ReferenceDecimals(decimals),
+                      "divided: " + what);
+    ExpectSameOrExact(Tried([&] { return TaxFromNetSum(value, factor); }),
+                      Tried([&] { return ReferenceTaxOf(value, factor < 0 ? 0.0 : factor, 2); }), 2,
+                      "tax: " + what);
+    ExpectSameOrExact(Tried([&] {
+                          Money unitNet = 0;
+                          NetUnitPriceFromGross(unitNet, value, factor, decimals);
+                          return unitNet;
+                      }),
+                      ReferenceNetUnitPrice(value, factor, decimals), ReferenceDecimals(decimals),
+                      "unit net: " + what, value <= -(Money{1} << 50) || value >= Money{1} << 50);
 }
 
 TEST(MoneyRoundingReference, HardCases) {
