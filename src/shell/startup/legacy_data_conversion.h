@@ -44,6 +44,7 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
 // language: the file, the record and what is wrong with it.
 std::u16string LegacyRecordErrorText(const ELegacy_RecordError& error);
 
-// Registers the conversion windows, the start-up's conversion and the
+// Registers the conversion windows, and makes the run's converter (a part of
+// the current application context) the start-up's conversion and the
 // storage's converter of earlier backups. Call once at start-up.
 void RegisterEarlierDataConversion();

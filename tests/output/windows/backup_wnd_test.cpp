@@ -533,8 +533,8 @@ TEST_F(BackupWndTest, AnArchivePackedByAnotherMethodIsRefusedNamingTheMethod) {
 // chosen or when it is restored, and the database stays as it was; one that
 // still reads as an archive restores.
 TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
-    Dbstorage::TLegacyConverter* previous =
-        Dbstorage::SetLegacyConverter(&Legacy::LegacyConverter());
+    Legacy::TLegacyConverter converter;
+    Dbstorage::TLegacyConverter* previous = Dbstorage::SetLegacyConverter(&converter);
     const std::string good = TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
                                                      "/tests/legacy/fixtures/archive_all.bak");
     Show();
