@@ -229,7 +229,7 @@ void TDictionaryListWnd::UpdateActionStates() {
 }
 
 void TDictionaryListWnd::BMenuClick() {
-    if (++MenuClicks() == 2 && ShowContextMenusHint())
+    if (ShowContextMenusHintOnSecondClick(metaObject()->className()))
         return;
     PopupMenuAt(BMenu, PopupMenu);
 }
