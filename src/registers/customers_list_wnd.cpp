@@ -10,7 +10,6 @@
 #include "masterdata/customer_wnd.h"
 #include "model/customer.h"
 #include "model/document_kind.h"
-#include "platform/context/application_context.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/window_registry.h"
@@ -87,14 +86,6 @@ TCustomersListWnd::TCustomersListWnd(QWidget* parent)
                                  fmRequired);
     // Name, address, VAT ID, PESEL.
     FinishForm({0.3, 0.3, 0.2, 0.2});
-}
-
-int& TCustomersListWnd::MenuClicks() const {
-    struct TPart {
-        int clicks = 0;
-    };
-    int& clicks = ApplicationContext().Part<TPart>().clicks;
-    return clicks;
 }
 
 void TCustomersListWnd::IssueDocument(int kind) {

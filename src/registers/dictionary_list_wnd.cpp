@@ -230,8 +230,7 @@ void TDictionaryListWnd::UpdateActionStates() {
 
 void TDictionaryListWnd::BMenuClick() {
     // The page comes beside the menu the user asked for.
-    if (++MenuClicks() == 2)
-        ShowContextMenusHint();
+    ShowContextMenusHintOnSecondClick(metaObject()->className());
     PopupMenuAt(BMenu, PopupMenu);
 }
 

@@ -29,7 +29,6 @@
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/document_kind.h"
-#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/delete_dependents.h"
@@ -622,13 +621,8 @@ void TInvoicesListWnd::UpdateActionStates() {
 }
 
 void TInvoicesListWnd::BMenuClick() {
-    struct TPart {
-        int clicks = 0;
-    };
-    int& clicks = ApplicationContext().Part<TPart>().clicks;
     // The page comes beside the menu the user asked for.
-    if (++clicks == 2)
-        ShowContextMenusHint();
+    ShowContextMenusHintOnSecondClick("TInvoicesListWnd");
     PopupMenuAt(BMenu, PopupMenu);
 }
 

@@ -12,7 +12,6 @@
 #include "masterdata/product_wnd.h"
 #include "model/document_kind.h"
 #include "model/product.h"
-#include "platform/context/application_context.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -87,14 +86,6 @@ TProductsListWnd::TProductsListWnd(QWidget* parent)
                                  TaxRateFilter->GetFilterWnd(), fmRequired);
     // Name, symbol, unit, net price, tax rate, gross price.
     FinishForm({0.4, 0.15, 0.09, 0.14, 0.08, 0.14});
-}
-
-int& TProductsListWnd::MenuClicks() const {
-    struct TPart {
-        int clicks = 0;
-    };
-    int& clicks = ApplicationContext().Part<TPart>().clicks;
-    return clicks;
 }
 
 void TProductsListWnd::NewSaleDocumentForSelected(int kind) {

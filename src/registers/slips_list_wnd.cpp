@@ -33,7 +33,6 @@
 #include "lists/reports/export_report_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/document_kind.h"
-#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/document_list_fields.h"
@@ -429,13 +428,8 @@ std::vector<std::pair<QAction*, TDocumentKind>> TSlipsListWnd::NewDocumentAction
 }
 
 void TSlipsListWnd::BMenuClick() {
-    struct TPart {
-        int clicks = 0;
-    };
-    int& clicks = ApplicationContext().Part<TPart>().clicks;
     // The page comes beside the menu the user asked for.
-    if (++clicks == 2)
-        ShowContextMenusHint();
+    ShowContextMenusHintOnSecondClick("TSlipsListWnd");
     PopupMenuAt(BMenu, PopupMenu);
 }
 
