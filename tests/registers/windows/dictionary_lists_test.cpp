@@ -347,7 +347,7 @@ TEST_F(DictionaryListsTest, EachListsSecondMenuClickOffersTheHintCountedForItsOw
         TDictionaryListWnd* list;
         int hints;  // the hint pages it showed
     } kClicks[] = {
-        {customers.get(), 0}, {products.get(), 0}, {customers.get(), 1},
+        {customers.get(), 0}, {products.get(), 0},  {customers.get(), 1},
         {products.get(), 1},  {customers.get(), 0},
     };
     int step = 0;
