@@ -12,6 +12,7 @@
 #include "model/document_kind.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -102,7 +103,7 @@ void TCustomersListWnd::NewSaleDocumentForSelected(int kind) {
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
     IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-        return NewSaleDocument(madeKind, false, &customer, nullptr, this);
+        return NewSaleDocument(WindowDocumentEditing(), madeKind, false, &customer, nullptr, this);
     });
 }
 
@@ -113,6 +114,6 @@ void TCustomersListWnd::NewPaymentDocumentForSelected(int kind) {
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
     IssueAndShowDocument("TSlipsListWnd", kind, [&](int& madeKind) {
-        return NewPaymentDocument(madeKind, &customer, this);
+        return NewPaymentDocument(WindowDocumentEditing(), madeKind, &customer, this);
     });
 }

@@ -13,6 +13,7 @@
 #include "model/document_kind.h"
 #include "model/product.h"
 #include "shell/services/sale_documents.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -102,6 +103,6 @@ void TProductsListWnd::NewSaleDocumentForSelected(int kind) {
         loaded.push_back(std::move(product));
     }
     IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-        return NewSaleDocument(madeKind, false, nullptr, &products, this);
+        return NewSaleDocument(WindowDocumentEditing(), madeKind, false, nullptr, &products, this);
     });
 }

@@ -23,6 +23,7 @@
 #include "masterdata/customer_frame.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
+#include "shell/toolkit/document_editors.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -108,9 +109,9 @@ TEST_F(EditorAccessibleNames, EveryControlOfEveryEditorIsNamedForWhatItIs) {
         });
         int made = kind;
         if (kind <= 10)
-            NewSaleDocument(made, false, nullptr, nullptr, nullptr);
+            NewSaleDocument(WindowDocumentEditing(), made, false, nullptr, nullptr, nullptr);
         else
-            NewPaymentDocument(made, nullptr, nullptr);
+            NewPaymentDocument(WindowDocumentEditing(), made, nullptr, nullptr);
         EXPECT_TRUE(shown);
         std::string list;
         for (const std::string& entry : unnamed)
@@ -141,7 +142,7 @@ TEST_F(EditorAccessibleNames, TheRRSuppliersDocumentDateComesBeforeThePersonBox)
         window->close();
     });
     int kind = 3;
-    NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
     EXPECT_EQ(order, (std::vector<std::string>{"PurchaserFrame/EIDIssuer", "IDDateFrame/EDate",
                                                "IDDateFrame/BChange", "IDDateFrame/BClear",
                                                "PurchaserFrame/CBSupplierIsPerson"}));

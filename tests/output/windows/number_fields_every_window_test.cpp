@@ -37,6 +37,7 @@
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/number_spin_box.h"
 #include "shell/toolkit/typed_number_field.h"
@@ -382,9 +383,9 @@ TEST_F(NumberFieldsEveryWindow, EveryNumberFieldKeepsWhatIsTypedOrRefusesItWhere
         });
         int made = kind;
         if (kind <= 10)
-            NewSaleDocument(made, false, nullptr, nullptr, nullptr);
+            NewSaleDocument(WindowDocumentEditing(), made, false, nullptr, nullptr, nullptr);
         else
-            NewPaymentDocument(made, nullptr, nullptr);
+            NewPaymentDocument(WindowDocumentEditing(), made, nullptr, nullptr);
     }
     std::string all;
     for (const std::string& line : faults)

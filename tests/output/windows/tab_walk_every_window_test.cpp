@@ -65,12 +65,12 @@
 #include "model/payment_document.h"
 #include "model/product.h"
 #include "platform/translation/language_registry.h"
-#include "shell/services/document_editors.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/conversion_prompts.h"
 #include "shell/startup/lang_wnd.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/object_base_wnd.h"
@@ -513,9 +513,10 @@ class TabWalkEveryWindow : public EditorTest {
             int made = kind;
             try {
                 if (kind <= 10)
-                    NewSaleDocument(made, false, nullptr, nullptr, nullptr);
+                    NewSaleDocument(WindowDocumentEditing(), made, false, nullptr, nullptr,
+                                    nullptr);
                 else
-                    NewPaymentDocument(made, nullptr, nullptr);
+                    NewPaymentDocument(WindowDocumentEditing(), made, nullptr, nullptr);
             } catch (const std::exception& error) {
                 ADD_FAILURE() << name << " could not be opened: " << error.what();
             }
@@ -611,9 +612,9 @@ bool OpenNewDocument(TDocumentKind docKind, const std::function<void(QWidget*)>&
     });
     int made = static_cast<int>(StoredKind(docKind));
     if (made <= 10)
-        NewSaleDocument(made, false, nullptr, nullptr, nullptr);
+        NewSaleDocument(WindowDocumentEditing(), made, false, nullptr, nullptr, nullptr);
     else
-        NewPaymentDocument(made, nullptr, nullptr);
+        NewPaymentDocument(WindowDocumentEditing(), made, nullptr, nullptr);
     return came;
 }
 
