@@ -14,7 +14,6 @@
 #include "model/customer.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/sale_documents.h"
-#include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/focus_chain.h"

@@ -12,7 +12,6 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings_window/page_support.h"
-#include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/dialog_support.h"
 

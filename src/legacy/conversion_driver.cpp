@@ -587,9 +587,4 @@ void TLegacyConverter::ImportRemarkPhrases(std::vector<std::string>& remarks,
     remarks.clear();
 }
 
-TLegacyConverter& LegacyConverter() {
-    static TLegacyConverter converter;
-    return converter;
-}
-
 }  // namespace Legacy

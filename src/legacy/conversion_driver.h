@@ -197,7 +197,4 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     TFileNames FFileNames = DefaultFileNames();
 };
 
-// The program's one converter.
-TLegacyConverter& LegacyConverter();
-
 }  // namespace Legacy

@@ -22,7 +22,6 @@
 #include "platform/rates/rate_table.h"
 #include "platform/translation/lookup.h"
 #include "shell/rate_update/rates_update_wnd.h"
-#include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/error_reasons.h"

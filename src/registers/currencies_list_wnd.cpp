@@ -20,7 +20,6 @@
 #include "masterdata/currency_wnd.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
-#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/update_currency_rates_wnd.h"
@@ -115,14 +114,6 @@ TCurrenciesListWnd::TCurrenciesListWnd(QWidget* parent)
     // Four decimals in every numeric column (the rate).
     SelectResultFrame->FillDecimals(4, 5);
     FinishForm({0.32, 0.32, 0.1, 0.1, 0.15});
-}
-
-int& TCurrenciesListWnd::MenuClicks() const {
-    struct TPart {
-        int clicks = 0;
-    };
-    int& clicks = ApplicationContext().Part<TPart>().clicks;
-    return clicks;
 }
 
 void TCurrenciesListWnd::OnShellLoaded() {

@@ -43,7 +43,6 @@ class TCurrenciesListWnd : public TDictionaryListWnd {
   protected:
     void IssueDocument(int /*kind*/) override {}
     bool IssueEnabled(int /*selected*/) const override { return false; }
-    int& MenuClicks() const override;
 
   private:
     void RebuildCurrencies();

@@ -10,9 +10,9 @@
 #include "masterdata/customer_wnd.h"
 #include "model/customer.h"
 #include "model/document_kind.h"
-#include "platform/context/application_context.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -89,14 +89,6 @@ TCustomersListWnd::TCustomersListWnd(QWidget* parent)
     FinishForm({0.3, 0.3, 0.2, 0.2});
 }
 
-int& TCustomersListWnd::MenuClicks() const {
-    struct TPart {
-        int clicks = 0;
-    };
-    int& clicks = ApplicationContext().Part<TPart>().clicks;
-    return clicks;
-}
-
 void TCustomersListWnd::IssueDocument(int kind) {
     if (IsPaymentDocKind(static_cast<TDocumentKind>(kind)))
         NewPaymentDocumentForSelected(kind);
@@ -111,7 +103,7 @@ void TCustomersListWnd::NewSaleDocumentForSelected(int kind) {
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
     IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-        return NewSaleDocument(madeKind, false, &customer, nullptr, this);
+        return NewSaleDocument(WindowDocumentEditing(), madeKind, false, &customer, nullptr, this);
     });
 }
 
@@ -122,6 +114,6 @@ void TCustomersListWnd::NewPaymentDocumentForSelected(int kind) {
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
     IssueAndShowDocument("TSlipsListWnd", kind, [&](int& madeKind) {
-        return NewPaymentDocument(madeKind, &customer, this);
+        return NewPaymentDocument(WindowDocumentEditing(), madeKind, &customer, this);
     });
 }

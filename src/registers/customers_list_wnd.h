@@ -36,5 +36,4 @@ class TCustomersListWnd : public TDictionaryListWnd {
   protected:
     void IssueDocument(int kind) override;
     bool IssueEnabled(int selected) const override { return selected == 1; }
-    int& MenuClicks() const override;
 };

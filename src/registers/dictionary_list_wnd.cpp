@@ -17,7 +17,7 @@
 #include "model/document_kind.h"
 #include "platform/translation/lookup.h"
 #include "shell/info/hints.h"
-#include "shell/services/document_editors.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/window_manager.h"
 
@@ -230,8 +230,7 @@ void TDictionaryListWnd::UpdateActionStates() {
 
 void TDictionaryListWnd::BMenuClick() {
     // The page comes beside the menu the user asked for.
-    if (++MenuClicks() == 2)
-        ShowContextMenusHint();
+    ShowContextMenusHintOnSecondClick(metaObject()->className());
     PopupMenuAt(BMenu, PopupMenu);
 }
 

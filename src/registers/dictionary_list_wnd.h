@@ -40,7 +40,7 @@ class TDictionaryListWnd : public TObjectListBaseWnd {
     // The base's rules; AOpen for exactly one selected row; popIssue as
     // IssueEnabled says.
     void UpdateActionStates() override;
-    // BMenu: the second click of the process (per window class) offers the
+    // BMenu: the second click of the session (per window class) offers the
     // context-menus hint; every other click pops the menu up at BMenu.
     void BMenuClick();
 
@@ -92,8 +92,6 @@ class TDictionaryListWnd : public TObjectListBaseWnd {
     virtual void IssueDocument(int kind) = 0;
     // Whether popIssue is enabled for that many selected rows.
     virtual bool IssueEnabled(int selected) const = 0;
-    // The click counter of this window class's BMenu, process-wide.
-    virtual int& MenuClicks() const = 0;
     // Runs `makeDocument` (a new document of `kind` through its editor: the
     // stored id, 0 for none; it sets the kind the document ended with). After
     // a stored document, in the advanced view the open document list of that

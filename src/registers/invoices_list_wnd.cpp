@@ -29,7 +29,6 @@
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/document_kind.h"
-#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/delete_dependents.h"
@@ -40,10 +39,10 @@
 #include "registers/invoices_list_payments_wnd.h"
 #include "shell/info/hints.h"
 #include "shell/services/application_services.h"
-#include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/object_base_wnd.h"
@@ -478,7 +477,8 @@ void TInvoicesListWnd::NewDocumentOfKind(int kind) {
     const auto documentKind = static_cast<TDocumentKind>(kind);
     const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(documentKind);
     int madeKind = kind;
-    const uint32_t id = NewSaleDocument(madeKind, false, nullptr, nullptr, this);
+    const uint32_t id =
+        NewSaleDocument(WindowDocumentEditing(), madeKind, false, nullptr, nullptr, this);
     if (id != 0)
         ReselectDocument(madeKind, id,
                          othersBefore && EditorSavesChangingOthers(documentKind) == othersBefore);
@@ -493,9 +493,9 @@ void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
     }
     const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
     int kind = 0;
-    const uint32_t id = CloneDocument(UnsignedOfField(record, kObjectTypeField),
-                                      UnsignedOfField(record, kSaleDocumentIdField), kind,
-                                      duplicate, withSlips, this);
+    const uint32_t id = CloneDocument(
+        WindowDocumentEditing(), UnsignedOfField(record, kObjectTypeField),
+        UnsignedOfField(record, kSaleDocumentIdField), kind, duplicate, withSlips, this);
     if (id != 0)
         ReselectDocument(kind, id);
 }
@@ -504,6 +504,7 @@ void TInvoicesListWnd::CorrectSelected(bool nullify) {
     if (SelectResultFrame->GetSelCount() != 1)
         return;
     const uint32_t id = NewCrtInvoice(
+        WindowDocumentEditing(),
         UnsignedOfField(SelectResultFrame->GetSelectedRecord(0), kSaleDocumentIdField), nullify,
         this);
     if (id != 0)
@@ -622,13 +623,8 @@ void TInvoicesListWnd::UpdateActionStates() {
 }
 
 void TInvoicesListWnd::BMenuClick() {
-    struct TPart {
-        int clicks = 0;
-    };
-    int& clicks = ApplicationContext().Part<TPart>().clicks;
     // The page comes beside the menu the user asked for.
-    if (++clicks == 2)
-        ShowContextMenusHint();
+    ShowContextMenusHintOnSecondClick("TInvoicesListWnd");
     PopupMenuAt(BMenu, PopupMenu);
 }
 

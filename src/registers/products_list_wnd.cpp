@@ -12,8 +12,8 @@
 #include "masterdata/product_wnd.h"
 #include "model/document_kind.h"
 #include "model/product.h"
-#include "platform/context/application_context.h"
 #include "shell/services/sale_documents.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -89,14 +89,6 @@ TProductsListWnd::TProductsListWnd(QWidget* parent)
     FinishForm({0.4, 0.15, 0.09, 0.14, 0.08, 0.14});
 }
 
-int& TProductsListWnd::MenuClicks() const {
-    struct TPart {
-        int clicks = 0;
-    };
-    int& clicks = ApplicationContext().Part<TPart>().clicks;
-    return clicks;
-}
-
 void TProductsListWnd::NewSaleDocumentForSelected(int kind) {
     const int count = SelectResultFrame->GetSelCount();
     if (count == 0)
@@ -111,6 +103,6 @@ void TProductsListWnd::NewSaleDocumentForSelected(int kind) {
         loaded.push_back(std::move(product));
     }
     IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-        return NewSaleDocument(madeKind, false, nullptr, &products, this);
+        return NewSaleDocument(WindowDocumentEditing(), madeKind, false, nullptr, &products, this);
     });
 }

@@ -34,5 +34,4 @@ class TProductsListWnd : public TDictionaryListWnd {
   protected:
     void IssueDocument(int kind) override { NewSaleDocumentForSelected(kind); }
     bool IssueEnabled(int selected) const override { return selected >= 1; }
-    int& MenuClicks() const override;
 };

@@ -33,17 +33,16 @@
 #include "lists/reports/export_report_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/document_kind.h"
-#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/document_list_fields.h"
 #include "registers/document_list_parts.h"
 #include "shell/info/hints.h"
 #include "shell/services/application_services.h"
-#include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/payment_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/object_base_wnd.h"
@@ -340,7 +339,7 @@ void TSlipsListWnd::NewDocumentOfKind(int kind) {
     const auto documentKind = static_cast<TDocumentKind>(kind);
     const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(documentKind);
     int madeKind = kind;
-    const uint32_t id = NewPaymentDocument(madeKind, nullptr, this);
+    const uint32_t id = NewPaymentDocument(WindowDocumentEditing(), madeKind, nullptr, this);
     if (id != 0)
         ReselectDocument(madeKind, id,
                          othersBefore && EditorSavesChangingOthers(documentKind) == othersBefore);
@@ -351,9 +350,10 @@ void TSlipsListWnd::CloneSelected() {
         return;
     const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
     int kind = 0;
-    const uint32_t id = ClonePaymentDocument(
-        UnsignedOfField(record, kObjectTypeField), UnsignedOfField(record, kPaymentDocumentIdField),
-        UnsignedOfField(record, kParentDocumentField), kind, this);
+    const uint32_t id =
+        ClonePaymentDocument(WindowDocumentEditing(), UnsignedOfField(record, kObjectTypeField),
+                             UnsignedOfField(record, kPaymentDocumentIdField),
+                             UnsignedOfField(record, kParentDocumentField), kind, this);
     if (id != 0)
         ReselectDocument(kind, id);
 }
@@ -429,13 +429,8 @@ std::vector<std::pair<QAction*, TDocumentKind>> TSlipsListWnd::NewDocumentAction
 }
 
 void TSlipsListWnd::BMenuClick() {
-    struct TPart {
-        int clicks = 0;
-    };
-    int& clicks = ApplicationContext().Part<TPart>().clicks;
     // The page comes beside the menu the user asked for.
-    if (++clicks == 2)
-        ShowContextMenusHint();
+    ShowContextMenusHintOnSecondClick("TSlipsListWnd");
     PopupMenuAt(BMenu, PopupMenu);
 }
 

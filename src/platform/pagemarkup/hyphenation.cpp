@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
@@ -40,14 +41,9 @@ struct TPatterns {
 
 struct TRegistry {
     std::mutex mutex;
-    QString folder = QStringLiteral("/usr/share/hyphen");
+    QString folder;
     std::map<QString, std::unique_ptr<TPatterns>> loaded;  // null: no file
 };
-
-TRegistry& Registry() {
-    static TRegistry registry;
-    return registry;
-}
 
 // The 8-bit code page's letters, through iconv; false when iconv does not
 // know the code page.
@@ -125,14 +121,22 @@ TPatterns* Patterns(TRegistry& registry, const QString& language) {
 
 }  // namespace
 
-std::vector<int> HyphenationPoints(const QString& word, const QString& language) {
+struct THyphenation::TState : TRegistry {};
+
+THyphenation::THyphenation(QString folder) : FState(std::make_unique<TState>()) {
+    FState->folder = std::move(folder);
+}
+
+THyphenation::~THyphenation() = default;
+
+std::vector<int> THyphenation::Points(const QString& word, const QString& language) const {
     std::vector<int> points;
     if (word.size() < 2 * kEdgeLetters)
         return points;
     for (const QChar ch : word)
         if (!ch.isLetter() || ch.isSurrogate())
             return points;
-    TRegistry& registry = Registry();
+    TRegistry& registry = *FState;
     const std::lock_guard lock(registry.mutex);
     TPatterns* patterns = Patterns(registry, language);
     if (patterns == nullptr)
@@ -188,17 +192,19 @@ std::vector<int> HyphenationPoints(const QString& word, const QString& language)
     return points;
 }
 
-bool HasHyphenationPatterns(const QString& language) {
-    TRegistry& registry = Registry();
+bool THyphenation::HasPatterns(const QString& language) const {
+    TRegistry& registry = *FState;
     const std::lock_guard lock(registry.mutex);
     return Patterns(registry, language) != nullptr;
 }
 
-void SetHyphenationFolder(const QString& folder) {
-    TRegistry& registry = Registry();
-    const std::lock_guard lock(registry.mutex);
-    registry.folder = folder;
-    registry.loaded.clear();
+const THyphenation& SystemHyphenation() {
+    static const THyphenation system(QStringLiteral("/usr/share/hyphen"));
+    return system;
+}
+
+std::vector<int> HyphenationPoints(const QString& word, const QString& language) {
+    return SystemHyphenation().Points(word, language);
 }
 
 }  // namespace pagemarkup

@@ -6,6 +6,7 @@
 // and the paginator (pagination.cpp). page_layout.cpp drives them; nothing
 // outside this folder includes this header.
 
+#include "platform/pagemarkup/hyphenation.h"
 #include "platform/pagemarkup/layout_tree.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
@@ -163,12 +164,13 @@ void JoinKeptWords(QString& text);
 bool CutsWord(const QString& text, qsizetype end);
 
 // Marks with soft hyphens where the words of `text` that are wider than
-// `lineWidth` may break: between syllables by the language's patterns; with
+// `lineWidth` may break: between syllables by the language's patterns in
+// `hyphenation`; with
 // no patterns for it, between any two letters, two from either end. Words
 // that fit are left whole, without the soft hyphens the text itself may
 // hold. `advance` gives a piece of text's advance in the text's font.
 QString MarkSyllables(const QString& text, const std::function<double(const QString&)>& advance,
-                      const QString& language, double lineWidth);
+                      const THyphenation& hyphenation, const QString& language, double lineWidth);
 
 // ---- The layouter ----
 
@@ -183,8 +185,9 @@ bool HasPageFields(const TMarkupNode& node);
 // (layouter_lines.cpp).
 class TLayouter {
   public:
-    TLayouter(TLayoutResult& result, std::function<bool()> keepGoing)
-        : result_(result), keepGoing_(std::move(keepGoing)) {}
+    TLayouter(TLayoutResult& result, std::function<bool()> keepGoing,
+              const THyphenation& hyphenation)
+        : result_(result), keepGoing_(std::move(keepGoing)), hyphenation_(hyphenation) {}
 
     TStyle Derive(const TMarkupNode& node, const TStyle& parent) const;
 
@@ -441,6 +444,7 @@ class TLayouter {
     TLayoutResult& result_;
     QString fieldText_;
     std::function<bool()> keepGoing_;
+    const THyphenation& hyphenation_;
     unsigned polls_ = 0;
     std::chrono::steady_clock::time_point lastAsked_{};  // the first poll asks at once
     // How deep the block being built lies: 1 for a block of the page's flow.

@@ -354,7 +354,7 @@ TBox TLayouter::LayoutBrokenLines(const std::vector<TInline>& runs, const TStyle
             // only in words too wide for the line.
             const qsizetype plain = piece.size() - piece.count(kSoftHyphen);
             piece = MarkSyllables(
-                piece, [&](const QString& part) { return WordAdvance(font, part); },
+                piece, [&](const QString& part) { return WordAdvance(font, part); }, hyphenation_,
                 r.style.language, lineWidth);
             lastMarked_ = lastMarked_ || piece.size() != plain;
         } else {

@@ -98,7 +98,9 @@ void FitPageFields(TBox& box, const TLayoutResult& result, int pageNumber) {
 class TDocumentLayout {
   public:
     TDocumentLayout(const TMarkupDocument& document, const TLayoutOptions& options)
-        : document_(document), layouter_(work_, options.keepGoing) {
+        : document_(document),
+          layouter_(work_, options.keepGoing,
+                    options.hyphenation != nullptr ? *options.hyphenation : SystemHyphenation()) {
         work_.glyphs = std::make_shared<TGlyphStore>();
         const QDateTime now = options.now.value_or(QDateTime::currentDateTime());
         work_.dateText = now.toString(QStringLiteral("yyyy-MM-dd"));

@@ -75,6 +75,7 @@
 // number of pages is known; on each page a field then takes the width of the
 // number it shows there, the text after it on its line closing up.
 
+#include "platform/pagemarkup/hyphenation.h"
 #include "platform/pagemarkup/layout_tree.h"
 #include "platform/pagemarkup/markup_tree.h"
 
@@ -99,6 +100,9 @@ struct TLayoutOptions {
     // (not at all when not set); false cancels the layout, which then throws
     // ELayoutCancelled.
     std::function<bool()> keepGoing;
+    // The patterns words too wide for their lines break by; null: the
+    // system's (SystemHyphenation()). Must outlive the layout.
+    const THyphenation* hyphenation = nullptr;
 };
 
 // A layout that `TLayoutOptions::keepGoing` cancelled.

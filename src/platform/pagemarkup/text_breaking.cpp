@@ -79,7 +79,7 @@ bool CutsWord(const QString& text, qsizetype end) {
 }
 
 QString MarkSyllables(const QString& text, const std::function<double(const QString&)>& advance,
-                      const QString& language, double lineWidth) {
+                      const THyphenation& hyphenation, const QString& language, double lineWidth) {
     std::optional<bool> patterns;  // looked up for the first word too wide
     QString out;
     out.reserve(text.size() + 8);
@@ -138,9 +138,9 @@ QString MarkSyllables(const QString& text, const std::function<double(const QStr
                 const QString letters = word.mid(k, stop - k);
                 std::vector<int> points;
                 if (!patterns)
-                    patterns = HasHyphenationPatterns(language);
+                    patterns = hyphenation.HasPatterns(language);
                 if (*patterns) {
-                    points = HyphenationPoints(letters, language);
+                    points = hyphenation.Points(letters, language);
                 } else {
                     for (int p = 2; p + 2 <= letters.size(); ++p)
                         points.push_back(p);

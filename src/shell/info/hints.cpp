@@ -1,6 +1,7 @@
 #include "shell/info/hints.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -151,6 +152,14 @@ void OfferAutonumberingHint(QWidget* context) {
 }
 bool ShowContextMenusHint() {
     return ShowHint(&TMySettings::ContextMenusHint, "ContextMenus");
+}
+bool ShowContextMenusHintOnSecondClick(const char* windowClass) {
+    // The clicks of the session on each window class's Menu button.
+    struct TPart {
+        QHash<QByteArray, int> clicks;
+    };
+    int& clicks = ApplicationContext().Part<TPart>().clicks[QByteArray(windowClass)];
+    return ++clicks == 2 && ShowContextMenusHint();
 }
 bool ShowDocTranslHint() {
     return ShowHint(&TMySettings::DocTranslHint, "DocTransl");

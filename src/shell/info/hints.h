@@ -24,6 +24,11 @@ bool ShowSerialNoTemplatesHint();
 // Only while the numbering mode (SERIALS/SerialNoMode) is not 2.
 bool ShowAutonumberingHint();
 bool ShowContextMenusHint();
+// A click on the Menu button of a window of `windowClass` (its class name):
+// the session's second click on that class's button shows the context-menus
+// page as ShowContextMenusHint does; every other click shows nothing. True
+// when the page was shown (the menu opens beside it all the same).
+bool ShowContextMenusHintOnSecondClick(const char* windowClass);
 bool ShowDocTranslHint();
 
 // The same pages when they come up by themselves, the first time the cursor

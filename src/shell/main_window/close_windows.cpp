@@ -1,7 +1,12 @@
 #include "shell/main_window/close_windows.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
+
+#include "shell/rate_update/rates_update_wnd.h"
 
 namespace {
 
@@ -33,4 +38,23 @@ bool CloseEveryWindowBut(const QWidget* main) {
             return false;
     }
     return true;
+}
+
+TShutdownWindows ShutdownWindowsOf(QMdiArea* area) {
+    TShutdownWindows windows;
+    windows.endDownloads = CancelRateDownloads;
+    if (area == nullptr)
+        return windows;
+    const QPointer<QMdiArea> children(area);
+    windows.count = [children] {
+        return children.isNull() ? 0 : static_cast<int>(children->subWindowList().size());
+    };
+    windows.close = [children](int index) {
+        if (children.isNull())
+            return;
+        const auto list = children->subWindowList();
+        if (index >= 0 && index < list.size())
+            list[index]->close();
+    };
+    return windows;
 }

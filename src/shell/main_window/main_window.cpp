@@ -29,10 +29,10 @@
 #include "shell/main_window/close_windows.h"
 #include "shell/main_window/toolbar_icons.h"
 #include "shell/services/application_services.h"
-#include "shell/services/document_editors.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/menus.h"
@@ -165,12 +165,6 @@ TFV192VRK12::TFV192VRK12(QWidget* parent)
     for (const QString& name : CommandNames(this))
         commands.append(Action(name));
     GetXDI()->SetCommands(commands);
-    SetChildWindowsHook({[this] { return static_cast<int>(FUi->MdiArea->subWindowList().size()); },
-                         [this](int index) {
-                             const auto windows = FUi->MdiArea->subWindowList();
-                             if (index >= 0 && index < windows.size())
-                                 windows[index]->close();
-                         }});
     // The window is made after the GUI language was loaded: it takes its
     // texts now; later loads translate it with every other window.
     GLS_UpdateMe(this);
@@ -178,7 +172,6 @@ TFV192VRK12::TFV192VRK12(QWidget* parent)
 }
 
 TFV192VRK12::~TFV192VRK12() {
-    SetChildWindowsHook({});
     if (GetXDI()->GetMdiArea() == FUi->MdiArea)
         GetXDI()->SetMdiArea(nullptr);
     GetXDI()->SetViewMenu(nullptr);
@@ -410,7 +403,8 @@ void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {
         return;
     try {
         RefreshAfterNewDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-            return NewSaleDocument(madeKind, duplicate, nullptr, nullptr, this);
+            return NewSaleDocument(WindowDocumentEditing(), madeKind, duplicate, nullptr, nullptr,
+                                   this);
         });
     } catch (const std::exception& e) {
         translation::ShowMessageBox(QString::fromStdString(ReasonOfError(e)).toStdU16String(),
@@ -423,7 +417,7 @@ void TFV192VRK12::DoNewPaymentDocument(int kind) {
         return;
     try {
         RefreshAfterNewDocument("TSlipsListWnd", kind, [&](int& madeKind) {
-            return NewPaymentDocument(madeKind, nullptr, this);
+            return NewPaymentDocument(WindowDocumentEditing(), madeKind, nullptr, this);
         });
     } catch (const std::exception& e) {
         translation::ShowMessageBox(QString::fromStdString(ReasonOfError(e)).toStdU16String(),
@@ -551,7 +545,8 @@ void TFV192VRK12::closeEvent(QCloseEvent* event) {
     try {
         // Every other window closes first (a changed editor asks; a cancel
         // keeps the program running); then the data are written.
-        canClose = CloseEveryWindowBut(this) && ShutdownApplication();
+        canClose =
+            CloseEveryWindowBut(this) && ShutdownApplication(ShutdownWindowsOf(FUi->MdiArea));
     } catch (...) {
         // The window stays: an unexpected failure must not lose the data.
         ShowCurrentException();

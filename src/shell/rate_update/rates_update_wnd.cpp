@@ -20,7 +20,6 @@
 #include "platform/translation/message_box.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/background_task.h"
-#include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/gui_application.h"
 

@@ -18,7 +18,6 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
-#include "shell/rate_update/rates_update_wnd.h"
 #include "shell/services/autobackups.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
@@ -40,14 +39,6 @@ bool& WriteFailed() {
     };
     bool& failed = ApplicationContext().Part<TPart>().failed;
     return failed;
-}
-
-TChildWindowsHook& ChildWindows() {
-    struct TPart {
-        TChildWindowsHook hook{};
-    };
-    TChildWindowsHook& hook = ApplicationContext().Part<TPart>().hook;
-    return hook;
 }
 
 // The text of `key` with its two "%s" filled.
@@ -268,18 +259,16 @@ bool WriteAutobackup() {
     return true;
 }
 
-bool ShutdownApplication() {
+bool ShutdownApplication(const TShutdownWindows& windows) {
     TWaitCursor wait;
-    // A rate download that waits meanwhile must not write into the
-    // currencies after they were saved: it ends now, changing nothing.
-    CancelRateDownloads();
-    const TChildWindowsHook hook = ChildWindows();
-    if (hook.count && hook.close) {
+    if (windows.endDownloads)
+        windows.endDownloads();
+    if (windows.count && windows.close) {
         // A closed child leaves the list, so the first one is closed until
         // none is left (or one refuses to close).
-        for (int count = hook.count(); count > 0;) {
-            hook.close(0);
-            const int left = hook.count();
+        for (int count = windows.count(); count > 0;) {
+            windows.close(0);
+            const int left = windows.count();
             // One that stays open (its question was cancelled) stops the
             // shutdown before anything is written.
             if (left >= count)
@@ -304,12 +293,6 @@ void SetDataFileProtected(const std::string& reason) {
 
 bool IsDataFileProtected() {
     return !ProtectionReason().empty();
-}
-
-TChildWindowsHook SetChildWindowsHook(TChildWindowsHook hook) {
-    if (!hook.count || !hook.close)
-        hook = {};
-    return std::exchange(ChildWindows(), std::move(hook));
 }
 
 std::string DataFilePath() {

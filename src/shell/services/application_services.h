@@ -58,12 +58,23 @@ std::string AutobackupFolder();
 // (ReadAutobackupKey) nothing is removed.
 void RemoveOldAutobackups(const std::string& keep);
 
-// Ends a running exchange-rate download (CancelRateDownloads) and closes the
-// main window's child windows (through the installed hook; false, nothing
-// written, when one stays open), then saves the settings, the data file and
-// the autobackup, stopping at the first that answers false; shows the wait
-// cursor meanwhile. True when the program may close.
-bool ShutdownApplication();
+// What the windows do at the program's shutdown, before anything is
+// written: end what still waits for the network, and close the main
+// window's child windows, one at an index (from 0) at a time. A missing
+// function: nothing of that kind to do.
+struct TShutdownWindows {
+    // A rate download that waits meanwhile must not write into the
+    // currencies after they were saved: it ends, changing nothing.
+    std::function<void()> endDownloads;
+    std::function<int()> count;
+    std::function<void(int index)> close;
+};
+
+// Has the windows end their downloads and close the child windows (false,
+// nothing written, when one stays open), then saves the settings, the data
+// file and the autobackup, stopping at the first that answers false; shows
+// the wait cursor meanwhile. True when the program may close.
+bool ShutdownApplication(const TShutdownWindows& windows);
 
 // Whether a write into the data folder (the data file, the settings file, an
 // automatic backup) failed in this session: a backup written by hand had
@@ -78,17 +89,6 @@ void SetDataFolderWriteFailed(bool failed);
 // An empty reason lifts the guard.
 void SetDataFileProtected(const std::string& reason);
 bool IsDataFileProtected();
-
-// The main window's child windows as the shutdown sees them: how many are
-// open, and closing the one at an index (from 0). The main window installs
-// it; with none installed there is nothing to close.
-struct TChildWindowsHook {
-    std::function<int()> count;
-    std::function<void(int index)> close;
-};
-// Installs the hook (one lacking either function: none) and returns the one
-// installed before.
-TChildWindowsHook SetChildWindowsHook(TChildWindowsHook hook);
 
 // The data file's path: the data folder and the data file's name.
 std::string DataFilePath();

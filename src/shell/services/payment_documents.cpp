@@ -15,12 +15,11 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
-#include "shell/services/document_editors.h"
+#include "shell/services/document_editing.h"
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/required_part.h"
 #include "shell/settings/my_settings.h"
-#include "shell/toolkit/window_registry.h"
 
 namespace {
 
@@ -167,12 +166,12 @@ void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, 
     data.Currency = static_cast<uint32_t>(settings.Currency);
 }
 
-uint32_t NewPaymentDocument(int& kind, const TCustomer* customer, QWidget* parent) {
+uint32_t NewPaymentDocument(const TDocumentEditing& editing, int& kind, const TCustomer* customer,
+                            QWidget* parent) {
     const auto wanted = static_cast<TDocumentKind>(kind);
     if (!IsPaymentDocKind(wanted))
         return 0;
-    if (!IsDocumentEditorRegistered(wanted))
-        throw EWindowNotRegistered(DocumentEditorClass(wanted));
+    editing.RequireEditor(wanted);
     std::unique_ptr<TBasicDataObject> object =
         CreateDataObject(DocumentKindToTypeId(wanted), false);
     auto* document = dynamic_cast<TPaymentDocument*>(object.get());
@@ -181,13 +180,13 @@ uint32_t NewPaymentDocument(int& kind, const TCustomer* customer, QWidget* paren
     document->IsNew = true;
     RequiredPart(document->GetData(), "document data").Kind = StoredKind(wanted);
     InitPaymentDocument(*document, customer, false, 0);
-    const TEditorRun run = ShowDocumentEditor(wanted, document, 0, parent);
+    const TEditorRun run = editing.ShowEditor(wanted, document, 0, parent);
     kind = static_cast<int>(StoredKind(document->GetKind()));
     return run.ModalResult == 1 ? run.StoredId : 0;
 }
 
-uint32_t ClonePaymentDocument(uint32_t typeId, uint32_t id, uint32_t ownerDataId, int& kind,
-                              QWidget* parent) {
+uint32_t ClonePaymentDocument(const TDocumentEditing& editing, uint32_t typeId, uint32_t id,
+                              uint32_t ownerDataId, int& kind, QWidget* parent) {
     std::unique_ptr<TBasicDataObject> owner;
     TPaymentDocument* source = nullptr;
     uint32_t ownerType = 0;
@@ -219,15 +218,15 @@ uint32_t ClonePaymentDocument(uint32_t typeId, uint32_t id, uint32_t ownerDataId
         source->Id = id;
         source->Load(1);
     }
-    return CopyPaymentDocument(*source, kind, parent);
+    return CopyPaymentDocument(editing, *source, kind, parent);
 }
 
-uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget* parent) {
+uint32_t CopyPaymentDocument(const TDocumentEditing& editing, const TPaymentDocument& source,
+                             int& kind, QWidget* parent) {
     const TDocumentKind sourceKind = source.GetKind();
     if (!IsPaymentDocKind(sourceKind))
         return 0;
-    if (!IsDocumentEditorRegistered(sourceKind))
-        throw EWindowNotRegistered(DocumentEditorClass(sourceKind));
+    editing.RequireEditor(sourceKind);
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(source.TypeId, false);
     auto* copy = dynamic_cast<TPaymentDocument*>(object.get());
     if (copy == nullptr)
@@ -248,7 +247,7 @@ uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget*
     payment.RecipientFromInvoice = false;
     payment.AmountFromInvoice = false;
 
-    const TEditorRun run = ShowDocumentEditor(sourceKind, copy, 0, parent);
+    const TEditorRun run = editing.ShowEditor(sourceKind, copy, 0, parent);
     if (run.ModalResult != 1)
         return 0;
     kind = static_cast<int>(StoredKind(copy->GetKind()));

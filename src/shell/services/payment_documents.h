@@ -20,6 +20,7 @@
 #include "framework/core/money.h"
 
 class QWidget;
+class TDocumentEditing;
 class TBasicInvoice;
 class TCustomer;
 class TPaymentDocument;
@@ -37,19 +38,21 @@ void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, 
 // made) for the customer, fills it and shows its editor over `parent`. The
 // editor's stored id when it closed with OK, else 0; `kind` becomes the
 // document's kind.
-uint32_t NewPaymentDocument(int& kind, const TCustomer* customer, QWidget* parent);
+uint32_t NewPaymentDocument(const TDocumentEditing& editing, int& kind, const TCustomer* customer,
+                            QWidget* parent);
 
 // Clones the stored payment document (type 38 or 39, id). With the id of the
 // invoice data part whose list holds it, the document is taken from its
 // loaded parent with the parent's current payer, payee, amount and currency
 // as its own values; when that part belongs to no document, or the
 // document's list lacks it, it is loaded alone. As CopyPaymentDocument.
-uint32_t ClonePaymentDocument(uint32_t typeId, uint32_t id, uint32_t ownerDataId, int& kind,
-                              QWidget* parent);
+uint32_t ClonePaymentDocument(const TDocumentEditing& editing, uint32_t typeId, uint32_t id,
+                              uint32_t ownerDataId, int& kind, QWidget* parent);
 // A new copy of `source`, detached: no paid invoice, no number, issued now,
 // its values its own. Shows the editor; the editor's stored id when it
 // closed with OK (and `kind` the copy's kind), else 0 (`kind` unchanged).
-uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget* parent);
+uint32_t CopyPaymentDocument(const TDocumentEditing& editing, const TPaymentDocument& source,
+                             int& kind, QWidget* parent);
 
 // Prints, through the document output without a progress window, the
 // payment documents attached to `document` that are set to print with it,

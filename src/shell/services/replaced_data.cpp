@@ -32,7 +32,6 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_service_requests.h"
-#include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 
 namespace {

@@ -23,13 +23,12 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/services/application_services.h"
-#include "shell/services/document_editors.h"
+#include "shell/services/document_editing.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/required_part.h"
 #include "shell/settings/kept_content.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
-#include "shell/toolkit/window_registry.h"
 
 namespace {
 
@@ -89,7 +88,7 @@ WideString NextNumber(int kind, TDateTime date) {
 
 // Stores the copy with its payment documents under fresh numbers, then
 // writes the data file. False when the user declined.
-bool StorePackage(TBasicInvoice& copy, int kind) {
+bool StorePackage(const TDocumentEditing& editing, TBasicInvoice& copy, int kind) {
     if (translation::ShowMessageBox(GLS_LngStrW("INVOICESLISTWND", "CloningWithSlipsWarn"),
                                     translation::kMbYesNoQuestion) != translation::kIdYes)
         return false;
@@ -113,7 +112,7 @@ bool StorePackage(TBasicInvoice& copy, int kind) {
     // Every change of stored data reaches the data file at once; a failed
     // write is reported by SaveData and the stored copy still opens.
     SaveData(false);
-    RefreshOpenDocumentList("TSlipsListWnd");
+    editing.RefreshOpenList("TSlipsListWnd");
     return true;
 }
 
@@ -322,13 +321,13 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
     }
 }
 
-uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
-                         const TProductSelection* products, QWidget* parent) {
+uint32_t NewSaleDocument(const TDocumentEditing& editing, int& kind, bool duplicate,
+                         const TCustomer* customer, const TProductSelection* products,
+                         QWidget* parent) {
     const auto wanted = static_cast<TDocumentKind>(kind);
     if (!IsInvoiceKind(wanted))
         return 0;
-    if (!IsDocumentEditorRegistered(wanted))
-        throw EWindowNotRegistered(DocumentEditorClass(wanted));
+    editing.RequireEditor(wanted);
     std::unique_ptr<TBasicDataObject> object =
         CreateDataObject(DocumentKindToTypeId(wanted), false);
     auto* document = dynamic_cast<TBasicInvoice*>(object.get());
@@ -404,14 +403,14 @@ uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
                                     });
     }
 
-    ShowDocumentEditor(wanted, document, 0, parent);
+    editing.ShowEditor(wanted, document, 0, parent);
     kind = static_cast<int>(StoredKind(document->GetKind()));
     return document->Id;
 }
 
-uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent) {
-    if (!IsDocumentEditorRegistered(kDocCorrectionInvoice))
-        throw EWindowNotRegistered(DocumentEditorClass(kDocCorrectionInvoice));
+uint32_t NewCrtInvoice(const TDocumentEditing& editing, uint32_t invoiceId, bool toZero,
+                       QWidget* parent) {
+    editing.RequireEditor(kDocCorrectionInvoice);
     std::unique_ptr<TBasicDataObject> invoiceObject =
         CreateDataObject(ObjectType::kRegularInvoice, false);
     std::unique_ptr<TBasicDataObject> correctionObject =
@@ -429,22 +428,22 @@ uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent) {
     // The corrected invoice gives the seller; what it lacks of the seller's
     // tax ids the settings give (the corrected part keeps the invoice's).
     CompleteSellerTaxIds(RequiredPart(correction->GetIssuer(), "issuer"));
-    return ShowDocumentEditor(kDocCorrectionInvoice, correction, 0, parent).StoredId;
+    return editing.ShowEditor(kDocCorrectionInvoice, correction, 0, parent).StoredId;
 }
 
-uint32_t CloneDocument(uint32_t typeId, uint32_t id, int& kind, bool duplicate, bool withAttached,
-                       QWidget* parent) {
+uint32_t CloneDocument(const TDocumentEditing& editing, uint32_t typeId, uint32_t id, int& kind,
+                       bool duplicate, bool withAttached, QWidget* parent) {
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
     auto* source = dynamic_cast<TBasicInvoice*>(object.get());
     if (source == nullptr)
         return 0;
     source->Id = id;
     source->Load(1);
-    return CloneSaleDocument(*source, kind, duplicate, withAttached, parent);
+    return CloneSaleDocument(editing, *source, kind, duplicate, withAttached, parent);
 }
 
-uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicate,
-                           bool withAttached, QWidget* parent) {
+uint32_t CloneSaleDocument(const TDocumentEditing& editing, const TBasicInvoice& source, int& kind,
+                           bool duplicate, bool withAttached, QWidget* parent) {
     if (withAttached && Settings().SerialNoMode != 2) {
         translation::ShowMessageBox(GLS_LngStrW("INVOICESLISTWND", "CloningSlipsAutonumber"),
                                     translation::kMbError);
@@ -453,8 +452,7 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
     const TDocumentKind sourceKind = source.GetKind();
     if (!IsInvoiceKind(sourceKind))
         return 0;
-    if (!IsDocumentEditorRegistered(sourceKind))
-        throw EWindowNotRegistered(DocumentEditorClass(sourceKind));
+    editing.RequireEditor(sourceKind);
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(source.TypeId, false);
     auto* copy = dynamic_cast<TBasicInvoice*>(object.get());
     if (copy == nullptr)
@@ -499,12 +497,12 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
     uint32_t result = 0;
     bool show = true;
     if (withAttached && attached > 0)
-        show = StorePackage(*copy, static_cast<int>(StoredKind(sourceKind)));
+        show = StorePackage(editing, *copy, static_cast<int>(StoredKind(sourceKind)));
     if (show) {
         // A stored package opens by its id; otherwise the editor edits the
         // copy, which it stores itself.
         const uint32_t storedId = copy->Id;
-        ShowDocumentEditor(sourceKind, storedId != 0 ? nullptr : copy, storedId, parent);
+        editing.ShowEditor(sourceKind, storedId != 0 ? nullptr : copy, storedId, parent);
         result = copy->Id;
     }
     kind = static_cast<int>(StoredKind(copy->GetKind()));

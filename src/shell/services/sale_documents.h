@@ -5,7 +5,7 @@
 // optionally a customer and products; a correction invoice made from a
 // stored invoice; clones and duplicates of stored documents, optionally with
 // their payment documents. Each prepares the document, shows the editor of
-// its kind modally (services/document_editors.h) and reports what the
+// its kind modally (through the TDocumentEditing given) and reports what the
 // editor stored; the editors save.
 //
 // Every document object made here is owned by the service and freed on
@@ -22,6 +22,7 @@
 #include "shell/settings/serial_no_templates.h"
 
 class QWidget;
+class TDocumentEditing;
 class TBasicInvoice;
 class TCrtInvoice;
 class TCrtInvoiceRecord;
@@ -53,8 +54,9 @@ int DefaultSaleKindPlace(TDocumentKind kind);
 // as the corrected purchaser) and shows its editor over `parent`. The id the
 // editor stored it under, 0 when it did not; `kind` becomes the document's
 // kind after editing.
-uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
-                         const TProductSelection* products, QWidget* parent);
+uint32_t NewSaleDocument(const TDocumentEditing& editing, int& kind, bool duplicate,
+                         const TCustomer* customer, const TProductSelection* products,
+                         QWidget* parent);
 
 // The party from the settings' default seller (DEFAULT_SELLER): name,
 // address, tax id, PESEL, contacts, default bank account and identity
@@ -92,12 +94,13 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
 // from it (with `toZero` every after quantity 0; the seller's tax id and
 // PESEL the invoice lacks from the settings, CompleteSellerTaxIds) and shows
 // the correction editor. The editor's stored id afterwards (0: nothing saved).
-uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent);
+uint32_t NewCrtInvoice(const TDocumentEditing& editing, uint32_t invoiceId, bool toZero,
+                       QWidget* parent);
 
 // Loads the stored document (type, id) and runs CloneSaleDocument on it; 0
 // when the type is no sale document.
-uint32_t CloneDocument(uint32_t typeId, uint32_t id, int& kind, bool duplicate, bool withAttached,
-                       QWidget* parent);
+uint32_t CloneDocument(const TDocumentEditing& editing, uint32_t typeId, uint32_t id, int& kind,
+                       bool duplicate, bool withAttached, QWidget* parent);
 // A copy of `source` as a new document: a duplicate keeps number and dates
 // (duplicate flag and date set), a clone loses its number and is dated now;
 // both keep the source's seller, completed by CompleteSellerTaxIds;
@@ -107,5 +110,5 @@ uint32_t CloneDocument(uint32_t typeId, uint32_t id, int& kind, bool duplicate, 
 // copy with fresh numbers and its payment documents is stored at once (and
 // the data file written) before the editor opens it. The copy's id, 0 when
 // nothing was stored; `kind` becomes the copy's kind once a copy was made.
-uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicate,
-                           bool withAttached, QWidget* parent);
+uint32_t CloneSaleDocument(const TDocumentEditing& editing, const TBasicInvoice& source, int& kind,
+                           bool duplicate, bool withAttached, QWidget* parent);

@@ -12,6 +12,7 @@
 #include "database/store_catalogue.h"
 #include "framework/core/my_application.h"
 #include "legacy/legacy_errors.h"
+#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
@@ -223,8 +224,14 @@ bool TLegacyDataConversion::CreateRemittanceForms() {
 }
 
 void RegisterEarlierDataConversion() {
-    static TLegacyDataConversion conversion(Legacy::LegacyConverter());
+    // The run's converter, with its counters, its progress callback and the
+    // names of the files it found, and the files the user left out.
+    struct TPart {
+        Legacy::TLegacyConverter converter;
+        TLegacyDataConversion conversion{converter};
+    };
+    TPart& part = ApplicationContext().Part<TPart>();
     RegisterConversionPromptWindows();
-    SetEarlierDataConversion(&conversion);
-    Dbstorage::SetLegacyConverter(&Legacy::LegacyConverter());
+    SetEarlierDataConversion(&part.conversion);
+    Dbstorage::SetLegacyConverter(&part.converter);
 }

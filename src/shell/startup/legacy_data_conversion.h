@@ -58,6 +58,7 @@ std::u16string LegacyLeftOutText(const ELegacy_RecordError& error);
 std::u16string LegacyConversionReportText(const Legacy::TConversionReport& report,
                                           const std::string& dataFile);
 
-// Registers the conversion windows, the start-up's conversion and the
+// Registers the conversion windows, and makes the run's converter (a part of
+// the current application context) the start-up's conversion and the
 // storage's converter of earlier backups. Call once at start-up.
 void RegisterEarlierDataConversion();

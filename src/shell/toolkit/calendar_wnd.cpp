@@ -5,28 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/dialog_support.h"
-
-namespace {
-
-// Day 0 of TDateTime; a function, so that callers in static initialisers of
-// other files find it made.
-QDate DayZero() {
-    return QDate(1899, 12, 30);
-}
-
-}  // namespace
-
-QDate DateTimeToQDate(TDateTime value) {
-    return DayZero().addDays(static_cast<qint64>(std::floor(value)));
-}
-
-TDateTime QDateToDateTime(const QDate& date) {
-    return date.isValid() ? static_cast<TDateTime>(DayZero().daysTo(date)) : 0.0;
-}
 
 TCalendarWnd::TCalendarWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("CalendarWnd");

@@ -3,7 +3,7 @@
 // TCalendarWnd: picks a date on a month calendar (section CALENDARWND). One
 // process-wide instance (CalendarWnd()) serves every date field.
 // Dates go in and out as TDateTime day numbers (day 0 is 30 December 1899);
-// the time of day is dropped.
+// the time of day is dropped (DateTimeToQDate, date_formats.h).
 
 #include <QDialog>
 
@@ -39,8 +39,3 @@ class TCalendarWnd : public QDialog, public TBaseForm {
 
 // The process-wide calendar window, made on first use.
 TCalendarWnd* CalendarWnd();
-
-// Day numbers and dates: the date part of a TDateTime, and a date as a day
-// number (an invalid date gives 0).
-QDate DateTimeToQDate(TDateTime value);
-TDateTime QDateToDateTime(const QDate& date);

@@ -2,12 +2,19 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "shell/toolkit/interface_locale.h"
 
 namespace {
+
+// Day 0 of TDateTime; a function, so that callers in static initialisers of
+// other files find it made.
+QDate DayZero() {
+    return QDate(1899, 12, 30);
+}
 
 // The runs of one repeated letter outside quoted literal text, in order:
 // the letter and how often it stands.
@@ -50,6 +57,14 @@ QString TwoDigitDayAndMonth(const QString& format) {
 }
 
 }  // namespace
+
+QDate DateTimeToQDate(TDateTime value) {
+    return DayZero().addDays(static_cast<qint64>(std::floor(value)));
+}
+
+TDateTime QDateToDateTime(const QDate& date) {
+    return date.isValid() ? static_cast<TDateTime>(DayZero().daysTo(date)) : 0.0;
+}
 
 QString ShortDateFormat() {
     return TwoDigitDayAndMonth(InterfaceLocale().dateFormat(QLocale::ShortFormat));

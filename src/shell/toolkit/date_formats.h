@@ -13,6 +13,11 @@
 
 #include "framework/core/canonical_text.h"
 
+// Day numbers and dates: the date part of a TDateTime, and a date as a day
+// number (an invalid date gives 0). Day 0 is 30 December 1899.
+QDate DateTimeToQDate(TDateTime value);
+TDateTime QDateToDateTime(const QDate& date);
+
 QString ShortDateFormat();
 QString ShortDateTimeFormat();
 QString ShortTimeFormat();

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "framework/core/clock.h"
+#include "platform/context/application_context.h"
 
 namespace {
 
@@ -80,20 +81,15 @@ class TWindowSystemClock {
     size_t FCount = 0;
 };
 
-class TTypedAheadGuard : public QObject {
+// What the guard has seen of a session: the keys, the clicks and the
+// question windows shown. A session's own, kept in its application context:
+// a new session (a test's fresh context) starts having seen nothing.
+class TTypedAheadMemory : public QObject {
   public:
-    void Forget() {
-        FClock = TWindowSystemClock();
-        FBoxes.clear();
-        FLastPress.reset();
-        FLastSeen = TKeySeen();
-        FLastKeyHere.reset();
-    }
-
     // Our own clock's time of the latest key press; nullopt before any.
     std::optional<int64_t> LastKeyHere() const { return FLastKeyHere; }
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
+    bool Filter(QObject* watched, QEvent* event) {
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
@@ -257,6 +253,25 @@ class TTypedAheadGuard : public QObject {
     std::optional<int64_t> FLastKeyHere;
 };
 
+struct TTypedAheadPart {
+    TTypedAheadMemory memory;
+};
+
+TTypedAheadMemory& Memory() {
+    return ApplicationContext().Part<TTypedAheadPart>().memory;
+}
+
+// The event filter Qt runs for the whole application: it judges each event
+// by the memory of the session current when the event comes.
+class TTypedAheadGuard : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return Memory().Filter(watched, event);
+    }
+};
+
+// The filter Qt holds for the process, as long as the application lives:
+// one per QApplication, whichever session is current.
 QPointer<TTypedAheadGuard>& InstalledGuard() {
     static QPointer<TTypedAheadGuard> guard;
     return guard;
@@ -309,8 +324,8 @@ class TOpenWhenTypingPauses : public QObject {
         if (!FContext->isVisible() || QApplication::activePopupWidget() != nullptr ||
             (modal != nullptr && modal != FContext->window()))
             return kTypingPauseMs;
-        const TTypedAheadGuard* guard = InstalledGuard();
-        const std::optional<int64_t> last = guard != nullptr ? guard->LastKeyHere() : std::nullopt;
+        const std::optional<int64_t> last =
+            InstalledGuard() != nullptr ? Memory().LastKeyHere() : std::nullopt;
         if (!last)
             return 0;
         return *last + kTypingPauseMs - SteadyMs();
@@ -325,9 +340,4 @@ class TOpenWhenTypingPauses : public QObject {
 
 void OpenWhenTypingPauses(QWidget* context, std::function<void()> open) {
     new TOpenWhenTypingPauses(context, std::move(open));
-}
-
-void ForgetKeysTypedAhead() {
-    if (TTypedAheadGuard* guard = InstalledGuard())
-        guard->Forget();
 }

@@ -18,6 +18,11 @@
 // session's first key pressed less than a reading pause after a window
 // came. Key events without a time stamp (0, as made by the program itself
 // or by tests) always pass. GUI thread only.
+//
+// What the guard has seen (keys, clicks, windows, the window system's
+// clock) is the session's: it lives in the current application context,
+// so a fresh context starts as a session does, having seen nothing. Only
+// the event filter itself is Qt's, one for the application.
 
 #include <cstdint>
 #include <functional>
@@ -50,10 +55,3 @@ void GuardAgainstKeysTypedAhead(QWidget* window, bool guarded = true);
 // nothing runs when `context` goes first. Without the guard installed it
 // waits for nothing but those windows.
 void OpenWhenTypingPauses(QWidget* context, std::function<void()> open);
-
-// Forgets every key, click and window the guard has seen, as if the session
-// had just begun: its next window is judged as a session's first. Tests
-// only: the window tests' shared fixture (tests/shell/windows/) calls it
-// before each suite, so a suite that opens a session's first window finds
-// none opened before it in the same process.
-void ForgetKeysTypedAhead();

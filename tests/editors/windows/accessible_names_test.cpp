@@ -23,6 +23,7 @@
 #include "masterdata/customer_frame.h"
 #include "model/document_kind.h"
 #include "shell/services/sale_documents.h"
+#include "shell/toolkit/document_editors.h"
 #include "windows/gui_test_support.h"
 #include "windows/new_document_of_kind.h"
 
@@ -139,7 +140,7 @@ TEST_F(EditorAccessibleNames, TheRRSuppliersDocumentDateComesBeforeThePersonBox)
         window->close();
     });
     int kind = 3;
-    NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
     EXPECT_EQ(order, (std::vector<std::string>{"PurchaserFrame/EIDIssuer", "IDDateFrame/EDate",
                                                "IDDateFrame/BChange", "IDDateFrame/BClear",
                                                "PurchaserFrame/CBSupplierIsPerson"}));

@@ -35,6 +35,7 @@
 #include "shell/services/email_service.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "support/comma_locale.h"
 #include "tab_walk.h"
 #include "windows/gui_test_support.h"
@@ -547,7 +548,7 @@ TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
         shown->BSave->click();
     });
     TBoxAnswers boxes;
-    const uint32_t id = NewCrtInvoice(invoiceId, true, nullptr);
+    const uint32_t id = NewCrtInvoice(WindowDocumentEditing(), invoiceId, true, nullptr);
     // The lines still hold the prompt for their reasons: Save asks, Yes
     // stores them as they are.
     EXPECT_EQ(boxes.texts, std::vector<std::string>{kLinesPrompt});

@@ -31,6 +31,7 @@
 #include "shell/services/document_service_requests.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "tab_walk.h"
 #include "windows/gui_test_support.h"
 
@@ -287,7 +288,7 @@ TEST_F(CrtNoteWnd, TheNewNoteCommandOpensTheEditorWithTheSellerAsTheCorrectedPur
         window->BCancel->click();
     });
     int kind = 4;
-    EXPECT_EQ(NewSaleDocument(kind, false, nullptr, nullptr, nullptr), 0u);
+    EXPECT_EQ(NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr), 0u);
     EXPECT_TRUE(shown);
     EXPECT_EQ(kind, 4);
 }

@@ -26,7 +26,6 @@
 #include "lists/grid/smart_list_view.h"
 #include "masterdata/customer_frame.h"
 #include "shell/settings/my_settings.h"
-#include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/focus_chain.h"

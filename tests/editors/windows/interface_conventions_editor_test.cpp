@@ -18,7 +18,7 @@
 #include "editors/serial_no_frame.h"
 #include "lists/grid/smart_list_value.h"
 #include "platform/translation/language_registry.h"
-#include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "support/interface_language.h"
 #include "windows/gui_test_support.h"

@@ -36,7 +36,6 @@
 #include "model/rr_invoice.h"
 #include "platform/translation/language_registry.h"
 #include "shell/services/application_services.h"
-#include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/window_registry.h"

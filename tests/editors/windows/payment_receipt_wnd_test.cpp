@@ -32,6 +32,7 @@
 #include "model/payment_document.h"
 #include "shell/services/application_services.h"
 #include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"

@@ -31,6 +31,7 @@
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_translation.h"
 #include "tab_walk.h"
 #include "windows/gui_test_support.h"
@@ -270,7 +271,8 @@ TEST_F(ReceiptWnd, ANewReceiptFromTheServiceIsWrittenSavedAndReadBack) {
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 7;
-    const uint32_t id = NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id =
+        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     auto stored = std::unique_ptr<TReceipt>(

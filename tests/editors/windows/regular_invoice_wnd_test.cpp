@@ -43,6 +43,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/settings/margin_scheme.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
 
@@ -661,7 +662,8 @@ TEST_F(RegularInvoiceWnd, ANewVatInvoiceFromTheServiceIsWrittenSavedAndReadBack)
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 1;
-    const uint32_t id = NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id =
+        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(kind, 1);

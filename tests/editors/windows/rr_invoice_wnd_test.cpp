@@ -36,6 +36,7 @@
 #include "shell/services/document_output.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "tab_walk.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
@@ -352,7 +353,8 @@ TEST_F(RRInvoiceWnd, ANewRRInvoiceFromTheServiceIsWrittenSavedAndReadBack) {
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 3;
-    const uint32_t id = NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id =
+        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     auto stored = std::unique_ptr<TRRInvoice>(

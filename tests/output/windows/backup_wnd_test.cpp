@@ -773,8 +773,8 @@ TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
 // restores everything else: the question names the record left out and
 // why, by the part of the database it belongs to, in either language.
 TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
-    Dbstorage::TLegacyConverter* previous =
-        Dbstorage::SetLegacyConverter(&Legacy::LegacyConverter());
+    Legacy::TLegacyConverter converter;
+    Dbstorage::TLegacyConverter* previous = Dbstorage::SetLegacyConverter(&converter);
     struct TRestore {
         Dbstorage::TLegacyConverter* previous;
         ~TRestore() { Dbstorage::SetLegacyConverter(previous); }
@@ -860,8 +860,8 @@ TEST_F(BackupWndTest, AnArchivePackedByAnotherMethodIsRefusedNamingTheMethod) {
 // chosen or when it is restored, and the database stays as it was; one that
 // still reads as an archive restores.
 TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
-    Dbstorage::TLegacyConverter* previous =
-        Dbstorage::SetLegacyConverter(&Legacy::LegacyConverter());
+    Legacy::TLegacyConverter converter;
+    Dbstorage::TLegacyConverter* previous = Dbstorage::SetLegacyConverter(&converter);
     const std::string good = TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
                                                      "/tests/legacy/fixtures/archive_all.bak");
     Show();

@@ -23,6 +23,7 @@
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -64,9 +65,9 @@ class NumberingEveryKind : public EditorTest {
         });
         int made = static_cast<int>(StoredKind(kind));
         if (made <= 10)
-            NewSaleDocument(made, false, nullptr, nullptr, nullptr);
+            NewSaleDocument(WindowDocumentEditing(), made, false, nullptr, nullptr, nullptr);
         else
-            NewPaymentDocument(made, nullptr, nullptr);
+            NewPaymentDocument(WindowDocumentEditing(), made, nullptr, nullptr);
         opened.Boxes = answers.texts;
         return opened;
     }

@@ -51,10 +51,10 @@
 #include "model/product.h"
 #include "platform/translation/language_registry.h"
 #include "shell/main_window/main_window.h"
-#include "shell/services/document_editors.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/object_base_wnd.h"
@@ -549,9 +549,11 @@ class WindowStatesEveryWindow : public EditorTest {
                                     });
                                     int made = static_cast<int>(StoredKind(docKind));
                                     if (made <= 10)
-                                        NewSaleDocument(made, false, nullptr, nullptr, nullptr);
+                                        NewSaleDocument(WindowDocumentEditing(), made, false,
+                                                        nullptr, nullptr, nullptr);
                                     else
-                                        NewPaymentDocument(made, nullptr, nullptr);
+                                        NewPaymentDocument(WindowDocumentEditing(), made, nullptr,
+                                                           nullptr);
                                     return came;
                                 }});
         }

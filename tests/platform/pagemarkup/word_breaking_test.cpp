@@ -128,9 +128,10 @@ TEST(WordBreaking, ACompoundBreaksAtSyllablesAndTheColumnsThatFitStayWhole) {
 TEST(WordBreaking, WithoutPatternsAWordBreaksWhereTheLineEndsWithAHyphen) {
     QTemporaryDir empty;
     ASSERT_TRUE(empty.isValid());
-    SetHyphenationFolder(empty.path());
-    const TLayoutResult r = Lay(Frame(CompoundTable("de")));
-    SetHyphenationFolder(QStringLiteral("/usr/share/hyphen"));
+    const THyphenation none(empty.path());
+    TLayoutOptions options;
+    options.hyphenation = &none;
+    const TLayoutResult r = Lay(Frame(CompoundTable("de")), options);
     const auto lines = CellLines(r);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], std::vector<QString>{QStringLiteral("Pauschale")});

@@ -6,11 +6,14 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
+
+#include <filesystem>
 
 #include "framework/core/display_numbers.h"
 #include "list_window_fixture.h"
@@ -22,8 +25,11 @@
 #include "model/regular_invoice.h"
 #include "polish_separators.h"
 #include "registers/customers_list_wnd.h"
+#include "registers/dictionary_list_wnd.h"
 #include "registers/products_list_wnd.h"
 #include "registers/register_windows.h"
+#include "shell/info/hints.h"
+#include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "windows/recording_editor.h"
@@ -311,6 +317,47 @@ TEST_F(DictionaryListsTest, AnInvoiceForACustomerOrProductsCarriesTheSellersTaxI
     products->SelectResultFrame->SelectionChanged();
     products->NewSaleDocumentForSelected(1);
     EXPECT_EQ(taxIds, std::vector<std::string>(2, "725-18-01-126 80010112345"));
+}
+
+// Each list window counts the clicks on its own Menu button: every click
+// opens the menu, and the second on each list, whatever the other list
+// had, offers the context-menus hint beside it once.
+TEST_F(DictionaryListsTest, EachListsSecondMenuClickOffersTheHintCountedForItsOwnClass) {
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    Settings().ContextMenusHint = true;
+    ASSERT_TRUE(std::filesystem::exists(HintPagePath("ContextMenus")));
+    auto customers = Open<TCustomersListWnd>();
+    auto products = Open<TProductsListWnd>();
+    customers->show();
+    products->show();
+    int hints = 0;
+    const auto click = [&](TDictionaryListWnd& list) {
+        list.BMenu->click();
+        const bool menu = WaitUntil([&] { return list.PopupMenu->isVisible(); }, 500);
+        list.PopupMenu->close();
+        // The page is shown beside the menu and kept.
+        if (auto* tip = dynamic_cast<THTMLTipWnd*>(FindKeptWindow("THTMLTipWnd"));
+            tip != nullptr && tip->isVisible()) {
+            ++hints;
+            tip->close();
+        }
+        return menu;
+    };
+    const struct {
+        TDictionaryListWnd* list;
+        int hints;  // the hint pages it showed
+    } kClicks[] = {
+        {customers.get(), 0}, {products.get(), 0},  {customers.get(), 1},
+        {products.get(), 1},  {customers.get(), 0},
+    };
+    int step = 0;
+    for (const auto& c : kClicks) {
+        SCOPED_TRACE(step++);
+        Settings().ContextMenusHint = true;
+        EXPECT_TRUE(click(*c.list)) << "the click did not open the menu";
+        EXPECT_EQ(hints, c.hints);
+        hints = 0;
+    }
 }
 
 TEST_F(DictionaryListsTest, ARefusedDocumentShowsItsMessageAndLeavesTheList) {

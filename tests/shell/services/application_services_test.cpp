@@ -107,7 +107,6 @@ class ApplicationServices : public ::testing::Test {
         SetSettings(previousSettings_);
         SetMyApp(previousApp_);
         SetDataFileProtected("");
-        SetChildWindowsHook({});
         GLS_FreeAllShells();
     }
 
@@ -128,7 +127,7 @@ class ApplicationServices : public ::testing::Test {
 };
 
 TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
-    EXPECT_TRUE(ShutdownApplication());
+    EXPECT_TRUE(ShutdownApplication({}));
     EXPECT_TRUE(boxes_.shown.empty()) << (boxes_.shown.empty() ? "" : boxes_.shown[0].text);
     EXPECT_TRUE(Exists(SettingsFile()));
     EXPECT_TRUE(Exists(DataFile()));
@@ -156,7 +155,7 @@ TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
 
 TEST_F(ApplicationServices, WithoutAutobackupNoFolderIsMade) {
     settings_.DoAutobackup = false;
-    EXPECT_TRUE(ShutdownApplication());
+    EXPECT_TRUE(ShutdownApplication({}));
     EXPECT_TRUE(Exists(DataFile()));
     EXPECT_FALSE(Exists(folder_.Path("Autobackup")));
 }
@@ -662,7 +661,7 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
             ASSERT_EQ(::stat(SettingsFile().c_str(), &before), 0);
             settings_.View = 0;
             boxes_.answers = {translation::kIdYes};
-            EXPECT_TRUE(ShutdownApplication());
+            EXPECT_TRUE(ShutdownApplication({}));
             ASSERT_EQ(boxes_.shown.size(), 1u);
             EXPECT_EQ(boxes_.shown[0].flags,
                       translation::kMbYesNoWarning | translation::kMbDefaultSecond);
@@ -694,7 +693,7 @@ TEST_F(ApplicationServices, ShutdownWritesThroughLinkedDataAndSettingsFiles) {
     TScratchFolder::Put(elsewhere.Path("zm.ini"), "[GENERAL]\r\nView=1\r\n");
     std::filesystem::create_symlink(elsewhere.Path("zm.dat"), DataFile());
     std::filesystem::create_symlink(elsewhere.Path("zm.ini"), SettingsFile());
-    EXPECT_TRUE(ShutdownApplication());
+    EXPECT_TRUE(ShutdownApplication({}));
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(DataFile()));
     EXPECT_TRUE(std::filesystem::is_symlink(SettingsFile()));
@@ -710,7 +709,7 @@ TEST_F(ApplicationServices, AFailedSettingsWriteAsksFirstAndNoKeepsTheProgramOpe
     faulty.Persistent = false;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdNo};
-    EXPECT_FALSE(ShutdownApplication());
+    EXPECT_FALSE(ShutdownApplication({}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning | translation::kMbDefaultSecond);
     EXPECT_NE(boxes_.shown[0].text.find("Cannot save application's settings to file zm.ini"),
@@ -726,7 +725,7 @@ TEST_F(ApplicationServices, AFailedSettingsWriteAnsweredYesStillWritesTheRest) {
     faulty.Persistent = false;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdYes};
-    EXPECT_TRUE(ShutdownApplication());
+    EXPECT_TRUE(ShutdownApplication({}));
     EXPECT_EQ(boxes_.shown.size(), 1u);
     EXPECT_FALSE(Exists(SettingsFile()));
     EXPECT_TRUE(Exists(DataFile()));
@@ -740,7 +739,7 @@ TEST_F(ApplicationServices, AFailedDataWriteAnsweredYesStillWritesTheAutobackup)
     faulty.Persistent = false;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdYes};
-    EXPECT_TRUE(ShutdownApplication());
+    EXPECT_TRUE(ShutdownApplication({}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].text.find("data file " + DataFile() + " could not be written"),
               std::string::npos);
@@ -755,7 +754,7 @@ TEST_F(ApplicationServices, AFailedAutobackupAnsweredNoKeepsTheProgramOpen) {
     faulty.FailOnCall = 3;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdNo};
-    EXPECT_FALSE(ShutdownApplication());
+    EXPECT_FALSE(ShutdownApplication({}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].text.find("\"Autobackup\" directory"), std::string::npos);
     EXPECT_TRUE(Exists(DataFile()));
@@ -813,7 +812,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
         {
             TScopedFileSystem scope(counter);
             const TFixedNow later(kMoment + 1.0 / 24);
-            EXPECT_TRUE(ShutdownApplication());
+            EXPECT_TRUE(ShutdownApplication({}));
         }
         EXPECT_TRUE(boxes_.shown.empty());
         EXPECT_EQ(counter.renames, c.writes);
@@ -917,7 +916,7 @@ TEST_F(ApplicationServices, AProtectedDataFileIsNeverWrittenButTheAutobackupIs) 
     EXPECT_EQ(boxes_.shown.size(), 1u);
 
     boxes_.answers = {translation::kIdYes};
-    EXPECT_TRUE(ShutdownApplication());
+    EXPECT_TRUE(ShutdownApplication({}));
     EXPECT_EQ(TScratchFolder::Content(DataFile()), "the file the program could not read");
     EXPECT_TRUE(Exists(Autobackup()));
 
@@ -931,16 +930,19 @@ TEST_F(ApplicationServices, ShutdownClosesEveryChildWindow) {
     std::vector<int> closed;
     int cursorDuring = -1;
     settings_.DoAutobackup = false;
-    SetChildWindowsHook({[&] {
-                             cursorDuring = ScreenCursor();
-                             return static_cast<int>(children.size());
-                         },
-                         [&](int index) {
-                             closed.push_back(children[static_cast<size_t>(index)]);
-                             children.erase(children.begin() + index);
-                         }});
-    EXPECT_TRUE(ShutdownApplication());
-    EXPECT_EQ(closed, (std::vector<int>{1, 2, 3, 4, 5}));
+    TShutdownWindows windows;
+    // The downloads end before any window closes: 0 stands for them.
+    windows.endDownloads = [&] { closed.push_back(0); };
+    windows.count = [&] {
+        cursorDuring = ScreenCursor();
+        return static_cast<int>(children.size());
+    };
+    windows.close = [&](int index) {
+        closed.push_back(children[static_cast<size_t>(index)]);
+        children.erase(children.begin() + index);
+    };
+    EXPECT_TRUE(ShutdownApplication(windows));
+    EXPECT_EQ(closed, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(cursorDuring, kWaitCursor);
     EXPECT_EQ(ScreenCursor(), kDefaultCursor);
 
@@ -949,8 +951,8 @@ TEST_F(ApplicationServices, ShutdownClosesEveryChildWindow) {
     std::filesystem::remove(DataFile());
     std::filesystem::remove(SettingsFile());
     children = {9};
-    SetChildWindowsHook({[&] { return static_cast<int>(children.size()); }, [](int) {}});
-    EXPECT_FALSE(ShutdownApplication());
+    windows.close = [](int) {};
+    EXPECT_FALSE(ShutdownApplication(windows));
     EXPECT_FALSE(Exists(DataFile()));
     EXPECT_FALSE(Exists(SettingsFile()));
 }

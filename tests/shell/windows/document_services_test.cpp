@@ -33,13 +33,14 @@
 #include "model/rr_invoice.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
-#include "shell/services/document_editors.h"
+#include "shell/services/document_editing.h"
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
@@ -227,7 +228,7 @@ TEST_F(DocumentServices, NewVatInvoiceWithoutCustomerOrProductsTakesTheDefaults)
         EXPECT_EQ(line.GetProduct()->CalcBy.GetValue(), 2u);
     };
     int kind = 1;
-    EXPECT_EQ(NewSaleDocument(kind, false, nullptr, nullptr, &parent), 0u);
+    EXPECT_EQ(NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, &parent), 0u);
     EXPECT_EQ(editor.runs, 1);
     EXPECT_EQ(editor.lastMode, 2);
     EXPECT_EQ(editor.lastStoredId, 0u);
@@ -260,7 +261,7 @@ TEST_F(DocumentServices, EveryNewDocumentCarriesTheSellersTaxIdAndPeselFromTheSe
                 EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
             };
             int kind = static_cast<int>(StoredKind(madeKind));
-            NewSaleDocument(kind, path == 0, path == 1 ? &customer : nullptr,
+            NewSaleDocument(WindowDocumentEditing(), kind, path == 0, path == 1 ? &customer : nullptr,
                             path == 2 ? &products : nullptr, nullptr);
             EXPECT_EQ(runs, 1);
         }
@@ -311,9 +312,10 @@ TEST_F(DocumentServices, CopiesDuplicatesAndCorrectionsTakeOnlyTheSellersMissing
         };
         for (bool duplicate : {false, true}) {
             int kind = 0;
-            CloneDocument(ObjectType::kRegularInvoice, source.id, kind, duplicate, false, nullptr);
+            CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, source.id, kind,
+                          duplicate, false, nullptr);
         }
-        NewCrtInvoice(source.id, false, nullptr);
+        NewCrtInvoice(WindowDocumentEditing(), source.id, false, nullptr);
         EXPECT_EQ(seen, (std::vector<std::string>{"copy", "copy", "correction"}));
     }
 }
@@ -343,7 +345,7 @@ TEST_F(DocumentServices, EveryNewDocumentKeepsWhatItsPrintoutStatesOfTheSettings
             check(object, "Warszawa", kTermFormDueDate);
         };
         int kind = static_cast<int>(madeKind);
-        NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
         EXPECT_EQ(runs, 1);
     }
     // Made where the settings named another place and the term in words.
@@ -356,7 +358,7 @@ TEST_F(DocumentServices, EveryNewDocumentKeepsWhatItsPrintoutStatesOfTheSettings
         seen.push_back("correction");
         check(object, "Warszawa", kTermFormDueDate);
     };
-    NewCrtInvoice(stored, false, nullptr);
+    NewCrtInvoice(WindowDocumentEditing(), stored, false, nullptr);
     for (const bool duplicate : {false, true}) {
         Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
             seen.push_back(duplicate ? "duplicate" : "copy");
@@ -366,7 +368,8 @@ TEST_F(DocumentServices, EveryNewDocumentKeepsWhatItsPrintoutStatesOfTheSettings
                 check(object, "Warszawa", kTermFormDueDate);
         };
         int kind = 0;
-        CloneDocument(ObjectType::kRegularInvoice, stored, kind, duplicate, false, nullptr);
+        CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, stored, kind, duplicate,
+                      false, nullptr);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"correction", "copy", "duplicate"}));
 }
@@ -390,7 +393,7 @@ TEST_F(DocumentServices, ThreeProductsGiveThreeLinesInSelectionOrder) {
         EXPECT_EQ(lines.GetRecord(2)->GetProduct()->GrossPrice.GetValue(), 12300);
     };
     int kind = 1;
-    NewSaleDocument(kind, false, nullptr, &products, nullptr);
+    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, &products, nullptr);
     EXPECT_EQ(names, (std::vector<std::string>{"Cukier", "Mąka", "Sól"}));
 }
 
@@ -411,7 +414,7 @@ TEST_F(DocumentServices, RRInvoiceTakesItsOwnDefaults) {
             EXPECT_EQ(invoice.GetRecords()->GetRecord(0)->GetProduct()->TaxRate.GetValue(), 7.0);
         };
         int kind = 3;
-        NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
         EXPECT_EQ(Editor("TRRInvoiceWnd").runs, fund == 0 ? 1 : 2);
     }
 }
@@ -425,7 +428,7 @@ TEST_F(DocumentServices, InternalInvoiceHasAnUndefinedRecipientAndKeepsTheSaleDe
         EXPECT_EQ(invoice.GetSaleData()->ContinuousSale.GetValue(), 0);
     };
     int kind = 8;
-    NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
     EXPECT_EQ(Editor("TRegularInvoiceWnd").runs, 1);
 }
 
@@ -450,7 +453,7 @@ TEST_F(DocumentServices, DailyReportIgnoresTheCustomerAndTheCustomerDiscount) {
             EXPECT_EQ(report.GetRecords()->GetCount(), 1);
         };
         int kind = 10;
-        NewSaleDocument(kind, false, &customer, nullptr, nullptr);
+        NewSaleDocument(WindowDocumentEditing(), kind, false, &customer, nullptr, nullptr);
     }
     EXPECT_EQ(Editor("TDailyReportWnd").runs, 3);
     // A VAT invoice takes the customer discount type and the customer.
@@ -461,7 +464,7 @@ TEST_F(DocumentServices, DailyReportIgnoresTheCustomerAndTheCustomerDiscount) {
         EXPECT_EQ(Utf8(invoice.GetData()->GetRecipient()->Name.GetValue()), "Sklep Pod Lipą");
     };
     int kind = 1;
-    NewSaleDocument(kind, false, &customer, nullptr, nullptr);
+    NewSaleDocument(WindowDocumentEditing(), kind, false, &customer, nullptr, nullptr);
 }
 
 TEST_F(DocumentServices, CorrectingNoteHasNoLinesAndTheSellerAsCorrectedPurchaser) {
@@ -482,7 +485,7 @@ TEST_F(DocumentServices, CorrectingNoteHasNoLinesAndTheSellerAsCorrectedPurchase
         EXPECT_EQ(lines, 0);
     };
     int kind = 4;
-    NewSaleDocument(kind, false, nullptr, &products, nullptr);
+    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, &products, nullptr);
     EXPECT_EQ(Editor("TCrtNoteWnd").runs, 1);
 }
 
@@ -506,7 +509,7 @@ TEST_F(DocumentServices, CalculationModeDecidesThePriceBasisOfNewLines) {
             gross = snapshot.GrossPrice.GetValue();
         };
         int kind = 1;
-        NewSaleDocument(kind, false, nullptr, &products, nullptr);
+        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, &products, nullptr);
         EXPECT_EQ(basis, c.expected) << "mode " << c.mode << ", basis " << c.productBasis;
         if (c.expected == 1) {
             EXPECT_EQ(gross, 12300) << "mode " << c.mode;
@@ -522,7 +525,7 @@ TEST_F(DocumentServices, CalculationModeDecidesThePriceBasisOfNewLines) {
         EXPECT_EQ(receipt.GetInvoiceData()->Territoriality.GetValue(), 0u);
     };
     int kind = 7;
-    NewSaleDocument(kind, false, nullptr, &products, nullptr);
+    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, &products, nullptr);
     EXPECT_EQ(Editor("TReceiptWnd").runs, 1);
 }
 
@@ -534,7 +537,8 @@ TEST_F(DocumentServices, ASavedDocumentReportsItsIdAndKindAndKindsOutsideTheRang
         dynamic_cast<TRegularInvoice&>(object).GetData()->Kind = 6u;
     };
     int kind = 2;
-    const uint32_t id = NewSaleDocument(kind, true, nullptr, nullptr, nullptr);
+    const uint32_t id =
+        NewSaleDocument(WindowDocumentEditing(), kind, true, nullptr, nullptr, nullptr);
     EXPECT_NE(id, 0u);
     EXPECT_EQ(kind, 6);
     TRegularInvoice stored;
@@ -545,7 +549,8 @@ TEST_F(DocumentServices, ASavedDocumentReportsItsIdAndKindAndKindsOutsideTheRang
     EXPECT_EQ(stored.GetRecords()->GetCount(), 1);
     for (int outside : {0, 11, -1}) {
         int k = outside;
-        EXPECT_EQ(NewSaleDocument(k, false, nullptr, nullptr, nullptr), 0u);
+        EXPECT_EQ(NewSaleDocument(WindowDocumentEditing(), k, false, nullptr, nullptr, nullptr),
+                  0u);
         EXPECT_EQ(k, outside);
     }
     EXPECT_EQ(editor.runs, 1);
@@ -554,12 +559,15 @@ TEST_F(DocumentServices, ASavedDocumentReportsItsIdAndKindAndKindsOutsideTheRang
 TEST_F(DocumentServices, ADatabaseErrorReachesTheCallerAndFreesTheDocument) {
     Editor("TMarginInvoiceWnd").failRun = true;
     int kind = 9;
-    EXPECT_THROW(NewSaleDocument(kind, false, nullptr, nullptr, nullptr), Network::EDatabaseError);
+    EXPECT_THROW(NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr),
+                 Network::EDatabaseError);
     EXPECT_EQ(Editor("TMarginInvoiceWnd").GivenObject, nullptr);
     // Loading an invoice that is not stored fails the same way.
-    EXPECT_THROW(NewCrtInvoice(4711, false, nullptr), Network::EDatabaseError);
+    EXPECT_THROW(NewCrtInvoice(WindowDocumentEditing(), 4711, false, nullptr),
+                 Network::EDatabaseError);
     ResetWindowRegistry();
-    EXPECT_THROW(NewSaleDocument(kind, false, nullptr, nullptr, nullptr), EWindowNotRegistered);
+    EXPECT_THROW(NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr),
+                 EWindowNotRegistered);
 }
 
 // --- Corrections, clones and duplicates ---------------------------------------
@@ -583,7 +591,7 @@ TEST_F(DocumentServices, CorrectionToZeroHasOneLinePerInvoiceLineWithNoAfterQuan
             }
         };
         Editor("TCrtInvoiceWnd").save = toZero;
-        const uint32_t id = NewCrtInvoice(invoiceId, toZero, nullptr);
+        const uint32_t id = NewCrtInvoice(WindowDocumentEditing(), invoiceId, toZero, nullptr);
         EXPECT_EQ(id != 0, toZero);
         EXPECT_EQ(after, (toZero ? std::vector<double>{0, 0, 0} : std::vector<double>{2, 3, 4}));
         EXPECT_EQ(titles, std::vector<std::string>(3, "<reason for correction>"));
@@ -616,9 +624,9 @@ TEST_F(DocumentServices, DuplicateKeepsNumberAndDatesWhileACloneIsDatedNowWithou
             }
         };
         int kind = 0;
-        EXPECT_EQ(
-            CloneDocument(ObjectType::kRegularInvoice, invoiceId, kind, duplicate, false, nullptr),
-            0u);
+        EXPECT_EQ(CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, invoiceId,
+                                kind, duplicate, false, nullptr),
+                  0u);
         EXPECT_EQ(kind, 1);
     }
     EXPECT_EQ(Editor("TRegularInvoiceWnd").runs, 2);
@@ -640,7 +648,8 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     // Without automatic numbering nothing is copied.
     settings_.SerialNoMode = 1;
     int kind = 0;
-    EXPECT_EQ(CloneDocument(ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr),
+    EXPECT_EQ(CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, invoiceId, kind,
+                            false, true, nullptr),
               0u);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].find("automatic numbering"), std::string::npos);
@@ -649,7 +658,8 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     // Declined: nothing stored, no editor.
     settings_.SerialNoMode = 2;
     boxes_.answers = {translation::kIdNo};
-    EXPECT_EQ(CloneDocument(ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr),
+    EXPECT_EQ(CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, invoiceId, kind,
+                            false, true, nullptr),
               0u);
     EXPECT_NE(boxes_.shown.back().find("Continue?"), std::string::npos);
     EXPECT_NE(boxes_.shown.back().find("[36]"), std::string::npos);
@@ -658,8 +668,8 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     EXPECT_FALSE(std::filesystem::exists(folder_.Path(MyApp()->GetDataFileName())));
 
     // Accepted: stored with fresh numbers, then opened by its id.
-    const uint32_t id =
-        CloneDocument(ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr);
+    const uint32_t id = CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice,
+                                      invoiceId, kind, false, true, nullptr);
     ASSERT_NE(id, 0u);
     EXPECT_NE(id, invoiceId);
     EXPECT_EQ(kind, 1);
@@ -687,6 +697,62 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     source.Load(1);
     EXPECT_EQ(Utf8(source.GetPaymentReceipts()->TypedItem(0)->GetData()->Number.GetValue()),
               "KP/001");
+}
+
+// The services reach the windows only through the editing they are given:
+// with no window registered at all, a recording editing sees every editor
+// asked for and shown, and every list refreshed, in order.
+TEST_F(DocumentServices, TheServicesShowAndRefreshOnlyThroughTheEditingGiven) {
+    ResetWindowRegistry();
+    struct TRecordingEditing : TDocumentEditing {
+        void RequireEditor(TDocumentKind kind) const override {
+            calls.push_back("require " + std::to_string(StoredKind(kind)));
+            if (missing)
+                throw EWindowNotRegistered("TMissingWnd");
+        }
+        TEditorRun ShowEditor(TDocumentKind kind, TBasicDataObject* document, uint32_t storedId,
+                              QWidget*) const override {
+            calls.push_back(
+                "show " + std::to_string(StoredKind(kind)) +
+                (document != nullptr ? " document" : " id " + std::to_string(storedId)));
+            return {1, answer != 0 ? answer : storedId};
+        }
+        void RefreshOpenList(const std::string& className) const override {
+            calls.push_back("refresh " + className);
+        }
+        mutable std::vector<std::string> calls;
+        bool missing = false;
+        uint32_t answer = 0;
+    } editing;
+
+    int kind = static_cast<int>(kDocKP);
+    editing.answer = 77;
+    EXPECT_EQ(NewPaymentDocument(editing, kind, nullptr, nullptr), 77u);
+    EXPECT_EQ(editing.calls, (std::vector<std::string>{"require 11", "show 11 document"}));
+
+    // An editor that cannot be shown: the service shows nothing.
+    editing.calls.clear();
+    editing.missing = true;
+    kind = static_cast<int>(kDocVat);
+    EXPECT_THROW(NewSaleDocument(editing, kind, false, nullptr, nullptr, nullptr),
+                 EWindowNotRegistered);
+    EXPECT_EQ(editing.calls, (std::vector<std::string>{"require 1"}));
+
+    // The package clone stores the copy, has the payment-document list
+    // refreshed, then shows the stored copy by its id.
+    editing.calls.clear();
+    editing.missing = false;
+    editing.answer = 0;
+    settings_.SerialNoTemplates->Clear();
+    settings_.SerialNoMode = 2;
+    const uint32_t invoiceId = StoreInvoice(
+        1, [](TRegularInvoice& invoice) { invoice.AddKP()->GetData()->IssueDate = kEarlier; });
+    boxes_.answers = {translation::kIdYes};
+    const uint32_t id =
+        CloneDocument(editing, ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(editing.calls, (std::vector<std::string>{"require 1", "refresh TSlipsListWnd",
+                                                       "show 1 id " + std::to_string(id)}));
 }
 
 // --- Payment documents ----------------------------------------------------------
@@ -733,7 +799,9 @@ TEST_F(DocumentServices, NewStandalonePaymentDocumentsNameCustomerAndSeller) {
             }
         };
         int kind = c.kind;
-        EXPECT_EQ(NewPaymentDocument(kind, c.withCustomer ? &customer : nullptr, nullptr), 0u);
+        EXPECT_EQ(NewPaymentDocument(WindowDocumentEditing(), kind,
+                                     c.withCustomer ? &customer : nullptr, nullptr),
+                  0u);
         EXPECT_EQ(kind, c.kind);
     }
     EXPECT_EQ(Editor("TPaymentReceiptWnd").runs, 2);
@@ -820,8 +888,8 @@ TEST_F(DocumentServices, CloneOfAnAttachedReceiptKeepsTheParentsValuesAndIsDetac
         EXPECT_EQ(payment.Amount.GetValue(), 246000);
     };
     int kind = 0;
-    const uint32_t id =
-        ClonePaymentDocument(ObjectType::kPaymentReceipt, receiptId, dataId, kind, nullptr);
+    const uint32_t id = ClonePaymentDocument(WindowDocumentEditing(), ObjectType::kPaymentReceipt,
+                                             receiptId, dataId, kind, nullptr);
     EXPECT_NE(id, 0u);
     EXPECT_EQ(kind, 11);
     // An owner part no document has: the receipt is loaded alone.
@@ -831,7 +899,8 @@ TEST_F(DocumentServices, CloneOfAnAttachedReceiptKeepsTheParentsValuesAndIsDetac
     };
     editor.save = false;
     kind = 0;
-    EXPECT_EQ(ClonePaymentDocument(ObjectType::kPaymentReceipt, receiptId, 999999, kind, nullptr),
+    EXPECT_EQ(ClonePaymentDocument(WindowDocumentEditing(), ObjectType::kPaymentReceipt, receiptId,
+                                   999999, kind, nullptr),
               0u);
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(editor.runs, 2);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/translation/language_registry.h"
 #include "shell/info/hints.h"
@@ -24,7 +25,6 @@
 #include "shell/startup/lang_wnd.h"
 #include "shell/startup/startup.h"
 #include "shell/toolkit/message_boxes.h"
-#include "shell/toolkit/typed_ahead_keys.h"
 #include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
@@ -75,8 +75,32 @@ TEST(FirstWindowTypedAhead, ReturnsTypedWhileTheProgramStartedDoNotAnswerItsFirs
 // Every window that can be the first of a session: six Returns typed
 // while the program started, 12 ms apart, reach it as it shows and answer
 // none. The key the user presses once the window was read answers it (or,
-// where an answer would ask on, the window is closed by the test).
-TEST(FirstWindowTypedAhead, NoFirstWindowOfASessionIsAnsweredByKeysTypedWhileItCame) {
+// where an answer would ask on, the window is closed by the test). Each
+// window is a test of its own, so each comes first in a session of its own.
+struct TFirstWindow {
+    const char* window;
+    std::function<void(TStartupUi& startup)> open;
+    // Pressed once the window was read; none: the test closes it.
+    std::optional<Qt::Key> answer;
+};
+
+const TFirstWindow kFirstWindows[] = {
+    {"language_chooser", [](TStartupUi&) { ChooseGUILanguage(-1); }, Qt::Key_Return},
+    {"damaged_data_file",
+     [](TStartupUi& startup) { startup.AskDamagedDataFile("The data file did not load.", true); },
+     Qt::Key_Escape},
+    {"conversion_prompt",
+     [](TStartupUi&) {
+         TLegacyConversionPromptWnd prompt;
+         prompt.exec();
+     },
+     std::nullopt},
+};
+
+class FirstWindowOfASession : public testing::TestWithParam<TFirstWindow> {};
+
+TEST_P(FirstWindowOfASession, IsNotAnsweredByKeysTypedWhileItCame) {
+    const TFirstWindow& c = GetParam();
     InstallShellApplication();
     RegisterShellWindows();
     translation::ResetLanguages();
@@ -84,60 +108,42 @@ TEST(FirstWindowTypedAhead, NoFirstWindowOfASessionIsAnsweredByKeysTypedWhileItC
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
     TMySettings* previousSettings = SetSettings(&settings);
-    struct TCase {
-        const char* window;
-        std::function<void()> open;
-        // Pressed once the window was read; none: the test closes it.
-        std::optional<Qt::Key> answer;
-    };
     const std::unique_ptr<TStartupUi> startup = MakeWindowStartupUi();
-    const TCase cases[] = {
-        {"language chooser", [] { ChooseGUILanguage(-1); }, Qt::Key_Return},
-        {"damaged data file",
-         [&startup] { startup->AskDamagedDataFile("The data file did not load.", true); },
-         Qt::Key_Escape},
-        {"conversion prompt",
-         [] {
-             TLegacyConversionPromptWnd prompt;
-             prompt.exec();
-         },
-         std::nullopt},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.window);
-        ForgetKeysTypedAhead();
-        const TDrivenTypingTime time;
-        uint64_t typed = TypingTime();
-        for (int i = 0; i < 6; ++i)
-            QueueTypedKey(nullptr, Qt::Key_Return, typed += 12);
-        bool openAfterTypedAhead = false;
-        bool leftOpen = true;
-        const std::unique_ptr<QTimer> answering = OnNextModal([&](QWidget* modal) {
-            QApplication::processEvents();
-            openAfterTypedAhead = modal->isVisible();
-            if (!openAfterTypedAhead)
-                return;
-            SaveScreenshot(modal, QString("first_window_") + c.window);
-            if (c.answer) {
-                LetTypingTimePass(kReadingAFirstWindow);
-                SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
-                             *c.answer, TypingTime());
-                leftOpen = modal->isVisible();
-            }
-            if (auto* dialog = qobject_cast<QDialog*>(modal);
-                dialog != nullptr && modal->isVisible())
-                dialog->QDialog::done(QDialog::Rejected);
-        });
-        c.open();
+    const TDrivenTypingTime time;
+    uint64_t typed = TypingTime();
+    for (int i = 0; i < 6; ++i)
+        QueueTypedKey(nullptr, Qt::Key_Return, typed += 12);
+    bool openAfterTypedAhead = false;
+    bool leftOpen = true;
+    const std::unique_ptr<QTimer> answering = OnNextModal([&](QWidget* modal) {
         QApplication::processEvents();
-        EXPECT_TRUE(openAfterTypedAhead);
+        openAfterTypedAhead = modal->isVisible();
+        if (!openAfterTypedAhead)
+            return;
+        SaveScreenshot(modal, QString("first_window_") + c.window);
         if (c.answer) {
-            EXPECT_FALSE(leftOpen) << "the key pressed after reading did not answer";
+            LetTypingTimePass(kReadingAFirstWindow);
+            SendTypedKey(modal->focusWidget() != nullptr ? modal->focusWidget() : modal, *c.answer,
+                         TypingTime());
+            leftOpen = modal->isVisible();
         }
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog != nullptr && modal->isVisible())
+            dialog->QDialog::done(QDialog::Rejected);
+    });
+    c.open(*startup);
+    QApplication::processEvents();
+    EXPECT_TRUE(openAfterTypedAhead);
+    if (c.answer) {
+        EXPECT_FALSE(leftOpen) << "the key pressed after reading did not answer";
     }
     SetSettings(previousSettings);
     DestroyKeptWindows();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFirstWindow, FirstWindowOfASession, testing::ValuesIn(kFirstWindows),
+                         [](const testing::TestParamInfo<TFirstWindow>& info) {
+                             return std::string(info.param.window);
+                         });
 
 // The welcome page comes up by itself at the first start, over the main
 // window: it takes no key. The Returns typed as it came go to the window
@@ -152,7 +158,6 @@ TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
     TMySettings* previousSettings = SetSettings(&settings);
-    ForgetKeysTypedAhead();
     {
         const TDrivenTypingTime time;
         QWidget window;
@@ -192,7 +197,10 @@ TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
 // painted (a busy machine held them, or the first of them went to another
 // window while it came up); they are still keys typed as it came and answer
 // nothing. A Return pressed once the chooser was read answers it.
-TEST(FirstWindowTypedAhead, KeysReachingTheFirstWindowLateAnswerNothing) {
+class FirstWindowReachedLate : public testing::TestWithParam<int> {};
+
+TEST_P(FirstWindowReachedLate, ByKeysTypedAsItCameWhichAnswerNothing) {
+    const int late = GetParam();
     InstallShellApplication();
     RegisterShellWindows();
     translation::ResetLanguages();
@@ -200,9 +208,7 @@ TEST(FirstWindowTypedAhead, KeysReachingTheFirstWindowLateAnswerNothing) {
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
     TMySettings* previousSettings = SetSettings(&settings);
-    for (const int late : {200, 450, 700, 900}) {
-        SCOPED_TRACE(late);
-        ForgetKeysTypedAhead();
+    {
         const TDrivenTypingTime time;
         bool openAfterTypedAhead = false;
         bool leftOpen = true;
@@ -234,5 +240,7 @@ TEST(FirstWindowTypedAhead, KeysReachingTheFirstWindowLateAnswerNothing) {
     SetSettings(previousSettings);
     DestroyKeptWindows();
 }
+
+INSTANTIATE_TEST_SUITE_P(Milliseconds, FirstWindowReachedLate, testing::Values(200, 450, 700, 900));
 
 }  // namespace

@@ -11,11 +11,12 @@
 #include "model/document_kind.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
+#include "shell/toolkit/document_editors.h"
 
 // The id of the document saved from the editor; 0 when none was.
 inline uint32_t NewDocumentOfKind(TDocumentKind kind) {
     int made = static_cast<int>(StoredKind(kind));
     if (IsPaymentDocKind(kind))
-        return NewPaymentDocument(made, nullptr, nullptr);
-    return NewSaleDocument(made, false, nullptr, nullptr, nullptr);
+        return NewPaymentDocument(WindowDocumentEditing(), made, nullptr, nullptr);
+    return NewSaleDocument(WindowDocumentEditing(), made, false, nullptr, nullptr, nullptr);
 }

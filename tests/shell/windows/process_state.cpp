@@ -9,7 +9,6 @@
 #include "platform/context/application_context.h"
 #include "shell/toolkit/interface_locale.h"
 #include "shell/toolkit/message_boxes.h"
-#include "shell/toolkit/typed_ahead_keys.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -63,12 +62,11 @@ void ResetProcessState() {
     // The application context holds the languages, the conventions, the
     // clocks, the caches, the settings and application objects, the request
     // client, the seams and the registries: a fresh one has them as a fresh
-    // process does. What lies outside it is put back here: Qt's default
-    // locale, the typed-ahead guard Qt runs for the whole process, this
-    // binary's waiting modal actions, and the program's message boxes,
-    // installed into the context as the binary's main installed them.
+    // process does (what the typed-ahead guard has seen too). What lies
+    // outside it is put back here: Qt's default locale, this binary's
+    // waiting modal actions, and the program's message boxes, installed
+    // into the context as the binary's main installed them.
     ResetInterfaceConventions();
-    ForgetKeysTypedAhead();
     CancelModalActions();
     InstallMessageBoxesAndCursor();
     for (void (*reset)() : AddedResets())

@@ -5,9 +5,9 @@
 // in an application context of its own (platform/context/
 // application_context.h), which holds the run's state: the languages, the
 // conventions, the clocks, the caches of stored data, the settings and
-// application objects, the request client, the seams and the registries.
-// What lies outside the context is put back before each test: Qt's default
-// locale, what the typed-ahead guard has seen, the actions a test left
+// application objects, the request client, the seams and the registries,
+// and what the typed-ahead guard has seen. What lies outside the context is
+// put back before each test: Qt's default locale, the actions a test left
 // waiting for a modal window, the program's message boxes, and what the
 // binary's own libraries add (AddToProcessStateReset). So a test depends
 // neither on the tests run before it nor on their order.

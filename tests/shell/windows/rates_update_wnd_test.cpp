@@ -26,6 +26,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
+#include "shell/main_window/close_windows.h"
 #include "shell/rate_update/reporting_rate_source.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
@@ -521,7 +522,7 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
     steady_clock::time_point closed;
     QTimer::singleShot(300, [&] {
         closed = steady_clock::now();
-        shutDown = ShutdownApplication();
+        shutDown = ShutdownApplication(ShutdownWindowsOf(nullptr));
     });
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
     EXPECT_LT(steady_clock::now() - closed, seconds(10));

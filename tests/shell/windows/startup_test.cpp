@@ -287,7 +287,7 @@ TEST_F(Startup, UnknownLanguageCodeAsksAndTheAnswerOutlivesTheSettingsLoad) {
     ASSERT_TRUE(state.proceed);
     EXPECT_EQ(ui_.chooserShown, 1);
     EXPECT_EQ(Settings().GUILanguage, 1);
-    ASSERT_TRUE(ShutdownApplication());
+    ASSERT_TRUE(ShutdownApplication({}));
     EXPECT_NE(ReadAll(Path("zm.ini")).find("GUILanguage=1"), std::string::npos);
 }
 
@@ -852,7 +852,7 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
     // Every save and the shutdown leave the old file alone (the user is told).
     boxes_.shown.clear();
     EXPECT_FALSE(SaveData(false));
-    ShutdownApplication();
+    ShutdownApplication({});
     EXPECT_EQ(ReadAll(Path("zm.dat")), old);
     EXPECT_GE(boxes_.shown.size(), 2u);
 }

@@ -1,4 +1,4 @@
-#include "shell/services/document_editors.h"
+#include "shell/toolkit/document_editors.h"
 
 #include <stdexcept>
 
@@ -111,4 +111,29 @@ void RefreshAfterNewDocument(const std::string& className, int kind,
         RefreshOpenDocumentRows(className, {{static_cast<int32_t>(type), id}});
     else
         RefreshOpenDocumentList(className);
+}
+
+namespace {
+
+class TWindowDocumentEditing final : public TDocumentEditing {
+  public:
+    void RequireEditor(TDocumentKind kind) const override {
+        if (!IsDocumentEditorRegistered(kind))
+            throw EWindowNotRegistered(DocumentEditorClass(kind));
+    }
+    TEditorRun ShowEditor(TDocumentKind kind, TBasicDataObject* document, uint32_t storedId,
+                          QWidget* parent) const override {
+        return ShowDocumentEditor(kind, document, storedId, parent);
+    }
+    void RefreshOpenList(const std::string& className) const override {
+        RefreshOpenDocumentList(className);
+    }
+};
+
+}  // namespace
+
+const TDocumentEditing& WindowDocumentEditing() {
+    // Stateless: every session's editors are found through its registry.
+    static const TWindowDocumentEditing editing;
+    return editing;
 }

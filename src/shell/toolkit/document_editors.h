@@ -17,6 +17,7 @@
 
 #include "framework/network/query_request.h"
 #include "model/document_kind.h"
+#include "shell/services/document_editing.h"
 
 class QWidget;
 class TBasicDataObject;
@@ -25,12 +26,6 @@ class TBasicDataObject;
 std::string DocumentEditorClass(TDocumentKind kind);
 // Whether the kind has an editor registered (false for no kind).
 bool IsDocumentEditorRegistered(TDocumentKind kind);
-
-// What an editor's modal run left behind.
-struct TEditorRun {
-    int ModalResult = 0;    // 1 (QDialog::Accepted) when it closed with OK
-    uint32_t StoredId = 0;  // the editor's stored id afterwards; 0: nothing stored
-};
 
 // Shows the kind's editor modally over `parent` (or where it stands when
 // null). With `storedId` 0 the editor edits `document` (mode 2), which
@@ -67,3 +62,7 @@ std::optional<uint64_t> EditorSavesChangingOthers(TDocumentKind kind);
 // passes out, the list untouched.
 void RefreshAfterNewDocument(const std::string& className, int kind,
                              const std::function<uint32_t(int& madeKind)>& makeDocument);
+
+// The services' way to the editors above: the registered editor windows and
+// the open lists of this session. It holds nothing of its own.
+const TDocumentEditing& WindowDocumentEditing();
