@@ -263,10 +263,12 @@ TMarkupLines TPaymentReceiptScript::VoucherMarkup(bool original, int size) const
     // the signature need at a large font.
     const std::string valueSpacing = ParagraphSpacingAttribute(Spacing.Interline + 0.25);
     // The parties' legal forms and one-letter words go with what follows
-    // them: "Sp. z o.o." never ends a line at "Sp.".
+    // them: "Sp. z o.o." never ends a line at "Sp.". A value is printed as
+    // typed: a long word broken between lines gets no hyphen.
     const auto value = [&markup, &valueSpacing](const WideString& text) {
-        markup.push_back("<p " + std::string(kKeptWithPrevious) + " " + valueSpacing + ">" +
-                         StrForRender(WithShortWordsKeptTogether(text)) + "</p>");
+        markup.push_back("<p " + std::string(kKeptWithPrevious) + " " + kPrintedAsTyped + " " +
+                         valueSpacing + ">" + StrForRender(WithShortWordsKeptTogether(text)) +
+                         "</p>");
     };
 
     // Set at the document's size the texts take the page's font; set

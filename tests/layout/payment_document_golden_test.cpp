@@ -404,6 +404,48 @@ TEST_F(PaymentDocumentGolden, TextsTheRowsCannotHoldEndInAMarkInsideTheirRows) {
     }
 }
 
+// A field of the slip holds the text as typed: a word that goes on in the
+// next row is broken there without a hyphen, so that the rows put together
+// are the text a bank reads. Every field of rows, on plain paper and on the
+// prepared form; each text one word of a letter of its own, two rows long.
+TEST_F(PaymentDocumentGolden, AWordGoingOnInTheNextRowGainsNoHyphen) {
+    const struct {
+        const char* field;
+        char letter;
+        std::size_t length;
+        std::function<void(TRemittanceForm&, const WideString&)> set;
+    } kFields[] = {
+        {"title", 'W', 150,
+         [](TRemittanceForm& form, const WideString& text) { form.GetData()->Agreement = text; }},
+        {"payee", 'M', 90,
+         [](TRemittanceForm& form, const WideString& text) { form.SetRecipientText(text); }},
+        {"payer", 'Q', 90,
+         [](TRemittanceForm& form, const WideString& text) { form.SetRemitterText(text); }},
+    };
+    for (const bool onForm : {false, true}) {
+        settings_.RemittancePrintOnForm = onForm;
+        for (const auto& f : kFields) {
+            SCOPED_TRACE(std::string(f.field) + (onForm ? " on the form" : " on plain paper"));
+            TRemittanceForm form;
+            FillForm(form);
+            const std::string typed(f.length, f.letter);
+            f.set(form, textconv::Utf8ToUtf16(typed));
+            const std::string text = layouttest::Joined(Make(form));
+            // The field's rows: the texts made of its letter alone, a hyphen
+            // at the end allowed, so that an added one shows.
+            const std::regex row(std::string(">(") + f.letter + "+-?)</text>");
+            std::vector<std::string> rows;
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), row);
+                 it != std::sregex_iterator(); ++it)
+                rows.push_back((*it)[1].str());
+            const std::size_t slips = onForm ? 1 : 2;
+            ASSERT_EQ(rows.size(), 2 * slips);
+            for (std::size_t slip = 0; slip < slips; ++slip)
+                EXPECT_EQ(rows[2 * slip] + rows[2 * slip + 1], typed) << rows[2 * slip];
+        }
+    }
+}
+
 TEST_F(PaymentDocumentGolden, TransferOnPlainPaper) {
     settings_.RemittancePrintOnForm = false;
     TRemittanceForm form;
