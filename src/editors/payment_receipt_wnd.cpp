@@ -27,6 +27,7 @@
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -129,6 +130,11 @@ TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(par
     connect(CBAmountFromParent, &QCheckBox::clicked, this,
             [this] { RunShowingErrors([this] { ApplyAmountFromParent(); }); });
 
+    // The parties are long texts in the store (a customer's whole name and
+    // address on one line): they take what the store keeps, not a short
+    // text's 255 bytes.
+    LimitTextInput(ERemitter, TextLimits::kLongText);
+    LimitTextInput(ERecipient, TextLimits::kLongText);
     SetTabChain({SerialNoFrame, IssueDateFrame, CBDocType, ERemitter, SBRemitter, ERecipient,
                  SBRecipient, EAmount, CurrencyFrame, CBAmountFromParent, EAgreement,
                  CBPrintWithParent});

@@ -263,10 +263,12 @@ TMarkupLines TPaymentReceiptScript::VoucherMarkup(bool original, int size) const
     // the signature need at a large font.
     const std::string valueSpacing = ParagraphSpacingAttribute(Spacing.Interline + 0.25);
     // The parties' legal forms and one-letter words go with what follows
-    // them: "Sp. z o.o." never ends a line at "Sp.".
+    // them: "Sp. z o.o." never ends a line at "Sp.". A value is printed as
+    // typed: a long word broken between lines gets no hyphen.
     const auto value = [&markup, &valueSpacing](const WideString& text) {
-        markup.push_back("<p " + valueSpacing + ">" +
-                         StrForRender(WithShortWordsKeptTogether(text)) + "</p>");
+        markup.push_back("<p " + std::string(kKeptWithPrevious) + " " + kPrintedAsTyped + " " +
+                         valueSpacing + ">" + StrForRender(WithShortWordsKeptTogether(text)) +
+                         "</p>");
     };
 
     // Set at the document's size the texts take the page's font; set
@@ -305,18 +307,21 @@ TMarkupLines TPaymentReceiptScript::VoucherMarkup(bool original, int size) const
     // The cashier signs under the amount, in the flow of the text: at a
     // large font the amount in words takes more lines, and a signature
     // placed at a fixed height above the half's foot would be printed over
-    // them.
+    // them. The rule and its caption go to a page together, with the
+    // amount's last line: a copy that fills its page must not leave the
+    // caption alone on the next.
     const int signature = static_cast<int>(std::floor(width * 0.4));
     const std::string signatureWidth = Mm(signature);
-    markup.push_back(
-        "<table><columns><col width=\"100%\"/></columns><trow><tcell height=\"7mm\">"
-        "<div position=\"absolute\" top=\"6mm\" height=\"1mm\"><line align=\"right\" "
-        "width=\"" +
-        signatureWidth + "\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"" + signatureWidth +
-        "\" y2=\"0mm\"/></div></tcell></trow><trow><tcell><text align=\"right\" "
-        "textalign=\"center\" width=\"" +
-        signatureWidth + "\">" + StrForRender(VoucherText("CashierSignature")) +
-        "</text></tcell></trow></table>");
+    markup.push_back("<table " + std::string(kKeptWholeWithPrevious) +
+                     "><columns><col width=\"100%\"/></columns><trow><tcell height=\"7mm\">"
+                     "<div position=\"absolute\" top=\"6mm\" height=\"1mm\"><line align=\"right\" "
+                     "width=\"" +
+                     signatureWidth + "\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"" +
+                     signatureWidth +
+                     "\" y2=\"0mm\"/></div></tcell></trow><trow><tcell><text align=\"right\" "
+                     "textalign=\"center\" width=\"" +
+                     signatureWidth + "\">" + StrForRender(VoucherText("CashierSignature")) +
+                     "</text></tcell></trow></table>");
     if (smaller)
         markup.push_back("</div>");
     return markup;

@@ -63,6 +63,19 @@ class TDocRendererScriptBase {
     bool AdjustPadding = false;
 };
 
+// The attributes of a block that belongs to what stands before it: the
+// paginator never starts a page with it (the last line of the block before
+// goes along), so a value never stands on a page apart from its caption.
+inline constexpr char kKeptWithPrevious[] = "keepwithprevious=\"on\"";
+// The same for a block that must also stay whole: a signature's rule and its
+// caption, a summary under its label; moved to the next page whole.
+inline constexpr char kKeptWholeWithPrevious[] = "breakable=\"off\" keepwithprevious=\"on\"";
+
+// The attribute of a value a reader copies from the printout (a form's
+// field, a party's name, a transfer's title): a word broken between lines
+// breaks where its line ends, with no hyphen added to what was typed.
+inline constexpr char kPrintedAsTyped[] = "hyphenate=\"off\"";
+
 // Text ready to stand between tags or inside a quoted attribute value: the
 // markup characters and control characters become entities, the rest stays,
 // and the result is UTF-8. The 8-bit forms take UTF-8 (malformed bytes become

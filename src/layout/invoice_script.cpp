@@ -652,10 +652,11 @@ std::string TInvoiceScript::AmountWords(Money value) const {
 }
 
 void TInvoiceScript::WriteParagraph(const WideString& text, bool emphasised) {
-    AppendMarkup("<p transparent=\"on\" " +
-                 (KeepParagraphsWithPrevious ? "keepwithprevious=\"on\" " : std::string()) +
-                 (emphasised ? OuterHeaderTextFont + " " : std::string()) + ParagraphSpacing + ">" +
-                 StrForRender(text) + "</p>");
+    AppendMarkup(
+        "<p transparent=\"on\" " +
+        (KeepParagraphsWithPrevious ? std::string(kKeptWithPrevious) + " " : std::string()) +
+        (emphasised ? OuterHeaderTextFont + " " : std::string()) + ParagraphSpacing + ">" +
+        StrForRender(text) + "</p>");
 }
 
 void TInvoiceScript::WriteAmounts(int) {
@@ -751,15 +752,14 @@ int TInvoiceScript::ComputeSignatureWidth() const {
 void TInvoiceScript::WriteLowerArea(int copyType) {
     SignatureWidth = ComputeSignatureWidth();
     if (Document->GetKind() == kDocDailyReport) {
-        AppendMarkup(
-            "<table transparent=\"on\" breakable=\"off\" keepwithprevious=\"on\" "
-            "cellpadding-bottom=\"1ln\" cellpadding-top=\"1.0ln\" margin-top=\"" +
-            Ln(Spacing.Interline) +
-            "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns><trow><tcell/>"
-            "<tcell>" +
-            SignatureTable("2.1cm", 20, "right", std::string(),
-                           DocText("DAILYREPORT", "DrawerSignature")) +
-            "</tcell></trow></table>");
+        AppendMarkup(std::string("<table transparent=\"on\" ") + kKeptWholeWithPrevious +
+                     " cellpadding-bottom=\"1ln\" cellpadding-top=\"1.0ln\" margin-top=\"" +
+                     Ln(Spacing.Interline) +
+                     "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns><trow><tcell/>"
+                     "<tcell>" +
+                     SignatureTable("2.1cm", 20, "right", std::string(),
+                                    DocText("DAILYREPORT", "DrawerSignature")) +
+                     "</tcell></trow></table>");
         AppendMarkup(MakeFooter(FindItemAlignment(diFooter, Alignments), copyType));
         return;
     }
@@ -773,11 +773,9 @@ void TInvoiceScript::WriteLowerArea(int copyType) {
     const std::string spacing = Ln(Spacing.VerticalSpacing);
     // The signatures never start a page alone: they take along the end of
     // what comes before them.
-    AppendMarkup(
-        "<table transparent=\"on\" breakable=\"off\" keepwithprevious=\"on\" "
-        "cellpadding-bottom=\"" +
-        spacing + "\" cellpadding-top=\"1.0ln\" margin-top=\"" + spacing +
-        "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>");
+    AppendMarkup(std::string("<table transparent=\"on\" ") + kKeptWholeWithPrevious +
+                 " cellpadding-bottom=\"" + spacing + "\" cellpadding-top=\"1.0ln\" margin-top=\"" +
+                 spacing + "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>");
     std::string footer;
     const auto inFlow = [this](TDocItem block) {
         return IsLowerItemPrintable(block) && block != diFooter;

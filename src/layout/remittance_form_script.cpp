@@ -36,9 +36,12 @@ constexpr double kLayerBottomMm = 77.0;
 constexpr double kBoxTextPt = 11.0;
 constexpr double kBoxTextStepPt = 0.5;
 
-// The page attributes the rows of boxes are measured with at `size` pt.
+// The page attributes the rows of boxes are measured with at `size` pt;
+// a word that goes on in the next row is broken as typed, as the slip
+// prints it.
 std::string RowFont(double size) {
-    return "fontface=\"Arial\" fontsize=\"" + FloatToCanonicalText(size) + "pt\" interln=\"100%\"";
+    return "fontface=\"Arial\" fontsize=\"" + FloatToCanonicalText(size) +
+           "pt\" interln=\"100%\" " + kPrintedAsTyped;
 }
 
 // The lines `text` (markup) breaks into at `size` pt, `widthMm` wide;
@@ -217,12 +220,12 @@ void TRemittanceFormScript::GenerateHeader() {
     AppendMarkup("<document>");
     AppendMarkup("<head><title>" + StrForRenderW(Title) + "</title></head>");
     // The page sizes are whole mm already; no further attribute follows the
-    // grey border.
+    // grey border. Every text of a slip is a field a bank reads as it
+    // stands: none is hyphenated.
     AppendMarkup(
-        "<page autodimensions=\"on\" adjustpadding=\"on\" fontface=\"Arial\" fontsize=\"2mm\" "
-        "width=\"" +
-        Mm(PageWidthMm) + "\" height=\"" + Mm(PageHeightMm) +
-        "\" padding=\"0px\" bordercolor=\"gray\">");
+        "<page autodimensions=\"on\" adjustpadding=\"on\" fontface=\"Arial\" fontsize=\"2mm\" " +
+        std::string(kPrintedAsTyped) + " width=\"" + Mm(PageWidthMm) + "\" height=\"" +
+        Mm(PageHeightMm) + "\" padding=\"0px\" bordercolor=\"gray\">");
     AppendMarkup("</page>");
     AppendMarkup("<body>");
 }

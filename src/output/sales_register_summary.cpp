@@ -44,18 +44,21 @@ TSummaryTags HtmlTags() {
 }
 
 TSummaryTags MarkupTags() {
-    return {"<p fontbold=\"on\" margin-top=\"4ln\">",
-            "</p><table width=\"50%\" border-top=\"0.1mm\" border-left=\"0.1mm\" "
-            "cellborder-bottom=\"0.1mm\" cellborder-right=\"0.1mm\" cellpadding=\"2pt\" "
-            "breakable=\"off\" keepwithprevious=\"on\"><columns>"
+    return {
+        "<p fontbold=\"on\" margin-top=\"4ln\">",
+        std::string("</p><table width=\"50%\" border-top=\"0.1mm\" border-left=\"0.1mm\" "
+                    "cellborder-bottom=\"0.1mm\" cellborder-right=\"0.1mm\" "
+                    "cellpadding=\"2pt\" ") +
+            kKeptWholeWithPrevious +
+            "><columns>"
             "<col width=\"25%\" textalign=\"center\" /><col width=\"25%\" textalign=\"right\" />"
             "<col width=\"25%\" textalign=\"right\" /><col width=\"25%\" textalign=\"right\" />"
             "</columns>",
-            "<trow fontbold=\"on\">",
-            "<trow>",
-            "<tcell>",
-            "</tcell><tcell>",
-            "</tcell></trow>"};
+        "<trow fontbold=\"on\">",
+        "<trow>",
+        "<tcell>",
+        "</tcell><tcell>",
+        "</tcell></trow>"};
 }
 
 std::string Line(const TSummaryTags& tags, const std::string& opening,

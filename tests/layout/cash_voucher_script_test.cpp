@@ -138,7 +138,8 @@ TEST_F(CashVoucherScript, AnEmptyAgreementStillWritesItsCaptionAndAnEmptyValue) 
         "<p fontcolor=\"#000000\" fontbold=\"on\" fontitalic=\"off\" fontunderline=\"off\" "
         "margin-bottom=\"0.25ln\">Za co:</p>";
     EXPECT_EQ(CountContaining(lines, caption), 2);
-    EXPECT_EQ(LineAfter(lines, caption), "<p margin-bottom=\"0.5ln\"></p>");
+    EXPECT_EQ(LineAfter(lines, caption),
+              "<p keepwithprevious=\"on\" hyphenate=\"off\" margin-bottom=\"0.5ln\"></p>");
 }
 
 // A voucher printed in a language is in that language throughout: its

@@ -235,6 +235,99 @@ TEST_F(PaymentDocumentGolden, EveryPageOfALongVoucherSaysWhatItIs) {
     }
 }
 
+// What on each laid-out page of a voucher stands apart from what it belongs
+// to: "page 2: the signature's caption without its rule", "page 1 ends with
+// the caption "Od kogo:"". `captions` are the captions that head a value.
+std::vector<std::string> PartsApart(const TMarkupLines& lines, const std::string& signature,
+                                    const std::vector<std::string>& captions,
+                                    const std::string& footer) {
+    EnsureGuiApp();
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(layouttest::Joined(lines)));
+    std::vector<std::string> faults;
+    for (const pagemarkup::TLayoutPage& page : layout.pages) {
+        int rules = 0;
+        int signatures = 0;
+        double lowest = -1.0;
+        std::string last;
+        const std::function<void(const pagemarkup::TBox&, double)> walk =
+            [&](const pagemarkup::TBox& box, double top) {
+                const double at = top + box.y;
+                // The signature's rule is shorter than half the sheet; the
+                // running line's and the cut line's are not.
+                if (box.kind == pagemarkup::TBoxKind::Rule &&
+                    std::abs(box.x2 - box.x1) < page.sheet.width / 2.0)
+                    ++rules;
+                for (const pagemarkup::TTextLine& line : box.lines) {
+                    QString text;
+                    for (const pagemarkup::TTextRun& run : line.runs)
+                        text += pagemarkup::RunText(run, layout, page.number);
+                    const std::string shown = text.trimmed().toStdString();
+                    if (shown == signature)
+                        ++signatures;
+                    if (shown != footer && at + line.y > lowest) {
+                        lowest = at + line.y;
+                        last = shown;
+                    }
+                }
+                for (const pagemarkup::TBox& child : box.children)
+                    walk(child, at);
+            };
+        walk(page.sheet, 0.0);
+        const std::string name = "page " + std::to_string(page.number);
+        if (rules != signatures)
+            faults.push_back(name + ": " + std::to_string(signatures) + " signature captions, " +
+                             std::to_string(rules) + " rules");
+        for (const std::string& caption : captions)
+            if (last == caption)
+                faults.push_back(name + " ends with the caption \"" + caption + "\"");
+    }
+    return faults;
+}
+
+// A copy whose text ends at the foot of its page keeps together what belongs
+// together: the signature's rule with its caption, each caption with the
+// first line of its value. The remitter grows half a line at a time while
+// the copy's end passes the foot of its first page: the signature, then the
+// last caption, reach it there (at 14 pt, 4,900 to 5,300 characters).
+TEST_F(PaymentDocumentGolden, ACopyThatFillsItsPageKeepsItsSignatureAndCaptionsWhole) {
+    settings_.DocumentFont.BaseSize = 14;
+    struct TCase {
+        int language;
+        std::string signature;
+        std::vector<std::string> captions;
+        std::string footer;
+    };
+    const TCase cases[] = {
+        {translation::kLangPolish,
+         "podpis kasjera",
+         {"Dla kogo:", "Od kogo:", "Za co:"},
+         "Wydruk z programu Zelmora"},
+        {translation::kLangEnglish,
+         "cashier's signature",
+         {"To:", "From:", "For:"},
+         "Printed with Zelmora"},
+    };
+    WideString remitter = u"Spółdzielnia Mleczarska „Łąka” Sp. z o.o.";
+    for (int branch = 1; remitter.size() < 5400; ++branch)
+        remitter += u", oddział nr " + textconv::Utf8ToUtf16(std::to_string(branch)) +
+                    u", ul. Źródlana " + textconv::Utf8ToUtf16(std::to_string(branch)) +
+                    u", 62-035 Kórnik";
+    for (const TCase& c : cases) {
+        for (std::size_t length = 4780; length <= 5340; length += 35) {
+            SCOPED_TRACE(testing::Message()
+                         << "language " << c.language << ", " << length << " characters");
+            TPaymentReceipt voucher;
+            FillVoucher(voucher, kDocKP);
+            voucher.GetData()->Language = static_cast<uint32_t>(c.language);
+            voucher.SetRemitterText(remitter.substr(0, length));
+            const TMarkupLines lines = Make(voucher);
+            EXPECT_EQ(PartsApart(lines, c.signature, c.captions, c.footer),
+                      std::vector<std::string>{});
+        }
+    }
+}
+
 // The lines of a row of boxes (a box placed 5.5 mm high) that stand below
 // or above it, on each slip of the laid-out page: "5.5 mm row at 63.0 mm:
 // 2 lines outside".
@@ -308,6 +401,48 @@ TEST_F(PaymentDocumentGolden, TextsTheRowsCannotHoldEndInAMarkInsideTheirRows) {
         EXPECT_EQ(marked, onForm ? 2 : 4);
         // The title's text as it fits: at the least size.
         EXPECT_NE(text.find("fontsize=\"5pt\""), std::string::npos);
+    }
+}
+
+// A field of the slip holds the text as typed: a word that goes on in the
+// next row is broken there without a hyphen, so that the rows put together
+// are the text a bank reads. Every field of rows, on plain paper and on the
+// prepared form; each text one word of a letter of its own, two rows long.
+TEST_F(PaymentDocumentGolden, AWordGoingOnInTheNextRowGainsNoHyphen) {
+    const struct {
+        const char* field;
+        char letter;
+        std::size_t length;
+        std::function<void(TRemittanceForm&, const WideString&)> set;
+    } kFields[] = {
+        {"title", 'W', 150,
+         [](TRemittanceForm& form, const WideString& text) { form.GetData()->Agreement = text; }},
+        {"payee", 'M', 90,
+         [](TRemittanceForm& form, const WideString& text) { form.SetRecipientText(text); }},
+        {"payer", 'Q', 90,
+         [](TRemittanceForm& form, const WideString& text) { form.SetRemitterText(text); }},
+    };
+    for (const bool onForm : {false, true}) {
+        settings_.RemittancePrintOnForm = onForm;
+        for (const auto& f : kFields) {
+            SCOPED_TRACE(std::string(f.field) + (onForm ? " on the form" : " on plain paper"));
+            TRemittanceForm form;
+            FillForm(form);
+            const std::string typed(f.length, f.letter);
+            f.set(form, textconv::Utf8ToUtf16(typed));
+            const std::string text = layouttest::Joined(Make(form));
+            // The field's rows: the texts made of its letter alone, a hyphen
+            // at the end allowed, so that an added one shows.
+            const std::regex row(std::string(">(") + f.letter + "+-?)</text>");
+            std::vector<std::string> rows;
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), row);
+                 it != std::sregex_iterator(); ++it)
+                rows.push_back((*it)[1].str());
+            const std::size_t slips = onForm ? 1 : 2;
+            ASSERT_EQ(rows.size(), 2 * slips);
+            for (std::size_t slip = 0; slip < slips; ++slip)
+                EXPECT_EQ(rows[2 * slip] + rows[2 * slip + 1], typed) << rows[2 * slip];
+        }
     }
 }
 

@@ -94,7 +94,7 @@ TEST_F(RemittanceFormScript, TheHeaderIsTheSlipsOwnWellFormedFrame) {
         "<document>",
         "<head><title>Przelew [Zapłata za FV 12/2026]</title></head>",
         "<page autodimensions=\"on\" adjustpadding=\"on\" fontface=\"Arial\" fontsize=\"2mm\" "
-        "width=\"210mm\" height=\"297mm\" padding=\"0px\" bordercolor=\"gray\">",
+        "hyphenate=\"off\" width=\"210mm\" height=\"297mm\" padding=\"0px\" bordercolor=\"gray\">",
         "</page>",
         "<body>"};
     EXPECT_EQ(header, expected);

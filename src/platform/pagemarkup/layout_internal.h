@@ -44,6 +44,10 @@ struct TStyle {
     double scale = 1.0;
     // The language whose syllables a word too wide for its line breaks at.
     QString language;
+    // Whether a word broken between lines shows a hyphen there. Off, the
+    // word breaks where its line ends and nothing is added to the text: a
+    // value a reader copies (a transfer's title, a name) prints as typed.
+    bool hyphenate = true;
 };
 
 // Inline content of a paragraph before line breaking.
@@ -350,12 +354,16 @@ class TLayouter {
         int font = 0, align = 0, kind = 0;
         double interln = 0.0, width = 0.0, padLeft = 0.0, padRight = 0.0;
         bool wholeWords = false, followsContainer = false;
+        // Where a too wide word breaks, and whether with a hyphen.
+        QString language;
+        bool hyphenate = true;
         bool operator==(const TWrappedKey&) const = default;
     };
     // cppcheck-suppress unusedFunction ; QHash finds it by argument-dependent lookup
     friend size_t qHash(const TWrappedKey& key, size_t seed = 0) {
         return qHashMulti(seed, key.text, key.font, key.align, key.kind, key.interln, key.width,
-                          key.padLeft, key.padRight, key.wholeWords, key.followsContainer);
+                          key.padLeft, key.padRight, key.wholeWords, key.followsContainer,
+                          key.language, key.hyphenate);
     }
     struct TWrapped {
         TBox box;
@@ -421,10 +429,14 @@ class TLayouter {
     void KeepGlyphs(const QTextLayout& layout, const QString& text, TBox& box);
 
     // The width of the hyphen that the next line repeats when the run that
-    // holds the hyphen at `at` is Polish; 0 otherwise.
+    // holds the hyphen at `at` is Polish and hyphenates; 0 otherwise.
     double RepeatedHyphenWidth(const std::vector<TInline>& runs,
                                const std::vector<std::pair<int, int>>& spans, int at);
 
+    // Whether the run that holds the character at `at` shows a hyphen where
+    // a line breaks a word of it.
+    static bool HyphenatesAt(const std::vector<TInline>& runs,
+                             const std::vector<std::pair<int, int>>& spans, int at);
     // Opens the line with the hyphen of the compound the line before broke,
     // `width` wide: the line's text moves right by it.
     static void RepeatHyphen(TTextLine& line, double width);

@@ -42,6 +42,8 @@ TStyle TLayouter::Derive(const TMarkupNode& node, const TStyle& parent) const {
         s.textAlign = static_cast<TAlign>(*v);
     if (const TAttrValue* a = node.Find(TAttr::Lang))
         s.language = QString::fromUtf8(a->text.c_str());
+    if (auto v = node.Switch(TAttr::Hyphenate))
+        s.hyphenate = *v;
     return s;
 }
 

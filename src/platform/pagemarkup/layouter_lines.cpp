@@ -123,7 +123,9 @@ TBox TLayouter::Wrapped(const QString& text, int font, const std::vector<TInline
                           padLeft,
                           padRight,
                           wholeWords_,
-                          followsContainer};
+                          followsContainer,
+                          runs.front().style.language,
+                          runs.front().style.hyphenate};
     const auto it = wrapped_.constFind(key);
     if (it != wrapped_.cend()) {
         overrun_ = std::max(overrun_, it->overrun);
@@ -349,7 +351,11 @@ TBox TLayouter::LayoutBrokenLines(const std::vector<TInline>& runs, const TStyle
         // While the columns are tried, a word is whole even where its
         // text allows a break with a soft hyphen.
         const int font = FontIndex(r.style);
-        if (!wholeWords_) {
+        if (!r.style.hyphenate) {
+            // Broken where the line ends, without a mark: neither the
+            // syllables nor the text's own soft hyphens add a character.
+            piece.remove(kSoftHyphen);
+        } else if (!wholeWords_) {
             // Syllables are marked (or the text's own soft hyphens kept)
             // only in words too wide for the line.
             const qsizetype plain = piece.size() - piece.count(kSoftHyphen);
@@ -463,8 +469,9 @@ TBox TLayouter::LayoutBrokenLines(const std::vector<TInline>& runs, const TStyle
             repeatedHyphen = 0.0;
         }
         // A word broken at the end of the line (at a syllable, or, when
-        // nothing else fits, where the line ends) shows a hyphen there.
-        if (!wholeWords_ && end < text.size() &&
+        // nothing else fits, where the line ends) shows a hyphen there,
+        // unless its text is to print as it stands.
+        if (!wholeWords_ && end < text.size() && HyphenatesAt(runs, runSpans, end - 1) &&
             (text[end - 1] == kSoftHyphen || CutsWord(text, end)))
             AddHyphen(line);
         else if (!wholeWords_ && end < text.size() && end >= 2 &&
@@ -516,12 +523,21 @@ double TLayouter::RepeatedHyphenWidth(const std::vector<TInline>& runs,
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (at < spans[i].first || at >= spans[i].first + spans[i].second)
             continue;
-        if (!runs[i].style.language.startsWith(QLatin1String("pl"), Qt::CaseInsensitive))
+        if (!runs[i].style.hyphenate ||
+            !runs[i].style.language.startsWith(QLatin1String("pl"), Qt::CaseInsensitive))
             return 0.0;
         const QFontMetricsF fm(result_.fonts[FontIndex(runs[i].style)].font, &MeasuringDevice());
         return fm.horizontalAdvance(QLatin1Char('-'));
     }
     return 0.0;
+}
+
+bool TLayouter::HyphenatesAt(const std::vector<TInline>& runs,
+                             const std::vector<std::pair<int, int>>& spans, int at) {
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (at >= spans[i].first && at < spans[i].first + spans[i].second)
+            return runs[i].style.hyphenate;
+    return true;
 }
 
 void TLayouter::RepeatHyphen(TTextLine& line, double width) {

@@ -81,6 +81,7 @@ constexpr TAttrInfo kAttrs[] = {
     {"keepwithnext", TAttr::KeepWithNext, TKind::Switch},
     {"onpages", TAttr::OnPages, TKind::Keyword},
     {"lang", TAttr::Lang, TKind::FreeText},
+    {"hyphenate", TAttr::Hyphenate, TKind::Switch},
 };
 
 // Keyword values by attribute; the code stored is the index in the list,

@@ -102,6 +102,7 @@ enum class TAttr : std::uint8_t {
     KeepWithNext,
     OnPages,
     Lang,
+    Hyphenate,
 };
 
 enum class TAlign : std::uint8_t { Left, Center, Right };

@@ -28,7 +28,10 @@
 //   patterns of the language `lang` names (inherited from `page` down, "pl",
 //   "de", "en"); without patterns for it, between any two letters, and a
 //   piece still too wide breaks where the line ends, with a hyphen too. A
-//   word that fits its line never breaks.
+//   word that fits its line never breaks. Under `hyphenate="off"`
+//   (inherited like `lang`) a word too wide breaks where its line ends and
+//   no hyphen is added or repeated: the lines together are the text.
+//   A form's fields and the values a reader copies are set so.
 //
 // Absolute positions (`position="absolute"`): an element so placed takes no
 // room in the flow and is positioned against its container:

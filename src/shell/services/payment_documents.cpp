@@ -19,6 +19,7 @@
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/required_part.h"
+#include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
@@ -113,6 +114,9 @@ void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, 
     const TDocumentKind kind = document.GetKind();
     const TBasicInvoice* parent = document.GetParentInvoice();
 
+    // A voucher or slip of an invoice speaks the invoice's language; one made
+    // alone the default document language, as every other new document.
+    data.Language = NewDocumentLanguage(kind, parent);
     if (kind == kDocRemittance) {
         auto& form = dynamic_cast<TRemittanceForm&>(document);
         TRemittanceFormData& remittance = RequiredPart(form.GetRemittanceData(), "remittance data");

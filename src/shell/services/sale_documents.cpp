@@ -7,6 +7,7 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
+#include "model/base_document.h"
 #include "model/calc_mode.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
@@ -226,6 +227,14 @@ void CompleteSellerTaxIds(TCustomer& party) {
         party.Pesel = textconv::Utf8ToUtf16(TrimAsciiBlanks(settings.PESEL));
 }
 
+uint32_t NewDocumentLanguage(TDocumentKind kind, const TBasicDocument* source) {
+    if (source != nullptr)
+        if (const TBasicDocumentData* data = source->GetData())
+            return data->Language.GetValue();
+    return NewDocumentDefaultsOf(kind).DocsLanguage ? static_cast<uint32_t>(Settings().DocsLanguage)
+                                                    : 0u;
+}
+
 void InitSaleDocument(TBasicInvoice& document) {
     TBasicDocumentData& data = RequiredPart(document.GetData(), "document data");
     TBasicInvoiceData& invoice = RequiredPart(document.GetInvoiceData(), "invoice data");
@@ -233,7 +242,7 @@ void InitSaleDocument(TBasicInvoice& document) {
     const TNewDocumentDefaults defaults = NewDocumentDefaultsOf(document.GetKind());
     const TDateTime now = Now();
 
-    data.Language = defaults.DocsLanguage ? static_cast<uint32_t>(settings.DocsLanguage) : 0u;
+    data.Language = NewDocumentLanguage(document.GetKind(), nullptr);
     data.IssueDate = now;
     invoice.VatDate = now;
     KeepSettingsContent(document, settings);

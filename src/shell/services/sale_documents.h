@@ -22,6 +22,7 @@
 #include "shell/settings/serial_no_templates.h"
 
 class QWidget;
+class TBasicDocument;
 class TDocumentEditing;
 class TBasicInvoice;
 class TCrtInvoice;
@@ -66,6 +67,13 @@ void FillSellerFromSettings(TCustomer& party, bool keepTaxIds);
 // The settings' seller tax id and PESEL (trimmed) into the party where its
 // own is blank; everything else stays.
 void CompleteSellerTaxIds(TCustomer& party);
+
+// The language a new document of `kind` is printed in, the one rule every
+// way of making a document follows: the language of the document it is made
+// from (a voucher or slip of its invoice, a correction of its invoice);
+// without one the settings' default document language, except that an RR
+// invoice and a daily report are always Polish (0).
+uint32_t NewDocumentLanguage(TDocumentKind kind, const TBasicDocument* source);
 
 // Fills a new document (field 92 set) with the defaults: language, dates,
 // place, discount, the seller as issuer, currency and rate, printed-by,

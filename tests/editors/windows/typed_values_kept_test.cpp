@@ -458,6 +458,57 @@ TEST_F(PaymentDocuments, AVoucherAmountOfMoreThanTwoDecimalsIsRefusedAsTyped) {
     }
 }
 
+// A voucher's payer and payee are long texts in the store: a customer's
+// name and address of thousands of characters is taken whole, typed on and
+// saved whole; past what the store keeps, typing is refused where it is
+// typed. The voucher's title, a short text, stops at its 255 bytes.
+TEST_F(PaymentDocuments, EachVoucherFieldTakesWhatItsStoreKeeps) {
+    std::unique_ptr<TPaymentReceipt> voucher = NewVoucher();
+    TPaymentReceiptWnd editor;
+    GLS_UpdateMe(&editor);
+    editor.GivenObject = voucher.get();
+    editor.StoredId = 0;
+    editor.SetMode(2);
+    editor.show();
+    QString party = QStringLiteral("Spółdzielnia Mleczarska „Łąka” Sp. z o.o.");
+    for (int branch = 1; party.toUtf8().size() < 4000; ++branch)
+        party += QStringLiteral(", oddział nr %1, ul. Źródlana %1, 62-035 Kórnik").arg(branch);
+    const struct {
+        QLineEdit* edit;
+        std::size_t limit;
+        QString given;
+    } fields[] = {
+        {editor.ERemitter, 65535, party},
+        {editor.ERecipient, 65535, party},
+        {editor.EAgreement, 255, QStringLiteral("Zapłata ") + QString(243, QLatin1Char('x'))},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.edit->objectName().toStdString());
+        f.edit->setFocus();
+        f.edit->setText(f.given);
+        f.edit->end(false);
+        // Typed on: a short text to its limit; a long text well past 255.
+        QTest::keyClicks(f.edit, QStringLiteral("abc"));
+        const QString typed = f.given + QStringLiteral("abc");
+        if (f.limit == 255) {
+            // 9 + 243 + 3 bytes fill it; one more byte is refused.
+            EXPECT_EQ(f.edit->text(), typed);
+            QTest::keyClicks(f.edit, QStringLiteral("d"));
+            EXPECT_EQ(f.edit->text(), typed);
+        } else {
+            EXPECT_EQ(f.edit->text(), typed);
+            // Past what the store keeps, a paste is refused as a whole.
+            f.edit->selectAll();
+            f.edit->insert(QString(static_cast<int>(f.limit) + 1, QLatin1Char('x')));
+            EXPECT_EQ(f.edit->text(), typed);
+        }
+    }
+    ASSERT_TRUE(editor.ValidateObject(true));
+    const std::u16string kept = (party + QStringLiteral("abc")).toStdU16String();
+    EXPECT_EQ(voucher->GetRemitterText(), kept);
+    EXPECT_EQ(voucher->GetRecipientText(), kept);
+}
+
 TEST_F(PaymentDocuments, EnterOnEveryMissingDataQuestionGoesBackToTheForm) {
     {
         SCOPED_TRACE("cash voucher without a payer");

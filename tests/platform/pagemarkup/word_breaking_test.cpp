@@ -266,6 +266,56 @@ TEST(WordBreaking, ASoftHyphenBreaksOnlyAWordTooWideForItsLine) {
     EXPECT_TRUE(lines[2][0].endsWith(QLatin1Char('-'))) << lines[2][0].toStdString();
 }
 
+// A text to print as typed (`hyphenate="off"`, set on the paragraph or
+// inherited from the page or a box): a word too wide for its line breaks
+// where the line ends, between syllables or letters alike, and no line gains
+// a hyphen nor repeats one; the lines put together are the text. A word
+// that fits still moves to the next line whole.
+TEST(WordBreaking, ATextPrintedAsTypedBreaksWithoutAddingAHyphen) {
+    const struct {
+        const char* markup;
+        const char* text;
+    } kCases[] = {
+        // A title of one long "word", as a bank reference: no patterns help.
+        {"<p hyphenate=\"off\" width=\"30mm\">WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW</p>",
+         "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+        // Words with syllables in a language with patterns.
+        {"<p lang=\"pl\" hyphenate=\"off\" width=\"14mm\">Przedsiębiorstwo "
+         "Wielobranżowe</p>",
+         "Przedsiębiorstwo Wielobranżowe"},
+        // A soft hyphen the text holds adds nothing either.
+        {"<p lang=\"pl\" hyphenate=\"off\" width=\"15mm\">Rechnungs\u00ADprüfung</p>",
+         "Rechnungsprüfung"},
+        // A Polish compound broken at its own hyphen: not repeated.
+        {"<p lang=\"pl\" hyphenate=\"off\" width=\"32mm\">ubezpieczeniowo-inwestycyjny</p>",
+         "ubezpieczeniowo-inwestycyjny"},
+        // Inherited from a box and from a table's cell.
+        {"<div hyphenate=\"off\" width=\"20mm\"><p lang=\"de\">Rechnungsprüfungsverfahren</p>"
+         "</div>",
+         "Rechnungsprüfungsverfahren"},
+        {"<table hyphenate=\"off\" lang=\"pl\" width=\"12mm\"><columns><col width=\"100%\"/>"
+         "</columns><trow><tcell>Przedsiębiorstwowielobranżowe</tcell></trow></table>",
+         "Przedsiębiorstwowielobranżowe"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.markup);
+        const auto lines = CellLines(Lay(Frame(c.markup)));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_GE(lines[0].size(), 2u);
+        QString joined;
+        for (const QString& line : lines[0])
+            joined += line;
+        QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(joined, QString(text).remove(QLatin1Char(' ')));
+    }
+    // The same word hyphenated where the text does not ask otherwise.
+    const auto lines =
+        CellLines(Lay(Frame("<p width=\"30mm\">WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW</p>")));
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_GE(lines[0].size(), 2u);
+    EXPECT_TRUE(lines[0][0].endsWith(QLatin1Char('-'))) << lines[0][0].toStdString();
+}
+
 // "strona 1 z 10": on each page the number takes its own width, the text
 // after it closes up, and the right-aligned line still ends at the margin.
 TEST(WordBreaking, PageFieldsTakeTheWidthOfTheirOwnNumber) {

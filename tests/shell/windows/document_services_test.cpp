@@ -10,6 +10,7 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -261,8 +262,9 @@ TEST_F(DocumentServices, EveryNewDocumentCarriesTheSellersTaxIdAndPeselFromTheSe
                 EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
             };
             int kind = static_cast<int>(StoredKind(madeKind));
-            NewSaleDocument(WindowDocumentEditing(), kind, path == 0, path == 1 ? &customer : nullptr,
-                            path == 2 ? &products : nullptr, nullptr);
+            NewSaleDocument(WindowDocumentEditing(), kind, path == 0,
+                            path == 1 ? &customer : nullptr, path == 2 ? &products : nullptr,
+                            nullptr);
             EXPECT_EQ(runs, 1);
         }
     }
@@ -372,6 +374,95 @@ TEST_F(DocumentServices, EveryNewDocumentKeepsWhatItsPrintoutStatesOfTheSettings
                       false, nullptr);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"correction", "copy", "duplicate"}));
+}
+
+// The language a document prints in is set the one way on every way a
+// document is made: from the document it is made from, else the default
+// document language (an RR invoice and a daily report Polish). A voucher or
+// slip made alone or with its invoice used to stay Polish whatever the
+// settings and the invoice said.
+TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
+    constexpr uint32_t kGerman = 2;
+    constexpr uint32_t kEnglish = 1;
+    settings_.DocsLanguage = static_cast<int>(kGerman);
+    settings_.SerialNoMode = 2;
+    std::vector<std::string> seen;
+    const auto expect = [&](const char* className, const std::string& path, uint32_t language) {
+        Editor(className).inspect = [&seen, path, language](TBasicDataObject& object) {
+            seen.push_back(path);
+            EXPECT_EQ(dynamic_cast<TBasicDocument&>(object).GetData()->Language.GetValue(),
+                      language)
+                << path;
+        };
+    };
+    // New, every kind, from the menu.
+    for (const TDocumentKind madeKind : kAllDocumentKinds) {
+        const bool polishOnly = madeKind == kDocVatRR || madeKind == kDocDailyReport;
+        const std::string path = "new " + std::to_string(static_cast<int>(madeKind));
+        expect(DocumentEditorClass(madeKind).c_str(), path, polishOnly ? 0u : kGerman);
+        int kind = static_cast<int>(madeKind);
+        if (IsPaymentDocKind(madeKind))
+            NewPaymentDocument(WindowDocumentEditing(), kind, nullptr, nullptr);
+        else
+            NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), path);
+    }
+    // Vouchers and slips of an invoice, whether the payments window or the
+    // automatic ones make them, speak the invoice's language, an RR
+    // invoice's Polish included.
+    for (const uint32_t invoiceLanguage : {kEnglish, 0u}) {
+        TRegularInvoice invoice;
+        invoice.GetData()->Language = invoiceLanguage;
+        for (TPaymentDocument* attached : std::initializer_list<TPaymentDocument*>{
+                 invoice.AddKP(), invoice.AddKW(), invoice.AddRemittanceForm()}) {
+            InitPaymentDocument(*attached, nullptr, attached->GetKind() == kDocKW, 100);
+            EXPECT_EQ(attached->GetData()->Language.GetValue(), invoiceLanguage)
+                << static_cast<int>(attached->GetKind());
+        }
+    }
+    // Made from a stored English invoice and its English voucher.
+    uint32_t receiptId = 0;
+    const uint32_t stored = StoreInvoice(1, [&](TRegularInvoice& invoice) {
+        invoice.GetData()->Language = kEnglish;
+        TPaymentReceipt* kp = invoice.AddKP();
+        kp->GetData()->Number = u"KP/9";
+        InitPaymentDocument(*kp, nullptr, false, 0);
+    });
+    {
+        TRegularInvoice loaded;
+        loaded.Id = stored;
+        loaded.Load(1);
+        receiptId = loaded.GetPaymentReceipts()->TypedItem(0)->Id;
+        EXPECT_EQ(loaded.GetPaymentReceipts()->TypedItem(0)->GetData()->Language.GetValue(),
+                  kEnglish);
+    }
+    expect("TCrtInvoiceWnd", "correction", kEnglish);
+    NewCrtInvoice(WindowDocumentEditing(), stored, false, nullptr);
+    expect("TRegularInvoiceWnd", "copy", kEnglish);
+    for (const bool duplicate : {false, true}) {
+        int kind = 0;
+        CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, stored, kind, duplicate,
+                      false, nullptr);
+    }
+    expect("TPaymentReceiptWnd", "voucher copy", kEnglish);
+    int kind = 0;
+    ClonePaymentDocument(WindowDocumentEditing(), ObjectType::kPaymentReceipt, receiptId, 0, kind,
+                         nullptr);
+    // The package copy: the invoice and its voucher both stay English.
+    Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+        seen.push_back("package");
+        const auto& copy = dynamic_cast<TRegularInvoice&>(object);
+        EXPECT_EQ(copy.GetData()->Language.GetValue(), kEnglish);
+        ASSERT_EQ(copy.GetPaymentReceipts()->GetActiveCount(), 1);
+        EXPECT_EQ(copy.GetPaymentReceipts()->TypedActiveItem(0)->GetData()->Language.GetValue(),
+                  kEnglish);
+    };
+    kind = 0;
+    CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, stored, kind, false, true,
+                  nullptr);
+    EXPECT_EQ(std::vector<std::string>(seen.end() - 5, seen.end()),
+              (std::vector<std::string>{"correction", "copy", "copy", "voucher copy", "package"}));
 }
 
 TEST_F(DocumentServices, ThreeProductsGiveThreeLinesInSelectionOrder) {
