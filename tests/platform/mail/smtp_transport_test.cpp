@@ -321,17 +321,19 @@ TEST(SmtpTransport, AbortFlagStopsASilentServer) {
     std::atomic<bool> abort{false};
     mail::TSmtpCallbacks callbacks;
     callbacks.Abort = &abort;
+    // Raised once the server has the connection, however slowly it came.
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        server.WaitLogged("CONNECT", 1);
         abort = true;
     });
-    const auto start = std::chrono::steady_clock::now();
+    // Without the flag the connection's time limit would end it, as a
+    // failure of another kind.
     EXPECT_THROW(mail::SendMessage(account, "a@b.pl", "c@d.pl", "x", callbacks),
                  mail::ESmtpAborted);
     stopper.join();
-    // A silent server never ends a transfer by itself: without the flag this
-    // would wait forever. The bound leaves room for a loaded machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // The flag ended the transfer: the server saw its one connection end.
+    EXPECT_TRUE(server.WaitLogged("CLOSED", 1)) << server.Log();
+    EXPECT_EQ(server.Logged("CONNECT"), 1) << server.Log();
 }
 
 }  // namespace
