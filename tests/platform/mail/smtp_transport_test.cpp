@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/mail/mime_message.h"
 #include "support/loopback_smtp_server.h"
@@ -239,9 +241,16 @@ TEST(SmtpTransport, PlainDeliveryCarriesTheEnvelopeAndMessageUnchanged) {
     EXPECT_EQ(server.Message(1), message);
     EXPECT_NE(server.Envelope(1).find("\"mail_from\": \"a@firma.pl\""), std::string::npos);
     EXPECT_NE(server.Envelope(1).find("[\"b@example.com\"]"), std::string::npos);
-    EXPECT_EQ(phases, (std::vector<mail::TSmtpPhase>{mail::TSmtpPhase::Connecting,
-                                                     mail::TSmtpPhase::Sending,
-                                                     mail::TSmtpPhase::Disconnecting}));
+    // Each phase once, in order. The wait for the server's acceptance of a
+    // message this small may end before the transfer looks again, so it is
+    // the one phase that may be passed unreported.
+    std::vector<mail::TSmtpPhase> expected = {
+        mail::TSmtpPhase::Connecting, mail::TSmtpPhase::AwaitingServer, mail::TSmtpPhase::Sending,
+        mail::TSmtpPhase::AwaitingAcceptance, mail::TSmtpPhase::Disconnecting};
+    if (std::find(phases.begin(), phases.end(), mail::TSmtpPhase::AwaitingAcceptance) ==
+        phases.end())
+        std::erase(expected, mail::TSmtpPhase::AwaitingAcceptance);
+    EXPECT_EQ(phases, expected);
     EXPECT_GE(uploaded, message.size());
 }
 
