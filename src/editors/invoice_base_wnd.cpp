@@ -66,6 +66,7 @@
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/stored_value_question.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 namespace {
@@ -434,8 +435,24 @@ void TInvoiceBaseWnd::EmailAccepted() {
     const TBasicInvoice* document = GetDocument();
     if (mail == nullptr || document == nullptr)
         return;
-    if (TCustomer* purchaser = document->GetPurchaser())
-        purchaser->Email.SetUTF8Text(TrimmedText(FromUtf8(mail->GetSendEmailValues().Recipient)));
+    TCustomer* purchaser = document->GetPurchaser();
+    if (purchaser == nullptr)
+        return;
+    // The message goes to the typed address whatever the answer; only the
+    // buyer's stored address waits for it. (The invoice is stored before it
+    // is sent, and with it, when customers are saved automatically, the
+    // customers list.)
+    const QString typed =
+        QString::fromStdString(TrimmedText(FromUtf8(mail->GetSendEmailValues().Recipient)));
+    const QString stored = QString::fromStdString(purchaser->Email.GetUTF8Text()).trimmed();
+    if (typed.isEmpty() || typed == stored)
+        return;
+    const QString name = QString::fromStdString(purchaser->Name.GetUTF8Text()).simplified();
+    if (AskToChangeStoredValue({.question = Text("EmailToCustomerQuestion"),
+                                .record = Text("EmailToCustomerRecord").arg(name),
+                                .before = stored,
+                                .after = typed}))
+        purchaser->Email.SetUTF8Text(typed.toStdString());
 }
 
 // --- Handlers ---

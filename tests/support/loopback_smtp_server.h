@@ -7,6 +7,7 @@
 // certificates (made fresh with openssl) and the reading of a received
 // message with Python's own e-mail parser.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/mail/smtp_transport.h"
@@ -71,6 +73,28 @@ class TLoopbackSmtpServer {
 
     // The server's log of commands so far (empty when nothing came).
     std::string Log() const { return ReadAll(folder_ + "/log.txt"); }
+    // How many lines of the log are `line` (e.g. "CONNECT", "CLOSED").
+    int Logged(const std::string& line) const {
+        std::istringstream lines(Log());
+        int count = 0;
+        for (std::string each; std::getline(lines, each);)
+            count += each == line ? 1 : 0;
+        return count;
+    }
+    // Waits until the log holds `count` lines `line`; false only when that
+    // did not happen within `limit`, which is long: only a client that hangs
+    // reaches it.
+    bool WaitLogged(const std::string& line, int count,
+                    std::chrono::milliseconds limit = std::chrono::minutes(2)) const {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (Logged(line) < count) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
     // The n-th message received (from 1), empty when there is none.
     std::string Message(int n) const {
         return ReadAll(folder_ + "/msg-" + std::to_string(n) + ".eml");

@@ -3,7 +3,8 @@
 
 Listens on 127.0.0.1 on a free port, prints the port as the first line of
 stdout, and serves until its stdin closes. Every command the client got to
-(CONNECT, EHLO, STARTTLS, AUTH, MAIL, RCPT, DATA) is appended to
+(CONNECT, EHLO, STARTTLS, AUTH, MAIL, RCPT, DATA) and the end of each
+connection (CLOSED, however the client ended it) is appended to
 <folder>/log.txt as it happens; every message received is written to
 <folder>/msg-<n>.eml with its envelope in <folder>/msg-<n>.json.
 
@@ -11,6 +12,8 @@ Modes:
   plain     SMTP without TLS (and without STARTTLS)
   starttls  STARTTLS offered and required before any other command
   implicit  TLS from the first byte
+  stall     as plain, but once the message came it never answers it (the
+            client waits for the server's acceptance)
   silent    accepts connections and never says a word
   slow      a minimal SMTP dialogue that reads the message at --rate bytes/s;
             with --hold-at N it stops reading once N bytes of the message
@@ -51,6 +54,9 @@ def store(mail_from, rcpt_tos, content):
 
 
 class Handler:
+    def __init__(self, stall=False):
+        self.stall = stall
+
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         log("EHLO " + hostname)
         session.host_name = hostname
@@ -73,6 +79,10 @@ class Handler:
 
     async def handle_DATA(self, server, session, envelope):
         log("DATA %d" % len(envelope.content))
+        if self.stall:
+            # Never answered; ends only with the connection (the session's
+            # task is cancelled then).
+            await asyncio.Event().wait()
         store(envelope.mail_from, envelope.rcpt_tos, envelope.content)
         return "250 Message accepted for delivery"
 
@@ -100,6 +110,11 @@ def serve_smtp(args):
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
+    class LoggedSMTP(SMTP):
+        def connection_lost(self, error):
+            log("CLOSED")
+            super().connection_lost(error)
+
     tls = server_context(args) if args.mode in ("starttls", "implicit") else None
     options = {}
     if args.login is not None:
@@ -113,7 +128,7 @@ def serve_smtp(args):
 
     def factory():
         log("CONNECT")
-        return SMTP(Handler(), hostname="test.server", **options)
+        return LoggedSMTP(Handler(stall=args.mode == "stall"), hostname="test.server", **options)
 
     server = loop.run_until_complete(
         loop.create_server(factory, "127.0.0.1", 0, ssl=tls if args.mode == "implicit" else None))
@@ -131,8 +146,18 @@ def serve_raw(args):
 
     def talk(conn):
         log("CONNECT")
+        try:
+            converse(conn)
+        except OSError:
+            pass  # the client reset the connection
+        log("CLOSED")
+
+    def converse(conn):
         if args.mode == "silent":
+            # Not a word; only the client's end (or reset) is waited for.
             kept.append(conn)
+            while conn.recv(65536):
+                pass
             return
         f = conn.makefile("rb")
         conn.sendall(b"220 slow.server ESMTP\r\n")
@@ -183,7 +208,7 @@ def main():
     global folder
     parser = argparse.ArgumentParser()
     parser.add_argument("folder")
-    parser.add_argument("mode", choices=["plain", "starttls", "implicit", "silent", "slow"])
+    parser.add_argument("mode", choices=["plain", "starttls", "implicit", "stall", "silent", "slow"])
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--login")

@@ -131,8 +131,12 @@ const char* PhaseKey(int phase) {
     switch (static_cast<mail::TSmtpPhase>(phase)) {
         case mail::TSmtpPhase::Connecting:
             return "Connecting";
+        case mail::TSmtpPhase::AwaitingServer:
+            return "AwaitingServer";
         case mail::TSmtpPhase::Sending:
             return "Sending";
+        case mail::TSmtpPhase::AwaitingAcceptance:
+            return "AwaitingAcceptance";
         case mail::TSmtpPhase::Disconnecting:
             return "Disconnecting";
     }

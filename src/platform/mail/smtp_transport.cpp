@@ -71,7 +71,8 @@ void GlobalInit() {
 struct TTransfer {
     const std::string* Message = nullptr;
     size_t Position = 0;
-    bool SendingReported = false;
+    // The last phase reported; phases only move forward.
+    int Phase = -1;
     CURL* Easy = nullptr;
     curl_socket_t Socket = CURL_SOCKET_BAD;  // the connection's, once made
     uint64_t LastUploaded = 0;               // of the message, taken by the server
@@ -83,15 +84,20 @@ struct TTransfer {
     const TSmtpCallbacks* Callbacks = nullptr;
 
     bool AbortRequested() const { return Callbacks->Abort != nullptr && Callbacks->Abort->load(); }
+
+    // Reports `phase` when the transfer has not been there yet.
+    void Enter(TSmtpPhase phase) {
+        if (static_cast<int>(phase) <= Phase)
+            return;
+        Phase = static_cast<int>(phase);
+        if (Callbacks->Phase)
+            Callbacks->Phase(phase);
+    }
 };
 
 size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
     auto* t = static_cast<TTransfer*>(user);
-    if (!t->SendingReported) {
-        t->SendingReported = true;
-        if (t->Callbacks->Phase)
-            t->Callbacks->Phase(TSmtpPhase::Sending);
-    }
+    t->Enter(TSmtpPhase::Sending);
     if (t->AbortRequested())
         return CURL_READFUNC_ABORT;
     const size_t n = std::min(size * count, t->Message->size() - t->Position);
@@ -119,6 +125,10 @@ void ReportMovement(TTransfer* t) {
     t->LastUploaded = std::max(t->LastUploaded, std::min<uint64_t>(taken, t->Message->size()));
     if (t->Callbacks->Progress)
         t->Callbacks->Progress(t->LastUploaded);
+    // The server has every byte (the end mark included, which the read
+    // function hands over with the rest): what remains is its answer.
+    if (t->Phase >= static_cast<int>(TSmtpPhase::Sending) && t->LastUploaded >= t->Message->size())
+        t->Enter(TSmtpPhase::AwaitingAcceptance);
 }
 
 int TransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -332,8 +342,7 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         }
     }
 
-    if (callbacks.Phase)
-        callbacks.Phase(TSmtpPhase::Connecting);
+    transfer.Enter(TSmtpPhase::Connecting);
     Curl().multi_add_handle(multi.get(), c);
     // Our own loop instead of curl_easy_perform: the abort flag is looked at
     // at least every 100 ms whatever state the transfer is in. A transfer
@@ -360,6 +369,12 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         }
         Curl().multi_poll(multi.get(), nullptr, 0, 100, nullptr);
         ReportMovement(&transfer);
+        // Connected (with TLS, the handshake is part of the server's turn):
+        // the wait from here on is the server's.
+        if (curl_off_t connected = 0;
+            Curl().easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK &&
+            connected > 0)
+            transfer.Enter(TSmtpPhase::AwaitingServer);
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     if (!dropped) {
@@ -368,8 +383,8 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
                 result = msg->data.result;
     }
-    if (result == CURLE_OK && callbacks.Phase)
-        callbacks.Phase(TSmtpPhase::Disconnecting);
+    if (result == CURLE_OK)
+        transfer.Enter(TSmtpPhase::Disconnecting);
     curl_off_t connectTime = 0;
     const bool connected =
         Curl().easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connectTime) == CURLE_OK &&

@@ -71,10 +71,19 @@ struct TSmtpAccount {
     std::string TrustedCertificateFile;
 };
 
-enum class TSmtpPhase { Connecting, Sending, Disconnecting };
+// The phases of a transfer, in the order they come (a phase may be passed
+// without being reported when the transfer ends early).
+enum class TSmtpPhase {
+    Connecting,          // looking up the server and opening the connection
+    AwaitingServer,      // connected; the server's greeting and replies before the message
+    Sending,             // the message goes out
+    AwaitingAcceptance,  // the whole message was taken; the server has not said it accepts it
+    Disconnecting,       // accepted; the connection is being closed
+};
 
 struct TSmtpCallbacks {
-    // Called on the sending thread when the transfer enters a phase.
+    // Called on the sending thread when the transfer enters a phase; each
+    // phase once, in the order of TSmtpPhase.
     std::function<void(TSmtpPhase)> Phase;
     // Called on the sending thread whenever bytes moved (sent, acknowledged
     // or received): the bytes of the message the server has taken so far

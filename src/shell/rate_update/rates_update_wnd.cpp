@@ -146,7 +146,7 @@ QString ArrivedText() {
 // Cancel that ends it at once.
 class TRatesWaitWnd : public QDialog {
   public:
-    explicit TRatesWaitWnd(std::atomic<bool>& cancel) {
+    explicit TRatesWaitWnd(std::atomic<bool>& cancel) : FCancel(cancel) {
         setObjectName("RatesDownloadWaitWnd");
         setWindowTitle(Text("CurrExchngRatesUpdateWnd"));
         // No minimize or maximize: the window lives for the wait only.
@@ -158,6 +158,7 @@ class TRatesWaitWnd : public QDialog {
         message->setAlignment(Qt::AlignCenter);
         auto* button = new QPushButton(Text("BCancel"), this);
         button->setObjectName("BCancel");
+        FButton = button;
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
         buttons->addWidget(button);
@@ -167,14 +168,20 @@ class TRatesWaitWnd : public QDialog {
         layout->addWidget(message);
         layout->addLayout(buttons);
         setMinimumWidth(400);
-        // Esc and the title bar's close mean Cancel too.
-        const auto stop = [&cancel, button] {
-            cancel = true;
-            button->setEnabled(false);
-        };
-        connect(button, &QPushButton::clicked, this, stop);
-        connect(this, &QDialog::rejected, this, stop);
+        connect(button, &QPushButton::clicked, this, [this] { reject(); });
     }
+
+    // Esc and the title bar's close mean Cancel too. The window stays until
+    // the download has ended (the wait hides it then), so it never goes
+    // while the work still runs.
+    void reject() override {
+        FCancel = true;
+        FButton->setEnabled(false);
+    }
+
+  private:
+    std::atomic<bool>& FCancel;
+    QPushButton* FButton = nullptr;
 };
 
 int& FailureReports() {

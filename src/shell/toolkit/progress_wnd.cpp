@@ -53,6 +53,11 @@ void TProgressWnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+void TProgressWnd::reject() {
+    if (BAbort->isVisible() && BAbort->isEnabled())
+        BAbortClick();
+}
+
 void TProgressWnd::BAbortClick() {
     FAborted.store(true);
 }

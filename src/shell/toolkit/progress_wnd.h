@@ -44,9 +44,10 @@ class TProgressWnd : public QDialog, public TBaseForm {
     // Set by the abort button; cleared only by Reset.
     bool Aborted() const { return FAborted.load(); }
 
-    // Escape and the window manager's close do not hide the window: the
-    // batch that showed it hides it when it is done.
-    void reject() override {}
+    // Escape (and the window manager's close) does what the abort button
+    // does and nothing more: the window stays until the batch that showed it
+    // has stopped and hides it, so it never goes while the work still runs.
+    void reject() override;
 
     QLabel* LStatus = nullptr;
     QProgressBar* PBProgress = nullptr;

@@ -262,7 +262,7 @@ TEST_F(AdvancedInvoiceWnd, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
         ASSERT_TRUE(Shown(ui().LNoRate));
         ASSERT_TRUE(ui().LNoRate->text().contains("GBP"));
         ASSERT_TRUE(Shown(ui().LVatDateRemarks));
-        EXPECT_TRUE(WaitUntil([&] { return CutWrappedTexts(dialog.get()).empty(); }, 2000))
+        EXPECT_TRUE(WaitUntil([&] { return CutWrappedTexts(dialog.get()).empty(); }))
             << CutWrappedTexts(dialog.get());
         SaveScreenshot(dialog.get(), QString("advanced_invoice_wnd_no_rate_") + c.name);
 
@@ -270,7 +270,7 @@ TEST_F(AdvancedInvoiceWnd, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
         ui().EExchangeRate->setFocus();
         QTest::keyClicks(ui().EExchangeRate, "5");
         ASSERT_FALSE(Shown(ui().LNoRate));
-        EXPECT_TRUE(WaitUntil([&] { return dialog->height() < withWarning; }, 2000))
+        EXPECT_TRUE(WaitUntil([&] { return dialog->height() < withWarning; }))
             << dialog->height() << " with the warning gone, " << withWarning << " with it";
         EXPECT_EQ(CutWrappedTexts(dialog.get()), "");
         dialog->hide();

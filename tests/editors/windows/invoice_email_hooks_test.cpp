@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -230,7 +231,99 @@ TEST_F(InvoiceEmail, WithoutAFolderInTheWindowTheAttachmentGoesToTheDocumentsFol
     }
 }
 
+// An address typed in the send window other than the buyer's becomes the
+// buyer's only when the user says so; the question names the buyer, the
+// stored address and the typed one, and Enter and Escape keep the stored
+// one. The message goes to the typed address whatever the answer.
+TEST_F(InvoiceEmail, TheTypedAddressReplacesTheBuyersOnlyAfterTheQuestion) {
+    invoice->GetData()->GetRecipient()->Name = u"Sklep Pod Lipą";
+    const struct {
+        const char* what;
+        const char16_t* stored;
+        const char* typed;
+        std::function<void(QMessageBox*)> answer;  // null: no question
+        const char* kept;
+        const char* storedShown;
+    } cases[] = {
+        {"Enter", u"stary@lipa.example", " nowy@lipa.example ",
+         [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, "stary@lipa.example",
+         "stary@lipa.example"},
+        {"Escape", u"stary@lipa.example", "nowy@lipa.example",
+         [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); }, "stary@lipa.example",
+         "stary@lipa.example"},
+        {"Change", u"stary@lipa.example", " nowy@lipa.example",
+         [](QMessageBox* box) {
+             for (QAbstractButton* button : box->buttons())
+                 if (button->text() == "Change")
+                     button->click();
+         },
+         "nowy@lipa.example", "stary@lipa.example"},
+        {"none stored, Change", u"", "nowy@lipa.example",
+         [](QMessageBox* box) {
+             for (QAbstractButton* button : box->buttons())
+                 if (button->text() == "Change")
+                     button->click();
+         },
+         "nowy@lipa.example", "(none)"},
+        {"the stored address typed", u"stary@lipa.example", "  stary@lipa.example", nullptr,
+         "stary@lipa.example", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        invoice->GetData()->GetRecipient()->Email = c.stored;
+        email->userEdits = [&c](TSendEmailValues& values) { values.Recipient = c.typed; };
+        // The question about the address, and any other (the customers
+        // list's own question when the save would change it, answered by
+        // Enter: keep).
+        std::vector<std::string> asked;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QMessageBox* box = TakeBoxToAnswer();
+            if (box == nullptr)
+                return;
+            const std::string text = box->text().toStdString();
+            if (!text.starts_with("Store the address typed")) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            asked.push_back(text);
+            if (c.answer)
+                c.answer(box);
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        timer.start();
+        const size_t sentBefore = email->sent.size();
+        editor->popEmail->trigger();
+        timer.stop();
+        if (c.storedShown == nullptr) {
+            EXPECT_EQ(asked, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0],
+                      "Store the address typed in the send window as the buyer's e-mail address? "
+                      "The message goes to the typed address either way.\n\n"
+                      "Buyer: Sklep Pod Lipą\nStored now: " +
+                          std::string(c.storedShown) +
+                          "\nAfter the change: nowy@lipa.example\n\n"
+                          "\u201cKeep\u201d leaves the stored data as they are.");
+        }
+        EXPECT_EQ(Utf8(invoice->GetData()->GetRecipient()->Email.GetValue()), c.kept);
+        ASSERT_NE(invoice->Id, 0u);
+        std::unique_ptr<TRegularInvoice> stored = LoadInvoice(invoice->Id);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(Utf8(stored->GetData()->GetRecipient()->Email.GetValue()), c.kept);
+        ASSERT_EQ(email->sent.size(), sentBefore + 1);
+        EXPECT_EQ(email->sent.back().Recipient, c.typed);
+    }
+}
+
 TEST_F(InvoiceEmail, TheTypedAddressIsStoredWithTheInvoiceAndTheSenderGetsTheAccount) {
+    // The buyer had no address: nothing to replace, the typed one is taken
+    // after the question's Change.
+    invoice->GetData()->GetRecipient()->Email = u"";
+    TBoxAnswers change({QMessageBox::Yes});
     email->userEdits = [](TSendEmailValues& values) {
         values.Recipient = "  nowy@lipa.example ";
         values.Subject = "Faktura FV/8/2026";
@@ -239,7 +332,8 @@ TEST_F(InvoiceEmail, TheTypedAddressIsStoredWithTheInvoiceAndTheSenderGetsTheAcc
         values.ReturnReceipt = false;
         values.StoreAttachment = false;
     };
-    SendByEmail();
+    editor->popEmail->trigger();
+    EXPECT_EQ(change.texts.size(), 1u);
     EXPECT_EQ(Utf8(invoice->GetData()->GetRecipient()->Email.GetValue()), "nowy@lipa.example");
     ASSERT_NE(invoice->Id, 0u);
     std::unique_ptr<TRegularInvoice> stored = LoadInvoice(invoice->Id);

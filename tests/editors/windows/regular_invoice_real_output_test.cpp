@@ -329,6 +329,8 @@ TEST_F(RegularInvoiceRealOutput, SaveAsPdfThroughTheDialogWritesTextAndKeepsTheL
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/91/2026");
     invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
     invoice->GetData()->GetRecipient()->Name = u"Sklep „Pod Lipą” – Źródło Ćwiczeń";
+    // The address the send window gives: nothing to ask about it.
+    invoice->GetData()->GetRecipient()->Email = u"nowy@lipa.example";
     Open(*invoice);
     const QString chosen = dir_.path() + "/faktura 91.pdf";
     QString proposed;
@@ -370,6 +372,8 @@ TEST_F(RegularInvoiceRealOutput, ASignedAttachmentKeepsItsTextAndItsSignatureVal
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/91/2026");
     invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
     invoice->GetData()->GetRecipient()->Name = u"Sklep „Pod Lipą” – Źródło Ćwiczeń";
+    // The address the send window gives: nothing to ask about it.
+    invoice->GetData()->GetRecipient()->Email = u"nowy@lipa.example";
     Open(*invoice);
     {
         TBoxAnswers boxes;

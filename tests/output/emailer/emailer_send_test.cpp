@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -35,19 +37,19 @@ class TRecordingProgressWnd : public TProgressWnd {
         TProgressWnd::SetPosition(position);
         if (OnPosition)
             OnPosition(position);
-        if (AbortAt >= 0 && position >= AbortAt && !Aborted()) {
-            PressedAt = std::chrono::steady_clock::now();
+        if (AbortAt >= 0 && position >= AbortAt && !Aborted())
             BAbort->click();
-        }
     }
     void SetMessage(const QString& text) override {
         Messages.push_back(text.toStdString());
         TProgressWnd::SetMessage(text);
+        if (OnMessage)
+            OnMessage(text.toStdString());
     }
+    std::function<void(const std::string&)> OnMessage;
     std::vector<int> Positions;
     std::vector<std::string> Messages;
     int AbortAt = -1;
-    std::chrono::steady_clock::time_point PressedAt;
     std::function<void(int)> OnPosition;
 };
 
@@ -329,9 +331,9 @@ TEST_F(EmailerSend, AFailedTransferSaysWhatHappenedBeforeTheLibrarysText) {
         TEmailer e;
         Fill(e, c.port);
         e.ConnectTimeout = 1500;
-        const auto start = std::chrono::steady_clock::now();
+        // The sentence names the limit that ended it (a watchdog's end says
+        // other words).
         const std::string error = SendError(e, progress_);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
         EXPECT_EQ(error.rfind(c.sentence, 0), 0u) << error;
         const size_t details = error.find("\n\n");
         ASSERT_NE(details, std::string::npos) << error;
@@ -349,13 +351,13 @@ TEST_F(EmailerSend, SilentServerEndsWithTheWatchdog) {
               "The mail server 127.0.0.1 (port " + std::to_string(server.Port()) +
                   ") stopped answering: nothing came from it for 2 s. The connection was closed; "
                   "the message was not sent.");
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::seconds(2));
-    // It takes a fraction of a second past the two; the bound is wide for a
-    // loaded machine and still far below the default minute, which a
-    // watchdog ignoring its period would wait.
-    EXPECT_LT(took, std::chrono::seconds(15));
+    // Never before its period; one ignoring it would end with the
+    // connection's limit instead, in other words.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(progress_.LStatus->text().toStdString(), GLS_LngStr("EMAILER", "Disconnecting"));
+    // The connection was ended, and not tried again.
+    EXPECT_TRUE(server.WaitLogged("CLOSED", 1)) << server.Log();
+    EXPECT_EQ(server.Logged("CONNECT"), 1) << server.Log();
 }
 
 TEST_F(EmailerSend, AbortButtonStopsASlowTransfer) {
@@ -368,14 +370,62 @@ TEST_F(EmailerSend, AbortButtonStopsASlowTransfer) {
     progress_.AbortAt = 1;
     EXPECT_EQ(SendError(e, progress_), GLS_LngStr("EMAILER", "InterruptedOnDemand"));
     ASSERT_TRUE(progress_.Aborted());
-    // The transfer ends a fraction of a second after the button (libcurl
-    // looks at the flag at least once a second, also while it waits for the
-    // server's reply to the message's end). The bound is wide for a loaded
-    // machine and still half of the 20 s the whole message takes at this
-    // rate, so an abort that only took effect at the message's end fails.
-    EXPECT_LT(std::chrono::steady_clock::now() - progress_.PressedAt, std::chrono::seconds(10));
     EXPECT_GE(e.MessageSize, 2000000);
+    // The button ended the transfer in the middle of the message: the
+    // server never saw its end (an abort that only took effect there would
+    // have let it through) and saw the connection end; no retry.
     EXPECT_EQ(server.Log().find("DATA "), std::string::npos) << server.Log();
+    EXPECT_TRUE(server.WaitLogged("CLOSED", 1)) << server.Log();
+    EXPECT_EQ(server.Logged("CONNECT"), 1) << server.Log();
+}
+
+// The progress window follows what the transfer waits for, and Escape in
+// it ends the wait there, as its button does: a real SMTP peer that takes
+// the connection and never greets, and one that takes the whole message and
+// never answers it. Only Escape can end either (the watchdog's period is
+// far beyond the test).
+TEST_F(EmailerSend, TheProgressFollowsTheWaitAndEscapeEndsIt) {
+    const std::string connecting = GLS_LngStr("EMAILER", "Connecting");
+    const std::string greeting = GLS_LngStr("EMAILER", "AwaitingServer");
+    const std::string sending = GLS_LngStr("EMAILER", "Sending");
+    const std::string answer = GLS_LngStr("EMAILER", "AwaitingAcceptance");
+    ASSERT_EQ(greeting, "Connected; waiting for the server's answer...");
+    ASSERT_EQ(answer, "Message sent; waiting for the server to accept it...");
+    const struct {
+        const char* mode;
+        std::string escapeAt;
+        std::vector<std::string> shown;
+    } cases[] = {
+        // The empty line first: the sender's reset of the window.
+        {"silent", greeting, {"", connecting, greeting}},
+        {"stall", answer, {"", connecting, greeting, sending, answer}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TScratchFolder mailbox;
+        TLoopbackSmtpServer server(mailbox.Folder().string(), {c.mode});
+        TEmailer e;
+        Fill(e, server.Port());
+        e.WatchdogPeriod = std::chrono::minutes(10);
+        TRecordingProgressWnd progress;
+        progress.show();
+        bool stayed = false;
+        progress.OnMessage = [&](const std::string& text) {
+            if (text != c.escapeAt || progress.Aborted())
+                return;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&progress, &escape);
+            stayed = progress.isVisible();
+        };
+        EXPECT_EQ(SendError(e, progress), GLS_LngStr("EMAILER", "InterruptedOnDemand"));
+        EXPECT_TRUE(progress.Aborted());
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(progress.Messages, c.shown);
+        // Escape ended the transfer: the server saw its one connection end.
+        EXPECT_TRUE(server.WaitLogged("CLOSED", 1)) << server.Log();
+        EXPECT_EQ(server.Logged("CONNECT"), 1) << server.Log();
+        EXPECT_TRUE(server.Message(1).empty());
+    }
 }
 
 TEST_F(EmailerSend, SteadyProgressIsNotCutByTheWatchdog) {

@@ -3,12 +3,8 @@
 // the PDF written by the program's own output, and the message delivered
 // over TLS (trusting the test CA) to a loopback SMTP server.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -29,6 +25,7 @@
 #include "output/email_windows.h"
 #include "output/send_email_wnd.h"
 #include "platform/translation/language_registry.h"
+#include "platform/translation/shells.h"
 #include "shell/services/document_output.h"
 #include "shell/services/email_service.h"
 #include "shell/toolkit/progress_wnd.h"
@@ -76,8 +73,12 @@ class EmailInvoice : public EditorTest {
 
     void SetUp() override {
         EditorTest::SetUp();
+        // Loaded as the program loads it: the interface's texts stay the
+        // ones looked up.
+        const int interfaceShell = GLS_GetActiveShell();
         ASSERT_TRUE(
             translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish));
+        GLS_ActivateShell(interfaceShell);
         RegisterLayoutWindows();
         RegisterEmailWindows();
         previousPresence_ = ForceSystemHasPrinter(true);
@@ -105,6 +106,9 @@ class EmailInvoice : public EditorTest {
 
         invoice = NewInvoice(u"FV/12/2026");
         invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
+        // The address the tests type: no question whether it becomes the
+        // buyer's, but where a test asks for it.
+        invoice->GetData()->GetRecipient()->Email = u"klient@lipa.example";
         editor = std::make_unique<TRegularInvoiceWnd>();
         editor->GivenObject = invoice.get();
         editor->SetMode(2);
@@ -172,6 +176,8 @@ TEST_F(EmailInvoice, TheInvoiceArrivesAsItsPdfAndThePasswordIsAskedOnce) {
                                 certs_->Path("server.key"), "--login", kLogin},
                                kPassword);
     settings_.Port = server.Port();
+    // A buyer without an address: the typed one is taken after the question.
+    invoice->GetPurchaser()->Email.SetUTF8Text("");
 
     SendTo("  klient@lipa.example ");
     TypePassword(QString::fromUtf8(kPassword));
@@ -192,7 +198,11 @@ TEST_F(EmailInvoice, TheInvoiceArrivesAsItsPdfAndThePasswordIsAskedOnce) {
     watch.stop();
     EXPECT_TRUE(progressSeen);
     EXPECT_FALSE(editorEnabledMeanwhile);
-    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    // The one question: whether the typed address becomes the buyer's
+    // (answered with its Change).
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].starts_with("Store the address typed in the send window"))
+        << boxes.texts[0];
     EXPECT_EQ(prompts, 1);
     ASSERT_FALSE(server.Message(1).empty()) << server.Log();
     // The default template's body under the invoice's number.
@@ -220,7 +230,7 @@ TEST_F(EmailInvoice, TheInvoiceArrivesAsItsPdfAndThePasswordIsAskedOnce) {
     // The second message to the same login and host asks no password.
     SendTo("klient@lipa.example");
     editor->popEmail->trigger();
-    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(boxes.texts.size(), 1u) << boxes.texts.back();
     EXPECT_EQ(prompts, 1);
     ASSERT_FALSE(server.Message(2).empty()) << server.Log();
     EXPECT_EQ(FilesIn(temp_), 0);
@@ -292,73 +302,76 @@ TEST_F(EmailInvoice, ACancelledPasswordPromptSendsNothingAndBringsTheWindowBack)
     EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
 }
 
-// A mail server that takes the connection and never says a word.
-class TSilentServer {
-  public:
-    TSilentServer() {
-        FSocket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        // Connections wait in the listen queue, never accepted nor answered.
-        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(FSocket, 4) != 0 ||
-            getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            ADD_FAILURE() << "no listening socket";
-        FPort = ntohs(address.sin_port);
-    }
-    ~TSilentServer() {
-        if (FSocket >= 0)
-            close(FSocket);
-    }
-    TSilentServer(const TSilentServer&) = delete;
-    TSilentServer& operator=(const TSilentServer&) = delete;
-    int Port() const { return FPort; }
-
-  private:
-    int FSocket = -1;
-    int FPort = 0;
-};
-
 // The editor runs modally, as the program runs it. The progress window
-// comes up over it, takes the click on its abort button, and the message
-// says, in the interface's language, that the sending was cancelled.
-TEST_F(EmailInvoice, TheProgressWindowOverAModalEditorTakesTheAbortClick) {
-    TSilentServer server;
+// comes up over it, says what the sending waits for (here a real SMTP peer
+// that takes the message and never answers it), and its abort button and
+// Escape both end the sending: the window stays until the transfer has
+// ended, the server sees the connection end and no second attempt, and the
+// message says, in the interface's language, that the sending was cancelled.
+TEST_F(EmailInvoice, TheProgressWindowOverAModalEditorTakesTheAbortClickAndEscape) {
+    TLoopbackSmtpServer server(mailbox_.Folder().string(), {"stall", "--login", kLogin}, kPassword);
     settings_.Port = server.Port();
+    settings_.UseSSL = false;
     editor->hide();
     editor->setWindowModality(Qt::ApplicationModal);
     editor->show();
+    const QString waiting = "Message sent; waiting for the server to accept it...";
 
-    WhenModalIs<TSendEmailWndEx>([this](TSendEmailWndEx* window) {
-        window->EAddress->setText("klient@lipa.example");
-        TypePassword(QString::fromUtf8(kPassword));
-        // After the message the send window comes back; closed there.
-        WhenModalIs<TSendEmailWndEx>([](TSendEmailWndEx* again) { again->BCancel->click(); });
-        window->BSend->click();
-    });
-    bool onTop = false;
-    bool clicked = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* progress = static_cast<TProgressWnd*>(FindKeptWindow("TSendEmailProgressWnd"));
-        if (progress == nullptr || !progress->isVisible() || progress->Aborted())
-            return;
-        onTop = QApplication::activeModalWidget() == progress;
-        clicked = true;
-        QTest::mouseClick(progress->BAbort, Qt::LeftButton);
-    });
-    watch.start(50);
-    TBoxAnswers boxes;
-    editor->popEmail->trigger();
-    watch.stop();
-    EXPECT_TRUE(clicked);
-    EXPECT_TRUE(onTop);
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], "Sending was cancelled; the message was not sent.");
-    EXPECT_TRUE(editor->isEnabled());
-    EXPECT_EQ(FilesIn(temp_), 0);
+    int round = 0;
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "the abort button");
+        ++round;
+        WhenModalIs<TSendEmailWndEx>([this](TSendEmailWndEx* window) {
+            window->EAddress->setText("klient@lipa.example");
+            if (RememberedSmtpAccount().Password.empty())
+                TypePassword(QString::fromUtf8(kPassword));
+            // After the message the send window comes back; closed there.
+            WhenModalIs<TSendEmailWndEx>([](TSendEmailWndEx* again) { again->BCancel->click(); });
+            window->BSend->click();
+        });
+        bool onTop = false;
+        bool acted = false;
+        bool stayedShown = false;
+        std::vector<QString> statuses;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* progress = static_cast<TProgressWnd*>(FindKeptWindow("TSendEmailProgressWnd"));
+            if (progress == nullptr || !progress->isVisible() || progress->Aborted())
+                return;
+            const QString status = progress->LStatus->text();
+            if (statuses.empty() || statuses.back() != status)
+                statuses.push_back(status);
+            // Acted on once the whole message is with the server.
+            if (status != waiting)
+                return;
+            onTop = QApplication::activeModalWidget() == progress;
+            acted = true;
+            if (escape)
+                QTest::keyClick(progress, Qt::Key_Escape);
+            else
+                QTest::mouseClick(progress->BAbort, Qt::LeftButton);
+            stayedShown = progress->isVisible() && progress->Aborted();
+            SaveScreenshot(progress,
+                           escape ? "send_email_progress_escape" : "send_email_progress_abort");
+        });
+        watch.start(20);
+        TBoxAnswers boxes;
+        editor->popEmail->trigger();
+        watch.stop();
+        ASSERT_TRUE(acted) << "the wait for the server's answer was never shown";
+        EXPECT_TRUE(onTop);
+        EXPECT_TRUE(stayedShown);
+        EXPECT_EQ(statuses.back(), waiting);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "Sending was cancelled; the message was not sent.");
+        EXPECT_TRUE(editor->isEnabled());
+        EXPECT_EQ(FilesIn(temp_), 0);
+        // The sending ended at once: its one connection was ended, and the
+        // server kept no message.
+        EXPECT_TRUE(server.WaitLogged("CLOSED", round)) << server.Log();
+        EXPECT_EQ(server.Logged("CONNECT"), round) << server.Log();
+        EXPECT_TRUE(server.Message(1).empty());
+    }
 }
 
 // An address the sender could not use is refused in the send window, which

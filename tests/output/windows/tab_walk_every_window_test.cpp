@@ -677,7 +677,7 @@ TEST_F(TabWalkEveryWindow, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
         ++checked;
         std::string cut;
         // The layouts run once the window is shown.
-        WaitUntil([&] { return (cut = CutWrappedTexts(window)).empty(); }, 200);
+        WaitUntil([&] { return (cut = CutWrappedTexts(window)).empty(); });
         if (!cut.empty()) {
             faults.push_back(name + ": " + cut);
             SaveScreenshot(window, QString::fromStdString("wrapped_texts_cut_" + name));

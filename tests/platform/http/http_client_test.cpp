@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/loopback_http_server.h"
+#include "support/silent_peer.h"
 #include "support/test_certificates.h"
 
 namespace {
@@ -80,16 +81,20 @@ TEST_F(HttpGet, ACancelEndsARunningTransferAtOnce) {
     std::atomic<bool> cancel{false};
     http::TGetOptions options;
     options.cancel = &cancel;
+    // A server that never answers; the cancel comes once it has the
+    // connection, however slowly that came. Ignored, the transfer would end
+    // at its time limit instead, as a time-out.
+    testsupport::TSilentPeer silent;
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        silent.WaitFor(1, 0);
         cancel = true;
     });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(http::Get(server_->Url("/slow/20"), options), http::EHttpCancelled);
-    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_THROW(http::Get(silent.Address("http") + "/x", options), http::EHttpCancelled);
     canceller.join();
-    // 300 ms until the cancel, then at most a poll interval; generous margin.
-    EXPECT_LT(took, std::chrono::seconds(10));
+    // The cancel ended the transfer: the server saw its connection end, and
+    // no second attempt came.
+    EXPECT_TRUE(silent.WaitFor(1, 1));
+    EXPECT_EQ(silent.Taken(), 1);
 
     // Already set: no transfer at all.
     EXPECT_THROW(http::Get(server_->Url("/table.bin"), options), http::EHttpCancelled);

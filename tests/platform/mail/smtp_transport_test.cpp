@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/mail/mime_message.h"
 #include "support/loopback_smtp_server.h"
@@ -237,9 +239,16 @@ TEST(SmtpTransport, PlainDeliveryCarriesTheEnvelopeAndMessageUnchanged) {
     EXPECT_EQ(server.Message(1), message);
     EXPECT_NE(server.Envelope(1).find("\"mail_from\": \"a@firma.pl\""), std::string::npos);
     EXPECT_NE(server.Envelope(1).find("[\"b@example.com\"]"), std::string::npos);
-    EXPECT_EQ(phases, (std::vector<mail::TSmtpPhase>{mail::TSmtpPhase::Connecting,
-                                                     mail::TSmtpPhase::Sending,
-                                                     mail::TSmtpPhase::Disconnecting}));
+    // Each phase once, in order. The wait for the server's acceptance of a
+    // message this small may end before the transfer looks again, so it is
+    // the one phase that may be passed unreported.
+    std::vector<mail::TSmtpPhase> expected = {
+        mail::TSmtpPhase::Connecting, mail::TSmtpPhase::AwaitingServer, mail::TSmtpPhase::Sending,
+        mail::TSmtpPhase::AwaitingAcceptance, mail::TSmtpPhase::Disconnecting};
+    if (std::find(phases.begin(), phases.end(), mail::TSmtpPhase::AwaitingAcceptance) ==
+        phases.end())
+        std::erase(expected, mail::TSmtpPhase::AwaitingAcceptance);
+    EXPECT_EQ(phases, expected);
     EXPECT_GE(uploaded, message.size());
 }
 
@@ -319,17 +328,19 @@ TEST(SmtpTransport, AbortFlagStopsASilentServer) {
     std::atomic<bool> abort{false};
     mail::TSmtpCallbacks callbacks;
     callbacks.Abort = &abort;
+    // Raised once the server has the connection, however slowly it came.
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        server.WaitLogged("CONNECT", 1);
         abort = true;
     });
-    const auto start = std::chrono::steady_clock::now();
+    // Without the flag the connection's time limit would end it, as a
+    // failure of another kind.
     EXPECT_THROW(mail::SendMessage(account, "a@b.pl", "c@d.pl", "x", callbacks),
                  mail::ESmtpAborted);
     stopper.join();
-    // A silent server never ends a transfer by itself: without the flag this
-    // would wait forever. The bound leaves room for a loaded machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // The flag ended the transfer: the server saw its one connection end.
+    EXPECT_TRUE(server.WaitLogged("CLOSED", 1)) << server.Log();
+    EXPECT_EQ(server.Logged("CONNECT"), 1) << server.Log();
 }
 
 }  // namespace

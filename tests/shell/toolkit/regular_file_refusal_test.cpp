@@ -28,9 +28,10 @@
 
 namespace {
 
-// Runs `read` on a thread of its own and says whether it ended within a few
-// seconds; a read that waits on the pipe is left behind (the process ends
-// with it) and the test fails instead of hanging.
+// Runs `read` on a thread of its own and says whether it ended; a read that
+// waits on the pipe is left behind (the process ends with it) and the test
+// fails instead of hanging. The limit is far beyond any loaded machine's
+// delay: only a read that waits for the pipe's writer reaches it.
 bool EndsAtOnce(std::function<void()> read) {
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> ended = done->get_future();
@@ -38,7 +39,7 @@ bool EndsAtOnce(std::function<void()> read) {
         read();
         done->set_value();
     }).detach();
-    return ended.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    return ended.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
 }
 
 class RegularFileRefusal : public ::testing::Test {

@@ -8,7 +8,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <functional>
+#include <initializer_list>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "database/app_server_fixture.h"
 #include "shell/toolkit/window_translation.h"
@@ -60,12 +64,34 @@ TEST(ProgressWnd, AbortStaysSetUntilResetAndShowingAgainResetsOnlyTheBar) {
     EXPECT_EQ(window.LStatus->text(), "");
 }
 
-TEST(ProgressWnd, EscapeNeitherHidesTheWindowNorAborts) {
-    TSaveDocsProgressWnd window;
-    window.show();
-    QTest::keyClick(&window, Qt::Key_Escape);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(window.Aborted());
+// Escape and the window manager's close do what the abort button does, in
+// each of the three windows, and nothing more: the window stays until the
+// work that showed it has stopped and hides it.
+TEST(ProgressWnd, EscapeAndTheCloseAbortAsTheButtonDoesAndTheWindowStays) {
+    TSendEmailProgressWnd email;
+    TSaveDocsProgressWnd save;
+    TPrintDocsProgressWnd print;
+    const std::vector<std::pair<const char*, std::function<void(TProgressWnd&)>>> ways = {
+        {"Escape", [](TProgressWnd& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close", [](TProgressWnd& w) { w.close(); }},
+        {"button", [](TProgressWnd& w) { QTest::mouseClick(w.BAbort, Qt::LeftButton); }},
+    };
+    for (TProgressWnd* window : std::initializer_list<TProgressWnd*>{&email, &save, &print}) {
+        for (const auto& [name, act] : ways) {
+            SCOPED_TRACE(window->objectName().toStdString() + ", " + name);
+            window->Reset();
+            window->show();
+            ASSERT_FALSE(window->Aborted());
+            act(*window);
+            EXPECT_TRUE(window->Aborted());
+            EXPECT_TRUE(window->isVisible());
+            window->hide();
+        }
+    }
+    // Hidden (no work to stop), Escape does nothing.
+    save.Reset();
+    QTest::keyClick(&save, Qt::Key_Escape);
+    EXPECT_FALSE(save.Aborted());
 }
 
 TEST(ProgressWnd, AnEmptyMessageClearsTheStatusLine) {

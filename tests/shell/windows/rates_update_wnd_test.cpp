@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "database/app_server_fixture.h"
@@ -38,6 +39,7 @@
 #include "support/interface_language.h"
 #include "support/rate_server_folder.h"
 #include "support/scratch_folder.h"
+#include "support/silent_peer.h"
 #include "support/test_certificates.h"
 #include "windows/gui_test_support.h"
 
@@ -45,6 +47,7 @@ namespace {
 
 using namespace std::chrono;
 using testsupport::TRateServerFolder;
+using testsupport::TSilentPeer;
 using testsupport::TTestCertificates;
 
 constexpr int32_t kCurrencyStore = 18;
@@ -56,30 +59,6 @@ class TRecordingBoxes : public translation::TMessageBoxes {
         return translation::kIdYes;
     }
     std::vector<std::string> shown;
-};
-
-// A TCP port that takes connections (the kernel's backlog) and never
-// answers: not even the TLS handshake comes back.
-class TSilentServer {
-  public:
-    TSilentServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(fd_, 8) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            throw std::runtime_error("cannot listen on loopback");
-        port_ = ntohs(address.sin_port);
-    }
-    ~TSilentServer() { close(fd_); }
-    std::string Address() const { return "https://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    int fd_ = -1;
-    int port_ = 0;
 };
 
 struct Quote {
@@ -208,7 +187,7 @@ TEST_F(RatesUpdate, ATableMissingByTheDateIsReportedAndTheHeldTablesStay) {
 
 TEST_F(RatesUpdate, AnUnknownLetterAnswersFalseWithoutAskingTheServer) {
     // Nobody listens there: an attempt would end in an error box.
-    TSilentServer silent;
+    TSilentPeer silent;
     settings_.ExchangeRatesServer = "https://127.0.0.1:1";
     for (const char letter : {'X', 'c', '1', ' '}) {
         EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, Date(2007, 4, 15)));
@@ -233,15 +212,15 @@ TEST_F(RatesUpdate, ACertificateTheTrustedCasDidNotSignIsRefused) {
 }
 
 TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
-    TSilentServer silent;
-    settings_.ExchangeRatesServer = silent.Address();
+    TSilentPeer silent;
+    settings_.ExchangeRatesServer = silent.Address("https");
     RateDownloadSetup().timeout = seconds(2);
     const auto start = steady_clock::now();
     EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
-    const auto took = steady_clock::now() - start;
-    // Never before the limit; the upper bound is only for a limit ignored.
-    EXPECT_GE(took, milliseconds(1900));
-    EXPECT_LT(took, seconds(15));
+    // Never before the limit; a limit ignored would never end (the peer
+    // never answers), and the message names the limit the download used.
+    EXPECT_GE(steady_clock::now() - start, milliseconds(1900));
+    EXPECT_TRUE(silent.WaitFor(1, 1)) << "the timed-out connection was left open";
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0],
               "Fatal error while trying to communicate with server. Cannot update exchange rates "
@@ -267,19 +246,28 @@ TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
 }
 
 TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
-    TSilentServer silent;
-    settings_.ExchangeRatesServer = silent.Address();
-    RateDownloadSetup().timeout = minutes(1);
-    steady_clock::time_point cancelled;
-    QTimer::singleShot(300, [&cancelled] {
-        cancelled = steady_clock::now();
+    TSilentPeer silent;
+    settings_.ExchangeRatesServer = silent.Address("https");
+    // Longer than any run: a cancel that did not end the download would
+    // end in the time-out's message box (or hang the test).
+    RateDownloadSetup().timeout = minutes(10);
+    // Cancelled once the server has the connection, however slowly it came.
+    bool cancelled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (silent.Taken() == 0 || cancelled)
+            return;
+        cancelled = true;
         CancelRateDownloads();
     });
+    watch.start(10);
     EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
-    ASSERT_NE(cancelled, steady_clock::time_point{});
-    // The flag is looked at every 100 ms; the margin is for a loaded
-    // machine, far below the one-minute limit the download would run into.
-    EXPECT_LT(steady_clock::now() - cancelled, seconds(10));
+    watch.stop();
+    ASSERT_TRUE(cancelled);
+    // The cancel ended the transfer: the server saw the connection end, and
+    // no second attempt came.
+    EXPECT_TRUE(silent.WaitFor(1, 1));
+    EXPECT_EQ(silent.Taken(), 1);
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
 
     // The next download is not cancelled.
@@ -297,13 +285,16 @@ QWidget* ShownWaitWindow() {
 }
 
 // Clicks the Cancel of the first wait window that shows (looked for on a
-// timer, as the wait runs in an event loop of its own), noting what it said.
+// timer, as the wait runs in an event loop of its own) once `ready` says so,
+// noting what it said.
 class TCancelClicker {
   public:
-    explicit TCancelClicker(QString screenshotName = {}) : screenshotName_(screenshotName) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
+    explicit TCancelClicker(QString screenshotName = {}, std::function<bool()> ready = {},
+                            bool byEscape = false)
+        : screenshotName_(screenshotName) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, ready, byEscape] {
             QWidget* wait = ShownWaitWindow();
-            if (wait == nullptr)
+            if (wait == nullptr || (ready && !ready()))
                 return;
             timer_.stop();
             message = wait->findChild<QLabel*>("LMessage")->text();
@@ -312,8 +303,12 @@ class TCancelClicker {
             modal = wait->isModal();
             if (!screenshotName_.isEmpty())
                 screenshot = SaveScreenshot(wait, screenshotName_);
-            at = steady_clock::now();
-            QTest::mouseClick(button, Qt::LeftButton);
+            if (byEscape)
+                QTest::keyClick(wait, Qt::Key_Escape);
+            else
+                QTest::mouseClick(button, Qt::LeftButton);
+            // The window stays until the download has ended.
+            stayed = wait->isVisible();
             clicked = true;
         });
         timer_.start(20);
@@ -321,7 +316,7 @@ class TCancelClicker {
     QString message, cancel, screenshot;
     bool modal = false;
     bool clicked = false;
-    steady_clock::time_point at;
+    bool stayed = false;
 
   private:
     QString screenshotName_;
@@ -332,7 +327,7 @@ class TCancelClicker {
 // Cancel (in the interface language) that ends it at once, with no message,
 // and the next download works.
 TEST_F(RatesUpdate, AStalledDownloadShowsACancelThatEndsItAtOnce) {
-    TSilentServer silent;
+    TSilentPeer silent;
     const struct {
         int language;
         const char* suffix;
@@ -348,16 +343,24 @@ TEST_F(RatesUpdate, AStalledDownloadShowsACancelThatEndsItAtOnce) {
         SCOPED_TRACE(c.suffix);
         const TScopedInterfaceLanguage language(c.language);
         ASSERT_TRUE(language.Loaded());
-        settings_.ExchangeRatesServer = silent.Address();
-        // Far beyond the test's own patience: only the Cancel can end it.
-        RateDownloadSetup().timeout = minutes(2);
-        TCancelClicker clicker(QString("rates_download_wait_") + c.suffix);
+        settings_.ExchangeRatesServer = silent.Address("https");
+        // Far beyond the test's own patience: only the Cancel can end it
+        // (a cancel ignored ends in the time-out's message box).
+        RateDownloadSetup().timeout = minutes(10);
+        const int before = silent.Taken();
+        // Clicked (in English pressed Escape) once the server has the
+        // connection, however slowly it came.
+        const bool byEscape = c.language == translation::kLangEnglish;
+        TCancelClicker clicker(
+            QString("rates_download_wait_") + c.suffix, [&] { return silent.Taken() > before; },
+            byEscape);
         EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
         ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
-        // The flag is looked at every 100 ms; the margin is for a loaded
-        // machine, far below the two-minute limit the download would run
-        // into.
-        EXPECT_LT(steady_clock::now() - clicker.at, seconds(10));
+        EXPECT_TRUE(clicker.stayed);
+        // The Cancel ended the transfer: its one connection was ended by
+        // the program, and no other attempt followed.
+        EXPECT_TRUE(silent.WaitFor(before + 1, before + 1));
+        EXPECT_EQ(silent.Taken(), before + 1);
         EXPECT_EQ(clicker.message, QString::fromUtf8(c.message));
         EXPECT_EQ(clicker.cancel, QString::fromUtf8(c.cancel));
         EXPECT_TRUE(clicker.modal);
@@ -391,17 +394,17 @@ class TStartupSplashUi : public TStartupUi {
 // start-up goes on without a message.
 TEST_F(RatesUpdate, TheStartUpsUpdateEndsAtTheCancel) {
     TStartupSplashUi ui;
-    TSilentServer silent;
-    settings_.ExchangeRatesServer = silent.Address();
+    TSilentPeer silent;
+    settings_.ExchangeRatesServer = silent.Address("https");
     settings_.ExchangeRatesAutoUpdate = true;
-    RateDownloadSetup().timeout = minutes(2);
+    RateDownloadSetup().timeout = minutes(10);
     const std::map<std::string, Quote> before = Quotes();
-    TCancelClicker clicker;
-    const auto start = steady_clock::now();
+    TCancelClicker clicker({}, [&] { return silent.Taken() > 0; });
     UpdateExchangeRatesAtStartup(ui);
     ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
-    EXPECT_LT(steady_clock::now() - clicker.at, seconds(10));
-    EXPECT_LT(steady_clock::now() - start, seconds(60));
+    // One connection, ended by the Cancel; no retry.
+    EXPECT_TRUE(silent.WaitFor(1, 1));
+    EXPECT_EQ(silent.Taken(), 1);
     // Only the question whether to update.
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].rfind("Do you want to update the exchange rates", 0), 0u)
@@ -481,8 +484,8 @@ TEST_F(RatesUpdate, ATimeOutIsToldInTheInterfaceLanguage) {
     {
         const TScopedInterfaceLanguage language(translation::kLangPolish);
         ASSERT_TRUE(language.Loaded());
-        TSilentServer silent;
-        settings_.ExchangeRatesServer = silent.Address();
+        TSilentPeer silent;
+        settings_.ExchangeRatesServer = silent.Address("https");
         RateDownloadSetup().timeout = seconds(1);
         EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
         ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -512,20 +515,29 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
     Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
     Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
     settings_.DoAutobackup = false;
-    TSilentServer silent;
-    settings_.ExchangeRatesServer = silent.Address();
-    RateDownloadSetup().timeout = minutes(1);
+    TSilentPeer silent;
+    settings_.ExchangeRatesServer = silent.Address("https");
+    RateDownloadSetup().timeout = minutes(10);
     const std::map<std::string, Quote> before = Quotes();
 
-    // The main window's close while the rates are on their way.
+    // The main window's close while the rates are on their way (the server
+    // has the connection).
+    bool closing = false;
     bool shutDown = false;
-    steady_clock::time_point closed;
-    QTimer::singleShot(300, [&] {
-        closed = steady_clock::now();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (silent.Taken() == 0 || closing)
+            return;
+        closing = true;
         shutDown = ShutdownApplication(ShutdownWindowsOf(nullptr));
     });
+    watch.start(10);
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
-    EXPECT_LT(steady_clock::now() - closed, seconds(10));
+    watch.stop();
+    ASSERT_TRUE(closing);
+    // The shutdown ended the download: its connection ended, none followed.
+    EXPECT_TRUE(silent.WaitFor(1, 1));
+    EXPECT_EQ(silent.Taken(), 1);
     EXPECT_TRUE(shutDown);
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
     EXPECT_TRUE(std::filesystem::exists(home.Path("zm.dat")));

@@ -78,7 +78,7 @@ TEST(AltKeys, AnAltCombinationWithoutACommandTypesNothingInAnyField) {
         QTest::keyClick(focused, Qt::Key_P, Qt::AltModifier);
         EXPECT_EQ(printed, printedBefore + 1);
         QTest::keyClick(focused, Qt::Key_Z, Qt::AltModifier);
-        EXPECT_TRUE(WaitUntil([&] { return saved == savedBefore + 1; }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return saved == savedBefore + 1; }));
         EXPECT_EQ(field.text().toStdString(), before.toStdString());
         field.widget->setFocus(Qt::TabFocusReason);
     }
