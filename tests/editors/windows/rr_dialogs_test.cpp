@@ -185,7 +185,10 @@ TEST_F(RRDialogs, AContributionPastTheGrossIsRefusedInTheRateField) {
         window.FUi->CBApproximate->setChecked(false);
         window.FUi->EPerUnitRate->setText("99999999999,9999");
         {
-            TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
+            TMessageBoxWatch boxes([](QMessageBox* box) {
+                SaveScreenshot(box, "fund_past_the_gross_refused");
+                box->accept();
+            });
             QTest::mouseClick(window.FUi->BOK, Qt::LeftButton);
             WaitUntil([&] { return !boxes.Texts.empty(); }, 2000);
             refusals = boxes.Texts;
