@@ -112,7 +112,8 @@ TLineCalcContext TLineCalcContext::Of(const TCalcSettings& settings) {
     if (context.DiscountType == kDiscountCustomer)
         context.RecipientDiscount = settings.RecipientDiscount;
     context.Recalculated =
-        IsRecalculatedBy(settings.Conversion.Recalculate, settings.Conversion.Currency, settings.Conversion.RecalcCurrency);
+        IsRecalculatedBy(settings.Conversion.Recalculate, settings.Conversion.Currency,
+                         settings.Conversion.RecalcCurrency);
     context.HomeCurrency = settings.Conversion.Currency == 1;
     context.ExchangeRate = settings.Conversion.ExchangeRate;
     context.Denominator = settings.Conversion.Denominator;

@@ -39,6 +39,12 @@ constexpr Money kCountsPerStep[kMaxMoneyDecimals + 1] = {10000, 1000, 100, 10, 1
 // last grosze would depend on the double nearest the product.
 constexpr double kExactCounts = 1125899906842624.0;  // 2^50
 
+// The whole units Money holds, as counts (922 337 203 685 477,0000): what any
+// amount the program keeps stays within. Past it the exact path gives way to
+// the double steps, whose fault there is what readers of old data rely on to
+// refuse such an amount.
+constexpr Money kLargestWholeCounts = Money{922'337'203'685'477} * 10000;
+
 // A double operand (a quantity, a rate, a discount) as the decimal it was
 // typed as: the shortest digits that read back as the same double, so
 // 0.155 is 155e-3, not the binary fraction nearest it.
@@ -127,8 +133,8 @@ class TExactRatio {
     }
 
     // The quotient rounded half away from zero to a multiple of `step`
-    // counts; nothing when a step does not fit in 128 bits. Throws
-    // EMathError for a quotient beyond Money's range.
+    // counts; nothing when a step does not fit in 128 bits or the result
+    // lies past kLargestWholeCounts.
     std::optional<Money> Rounded(Money step) const { return Whole(step, Rounding::Nearest); }
 
     // The quotient cut to a multiple of `step` counts, away from zero or
@@ -152,9 +158,8 @@ class TExactRatio {
             (rounding == Rounding::AwayFromZero && rest != 0))
             ++whole;
         whole *= step;
-        constexpr __int128 kLargest = std::numeric_limits<Money>::max();
-        if (whole > kLargest + (negative ? 1 : 0))
-            throw EMathError("overflow: amount out of range");
+        if (whole > kLargestWholeCounts)
+            return std::nullopt;
         return static_cast<Money>(negative ? -whole : whole);
     }
 
@@ -251,7 +256,8 @@ std::optional<TDecimal> HundredPlus(double rate) {
 // below no longer tells the candidates apart. Nothing for a smaller gross
 // (its candidates stay as they always were) or operands beyond 128 bits.
 std::optional<Money> ExactNetOfGross(Money gross, double rate, Money step, bool awayFromZero) {
-    if (std::fabs(static_cast<double>(gross)) < kExactCounts)
+    if (std::fabs(static_cast<double>(gross)) < kExactCounts || gross > kLargestWholeCounts ||
+        gross < -kLargestWholeCounts)
         return std::nullopt;
     return TExactRatio(gross).Times(100).Over(HundredPlus(rate)).Cut(step, awayFromZero);
 }

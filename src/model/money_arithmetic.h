@@ -11,7 +11,8 @@
 // longer holds every count, is worked out exactly instead: the operands as the
 // decimals they were typed as (the shortest digits of their doubles), the
 // product or quotient in 128-bit integers, rounded half away from zero, so
-// that net + tax = gross to the grosz at every size Money holds.
+// that net + tax = gross to the grosz up to the largest whole amount Money
+// holds (past it the double steps stay, and fail as they always did).
 //
 // Conventions of the arguments:
 // - tax rate: percent (23 for 23 %); below 0 (exempt -1, not applicable -2,

@@ -235,14 +235,14 @@ TEST_F(PaymentRequestsTest, SettlingNeverPaysBackAndRefusesWhatOnePaymentCannotH
 // grosz less what is paid. An amount beyond what the line arithmetic holds
 // exactly, paid to the grosz, leaves nothing remaining, not 0.0032.
 TEST_F(PaymentRequestsTest, AnInvoicePaidExactlyHasNothingRemainingInTheListAsInTheWindow) {
-    // 1000 x 99 999 999 999.99 at 23 %: 22 999 999 999 997.70 of VAT, whose
-    // grosze the arithmetic holds only to a few ten-thousandths.
+    // 1000 x 99 999 999 999.99 at 23 %: 22 999 999 999 997.70 of VAT, kept to
+    // the grosz; the list and the window settle to the grosz all the same.
     TRegularInvoice large;
     Head(large, u"FV 2/2024", "2024-03-05");
     AddNetLine<TRegInvoiceRecord>(large.GetRecords(), {u"Maszyna", 23, "99999999999.99", 1000});
     large.GetInvoiceData()->PaymentInfoKept = true;
     const Money shown = AmountToTheGrosz(large.GetGrossValue());
-    ASSERT_NE(large.GetGrossValue(), shown) << "the gross is a whole grosz: nothing to show";
+    ASSERT_EQ(large.GetGrossValue(), shown) << "the line arithmetic keeps whole grosze";
     for (Money paid = 0; paid < shown;) {
         const Money amount = std::min(LargestPaymentAmount(), shown - paid);
         TPayment* payment = large.GetPayments()->TypedAddNew();

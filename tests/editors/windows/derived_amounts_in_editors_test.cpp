@@ -22,6 +22,7 @@
 #include "editors/products_grid_frame.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/rr_invoice_wnd.h"
+#include "framework/core/display_numbers.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
 #include "lists/grid/smart_list_view.h"
@@ -91,12 +92,19 @@ class DerivedAmountsInEditors : public EditorTest {
 
     // Types `text` over the first row's quantity, Tab; the boxes' texts.
     static std::vector<std::string> TypeQuantity(TProductsGridFrame& grid, const QString& text) {
+        return TypeInto(grid, grid.ColQuantity, text);
+    }
+
+    // Types `text` over the first row's cell of `column`, Tab; the boxes'
+    // texts.
+    static std::vector<std::string> TypeInto(TProductsGridFrame& grid, int column,
+                                             const QString& text) {
         TSmartListView* list = grid.List;
         TSmartListItem* row = list->Items->GetItems(0);
         list->setFocus();
-        list->Items->Select(row, grid.ColQuantity);
+        list->Items->Select(row, column);
         QTest::keyClick(list, Qt::Key_Return);
-        auto* edit = qobject_cast<QLineEdit*>(row->GetCell(grid.ColQuantity)->Editor());
+        auto* edit = qobject_cast<QLineEdit*>(row->GetCell(column)->Editor());
         EXPECT_NE(edit, nullptr);
         if (edit == nullptr)
             return {};
@@ -136,17 +144,33 @@ TEST_F(DerivedAmountsInEditors, ACellThatTakesTheSecondCurrencyPastTheLimitIsRef
     EXPECT_EQ(invoice->GetRecords()->GetRecord(0)->GetQuantity()->Quantity.GetValue(), 7.0);
 }
 
-TEST_F(DerivedAmountsInEditors, ACellThatTakesTheFundPastTheLimitIsRefusedInTheCell) {
-    std::unique_ptr<TRRInvoice> invoice = FundInvoice(Money{1'000'000} * kMoneyPerUnit, 1.0);
+// The fund is the units times the rate, so a line whose price drops below
+// the rate per unit would leave a negative amount payable.
+TEST_F(DerivedAmountsInEditors, ACellThatTakesTheFundPastTheGrossIsRefusedInTheCell) {
+    // 100 000 l of milk besides the other lines: 1,50 a unit is within.
+    std::unique_ptr<TRRInvoice> invoice = FundInvoice(15000, 100000.0);
+    const Money price = invoice->GetRecords()->GetRecord(0)->GetProduct()->NetPrice.GetValue();
     TRRInvoiceWnd editor;
     Show(editor, *invoice);
-    const std::vector<std::string> texts = TypeQuantity(*editor.ProductsGridFrame, "999999999");
+    // More units keep the fund within the gross.
+    for (const char* units : {"999999999", "100000"}) {
+        const std::vector<std::string> taken =
+            TypeInto(*editor.ProductsGridFrame, editor.ProductsGridFrame->ColQuantity, units);
+        EXPECT_TRUE(taken.empty()) << units << ": " << (taken.empty() ? "" : taken[0]);
+    }
+    const std::vector<std::string> texts =
+        TypeInto(*editor.ProductsGridFrame, editor.ProductsGridFrame->ColNetPrice, "1");
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0],
-              "With \"999999999\" the promotion fund contribution or the amount payable after it "
-              "would exceed the largest amount the program keeps, " +
-                  LargestKeptAmountText() + ".");
-    EXPECT_EQ(invoice->GetRecords()->GetRecord(0)->GetQuantity()->Quantity.GetValue(), 1.0);
+    EXPECT_EQ(texts[0].rfind("With \"1\" the promotion fund contribution (" +
+                                 FormatCurrencyValue(invoice->GetFundAmount(), 2, true) +
+                                 ") would be more than the invoice's gross total (",
+                             0),
+              0u)
+        << texts[0];
+    EXPECT_NE(texts[0].find("the amount payable after it cannot be negative."), std::string::npos)
+        << texts[0];
+    EXPECT_EQ(invoice->GetRecords()->GetRecord(0)->GetProduct()->NetPrice.GetValue(), price);
+    EXPECT_GE(invoice->GetPayableAmount(), 0);
 }
 
 TEST_F(DerivedAmountsInEditors, ASaveOfAmountsKeptBeyondIsRefusedOnTheButtonOfTheirWindow) {
@@ -179,10 +203,11 @@ TEST_F(DerivedAmountsInEditors, ASaveOfAmountsKeptBeyondIsRefusedOnTheButtonOfTh
         Show(editor, *invoice);
         const std::vector<std::string> texts = SaveByKeys(editor);
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].rfind("The promotion fund contribution or the amount payable after it "
-                                 "would exceed the largest amount the program keeps, ",
-                                 0),
-                  0u)
+        EXPECT_EQ(
+            texts[0].rfind("The promotion fund contribution (more than " + LargestKeptAmountText() +
+                               ") would be more than the invoice's gross total (",
+                           0),
+            0u)
             << texts[0];
         EXPECT_NE(texts[0].find("Correct the rate in the \"Promotion funds\" window"),
                   std::string::npos)

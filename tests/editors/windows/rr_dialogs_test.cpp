@@ -164,7 +164,7 @@ TEST_F(RRDialogs, TheMilkFundIsPaidPerUnitEveryOtherFromTheNetValue) {
 // The contribution per unit is the invoice's units times the rate: a rate
 // the field takes can still take it past the largest amount, and is refused
 // where it was typed, with the rate these units take.
-TEST_F(RRDialogs, AContributionPastTheLargestAmountIsRefusedInTheRateField) {
+TEST_F(RRDialogs, AContributionPastTheGrossIsRefusedInTheRateField) {
     auto* line = new TRRInvoiceRecord();
     FInvoice.GetRecords()->AddItem(line);
     line->GetProduct()->Name = u"Mleko";
@@ -185,28 +185,32 @@ TEST_F(RRDialogs, AContributionPastTheLargestAmountIsRefusedInTheRateField) {
         window.FUi->CBApproximate->setChecked(false);
         window.FUi->EPerUnitRate->setText("99999999999,9999");
         {
-            TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
+            TMessageBoxWatch boxes([](QMessageBox* box) {
+                SaveScreenshot(box, "fund_past_the_gross_refused");
+                box->accept();
+            });
             QTest::mouseClick(window.FUi->BOK, Qt::LeftButton);
             WaitUntil([&] { return !boxes.Texts.empty(); }, 2000);
             refusals = boxes.Texts;
         }
         focused = window.focusWidget() != nullptr ? window.focusWidget()->objectName() : "";
         selected = window.FUi->EPerUnitRate->selectedText();
-        // The greatest rate these units take is kept.
-        window.FUi->EPerUnitRate->setText("922337,2046");
+        // The greatest rate these units take is kept: all of the gross.
+        window.FUi->EPerUnitRate->setText("1,07");
         QTest::mouseClick(window.FUi->BOK, Qt::LeftButton);
     });
     ASSERT_EQ(window.exec(), QDialog::Accepted);
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_EQ(refusals[0],
-              "The promotion fund contribution or the amount payable after it would exceed the "
-              "largest amount the program keeps, 922 337 203 685 477,00. With this invoice's "
-              "999999999 units the largest rate per unit is 922 337,2046.");
+              "The promotion fund contribution (more than 922 337 203 685 477,00) would be more "
+              "than the invoice's gross total (1 069 999 998,93): the amount payable after it "
+              "cannot be negative. With this invoice's 999 999 999 units the largest rate per "
+              "unit is 1,07.");
     EXPECT_EQ(focused, "EPerUnitRate");
     EXPECT_EQ(selected, "99999999999,9999");
     window.StoreFunds();
-    EXPECT_EQ(FInvoice.GetFundPerUnitRate(), 9223372046);
-    EXPECT_NO_THROW(FInvoice.GetPayableAmount());
+    EXPECT_EQ(FInvoice.GetFundPerUnitRate(), 10700);
+    EXPECT_EQ(FInvoice.GetPayableAmount(), 0);
 }
 
 TEST_F(RRDialogs, AdvancedSettingsHideTheDuplicateDateOfANonDuplicateAndNeverWriteIt) {
