@@ -27,6 +27,12 @@ namespace {
 // letter, nor starts with one.
 constexpr int kEdgeLetters = 2;
 
+}  // namespace
+
+// Named, not anonymous: the state a THyphenation owns is made of these, and a
+// type with external linkage must not hold one that has none.
+namespace hyphenation_parts {
+
 // One language's patterns and how its words are encoded for them: the
 // pattern files are UTF-8 or an 8-bit code page, named on their first line.
 struct TPatterns {
@@ -44,6 +50,13 @@ struct TRegistry {
     QString folder;
     std::map<QString, std::unique_ptr<TPatterns>> loaded;  // null: no file
 };
+
+}  // namespace hyphenation_parts
+
+namespace {
+
+using hyphenation_parts::TPatterns;
+using hyphenation_parts::TRegistry;
 
 // The 8-bit code page's letters, through iconv; false when iconv does not
 // know the code page.
@@ -121,7 +134,7 @@ TPatterns* Patterns(TRegistry& registry, const QString& language) {
 
 }  // namespace
 
-struct THyphenation::TState : TRegistry {};
+struct THyphenation::TState : hyphenation_parts::TRegistry {};
 
 THyphenation::THyphenation(QString folder) : FState(std::make_unique<TState>()) {
     FState->folder = std::move(folder);

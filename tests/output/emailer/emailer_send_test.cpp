@@ -385,6 +385,13 @@ TEST_F(EmailerSend, AbortButtonStopsASlowTransfer) {
 // never answers it. Only Escape can end either (the watchdog's period is
 // far beyond the test).
 TEST_F(EmailerSend, TheProgressFollowsTheWaitAndEscapeEndsIt) {
+#if defined(__SANITIZE_THREAD__)
+    // The progress window is shown and painted here, and Qt paints through a
+    // pool of threads whose locks the thread checker cannot see (Qt is not
+    // built for it): it reports races inside Qt. The regular build runs it;
+    // the abort from another thread is checked here by the abort button's test.
+    GTEST_SKIP() << "paints a window through Qt's uninstrumented painting threads";
+#endif
     const std::string connecting = GLS_LngStr("EMAILER", "Connecting");
     const std::string greeting = GLS_LngStr("EMAILER", "AwaitingServer");
     const std::string sending = GLS_LngStr("EMAILER", "Sending");
