@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "database/invoice_list_queries.h"
+#include "database/sales_register_query.h"
 #include "document_fixture.h"
+#include "query_table.h"
 #include "model/calc_mode.h"
 #include "model/money_arithmetic.h"
 #include "model/payment_amounts.h"
@@ -68,6 +70,24 @@ class LargeAmountsInLists : public DocumentFixture {
         }
         return cells;
     }
+
+    // The sales register's cells by column id: one row per rate.
+    static std::vector<std::vector<std::string>> RegisterCells(const std::vector<std::string>& ids) {
+        const TQueryTable table = RunQueryTable(
+            Dbstorage::QueryKind::kSalesRegister,
+            {"2024-03-01", "2024-03-31", "1", "1", "1", "1", "1", "1", "1", "1"});
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& row : table.Rows) {
+            std::vector<std::string>& cells = rows.emplace_back();
+            for (const std::string& id : ids) {
+                const auto at = std::find(table.Ids.begin(), table.Ids.end(), id);
+                EXPECT_NE(at, table.Ids.end()) << id;
+                if (at != table.Ids.end())
+                    cells.push_back(row[static_cast<size_t>(at - table.Ids.begin())]);
+            }
+        }
+        return rows;
+    }
 };
 
 TEST_F(LargeAmountsInLists, TheListShowsTheEditorsTotalsBeforeAndAfterTheFileIsReadBack) {
@@ -108,6 +128,10 @@ TEST_F(LargeAmountsInLists, TheListShowsTheEditorsTotalsBeforeAndAfterTheFileIsR
         SetUp();
         TRegularInvoice invoice;
         Head(invoice, u"FV 1/2024", "2024-03-05", u"Odbiorca");
+        invoice.GetInvoiceData()->VatDate = ISOTextToDate("2024-03-05");
+        invoice.GetSaleData()->SaleDate = ISOTextToDate("2024-03-05");
+        invoice.GetData()->Kind = StoredKind(kDocVat);
+        invoice.GetData()->Currency = 1;
         invoice.GetInvoiceData()->CalcMode = static_cast<uint32_t>(input.Mode);
         for (const TLargeLine& line : input.Lines)
             AddLine(invoice, line);
@@ -122,10 +146,22 @@ TEST_F(LargeAmountsInLists, TheListShowsTheEditorsTotalsBeforeAndAfterTheFileIsR
         if (input.Net != nullptr) {
             EXPECT_EQ(expected, (std::vector<std::string>{input.Net, input.Tax, input.Gross}));
         }
+        // The register: the document's totals on every row, and each
+        // rate's amounts as the editor's summary by rate gives them.
+        std::vector<std::vector<std::string>> register_;
+        for (const auto& rate : invoice.GetRateValues(false)) {
+            std::vector<std::string> row = expected;
+            for (Money amount : {rate.Net, rate.Tax, rate.Gross})
+                row.push_back(Dbstorage::AmountCellText(amount));
+            register_.push_back(row);
+        }
+        const std::vector<std::string> registerIds = {"874", "875", "876", "871", "872", "873"};
         Create(invoice);
         EXPECT_EQ(ListTotals(), expected) << "from the stored objects";
+        EXPECT_EQ(RegisterCells(registerIds), register_) << "from the stored objects";
         ReloadAsRecords();
         EXPECT_EQ(ListTotals(), expected) << "from the records read back";
+        EXPECT_EQ(RegisterCells(registerIds), register_) << "from the records read back";
         TRegularInvoice stored;
         stored.Id = invoice.Id;
         storage->LoadTree(stored);
