@@ -52,23 +52,27 @@ class LargeAmountsInLists : public DocumentFixture {
         product.ComputeOtherPrice();
     }
 
-    // The list's net, VAT and gross cells of its one row.
-    static std::vector<std::string> ListTotals() {
-        const std::vector<Lines> table = Table(Dbstorage::QueryKind::kVatInvoices,
-                                               {"2024-03-01", "2024-03-31", "1"});
+    // The cells of a list's one row by column id.
+    static std::vector<std::string> ListCells(int32_t kind, const char* currencyOnly,
+                                              const std::vector<std::string>& ids) {
+        const std::vector<Lines> table = Table(kind, {"2024-03-01", "2024-03-31", currencyOnly});
         EXPECT_EQ(table.size(), 3u);
         if (table.size() != 3u)
             return {};
         std::vector<std::string> cells;
-        for (const char* id : {"273:", "274:", "275:"}) {
+        for (const std::string& id : ids) {
             const auto at = std::find_if(table[0].begin(), table[0].end(), [&](const auto& c) {
-                return c.rfind(id, 0) == 0;
+                return c.rfind(id + ":", 0) == 0;
             });
             EXPECT_NE(at, table[0].end()) << id;
             if (at != table[0].end())
                 cells.push_back(table[2][static_cast<size_t>(at - table[0].begin())]);
         }
         return cells;
+    }
+    // The saved-invoices list's net, VAT and gross.
+    static std::vector<std::string> ListTotals() {
+        return ListCells(Dbstorage::QueryKind::kVatInvoices, "1", {"273", "274", "275"});
     }
 
     // The sales register's cells by column id: one row per rate.
@@ -169,6 +173,38 @@ TEST_F(LargeAmountsInLists, TheListShowsTheEditorsTotalsBeforeAndAfterTheFileIsR
         EXPECT_EQ((std::vector<Money>{reopened.Net, reopened.Tax, reopened.Gross}),
                   (std::vector<Money>{editor.Net, editor.Tax, editor.Gross}))
             << "the editor reopened";
+    }
+}
+
+// The other lists keep their own totals: an RR invoice's net, VAT, gross,
+// fund and payable, a receipt's value.
+TEST_F(LargeAmountsInLists, TheRRAndReceiptListsShowTheDocumentsAmounts) {
+    TRRInvoice rr;
+    Head(rr, u"RR 1/2024", "2024-03-05", u"Rolnik");
+    AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Zboże", 7, "99999999999.99", 1000});
+    const std::vector<std::string> rrExpected = {"99999999999990", "6999999999999.3",
+                                                 "106999999999989.3", "0", "106999999999989.3"};
+    EXPECT_EQ((std::vector<std::string>{Dbstorage::AmountCellText(rr.GetNetValue()),
+                                        Dbstorage::AmountCellText(rr.GetTaxAmount()),
+                                        Dbstorage::AmountCellText(rr.GetGrossValue()),
+                                        Dbstorage::AmountCellText(rr.GetFundAmount()),
+                                        Dbstorage::AmountCellText(rr.GetPayableAmount())}),
+              rrExpected)
+        << "the editor's figures";
+    Create(rr);
+    TReceipt receipt;
+    Head(receipt, u"PAR 1/2024", "2024-03-05");
+    AddGrossLine<TReceiptRecord>(receipt.GetRecords(), {u"Kawa", 23, "99999999999.99", 9000});
+    EXPECT_EQ(Dbstorage::AmountCellText(receipt.GetGrossValue()), "899999999999910");
+    Create(receipt);
+    const std::vector<std::string> rrIds = {"735", "736", "737", "740", "741"};
+    for (bool records : {false, true}) {
+        SCOPED_TRACE(records ? "from the records read back" : "from the stored objects");
+        if (records)
+            ReloadAsRecords();
+        EXPECT_EQ(ListCells(Dbstorage::QueryKind::kRRInvoices, "1", rrIds), rrExpected);
+        EXPECT_EQ(ListCells(Dbstorage::QueryKind::kReceipts, "0", {"513"}),
+                  (std::vector<std::string>{"899999999999910"}));
     }
 }
 
