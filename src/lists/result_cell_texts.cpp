@@ -186,14 +186,19 @@ bool ParseCanonicalMoney(std::u16string_view text, Money& value) {
         for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++fractionDigits)
             fraction = fraction * 10 + (text[i] - u'0');
     }
-    if (i != text.size() || wholeDigits > 14 || fractionDigits > 4 ||
+    // Fifteen whole digits reach the largest amount a cell holds (a
+    // document's gross of 10^14 zł and more); whatever does not fit is no
+    // amount, and the caller reads it as a number.
+    if (i != text.size() || wholeDigits > 15 || fractionDigits > 4 ||
         (negative && wholeDigits + fractionDigits == 0))
         return false;
     for (int d = fractionDigits; d < 4; ++d)
         fraction *= 10;
-    value = whole * kMoneyPerUnit + fraction;
-    if (negative)
-        value = -value;
+    Money count = 0;
+    if (__builtin_mul_overflow(whole, kMoneyPerUnit, &count) ||
+        __builtin_add_overflow(count, fraction, &count))
+        return false;
+    value = negative ? -count : count;
     return true;
 }
 
