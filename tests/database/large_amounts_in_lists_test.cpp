@@ -11,10 +11,10 @@
 #include "database/invoice_list_queries.h"
 #include "database/sales_register_query.h"
 #include "document_fixture.h"
-#include "query_table.h"
 #include "model/calc_mode.h"
 #include "model/money_arithmetic.h"
 #include "model/payment_amounts.h"
+#include "query_table.h"
 
 namespace large_amounts_in_lists_test {
 
@@ -38,9 +38,8 @@ struct TLargeInvoice {
 class LargeAmountsInLists : public DocumentFixture {
   protected:
     static void AddLine(TRegularInvoice& invoice, const TLargeLine& input) {
-        auto* line = NewLine<TRegInvoiceRecord>(invoice.GetRecords(),
-                                                {u"Turbina", input.Rate, input.Price,
-                                                 input.Quantity});
+        auto* line = NewLine<TRegInvoiceRecord>(
+            invoice.GetRecords(), {u"Turbina", input.Rate, input.Price, input.Quantity});
         ASSERT_NE(line, nullptr);
         TProduct& product = *line->GetProduct();
         product.CalcBy = input.ByGross ? kBasisGross : kBasisNet;
@@ -61,9 +60,8 @@ class LargeAmountsInLists : public DocumentFixture {
             return {};
         std::vector<std::string> cells;
         for (const std::string& id : ids) {
-            const auto at = std::find_if(table[0].begin(), table[0].end(), [&](const auto& c) {
-                return c.rfind(id + ":", 0) == 0;
-            });
+            const auto at = std::find_if(table[0].begin(), table[0].end(),
+                                         [&](const auto& c) { return c.rfind(id + ":", 0) == 0; });
             EXPECT_NE(at, table[0].end()) << id;
             if (at != table[0].end())
                 cells.push_back(table[2][static_cast<size_t>(at - table[0].begin())]);
@@ -76,10 +74,11 @@ class LargeAmountsInLists : public DocumentFixture {
     }
 
     // The sales register's cells by column id: one row per rate.
-    static std::vector<std::vector<std::string>> RegisterCells(const std::vector<std::string>& ids) {
-        const TQueryTable table = RunQueryTable(
-            Dbstorage::QueryKind::kSalesRegister,
-            {"2024-03-01", "2024-03-31", "1", "1", "1", "1", "1", "1", "1", "1"});
+    static std::vector<std::vector<std::string>> RegisterCells(
+        const std::vector<std::string>& ids) {
+        const TQueryTable table =
+            RunQueryTable(Dbstorage::QueryKind::kSalesRegister,
+                          {"2024-03-01", "2024-03-31", "1", "1", "1", "1", "1", "1", "1", "1"});
         std::vector<std::vector<std::string>> rows;
         for (const auto& row : table.Rows) {
             std::vector<std::string>& cells = rows.emplace_back();
@@ -116,14 +115,18 @@ TEST_F(LargeAmountsInLists, TheListShowsTheEditorsTotalsBeforeAndAfterTheFileIsR
           {0, "11111111111.11", 10, false},
           {-1, "22222222222.22", 10, false},
           {-2, "33333333333.33", 10, false}},
-          nullptr, nullptr, nullptr},
+         nullptr,
+         nullptr,
+         nullptr},
         {"several rates in full, mixed",
          kCalcMixed,
          {{23, "99999999999.99", 700, true},
           {8, "12345678901.23", 333.3333, false},
           {7, "98765432109.87", 77, true},
           {-1, "22222222222.22", 10, false}},
-          nullptr, nullptr, nullptr},
+         nullptr,
+         nullptr,
+         nullptr},
     };
     for (const TLargeInvoice& input : cases) {
         SCOPED_TRACE(input.Name);
@@ -144,9 +147,9 @@ TEST_F(LargeAmountsInLists, TheListShowsTheEditorsTotalsBeforeAndAfterTheFileIsR
         EXPECT_EQ(AmountToTheGrosz(editor.Gross), editor.Gross) << "whole grosze";
         EXPECT_GE(std::abs(static_cast<double>(editor.Gross)), 4.0 * (1LL << 50))
             << "the case is past the bound where a double drops grosze";
-        const std::vector<std::string> expected = {
-            Dbstorage::AmountCellText(editor.Net), Dbstorage::AmountCellText(editor.Tax),
-            Dbstorage::AmountCellText(editor.Gross)};
+        const std::vector<std::string> expected = {Dbstorage::AmountCellText(editor.Net),
+                                                   Dbstorage::AmountCellText(editor.Tax),
+                                                   Dbstorage::AmountCellText(editor.Gross)};
         if (input.Net != nullptr) {
             EXPECT_EQ(expected, (std::vector<std::string>{input.Net, input.Tax, input.Gross}));
         }

@@ -136,14 +136,7 @@ TEST(MoneyToCanonicalText, MatchesCanonicalFloatText) {
         return FloatToCanonicalText(static_cast<double>(value) * 0.0001, -1);
     };
     std::vector<Money> values = {
-        999999999999999,
-        -999999999999999,
-        99990,
-        100000000000000,
-        7,
-        -70,
-        5000,
-        123456789,
+        999999999999999, -999999999999999, 99990, 100000000000000, 7, -70, 5000, 123456789,
     };
     std::mt19937_64 random(12345);
     for (int i = 0; i < 20000; ++i) {
