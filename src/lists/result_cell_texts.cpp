@@ -31,8 +31,11 @@ QTime TimeOf(TDateTime value) {
 
 // The sign, integer digits and decimals of a plain decimal text rounded half
 // away from zero to `decimals` places, straight from its digits. False when
-// the text is not [-]digits[.digits] of at most 15 significant digits: only
-// then is the result sure to be the one of the 15-digit double reading.
+// the text is not [-]digits[.digits] of at most 15 significant digits (only
+// then is the result sure to be the one of the 15-digit double reading) or
+// an amount as a money cell writes it: up to 15 whole digits and 4 decimals,
+// all of them shown (a gross of 122 999 999 999 987,70 is no 15-digit
+// double).
 bool RoundDecimalText(const std::string& text, int decimals, bool& negative, std::string& whole,
                       std::string& fraction) {
     size_t i = 0;
@@ -50,7 +53,8 @@ bool RoundDecimalText(const std::string& text, int decimals, bool& negative, std
         return false;
     const std::string all = whole + fraction;
     const size_t first = all.find_first_not_of('0');
-    if (first != std::string::npos && all.size() - first > 15)
+    const bool amount = whole.size() <= 15 && fraction.size() <= 4;
+    if (first != std::string::npos && all.size() - first > 15 && !amount)
         return false;
     const size_t places = static_cast<size_t>(decimals);
     const bool roundUp = fraction.size() > places && fraction[places] >= '5';

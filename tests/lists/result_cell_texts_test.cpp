@@ -74,6 +74,12 @@ TEST(FormatNumberText, GroupsAndTakesTheDecimalsOfTheTextWhenNoneAreGiven) {
         {"x", 2, "0,00"},
         // No value: an amount a register could not compute.
         {"", 2, ""},
+        // Amounts past 15 significant digits, as money cells write them:
+        // every digit shown, never the double nearest.
+        {"122999999999987.7", 2, "122 999 999 999 987,70"},
+        {"-922337203685477.5807", 2, "-922 337 203 685 477,58"},
+        {"900000000000000.005", 2, "900 000 000 000 000,01"},
+        {"99999999999999.9999", 2, "100 000 000 000 000,00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UnicodeToUTF8_2(FormatNumberText(UTF8ToUnicode_2(c.text), c.decimals)), c.shown)
