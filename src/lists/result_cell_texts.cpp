@@ -31,8 +31,11 @@ QTime TimeOf(TDateTime value) {
 
 // The sign, integer digits and decimals of a plain decimal text rounded half
 // away from zero to `decimals` places, straight from its digits. False when
-// the text is not [-]digits[.digits] of at most 15 significant digits: only
-// then is the result sure to be the one of the 15-digit double reading.
+// the text is not [-]digits[.digits] of at most 15 significant digits (only
+// then is the result sure to be the one of the 15-digit double reading) or
+// an amount as a money cell writes it: up to 15 whole digits and 4 decimals,
+// all of them shown (a gross of 122 999 999 999 987,70 is no 15-digit
+// double).
 bool RoundDecimalText(const std::string& text, int decimals, bool& negative, std::string& whole,
                       std::string& fraction) {
     size_t i = 0;
@@ -50,7 +53,8 @@ bool RoundDecimalText(const std::string& text, int decimals, bool& negative, std
         return false;
     const std::string all = whole + fraction;
     const size_t first = all.find_first_not_of('0');
-    if (first != std::string::npos && all.size() - first > 15)
+    const bool amount = whole.size() <= 15 && fraction.size() <= 4;
+    if (first != std::string::npos && all.size() - first > 15 && !amount)
         return false;
     const size_t places = static_cast<size_t>(decimals);
     const bool roundUp = fraction.size() > places && fraction[places] >= '5';
@@ -186,14 +190,19 @@ bool ParseCanonicalMoney(std::u16string_view text, Money& value) {
         for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++fractionDigits)
             fraction = fraction * 10 + (text[i] - u'0');
     }
-    if (i != text.size() || wholeDigits > 14 || fractionDigits > 4 ||
+    // Fifteen whole digits reach the largest amount a cell holds (a
+    // document's gross of 10^14 zł and more); whatever does not fit is no
+    // amount, and the caller reads it as a number.
+    if (i != text.size() || wholeDigits > 15 || fractionDigits > 4 ||
         (negative && wholeDigits + fractionDigits == 0))
         return false;
     for (int d = fractionDigits; d < 4; ++d)
         fraction *= 10;
-    value = whole * kMoneyPerUnit + fraction;
-    if (negative)
-        value = -value;
+    Money count = 0;
+    if (__builtin_mul_overflow(whole, kMoneyPerUnit, &count) ||
+        __builtin_add_overflow(count, fraction, &count))
+        return false;
+    value = negative ? -count : count;
     return true;
 }
 

@@ -76,7 +76,7 @@ class TFixedUserSeparators : public TNumberConventions {
 
 // Reads a canonical number of at most four decimals ("-12.5", "0.0001",
 // "100") exactly as money; false for anything else (an exponent, more
-// decimals, other characters, more than 14 integer digits), which the caller
+// decimals, other characters, past the largest amount), which the caller
 // then reads as a double. The empty text reads as 0.
 bool ParseCanonicalMoney(std::u16string_view text, Money& value);
 

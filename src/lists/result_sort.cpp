@@ -93,8 +93,10 @@ std::vector<uint32_t> SortedRowOrder(const std::vector<TSelectRecord*>& rows, in
                 rows, column, ascending, [](const WideString& t) { return SafeStrToInt(t); },
                 Order<int32_t>);
         case 4:
-        case 5:
             return SortByKeys<double>(rows, column, ascending, NumberOf, Order<double>);
+        case 5:
+            return SortByKeys<TAmountCellKey>(rows, column, ascending, AmountCellKeyOf,
+                                              CompareAmountCellKeys);
         case 6:
         case 10:
         case 12:

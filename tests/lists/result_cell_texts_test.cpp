@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,6 +74,12 @@ TEST(FormatNumberText, GroupsAndTakesTheDecimalsOfTheTextWhenNoneAreGiven) {
         {"x", 2, "0,00"},
         // No value: an amount a register could not compute.
         {"", 2, ""},
+        // Amounts past 15 significant digits, as money cells write them:
+        // every digit shown, never the double nearest.
+        {"122999999999987.7", 2, "122 999 999 999 987,70"},
+        {"-922337203685477.5807", 2, "-922 337 203 685 477,58"},
+        {"900000000000000.005", 2, "900 000 000 000 000,01"},
+        {"99999999999999.9999", 2, "100 000 000 000 000,00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UnicodeToUTF8_2(FormatNumberText(UTF8ToUnicode_2(c.text), c.decimals)), c.shown)
@@ -105,6 +112,38 @@ TEST(FormatNumberText, WritesWhatFormatNumberWritesForTheValue) {
         }
     }
     SetNumberConventions(previous);
+}
+
+// A list's sums read their cells as exact amounts up to the largest one a
+// cell holds: a gross of 122 999 999 999 987,70 adds as that, not as the
+// double nearest it.
+TEST(ParseCanonicalMoney, ReadsEveryAmountACellHoldsExactly) {
+    const struct {
+        const char16_t* text;
+        bool read;
+        Money count;
+    } cases[] = {
+        {u"", true, 0},
+        {u"12.5", true, 125000},
+        {u"-0.0001", true, -1},
+        {u"122999999999987.7", true, 1229999999999877000},
+        {u"-122999999999987.7", true, -1229999999999877000},
+        {u"99999999999999.99", true, 999999999999999900},
+        {u"922337203685477.5807", true, std::numeric_limits<Money>::max()},
+        {u"922337203685477.5808", false, 0},
+        {u"999999999999999", false, 0},
+        {u"1000000000000000", false, 0},
+        {u"1.00001", false, 0},
+        {u"1E15", false, 0},
+        {u"-", false, 0},
+    };
+    for (const auto& c : cases) {
+        Money value = 0;
+        EXPECT_EQ(ParseCanonicalMoney(c.text, value), c.read) << UnicodeToUTF8_2(c.text);
+        if (c.read) {
+            EXPECT_EQ(value, c.count) << UnicodeToUTF8_2(c.text);
+        }
+    }
 }
 
 }  // namespace

@@ -44,6 +44,20 @@ int CompareISODateTexts(const std::string& a, const std::string& b) {
     return 0;
 }
 
+TAmountCellKey AmountCellKeyOf(const WideString& text) {
+    const std::string utf8 = UnicodeToUTF8_2(text);
+    TAmountCellKey key;
+    key.Exact = ParseCanonicalMoneyTotal(utf8, key.Amount);
+    key.Number = CanonicalTextToFloat(utf8);
+    return key;
+}
+
+int CompareAmountCellKeys(const TAmountCellKey& a, const TAmountCellKey& b) {
+    if (a.Exact && b.Exact)
+        return Order(a.Amount, b.Amount);
+    return Order(a.Number, b.Number);
+}
+
 int CompareCellTexts(const WideString& a, const WideString& b, int columnType) {
     switch (columnType) {
         case 1:
@@ -51,9 +65,10 @@ int CompareCellTexts(const WideString& a, const WideString& b, int columnType) {
         case 3:
             return Order(SafeStrToInt(a), SafeStrToInt(b));
         case 4:
-        case 5:
             return Order(CanonicalTextToFloat(UnicodeToUTF8_2(a)),
                          CanonicalTextToFloat(UnicodeToUTF8_2(b)));
+        case 5:
+            return CompareAmountCellKeys(AmountCellKeyOf(a), AmountCellKeyOf(b));
         case 6:
         case 10:
         case 12: {

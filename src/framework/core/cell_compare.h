@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/core/money_total.h"
 #include "framework/core/wide_string.h"
 
 // Two "yyyy-mm-dd" texts in date order: -1, 0 or 1. An empty text sorts
@@ -18,6 +19,19 @@ int CompareISODateTexts(const std::string& a, const std::string& b);
 // comparison in force (SetCellTextCompare); any other type: 0. The result is
 // always -1, 0 or 1.
 int CompareCellTexts(const WideString& a, const WideString& b, int columnType);
+
+// A money cell's sort key: its amount read exactly when the text is a plain
+// amount (a document's gross of 10^14 zł and more differs from its
+// neighbour by a grosz, which a double no longer tells apart), else the
+// number a double makes of it.
+struct TAmountCellKey {
+    bool Exact = false;
+    TMoneyTotal Amount;
+    double Number = 0.0;
+};
+TAmountCellKey AmountCellKeyOf(const WideString& text);
+// -1, 0 or 1: exact amounts by their value, any other pair by the numbers.
+int CompareAmountCellKeys(const TAmountCellKey& a, const TAmountCellKey& b);
 
 // The order of texts, answering -1, 0 or 1.
 using TCellTextCompare = int (*)(const WideString& a, const WideString& b);

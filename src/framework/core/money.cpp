@@ -1,15 +1,12 @@
 #include "framework/core/money.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
-
-#include "framework/core/canonical_text.h"
+#include <string>
 
 namespace {
-
-// 0.0001 as a double, widened: the factor every stored amount is read with.
-constexpr double kTenThousandth = 0.0001;
 
 // 2^63 is exact in long double; counts must stay strictly inside +-2^63.
 constexpr long double kMoneyLimit = 9223372036854775808.0L;
@@ -92,14 +89,13 @@ Money MoneyDifference(Money a, Money b) {
 }
 
 std::string MoneyToCanonicalText(Money value) {
-    // Below 10^15 units the value has at most 15 digits, which the float text
-    // rounds back exactly: its digits with the point put in and the trailing
-    // zeros dropped. Lists and requests write millions of amounts, and the
-    // float formatting cost more than everything else they do.
-    constexpr Money kExactLimit = 1'000'000'000'000'000;
-    if (value <= -kExactLimit || value >= kExactLimit)
-        return FloatToCanonicalText(static_cast<double>(value) * kTenThousandth, -1);
-    const uint64_t magnitude = static_cast<uint64_t>(value < 0 ? -value : value);
+    // The digits of the count with the point put in and the trailing zeros
+    // dropped: exact at every size, so an amount of 10^11 and more (a
+    // document's gross) reads back as the grosz it is, not as a float's 15
+    // digits. Lists and requests write millions of amounts, and this is
+    // also far cheaper than float formatting.
+    const uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     char buffer[32];
     char* end = buffer + sizeof buffer;
     char* p = end;

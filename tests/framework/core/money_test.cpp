@@ -114,28 +114,29 @@ TEST(MoneyToCanonicalText, WritesUnitsAsDecimalText) {
         {1230000, "123"},
         {999999999999999, "99999999999.9999"},
         {-999999999999999, "-99999999999.9999"},
+        // Past 15 digits a double would drop the last ones: a gross of
+        // 122 999 999 999 987,70 must not come out as ...988.
+        {1000000000000000, "100000000000"},
+        {-1000000000000000, "-100000000000"},
+        {1229999999999877000, "122999999999987.7"},
+        {229999999999977000, "22999999999997.7"},
+        {1000000000000000001, "100000000000000.0001"},
+        {123456789012345678, "12345678901234.5678"},
+        {std::numeric_limits<Money>::max(), "922337203685477.5807"},
+        {std::numeric_limits<Money>::min(), "-922337203685477.5808"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(MoneyToCanonicalText(value), text) << value;
 }
 
-// The direct digits must match the canonical float text it replaces, also
-// at the 15-digit edge and beyond it.
+// The direct digits must match the canonical float text it replaces up to
+// the 15-digit edge, where a double still holds every digit.
 TEST(MoneyToCanonicalText, MatchesCanonicalFloatText) {
     auto viaFloat = [](Money value) {
         return FloatToCanonicalText(static_cast<double>(value) * 0.0001, -1);
     };
     std::vector<Money> values = {
-        999999999999999,
-        1000000000000000,
-        -1000000000000000,
-        123456789012345678,
-        99990,
-        100000000000000,
-        7,
-        -70,
-        5000,
-        123456789,
+        999999999999999, -999999999999999, 99990, 100000000000000, 7, -70, 5000, 123456789,
     };
     std::mt19937_64 random(12345);
     for (int i = 0; i < 20000; ++i) {
