@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/cell_compare.h"
 #include "framework/objects/select_result.h"
 #include "lists/multifilter_dict.h"
 #include "lists/result_sort.h"
@@ -325,7 +326,9 @@ bool TPreparedListFilter::Equals(const WideString& value, const WideString& t) c
         case FilterValueType::kInteger:
             return SafeStrToInt(value) == SafeStrToInt(t);
         case FilterValueType::kNumber:
-            return CanonicalTextToFloat(WideToAscii(value)) == CanonicalTextToFloat(WideToAscii(t));
+            // Amounts by their exact value (a double no longer tells apart a
+            // grosz in 10^14 zł), other numbers as doubles, as the sort does.
+            return CompareAmountCellKeys(AmountCellKeyOf(value), AmountCellKeyOf(t)) == 0;
         case FilterValueType::kBoolean:
             return (SafeStrToInt(value) != 0) == (SafeStrToInt(t) != 0);
         case FilterValueType::kDate:

@@ -186,6 +186,38 @@ TEST(ListFilterMatches, TableOfCases) {
     }
 }
 
+// A number filter tells apart amounts a grosz apart at any size the
+// program keeps (above 10^14 zl a double holds no grosze), and still takes
+// one amount written two ways, or a number that is not an amount.
+TEST(ListFilterMatches, NumberValuesCompareAmountsExactly) {
+    const struct {
+        const char* name;
+        WideString cell;
+        WideString accepted;
+        bool passes;
+    } cases[] = {
+        {"a grosz less", u"922337203685476.99", u"922337203685476.98", false},
+        {"the whole zloty a double rounds it to", u"922337203685476.99", u"922337203685477", false},
+        {"the same amount", u"922337203685476.99", u"922337203685476.9900", true},
+        {"the largest amount", u"922337203685477", u"922337203685477.0000", true},
+        {"a negative amount", u"-122999999999987.7", u"-122999999999987.7", true},
+        {"a small amount written two ways", u"1234.5", u"1234.50", true},
+        {"a number no amount holds", u"0.123456", u"0.123456", true},
+        {"and one it differs from", u"0.123456", u"0.123457", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = OneRecord(u"x", u"", c.cell, u"", u"2012-03-31", u"42");
+        TFixedValuesFrame window;
+        window.Accepted = {c.accepted};
+        TListFilter filter;
+        filter.Window = &window;
+        filter.ValueType = FilterValueType::kNumber;
+        filter.Column = 1;
+        EXPECT_EQ(TPreparedListFilter(filter).Matches(result->GetRecord(0)), c.passes);
+    }
+}
+
 TEST(ListFilterMatches, ValuesAlreadyLowerCaseAreNotLowerCased) {
     auto result = OneRecord(u"ABCD", u"", u"0", u"", u"", u"0");
     TFixedValuesFrame window;
