@@ -176,36 +176,6 @@ std::string TFixedUserSeparators::LanguageText(const std::string& key) const {
     return FBase.LanguageText(key);
 }
 
-bool ParseCanonicalMoney(std::u16string_view text, Money& value) {
-    size_t i = 0;
-    const bool negative = !text.empty() && text[0] == u'-';
-    i += negative ? 1 : 0;
-    Money whole = 0;
-    int wholeDigits = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++wholeDigits)
-        whole = whole * 10 + (text[i] - u'0');
-    Money fraction = 0;
-    int fractionDigits = 0;
-    if (i < text.size() && text[i] == u'.') {
-        for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++fractionDigits)
-            fraction = fraction * 10 + (text[i] - u'0');
-    }
-    // Fifteen whole digits reach the largest amount a cell holds (a
-    // document's gross of 10^14 zł and more); whatever does not fit is no
-    // amount, and the caller reads it as a number.
-    if (i != text.size() || wholeDigits > 15 || fractionDigits > 4 ||
-        (negative && wholeDigits + fractionDigits == 0))
-        return false;
-    for (int d = fractionDigits; d < 4; ++d)
-        fraction *= 10;
-    Money count = 0;
-    if (__builtin_mul_overflow(whole, kMoneyPerUnit, &count) ||
-        __builtin_add_overflow(count, fraction, &count))
-        return false;
-    value = negative ? -count : count;
-    return true;
-}
-
 std::string FloatToCsvText(double value, char decimalSeparator) {
     if (!std::isfinite(value))
         return "";

@@ -74,12 +74,6 @@ class TFixedUserSeparators : public TNumberConventions {
     std::string FDecimal, FThousand;
 };
 
-// Reads a canonical number of at most four decimals ("-12.5", "0.0001",
-// "100") exactly as money; false for anything else (an exponent, more
-// decimals, other characters, past the largest amount), which the caller
-// then reads as a double. The empty text reads as 0.
-bool ParseCanonicalMoney(std::u16string_view text, Money& value);
-
 // A number for a CSV file: plain decimal notation (never an exponent), up to
 // 15 significant digits, no grouping, trailing zeros and a bare separator
 // dropped, `decimalSeparator` between the integer and the fraction

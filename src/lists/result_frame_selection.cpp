@@ -7,6 +7,7 @@
 
 #include "database/csv_exchange.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
 #include "framework/core/money_total.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"

@@ -17,6 +17,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/cell_compare.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/money.h"
 #include "framework/core/money_total.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/wait_cursor.h"
@@ -41,7 +42,13 @@ void ReadCellAmount(const TSelectField& field, bool money, Money& amount, double
                     WideString& buffer) {
     if (money && ParseCanonicalMoney(field.Value(buffer), amount))
         return;
-    const double number = CanonicalTextToFloat(textconv::Utf16ToUtf8(field.Value(buffer)));
+    const std::string text = textconv::Utf16ToUtf8(field.Value(buffer));
+    // An amount in another form (an exponent, more decimals) is read in
+    // decimal too; only one beyond Money's range goes the double's way,
+    // which refuses it.
+    if (money && CanonicalTextToMoney(text, amount))
+        return;
+    const double number = CanonicalTextToFloat(text);
     if (money)
         amount = RoundToMoney(number);
     else

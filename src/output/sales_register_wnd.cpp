@@ -17,7 +17,9 @@
 #include "database/sales_register_query.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/money.h"
 #include "framework/core/money_total.h"
+#include "framework/core/text_conversion.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
 #include "lists/result_cell_texts.h"
@@ -52,8 +54,9 @@ QAction* NewAction(QObject* owner, const char* name) {
     return action;
 }
 
-// A cell's amount exactly; a value that is no canonical amount is read as a
-// number and rounded to the nearest ten-thousandth; a missing cell is 0.
+// A cell's amount exactly; a value in another form (an exponent, more
+// decimals) is read in decimal and rounded to the nearest ten-thousandth;
+// a missing cell is 0.
 Money CellAmount(const TSelectRecord& record, uint32_t field) {
     const TSelectField cell = record.FieldByColumn(field);
     if (!cell)
@@ -62,7 +65,9 @@ Money CellAmount(const TSelectRecord& record, uint32_t field) {
     WideString buffer;
     if (ParseCanonicalMoney(cell.Value(buffer), amount))
         return amount;
-    return RoundToMoney(cell.GetAsFloat());
+    if (CanonicalTextToMoney(UnicodeToUTF8_2(WideString(cell.Value(buffer))), amount))
+        return amount;
+    return RoundToMoney(cell.GetAsFloat());  // beyond Money's range: refused
 }
 
 // The fields of a document's totals, repeated on each of its rows.

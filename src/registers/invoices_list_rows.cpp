@@ -8,6 +8,7 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/money.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
 #include "lists/reports/export_report_wnd.h"

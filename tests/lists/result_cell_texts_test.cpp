@@ -114,36 +114,4 @@ TEST(FormatNumberText, WritesWhatFormatNumberWritesForTheValue) {
     SetNumberConventions(previous);
 }
 
-// A list's sums read their cells as exact amounts up to the largest one a
-// cell holds: a gross of 122 999 999 999 987,70 adds as that, not as the
-// double nearest it.
-TEST(ParseCanonicalMoney, ReadsEveryAmountACellHoldsExactly) {
-    const struct {
-        const char16_t* text;
-        bool read;
-        Money count;
-    } cases[] = {
-        {u"", true, 0},
-        {u"12.5", true, 125000},
-        {u"-0.0001", true, -1},
-        {u"122999999999987.7", true, 1229999999999877000},
-        {u"-122999999999987.7", true, -1229999999999877000},
-        {u"99999999999999.99", true, 999999999999999900},
-        {u"922337203685477.5807", true, std::numeric_limits<Money>::max()},
-        {u"922337203685477.5808", false, 0},
-        {u"999999999999999", false, 0},
-        {u"1000000000000000", false, 0},
-        {u"1.00001", false, 0},
-        {u"1E15", false, 0},
-        {u"-", false, 0},
-    };
-    for (const auto& c : cases) {
-        Money value = 0;
-        EXPECT_EQ(ParseCanonicalMoney(c.text, value), c.read) << UnicodeToUTF8_2(c.text);
-        if (c.read) {
-            EXPECT_EQ(value, c.count) << UnicodeToUTF8_2(c.text);
-        }
-    }
-}
-
 }  // namespace

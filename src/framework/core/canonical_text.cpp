@@ -1,5 +1,6 @@
 #include "framework/core/canonical_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -289,7 +290,13 @@ std::string FloatToCanonicalText(double value, int decimals) {
     return body;
 }
 
-double CanonicalTextToFloat(const std::string& text) {
+namespace {
+
+// The number CanonicalTextToFloat reads: "-" and the plain mantissa ("12.5",
+// ".5", "7."), and the exponent as SafeStrToInt reads it. False for a text
+// that reads as 0 for want of a number.
+bool CanonicalNumberForm(const std::string& text, bool& negative, std::string& mantissa,
+                         int32_t& exponent) {
     std::string lower(text);
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z')
@@ -308,7 +315,7 @@ double CanonicalTextToFloat(const std::string& text) {
             kept += c;
     }
     if (kept.empty())
-        return 0.0;
+        return false;
     // Shape check: optional leading '-', digits, at most one '.', digits; at
     // least one digit.
     size_t i = 0;
@@ -319,28 +326,36 @@ double CanonicalTextToFloat(const std::string& text) {
     for (size_t k = i; k < kept.size(); ++k) {
         if (kept[k] == '.') {
             if (++points > 1)
-                return 0.0;
+                return false;
         } else if (kept[k] == '-') {
-            return 0.0;
+            return false;
         } else {
             ++digitsSeen;
         }
     }
     if (digitsSeen == 0)
+        return false;
+    negative = i == 1;
+    mantissa = kept.substr(i);
+    exponent = exponentText.empty() ? 0 : SafeStrToInt(exponentText);
+    return true;
+}
+
+}  // namespace
+
+double CanonicalTextToFloat(const std::string& text) {
+    bool negative = false;
+    std::string number;
+    int32_t exponent = 0;
+    if (!CanonicalNumberForm(text, negative, number, exponent))
         return 0.0;
-    std::string number = kept;
-    if (!exponentText.empty()) {
+    if (exponent != 0) {
         number += 'e';
-        number += std::to_string(SafeStrToInt(exponentText));
+        number += std::to_string(exponent);
     }
     double result = 0.0;
     const char* first = number.data();
     const char* last = number.data() + number.size();
-    bool negative = false;
-    if (*first == '-') {
-        negative = true;
-        ++first;
-    }
     auto [ptr, ec] = std::from_chars(first, last, result, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Underflow reads as 0; a number too large to hold is unreadable.
@@ -349,6 +364,52 @@ double CanonicalTextToFloat(const std::string& text) {
     if (ec != std::errc() || ptr != last)
         return 0.0;
     return negative ? -result : result;
+}
+
+bool CanonicalTextToMoney(const std::string& text, Money& value) {
+    // What lists and requests write comes the short way.
+    if (ParseCanonicalMoney(std::string_view(text), value))
+        return true;
+    bool negative = false;
+    std::string mantissa;
+    int32_t exponent = 0;
+    if (!CanonicalNumberForm(text, negative, mantissa, exponent)) {
+        value = 0;
+        return true;
+    }
+    const size_t point = mantissa.find('.');
+    std::string whole = mantissa.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : mantissa.substr(point + 1);
+    // The point moved by the exponent. Past a few hundred places every
+    // amount with a digit other than 0 is beyond the range or below the
+    // least count, as for a double.
+    constexpr int32_t kFarthest = 400;
+    const bool allZeros = mantissa.find_first_of("123456789") == std::string::npos;
+    if (allZeros) {
+        value = 0;
+        return true;
+    }
+    if (exponent > kFarthest)
+        return false;
+    if (exponent < -kFarthest) {
+        value = 0;
+        return true;
+    }
+    if (exponent > 0) {
+        const size_t moved = std::min(fraction.size(), static_cast<size_t>(exponent));
+        whole += fraction.substr(0, moved);
+        fraction.erase(0, moved);
+        whole.append(static_cast<size_t>(exponent) - moved, '0');
+    } else if (exponent < 0) {
+        const size_t places = static_cast<size_t>(-exponent);
+        if (whole.size() < places)
+            whole.insert(0, places - whole.size(), '0');
+        fraction.insert(0, whole.substr(whole.size() - places));
+        whole.erase(whole.size() - places);
+    }
+    const size_t firstDigit = whole.find_first_not_of('0');
+    whole.erase(0, firstDigit == std::string::npos ? whole.size() : firstDigit);
+    return DecimalDigitsToMoney(negative, whole, fraction, value);
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {

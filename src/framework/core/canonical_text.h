@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/money.h"
 #include "framework/core/wide_string.h"
 
 // Date-time value: days since 1899-12-30 (day 0); the fraction is the time of
@@ -36,6 +37,14 @@ std::string FloatToCanonicalText(double value, int decimals = -1);
 // digits, "." and "-" is dropped from the mantissa, so "1,5" reads as 15; a
 // mantissa that is not a plain decimal number reads as 0.
 double CanonicalTextToFloat(const std::string& text);
+
+// Reads the same form as an amount, exactly in decimal at every size (a
+// double keeps only 15 to 17 digits, so 10^12 zl and more would lose their
+// grosze): rounded to ten-thousandths, an exact half to the even count
+// ("0.00015" is 2). A text CanonicalTextToFloat reads as 0 for want of a
+// number is 0 here too; false, `value` unchanged, for an amount beyond
+// Money's range.
+bool CanonicalTextToMoney(const std::string& text, Money& value);
 
 // "yyyy-mm-dd" of the date part; the null date writes as 1899-12-30.
 std::string DateToISOText(TDateTime value);

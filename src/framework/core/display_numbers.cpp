@@ -461,38 +461,6 @@ bool ToFloat(const TTypedNumber& number, double& value) {
     return error == std::errc() && end == plain.data() + plain.size() && std::isfinite(value);
 }
 
-// The count of ten-thousandths, ties to even; false beyond Money's range.
-bool ToCurrency(const TTypedNumber& number, Money& result) {
-    constexpr __int128 kLimit = static_cast<__int128>(1) << 63;
-    __int128 count = 0;
-    std::string digits = number.Whole;
-    std::string fraction = number.Fraction;
-    fraction.resize(std::max<size_t>(fraction.size(), 4), '0');
-    digits += fraction.substr(0, 4);
-    for (char c : digits) {
-        count = count * 10 + (c - '0');
-        if (count > kLimit)
-            return false;
-    }
-    // The digits beyond the fourth decide the rounding: above a half up, an
-    // exact half to the even count.
-    const std::string rest = fraction.substr(4);
-    if (!rest.empty()) {
-        const bool moreThanHalf =
-            rest[0] > '5' ||
-            (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
-        const bool exactHalf = rest[0] == '5' && !moreThanHalf;
-        if (moreThanHalf || (exactHalf && count % 2 != 0))
-            ++count;
-    }
-    if (number.Negative)
-        count = -count;
-    if (count >= kLimit || count < -kLimit)
-        return false;
-    result = static_cast<Money>(count);
-    return true;
-}
-
 }  // namespace
 
 double ReadTypedFloat(const std::string& text) {
@@ -512,7 +480,7 @@ Money ReadTypedCurrency(const std::string& text) {
     if (fault != TTypedNumberFault::None)
         throw ETypedNumber(text, fault);
     Money value = 0;
-    if (!ToCurrency(number, value))
+    if (!DecimalDigitsToMoney(number.Negative, number.Whole, number.Fraction, value))
         throw ETypedNumber(text, TTypedNumberFault::Range);
     return value;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -120,4 +121,90 @@ std::string MoneyToCanonicalText(Money value) {
     if (value < 0)
         *--p = '-';
     return std::string(p, static_cast<size_t>(end - p));
+}
+
+namespace {
+
+template <class Char>
+bool ParsePlainMoney(std::basic_string_view<Char> text, Money& value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == Char('-');
+    i += negative ? 1 : 0;
+    Money whole = 0;
+    int digits = 0;
+    int significant = 0;  // leading zeros count for nothing
+    for (; i < text.size() && text[i] >= Char('0') && text[i] <= Char('9'); ++i, ++digits) {
+        // Past 15 significant digits no whole part fits.
+        if (significant == 15)
+            return false;
+        whole = whole * 10 + (text[i] - Char('0'));
+        significant += whole != 0 ? 1 : 0;
+    }
+    Money fraction = 0;
+    int fractionDigits = 0;
+    if (i < text.size() && text[i] == Char('.')) {
+        for (++i; i < text.size() && text[i] >= Char('0') && text[i] <= Char('9');
+             ++i, ++fractionDigits) {
+            if (fractionDigits == 4)
+                return false;
+            fraction = fraction * 10 + (text[i] - Char('0'));
+            ++digits;
+        }
+    }
+    if (i != text.size() || (negative && digits == 0))
+        return false;
+    for (int d = fractionDigits; d < 4; ++d)
+        fraction *= 10;
+    // -922337203685477.5808 has no positive counterpart: it is formed negative.
+    Money count = 0;
+    if (__builtin_mul_overflow(whole, kMoneyPerUnit, &count))
+        return false;
+    if (negative ? __builtin_sub_overflow(-count, fraction, &count)
+                 : __builtin_add_overflow(count, fraction, &count))
+        return false;
+    value = count;
+    return true;
+}
+
+}  // namespace
+
+bool ParseCanonicalMoney(std::string_view text, Money& value) {
+    return ParsePlainMoney(text, value);
+}
+
+bool ParseCanonicalMoney(std::u16string_view text, Money& value) {
+    return ParsePlainMoney(text, value);
+}
+
+bool DecimalDigitsToMoney(bool negative, std::string_view whole, std::string_view fraction,
+                          Money& value) {
+    constexpr __int128 kLimit = static_cast<__int128>(1) << 63;
+    __int128 count = 0;
+    auto addDigit = [&count](char c) {
+        count = count * 10 + (c - '0');
+        return count <= kLimit;
+    };
+    for (char c : whole) {
+        if (!addDigit(c))
+            return false;
+    }
+    for (size_t d = 0; d < 4; ++d) {
+        if (!addDigit(d < fraction.size() ? fraction[d] : '0'))
+            return false;
+    }
+    // The digits beyond the fourth decide the rounding.
+    if (fraction.size() > 4) {
+        const std::string_view rest = fraction.substr(4);
+        const bool overHalf = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) !=
+                                                                      std::string_view::npos);
+        const bool exactHalf = rest[0] == '5' && !overHalf;
+        if (overHalf || (exactHalf && count % 2 != 0))
+            ++count;
+    }
+    if (negative)
+        count = -count;
+    if (count >= kLimit || count < -kLimit)
+        return false;
+    value = static_cast<Money>(count);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // A signed count of ten-thousandths of the currency unit (12.34 is 123400).
 using Money = std::int64_t;
@@ -36,6 +37,22 @@ Money RoundToMoney(long double value);
 // number with at most four decimals, trailing zeros and a bare point dropped
 // ("12.5", "-0.0001", "123").
 std::string MoneyToCanonicalText(Money value);
+
+// Reads the canonical text of an amount as MoneyToCanonicalText writes it: a
+// plain number, an optional leading "-", at most four decimals ("-12.5",
+// "0.0001", "100"), exactly at every size; false for anything else (an
+// exponent, a fifth decimal, other characters, past Money's range), `value`
+// then unchanged. The empty text reads as 0. Lists read millions of cells
+// through it, so it takes UTF-16 cells as they are.
+bool ParseCanonicalMoney(std::string_view text, Money& value);
+bool ParseCanonicalMoney(std::u16string_view text, Money& value);
+
+// An amount given as decimal digits (whole part and fraction, either may be
+// empty), rounded to ten-thousandths exactly: the digits past the fourth
+// decimal decide, above a half up and an exact half to the even count
+// ("0.00015" is 2, "0.00025" is 2). False beyond Money's range.
+bool DecimalDigitsToMoney(bool negative, std::string_view whole, std::string_view fraction,
+                          Money& value);
 
 // a + b and a - b; throw EMathError instead of wrapping around.
 Money MoneySum(Money a, Money b);

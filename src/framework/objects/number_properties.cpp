@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
 #include "framework/objects/typed_properties.h"
 
@@ -185,12 +186,11 @@ std::string TCurrencyProperty::GetUTF8Text() const {
 }
 
 void TCurrencyProperty::SetUTF8Text(const std::string& text) {
-    // nearbyint rounds in the default mode, to nearest with ties to even.
-    const double count = std::nearbyint(CanonicalTextToFloat(text) * 10000.0);
-    // 2^63 is exact as a double; anything from it on (or below -2^63) has no
-    // count and is treated like any other unreadable text.
-    constexpr double kLimit = 9223372036854775808.0;
-    *this = (count >= -kLimit && count < kLimit) ? static_cast<int64_t>(count) : 0;
+    // Read in decimal, not through a double: what GetUTF8Text writes of any
+    // count reads back as that count. An amount beyond the count's range has
+    // no count and is treated like any other unreadable text.
+    Money count = 0;
+    *this = CanonicalTextToMoney(text, count) ? count : 0;
 }
 
 // ---- byte

@@ -297,8 +297,9 @@ class TCurrencyProperty : public TFixedWidthProperty<int64_t> {
     // The count times 0.0001 as a double, written as the double kind does:
     // 5 is "0.0005", 123450 is "12.345".
     std::string GetUTF8Text() const override;
-    // CanonicalTextToFloat times 10000, to the nearest count (a half goes to
-    // the even neighbour); a number beyond the count's range reads as 0.
+    // CanonicalTextToMoney: the number exactly, to the nearest count (a half
+    // goes to the even neighbour); a number beyond the count's range reads
+    // as 0.
     void SetUTF8Text(const std::string& text) override;
 
   private:

@@ -15,6 +15,7 @@
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/request_keys.h"
@@ -163,11 +164,13 @@ std::string CheckedNumberCell(const std::string& text, int32_t typeCode,
     if (!number)
         throw ECsvCellRefused(CellText("ERROR_CSV_NOT_A_NUMBER", TextForMessage(text), separator));
     bool fits = true;
-    if (typeCode == kTypeDouble || typeCode == kTypeMoney) {
-        const double value = CanonicalTextToFloat(*number);
-        // The largest amount a money cell holds, in whole units.
-        constexpr double kMoneyLimit = 922337203685477.0;
-        fits = std::isfinite(value) && (typeCode != kTypeMoney || std::fabs(value) <= kMoneyLimit);
+    if (typeCode == kTypeMoney) {
+        // Read as the money cell will be, in decimal: what it cannot hold is
+        // refused here, not stored as 0.
+        Money value = 0;
+        fits = CanonicalTextToMoney(*number, value);
+    } else if (typeCode == kTypeDouble) {
+        fits = std::isfinite(CanonicalTextToFloat(*number));
     } else {
         // Whole numbers only; the property's own range.
         int64_t value = 0;

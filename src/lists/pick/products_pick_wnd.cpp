@@ -10,6 +10,7 @@
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/money.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
@@ -35,7 +36,9 @@ constexpr uint32_t kTaxRateColumn = 468;
 constexpr uint32_t kPrecisionField = 470;
 
 WideString PriceText(const WideString& canonical, int decimals) {
-    const Money value = RoundToMoney(CanonicalTextToFloat(textconv::Utf16ToUtf8(canonical)));
+    Money value = 0;
+    if (!CanonicalTextToMoney(textconv::Utf16ToUtf8(canonical), value))
+        value = RoundToMoney(CanonicalTextToFloat(textconv::Utf16ToUtf8(canonical)));  // refused
     return textconv::Utf8ToUtf16(CurrencyToText(value, decimals));
 }
 

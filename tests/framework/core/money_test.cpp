@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -153,6 +155,96 @@ TEST(MoneyToCanonicalText, MatchesCanonicalFloatText) {
     }
     for (Money value : values)
         EXPECT_EQ(MoneyToCanonicalText(value), viaFloat(value)) << value;
+}
+
+// A list's sums read their cells as exact amounts up to the largest one a
+// cell holds: a gross of 122 999 999 999 987,70 adds as that, not as the
+// double nearest it.
+TEST(ParseCanonicalMoney, ReadsEveryAmountACellHoldsExactly) {
+    const struct {
+        const char16_t* text;
+        bool read;
+        Money count;
+    } cases[] = {
+        {u"", true, 0},
+        {u"12.5", true, 125000},
+        {u"-0.0001", true, -1},
+        {u"122999999999987.7", true, 1229999999999877000},
+        {u"-122999999999987.7", true, -1229999999999877000},
+        {u"99999999999999.99", true, 999999999999999900},
+        {u"922337203685477.5807", true, std::numeric_limits<Money>::max()},
+        {u"922337203685477.5808", false, 0},
+        {u"-922337203685477.5808", true, std::numeric_limits<Money>::min()},
+        {u"-922337203685477.5809", false, 0},
+        {u"0000000000000000012.5", true, 125000},
+        {u".", true, 0},
+        {u"-.", false, 0},
+        {u"999999999999999", false, 0},
+        {u"1000000000000000", false, 0},
+        {u"1.00001", false, 0},
+        {u"1E15", false, 0},
+        {u"-", false, 0},
+    };
+    for (const auto& c : cases) {
+        // Cells come as UTF-16, texts of requests as UTF-8: the same reading.
+        const std::u16string wide(c.text);
+        const std::string narrow(wide.begin(), wide.end());
+        Money value = 0;
+        EXPECT_EQ(ParseCanonicalMoney(std::u16string_view(wide), value), c.read) << narrow;
+        if (c.read) {
+            EXPECT_EQ(value, c.count) << narrow;
+        }
+        Money fromNarrow = 0;
+        EXPECT_EQ(ParseCanonicalMoney(std::string_view(narrow), fromNarrow), c.read) << narrow;
+        if (c.read) {
+            EXPECT_EQ(fromNarrow, c.count) << narrow;
+        }
+    }
+}
+
+// Every text an amount is written in reads back exactly, and what is no
+// plain amount is read in decimal too: never through a double's 15 digits.
+TEST(CanonicalTextToMoney, ReadsInDecimalAtEverySize) {
+    const struct {
+        const char* text;
+        bool read;
+        Money count;
+    } cases[] = {
+        {"12.5", true, 125000},
+        {"122999999999987.71", true, 1229999999999877100},
+        {"1.2299999999998771E14", true, 1229999999999877100},
+        {"0.00005", true, 0},  // a half: to the even count
+        {"0.00015", true, 2},
+        {"0.00025", true, 2},
+        {"-0.00035", true, -4},
+        {"0.000250000000000000001", true, 3},
+        {"1E-400", true, 0},
+        {"1E400", false, 0},
+        {"0E400", true, 0},
+        {"922337203685477.58074", true, std::numeric_limits<Money>::max()},
+        {"922337203685477.58075", false, 0},
+        {"-922337203685477.58084", true, std::numeric_limits<Money>::min()},
+        {"9.2233720368547758074E14", true, std::numeric_limits<Money>::max()},
+        {"9.22337203685477580799E14", false, 0},
+        {"", true, 0},
+        {"x", true, 0},  // no number reads as 0, as CanonicalTextToFloat has it
+        {"1.2.3", true, 0},
+    };
+    for (const auto& c : cases) {
+        Money value = -7;
+        EXPECT_EQ(CanonicalTextToMoney(c.text, value), c.read) << c.text;
+        EXPECT_EQ(value, c.read ? c.count : -7) << c.text;
+    }
+    // Below a double's precision the two readings agree wherever the double
+    // holds the amount to the ten-thousandth.
+    std::mt19937_64 random(145);
+    for (int i = 0; i < 20000; ++i) {
+        const Money count = static_cast<Money>(random() % 2000000000000000) - 1000000000000000;
+        Money value = 0;
+        ASSERT_TRUE(CanonicalTextToMoney(MoneyToCanonicalText(count), value));
+        EXPECT_EQ(value, count);
+        EXPECT_EQ(RoundToMoney(CanonicalTextToFloat(MoneyToCanonicalText(count))), count);
+    }
 }
 
 }  // namespace

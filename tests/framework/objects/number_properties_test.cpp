@@ -156,9 +156,21 @@ TEST(NumberProperties, MoneyCountsFromText) {
         {"0.00375", 38},  // 37.5
         {"2.00005", 20000},
         {"-0.00025", -2},
-        {"0.00015", 1},  // 1.4999999999999998 as a double
-        {"922337203685477.5807", 0},
+        {"0.00015", 2},  // read in decimal: a half, not 1.4999999999999998
+        {"0.000149999", 1},
+        {"922337203685477.5807", std::numeric_limits<int64_t>::max()},
+        {"-922337203685477.5808", std::numeric_limits<int64_t>::min()},
+        {"922337203685477.5808", 0},  // past the range: no count
+        {"1e400", 0},
         {"900000000000000", 9000000000000000000},
+        // Past a double's 15 digits every grosz stays.
+        {"122999999999987.7", 1229999999999877000},
+        {"122999999999987.71", 1229999999999877100},
+        {"1.2299999999998771e14", 1229999999999877100},
+        {"12345.678901234567e3", 123456789012},
+        {"1.5E-4", 2},
+        {"-1,5", -150000},  // only digits, "." and "-" count: as every number reads
+        {"abc", 0},
     };
     for (const Case& c : cases) {
         TCurrencyProperty money(nullptr, 77, kMoney);
@@ -167,6 +179,27 @@ TEST(NumberProperties, MoneyCountsFromText) {
     }
     TCurrencyProperty money(nullptr, 5, kMoney);
     EXPECT_EQ(money.GetUTF8Text(), "0.0005");
+}
+
+// What the text of an amount says, the amount read from it is: at every size,
+// the largest and the least included.
+TEST(NumberProperties, MoneyTextReadsBackAsTheSameCount) {
+    const int64_t counts[] = {0,
+                              1,
+                              -1,
+                              9007199254740993,  // 2^53 + 1: no double holds it
+                              1229999999999877000,
+                              1229999999999877001,
+                              -1229999999999877099,
+                              std::numeric_limits<int64_t>::max(),
+                              std::numeric_limits<int64_t>::min(),
+                              std::numeric_limits<int64_t>::max() - 1};
+    for (const int64_t count : counts) {
+        TCurrencyProperty written(nullptr, count, kMoney);
+        TCurrencyProperty read(nullptr, 77, kMoney);
+        read.SetUTF8Text(written.GetUTF8Text());
+        EXPECT_EQ(read.GetValue(), count) << written.GetUTF8Text();
+    }
 }
 
 TEST(NumberProperties, MoneyArithmetic) {
