@@ -128,12 +128,7 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
     // second currency's settings count.
     TCalcSettings settings;
     settings.CalcMode = CalcModeOf(invoiceData.CalcMode);
-    settings.Conversion.Recalculate = values.Recalculate;
-    settings.Conversion.Currency = values.Currency;
-    settings.Conversion.RecalcCurrency = values.RecalcCurrency;
-    settings.Conversion.ExchangeRate = data.ExchangeRate;
-    settings.Conversion.Denominator = data.Denominator;
-    settings.Conversion.RecalcMode = data.RecalcMode;
+    settings.Conversion = ConversionSettingsOf(data);
     const TLineCalcContext context = TLineCalcContext::Of(settings);
 
     FGroups.Clear();

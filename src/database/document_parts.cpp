@@ -252,12 +252,18 @@ TCalcSettings CalcSettingsOf(const TStoredDocumentData& data, const TStoredInvoi
     settings.DiscountType = invoiceData.DiscountType;
     settings.Discount = invoiceData.Discount;
     settings.RecipientDiscount = recipientDiscount;
-    settings.Conversion.Recalculate = data.Recalculate;
-    settings.Conversion.Currency = data.Currency;
-    settings.Conversion.RecalcCurrency = data.RecalcCurrency;
-    settings.Conversion.ExchangeRate = data.ExchangeRate;
-    settings.Conversion.Denominator = data.Denominator;
-    settings.Conversion.RecalcMode = data.RecalcMode;
+    settings.Conversion = ConversionSettingsOf(data);
+    return settings;
+}
+
+TConversionSettings ConversionSettingsOf(const TStoredDocumentData& data) {
+    TConversionSettings settings;
+    settings.Recalculate = data.Recalculate;
+    settings.Currency = data.Currency;
+    settings.RecalcCurrency = data.RecalcCurrency;
+    settings.ExchangeRate = data.ExchangeRate;
+    settings.Denominator = data.Denominator;
+    settings.RecalcMode = data.RecalcMode;
     return settings;
 }
 

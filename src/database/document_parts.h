@@ -22,6 +22,7 @@
 #include "database/record_part.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "model/conversion_settings.h"
 #include "model/item_line.h"
 
 namespace Dbstorage {
@@ -170,6 +171,10 @@ struct TQuantityPart {
     // Opens the record and reads the quantity.
     double Read(std::string_view record);
 };
+
+// The second currency's settings of a stored data part, as
+// ConversionSettingsOf (model/derived_amounts.h) reads them from the object.
+TConversionSettings ConversionSettingsOf(const TStoredDocumentData& data);
 
 // What the line arithmetic takes from a document's parts: its data part,
 // its invoice data part and its recipient's discount (0 for a document
