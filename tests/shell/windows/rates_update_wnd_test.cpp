@@ -155,6 +155,8 @@ TEST_F(RatesUpdate, SubActionFourWritesTheTablesOfTheDateIntoTheCurrencies) {
     ASSERT_EQ(source_->Tables().Snapshot().size(), 2u);
     EXPECT_EQ(source_->Tables().Table(0)->number, "73/A/NBP/2007");
     EXPECT_EQ(source_->Tables().Table(1)->number, "15/B/NBP/2007");
+    // The server's update fills its source's tables, no one else's.
+    EXPECT_EQ(tables_.Snapshot().size(), 0u);
 
     const std::map<std::string, Quote> after = Quotes();
     // Each rate with the day of its table, not the day asked for.
