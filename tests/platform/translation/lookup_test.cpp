@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/context/application_context.h"
+
 namespace {
 
 constexpr std::string_view kGui =
@@ -23,10 +25,11 @@ constexpr std::string_view kGui =
 
 class Lookup : public ::testing::Test {
   protected:
-    void SetUp() override {
-        GLS_FreeAllShells();
-        ASSERT_TRUE(GLS_LoadShellMem(kGui)) << GLS_GetLastError();
-    }
+    void SetUp() override { ASSERT_TRUE(GLS_LoadShellMem(kGui)) << GLS_GetLastError(); }
+
+    // A run of the test's own: it starts with one empty shell, and its
+    // shells and the listener a test sets end with it.
+    const TApplicationContextScope run_;
 };
 
 TEST_F(Lookup, ArgumentsFillTheFirstCountPlaceholders) {
@@ -188,7 +191,6 @@ TEST_F(Lookup, WindowsAreToldAroundLoadsOfTheGuiShellOnly) {
     ASSERT_TRUE(GLS_LoadShellMem("[HEAD]\r\nSymbol=PL\r\n"));
     GLS_ActivateShell(GLS_CreateNewShell());
     ASSERT_TRUE(GLS_LoadShellMem("[HEAD]\r\nSymbol=DE\r\n"));
-    GLS_SetAppObject(nullptr);
     EXPECT_EQ(listener.calls, "before(EN) after(PL) ");
 }
 
