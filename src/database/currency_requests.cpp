@@ -34,9 +34,9 @@ void SetText(TBasicDataObject& currency, uint32_t field, const std::string& text
 
 }  // namespace
 
-TDownloadingRateSource::TDownloadingRateSource(std::string server, rates::TRateTables& tables,
+TDownloadingRateSource::TDownloadingRateSource(std::string server,
                                                std::chrono::milliseconds timeout)
-    : FTables(tables), FDownload(tables, std::move(server), timeout) {}
+    : FDownload(FTables, std::move(server), timeout) {}
 
 std::optional<rates::TDate> RatesDay(TDateTime date) {
     if (date == kNullDate)

@@ -37,12 +37,11 @@ class TExchangeRateSource {
 };
 
 // The source that downloads the tables from the bank's server (scheme and
-// host, such as "http://example.org") into `tables`, the process-wide ones
-// by default; the directory download must end within `timeout`.
+// host, such as "http://example.org") into tables of its own; the directory
+// download must end within `timeout`.
 class TDownloadingRateSource : public TExchangeRateSource {
   public:
     explicit TDownloadingRateSource(std::string server,
-                                    rates::TRateTables& tables = rates::RateTables(),
                                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
     bool DoUpdate(TDateTime date) override;
@@ -51,7 +50,7 @@ class TDownloadingRateSource : public TExchangeRateSource {
     rates::ERateUpdateFailure Failure() const { return FDownload.Failure(); }
 
   private:
-    rates::TRateTables& FTables;
+    rates::TRateTables FTables;
     rates::TRateDownload FDownload;
 };
 

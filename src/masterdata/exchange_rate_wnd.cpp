@@ -173,9 +173,11 @@ void TExchangeRateWnd::BDownloadClick() {
     const std::string table = FCurrency->RateTable.GetUTF8Text();
     const char letter = table == "A" ? 'A' : table == "B" ? 'B' : 0;
     bool updated = false;
+    // The tables of this download alone: the rate is read from what came.
+    rates::TRateTables downloaded;
     try {
         TWaitCursor wait;
-        updated = TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, date);
+        updated = TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, date, downloaded);
     } catch (const std::exception& e) {
         ErrorMsg(QString::fromStdString(ReasonOfError(e)));
         return;
@@ -186,7 +188,7 @@ void TExchangeRateWnd::BDownloadClick() {
         return;
     // The currency's own table first; one without a letter is looked for in
     // A, then in B. A table that did not come is not among them.
-    const std::vector<rates::TRateTable> tables = rates::RateTables().Snapshot();
+    const std::vector<rates::TRateTable> tables = downloaded.Snapshot();
     const std::string code = FCurrency->IsoCode.GetUTF8Text();
     for (const char* kind : {"A", "B"}) {
         for (const rates::TRateTable& held : tables) {

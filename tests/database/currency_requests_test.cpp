@@ -232,8 +232,7 @@ TEST_F(CurrencyRequestsTest, DownloadedTablesUpdateTheCurrenciesEndToEnd) {
     Network::InstallRateSource(*server, source);
 
     ASSERT_EQ(PostRateUpdate(u"2007-04-15"), "OK") << source->LastError();
-    EXPECT_EQ(&source->Tables(), &rates::RateTables());
-    EXPECT_EQ(rates::RateTables().Snapshot().size(), 2u);
+    EXPECT_EQ(source->Tables().Snapshot().size(), 2u);
     std::map<std::string, Quote> quotes = Quotes();
     EXPECT_EQ(quotes["EUR"], (Quote{"1", "3.841", "2007-04-13"}));
     EXPECT_EQ(quotes["USD"], (Quote{"1", "2.8405", "2007-04-13"}));

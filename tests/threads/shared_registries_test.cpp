@@ -1,5 +1,5 @@
 // Objects built on several threads at once, and rate downloads into the
-// process-wide tables while another thread reads them: the registries and
+// same tables while another thread reads them: the registries and
 // tables they share must give every thread the same answers. Run under
 // ThreadSanitizer (preset "tsan"), any unguarded access is reported.
 
@@ -75,12 +75,11 @@ TEST(SharedRegistries, ObjectsBuiltOnSeveralThreadsAtOnceComeOutTheSame) {
 constexpr rates::TDate kSunday{std::chrono::year{2007}, std::chrono::month{4},
                                std::chrono::day{15}};
 
-// Several downloads into the process-wide tables while another thread reads
+// Several downloads into one set of tables while another thread reads
 // them: every read sees no tables or both tables of the date, whole.
 TEST(SharedRateTables, DownloadsOnSeveralThreadsWhileAnotherThreadReads) {
     testsupport::TRateServerFolder folder;
-    rates::TRateTables& tables = rates::RateTables();
-    tables.ReplaceAllFromURLs({});
+    rates::TRateTables tables;
     std::atomic<bool> downloading{true};
     std::atomic<int> failures{0};
     std::atomic<int> wrongReads{0};

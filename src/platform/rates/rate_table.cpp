@@ -8,7 +8,6 @@
 #include <charconv>
 #include <memory>
 
-#include "platform/context/application_context.h"
 #include "platform/http/http_client.h"
 
 namespace rates {
@@ -243,14 +242,6 @@ double TRateTables::GetCurrencyRate(int table, int position) const {
     const std::lock_guard lock(mutex_);
     const TRatePosition* p = PositionLocked(table, position);
     return p ? p->rate : 0.0;
-}
-
-TRateTables& RateTables() {
-    struct TPart {
-        TRateTables tables{};
-    };
-    TRateTables& tables = ApplicationContext().Part<TPart>().tables;
-    return tables;
 }
 
 }  // namespace rates

@@ -92,8 +92,4 @@ class TRateTables {
     std::string lastError_;
 };
 
-// The process-wide tables that the rate download fills and the server's
-// rate update reads.
-TRateTables& RateTables();
-
 }  // namespace rates

@@ -6,12 +6,12 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/context/application_context.h"
 #include "platform/files/file_bounds.h"
 #include "platform/files/regular_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/language_file.h"
+#include "platform/translation/language_state.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "platform/translation/shells.h"
@@ -22,21 +22,11 @@ namespace translation {
 namespace {
 
 int& LoadedGUICode() {
-    struct TPart {
-        int code = -1;
-    };
-    int& code = ApplicationContext().Part<TPart>().code;
-    return code;
+    return RunLanguages().loadedGUICode;
 }
 
-// Document languages remembered by SwitchToGUILang, innermost last; -1 for a
-// switch that found the GUI shell active.
 std::vector<int>& SwitchStack() {
-    struct TPart {
-        std::vector<int> stack{};
-    };
-    std::vector<int>& stack = ApplicationContext().Part<TPart>().stack;
-    return stack;
+    return RunLanguages().switchStack;
 }
 
 std::optional<std::string_view> EmbeddedLanguage(int resourceId) {
@@ -281,17 +271,11 @@ TLanguageRecord* TLanguageContainer::Add(std::unique_ptr<TLanguageRecord> record
 }
 
 TLanguageContainer& GUILanguages() {
-    struct TPart {
-        TLanguageContainer registry;
-    };
-    return ApplicationContext().Part<TPart>().registry;
+    return RunLanguages().gui;
 }
 
 TLanguageContainer& DocLanguages() {
-    struct TPart {
-        TLanguageContainer registry;
-    };
-    return ApplicationContext().Part<TPart>().registry;
+    return RunLanguages().documents;
 }
 
 std::vector<std::u16string> EmbeddedGUITexts(std::string_view section, std::string_view key) {

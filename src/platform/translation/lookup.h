@@ -6,37 +6,33 @@
 // lacks gives an empty text; none of these throws. Section names and keys
 // match in any letter case.
 //
-// Arguments for more than one "%s" are stored first and then used by the
-// next lookup, as in
-//     GLS_StrArgsW(name, path);
-//     GLS_LngStrW("INIT", "SomeKey", args, 2);
-// The stored arrays are shared by all lookups (GUI thread only), so fill
-// them immediately before the lookup that uses them.
+// Arguments for more than one "%s" are gathered into an array of the
+// caller's own and handed to the lookup, as in
+//     GLS_LngStrW("INIT", "SomeKey", GLS_StrArgsW(name, path), 2);
+// Each call has its arrays to itself: no lookup reads or changes another's.
 
 #include <string>
 #include <string_view>
 
 #include "platform/translation/shells.h"
 
-// Store nine arguments (the missing ones empty) and return the stored array.
-const translation::TGlsArgsA& GLS_StrArgsA(std::string a1 = {}, std::string a2 = {},
-                                           std::string a3 = {}, std::string a4 = {},
-                                           std::string a5 = {}, std::string a6 = {},
-                                           std::string a7 = {}, std::string a8 = {},
-                                           std::string a9 = {});
-const translation::TGlsArgsW& GLS_StrArgsW(std::u16string a1 = {}, std::u16string a2 = {},
-                                           std::u16string a3 = {}, std::u16string a4 = {},
-                                           std::u16string a5 = {}, std::u16string a6 = {},
-                                           std::u16string a7 = {}, std::u16string a8 = {},
-                                           std::u16string a9 = {});
+// The nine arguments of a lookup (the missing ones empty).
+[[nodiscard]] translation::TGlsArgsA GLS_StrArgsA(std::string a1 = {}, std::string a2 = {},
+                                                  std::string a3 = {}, std::string a4 = {},
+                                                  std::string a5 = {}, std::string a6 = {},
+                                                  std::string a7 = {}, std::string a8 = {},
+                                                  std::string a9 = {});
+[[nodiscard]] translation::TGlsArgsW GLS_StrArgsW(std::u16string a1 = {}, std::u16string a2 = {},
+                                                  std::u16string a3 = {}, std::u16string a4 = {},
+                                                  std::u16string a5 = {}, std::u16string a6 = {},
+                                                  std::u16string a7 = {}, std::u16string a8 = {},
+                                                  std::u16string a9 = {});
 
 // The text with no argument filled ("%%" still reads as "%").
 std::string GLS_LngStr(std::string_view section, std::string_view key);
-// The text with its first "%s" filled; the other eight stored arguments are
-// cleared.
+// The text with its first "%s" filled; the others read empty.
 std::string GLS_LngStr(std::string_view section, std::string_view key, std::string_view arg);
-// The text with the first `count` "%s" filled from the arguments last stored
-// by GLS_StrArgsA; `args` only carries that call's result and is not read.
+// The text with the first `count` "%s" filled from `args`.
 std::string GLS_LngStr(std::string_view section, std::string_view key,
                        const translation::TGlsArgsA& args, int count);
 

@@ -14,35 +14,29 @@
 #include "platform/files/system_error_text.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_file.h"
+#include "platform/translation/language_state.h"
 
 using translation::TLangHeader;
 using translation::TLanguageFile;
+using translation::TShell;
+
+namespace translation {
+
+TLanguageState& RunLanguages() {
+    // A part of the run's context: a new run (a test's context too) starts
+    // with no shell loaded and no language registered.
+    struct TPart {
+        TLanguageState languages;
+    };
+    return ApplicationContext().Part<TPart>().languages;
+}
+
+}  // namespace translation
 
 namespace {
 
-struct TShell {
-    TLanguageFile file;
-    std::string fileName;
-    std::optional<TLanguageFile> backup;
-};
-
-struct TEngine {
-    std::vector<TShell> shells = std::vector<TShell>(1);
-    int active = 0;
-    translation::TShellLoadListener* listener = nullptr;
-    translation::TResourceLoader resources;
-    std::string lastError;
-    int lastSaveErrno = 0;
-
-    TShell& Active() { return shells[static_cast<size_t>(active)]; }
-};
-
-TEngine& Engine() {
-    struct TPart {
-        TEngine engine{};
-    };
-    TEngine& engine = ApplicationContext().Part<TPart>().engine;
-    return engine;
+translation::TShellEngine& Engine() {
+    return translation::RunLanguages().engine;
 }
 
 const TLanguageFile& ActiveFile() {
@@ -114,7 +108,7 @@ bool LoadActive(std::optional<std::string_view> bytes, const std::string& origin
     if (!bytes) {
         return false;
     }
-    TEngine& engine = Engine();
+    translation::TShellEngine& engine = Engine();
     const bool gui = engine.active == 0 && engine.listener != nullptr;
     if (gui) {
         engine.listener->OnBeforeShellLoad();

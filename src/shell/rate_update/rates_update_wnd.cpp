@@ -49,14 +49,14 @@ class TRunningDownload {
     std::atomic<bool> cancel{false};
 };
 
-// A download of the tables from the configured server, ended by `running`.
-rates::TRateDownload MakeDownload(const TRunningDownload& running) {
+// A download of the tables from the configured server into `tables`, ended
+// by `running`.
+rates::TRateDownload MakeDownload(const TRunningDownload& running, rates::TRateTables& tables) {
     http::TGetOptions transfer;
     transfer.timeout = RateDownloadSetup().timeout;
     transfer.caFile = RateDownloadSetup().caFile;
     transfer.cancel = &running.cancel;
-    return rates::TRateDownload(rates::RateTables(), Settings().ExchangeRatesServer,
-                                std::move(transfer));
+    return rates::TRateDownload(tables, Settings().ExchangeRatesServer, std::move(transfer));
 }
 
 std::optional<rates::TDate> Day(TDateTime date) {
@@ -133,9 +133,9 @@ QString MissingText(const std::vector<rates::TMissingPart>& missing, TDateTime d
 }
 
 // The tables that arrived, one line each: kind, number and date.
-QString ArrivedText() {
+QString ArrivedText(const rates::TRateTables& tables) {
     QStringList lines;
-    for (const rates::TRateTable& table : rates::RateTables().Snapshot())
+    for (const rates::TRateTable& table : tables.Snapshot())
         lines << Text("ArrivedTable",
                       {QString::fromStdString(table.kind), QString::fromStdString(table.number),
                        ShownDate(table.publishedOn)});
@@ -260,7 +260,7 @@ void TCurrExchngRatesUpdateWnd::showEvent(QShowEvent* event) {
 
 void TCurrExchngRatesUpdateWnd::FormActivate() {
     try {
-        FUpdated = DoUpdate(this, FLetter, FDate);
+        FUpdated = DoUpdate(this, FLetter, FDate, FTables);
         // A failure has already asked for the close.
         if (FUpdated)
             DoDelayedClose();
@@ -281,7 +281,8 @@ void TCurrExchngRatesUpdateWnd::TimerTimer() {
 }
 
 bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char letter,
-                                         TDateTime date, std::string* reason) {
+                                         TDateTime date, rates::TRateTables& tables,
+                                         std::string* reason) {
     if (window != nullptr)
         window->repaint();
     const bool known =
@@ -290,7 +291,7 @@ bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char
         return false;
 
     TRunningDownload running;
-    rates::TRateDownload download = MakeDownload(running);
+    rates::TRateDownload download = MakeDownload(running, tables);
     const std::optional<rates::TDate> day = Day(date);
     bool updated = false;
     {
@@ -304,7 +305,7 @@ bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char
             ++FailureReports();
             const QString text = Text("WarningTablesMissing") + "\n\n" +
                                  MissingText(download.Missing(), date) + "\n\n" +
-                                 Text("TablesKept") + "\n" + ArrivedText();
+                                 Text("TablesKept") + "\n" + ArrivedText(tables);
             translation::ShowMessageBox(text.toStdU16String(), translation::kMbWarning);
         }
         return true;
@@ -337,7 +338,9 @@ bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char
 
 void TCurrExchngRatesUpdateWnd::FindXMLPath(char letter, std::string& url, TDateTime date) {
     TRunningDownload running;
-    const rates::TRateDownload download = MakeDownload(running);
+    // Only the directory is read: no table is taken.
+    rates::TRateTables none;
+    const rates::TRateDownload download = MakeDownload(running, none);
     const std::optional<rates::TDate> day = Day(date);
     std::string found;
     TRatesWaitWnd wait(running.cancel);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The update of the central bank's exchange rates: DoUpdate fetches the
-// rate tables of a date into the process-wide tables (rates::RateTables())
-// from the server named by the setting GENERAL/ExchangeRatesServer, and
+// rate tables of a date into the tables its caller holds (the window its
+// own, the server's rate source its own, the currency's rate window a
+// download's worth) from the server named by the setting GENERAL/ExchangeRatesServer, and
 // reports a failure in a message box; TCurrExchngRatesUpdateWnd is the small
 // window that can run it while showing what it does.
 //
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "framework/core/canonical_text.h"
+#include "platform/rates/rate_table.h"
 #include "shell/toolkit/base_form.h"
 
 class QLabel;
@@ -48,7 +50,7 @@ class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm {
     explicit TCurrExchngRatesUpdateWnd(QWidget* parent = nullptr);
     ~TCurrExchngRatesUpdateWnd() override;
 
-    // Fills the tables with those of `date` (today for kNullDate): `letter`
+    // Fills `tables` with those of `date` (today for kNullDate): `letter`
     // 0 both tables (A, then B), 'A' / 'a' table A, 'B' / 'b' table B. True
     // when at least one table arrived: those replace the held tables, and a
     // table that did not arrive is named, with why, in a warning box (section
@@ -64,7 +66,7 @@ class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm {
     // `reason`, when given, receives the plain-English reason of a failure.
     // Throws only what is no download failure (out of memory).
     static bool DoUpdate(TCurrExchngRatesUpdateWnd* window, char letter, TDateTime date,
-                         std::string* reason = nullptr);
+                         rates::TRateTables& tables, std::string* reason = nullptr);
 
     // Sets `url` to the address of the newest table of the kind ('a' or 'b')
     // published on or before `date` (today for kNullDate); leaves it as it
@@ -78,6 +80,8 @@ class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm {
     void SetDate(TDateTime date) { FDate = date; }
     // What the last update run by the window answered.
     bool Updated() const { return FUpdated; }
+    // The tables the window's updates filled.
+    const rates::TRateTables& Tables() const { return FTables; }
 
     // Letter 0 and the date of now.
     void FormCreate();
@@ -98,5 +102,6 @@ class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm {
   private:
     char FLetter = 0;
     TDateTime FDate = kNullDate;
+    rates::TRateTables FTables;
     bool FUpdated = false;
 };

@@ -4,9 +4,9 @@
 
 bool TReportingRateSource::DoUpdate(TDateTime date) {
     FLastError.clear();
-    return TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, date, &FLastError);
+    return TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, date, FTables, &FLastError);
 }
 
 const rates::TRateTables& TReportingRateSource::Tables() const {
-    return rates::RateTables();
+    return FTables;
 }

@@ -9,10 +9,11 @@
 #include <string>
 
 #include "database/currency_requests.h"
+#include "platform/rates/rate_table.h"
 
 class TReportingRateSource : public Network::TExchangeRateSource {
   public:
-    // Both tables of `date` (today for kNullDate) into rates::RateTables().
+    // Both tables of `date` (today for kNullDate) into the source's tables.
     bool DoUpdate(TDateTime date) override;
     const rates::TRateTables& Tables() const override;
     // Why the last DoUpdate failed (already shown to the user); empty after
@@ -20,5 +21,6 @@ class TReportingRateSource : public Network::TExchangeRateSource {
     std::string LastError() const override { return FLastError; }
 
   private:
+    rates::TRateTables FTables;
     std::string FLastError;
 };

@@ -46,7 +46,6 @@ class TRecordingBoxes : public translation::TMessageBoxes {
 class TJobTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
         RegisterLayoutWindows();

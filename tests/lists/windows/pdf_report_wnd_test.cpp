@@ -61,7 +61,6 @@ void StorePageValues(const TPageValues& values) {
 
 TEST(PdfReportWnd, ButtonsAndTheFileName) {
     // The file dialog's filters are named in the interface language.
-    translation::ResetLanguages();
     translation::LoadEmbeddedGUILanguages();
     ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
     translation::ActivateGUILang(translation::kLangEnglish);

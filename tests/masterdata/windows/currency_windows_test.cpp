@@ -28,7 +28,6 @@
 #include "masterdata/exchange_rate_wnd.h"
 #include "model/amount_text.h"
 #include "model/number_fields.h"
-#include "platform/rates/rate_table.h"
 #include "platform/translation/language_registry.h"
 #include "preset_currencies.h"
 #include "shell/rate_update/rates_update_wnd.h"
@@ -85,7 +84,6 @@ class CurrencyWindows : public AppServerTest {
         ReleaseCurrencyDictionary();
         previousSettings_ = SetSettings(&settings_);
         previousNumbers_ = SetNumberConventions(&polish_);
-        rates::RateTables().ReplaceAllFromURLs({});
     }
     void TearDown() override {
         ResetWindowRegistry();
@@ -93,7 +91,6 @@ class CurrencyWindows : public AppServerTest {
         ReleaseCurrencyDictionary();
         SetNumberConventions(previousNumbers_);
         SetSettings(previousSettings_);
-        rates::RateTables().ReplaceAllFromURLs({});
     }
 
     static std::vector<std::string> Codes(const QTreeWidget& list) {
@@ -495,8 +492,8 @@ TEST_F(CurrencyWindows, DownloadsBefore2009AreRefusedAndFromThenOnAttempted) {
         window.BDownload->click();
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     }
-    ASSERT_EQ(rates::RateTables().Snapshot().size(), 1u);
-    EXPECT_EQ(rates::RateTables().Table(0)->number, "73/A/NBP/2007");
+    EXPECT_NE(window.LTable->text().indexOf("73/A/NBP/2007"), -1)
+        << window.LTable->text().toStdString();
     EXPECT_EQ(window.ERate->text(), "3,8410");
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/context/application_context.h"
 #include "platform/translation/language_file.h"
 #include "platform/translation/language_registry.h"
 #include "resources/embedded_resource.h"
@@ -259,7 +260,7 @@ TEST(EmbeddedLanguages, TheEnglishTextsHoldNoWrongWordingsUsersMet) {
 
 TEST(EmbeddedLanguages, HeadersAndStrictValuesOfTheDocumentLanguagesHold) {
     using namespace translation;
-    ResetLanguages();
+    const TApplicationContextScope run;
     ASSERT_TRUE(LoadEmbeddedDocLang(kLangPolish, kResDocPolish));
     ASSERT_TRUE(LoadEmbeddedDocLang(kLangEnglish, kResDocEnglish));
     ASSERT_TRUE(LoadEmbeddedDocLang(kLangGerman, kResDocGerman));
@@ -274,7 +275,6 @@ TEST(EmbeddedLanguages, HeadersAndStrictValuesOfTheDocumentLanguagesHold) {
     LoadEmbeddedGUILanguages();
     EXPECT_EQ(GUILanguages().getPointer(0)->Name, u"Polski");
     EXPECT_EQ(GUILanguages().getPointer(GUILanguages().Count() - 1)->Name, u"English");
-    ResetLanguages();
 }
 
 }  // namespace

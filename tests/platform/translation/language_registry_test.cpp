@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/context/application_context.h"
 #include "platform/files/atomic_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -60,23 +62,19 @@ std::string PolishWith(const std::string& line, const std::string& replacement) 
 class Languages : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetLanguages();
-        SetMessageBoxes(&boxes_);
         folder_ = fs::temp_directory_path() / ("zelmora_langs_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         Restart();
     }
-    void TearDown() override {
-        SetMessageBoxes(nullptr);
-        fs::remove_all(folder_);
-        ResetLanguages();
-    }
+    void TearDown() override { fs::remove_all(folder_); }
 
-    // A fresh start: no languages, no messages, the GUI languages loaded and
-    // English active, so tests read the English message texts.
+    // A fresh start, a run of its own: no languages, no messages, the GUI
+    // languages loaded and English active, so tests read the English message
+    // texts.
     void Restart() {
-        ResetLanguages();
+        run_.emplace();
+        SetMessageBoxes(&boxes_);
         boxes_.shown.clear();
         LoadEmbeddedGUILanguages();
         GUILanguages().getPointer(GUILanguages().Count() - 1)->Load();
@@ -106,6 +104,8 @@ class Languages : public ::testing::Test {
 
     TRecordingBoxes boxes_;
     fs::path folder_;
+    // The test's run; Restart begins another.
+    std::optional<TApplicationContextScope> run_;
 };
 
 TEST_F(Languages, RegistriesHoldTheEmbeddedLanguagesInLoadingOrder) {

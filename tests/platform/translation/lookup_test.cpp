@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/context/application_context.h"
+
 namespace {
 
 constexpr std::string_view kGui =
@@ -23,10 +25,11 @@ constexpr std::string_view kGui =
 
 class Lookup : public ::testing::Test {
   protected:
-    void SetUp() override {
-        GLS_FreeAllShells();
-        ASSERT_TRUE(GLS_LoadShellMem(kGui)) << GLS_GetLastError();
-    }
+    void SetUp() override { ASSERT_TRUE(GLS_LoadShellMem(kGui)) << GLS_GetLastError(); }
+
+    // A run of the test's own: it starts with one empty shell, and its
+    // shells and the listener a test sets end with it.
+    const TApplicationContextScope run_;
 };
 
 TEST_F(Lookup, ArgumentsFillTheFirstCountPlaceholders) {
@@ -35,7 +38,6 @@ TEST_F(Lookup, ArgumentsFillTheFirstCountPlaceholders) {
         int count;
         std::string text;
     };
-    GLS_StrArgsA("a", "b", "c", "d", "e", "f", "g", "h", "i");
     const Case cases[] = {
         {"Two", 0, "%s of %s"},
         {"Two", 1, "a of %s"},
@@ -57,18 +59,23 @@ TEST_F(Lookup, ArgumentsFillTheFirstCountPlaceholders) {
     EXPECT_EQ(GLS_LngStr("INIT", "Two", GLS_StrArgsA("%s", "%%"), 2), "%s of %%");
 }
 
-TEST_F(Lookup, OneArgumentClearsTheOtherEight) {
-    GLS_StrArgsA("x", "y");
+TEST_F(Lookup, EachLookupFillsFromItsOwnArgumentsOnly) {
     EXPECT_EQ(GLS_LngStr("INIT", "One", "zm.dat"), "File zm.dat not found.");
+    EXPECT_EQ(GLS_LngStr("INIT", "Two", "x"), "x of %s");
     EXPECT_EQ(GLS_LngStr("INIT", "Two", GLS_StrArgsA(), 2), " of ");
-    GLS_StrArgsA("x", "y");
-    const translation::TGlsArgsA& stored = GLS_StrArgsA("x", "y");
-    GLS_LngStr("INIT", "One", "first");
-    EXPECT_EQ(GLS_LngStr("INIT", "Two", stored, 2), "first of ");
+    // Arguments a caller keeps stay its own across lookups made in between,
+    // and a lookup reads the array it is given, not one made before it.
+    const translation::TGlsArgsA& kept = GLS_StrArgsA("x", "y");
+    EXPECT_EQ(GLS_LngStr("INIT", "One", "first"), "File first not found.");
+    (void)GLS_StrArgsA("made", "unused");
+    EXPECT_EQ(GLS_LngStr("INIT", "Two", kept, 2), "x of y");
+    EXPECT_EQ(GLS_LngStr("INIT", "Two", translation::TGlsArgsA{"a", "b"}, 2), "a of b");
 
-    GLS_StrArgsW(u"x", u"y");
+    const translation::TGlsArgsW& keptW = GLS_StrArgsW(u"ą", u"ę");
     EXPECT_EQ(GLS_LngStrW("INIT", "One", u"zażółć.dat"), u"File zażółć.dat not found.");
-    EXPECT_EQ(GLS_LngStrW("INIT", "Two", GLS_StrArgsW(u"ą", u"ę"), 2), u"ą of ę");
+    EXPECT_EQ(GLS_LngStrW("INIT", "Two", keptW, 2), u"ą of ę");
+    EXPECT_EQ(GLS_LngLinesW("INIT", "Two", u"\n", keptW, 2), u"ą of ę");
+    EXPECT_EQ(GLS_LngStrW("INIT", "Two", translation::TGlsArgsW{u"a", u"b"}, 2), u"a of b");
 }
 
 TEST_F(Lookup, MissingKeysGiveEmptyTextAndATextEndsAtNul) {
@@ -184,7 +191,6 @@ TEST_F(Lookup, WindowsAreToldAroundLoadsOfTheGuiShellOnly) {
     ASSERT_TRUE(GLS_LoadShellMem("[HEAD]\r\nSymbol=PL\r\n"));
     GLS_ActivateShell(GLS_CreateNewShell());
     ASSERT_TRUE(GLS_LoadShellMem("[HEAD]\r\nSymbol=DE\r\n"));
-    GLS_SetAppObject(nullptr);
     EXPECT_EQ(listener.calls, "before(EN) after(PL) ");
 }
 

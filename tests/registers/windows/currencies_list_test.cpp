@@ -305,8 +305,11 @@ TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
     class TSilentSource : public Network::TExchangeRateSource {
       public:
         bool DoUpdate(TDateTime) override { return false; }
-        const rates::TRateTables& Tables() const override { return rates::RateTables(); }
+        const rates::TRateTables& Tables() const override { return FTables; }
         std::string LastError() const override { return "none"; }
+
+      private:
+        rates::TRateTables FTables;
     };
     Network::InstallRateSource(*server, std::make_shared<TSilentSource>());
     boxes.shown.clear();

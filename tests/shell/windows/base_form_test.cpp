@@ -105,15 +105,11 @@ class WindowRegistry : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetWindowRegistry();
-        GLS_FreeAllShells();
         ASSERT_TRUE(
             GLS_LoadShellMem("[HEAD]\r\nSymbol=PL\r\nName=Polski\r\n\r\n"
                              "[JOURNALWND]\r\nJournalWnd=Dziennik\r\nLInfo=Przetłumaczone\r\n"));
     }
-    void TearDown() override {
-        ResetWindowRegistry();
-        GLS_FreeAllShells();
-    }
+    void TearDown() override { ResetWindowRegistry(); }
     std::vector<std::string> journal;
     int made = 0;
     void RegisterJournal() {

@@ -31,12 +31,10 @@ int AskYesNoOfAnOkWatcher() {
 class BoxWatchers : public ::testing::Test {
   protected:
     void SetUp() override {
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
         ASSERT_FALSE(GLS_LngStrW("EDITORCLOSE", "SaveChangesPrompt").empty());
     }
-    void TearDown() override { translation::ResetLanguages(); }
 };
 
 TEST_F(BoxWatchers, TheSaveChangesQuestionIsLeftToTheDefaultAnswer) {

@@ -65,7 +65,6 @@ class Calculators : public ::testing::Test {
     void SetUp() override {
         app = std::make_unique<TFolderApp>(scratch.Folder().string() + "/");
         previous = SetMyApp(app.get());
-        GLS_FreeAllShells();
         ASSERT_TRUE(
             GLS_LoadShellMem("[HEAD]\r\nSymbol=EN\r\nName=English\r\n\r\n"
                              "[CALCULATORS]\r\nErrorCannotRun=Cannot run %s.\r\n"));
@@ -75,7 +74,6 @@ class Calculators : public ::testing::Test {
         TScratchFolder::Put(scratch.Path("stop"), "");
         EXPECT_TRUE(WaitUntil([] { return !IsCalcRunning(cvCivilLawInterest); }));
         SetMyApp(previous);
-        GLS_FreeAllShells();
     }
 
     // The text of the next message box, closed with OK.

@@ -43,7 +43,6 @@ class ConversionPrompts : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         InstallShellApplication();
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         RegisterConversionPromptWindows();
         translation::GUILanguages().FindByCode(GetParam())->Load();

@@ -103,7 +103,6 @@ TEST_P(FirstWindowOfASession, IsNotAnsweredByKeysTypedWhileItCame) {
     const TFirstWindow& c = GetParam();
     InstallShellApplication();
     RegisterShellWindows();
-    translation::ResetLanguages();
     translation::LoadEmbeddedGUILanguages();
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
@@ -153,7 +152,6 @@ INSTANTIATE_TEST_SUITE_P(EveryFirstWindow, FirstWindowOfASession, testing::Value
 TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
     InstallShellApplication();
     RegisterShellWindows();
-    translation::ResetLanguages();
     translation::LoadEmbeddedGUILanguages();
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
@@ -203,7 +201,6 @@ TEST_P(FirstWindowReachedLate, ByKeysTypedAsItCameWhichAnswerNothing) {
     const int late = GetParam();
     InstallShellApplication();
     RegisterShellWindows();
-    translation::ResetLanguages();
     translation::LoadEmbeddedGUILanguages();
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;

@@ -58,7 +58,6 @@ TEST(ExceptionBoundary, AThrowingSlotShowsItsMessageAndTheLoopGoesOn) {
 }
 
 TEST(ExceptionBoundary, AnExceptionWithoutAMessageShowsTheLanguagesText) {
-    GLS_FreeAllShells();
     ASSERT_TRUE(
         GLS_LoadShellMem("[HEAD]\r\nSymbol=EN\r\nName=English\r\n\r\n"
                          "[EXCEPTIONS]\r\nUnknownException=An unexpected error.\r\n"));
@@ -70,7 +69,6 @@ TEST(ExceptionBoundary, AnExceptionWithoutAMessageShowsTheLanguagesText) {
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(text, "An unexpected error.");
-    GLS_FreeAllShells();
 }
 
 }  // namespace

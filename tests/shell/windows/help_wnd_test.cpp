@@ -47,7 +47,6 @@ class HelpWindow : public ::testing::Test {
     void SetUp() override {
         InstallShellApplication();
         RegisterShellWindows();
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         UseLanguage(translation::kLangEnglish);
         previousOpen_ = SetOpenUrlFunction([this](const QUrl& url) {

@@ -47,7 +47,6 @@ class InfoWindows : public ::testing::Test {
     void SetUp() override {
         InstallShellApplication();
         RegisterShellWindows();
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::GUILanguages().FindByCode(1)->Load();
         previousSettings_ = SetSettings(&settings_);

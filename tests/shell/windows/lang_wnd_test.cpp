@@ -37,11 +37,9 @@ std::string LoadedSymbol() {
 class LangWnd : public ::testing::Test {
   protected:
     void SetUp() override {
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         ASSERT_EQ(GUILanguages().Count(), 2);
     }
-    void TearDown() override { translation::ResetLanguages(); }
 
     // Opens a chooser for `setting`, notes the preselected item, lets
     // `close` close it, and answers the chosen code.
@@ -127,14 +125,12 @@ TEST_F(LangWnd, ClosingByAnyMeansTakesTheSelectionAndLoadsIt) {
 class LanguageFrames : public ::testing::Test {
   protected:
     void SetUp() override {
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         ASSERT_TRUE(translation::LoadEmbeddedDocLang(0, translation::kResDocPolish));
         ASSERT_TRUE(translation::LoadEmbeddedDocLang(1, translation::kResDocEnglish));
         ASSERT_TRUE(translation::LoadEmbeddedDocLang(2, translation::kResDocGerman));
         translation::ActivateGUILang(kLangPolish);
     }
-    void TearDown() override { translation::ResetLanguages(); }
 };
 
 TEST_F(LanguageFrames, GuiFrameListsTheGuiLanguages) {

@@ -85,13 +85,9 @@ QString YesButtonOfABox() {
 
 class LanguageLoad : public ::testing::Test {
   protected:
-    void SetUp() override {
-        InstallShellApplication();
-        GLS_FreeAllShells();
-    }
+    void SetUp() override { InstallShellApplication(); }
     void TearDown() override {
         GLS_SetAppObject(nullptr);
-        GLS_FreeAllShells();
         InstallQtTranslation("");
         SetInterfaceConventions(TInterfaceConventions());
     }

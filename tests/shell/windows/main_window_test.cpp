@@ -76,7 +76,6 @@ class MainWindow : public ::testing::Test {
         setenv("ZELMORA_HOME", folder_.Folder().c_str(), 1);
         InstallShellApplication();
         RegisterShellWindows();
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         LoadGUILanguage(1);
         previousSettings_ = SetSettings(&settings_);

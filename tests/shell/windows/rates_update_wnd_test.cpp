@@ -91,8 +91,7 @@ class RatesUpdate : public AppServerTest {
         translation::SetMessageBoxes(&boxes_);
         RateDownloadSetup() = TRateDownloadSetup{};
         RateDownloadSetup().caFile = certificates_->CaFile();
-        Network::InstallRateSource(*server, std::make_shared<TReportingRateSource>());
-        rates::RateTables().ReplaceAllFromURLs({});
+        Network::InstallRateSource(*server, source_);
     }
     void TearDown() override {
         Network::InstallRateSource(*server, nullptr);
@@ -138,6 +137,9 @@ class RatesUpdate : public AppServerTest {
     TMySettings* previousSettings_ = nullptr;
     TRecordingBoxes boxes_;
     std::unique_ptr<TRateServerFolder> folder_;
+    // The server's source, and the tables of the updates a test runs itself.
+    std::shared_ptr<TReportingRateSource> source_ = std::make_shared<TReportingRateSource>();
+    rates::TRateTables tables_;
 };
 
 TTestCertificates* RatesUpdate::certificates_ = nullptr;
@@ -150,9 +152,11 @@ TEST_F(RatesUpdate, SubActionFourWritesTheTablesOfTheDateIntoTheCurrencies) {
     // A Sunday: Friday's A table and Wednesday's B table.
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "OK");
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
-    ASSERT_EQ(rates::RateTables().Snapshot().size(), 2u);
-    EXPECT_EQ(rates::RateTables().Table(0)->number, "73/A/NBP/2007");
-    EXPECT_EQ(rates::RateTables().Table(1)->number, "15/B/NBP/2007");
+    ASSERT_EQ(source_->Tables().Snapshot().size(), 2u);
+    EXPECT_EQ(source_->Tables().Table(0)->number, "73/A/NBP/2007");
+    EXPECT_EQ(source_->Tables().Table(1)->number, "15/B/NBP/2007");
+    // The server's update fills its source's tables, no one else's.
+    EXPECT_EQ(tables_.Snapshot().size(), 0u);
 
     const std::map<std::string, Quote> after = Quotes();
     // Each rate with the day of its table, not the day asked for.
@@ -167,15 +171,15 @@ TEST_F(RatesUpdate, SubActionFourWritesTheTablesOfTheDateIntoTheCurrencies) {
 
 TEST_F(RatesUpdate, ATableMissingByTheDateIsReportedAndTheHeldTablesStay) {
     Serve();
-    ASSERT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+    ASSERT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
     ASSERT_TRUE(boxes_.shown.empty());
 
     // No B table is listed before 2007-04-04.
-    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'B', Date(2007, 4, 3)));
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'B', Date(2007, 4, 3), tables_));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0], "Cannot find exchange rates table.");
-    ASSERT_EQ(rates::RateTables().Snapshot().size(), 2u);
-    EXPECT_EQ(rates::RateTables().Table(1)->number, "15/B/NBP/2007");
+    ASSERT_EQ(tables_.Snapshot().size(), 2u);
+    EXPECT_EQ(tables_.Table(1)->number, "15/B/NBP/2007");
 
     // Through the server: NO, one box, the currencies as they were.
     const std::map<std::string, Quote> before = Quotes();
@@ -190,7 +194,8 @@ TEST_F(RatesUpdate, AnUnknownLetterAnswersFalseWithoutAskingTheServer) {
     TSilentPeer silent;
     settings_.ExchangeRatesServer = "https://127.0.0.1:1";
     for (const char letter : {'X', 'c', '1', ' '}) {
-        EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, Date(2007, 4, 15)));
+        EXPECT_FALSE(
+            TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, Date(2007, 4, 15), tables_));
     }
     EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -208,7 +213,7 @@ TEST_F(RatesUpdate, ACertificateTheTrustedCasDidNotSignIsRefused) {
     EXPECT_NE(boxes_.shown[0].find("certificate could not be verified"), std::string::npos)
         << boxes_.shown[0];
     EXPECT_EQ(Quotes(), before);
-    EXPECT_EQ(rates::RateTables().Snapshot().size(), 0u);
+    EXPECT_EQ(source_->Tables().Snapshot().size(), 0u);
 }
 
 TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
@@ -216,7 +221,7 @@ TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
     settings_.ExchangeRatesServer = silent.Address("https");
     RateDownloadSetup().timeout = seconds(2);
     const auto start = steady_clock::now();
-    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
     // Never before the limit; a limit ignored would never end (the peer
     // never answers), and the message names the limit the download used.
     EXPECT_GE(steady_clock::now() - start, milliseconds(1900));
@@ -239,7 +244,7 @@ TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
             CancelRateDownloads();
     });
     ticker.start(100);
-    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
     ticker.stop();
     EXPECT_GE(ticks, 5);
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
@@ -261,7 +266,7 @@ TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
         CancelRateDownloads();
     });
     watch.start(10);
-    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
     watch.stop();
     ASSERT_TRUE(cancelled);
     // The cancel ended the transfer: the server saw the connection end, and
@@ -272,7 +277,7 @@ TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
 
     // The next download is not cancelled.
     Serve();
-    EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'a', Date(2007, 4, 15)));
+    EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'a', Date(2007, 4, 15), tables_));
 }
 
 // The wait window of a download when it shows now; null otherwise.
@@ -354,7 +359,7 @@ TEST_F(RatesUpdate, AStalledDownloadShowsACancelThatEndsItAtOnce) {
         TCancelClicker clicker(
             QString("rates_download_wait_") + c.suffix, [&] { return silent.Taken() > before; },
             byEscape);
-        EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+        EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
         ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
         EXPECT_TRUE(clicker.stayed);
         // The Cancel ended the transfer: its one connection was ended by
@@ -370,7 +375,7 @@ TEST_F(RatesUpdate, AStalledDownloadShowsACancelThatEndsItAtOnce) {
 
         // Usable after it: the next download comes.
         Serve();
-        EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+        EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
         EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
     }
     ReloadEnglishInterface();
@@ -590,8 +595,8 @@ TEST_F(RatesUpdate, TheWindowUpdatesItsTablesWhenShownAndClosesItself) {
     EXPECT_FALSE(screenshot.isEmpty());
     EXPECT_TRUE(window->Updated());
     EXPECT_TRUE(boxes_.shown.empty());
-    ASSERT_EQ(rates::RateTables().Snapshot().size(), 1u);
-    EXPECT_EQ(rates::RateTables().Table(0)->number, "73/A/NBP/2007");
+    ASSERT_EQ(window->Tables().Snapshot().size(), 1u);
+    EXPECT_EQ(window->Tables().Table(0)->number, "73/A/NBP/2007");
 
     // A failure: the window's own message, then the delayed close.
     window->SetLetter('b');

@@ -144,7 +144,6 @@ class SettingsWnd : public ::testing::Test {
     void SetUp() override {
         setenv("ZELMORA_HOME", FFolder.Folder().c_str(), 1);
         InstallShellApplication();
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::LoadDocLanguages(FFolder.Path(""));
         GLS_ActivateShell(0);
@@ -160,7 +159,6 @@ class SettingsWnd : public ::testing::Test {
         ResetSettingsFrameRegistry();
         SetSettings(FPrevious);
         GLS_SetAppObject(nullptr);
-        translation::ResetLanguages();
         unsetenv("ZELMORA_HOME");
     }
 

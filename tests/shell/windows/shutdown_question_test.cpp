@@ -40,7 +40,6 @@ struct TSeenShutdownQuestion {
 class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        GLS_FreeAllShells();
         ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/" +
                                   GetParam() + ".lng"));
         previous_ = SetMyApp(&app_);
@@ -50,7 +49,6 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
     void TearDown() override {
         SetDataFileProtected("");
         SetMyApp(previous_);
-        GLS_FreeAllShells();
     }
 
     // SaveDataAtShutdown with the question answered by `answer` on the real

@@ -214,7 +214,6 @@ class Startup : public ::testing::Test {
         setenv("ZELMORA_HOME", folder_.Folder().c_str(), 1);
         InstallRuntime();
         RegisterShellWindows();
-        translation::ResetLanguages();
         translation::SetMessageBoxes(&boxes_);
         previousSettings_ = SetSettings(&settings_);
         // A fresh, empty database.
@@ -798,7 +797,6 @@ TEST(DamagedDataTexts, StandInBothLanguagesWithTheirArguments) {
         {"DamagedDataQuit", 0},
         {"DamagedCopyFailed", 2},
     };
-    translation::ResetLanguages();
     translation::LoadEmbeddedGUILanguages();
     for (const int code : {translation::kLangPolish, translation::kLangEnglish}) {
         ASSERT_TRUE(translation::GUILanguages().FindByCode(code)->Load());

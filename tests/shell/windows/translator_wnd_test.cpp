@@ -61,7 +61,6 @@ class TranslatorWnd : public ::testing::Test {
     void SetUp() override {
         setenv("ZELMORA_HOME", FFolder.Folder().c_str(), 1);
         InstallShellApplication();
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::LoadDocLanguages(FFolder.Path(""));
         GLS_ActivateShell(0);
@@ -80,7 +79,6 @@ class TranslatorWnd : public ::testing::Test {
         ResetWindowRegistry();
         SetSettings(FPrevious);
         GLS_SetAppObject(nullptr);
-        translation::ResetLanguages();
         unsetenv("ZELMORA_HOME");
     }
 

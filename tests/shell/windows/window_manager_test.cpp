@@ -86,7 +86,6 @@ class WindowManager : public ::testing::Test {
         gCounts.clear();
         gHooks.clear();
         ResetWindowRegistry();
-        GLS_FreeAllShells();
         ASSERT_TRUE(GLS_LoadShellMem(kLanguage));
         for (const char* name : {"ListA", "ListB", "ListC"}) {
             RegisterWindow(std::string("T") + name,
@@ -114,7 +113,6 @@ class WindowManager : public ::testing::Test {
         manager.reset();
         main.reset();
         ResetWindowRegistry();
-        GLS_FreeAllShells();
     }
 
     TTestListWnd* Window(const std::string& className) {
