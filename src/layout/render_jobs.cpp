@@ -220,7 +220,7 @@ int RunPreview(std::string_view bytes, bool showProgress, TPrintPreviewWnd* wind
     }
 }
 
-bool RunPrint(std::string_view bytes, bool showProgress) {
+bool RunPrint(std::string_view bytes, bool showProgress, const TPrintSystem& printSystem) {
     if (State().running)
         return false;
     if (!SystemHasPrinter()) {
@@ -232,7 +232,7 @@ bool RunPrint(std::string_view bytes, bool showProgress) {
     // first, and say which printer and why.
     QPrinter& printer = ProgramPrinter();
     QString name;
-    const TPrinterCondition condition = PrintSystem().Condition(printer, name);
+    const TPrinterCondition condition = printSystem.Condition(printer, name);
     if (condition == TPrinterCondition::Missing) {
         ShowError(GLS_LngStrW("PRINTING", "PrinterMissing", name.toStdU16String()));
         return false;
@@ -379,16 +379,16 @@ int PreviewDocument(const std::string& markup, bool showProgress, TPrintPreviewW
     return RunPreview(markup, showProgress, window);
 }
 
-bool PrintDocument(const TMarkupLines& markup, bool showProgress) {
-    return RunPrint(Join(markup), showProgress);
+bool PrintDocument(const TMarkupLines& markup, bool showProgress, const TPrintSystem& printSystem) {
+    return RunPrint(Join(markup), showProgress, printSystem);
 }
 
-bool PrintDocument(QIODevice& markup, bool showProgress) {
-    return RunPrint(ReadAll(markup), showProgress);
+bool PrintDocument(QIODevice& markup, bool showProgress, const TPrintSystem& printSystem) {
+    return RunPrint(ReadAll(markup), showProgress, printSystem);
 }
 
-bool PrintDocument(const std::string& markup, bool showProgress) {
-    return RunPrint(markup, showProgress);
+bool PrintDocument(const std::string& markup, bool showProgress, const TPrintSystem& printSystem) {
+    return RunPrint(markup, showProgress, printSystem);
 }
 
 bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "layout/print_preview_wnd.h"
+#include "layout/print_queue.h"
 #include "shell/services/document_output.h"
 
 class QIODevice;
@@ -41,14 +42,17 @@ int PreviewDocument(const std::string& markup, bool showProgress,
 // Prints the document on the program's printer (ProgramPrinter), the print
 // job named after the document title. True only when every page went out; a
 // cancel aborts the job. Without any printer on the system it shows why it
-// cannot print (ErrorNoPrinter) and answers false. The print system
-// (print_queue.h) is asked first: a printer it no longer has gets nothing
+// cannot print (ErrorNoPrinter) and answers false. `printSystem` is asked
+// first: a printer it no longer has gets nothing
 // and the user is told which (PrinterMissing); a paused one takes the job
 // and the user is told that it holds it (PrinterPaused); a job the printer
 // does not take is named with the printer's reason (PrinterFailed).
-bool PrintDocument(const TMarkupLines& markup, bool showProgress);
-bool PrintDocument(QIODevice& markup, bool showProgress);
-bool PrintDocument(const std::string& markup, bool showProgress);
+bool PrintDocument(const TMarkupLines& markup, bool showProgress,
+                   const TPrintSystem& printSystem = SystemPrintQueues());
+bool PrintDocument(QIODevice& markup, bool showProgress,
+                   const TPrintSystem& printSystem = SystemPrintQueues());
+bool PrintDocument(const std::string& markup, bool showProgress,
+                   const TPrintSystem& printSystem = SystemPrintQueues());
 
 // Writes the document as a PDF file with the page, resolution and mode of
 // `params`. With params.AskForFile the save dialog comes first (Cancel

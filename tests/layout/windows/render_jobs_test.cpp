@@ -608,15 +608,14 @@ TEST_F(RenderJobs, APrinterTheSystemDoesNotHaveIsMissing) {
 // printer and why; a paused one takes the job, and Print says that it holds
 // it; a printer that cannot take the job is named with its reason.
 TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
-    const auto previous = SetPrintSystem(nullptr);
     const QString file = dir_.filePath(QStringLiteral("druk.pdf"));
     QPrinter& printer = ProgramPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setFromTo(0, 0);
 
-    SetPrintSystem(std::make_shared<TFixedPrintSystem>(TPrinterCondition::Missing));
-    EXPECT_FALSE(PrintDocument(PagesMarkup(1), true));
+    EXPECT_FALSE(
+        PrintDocument(PagesMarkup(1), true, TFixedPrintSystem(TPrinterCondition::Missing)));
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0],
@@ -624,8 +623,7 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
               "this printer (it may have been removed). Nothing was printed. Choose another "
               "printer and print again.");
 
-    SetPrintSystem(std::make_shared<TFixedPrintSystem>(TPrinterCondition::Paused));
-    EXPECT_TRUE(PrintDocument(PagesMarkup(1), true));
+    EXPECT_TRUE(PrintDocument(PagesMarkup(1), true, TFixedPrintSystem(TPrinterCondition::Paused)));
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
     ASSERT_EQ(boxes_.shown.size(), 2u);
     EXPECT_EQ(boxes_.shown[1],
@@ -633,7 +631,6 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
               "in its queue and prints only once the printer is resumed.");
 
     // The system's own: a printer into a file that cannot be written.
-    SetPrintSystem(nullptr);
     const QString unwritable = dir_.filePath(QStringLiteral("no/such/folder/druk.pdf"));
     printer.setOutputFileName(unwritable);
     EXPECT_FALSE(PrintDocument(PagesMarkup(1), true));
@@ -642,7 +639,6 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
                                    unwritable.toStdString() +
                                    "”: The printer could not start the print job.");
     EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
-    SetPrintSystem(previous);
 }
 
 TEST_F(RenderJobs, WithoutAPrinterPreviewAndPdfWorkOnA4AndPrintSaysWhy) {
