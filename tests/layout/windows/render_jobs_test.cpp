@@ -25,11 +25,13 @@
 #include <sstream>
 
 #include "layout/doc_renderer_script_base.h"
+#include "layout/layout_registration.h"
 #include "layout/pdf_save_dialog.h"
 #include "layout/pdf_signing.h"
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_queue.h"
 #include "layout/render_jobs.h"
+#include "model/payment_document.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/message_boxes.h"
 #include "signing_fixtures.h"
@@ -639,6 +641,32 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
                                    unwritable.toStdString() +
                                    "”: The printer could not start the print job.");
     EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
+}
+
+// The layer's output prints a payment document with the script it was made
+// with; made without one, it says that they cannot be printed.
+TEST_F(RenderJobs, TheLayersOutputPrintsAPaymentDocumentWithTheScriptItWasGiven) {
+    const QString file = dir_.filePath(QStringLiteral("kp.pdf"));
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setFromTo(0, 0);
+    TPaymentReceipt voucher;
+    const TBasicDataObject* written = nullptr;
+    const std::shared_ptr<TDocumentOutput> output =
+        MakeLayoutDocumentOutput([&](const TBasicDataObject& document, TMarkupLines& markup) {
+            written = &document;
+            markup = {PagesMarkup(2)};
+        });
+    EXPECT_TRUE(output->PrintPaymentDocument(voucher));
+    EXPECT_EQ(written, &voucher);
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+    EXPECT_TRUE(boxes_.shown.empty());
+
+    EXPECT_FALSE(MakeLayoutDocumentOutput({})->PrintPaymentDocument(voucher));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0],
+              "Printing of payment documents is not available in this version of the program.");
 }
 
 TEST_F(RenderJobs, WithoutAPrinterPreviewAndPdfWorkOnA4AndPrintSaysWhy) {
