@@ -1,6 +1,7 @@
 #include "layout/layout_registration.h"
 
 #include <QPrinter>
+#include <QString>
 
 #include <exception>
 #include <memory>
@@ -67,7 +68,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
     bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
                            TPDFParams& params, bool showProgress) override {
         try {
-            return ::SaveDocumentToPDF(markup, fileName, params, showProgress);
+            return ::SaveDocumentToPDF(markup, fileName, params, showProgress, &FPdfFolder);
         } catch (const std::exception& error) {
             ShowFailure(error);
             return false;
@@ -115,6 +116,8 @@ class TLayoutDocumentOutput : public TDocumentOutput {
 
   private:
     TPaymentDocumentScript FPaymentScript;
+    // The folder of the last file chosen in the PDF save dialog, for the run.
+    QString FPdfFolder;
 };
 
 }  // namespace

@@ -301,7 +301,7 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
 }
 
 bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& params,
-            bool showProgress) {
+            bool showProgress, QString* pdfFolder) {
     TJob job(showProgress, &TPreviewProgressWnd::SetForPDF);
     if (!job.Started())
         return false;
@@ -329,7 +329,8 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
             if (params.AskForFile) {
                 // The save dialog must not sit under the progress window.
                 job.HideProgress();
-                const std::optional<std::string> chosen = AskPdfFileName(fileName, State().title);
+                const std::optional<std::string> chosen =
+                    AskPdfFileName(fileName, State().title, pdfFolder);
                 if (!chosen)
                     return false;
                 target = *chosen;
@@ -392,18 +393,18 @@ bool PrintDocument(const std::string& markup, bool showProgress, const TPrintSys
 }
 
 bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress) {
-    return RunPdf(Join(markup), fileName, params, showProgress);
+                       bool showProgress, QString* pdfFolder) {
+    return RunPdf(Join(markup), fileName, params, showProgress, pdfFolder);
 }
 
 bool SaveDocumentToPDF(QIODevice& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress) {
-    return RunPdf(ReadAll(markup), fileName, params, showProgress);
+                       bool showProgress, QString* pdfFolder) {
+    return RunPdf(ReadAll(markup), fileName, params, showProgress, pdfFolder);
 }
 
 bool SaveDocumentToPDF(const std::string& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress) {
-    return RunPdf(markup, fileName, params, showProgress);
+                       bool showProgress, QString* pdfFolder) {
+    return RunPdf(markup, fileName, params, showProgress, pdfFolder);
 }
 
 void InitPDFParamsFromPrinter(TPDFParams& params) {

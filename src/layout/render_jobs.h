@@ -57,13 +57,15 @@ bool PrintDocument(const std::string& markup, bool showProgress,
 // Writes the document as a PDF file with the page, resolution and mode of
 // `params`. With params.AskForFile the save dialog comes first (Cancel
 // answers false); the chosen name, or else `fileName`, goes into
-// params.FileName. True only when the file was written.
+// params.FileName. True only when the file was written. The dialog starts
+// in `pdfFolder`, the folder of the previous choice, when it is given, and
+// keeps the folder of its choice there (AskPdfFileName).
 bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress);
+                       bool showProgress, QString* pdfFolder = nullptr);
 bool SaveDocumentToPDF(QIODevice& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress);
+                       bool showProgress, QString* pdfFolder = nullptr);
 bool SaveDocumentToPDF(const std::string& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress);
+                       bool showProgress, QString* pdfFolder = nullptr);
 
 // The current printer's page in whole mm in portrait order, landscape when
 // it is wider than high, 300 dpi, image mode and file dialog off.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -23,6 +24,9 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "layout/doc_renderer_script_base.h"
 #include "layout/layout_registration.h"
@@ -280,39 +284,59 @@ TEST_F(RenderJobs, ProposedFileNames) {
 }
 
 TEST_F(RenderJobs, AskFileRunsTheSaveDialogAndTakesTheChosenName) {
-    const QString chosen = dir_.filePath(QStringLiteral("wybrany ż.pdf"));
-    QString proposed;
-    QStringList filters;
-    WhenFileDialogShows([&](QFileDialog* dialog) {
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        proposed = name->text();
-        filters = dialog->nameFilters();
-        name->setText(chosen);
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    TPDFParams params;
-    InitPDFParams(params);
-    params.AskForFile = true;
-    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1, "FV 1/2012"), "", params, true));
-    EXPECT_EQ(proposed, QStringLiteral("FV 1_2012.pdf"));
-    EXPECT_EQ(filters,
-              (QStringList{QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All files (*)")}));
-    EXPECT_EQ(params.FileName, chosen.toUtf8().toStdString());
-    EXPECT_EQ(PdfInfo(chosen, QStringLiteral("Pages")), QStringLiteral("1"));
+    // The job given a folder memory of its own, and the layer's output,
+    // which keeps one for the run.
+    QString memory;
+    const std::shared_ptr<TDocumentOutput> output = MakeLayoutDocumentOutput({});
+    using TSave = std::function<bool(const std::string&, const std::string&, TPDFParams&, bool)>;
+    const std::vector<std::pair<QString, TSave>> ways = {
+        {QStringLiteral("job"),
+         [&](const std::string& markup, const std::string& name, TPDFParams& params,
+             bool progress) { return SaveDocumentToPDF(markup, name, params, progress, &memory); }},
+        {QStringLiteral("output"),
+         [&](const std::string& markup, const std::string& name, TPDFParams& params,
+             bool progress) {
+             return output->SaveDocumentToPDF(Lines(markup), name, params, progress);
+         }},
+    };
+    for (const auto& [way, save] : ways) {
+        SCOPED_TRACE(way.toStdString());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(way));
+        const QString into = dir_.filePath(way);
+        const QString chosen = into + QStringLiteral("/wybrany ż.pdf");
+        QString proposed;
+        QStringList filters;
+        WhenFileDialogShows([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            proposed = name->text();
+            filters = dialog->nameFilters();
+            name->setText(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        TPDFParams params;
+        InitPDFParams(params);
+        params.AskForFile = true;
+        ASSERT_TRUE(save(PagesMarkup(1, "FV 1/2012"), "", params, true));
+        EXPECT_EQ(proposed, QStringLiteral("FV 1_2012.pdf"));
+        EXPECT_EQ(filters, (QStringList{QStringLiteral("PDF files (*.pdf)"),
+                                        QStringLiteral("All files (*)")}));
+        EXPECT_EQ(params.FileName, chosen.toUtf8().toStdString());
+        EXPECT_EQ(PdfInfo(chosen, QStringLiteral("Pages")), QStringLiteral("1"));
 
-    // The next dialog starts in the folder of this choice; Cancel writes
-    // nothing and leaves the name as it was.
-    QString folder;
-    WhenFileDialogShows([&](QFileDialog* dialog) {
-        folder = dialog->directory().absolutePath();
-        dialog->reject();
-    });
-    params.FileName = "bez zmian";
-    EXPECT_FALSE(SaveDocumentToPDF(PagesMarkup(1), "inny", params, false));
-    EXPECT_EQ(folder, QDir(dir_.path()).absolutePath());
-    EXPECT_EQ(params.FileName, "bez zmian");
-    EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("wybrany ż.pdf")});
+        // The next dialog starts in the folder of this choice; Cancel
+        // writes nothing and leaves the name as it was.
+        QString folder;
+        WhenFileDialogShows([&](QFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        params.FileName = "bez zmian";
+        EXPECT_FALSE(save(PagesMarkup(1), "inny", params, false));
+        EXPECT_EQ(folder, QDir(into).absolutePath());
+        EXPECT_EQ(params.FileName, "bez zmian");
+        EXPECT_EQ(FilesIn(into), QStringList{QStringLiteral("wybrany ż.pdf")});
+    }
 }
 
 // Choosing a file that exists asks first, in the interface's language. No
