@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "editors/correction_ref_frame.h"
 #include "editors/invoice_remarks_wnd.h"
@@ -29,7 +30,8 @@
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 
-TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent, true) {
+TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
+    : TCrtDocumentWnd(parent, true) {
     setObjectName("CrtInvoiceWnd");
     setSizeGripEnabled(true);
     // 832 x 710 at 120 pixels per inch, at least 840 x 675; widened for the
@@ -61,7 +63,7 @@ TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent, true) 
     ESettlement = new QLineEdit(Body);
     ESettlement->setObjectName("ESettlement");
     GBSettlement = MakeGroup(Body, "GBSettlement", ESettlement);
-    ProductsGridFrame = new TProductsGridFrame(Body);
+    ProductsGridFrame = new TProductsGridFrame(Body, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(180);
     GBItems = MakeGroup(Body, "GBItems", ProductsGridFrame);
 

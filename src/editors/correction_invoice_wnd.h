@@ -13,6 +13,7 @@
 // thread only; the handlers show what they catch.
 
 #include <cstdint>
+#include <memory>
 
 #include "editors/correction_document_wnd.h"
 
@@ -20,6 +21,7 @@ class QGroupBox;
 class QLineEdit;
 class TCrtInvoice;
 class TCustomerFrame;
+class TItemGridEntries;
 
 class TCrtInvoiceWnd : public TCrtDocumentWnd {
     Q_OBJECT
@@ -29,7 +31,8 @@ class TCrtInvoiceWnd : public TCrtDocumentWnd {
     static constexpr const char* kTextSection = "CRTINVOICEWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TCrtInvoiceWnd(QWidget* parent = nullptr);
+    explicit TCrtInvoiceWnd(QWidget* parent = nullptr,
+                            std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // The controls into the document (the grid's rows into their lines);
     // with `accepting` the blank checks in the order number, corrected

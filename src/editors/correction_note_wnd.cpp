@@ -317,7 +317,9 @@ void TCrtNoteWnd::AutoSaveToDictionaries() {
         SavePartyToDictionary(Document->GetRecipient(), {422u, 423u, 424u, 427u});
 }
 
-void RegisterCorrectionEditors() {
+void RegisterCorrectionEditors(const std::shared_ptr<TItemGridEntries>& gridEntries) {
     RegisterWindow("TCrtNoteWnd", [] { return std::make_unique<TCrtNoteWnd>(); });
-    RegisterWindow("TCrtInvoiceWnd", [] { return std::make_unique<TCrtInvoiceWnd>(); });
+    RegisterWindow("TCrtInvoiceWnd", [gridEntries] {
+        return std::make_unique<TCrtInvoiceWnd>(nullptr, gridEntries);
+    });
 }

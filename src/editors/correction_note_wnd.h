@@ -13,6 +13,7 @@
 // handlers show what they catch.
 
 #include <cstdint>
+#include <memory>
 
 #include "editors/correction_document_wnd.h"
 
@@ -22,6 +23,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class TCrtNote;
 class TCustomerFrame;
+class TItemGridEntries;
 
 class TCrtNoteWnd : public TCrtDocumentWnd {
     Q_OBJECT
@@ -100,4 +102,4 @@ class TCrtNoteWnd : public TCrtDocumentWnd {
 
 // Registers the correction note and correction invoice editors with the
 // window registry.
-void RegisterCorrectionEditors();
+void RegisterCorrectionEditors(const std::shared_ptr<TItemGridEntries>& gridEntries);

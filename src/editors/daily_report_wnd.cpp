@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
@@ -29,8 +31,9 @@ TSellerWnd* SellerWnd() {
 
 }  // namespace
 
-TDailyReportWnd::TDailyReportWnd(QWidget* parent)
-    : TSaleEditorWnd("DAILYREPORTWND", "GBParameters", ObjectType::kDailyReport, parent) {
+TDailyReportWnd::TDailyReportWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
+    : TSaleEditorWnd("DAILYREPORTWND", "GBParameters", ObjectType::kDailyReport, parent,
+                     std::move(gridEntries)) {
     setObjectName("DailyReportWnd");
     // 900 x 600 at 120 pixels per inch.
     setMinimumSize(720, 480);

@@ -10,16 +10,20 @@
 // choice in the seller window, and only when the report is saved. Texts:
 // section DAILYREPORTWND. GUI thread only.
 
+#include <memory>
+
 #include "editors/sale_editor_wnd.h"
 
 class QRadioButton;
 class TDailyReport;
+class TItemGridEntries;
 
 class TDailyReportWnd : public TSaleEditorWnd {
     Q_OBJECT
 
   public:
-    explicit TDailyReportWnd(QWidget* parent = nullptr);
+    explicit TDailyReportWnd(QWidget* parent = nullptr,
+                             std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // A daily report only.
     bool SetDocument(TBasicDataObject* object) override;

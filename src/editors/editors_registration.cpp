@@ -14,6 +14,7 @@
 #include "editors/payment_receipt_wnd.h"
 #include "editors/payment_wnd.h"
 #include "editors/print_payment_docs_wnd.h"
+#include "editors/products_grid_frame.h"
 #include "editors/receipt_wnd.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/remittance_wnd.h"
@@ -35,10 +36,20 @@ void Register(const char* className) {
     RegisterWindow(className, [] { return std::make_unique<TWindow>(); });
 }
 
+// An editor with an item grid, made with the grid entries of the run.
+template <typename TWindow>
+void RegisterWithGrid(const char* className, const std::shared_ptr<TItemGridEntries>& gridEntries) {
+    RegisterWindow(className,
+                   [gridEntries] { return std::make_unique<TWindow>(nullptr, gridEntries); });
+}
+
 }  // namespace
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterEditorWindows() {
+    // The item grids of all the editors of a run offer their navigation page
+    // once between them.
+    const auto gridEntries = std::make_shared<TItemGridEntries>();
     RegisterFrame<TTerritorialityFrame>("TTerritorialityFrame");
     RegisterFrame<TPaymentModeFrame>("TPaymentModeFrame");
     RegisterFrame<TPaymentTimingFrame>("TPaymentTimingFrame");
@@ -60,14 +71,14 @@ void RegisterEditorWindows() {
     Register<TDiscountWnd>("TDiscountWnd");
     Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
-    RegisterInvoiceEditors();
+    RegisterInvoiceEditors(gridEntries);
     Register<TPaymentReceiptWnd>("TPaymentReceiptWnd");
     Register<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
     Register<TRemittanceWnd>("TRemittanceWnd");
     Register<TPaymentWnd>("TPaymentWnd");
     Register<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
-    RegisterCorrectionEditors();
-    Register<TReceiptWnd>("TReceiptWnd");
-    Register<TDailyReportWnd>("TDailyReportWnd");
-    Register<TRRInvoiceWnd>("TRRInvoiceWnd");
+    RegisterCorrectionEditors(gridEntries);
+    RegisterWithGrid<TReceiptWnd>("TReceiptWnd", gridEntries);
+    RegisterWithGrid<TDailyReportWnd>("TDailyReportWnd", gridEntries);
+    RegisterWithGrid<TRRInvoiceWnd>("TRRInvoiceWnd", gridEntries);
 }

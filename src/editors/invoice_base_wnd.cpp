@@ -36,8 +36,6 @@
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "framework/objects/object_type_codes.h"
-#include "layout/designer_example.h"
-#include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
 #include "lists/grid/smart_list_view.h"
 #include "masterdata/customer_frame.h"
@@ -110,9 +108,6 @@ bool RunShowingErrors(const std::function<void()>& action) {
 
 TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     setObjectName("InvoiceBaseWnd");
-    // The layout designer previews its unsaved layout on the sample invoice
-    // of the invoice editors.
-    SetDesignerExampleHandler(ShowDesignerExample);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     // 857 x 589 at 120 pixels per inch.

@@ -37,7 +37,6 @@
 #include "model/receipt.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
-#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/info/hints.h"
 #include "shell/services/sale_documents.h"
@@ -53,14 +52,6 @@
 namespace {
 
 using namespace products_grid;
-
-// Set once per run by the first entry of any item grid.
-bool& GridEnteredValue() {
-    struct TPart {
-        bool value = false;
-    };
-    return ApplicationContext().Part<TPart>().value;
-}
 
 // Sets a flag for its lifetime and puts back the value it had, on every way
 // out.
@@ -1363,15 +1354,9 @@ void TProductsGridFrame::TerritorialityChanged() {
     UpdateSummary();
 }
 
-void ForgetItemGridEntered() {
-    GridEnteredValue() = false;
-}
-
 void TProductsGridFrame::GridEntered() {
-    if (GridEnteredValue())
-        return;
-    GridEnteredValue() = true;
-    OfferGridNavigationHint(this);
+    if (FEntries->FirstEntry())
+        OfferGridNavigationHint(this);
 }
 
 bool TProductsGridFrame::RowTabOut(TSmartListItem* row) {

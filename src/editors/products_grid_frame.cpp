@@ -13,7 +13,9 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
+#include <utility>
 
 #include "editors/products_grid_cells.h"
 #include "framework/core/display_numbers.h"
@@ -51,7 +53,9 @@ void FillProductCells(const TProductsGridFrame& frame, TSmartListItem* row, cons
 
 }  // namespace
 
-TProductsGridFrame::TProductsGridFrame(QWidget* parent) : TObjectsFrame(parent) {
+TProductsGridFrame::TProductsGridFrame(QWidget* parent, std::shared_ptr<TItemGridEntries> entries)
+    : TObjectsFrame(parent),
+      FEntries(entries != nullptr ? std::move(entries) : std::make_shared<TItemGridEntries>()) {
     setObjectName("ProductsGridFrame");
     resize(767, 225);
     BAdd->hide();

@@ -28,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/money.h"
@@ -52,9 +53,23 @@ class TRegularInvoiceRecordsListBase;
 
 enum TGridMode : uint8_t { gmVat = 0, gmReceipt = 1, gmCorrection = 2, gmMargin = 3 };
 
+// Whether an item grid was entered yet: the grids that share one offer the
+// navigation page at the first entry of any of them only. The program's
+// editors share one for the run (their factories hold it); a grid given
+// none keeps one of its own.
+class TItemGridEntries {
+  public:
+    // True at the first call only.
+    bool FirstEntry() { return !std::exchange(FEntered, true); }
+
+  private:
+    bool FEntered = false;
+};
+
 class TProductsGridFrame : public TObjectsFrame {
   public:
-    explicit TProductsGridFrame(QWidget* parent = nullptr);
+    explicit TProductsGridFrame(QWidget* parent = nullptr,
+                                std::shared_ptr<TItemGridEntries> entries = nullptr);
     ~TProductsGridFrame() override;
 
     // --- Components ---
@@ -295,7 +310,8 @@ class TProductsGridFrame : public TObjectsFrame {
     // rate 0 (VAT rows derive their other price); back to local changes
     // nothing.
     virtual void TerritorialityChanged();
-    // The first entry of any item grid in a run shows the navigation hint.
+    // The first entry of the grids sharing this grid's entries offers the
+    // navigation hint.
     virtual void GridEntered();
     // Every row's cells anew from its item, with the frame busy.
     void RefillRows();
@@ -413,11 +429,8 @@ class TProductsGridFrame : public TObjectsFrame {
     bool FSpreading = false;
     // The row width the columns were last spread over; -1 before.
     int FSpreadWidth = -1;
+    std::shared_ptr<TItemGridEntries> FEntries;
 };
 
 // The colour of price-base text and of a selected price-base cell.
 inline const QColor kMaroon{128, 0, 0};
-
-// Tests only: the next entry of an item grid counts as the run's first
-// again, so that its hint page is offered once more.
-void ForgetItemGridEntered();

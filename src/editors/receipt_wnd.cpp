@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
@@ -24,8 +26,9 @@
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/message_boxes.h"
 
-TReceiptWnd::TReceiptWnd(QWidget* parent)
-    : TSaleEditorWnd("RECEIPTWND", "GBInvoice", ObjectType::kReceipt, parent) {
+TReceiptWnd::TReceiptWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
+    : TSaleEditorWnd("RECEIPTWND", "GBInvoice", ObjectType::kReceipt, parent,
+                     std::move(gridEntries)) {
     setObjectName("ReceiptWnd");
     // 860 x 700 at 120 pixels per inch.
     setMinimumSize(688, 560);

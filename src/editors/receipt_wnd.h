@@ -9,15 +9,19 @@
 // id; afterwards the purchaser and the products go to their lists. Texts:
 // section RECEIPTWND. GUI thread only.
 
+#include <memory>
+
 #include "editors/sale_editor_wnd.h"
 
+class TItemGridEntries;
 class TReceipt;
 
 class TReceiptWnd : public TSaleEditorWnd {
     Q_OBJECT
 
   public:
-    explicit TReceiptWnd(QWidget* parent = nullptr);
+    explicit TReceiptWnd(QWidget* parent = nullptr,
+                         std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // A receipt only.
     bool SetDocument(TBasicDataObject* object) override;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/date_frame_ex.h"
@@ -77,7 +78,9 @@ TDateTime DayOf(TDateTime date) {
 
 }  // namespace
 
-TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent) : TInvoiceBaseWnd(parent) {
+TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent,
+                                       std::shared_ptr<TItemGridEntries> gridEntries)
+    : TInvoiceBaseWnd(parent) {
     setObjectName("RegularInvoiceWnd");
     setSizeGripEnabled(true);
     resize(1000, 700);
@@ -158,7 +161,7 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent) : TInvoiceBaseWnd(parent
 
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);
-    ProductsGridFrame = new TProductsGridFrame(GBItems);
+    ProductsGridFrame = new TProductsGridFrame(GBItems, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(160);
     CBDelayedOwnership = new QCheckBox(GBItems);
     CBDelayedOwnership->setObjectName("CBDelayedOwnership");
@@ -608,11 +611,16 @@ void TRegularInvoiceWnd::Unbind() {
 
 // --- Margin invoices ---
 
-TMarginInvoiceWnd::TMarginInvoiceWnd(QWidget* parent) : TRegularInvoiceWnd(parent) {
+TMarginInvoiceWnd::TMarginInvoiceWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
+    : TRegularInvoiceWnd(parent, std::move(gridEntries)) {
     TypeId = ObjectType::kMarginInvoice;
 }
 
-void RegisterInvoiceEditors() {
-    RegisterWindow("TRegularInvoiceWnd", [] { return std::make_unique<TRegularInvoiceWnd>(); });
-    RegisterWindow("TMarginInvoiceWnd", [] { return std::make_unique<TMarginInvoiceWnd>(); });
+void RegisterInvoiceEditors(const std::shared_ptr<TItemGridEntries>& gridEntries) {
+    RegisterWindow("TRegularInvoiceWnd", [gridEntries] {
+        return std::make_unique<TRegularInvoiceWnd>(nullptr, gridEntries);
+    });
+    RegisterWindow("TMarginInvoiceWnd", [gridEntries] {
+        return std::make_unique<TMarginInvoiceWnd>(nullptr, gridEntries);
+    });
 }

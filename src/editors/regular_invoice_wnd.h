@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "editors/invoice_base_wnd.h"
 #include "model/document_kind.h"
@@ -24,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class TCustomerFrame;
 class TDateFrameEx;
+class TItemGridEntries;
 class TPaymentFrame;
 class TSaleDocument;
 class TTDateFrame;
@@ -41,7 +43,10 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
 
     // The editor of regular invoices (object type 15), family 0 until a
     // document is loaded.
-    explicit TRegularInvoiceWnd(QWidget* parent = nullptr);
+    // `gridEntries`: shared with the other editors' item grids (none: the
+    // grid's own).
+    explicit TRegularInvoiceWnd(QWidget* parent = nullptr,
+                                std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // The base's mode; for a new document under a stored id the document
     // loads itself; the family from the document's class; the controls
@@ -146,8 +151,9 @@ class TMarginInvoiceWnd : public TRegularInvoiceWnd {
     Q_OBJECT
 
   public:
-    explicit TMarginInvoiceWnd(QWidget* parent = nullptr);
+    explicit TMarginInvoiceWnd(QWidget* parent = nullptr,
+                               std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 };
 
 // Registers both editors with the window registry.
-void RegisterInvoiceEditors();
+void RegisterInvoiceEditors(const std::shared_ptr<TItemGridEntries>& gridEntries);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
@@ -41,8 +43,9 @@ bool PrintedByPurchaser(const TBasicInvoice& document) {
 
 }  // namespace
 
-TRRInvoiceWnd::TRRInvoiceWnd(QWidget* parent)
-    : TSaleEditorWnd("RRINVOICEWND", "GBInvoice", ObjectType::kRRInvoice, parent) {
+TRRInvoiceWnd::TRRInvoiceWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
+    : TSaleEditorWnd("RRINVOICEWND", "GBInvoice", ObjectType::kRRInvoice, parent,
+                     std::move(gridEntries)) {
     setObjectName("RRInvoiceWnd");
     // 860 x 760 at 120 pixels per inch.
     setMinimumSize(688, 608);

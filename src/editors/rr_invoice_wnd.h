@@ -12,15 +12,19 @@
 // date, calculation mode, copies); the item grid offers the promotion fund
 // dialog. Texts: section RRINVOICEWND. GUI thread only.
 
+#include <memory>
+
 #include "editors/sale_editor_wnd.h"
 
+class TItemGridEntries;
 class TRRInvoice;
 
 class TRRInvoiceWnd : public TSaleEditorWnd {
     Q_OBJECT
 
   public:
-    explicit TRRInvoiceWnd(QWidget* parent = nullptr);
+    explicit TRRInvoiceWnd(QWidget* parent = nullptr,
+                           std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // An RR invoice only.
     bool SetDocument(TBasicDataObject* object) override;

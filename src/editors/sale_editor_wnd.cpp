@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "editors/issuer_frame.h"
 #include "editors/payment_frame.h"
@@ -50,7 +52,7 @@ TDateTime TSaleEditorWnd::DayOf(TDateTime date) {
 }
 
 TSaleEditorWnd::TSaleEditorWnd(const char* section, const char* headName, uint32_t typeId,
-                               QWidget* parent)
+                               QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
     : TInvoiceBaseWnd(parent), FSection(section) {
     setSizeGripEnabled(true);
     resize(1000, 700);
@@ -69,7 +71,7 @@ TSaleEditorWnd::TSaleEditorWnd(const char* section, const char* headName, uint32
 
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);
-    ProductsGridFrame = new TProductsGridFrame(GBItems);
+    ProductsGridFrame = new TProductsGridFrame(GBItems, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(160);
     itemsBox->addWidget(ProductsGridFrame, 1);
     ItemGrid = ProductsGridFrame;

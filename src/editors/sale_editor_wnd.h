@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 #include "editors/invoice_base_wnd.h"
 #include "framework/core/canonical_text.h"
@@ -26,6 +27,7 @@ class QLineEdit;
 class TBasicObjectList;
 class TCustomer;
 class TCustomerFrame;
+class TItemGridEntries;
 class TPaymentFrame;
 class TSaleDocument;
 class TSmartColsRange;
@@ -36,9 +38,11 @@ class TSaleEditorWnd : public TInvoiceBaseWnd {
 
   public:
     // The head group (`headName`) and the item grid; texts from `section`
-    // (kept, not copied: a string literal). Object type `typeId`.
+    // (kept, not copied: a string literal). Object type `typeId`. The grid
+    // shares `gridEntries` with the other editors' item grids (none: its own).
     TSaleEditorWnd(const char* section, const char* headName, uint32_t typeId,
-                   QWidget* parent = nullptr);
+                   QWidget* parent = nullptr,
+                   std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // The base's mode; for a new document under a stored id the document
     // loads itself; then the controls as for a first showing. Nothing more

@@ -16,7 +16,6 @@
 #include "layout/doc_item_frm.h"
 #include "layout/image_params_wnd.h"
 #include "layout/margins_wnd.h"
-#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/guarded.h"
@@ -61,22 +60,13 @@ constexpr TBlockLook kBlockLooks[9] = {
     {diFooter, Rgb(0xc3, 0xbd, 0xc8), Rgb(0x5a, 0x48, 0x66)},
 };
 
-TDesignerWnd::TExampleHandler& ExampleHandler() {
-    struct TPart {
-        TDesignerWnd::TExampleHandler handler{};
-    };
-    TDesignerWnd::TExampleHandler& handler = ApplicationContext().Part<TPart>().handler;
-    return handler;
-}
-
 }  // namespace
 
-TDesignerWnd::TExampleHandler SetDesignerExampleHandler(TDesignerWnd::TExampleHandler handler) {
-    return std::exchange(ExampleHandler(), std::move(handler));
-}
-
-TDesignerWnd::TDesignerWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::DesignerWnd>()) {
+TDesignerWnd::TDesignerWnd(QWidget* parent, TExampleHandler example)
+    : QDialog(parent),
+      TBaseForm(this),
+      FUi(std::make_unique<Ui::DesignerWnd>()),
+      FExample(std::move(example)) {
     FUi->setupUi(this);
     setObjectName("DesignerWnd");
     setModal(true);
@@ -188,8 +178,7 @@ void TDesignerWnd::DoSave(TMySettings& settings) {
 }
 
 void TDesignerWnd::RunExample() {
-    const TExampleHandler handler = ExampleHandler();
-    if (!handler)
+    if (!FExample)
         return;
     auto scratch = std::make_unique<TMySettings>();
     // The sample's place of issue and payment date follow the stored
@@ -197,7 +186,7 @@ void TDesignerWnd::RunExample() {
     scratch->Place = Settings().Place;
     scratch->PaymentTimingAsDate = Settings().PaymentTimingAsDate;
     DoSave(*scratch);
-    handler(*this, *scratch);
+    FExample(*this, *scratch);
 }
 
 void TDesignerWnd::SetDefaultLayout() {
@@ -386,7 +375,7 @@ void TDesignerWnd::showEvent(QShowEvent* event) {
         const QRect room = ScreenRoomFor(this);
         if (!room.isEmpty())
             setGeometry(room);
-        FUi->BExample->setEnabled(static_cast<bool>(ExampleHandler()));
+        FUi->BExample->setEnabled(static_cast<bool>(FExample));
         LoadFrom(Settings());
         FShown = std::make_unique<TMySettings>();
         DoSave(*FShown);

@@ -43,7 +43,8 @@ class TDesignerWnd : public QDialog, public TBaseForm {
     static constexpr int kPageWidth = 550;
     static constexpr int kPageHeight = 780;
 
-    explicit TDesignerWnd(QWidget* parent = nullptr);
+    // The Example button runs `example`; without one it is disabled.
+    explicit TDesignerWnd(QWidget* parent = nullptr, TExampleHandler example = {});
     ~TDesignerWnd() override;
 
     // Takes the layout, the blocks' settings, margins, spacing, colours and
@@ -115,9 +116,5 @@ class TDesignerWnd : public QDialog, public TBaseForm {
     double FScale = 1.0;
     // What the window showed when it opened, as Save would store it.
     std::unique_ptr<TMySettings> FShown;
+    TExampleHandler FExample;
 };
-
-// Installs the handler that the designer's Example button runs (empty takes
-// it back; Example is disabled while none is installed); returns the one it
-// replaces. The editors install the sample invoice.
-TDesignerWnd::TExampleHandler SetDesignerExampleHandler(TDesignerWnd::TExampleHandler handler);

@@ -1,6 +1,7 @@
 #include "layout/layout_registration.h"
 
 #include <QPrinter>
+#include <QString>
 
 #include <exception>
 #include <memory>
@@ -17,21 +18,12 @@
 #include "layout/printer_page.h"
 #include "layout/render_jobs.h"
 #include "layout/table_script_writer.h"
-#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
-
-TPaymentDocumentScript& PaymentScript() {
-    struct TPart {
-        TPaymentDocumentScript script{};
-    };
-    TPaymentDocumentScript& script = ApplicationContext().Part<TPart>().script;
-    return script;
-}
 
 void ShowFailure(const std::exception& error) {
     translation::ShowMessageBox(QString::fromStdString(ReasonOfError(error)).toStdU16String(),
@@ -44,6 +36,9 @@ void ShowFailure(const std::exception& error) {
 // the callers show.
 class TLayoutDocumentOutput : public TDocumentOutput {
   public:
+    explicit TLayoutDocumentOutput(TPaymentDocumentScript paymentScript)
+        : FPaymentScript(std::move(paymentScript)) {}
+
     bool PrintDocument(const TMarkupLines& markup, bool showProgress) override {
         try {
             return ::PrintDocument(markup, showProgress);
@@ -73,7 +68,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
     bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
                            TPDFParams& params, bool showProgress) override {
         try {
-            return ::SaveDocumentToPDF(markup, fileName, params, showProgress);
+            return ::SaveDocumentToPDF(markup, fileName, params, showProgress, &FPdfFolder);
         } catch (const std::exception& error) {
             ShowFailure(error);
             return false;
@@ -92,14 +87,13 @@ class TLayoutDocumentOutput : public TDocumentOutput {
 
     bool PrintPaymentDocument(const TBasicDataObject& paymentDocument) override {
         try {
-            const TPaymentDocumentScript& script = PaymentScript();
-            if (!script) {
+            if (!FPaymentScript) {
                 translation::ShowMessageBox(GLS_LngStrW("PRINTING", "ErrorNoPaymentScript"),
                                             translation::kMbError);
                 return false;
             }
             TMarkupLines markup;
-            script(paymentDocument, markup);
+            FPaymentScript(paymentDocument, markup);
             return ::PrintDocument(markup, false);
         } catch (const std::exception& error) {
             ShowFailure(error);
@@ -119,6 +113,11 @@ class TLayoutDocumentOutput : public TDocumentOutput {
         if (IsWindowRegistered("TPdfPreviewWnd"))
             GetWindowAs<TPdfPreviewWnd>("TPdfPreviewWnd")->SetPageSizeMm(widthMm, heightMm);
     }
+
+  private:
+    TPaymentDocumentScript FPaymentScript;
+    // The folder of the last file chosen in the PDF save dialog, for the run.
+    QString FPdfFolder;
 };
 
 }  // namespace
@@ -128,11 +127,11 @@ void RegisterLayoutWindows() {
     RegisterWindow("TPrintPreviewWnd", [] { return std::make_unique<TPrintPreviewWnd>(); });
     RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });
     RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
-    RegisterWindow("TDesignerWnd", [] { return std::make_unique<TDesignerWnd>(); });
+    // Its Example lays the sample invoice out with the unsaved look.
+    RegisterWindow("TDesignerWnd",
+                   [] { return std::make_unique<TDesignerWnd>(nullptr, ShowDesignerExample); });
     RegisterSignatureWindows();
-    SetDesignerExampleHandler(ShowDesignerExample);
-    SetDocumentOutput(std::make_shared<TLayoutDocumentOutput>());
-    RegisterPaymentDocumentScripts();
+    SetDocumentOutput(MakeLayoutDocumentOutput(MakePaymentDocumentMarkup));
 }
 
 void RegisterSignatureWindows() {
@@ -143,6 +142,6 @@ void RegisterSignatureWindows() {
                    [] { return std::make_unique<TCertificatePasswordWnd>(); });
 }
 
-TPaymentDocumentScript SetPaymentDocumentScript(TPaymentDocumentScript script) {
-    return std::exchange(PaymentScript(), std::move(script));
+std::shared_ptr<TDocumentOutput> MakeLayoutDocumentOutput(TPaymentDocumentScript paymentScript) {
+    return std::make_shared<TLayoutDocumentOutput>(std::move(paymentScript));
 }

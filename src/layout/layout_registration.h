@@ -8,6 +8,7 @@
 // document-output seam. Call once, before the windows are used.
 
 #include <functional>
+#include <memory>
 
 #include "shell/services/document_output.h"
 
@@ -21,10 +22,12 @@ void RegisterLayoutWindows();
 void RegisterSignatureWindows();
 
 // Writes the markup of one payment document (cash voucher or remittance
-// form) with its layout script and the print settings; the payment-document
-// scripts register it. Until one is registered, printing a payment document
-// reports that it is not available.
+// form) with its layout script and the print settings.
 using TPaymentDocumentScript =
     std::function<void(const TBasicDataObject& paymentDocument, TMarkupLines& markup)>;
-// Registers `script` (empty takes it back); returns the one it replaces.
-TPaymentDocumentScript SetPaymentDocumentScript(TPaymentDocumentScript script);
+
+// The layer's document output, as RegisterLayoutWindows puts it behind the
+// seam, printing payment documents with `paymentScript` (the program's:
+// MakePaymentDocumentMarkup). Without a script, printing a payment document
+// says that it is not available.
+std::shared_ptr<TDocumentOutput> MakeLayoutDocumentOutput(TPaymentDocumentScript paymentScript);

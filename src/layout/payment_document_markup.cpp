@@ -1,9 +1,9 @@
 #include "layout/payment_document_markup.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "layout/cash_voucher_script.h"
-#include "layout/layout_registration.h"
 #include "layout/remittance_form_script.h"
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
@@ -36,8 +36,4 @@ void MakePaymentDocumentMarkup(const TBasicDataObject& document, TMarkupLines& m
         throw std::invalid_argument(
             "Only cash vouchers and remittance forms print as payment "
             "documents");
-}
-
-void RegisterPaymentDocumentScripts() {
-    SetPaymentDocumentScript(MakePaymentDocumentMarkup);
 }

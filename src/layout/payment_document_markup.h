@@ -14,7 +14,3 @@ class TBasicDataObject;
 // (section ERRORS) when the printer's sheet is smaller than A4, and what the
 // script throws.
 void MakePaymentDocumentMarkup(const TBasicDataObject& document, TMarkupLines& markup);
-
-// Registers MakePaymentDocumentMarkup as the layout layer's payment-document
-// script (SetPaymentDocumentScript).
-void RegisterPaymentDocumentScripts();

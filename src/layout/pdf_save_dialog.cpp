@@ -4,22 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "platform/context/application_context.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/replace_file_question.h"
-
-namespace {
-
-// The folder of the last chosen file, for the whole run.
-QString& PreviousFolder() {
-    struct TPart {
-        QString folder{};
-    };
-    QString& folder = ApplicationContext().Part<TPart>().folder;
-    return folder;
-}
-
-}  // namespace
 
 QString ProposedPdfFileName(const std::string& fileName, const QString& title) {
     QString name = QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
@@ -35,7 +21,8 @@ QString ProposedPdfFileName(const std::string& fileName, const QString& title) {
     return name;
 }
 
-std::optional<std::string> AskPdfFileName(const std::string& fileName, const QString& title) {
+std::optional<std::string> AskPdfFileName(const std::string& fileName, const QString& title,
+                                          QString* previousFolder) {
     // Asks in the program's words before it replaces a file.
     TReplaceAskingFileDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("PdfSaveDialog");
@@ -47,13 +34,14 @@ std::optional<std::string> AskPdfFileName(const std::string& fileName, const QSt
     const QFileInfo info(proposed);
     if (proposed.contains(QLatin1Char('/')))
         dialog.setDirectory(info.absolutePath());
-    else if (!PreviousFolder().isEmpty())
-        dialog.setDirectory(PreviousFolder());
+    else if (previousFolder != nullptr && !previousFolder->isEmpty())
+        dialog.setDirectory(*previousFolder);
     dialog.selectFile(info.fileName());
 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString chosen = dialog.selectedFiles().constFirst();
-    PreviousFolder() = QFileInfo(chosen).absolutePath();
+    if (previousFolder != nullptr)
+        *previousFolder = QFileInfo(chosen).absolutePath();
     return chosen.toUtf8().toStdString();
 }

@@ -3,10 +3,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <utility>
-
-#include "platform/context/application_context.h"
-
 namespace {
 
 class TQtPrintSystem : public TPrintSystem {
@@ -23,14 +19,6 @@ class TQtPrintSystem : public TPrintSystem {
     }
 };
 
-std::shared_ptr<const TPrintSystem>& Installed() {
-    struct TPart {
-        std::shared_ptr<const TPrintSystem> system{};
-    };
-    std::shared_ptr<const TPrintSystem>& system = ApplicationContext().Part<TPart>().system;
-    return system;
-}
-
 }  // namespace
 
 TPrinterCondition QueueCondition(const QString& name) {
@@ -42,13 +30,7 @@ TPrinterCondition QueueCondition(const QString& name) {
     return info.state() == QPrinter::Error ? TPrinterCondition::Paused : TPrinterCondition::Ready;
 }
 
-const TPrintSystem& PrintSystem() {
-    if (const auto& system = Installed())
-        return *system;
-    static const TQtPrintSystem own;
-    return own;
-}
-
-std::shared_ptr<const TPrintSystem> SetPrintSystem(std::shared_ptr<const TPrintSystem> system) {
-    return std::exchange(Installed(), std::move(system));
+const TPrintSystem& SystemPrintQueues() {
+    static const TQtPrintSystem queues;
+    return queues;
 }

@@ -3,12 +3,10 @@
 // What the system's print queues say of a printer at the moment a job is to
 // be handed to it: whether the printer is still installed and whether it is
 // paused (it then takes the job and holds it until it is resumed). The
-// program asks through one interface, so that tests put a print system of
-// their own in its place. GUI thread only.
+// program asks through one interface, which a print job is given, so that a
+// test hands in a print system of its own. GUI thread only.
 
 #include <QString>
-
-#include <memory>
 
 class QPrinter;
 
@@ -32,11 +30,6 @@ class TPrintSystem {
 // stopped, else Ready.
 TPrinterCondition QueueCondition(const QString& name);
 
-// The print system in force: the one set by SetPrintSystem, else the
-// system's own queues (QueueCondition of a printer that prints through the
-// system; Ready for one that writes a file).
-const TPrintSystem& PrintSystem();
-// Puts `system` in force (null: the system's own again); returns the one it
-// replaces.
-// Tests only: they put in a print system whose printers are gone or paused.
-std::shared_ptr<const TPrintSystem> SetPrintSystem(std::shared_ptr<const TPrintSystem> system);
+// The system's own queues: QueueCondition of a printer that prints through
+// the system; Ready for one that writes a file. It holds nothing.
+const TPrintSystem& SystemPrintQueues();

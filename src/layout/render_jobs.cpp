@@ -220,7 +220,7 @@ int RunPreview(std::string_view bytes, bool showProgress, TPrintPreviewWnd* wind
     }
 }
 
-bool RunPrint(std::string_view bytes, bool showProgress) {
+bool RunPrint(std::string_view bytes, bool showProgress, const TPrintSystem& printSystem) {
     if (State().running)
         return false;
     if (!SystemHasPrinter()) {
@@ -232,7 +232,7 @@ bool RunPrint(std::string_view bytes, bool showProgress) {
     // first, and say which printer and why.
     QPrinter& printer = ProgramPrinter();
     QString name;
-    const TPrinterCondition condition = PrintSystem().Condition(printer, name);
+    const TPrinterCondition condition = printSystem.Condition(printer, name);
     if (condition == TPrinterCondition::Missing) {
         ShowError(GLS_LngStrW("PRINTING", "PrinterMissing", name.toStdU16String()));
         return false;
@@ -301,7 +301,7 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
 }
 
 bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& params,
-            bool showProgress) {
+            bool showProgress, QString* pdfFolder) {
     TJob job(showProgress, &TPreviewProgressWnd::SetForPDF);
     if (!job.Started())
         return false;
@@ -329,7 +329,8 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
             if (params.AskForFile) {
                 // The save dialog must not sit under the progress window.
                 job.HideProgress();
-                const std::optional<std::string> chosen = AskPdfFileName(fileName, State().title);
+                const std::optional<std::string> chosen =
+                    AskPdfFileName(fileName, State().title, pdfFolder);
                 if (!chosen)
                     return false;
                 target = *chosen;
@@ -379,31 +380,31 @@ int PreviewDocument(const std::string& markup, bool showProgress, TPrintPreviewW
     return RunPreview(markup, showProgress, window);
 }
 
-bool PrintDocument(const TMarkupLines& markup, bool showProgress) {
-    return RunPrint(Join(markup), showProgress);
+bool PrintDocument(const TMarkupLines& markup, bool showProgress, const TPrintSystem& printSystem) {
+    return RunPrint(Join(markup), showProgress, printSystem);
 }
 
-bool PrintDocument(QIODevice& markup, bool showProgress) {
-    return RunPrint(ReadAll(markup), showProgress);
+bool PrintDocument(QIODevice& markup, bool showProgress, const TPrintSystem& printSystem) {
+    return RunPrint(ReadAll(markup), showProgress, printSystem);
 }
 
-bool PrintDocument(const std::string& markup, bool showProgress) {
-    return RunPrint(markup, showProgress);
+bool PrintDocument(const std::string& markup, bool showProgress, const TPrintSystem& printSystem) {
+    return RunPrint(markup, showProgress, printSystem);
 }
 
 bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress) {
-    return RunPdf(Join(markup), fileName, params, showProgress);
+                       bool showProgress, QString* pdfFolder) {
+    return RunPdf(Join(markup), fileName, params, showProgress, pdfFolder);
 }
 
 bool SaveDocumentToPDF(QIODevice& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress) {
-    return RunPdf(ReadAll(markup), fileName, params, showProgress);
+                       bool showProgress, QString* pdfFolder) {
+    return RunPdf(ReadAll(markup), fileName, params, showProgress, pdfFolder);
 }
 
 bool SaveDocumentToPDF(const std::string& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress) {
-    return RunPdf(markup, fileName, params, showProgress);
+                       bool showProgress, QString* pdfFolder) {
+    return RunPdf(markup, fileName, params, showProgress, pdfFolder);
 }
 
 void InitPDFParamsFromPrinter(TPDFParams& params) {

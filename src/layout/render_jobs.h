@@ -25,6 +25,7 @@
 #include <string>
 
 #include "layout/print_preview_wnd.h"
+#include "layout/print_queue.h"
 #include "shell/services/document_output.h"
 
 class QIODevice;
@@ -41,25 +42,30 @@ int PreviewDocument(const std::string& markup, bool showProgress,
 // Prints the document on the program's printer (ProgramPrinter), the print
 // job named after the document title. True only when every page went out; a
 // cancel aborts the job. Without any printer on the system it shows why it
-// cannot print (ErrorNoPrinter) and answers false. The print system
-// (print_queue.h) is asked first: a printer it no longer has gets nothing
+// cannot print (ErrorNoPrinter) and answers false. `printSystem` is asked
+// first: a printer it no longer has gets nothing
 // and the user is told which (PrinterMissing); a paused one takes the job
 // and the user is told that it holds it (PrinterPaused); a job the printer
 // does not take is named with the printer's reason (PrinterFailed).
-bool PrintDocument(const TMarkupLines& markup, bool showProgress);
-bool PrintDocument(QIODevice& markup, bool showProgress);
-bool PrintDocument(const std::string& markup, bool showProgress);
+bool PrintDocument(const TMarkupLines& markup, bool showProgress,
+                   const TPrintSystem& printSystem = SystemPrintQueues());
+bool PrintDocument(QIODevice& markup, bool showProgress,
+                   const TPrintSystem& printSystem = SystemPrintQueues());
+bool PrintDocument(const std::string& markup, bool showProgress,
+                   const TPrintSystem& printSystem = SystemPrintQueues());
 
 // Writes the document as a PDF file with the page, resolution and mode of
 // `params`. With params.AskForFile the save dialog comes first (Cancel
 // answers false); the chosen name, or else `fileName`, goes into
-// params.FileName. True only when the file was written.
+// params.FileName. True only when the file was written. The dialog starts
+// in `pdfFolder`, the folder of the previous choice, when it is given, and
+// keeps the folder of its choice there (AskPdfFileName).
 bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress);
+                       bool showProgress, QString* pdfFolder = nullptr);
 bool SaveDocumentToPDF(QIODevice& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress);
+                       bool showProgress, QString* pdfFolder = nullptr);
 bool SaveDocumentToPDF(const std::string& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress);
+                       bool showProgress, QString* pdfFolder = nullptr);
 
 // The current printer's page in whole mm in portrait order, landscape when
 // it is wider than high, 300 dpi, image mode and file dialog off.

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "output/dialog_buttons.h"
-#include "platform/context/application_context.h"
 #include "shell/settings/setting_numbers.h"
 #include "shell/toolkit/typed_number_field.h"
 
@@ -25,14 +24,6 @@ constexpr Qt::WindowFlags kDialogFlags =
 QString WithEntitiesClosed(QString html) {
     static const QRegularExpression entity("&(amp|lt|gt)(?!;)");
     return html.replace(entity, "&\\1;");
-}
-
-TPreviewEmailWnd::TLinkOpener& LinkOpener() {
-    struct TPart {
-        TPreviewEmailWnd::TLinkOpener opener{};
-    };
-    TPreviewEmailWnd::TLinkOpener& opener = ApplicationContext().Part<TPart>().opener;
-    return opener;
 }
 
 }  // namespace
@@ -119,7 +110,8 @@ QVariant TPreviewBrowser::loadResource(int, const QUrl&) {
     return {};
 }
 
-TPreviewEmailWnd::TPreviewEmailWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TPreviewEmailWnd::TPreviewEmailWnd(QWidget* parent, TLinkOpener openLink)
+    : QDialog(parent), TBaseForm(this), FOpenLink(std::move(openLink)) {
     setObjectName("PreviewEmailWnd");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -171,10 +163,6 @@ bool TPreviewEmailWnd::MayOpenLink(const QUrl& url) {
     return url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto");
 }
 
-TPreviewEmailWnd::TLinkOpener TPreviewEmailWnd::SetLinkOpener(TLinkOpener opener) {
-    return std::exchange(LinkOpener(), std::move(opener));
-}
-
 void TPreviewEmailWnd::showEvent(QShowEvent* event) {
     Browser->setHtml(WithEntitiesClosed(Html));
     QDialog::showEvent(event);
@@ -183,8 +171,8 @@ void TPreviewEmailWnd::showEvent(QShowEvent* event) {
 void TPreviewEmailWnd::LinkClicked(const QUrl& url) {
     if (!MayOpenLink(url))
         return;
-    if (LinkOpener())
-        LinkOpener()(url);
+    if (FOpenLink)
+        FOpenLink(url);
     else
         QDesktopServices::openUrl(url);
 }

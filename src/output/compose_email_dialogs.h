@@ -93,17 +93,14 @@ class TPreviewEmailWnd : public QDialog, public TBaseForm {
     Q_OBJECT
 
   public:
-    // Opens a link outside the program; the desktop's handler by default.
+    // Opens a link outside the program.
     using TLinkOpener = std::function<void(const QUrl&)>;
 
-    explicit TPreviewEmailWnd(QWidget* parent = nullptr);
+    // A clicked link goes to `openLink`; none: the desktop's handler.
+    explicit TPreviewEmailWnd(QWidget* parent = nullptr, TLinkOpener openLink = {});
 
     // Whether a clicked link may leave the program: http, https, mailto.
     static bool MayOpenLink(const QUrl& url);
-    // Replaces the opener (an empty function puts back the desktop's);
-    // returns the one replaced.
-    // Tests only: they catch the links instead of opening them.
-    static TLinkOpener SetLinkOpener(TLinkOpener opener);
 
     // The document shown at the next showing.
     QString Html;
@@ -119,4 +116,6 @@ class TPreviewEmailWnd : public QDialog, public TBaseForm {
 
   private:
     void LinkClicked(const QUrl& url);
+
+    TLinkOpener FOpenLink;
 };

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "layout/cash_voucher_script.h"
-#include "layout/layout_registration.h"
 #include "layout/payment_document_markup.h"
 #include "layout/printer_page.h"
 #include "layout/remittance_form_script.h"
@@ -101,19 +100,6 @@ TEST_F(PaymentDocumentMarkup, OtherObjectsAreNoPaymentDocuments) {
     TCustomer customer;
     TMarkupLines markup;
     EXPECT_THROW(MakePaymentDocumentMarkup(customer, markup), std::invalid_argument);
-}
-
-TEST_F(PaymentDocumentMarkup, RegistrationMakesItTheLayersPaymentScript) {
-    const TPaymentDocumentScript before = SetPaymentDocumentScript({});
-    RegisterPaymentDocumentScripts();
-    const TPaymentDocumentScript registered = SetPaymentDocumentScript(before);
-    ASSERT_TRUE(registered);
-    TPaymentReceipt voucher;
-    FillVoucher(voucher);
-    TMarkupLines direct, throughHook;
-    MakePaymentDocumentMarkup(voucher, direct);
-    registered(voucher, throughHook);
-    EXPECT_EQ(throughHook, direct);
 }
 
 }  // namespace

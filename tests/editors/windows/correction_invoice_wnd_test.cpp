@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
+#include <memory>
 
 #include "editor_fixture.h"
 #include "editors/correction_invoice_wnd.h"
@@ -533,7 +534,7 @@ TEST_F(CrtInvoiceWnd, TypedOverNamesAreChangesTheDiscardButtonAsks) {
 }
 
 TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
-    RegisterCorrectionEditors();
+    RegisterCorrectionEditors(std::make_shared<TItemGridEntries>());
     const uint32_t invoiceId = StoreInvoice(u"FV/12/2026");
     std::vector<double> shownAfter;
     WhenModalShows([&](QWidget* modal) {

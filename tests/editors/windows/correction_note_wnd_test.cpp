@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 #include "dictionary_recorder.h"
 #include "editor_fixture.h"
 #include "editors/correction_note_wnd.h"
 #include "editors/correction_ref_frame.h"
+#include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "lists/pick/invoices_pick_wnd.h"
 #include "lists/select_result_frame.h"
@@ -275,7 +277,7 @@ TEST_F(CrtNoteWnd, PrintStoresTheNoteAndPrintsWhatWasStoredPreviewToo) {
 }
 
 TEST_F(CrtNoteWnd, TheNewNoteCommandOpensTheEditorWithTheSellerAsTheCorrectedPurchaser) {
-    RegisterCorrectionEditors();
+    RegisterCorrectionEditors(std::make_shared<TItemGridEntries>());
     bool shown = false;
     WhenModalShows([&](QWidget* modal) {
         auto* window = dynamic_cast<TCrtNoteWnd*>(modal);

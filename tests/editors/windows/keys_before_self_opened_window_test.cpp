@@ -286,7 +286,8 @@ TEST_F(KeysBeforeSelfOpenedWindow, EachKeyAfterAPauseDoesWhatItDoesWithTheHintsO
                       &settings.BackupHint, &settings.AutosaveHint, &settings.DocTranslHint,
                       &settings.GUIHint, &settings.PDFHint, &settings.PaymentsHint})
                     *hint = hints;
-                ForgetItemGridEntered();
+                // Its grid has entries of its own: its first entry offers
+                // the page, whatever the run before did.
                 editor = std::make_unique<TRegularInvoiceWnd>();
                 editor->GivenObject = invoice.get();
                 editor->StoredId = 0;

@@ -27,6 +27,7 @@
 #include "editor_fixture.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
+#include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
 #include "layout/layout_registration.h"
 #include "layout/print_preview_wnd.h"
@@ -536,11 +537,9 @@ QString PdfFonts(const QString& file) {
 
 TEST_F(RegularInvoiceRealOutput,
        TheDesignersSampleUsesItsUnsavedLookTheSellerRuleAndStoresNothing) {
-    // Creating an editor installs the sample invoice as the designer's
-    // example.
-    SetDesignerExampleHandler(nullptr);
-    editor = std::make_unique<TRegularInvoiceWnd>();
-    TDesignerWnd designer;
+    // The designer as the program makes it: its example is the sample
+    // invoice.
+    TDesignerWnd designer(nullptr, ShowDesignerExample);
     TMySettings unsaved;
     unsaved.DocumentFont.Name = "DejaVu Serif";
     designer.LoadFrom(unsaved);

@@ -21,6 +21,7 @@
 #include "layout/designer_records.h"
 #include "layout/designer_wnd.h"
 #include "layout/doc_item_frm.h"
+#include "layout/layout_registration.h"
 #include "layout/margins_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/color_shading.h"
@@ -72,7 +73,6 @@ class Designer : public TSettingsTest {
     }
     void TearDown() override {
         window.reset();
-        SetDesignerExampleHandler(nullptr);
         TSettingsTest::TearDown();
     }
 
@@ -321,16 +321,22 @@ TEST_F(Designer, ExampleHandsTheUnsavedLayoutToTheHandler) {
     });
     window->exec();
 
+    // A designer given an example: what it does changes as the test goes on.
+    TDesignerWnd::TExampleHandler example;
+    window = std::make_unique<TDesignerWnd>(
+        nullptr,
+        [&example](TDesignerWnd& designer, TMySettings& scratch) { example(designer, scratch); });
+    GLS_UpdateMe(window.get());
     int calls = 0;
     TInvoiceMatrix seen{};
     bool logoSeen = false;
-    SetDesignerExampleHandler([&](TDesignerWnd& designer, TMySettings& scratch) {
+    example = [&](TDesignerWnd& designer, TMySettings& scratch) {
         ++calls;
         EXPECT_EQ(&designer, window.get());
         EXPECT_NE(&scratch, &settings);
         scratch.GetInvoiceMatrix(seen);
         logoSeen = scratch.PrintLogo;
-    });
+    };
     settings.Place = "Gdańsk";
     WhenModalShows([&](QWidget* modal) {
         auto* designer = static_cast<TDesignerWnd*>(modal);
@@ -349,10 +355,10 @@ TEST_F(Designer, ExampleHandsTheUnsavedLayoutToTheHandler) {
 
     // A handler that fails: its message is shown, the designer stays open
     // and the scratch object is freed (the leak checker would object).
-    SetDesignerExampleHandler([](TDesignerWnd&, TMySettings& scratch) {
+    example = [](TDesignerWnd&, TMySettings& scratch) {
         EXPECT_EQ(scratch.Place, "Gdańsk");
         throw std::runtime_error("No sample today.");
-    });
+    };
     QString message;
     bool stillOpen = false;
     WhenModalShows([&](QWidget* modal) {
@@ -547,10 +553,17 @@ TEST_F(Designer, ThePageFitsAScreenOf768Lines) {
 
 TEST_F(Designer, OpensThroughTheWindowRegistryAndLooksRight) {
     ResetWindowRegistry();
-    RegisterWindow("TDesignerWnd", [] { return std::make_unique<TDesignerWnd>(); });
+    RegisterLayoutWindows();
     auto* kept = GetWindowAs<TDesignerWnd>("TDesignerWnd");
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->objectName(), "DesignerWnd");
+    // The program's designer lays its look out on the sample invoice.
+    WhenModalShows([](QWidget* modal) {
+        auto* designer = static_cast<TDesignerWnd*>(modal);
+        EXPECT_TRUE(designer->FUi->BExample->isEnabled());
+        designer->done(2);
+    });
+    kept->exec();
     ResetWindowRegistry();
 
     window->resize(760, 900);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -23,13 +24,18 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "layout/doc_renderer_script_base.h"
+#include "layout/layout_registration.h"
 #include "layout/pdf_save_dialog.h"
 #include "layout/pdf_signing.h"
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_queue.h"
 #include "layout/render_jobs.h"
+#include "model/payment_document.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/message_boxes.h"
 #include "signing_fixtures.h"
@@ -278,39 +284,59 @@ TEST_F(RenderJobs, ProposedFileNames) {
 }
 
 TEST_F(RenderJobs, AskFileRunsTheSaveDialogAndTakesTheChosenName) {
-    const QString chosen = dir_.filePath(QStringLiteral("wybrany ż.pdf"));
-    QString proposed;
-    QStringList filters;
-    WhenFileDialogShows([&](QFileDialog* dialog) {
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        proposed = name->text();
-        filters = dialog->nameFilters();
-        name->setText(chosen);
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    TPDFParams params;
-    InitPDFParams(params);
-    params.AskForFile = true;
-    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1, "FV 1/2012"), "", params, true));
-    EXPECT_EQ(proposed, QStringLiteral("FV 1_2012.pdf"));
-    EXPECT_EQ(filters,
-              (QStringList{QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All files (*)")}));
-    EXPECT_EQ(params.FileName, chosen.toUtf8().toStdString());
-    EXPECT_EQ(PdfInfo(chosen, QStringLiteral("Pages")), QStringLiteral("1"));
+    // The job given a folder memory of its own, and the layer's output,
+    // which keeps one for the run.
+    QString memory;
+    const std::shared_ptr<TDocumentOutput> output = MakeLayoutDocumentOutput({});
+    using TSave = std::function<bool(const std::string&, const std::string&, TPDFParams&, bool)>;
+    const std::vector<std::pair<QString, TSave>> ways = {
+        {QStringLiteral("job"),
+         [&](const std::string& markup, const std::string& name, TPDFParams& params,
+             bool progress) { return SaveDocumentToPDF(markup, name, params, progress, &memory); }},
+        {QStringLiteral("output"),
+         [&](const std::string& markup, const std::string& name, TPDFParams& params,
+             bool progress) {
+             return output->SaveDocumentToPDF(Lines(markup), name, params, progress);
+         }},
+    };
+    for (const auto& [way, save] : ways) {
+        SCOPED_TRACE(way.toStdString());
+        ASSERT_TRUE(QDir(dir_.path()).mkpath(way));
+        const QString into = dir_.filePath(way);
+        const QString chosen = into + QStringLiteral("/wybrany ż.pdf");
+        QString proposed;
+        QStringList filters;
+        WhenFileDialogShows([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            proposed = name->text();
+            filters = dialog->nameFilters();
+            name->setText(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        TPDFParams params;
+        InitPDFParams(params);
+        params.AskForFile = true;
+        ASSERT_TRUE(save(PagesMarkup(1, "FV 1/2012"), "", params, true));
+        EXPECT_EQ(proposed, QStringLiteral("FV 1_2012.pdf"));
+        EXPECT_EQ(filters, (QStringList{QStringLiteral("PDF files (*.pdf)"),
+                                        QStringLiteral("All files (*)")}));
+        EXPECT_EQ(params.FileName, chosen.toUtf8().toStdString());
+        EXPECT_EQ(PdfInfo(chosen, QStringLiteral("Pages")), QStringLiteral("1"));
 
-    // The next dialog starts in the folder of this choice; Cancel writes
-    // nothing and leaves the name as it was.
-    QString folder;
-    WhenFileDialogShows([&](QFileDialog* dialog) {
-        folder = dialog->directory().absolutePath();
-        dialog->reject();
-    });
-    params.FileName = "bez zmian";
-    EXPECT_FALSE(SaveDocumentToPDF(PagesMarkup(1), "inny", params, false));
-    EXPECT_EQ(folder, QDir(dir_.path()).absolutePath());
-    EXPECT_EQ(params.FileName, "bez zmian");
-    EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("wybrany ż.pdf")});
+        // The next dialog starts in the folder of this choice; Cancel
+        // writes nothing and leaves the name as it was.
+        QString folder;
+        WhenFileDialogShows([&](QFileDialog* dialog) {
+            folder = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        params.FileName = "bez zmian";
+        EXPECT_FALSE(save(PagesMarkup(1), "inny", params, false));
+        EXPECT_EQ(folder, QDir(into).absolutePath());
+        EXPECT_EQ(params.FileName, "bez zmian");
+        EXPECT_EQ(FilesIn(into), QStringList{QStringLiteral("wybrany ż.pdf")});
+    }
 }
 
 // Choosing a file that exists asks first, in the interface's language. No
@@ -608,15 +634,14 @@ TEST_F(RenderJobs, APrinterTheSystemDoesNotHaveIsMissing) {
 // printer and why; a paused one takes the job, and Print says that it holds
 // it; a printer that cannot take the job is named with its reason.
 TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
-    const auto previous = SetPrintSystem(nullptr);
     const QString file = dir_.filePath(QStringLiteral("druk.pdf"));
     QPrinter& printer = ProgramPrinter();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setFromTo(0, 0);
 
-    SetPrintSystem(std::make_shared<TFixedPrintSystem>(TPrinterCondition::Missing));
-    EXPECT_FALSE(PrintDocument(PagesMarkup(1), true));
+    EXPECT_FALSE(
+        PrintDocument(PagesMarkup(1), true, TFixedPrintSystem(TPrinterCondition::Missing)));
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0],
@@ -624,8 +649,7 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
               "this printer (it may have been removed). Nothing was printed. Choose another "
               "printer and print again.");
 
-    SetPrintSystem(std::make_shared<TFixedPrintSystem>(TPrinterCondition::Paused));
-    EXPECT_TRUE(PrintDocument(PagesMarkup(1), true));
+    EXPECT_TRUE(PrintDocument(PagesMarkup(1), true, TFixedPrintSystem(TPrinterCondition::Paused)));
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
     ASSERT_EQ(boxes_.shown.size(), 2u);
     EXPECT_EQ(boxes_.shown[1],
@@ -633,7 +657,6 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
               "in its queue and prints only once the printer is resumed.");
 
     // The system's own: a printer into a file that cannot be written.
-    SetPrintSystem(nullptr);
     const QString unwritable = dir_.filePath(QStringLiteral("no/such/folder/druk.pdf"));
     printer.setOutputFileName(unwritable);
     EXPECT_FALSE(PrintDocument(PagesMarkup(1), true));
@@ -642,7 +665,32 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
                                    unwritable.toStdString() +
                                    "”: The printer could not start the print job.");
     EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
-    SetPrintSystem(previous);
+}
+
+// The layer's output prints a payment document with the script it was made
+// with; made without one, it says that they cannot be printed.
+TEST_F(RenderJobs, TheLayersOutputPrintsAPaymentDocumentWithTheScriptItWasGiven) {
+    const QString file = dir_.filePath(QStringLiteral("kp.pdf"));
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setFromTo(0, 0);
+    TPaymentReceipt voucher;
+    const TBasicDataObject* written = nullptr;
+    const std::shared_ptr<TDocumentOutput> output =
+        MakeLayoutDocumentOutput([&](const TBasicDataObject& document, TMarkupLines& markup) {
+            written = &document;
+            markup = {PagesMarkup(2)};
+        });
+    EXPECT_TRUE(output->PrintPaymentDocument(voucher));
+    EXPECT_EQ(written, &voucher);
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+    EXPECT_TRUE(boxes_.shown.empty());
+
+    EXPECT_FALSE(MakeLayoutDocumentOutput({})->PrintPaymentDocument(voucher));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0],
+              "Printing of payment documents is not available in this version of the program.");
 }
 
 TEST_F(RenderJobs, WithoutAPrinterPreviewAndPdfWorkOnA4AndPrintSaysWhy) {

@@ -12,11 +12,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "output/compose_email_dialogs.h"
 #include "output/message_templates_wnd.h"
 #include "shell/toolkit/value_wnd.h"
+#include "shell/toolkit/window_registry.h"
 #include "windows/email_window_fixture.h"
 
 namespace {
@@ -443,7 +446,11 @@ TEST_F(ComposeEmailFrameTest, ThePreviewShowsTheSendersHtmlAndOpensOnlyWebAndMai
         "[B]Dzień dobry[/B] & witamy\n&amp;lt; [URL=\"https://example.com\"]strona[/URL] "
         "[URL=\"file:///etc/passwd\"]plik[/URL] [IMAGE]https://example.com/x.png[/IMAGE]");
     std::vector<QUrl> opened;
-    TPreviewEmailWnd::SetLinkOpener([&opened](const QUrl& url) { opened.push_back(url); });
+    // The preview the frame opens catches the links instead of opening them.
+    RegisterWindow("TPreviewEmailWnd", [&opened] {
+        return std::make_unique<TPreviewEmailWnd>(
+            nullptr, [&opened](const QUrl& url) { opened.push_back(url); });
+    });
     WhenModalShows([](QWidget* modal) {
         auto* preview = qobject_cast<TPreviewEmailWnd*>(modal);
         ASSERT_NE(preview, nullptr);
@@ -466,7 +473,6 @@ TEST_F(ComposeEmailFrameTest, ThePreviewShowsTheSendersHtmlAndOpensOnlyWebAndMai
         preview->BClose->click();
     });
     Click("SBPreview");
-    TPreviewEmailWnd::SetLinkOpener({});
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], QUrl("https://example.com"));
     EXPECT_EQ(opened[1], QUrl("mailto:jan@example.com"));
