@@ -2,8 +2,9 @@
 
 // Where the application's storage hands a backup of the earlier version (an
 // image whose bytes 2 to 14 read "FV150QPX06BCK") instead of loading it. The
-// converter of earlier data lives in a layer above the database and installs
-// itself at start-up; until one is installed such a backup is refused.
+// converter of earlier data lives in a layer above the database; start-up
+// gives the run's storage its converter (TDBStorage::SetLegacyConverter),
+// and a storage without one refuses such a backup.
 
 #include <string_view>
 
@@ -26,13 +27,7 @@ class TLegacyConverter {
     virtual void RestoreOldBackup(TStream& image, TDBStorage& storage) = 0;
 };
 
-// The installed converter; null while none is.
-TLegacyConverter* LegacyConverter();
-// Installs `converter` (not owned; null removes it) and returns the one
-// installed before.
-TLegacyConverter* SetLegacyConverter(TLegacyConverter* converter);
-
-// An old backup met while no converter is installed. An ECorruptedStorage,
+// An old backup met by a storage without a converter. An ECorruptedStorage,
 // so callers that report a damaged image still catch it; its message says
 // what the backup is.
 class EOldBackupNotConvertible : public ECorruptedStorage {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "database/caption_keys.h"
 #include "database/date_filter.h"
@@ -49,7 +51,7 @@ void TDBStorage::SaveToStream(TStream& stream, bool compress) const {
     WriteLittleEndian<uint64_t>(stream, FWriteSequence);
     WriteStores(stream);
     if (compress)
-        ZipStream(stream);
+        ZipStream(stream, MaxPackedContentSize());
 }
 
 size_t TDBStorage::ImageHeaderSize() const {
@@ -99,10 +101,26 @@ void TDBStorage::LoadFromStream(TStream& stream) {
         TDBStorageCore::LoadFromStream(stream);
         return;
     }
-    TLegacyConverter* converter = LegacyConverter();
-    if (converter == nullptr)
+    if (FLegacyConverter == nullptr)
         throw EOldBackupNotConvertible();
-    converter->RestoreOldBackup(stream, *this);
+    FLegacyConverter->RestoreOldBackup(stream, *this);
+}
+
+TLegacyConverter* TDBStorage::SetLegacyConverter(TLegacyConverter* converter) {
+    return std::exchange(FLegacyConverter, converter);
+}
+
+TLegacyConverter* TDBStorage::LegacyConverter() const {
+    return FLegacyConverter;
+}
+
+std::unique_ptr<TDBStorage> TDBStorage::MakeStaging() const {
+    auto staging = std::make_unique<TDBStorage>();
+    staging->SetStorageVersionId(GetStorageVersionId());
+    staging->SetDataFileId(GetDataFileId());
+    staging->SetMaxPackedContentSize(MaxPackedContentSize());
+    staging->SetLegacyConverter(FLegacyConverter);
+    return staging;
 }
 
 // --- Numbering templates ---

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@ namespace Dbstorage {
 inline constexpr std::string_view kCurrencyDictionaryResource = "currencies.csv";
 
 class TDBStorage;
+class TLegacyConverter;
 
 // One kind of the query catalogue: appends its columns, then its rows, to the
 // request's result lists (query_request.h). It may run other kinds meanwhile.
@@ -68,11 +70,20 @@ class TDBStorage : public TDBStorageCore {
     // 8 bytes after it give WriteSequence (0 in the images of earlier
     // versions, which wrote zeros there).
     void ReadHeader(TStream& stream, TArchiveInformation& information) override;
-    // An earlier version's backup goes to the installed LegacyConverter()
-    // (legacy_converter.h), whose exceptions pass on; without one it is
+    // An earlier version's backup goes to this storage's converter
+    // (SetLegacyConverter), whose exceptions pass on; without one it is
     // refused with EOldBackupNotConvertible and nothing changes. Any other
     // image loads as the core loads it.
     void LoadFromStream(TStream& stream) override;
+    // The converter of earlier data this storage hands an earlier version's
+    // backup to (not owned; it must outlive its use here; null: none).
+    // Returns the one it replaces.
+    TLegacyConverter* SetLegacyConverter(TLegacyConverter* converter);
+    TLegacyConverter* LegacyConverter() const;
+    // An empty storage of the same catalogue, version ids, packing limit and
+    // converter: the room an archive meant for this storage is read into
+    // before anything here is replaced (TakeStoresFrom).
+    std::unique_ptr<TDBStorage> MakeStaging() const;
     // Whether bytes 2 to 14 of the stream read "FV150QPX06BCK"; false for a
     // stream of fewer than 15 bytes. The position is left where it was.
     virtual bool IsOldBackup(TStream& stream) const;
@@ -117,6 +128,7 @@ class TDBStorage : public TDBStorageCore {
 
   private:
     std::map<int32_t, TQueryKind> FQueryKinds;
+    TLegacyConverter* FLegacyConverter = nullptr;
     // What SaveToStream writes after the core's header; set only while
     // SaveToFileInOrder writes.
     mutable uint64_t FWriteSequence = 0;

@@ -446,9 +446,7 @@ TCurrencyIdLookup TLegacyConverter::CurrencyLookup(const Dbstorage::TDBStorage& 
 
 std::unique_ptr<Dbstorage::TDBStorage> TLegacyConverter::MakeStaging(
     const Dbstorage::TDBStorage& target) {
-    auto staging = std::make_unique<Dbstorage::TDBStorage>();
-    staging->SetStorageVersionId(target.GetStorageVersionId());
-    staging->SetDataFileId(target.GetDataFileId());
+    std::unique_ptr<Dbstorage::TDBStorage> staging = target.MakeStaging();
     staging->LoadDefaultCurrencies();
     return staging;
 }

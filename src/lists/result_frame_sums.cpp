@@ -32,6 +32,7 @@
 #include "lists/select_result_model.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "shell/toolkit/interface_locale.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ void TSelectResultFrame::CompareRows(QObject*, const TSelectRecord* r1, const TS
         const TSelectResult* table = Result();
         result = CompareCellTexts(
             a.ValueString(), b.ValueString(),
-            table != nullptr ? static_cast<int>(table->GetColumnType(SortColumn)) : 0);
+            table != nullptr ? static_cast<int>(table->GetColumnType(SortColumn)) : 0,
+            &CompareByInterfaceCollator);
     }
     if (!SortAscending)
         result = -result;

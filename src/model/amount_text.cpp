@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
@@ -16,7 +17,6 @@
 #include "framework/objects/select_query.h"
 #include "model/currency.h"
 #include "model/number_fields.h"
-#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 
@@ -95,12 +95,11 @@ struct TCachedDictionary {
     uint64_t stamp = 0;
 };
 
-TCachedDictionary& CachedDictionary() {
-    struct TPart {
-        TCachedDictionary cached{};
-    };
-    TCachedDictionary& cached = ApplicationContext().Part<TPart>().cached;
-    return cached;
+// The copy kept with the server the dictionary is read from; null while no
+// server is installed.
+TCachedDictionary* CachedDictionary() {
+    Network::TRequestServer* server = DBServer();
+    return server != nullptr ? &server->StoredDataCopy<TCachedDictionary>() : nullptr;
 }
 
 std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary() {
@@ -180,7 +179,10 @@ std::string HundredthsToText(double rate) {
 }
 
 const TSmartListDictionary& GetCurrencyDictionary() {
-    TCachedDictionary& cached = CachedDictionary();
+    TCachedDictionary* kept = CachedDictionary();
+    if (kept == nullptr)
+        throw std::logic_error("no request server is installed");
+    TCachedDictionary& cached = *kept;
     const uint64_t stamp = StoredDataStamp();
     if (!cached.dictionary || cached.stamp != stamp) {
         cached.dictionary.reset();
@@ -191,15 +193,16 @@ const TSmartListDictionary& GetCurrencyDictionary() {
 }
 
 void ReloadCurrencyDictionary() {
-    TCachedDictionary& cached = CachedDictionary();
-    if (!cached.dictionary)
+    TCachedDictionary* cached = CachedDictionary();
+    if (cached == nullptr || !cached->dictionary)
         return;
-    cached.dictionary.reset();
+    cached->dictionary.reset();
     GetCurrencyDictionary();
 }
 
 void ReleaseCurrencyDictionary() {
-    CachedDictionary().dictionary.reset();
+    if (TCachedDictionary* cached = CachedDictionary())
+        cached->dictionary.reset();
 }
 
 int32_t CurrencyIdByCaption(const std::string& isoCode) {

@@ -84,8 +84,9 @@ std::string HundredthsToText(double rate);
 // currencies query ---
 
 // Built from the currencies query on first use, and again whenever the
-// stored data changed since (StoredDataStamp). A failed query leaves no
-// dictionary, so the next call tries again.
+// stored data changed since (StoredDataStamp); kept with the installed
+// request server, as GetCurrencies is. A failed query leaves no dictionary,
+// so the next call tries again.
 const TSmartListDictionary& GetCurrencyDictionary();
 // After the currencies changed: rebuilt when it exists; nothing otherwise.
 void ReloadCurrencyDictionary();

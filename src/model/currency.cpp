@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include <stdexcept>
 #include "framework/network/request_server.h"
 #include "framework/objects/object_factory.h"
-#include "platform/context/application_context.h"
 
 TCurrency::TCurrency() : TBasicDataObject(ObjectType::kCurrency) {}
 
@@ -27,18 +27,20 @@ struct TCachedCurrencies {
     uint64_t stamp = 0;
 };
 
-TCachedCurrencies& CachedCurrencies() {
-    struct TPart {
-        TCachedCurrencies cached{};
-    };
-    TCachedCurrencies& cached = ApplicationContext().Part<TPart>().cached;
-    return cached;
+// The copy kept with the server the list is read from; null while no
+// server is installed.
+TCachedCurrencies* CachedCurrencies() {
+    Network::TRequestServer* server = DBServer();
+    return server != nullptr ? &server->StoredDataCopy<TCachedCurrencies>() : nullptr;
 }
 
 }  // namespace
 
 TCurrenciesList& GetCurrencies() {
-    TCachedCurrencies& cached = CachedCurrencies();
+    TCachedCurrencies* kept = CachedCurrencies();
+    if (kept == nullptr)
+        throw std::logic_error("no request server is installed");
+    TCachedCurrencies& cached = *kept;
     const uint64_t stamp = StoredDataStamp();
     if (!cached.list || cached.stamp != stamp) {
         // Kept only once loaded: a failed load must not leave a half-filled
@@ -53,15 +55,16 @@ TCurrenciesList& GetCurrencies() {
 }
 
 void ReloadCurrencies() {
-    TCachedCurrencies& cached = CachedCurrencies();
-    if (!cached.list)
+    TCachedCurrencies* cached = CachedCurrencies();
+    if (cached == nullptr || !cached->list)
         return;
-    cached.list.reset();
+    cached->list.reset();
     GetCurrencies();
 }
 
 void ReleaseCurrencies() {
-    CachedCurrencies().list.reset();
+    if (TCachedCurrencies* cached = CachedCurrencies())
+        cached->list.reset();
 }
 
 void RegisterCurrencyClasses() {

@@ -47,12 +47,14 @@ class TCurrenciesList : public TBasicObjectList {
     virtual TCurrency* GetCurrency(int32_t position) const;
 };
 
-// The program's one currencies list: built and loaded on the first call and
+// The currencies list, kept with the installed request server (DBServer)
+// it is read from, and so gone with it: built and loaded on the first call and
 // again whenever the stored data changed since (StoredDataStamp: a restored
 // backup, imported or edited currencies, a rate update), so it never answers
 // from data that is gone. Load throws EDatabaseError and then leaves no list
 // behind, so the next call tries again. The list answered stays valid until
-// the next call after a change of stored data.
+// the next call after a change of stored data. Throws std::logic_error while
+// no server is installed.
 TCurrenciesList& GetCurrencies();
 // After the currency table changed: a fresh load in place of the list when
 // there is one; nothing when the list was never built. Throws as

@@ -89,10 +89,7 @@ QString ByteSizeText(uint64_t bytes) {
 // A storage of the program's catalogue and ids for an archive to be read
 // into before anything is replaced.
 std::unique_ptr<Dbstorage::TDBStorage> MakeStagingStorage() {
-    auto staging = std::make_unique<Dbstorage::TDBStorage>();
-    staging->SetStorageVersionId(Dbstorage::DBStorage()->GetStorageVersionId());
-    staging->SetDataFileId(Dbstorage::DBStorage()->GetDataFileId());
-    return staging;
+    return Dbstorage::DBStorage()->MakeStaging();
 }
 
 void ConfigureFileDialog(QFileDialog& dialog, const QString& proposed) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "database/legacy_converter.h"
@@ -298,9 +299,9 @@ TEST_F(ApplicationDataFileTest, OldBackupsPlainOrPackedAreRecognisedAndRefusedWi
     }
 }
 
-TEST_F(ApplicationDataFileTest, OldBackupsGoToTheInstalledConverterUnpacked) {
+TEST_F(ApplicationDataFileTest, OldBackupsGoToTheStoragesConverterUnpacked) {
     TRecordingConverter converter;
-    const Dbstorage::TLegacyConverter* previous = Dbstorage::SetLegacyConverter(&converter);
+    const Dbstorage::TLegacyConverter* previous = storage.SetLegacyConverter(&converter);
     const std::string backup = OldBackup(kSaveTime);
     TMemoryStream packed(backup);
     ZipStream(packed);
@@ -315,8 +316,32 @@ TEST_F(ApplicationDataFileTest, OldBackupsGoToTheInstalledConverterUnpacked) {
     TMemoryStream plain(backup);
     EXPECT_THROW(storage.LoadFromStream(plain), ECorruptedStorage);
     EXPECT_EQ(Phrases(storage), std::vector<std::string>{"converted"});
-    EXPECT_EQ(Dbstorage::SetLegacyConverter(nullptr), &converter);
+    EXPECT_EQ(storage.SetLegacyConverter(nullptr), &converter);
     EXPECT_EQ(previous, nullptr);
+}
+
+// A backup is read into a staging storage before it replaces anything: the
+// staging converts an earlier version's backup with the converter of the
+// storage it stages for, and another storage's converter is never asked.
+TEST_F(ApplicationDataFileTest, AStagingStorageConvertsWithTheConverterOfItsStorage) {
+    storage.SetDataFileId("the file's own id");
+    TRecordingConverter converter;
+    TRecordingConverter others;
+    storage.SetLegacyConverter(&converter);
+    other.SetLegacyConverter(&others);
+    const std::unique_ptr<TDBStorage> staging = storage.MakeStaging();
+    EXPECT_EQ(staging->GetStorageVersionId(), storage.GetStorageVersionId());
+    EXPECT_EQ(staging->GetDataFileId(), "the file's own id");
+    EXPECT_EQ(staging->LegacyConverter(), &converter);
+    TMemoryStream old(OldBackup(kSaveTime));
+    staging->LoadFromStream(old);
+    EXPECT_EQ(converter.Storage, staging.get());
+    EXPECT_EQ(others.Storage, nullptr);
+    EXPECT_EQ(Phrases(*staging), std::vector<std::string>{"converted"});
+    // Without a converter the staging refuses such a backup, as its storage does.
+    storage.SetLegacyConverter(nullptr);
+    TMemoryStream again(OldBackup(kSaveTime));
+    EXPECT_THROW(storage.MakeStaging()->LoadFromStream(again), EOldBackupNotConvertible);
 }
 
 TEST_F(ApplicationDataFileTest, TheOldBackupTestLooksAtBytesTwoToFourteenOnly) {

@@ -10,8 +10,12 @@
 #include <string>
 
 #include "app_server_fixture.h"
+#include "database/db_server.h"
+#include "database/store_catalogue.h"
 #include "framework/core/stream.h"
+#include "framework/network/request_server.h"
 #include "model/amount_text.h"
+#include "model/currency.h"
 
 namespace cached_currencies_test {
 
@@ -127,6 +131,35 @@ TEST_F(CachedCurrencies, AListIsLoadedOnceWhileNothingChanges) {
     mine.IsoCode = u"XXX";
     storage->Insert(mine);
     EXPECT_EQ(GetCurrencies().GetCount(), count + 1);
+}
+
+// The copies are kept with the server they were read from: a server
+// installed in place of the run's answers from its own stores, with nothing
+// released by hand, and the run's copies wait unchanged for its return.
+TEST_F(CachedCurrencies, EachServerKeepsItsOwnCopies) {
+    TCurrenciesList& first = GetCurrencies();
+    ASSERT_GT(first.GetCount(), 0);
+    ASSERT_EQ(CurrencyIdByCaption("XTS"), 0);
+    // Marks the run's copy where no stored data changes: only a copy kept
+    // (never one loaded again) still shows the mark.
+    first.GetCurrency(0)->IsoCode = u"QQQ";
+    GetCurrencyDictionary();
+
+    Dbstorage::TDBStorage otherStorage;
+    otherStorage.LoadDefaultCurrencies();
+    TCurrency added;
+    added.IsoCode = u"XTS";
+    otherStorage.Insert(added);
+    Network::TDBServer otherServer(otherStorage);
+    Network::TRequestServer* const previous = SetDBServer(&otherServer);
+    EXPECT_EQ(GetCurrencies().GetCount(), first.GetCount() + 1);
+    EXPECT_NE(GetCurrencies().GetCurrency(0)->IsoCode.GetValue(), u"QQQ");
+    EXPECT_NE(CurrencyIdByCaption("XTS"), 0);
+    SetDBServer(previous);
+
+    EXPECT_EQ(&GetCurrencies(), &first);
+    EXPECT_EQ(GetCurrencies().GetCurrency(0)->IsoCode.GetValue(), u"QQQ");
+    EXPECT_EQ(CurrencyIdByCaption("XTS"), 0);
 }
 
 }  // namespace cached_currencies_test

@@ -614,17 +614,12 @@ class LegacyBackupRestore : public LegacyConversion {
   protected:
     void SetUp() override {
         LegacyConversion::SetUp();
-        FPrevious = Dbstorage::SetLegacyConverter(&FConverter);
+        FStorage.SetLegacyConverter(&FConverter);
         TCustomer kept;
         kept.Name.SetUTF8Text("Before");
         FStorage.Insert(kept);
     }
-    void TearDown() override {
-        Dbstorage::SetLegacyConverter(FPrevious);
-        LegacyConversion::TearDown();
-    }
     TLegacyConverter FConverter;
-    Dbstorage::TLegacyConverter* FPrevious = nullptr;
 };
 
 TEST_F(LegacyBackupRestore, AnArchiveReplacesEveryStore) {
@@ -748,7 +743,7 @@ TEST_F(LegacyBackupRestore, AnErrorWhileConvertingAnArchiveIsADamagedArchive) {
             }
         } converter;
         converter.error = error;
-        Dbstorage::SetLegacyConverter(&converter);
+        FStorage.SetLegacyConverter(&converter);
         TMemoryStream stream(good);
         try {
             FStorage.LoadFromStream(stream);
@@ -758,7 +753,7 @@ TEST_F(LegacyBackupRestore, AnErrorWhileConvertingAnArchiveIsADamagedArchive) {
                 std::string(e.what()).starts_with("the backup of the earlier version is damaged"))
                 << e.what();
         }
-        Dbstorage::SetLegacyConverter(&FConverter);
+        FStorage.SetLegacyConverter(&FConverter);
         EXPECT_EQ(Count(ObjectType::kCustomer), 1);
         EXPECT_EQ(Count(ObjectType::kRegularInvoice), 0);
         EXPECT_EQ(Count(ObjectType::kCurrency), 150);

@@ -115,10 +115,11 @@ TEST_F(ResultSortTest, EachColumnTypeSortsByValueInBothDirections) {
         // The frame's order is CompareCellTexts' order.
         const std::vector<uint32_t> order = SortedRowOrder(table.Rows, 0, c.type, true);
         for (size_t i = 1; i < order.size(); ++i) {
-            EXPECT_LE(CompareCellTexts(
-                          WideString(table.Rows[order[i - 1]]->GetField(0).ValueString()),
-                          WideString(table.Rows[order[i]]->GetField(0).ValueString()), c.type),
-                      0)
+            EXPECT_LE(
+                CompareCellTexts(WideString(table.Rows[order[i - 1]]->GetField(0).ValueString()),
+                                 WideString(table.Rows[order[i]]->GetField(0).ValueString()),
+                                 c.type, &CompareByInterfaceCollator),
+                0)
                 << "type " << c.type << " at " << i;
         }
     }
@@ -144,7 +145,8 @@ TEST_F(ResultSortTest, TextsSortByTheInterfaceLanguageNotByTheDesktopLocale) {
                 << c.locale << " type " << type;
             for (size_t i = 1; i < c.ascending.size(); ++i) {
                 EXPECT_EQ(CompareCellTexts(UTF8ToUnicode_2(c.ascending[i - 1]),
-                                           UTF8ToUnicode_2(c.ascending[i]), type),
+                                           UTF8ToUnicode_2(c.ascending[i]), type,
+                                           &CompareByInterfaceCollator),
                           -1)
                     << c.locale << " " << c.ascending[i - 1] << " < " << c.ascending[i];
             }

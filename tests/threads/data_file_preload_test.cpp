@@ -172,10 +172,9 @@ TEST_P(DataFilePreloadUnloadable, LeavesTheLoadToTheCaller) {
     if (GetParam().bytes != nullptr)
         WriteAll(path, GetParam().bytes());
     TRecordingConverter converter;
-    Dbstorage::TLegacyConverter* previous = Dbstorage::SetLegacyConverter(&converter);
-
     TDBStorage storage;
     PrepareStorage(storage);
+    storage.SetLegacyConverter(&converter);
     std::unique_ptr<TBasicDataObject> kept = CreateDataObject(ObjectType::kCustomer, true);
     static_cast<TCustomer&>(*kept).Name = u"Kept";
     storage.Insert(*kept);
@@ -195,7 +194,6 @@ TEST_P(DataFilePreloadUnloadable, LeavesTheLoadToTheCaller) {
         ASSERT_EQ(converter.threads.size(), 1u);
         EXPECT_EQ(converter.threads[0], std::this_thread::get_id());
     }
-    Dbstorage::SetLegacyConverter(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataFilePreloadUnloadable, ::testing::ValuesIn(kUnloadable),

@@ -2,7 +2,6 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
-#include "platform/context/application_context.h"
 
 namespace {
 
@@ -11,24 +10,12 @@ int Order(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int CompareCodePoints(const WideString& a, const WideString& b) {
+}  // namespace
+
+int CompareCodePointTexts(const WideString& a, const WideString& b) {
     // UTF-16 units order surrogate pairs below U+E000..U+FFFF; UTF-8 bytes
     // order them by code point.
     return Order(UnicodeToUTF8_2(a), UnicodeToUTF8_2(b));
-}
-
-TCellTextCompare& TextCompare() {
-    struct TPart {
-        TCellTextCompare compare = &CompareCodePoints;
-    };
-    TCellTextCompare& compare = ApplicationContext().Part<TPart>().compare;
-    return compare;
-}
-
-}  // namespace
-
-void SetCellTextCompare(TCellTextCompare compare) {
-    TextCompare() = compare != nullptr ? compare : &CompareCodePoints;
 }
 
 int CompareISODateTexts(const std::string& a, const std::string& b) {
@@ -58,7 +45,8 @@ int CompareAmountCellKeys(const TAmountCellKey& a, const TAmountCellKey& b) {
     return Order(a.Number, b.Number);
 }
 
-int CompareCellTexts(const WideString& a, const WideString& b, int columnType) {
+int CompareCellTexts(const WideString& a, const WideString& b, int columnType,
+                     TCellTextCompare textOrder) {
     switch (columnType) {
         case 1:
         case 2:
@@ -72,7 +60,7 @@ int CompareCellTexts(const WideString& a, const WideString& b, int columnType) {
         case 6:
         case 10:
         case 12: {
-            const int r = TextCompare()(a, b);
+            const int r = textOrder(a, b);
             return Order(r, 0);
         }
         case 7:

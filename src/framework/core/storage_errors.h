@@ -49,9 +49,9 @@ class ENewerDataFormat : public ECorruptedStorage {
     std::string FId;
 };
 
-// Content larger than a packed backup may hold (MaxZipContentSize): it is
-// refused before anything is packed or written, so that no backup is made
-// that could not be restored.
+// Content larger than a packed backup may hold (the limit of the packing,
+// kMaxZipContentSize in the program): it is refused before anything is
+// packed or written, so that no backup is made that could not be restored.
 class ETooLargeToPack : public std::runtime_error {
   public:
     ETooLargeToPack(uint64_t size, uint64_t limit)

@@ -14,22 +14,10 @@
 
 #include "framework/core/digest.h"
 #include "framework/core/storage_errors.h"
-#include "platform/context/application_context.h"
 
 namespace {
 
 using Dbstorage::ECorruptedStorage;
-
-// Unpacked content beyond this is refused: the program keeps it in memory.
-// Archives are written only for content within it.
-constexpr uint64_t kMaxUnpackedSize = uint64_t{2} << 30;
-// The run's value: a part of the application context.
-uint64_t& MaxContentSize() {
-    struct TPart {
-        uint64_t value = kMaxUnpackedSize;
-    };
-    return ApplicationContext().Part<TPart>().value;
-}
 
 // Deflate expands at most about 1032:1; an entry that claims more than this
 // multiple of its whole archive is a lie or a bomb.
@@ -230,7 +218,7 @@ namespace zip_detail {
 // every way out.
 class TFirstEntry {
   public:
-    explicit TFirstEntry(TStream& archive) {
+    TFirstEntry(TStream& archive, uint64_t limit) {
         zlib_filefunc64_def functions = StreamFunctions(archive);
         FReader.reset(unzOpen2_64("", &functions));
         FUnzip = FReader.get();
@@ -245,8 +233,7 @@ class TFirstEntry {
         if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
             throw Dbstorage::EUnsupportedCompression(
                 ZipMethodName(static_cast<unsigned>(info.compression_method)));
-        Check(info.uncompressed_size <= MaxZipContentSize(),
-              "The ZIP entry claims to unpack to more than 2 GiB");
+        Check(info.uncompressed_size <= limit, "The ZIP entry claims to unpack to more than 2 GiB");
         Check(info.uncompressed_size <= kMaxExpansion * archive.Size(),
               "The ZIP entry claims more content than its archive can hold");
         Check(unzOpenCurrentFile(FUnzip) == UNZ_OK, "The ZIP entry cannot be opened");
@@ -299,8 +286,9 @@ namespace {
 using zip_detail::TFirstEntry;
 
 std::string ExtractFirstEntry(TStream& archive, size_t headSize,
-                              const std::function<void(std::string_view)>& inspectHead) {
-    TFirstEntry entry(archive);
+                              const std::function<void(std::string_view)>& inspectHead,
+                              uint64_t limit) {
+    TFirstEntry entry(archive, limit);
     std::string content;
     // The head comes out first and is looked at before room for the rest is
     // taken: a bomb of zeros is refused after a few bytes, not gigabytes.
@@ -344,20 +332,11 @@ bool IsZipStream(TStream& stream) {
     return result;
 }
 
-uint64_t MaxZipContentSize() {
-    return MaxContentSize();
-}
-
-uint64_t SetMaxZipContentSize(uint64_t limit) {
-    const uint64_t previous = MaxContentSize();
-    MaxContentSize() = limit == 0 ? kMaxUnpackedSize : limit;
-    return previous;
-}
-
-void ZipStreamTo(TStream& source, TStream& target, std::chrono::system_clock::time_point moment) {
+void ZipStreamTo(TStream& source, TStream& target, std::chrono::system_clock::time_point moment,
+                 uint64_t limit) {
     // What the readers would refuse is never written.
-    if (source.Size() > MaxZipContentSize())
-        throw Dbstorage::ETooLargeToPack(source.Size(), MaxZipContentSize());
+    if (source.Size() > limit)
+        throw Dbstorage::ETooLargeToPack(source.Size(), limit);
     const std::string archive = BuildArchive(ReadWholeStream(source), moment);
     target.SetSize(0);
     target.Seek(0);
@@ -368,15 +347,15 @@ void ZipStreamTo(TStream& source, TStream& target) {
     ZipStreamTo(source, target, std::chrono::system_clock::now());
 }
 
-void ZipStream(TStream& stream) {
-    ZipStreamTo(stream, stream);
+void ZipStream(TStream& stream, uint64_t limit) {
+    ZipStreamTo(stream, stream, std::chrono::system_clock::now(), limit);
 }
 
-void UnzipStream(TStream& stream) {
+void UnzipStream(TStream& stream, uint64_t limit) {
     const uint64_t position = stream.Position();
     std::string content;
     try {
-        content = UnzipFirstEntry(stream);
+        content = UnzipFirstEntry(stream, 0, {}, limit);
     } catch (...) {
         stream.Seek(position);
         throw;
@@ -393,9 +372,10 @@ void UnzipStream(TStream& stream) {
 }
 
 std::string UnzipFirstEntry(TStream& archive, size_t headSize,
-                            const std::function<void(std::string_view head)>& inspectHead) {
+                            const std::function<void(std::string_view head)>& inspectHead,
+                            uint64_t limit) {
     try {
-        return ExtractFirstEntry(archive, headSize, inspectHead);
+        return ExtractFirstEntry(archive, headSize, inspectHead, limit);
     } catch (const std::bad_alloc&) {
         throw ECorruptedStorage("The ZIP entry is larger than the memory available");
     } catch (const std::length_error&) {
@@ -403,8 +383,8 @@ std::string UnzipFirstEntry(TStream& archive, size_t headSize,
     }
 }
 
-std::string UnzipHead(TStream& archive, size_t count) {
-    TFirstEntry entry(archive);
+std::string UnzipHead(TStream& archive, size_t count, uint64_t limit) {
+    TFirstEntry entry(archive, limit);
     std::string head;
     while (head.size() < count && entry.ReadInto(head, count - head.size()) > 0) {
     }
@@ -440,8 +420,8 @@ std::string ZipMethodName(unsigned method) {
     }
 }
 
-TUnzippedStream::TUnzippedStream(TStream& archive)
-    : FEntry(std::make_unique<zip_detail::TFirstEntry>(archive)) {}
+TUnzippedStream::TUnzippedStream(TStream& archive, uint64_t limit)
+    : FEntry(std::make_unique<zip_detail::TFirstEntry>(archive, limit)) {}
 
 TUnzippedStream::~TUnzippedStream() = default;
 

@@ -19,22 +19,22 @@
 bool IsZipStream(TStream& stream);
 
 // The most content an archive is written with or unpacked to: 2 GiB, as the
-// program holds an unpacked backup in memory. Tests lower it.
-uint64_t MaxZipContentSize();
-// Sets the limit (0 puts the 2 GiB back); returns the previous one.
-// Tests only: a lower limit lets them show the refusal without gigabytes.
-uint64_t SetMaxZipContentSize(uint64_t limit);
+// program holds an unpacked backup in memory. Each function below takes the
+// limit it works to (`limit`, this unless its caller gives a lower one: a
+// test shows the refusal without gigabytes).
+inline constexpr uint64_t kMaxZipContentSize = uint64_t{2} << 30;
 
 // Packs the whole source (from position 0) into an archive and replaces the
 // target's content with it; the target's position is then at its end (the
 // source's too). Source and target may be the same stream. Throws
 // Dbstorage::ETooLargeToPack, before anything is read, for a source larger
-// than MaxZipContentSize (its archive could not be unpacked), and
+// than `limit` (its archive could not be unpacked), and
 // Dbstorage::ECorruptedStorage when the archive cannot be built; the target
 // is then left as it was.
 void ZipStreamTo(TStream& source, TStream& target);
-void ZipStreamTo(TStream& source, TStream& target, std::chrono::system_clock::time_point moment);
-void ZipStream(TStream& stream);
+void ZipStreamTo(TStream& source, TStream& target, std::chrono::system_clock::time_point moment,
+                 uint64_t limit = kMaxZipContentSize);
+void ZipStream(TStream& stream, uint64_t limit = kMaxZipContentSize);
 
 // The name of a ZIP compression method ("stored", "deflate", "bzip2",
 // "LZMA", ... or "method N"). The readers below unpack stored (0) and
@@ -47,10 +47,10 @@ std::string ZipMethodName(unsigned method);
 // Dbstorage::ECorruptedStorage, leaving the stream as it was, when the content
 // is no readable archive, the entry is packed by another method than stored
 // or deflate (Dbstorage::EUnsupportedCompression), encrypted, damaged (sizes or CRC-32 do
-// not check out) or claims to unpack to more than MaxZipContentSize or to more than a
+// not check out) or claims to unpack to more than `limit` or to more than a
 // deflate stream can expand its own archive to. A memory stream ends up
 // holding the content once, never a second copy beside it.
-void UnzipStream(TStream& stream);
+void UnzipStream(TStream& stream, uint64_t limit = kMaxZipContentSize);
 
 // The content of the first entry of the archive that `archive` holds (read
 // from where it likes; the position is left anywhere), unpacked a piece at a
@@ -61,13 +61,14 @@ void UnzipStream(TStream& stream);
 // UnzipStream does, also when the memory for the content cannot be had
 // (never std::bad_alloc); what `inspectHead` throws passes through.
 std::string UnzipFirstEntry(TStream& archive, size_t headSize = 0,
-                            const std::function<void(std::string_view head)>& inspectHead = {});
+                            const std::function<void(std::string_view head)>& inspectHead = {},
+                            uint64_t limit = kMaxZipContentSize);
 
 // The first `count` bytes of the first entry's content (fewer when it is
 // shorter), unpacking no more than those: reading the header of a backup
 // never unpacks the backup. The CRC-32 is not checked (the rest is not read).
 // Throws Dbstorage::ECorruptedStorage when the archive cannot be read.
-std::string UnzipHead(TStream& archive, size_t count);
+std::string UnzipHead(TStream& archive, size_t count, uint64_t limit = kMaxZipContentSize);
 
 // The entry name for a packing moment: MD5Hex of "ddmmyyyy hhnnsszzz".
 std::string ZipEntryName(std::chrono::system_clock::time_point moment);
@@ -86,8 +87,8 @@ class TUnzippedStream : public TStream {
     // Opens the first entry. Throws Dbstorage::EUnsupportedCompression for a
     // method other than stored or deflated, Dbstorage::ECorruptedStorage as
     // UnzipStream does for an archive that cannot be read, an encrypted entry
-    // or a claim beyond MaxZipContentSize or a deflate stream's reach.
-    explicit TUnzippedStream(TStream& archive);
+    // or a claim beyond `limit` or a deflate stream's reach.
+    explicit TUnzippedStream(TStream& archive, uint64_t limit = kMaxZipContentSize);
     ~TUnzippedStream() override;
     TUnzippedStream(const TUnzippedStream&) = delete;
     TUnzippedStream& operator=(const TUnzippedStream&) = delete;

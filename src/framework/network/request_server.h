@@ -5,7 +5,12 @@
 // object at start-up; tests install a small server of their own.
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 class TBasicDataObject;
@@ -35,6 +40,25 @@ class TRequestServer {
     // A stamp (framework/core/change_stamp.h) of the stored data this
     // server answers from, renewed whenever that data may have changed.
     virtual uint64_t ChangeStamp() const = 0;
+
+    // The copy of type T that a reader above keeps of the stored data this
+    // server answers from (the currency list, the dictionary of currency
+    // codes), made (T{}) on first use. The copies go with the server: a
+    // server of another run or test starts without this one's. A reader
+    // still checks ChangeStamp before it trusts what its copy holds. Safe
+    // to call from any thread; what T holds keeps its own rules.
+    template <class T>
+    T& StoredDataCopy() {
+        const std::lock_guard<std::mutex> lock(FCopiesMaking);
+        std::shared_ptr<void>& copy = FCopies[std::type_index(typeid(T))];
+        if (!copy)
+            copy = std::make_shared<T>();
+        return *static_cast<T*>(copy.get());
+    }
+
+  private:
+    std::mutex FCopiesMaking;
+    std::map<std::type_index, std::shared_ptr<void>> FCopies;
 };
 
 // Whether a request of the action may change stored data: every action but

@@ -124,7 +124,7 @@ void TDBStorageCore::SaveToStream(TStream& stream, bool compress) const {
     WriteHeader(stream);
     WriteStores(stream);
     if (compress)
-        ZipStream(stream);
+        ZipStream(stream, MaxPackedContentSize());
 }
 
 namespace {
@@ -246,7 +246,7 @@ bool TDBStorageCore::FileHoldsImage(const std::string& fileName) const {
         TFileInputStream stream(*file);
         if (!IsZipStream(stream))
             return ImageMatches(*this, stream);
-        TUnzippedStream unzipped(stream);
+        TUnzippedStream unzipped(stream, MaxPackedContentSize());
         if (!ImageMatches(*this, unzipped))
             return false;
         unzipped.CheckEndsHere();
@@ -284,7 +284,7 @@ void TDBStorageCore::ReadHeaderFromFile(const std::string& fileName,
     if (IsZipStream(stream)) {
         // Only the head is unpacked: a backup is never unpacked whole to
         // show its date.
-        head = UnzipHead(stream, kHeaderSpan);
+        head = UnzipHead(stream, kHeaderSpan, MaxPackedContentSize());
     } else {
         head.resize(static_cast<size_t>(std::min<uint64_t>(kHeaderSpan, stream.Size())));
         stream.Seek(0);
@@ -334,7 +334,7 @@ void TDBStorageCore::LoadFromFile(const std::string& fileName) {
             // blocks are read, and the load refuses an image that goes on
             // beyond its last block: a valid header followed by a gigabyte
             // of zeros costs a piece of them, not the gigabyte.
-            TUnzippedStream image(stream);
+            TUnzippedStream image(stream, MaxPackedContentSize());
             LoadFromStream(image);
             FImageSizeHint = image.Size();
             return;

@@ -32,6 +32,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/change_stamp.h"
 #include "framework/core/stream.h"
+#include "framework/core/zip_stream.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/column_sets.h"
 #include "framework/storage/global_container.h"
@@ -72,6 +73,11 @@ class TDBStorageCore {
     void SetStorageVersionId(std::string id) { FStorageVersionId = std::move(id); }
     const std::string& GetDataFileId() const { return FDataFileId; }
     void SetDataFileId(std::string id) { FDataFileId = std::move(id); }
+    // The most an image of this storage is packed with or unpacked to
+    // (zip_stream.h): kMaxZipContentSize unless set lower (a test shows a
+    // refusal with it without gigabytes).
+    uint64_t MaxPackedContentSize() const { return FMaxPackedContentSize; }
+    void SetMaxPackedContentSize(uint64_t limit) { FMaxPackedContentSize = limit; }
     // Expires when the storage is destroyed: a reader that may outlive it
     // (a list's cells read when shown) checks it before it reads.
     std::weak_ptr<const void> Lifetime() const { return FLifetime; }
@@ -293,6 +299,7 @@ class TDBStorageCore {
     uint64_t FChangeStamp = NewChangeStamp();
     std::string FStorageVersionId;
     std::string FDataFileId;
+    uint64_t FMaxPackedContentSize = kMaxZipContentSize;
     std::vector<std::unique_ptr<TGlobalContainer>> FStores;
     TSimpleIndex<TGlobalContainer> FStoreIndex;
     // The size of the last unpacked image this storage wrote or read: the

@@ -85,7 +85,7 @@ TLoadableBackup DescribeBackup(const std::string& path, Dbstorage::TDBStorage& s
     backup.Products = summary.Products;
     if (information.DataFileId == Dbstorage::kOldBackupId) {
         if (const auto* converter =
-                dynamic_cast<const Legacy::TLegacyConverter*>(Dbstorage::LegacyConverter())) {
+                dynamic_cast<const Legacy::TLegacyConverter*>(storage.LegacyConverter())) {
             for (const ELegacy_RecordError& error : converter->Report().LeftOut)
                 backup.LeftOut.push_back(LegacyLeftOutText(error));
         }

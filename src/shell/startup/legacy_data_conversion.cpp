@@ -233,5 +233,5 @@ void RegisterEarlierDataConversion() {
     TPart& part = ApplicationContext().Part<TPart>();
     RegisterConversionPromptWindows();
     SetEarlierDataConversion(&part.conversion);
-    Dbstorage::SetLegacyConverter(&part.converter);
+    Dbstorage::DBStorage()->SetLegacyConverter(&part.converter);
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -209,9 +210,8 @@ bool DecideAboutUnloadableDataFile(const std::string& path, const QString& probl
 
     ui.SetSplashLabel(InitText("LookingForBackups"));
     Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
-    Dbstorage::TDBStorage backupStorage;
-    backupStorage.SetStorageVersionId(storage->GetStorageVersionId());
-    backupStorage.SetDataFileId(storage->GetDataFileId());
+    const std::unique_ptr<Dbstorage::TDBStorage> staging = storage->MakeStaging();
+    Dbstorage::TDBStorage& backupStorage = *staging;
     const std::string backupFolder = MyApp()->GetDataDirectory() + "Autobackup/";
     TBackupOffer offer;
     {

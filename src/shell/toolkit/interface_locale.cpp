@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "framework/core/ascii_text.h"
-#include "framework/core/cell_compare.h"
 #include "framework/core/text_utils.h"
 #include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
@@ -51,13 +50,6 @@ QCollator& CurrentCollator() {
     return collator;
 }
 
-int CompareByInterfaceCollator(const WideString& a, const WideString& b) {
-    const int r = CurrentCollator().compare(
-        QStringView(reinterpret_cast<const QChar*>(a.data()), static_cast<qsizetype>(a.size())),
-        QStringView(reinterpret_cast<const QChar*>(b.data()), static_cast<qsizetype>(b.size())));
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
 class TInterfaceNumberConventions : public TNumberConventions {
   public:
     std::string LanguageText(const std::string& key) const override {
@@ -97,6 +89,13 @@ const QCollator& InterfaceCollator() {
     return CurrentCollator();
 }
 
+int CompareByInterfaceCollator(const WideString& a, const WideString& b) {
+    const int r = CurrentCollator().compare(
+        QStringView(reinterpret_cast<const QChar*>(a.data()), static_cast<qsizetype>(a.size())),
+        QStringView(reinterpret_cast<const QChar*>(b.data()), static_cast<qsizetype>(b.size())));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
 uint64_t InterfaceCollatorGeneration() {
     return CollatorGeneration();
 }
@@ -106,7 +105,6 @@ void SetInterfaceConventions(const TInterfaceConventions& conventions) {
     QLocale::setDefault(conventions.Locale);
     CurrentCollator() = CollatorOf(conventions.Locale);
     ++CollatorGeneration();
-    SetCellTextCompare(&CompareByInterfaceCollator);
     // A window takes the default locale when it is made; open ones (kept
     // windows, the main window) take the new one here, and their children
     // follow them.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "framework/core/number_conventions.h"
+#include "framework/core/wide_string.h"
 
 struct TInterfaceConventions {
     QLocale Locale = QLocale::c();
@@ -36,9 +37,11 @@ const QLocale& InterfaceLocale();
 
 // The order of texts in every list and pick list: the collation of
 // InterfaceLocale(), case counting (code-point order for the C locale). It is
-// rebuilt whenever conventions are put in force, and the framework's cell
-// comparison (cell_compare.h) takes it from then on.
+// rebuilt whenever conventions are put in force.
 const QCollator& InterfaceCollator();
+// Two texts in the order of InterfaceCollator(): -1, 0 or 1. The text order
+// the lists hand to the cell comparison (cell_compare.h).
+int CompareByInterfaceCollator(const WideString& a, const WideString& b);
 // Counts the changes of InterfaceCollator(), so that what is derived from it
 // knows when to be made again.
 uint64_t InterfaceCollatorGeneration();

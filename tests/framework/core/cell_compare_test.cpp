@@ -49,7 +49,7 @@ TEST(CompareCellTexts, ByColumnType) {
         {u"1", u"2", 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CompareCellTexts(c.a, c.b, c.type), c.result)
+        EXPECT_EQ(CompareCellTexts(c.a, c.b, c.type, &CompareCodePointTexts), c.result)
             << "type " << c.type << " case " << (&c - cases);
     }
 }
@@ -63,24 +63,24 @@ class CollationLocale : public ::testing::Test {
         ASSERT_NE(std::setlocale(LC_COLLATE, "pl_PL.UTF-8"), nullptr)
             << "the pl_PL.UTF-8 locale is missing (scripts/setup.sh generates it)";
     }
-    void TearDown() override {
-        SetCellTextCompare(nullptr);
-        std::setlocale(LC_COLLATE, saved_.c_str());
-    }
+    void TearDown() override { std::setlocale(LC_COLLATE, saved_.c_str()); }
     std::string saved_;
 };
 
-TEST_F(CollationLocale, TextsSortByCodePointsNotByTheProcessLocale) {
+TEST_F(CollationLocale, CodePointTextsSortByCodePointsNotByTheProcessLocale) {
     // Under the Polish process locale, Polish order would put Ł before M and
     // Ż after Z; code points put every accented letter after z.
     for (const int type : {6, 10, 12}) {
-        EXPECT_EQ(CompareCellTexts(u"Zakopane", u"Łódź", type), -1);
-        EXPECT_EQ(CompareCellTexts(u"Mielec", u"Łódź", type), -1);
-        EXPECT_EQ(CompareCellTexts(u"Łódź", u"Łódź", type), 0);
-        EXPECT_EQ(CompareCellTexts(u"A", u"a", type), -1);
+        const auto compare = [type](const char16_t* a, const char16_t* b) {
+            return CompareCellTexts(a, b, type, &CompareCodePointTexts);
+        };
+        EXPECT_EQ(compare(u"Zakopane", u"Łódź"), -1);
+        EXPECT_EQ(compare(u"Mielec", u"Łódź"), -1);
+        EXPECT_EQ(compare(u"Łódź", u"Łódź"), 0);
+        EXPECT_EQ(compare(u"A", u"a"), -1);
         // A character beyond the basic plane (a surrogate pair) comes after
         // U+FFFD, as its code point does.
-        EXPECT_EQ(CompareCellTexts(u"\uFFFD", u"\U0001F600", type), -1);
+        EXPECT_EQ(compare(u"\uFFFD", u"\U0001F600"), -1);
     }
 }
 
@@ -89,16 +89,23 @@ int Reversed(const WideString& a, const WideString& b) {
     return a < b ? 1 : (b < a ? -1 : 0);
 }
 
-TEST_F(CollationLocale, TheComparisonPutInForceOrdersTextsAndNothingElse) {
-    SetCellTextCompare(&Reversed);
+// Answers far outside -1..1, as a collator may.
+int FarApart(const WideString& a, const WideString& b) {
+    return a < b ? -70000 : (b < a ? 70000 : 0);
+}
+
+TEST(CompareCellTexts, TheTextOrderGivenOrdersTextsAndNothingElse) {
     for (const int type : {6, 10, 12}) {
-        EXPECT_EQ(CompareCellTexts(u"Zakopane", u"Łódź", type), 1);
-        EXPECT_EQ(CompareCellTexts(u"Łódź", u"Zakopane", type), -1);
-        EXPECT_EQ(CompareCellTexts(u"Łódź", u"Łódź", type), 0);
+        EXPECT_EQ(CompareCellTexts(u"Zakopane", u"Łódź", type, &Reversed), 1);
+        EXPECT_EQ(CompareCellTexts(u"Łódź", u"Zakopane", type, &Reversed), -1);
+        EXPECT_EQ(CompareCellTexts(u"Łódź", u"Łódź", type, &Reversed), 0);
+        EXPECT_EQ(CompareCellTexts(u"Zakopane", u"Łódź", type, &FarApart), -1);
+        EXPECT_EQ(CompareCellTexts(u"Łódź", u"Zakopane", type, &FarApart), 1);
     }
-    EXPECT_EQ(CompareCellTexts(u"9", u"10", 2), -1);  // numbers by value still
-    SetCellTextCompare(nullptr);
-    EXPECT_EQ(CompareCellTexts(u"Zakopane", u"Łódź", 6), -1);
+    // Numbers, dates and money by value whatever the text order.
+    EXPECT_EQ(CompareCellTexts(u"9", u"10", 2, &Reversed), -1);
+    EXPECT_EQ(CompareCellTexts(u"9.5", u"10", 5, &Reversed), -1);
+    EXPECT_EQ(CompareCellTexts(u"2012-01-05", u"2011-12-31", 8, &Reversed), 1);
 }
 
 }  // namespace

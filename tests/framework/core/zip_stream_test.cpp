@@ -241,7 +241,7 @@ std::string WithSizes(std::string archive, uint32_t compressed, uint32_t uncompr
 // back whole, one byte more is refused before anything is packed, the
 // target left as it was.
 TEST(ZipStream, ContentBeyondWhatUnpacksIsRefusedBeforePacking) {
-    const uint64_t previous = SetMaxZipContentSize(4096);
+    const uint64_t limit = 4096;
     for (const size_t size : {size_t{4095}, size_t{4096}, size_t{4097}, size_t{70000}}) {
         SCOPED_TRACE(size);
         const std::string payload = Payload(size, true);
@@ -249,7 +249,7 @@ TEST(ZipStream, ContentBeyondWhatUnpacksIsRefusedBeforePacking) {
         TMemoryStream target(std::string("old"));
         if (size > 4096) {
             try {
-                ZipStreamTo(source, target);
+                ZipStreamTo(source, target, std::chrono::system_clock::now(), limit);
                 ADD_FAILURE() << "packed";
             } catch (const Dbstorage::ETooLargeToPack& error) {
                 EXPECT_EQ(error.Size(), size);
@@ -258,12 +258,15 @@ TEST(ZipStream, ContentBeyondWhatUnpacksIsRefusedBeforePacking) {
             EXPECT_EQ(target.Bytes(), "old");
             continue;
         }
-        ZipStreamTo(source, target);
-        UnzipStream(target);
+        ZipStreamTo(source, target, std::chrono::system_clock::now(), limit);
+        TMemoryStream copy(target.Bytes());
+        UnzipStream(target, limit);
         EXPECT_TRUE(target.Bytes() == payload);
+        // A reader held to a lower limit refuses what was packed within this one.
+        EXPECT_THROW(UnzipStream(copy, size - 1), ECorruptedStorage);
     }
-    SetMaxZipContentSize(previous);
-    EXPECT_EQ(MaxZipContentSize(), uint64_t{2} << 30);
+    // Without a limit given, the program's 2 GiB hold.
+    EXPECT_EQ(kMaxZipContentSize, uint64_t{2} << 30);
 }
 
 TEST(UnzipStream, DamagedArchivesRaiseAndLeaveTheStreamAlone) {
@@ -328,19 +331,17 @@ TEST(UnzipStream, AClaimNoArchiveCanHoldIsRefusedBeforeRoomIsTaken) {
     const struct {
         const char* what;
         uint32_t claimed;
-        uint64_t bound;  // 0: the program's
+        uint64_t bound;
     } claims[] = {
-        {"3 GiB, past the bound", 3u << 30, 0},
-        {"1 GiB, past what its bytes can unpack to", 1u << 30, 0},
+        {"3 GiB, past the bound", 3u << 30, kMaxZipContentSize},
+        {"1 GiB, past what its bytes can unpack to", 1u << 30, kMaxZipContentSize},
         {"its true size, past a bound set lower", 20000, 19999},
     };
     for (const auto& c : claims) {
-        const uint64_t before = SetMaxZipContentSize(c.bound);
         TMemoryStream stream(WithSizes(good, compressed, c.claimed));
         TAllocationMeter meter;
-        EXPECT_THROW(UnzipStream(stream), ECorruptedStorage) << c.what;
+        EXPECT_THROW(UnzipStream(stream, c.bound), ECorruptedStorage) << c.what;
         EXPECT_LT(meter.PeakBytes(), kMaxRefusalBytes) << c.what;
-        SetMaxZipContentSize(before);
     }
 }
 

@@ -560,11 +560,8 @@ TEST_F(BackupWndTest, ATypedArchivePathIsReadAndRestored) {
 // to do, and writes nothing; unpacked it is written and restores.
 TEST_F(BackupWndTest, ADatabaseTooLargeToPackIsToldAndBackedUpUnpacked) {
     AddCustomer(u"Alfa", u"111");
-    struct TLimit {
-        explicit TLimit(uint64_t limit) : previous(SetMaxZipContentSize(limit)) {}
-        ~TLimit() { SetMaxZipContentSize(previous); }
-        uint64_t previous;
-    } limit(Image().size() - 1);
+    // The run's storage packs what the window backs up.
+    Dbstorage::DBStorage()->SetMaxPackedContentSize(Image().size() - 1);
     Show();
     const std::string path = scratch_.Path("large.bck");
     Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
@@ -774,10 +771,11 @@ TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
 // why, by the part of the database it belongs to, in either language.
 TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
     Legacy::TLegacyConverter converter;
-    Dbstorage::TLegacyConverter* previous = Dbstorage::SetLegacyConverter(&converter);
+    // The converter dies before the run's storage: it is taken back out.
+    Dbstorage::TLegacyConverter* previous = Dbstorage::DBStorage()->SetLegacyConverter(&converter);
     struct TRestore {
         Dbstorage::TLegacyConverter* previous;
-        ~TRestore() { Dbstorage::SetLegacyConverter(previous); }
+        ~TRestore() { Dbstorage::DBStorage()->SetLegacyConverter(previous); }
     } restore{previous};
     const std::string path = scratch_.Path("earlier.bck");
     TScratchFolder::Put(path, TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
@@ -861,7 +859,8 @@ TEST_F(BackupWndTest, AnArchivePackedByAnotherMethodIsRefusedNamingTheMethod) {
 // still reads as an archive restores.
 TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
     Legacy::TLegacyConverter converter;
-    Dbstorage::TLegacyConverter* previous = Dbstorage::SetLegacyConverter(&converter);
+    // The converter dies before the run's storage: it is taken back out.
+    Dbstorage::TLegacyConverter* previous = Dbstorage::DBStorage()->SetLegacyConverter(&converter);
     const std::string good = TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
                                                      "/tests/legacy/fixtures/archive_all.bak");
     Show();
@@ -893,7 +892,7 @@ TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
         EXPECT_EQ(last, invalid) << what;
         EXPECT_EQ(CustomerNames(), before) << what;
     }
-    Dbstorage::SetLegacyConverter(previous);
+    Dbstorage::DBStorage()->SetLegacyConverter(previous);
     EXPECT_GT(refused, static_cast<int>(damaged.size() / 3));
 }
 

@@ -267,9 +267,9 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     settings_.CompressAutobackup = true;
     TMemoryStream image;
     storage->SaveToStream(image, false);
-    const uint64_t previous = SetMaxZipContentSize(image.Size() - 1);
+    storage->SetMaxPackedContentSize(image.Size() - 1);
     const bool written = WriteAutobackup();
-    SetMaxZipContentSize(previous);
+    storage->SetMaxPackedContentSize(kMaxZipContentSize);
     ASSERT_TRUE(written);
     EXPECT_TRUE(boxes_.shown.empty());
     ASSERT_TRUE(Exists(Autobackup()));
