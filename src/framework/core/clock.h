@@ -89,3 +89,33 @@ class TDrivenSteadyClock {
     std::shared_ptr<int64_t> FNow;
     TSteadyMsFunction FPrevious;
 };
+
+// The date and time as a piece a caller is handed, so that its signature says
+// that it reads the clock and a test hands in a clock of its own instead of
+// installing one for the whole run.
+class TClock {
+  public:
+    virtual ~TClock() = default;
+    // As Today() and Now() above.
+    virtual TDateTime Today() const = 0;
+    virtual TDateTime Now() const = 0;
+};
+
+// The program's clock: Today() and Now(), so that what fixes those
+// (TFixedToday, TFixedNow) fixes it too.
+class TProgramClock final : public TClock {
+  public:
+    TDateTime Today() const override;
+    TDateTime Now() const override;
+};
+
+// A clock that stands at one moment: Now() that moment, Today() its day.
+class TFixedClock final : public TClock {
+  public:
+    explicit TFixedClock(TDateTime moment) : FMoment(moment) {}
+    TDateTime Today() const override;
+    TDateTime Now() const override { return FMoment; }
+
+  private:
+    TDateTime FMoment;
+};

@@ -212,8 +212,9 @@ QString ShortenedList(const std::vector<QString>& lines, size_t shown, const cha
     return text;
 }
 
-QString BackupFolder() {
-    const QString data = QDir::cleanPath(QString::fromStdString(MyApp()->GetDataDirectory())) + '/';
+QString BackupFolder(const TMyApplication& application) {
+    const QString data =
+        QDir::cleanPath(QString::fromStdString(application.GetDataDirectory())) + '/';
     if (!DataFolderWriteFailed())
         return data;
     const QString candidates[] = {
@@ -229,9 +230,10 @@ QString BackupFolder() {
     return data;
 }
 
-std::string CopyOfDataFileName(const std::string& label) {
-    return FreeName(BackupFolder().toStdString() + label + " " +
-                    Dataexchange::FormatDateTimePattern(Now(), "yyyymmdd hhnnss") + ".bck");
+std::string CopyOfDataFileName(const TApplicationServices& services, const std::string& label) {
+    return FreeName(BackupFolder(services.Application).toStdString() + label + " " +
+                    Dataexchange::FormatDateTimePattern(services.Clock.Now(), "yyyymmdd hhnnss") +
+                    ".bck");
 }
 
 std::string KeepCopyOfData(const Dbstorage::TDBStorage& storage, const std::string& name) {
@@ -240,10 +242,10 @@ std::string KeepCopyOfData(const Dbstorage::TDBStorage& storage, const std::stri
     return path;
 }
 
-TDateTime DataFileSaveTime(Dbstorage::TDBStorage& storage) {
+TDateTime DataFileSaveTime(const TApplicationServices& services) {
     try {
         Dbstorage::TArchiveInformation information;
-        storage.ReadHeaderFromFile(DataFilePath(), information);
+        services.Storage.ReadHeaderFromFile(DataFilePath(services.Application), information);
         return information.SaveTime;
     } catch (const std::exception&) {
         // No data file, or none this version reads: no time to compare.
