@@ -28,6 +28,7 @@
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/replaced_data_texts.h"
 #include "shell/toolkit/window_manager.h"
 #include "ui_backup_wnd.h"
 

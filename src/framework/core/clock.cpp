@@ -116,15 +116,15 @@ TFixedNow::~TFixedNow() {
     SetNowFunction(std::move(FPrevious));
 }
 
-TDateTime TProgramClock::Today() const {
+TDateTime TProgramClock::Day() const {
     return ::Today();
 }
 
-TDateTime TProgramClock::Now() const {
+TDateTime TProgramClock::Moment() const {
     return ::Now();
 }
 
-TDateTime TFixedClock::Today() const {
+TDateTime TFixedClock::Day() const {
     // Dates before 1899-12-30 are negative: their day is still the whole
     // part towards zero, as the time of day counts away from it.
     return std::trunc(FMoment);

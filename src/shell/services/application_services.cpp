@@ -19,9 +19,9 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/services/autobackups.h"
+#include "shell/services/error_reasons.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
-#include "shell/toolkit/error_reasons.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ bool SaveDataAtShutdown(const TApplicationServices& services) {
 }
 
 std::string AutobackupFileName(const TApplicationServices& services) {
-    return FreeAutobackupPath(AutobackupFolder(services.Application), services.Clock.Now());
+    return FreeAutobackupPath(AutobackupFolder(services.Application), services.Clock.Moment());
 }
 
 std::string AutobackupFolder(const TMyApplication& application) {
@@ -187,7 +187,7 @@ void RemoveOldAutobackups(const TApplicationServices& services, const std::strin
         return;
     std::string failure;
     for (const std::string& path : AutobackupsToRemove(
-             ListAutobackups(services.Storage, folder, key), services.Clock.Now(), keep)) {
+             ListAutobackups(services.Storage, folder, key), services.Clock.Moment(), keep)) {
         try {
             services.Files.Remove(path);
         } catch (const std::exception& error) {

@@ -61,7 +61,7 @@ bool SaveData(const TApplicationServices& services, bool silent);
 bool SaveDataAtShutdown(const TApplicationServices& services);
 
 // When DoAutobackup is set, writes the database to "Autobackup/autobackup
-// yyyy-mm-dd hh.nn.ss.bck" in the data folder (local time of the clock's Now(); a name
+// yyyy-mm-dd hh.nn.ss.bck" in the data folder (local time of the clock's moment; a name
 // that is taken gets "-2", "-3", ...: no file is ever replaced),
 // ZIP-wrapped when CompressAutobackup is set, with the next write sequence
 // of the folder in its header (NextAutobackupSequence) marked with the
@@ -77,7 +77,7 @@ bool WriteAutobackup(const TApplicationServices& services);
 std::string AutobackupFileName(const TApplicationServices& services);
 // The data folder's Autobackup folder, ending in a slash.
 std::string AutobackupFolder(const TMyApplication& application);
-// Removes the automatic backups AutobackupsToRemove picks at the clock's Now(), never
+// Removes the automatic backups AutobackupsToRemove picks at the clock's moment, never
 // `keep`; a file that cannot be removed is told in a warning naming it and
 // the error (the others are removed all the same). Without the folder's key
 // (ReadAutobackupKey) nothing is removed.

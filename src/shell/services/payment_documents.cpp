@@ -244,7 +244,7 @@ uint32_t CopyPaymentDocument(const TApplicationServices& services, const TPaymen
         form->ListOwner = 0u;
     TBasicDocumentData& data = RequiredPart(copy->GetData(), "document data");
     data.Number = WideString();
-    data.IssueDate = services.Clock.Now();
+    data.IssueDate = services.Clock.Moment();
     TPaymentDocumentData& payment = RequiredPart(copy->GetPaymentData(), "payment data");
     payment.RemitterFromInvoice = false;
     payment.RecipientFromInvoice = false;

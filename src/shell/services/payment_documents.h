@@ -50,8 +50,8 @@ uint32_t NewPaymentDocument(const TApplicationServices& services, int& kind,
 uint32_t ClonePaymentDocument(const TApplicationServices& services, uint32_t typeId, uint32_t id,
                               uint32_t ownerDataId, int& kind, QWidget* parent);
 // A new copy of `source`, detached: no paid invoice, no number, issued now,
-// its values its own, issued at the clock's Now(). Shows the editor; the editor's stored id when it
-// closed with OK (and `kind` the copy's kind), else 0 (`kind` unchanged).
+// its values its own, issued at the clock's moment. Shows the editor; the editor's stored id when
+// it closed with OK (and `kind` the copy's kind), else 0 (`kind` unchanged).
 uint32_t CopyPaymentDocument(const TApplicationServices& services, const TPaymentDocument& source,
                              int& kind, QWidget* parent);
 

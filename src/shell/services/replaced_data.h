@@ -57,10 +57,6 @@ TDataSummary SummaryOf(const Dbstorage::TDBStorage& storage, bool listDocuments)
 // around it aside). In the order of `now`.
 std::vector<TDocumentName> DocumentsThatGo(const TDataSummary& now, const TDataSummary& after);
 
-// "Faktura VAT FV 2/2025, 12-03-2025": the kind's name in the interface
-// language, the number, the issue date in the interface's date format.
-QString DocumentLine(const TDocumentName& document);
-
 // The lines one below another, each led by a dash; when there are more
 // than `shown` of them, the first `shown` - 1 and then `moreKey` of section
 // `section` with the number left out ("…and 12 more"). `shown` is at
@@ -93,7 +89,3 @@ std::string KeepCopyOfData(const Dbstorage::TDBStorage& storage, const std::stri
 // when the data were last written. 0 when there is no data file or it
 // cannot be read.
 TDateTime DataFileSaveTime(const TApplicationServices& services);
-
-// A moment in the interface language's date and time format, as every
-// date and time on screen.
-QString DateTimeText(TDateTime time);

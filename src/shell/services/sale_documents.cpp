@@ -94,7 +94,7 @@ bool StorePackage(const TApplicationServices& services, TBasicInvoice& copy, int
     if (translation::ShowMessageBox(GLS_LngStrW("INVOICESLISTWND", "CloningWithSlipsWarn"),
                                     translation::kMbYesNoQuestion) != translation::kIdYes)
         return false;
-    const TDateTime now = services.Clock.Now();
+    const TDateTime now = services.Clock.Moment();
     TRemittanceFormsList& forms = RequiredPart(copy.GetRemittanceForms(), "remittance forms");
     for (int32_t i = 0; i < forms.GetCount(); ++i)
         if (TRemittanceForm* form = forms.TypedItem(i))
@@ -241,7 +241,7 @@ void InitSaleDocument(const TApplicationServices& services, TBasicInvoice& docum
     TBasicInvoiceData& invoice = RequiredPart(document.GetInvoiceData(), "invoice data");
     const TMySettings& settings = services.Settings;
     const TNewDocumentDefaults defaults = NewDocumentDefaultsOf(document.GetKind());
-    const TDateTime now = services.Clock.Now();
+    const TDateTime now = services.Clock.Moment();
 
     data.Language = NewDocumentLanguage(settings, document.GetKind(), nullptr);
     data.IssueDate = now;
@@ -357,7 +357,7 @@ uint32_t NewSaleDocument(const TApplicationServices& services, int& kind, bool d
 
     if (auto* sale = dynamic_cast<TSaleDocument*>(document)) {
         TPaymentTerms& terms = RequiredPart(sale->GetPaymentTerms(), "payment terms");
-        terms.DueDate = services.Clock.Now();
+        terms.DueDate = services.Clock.Moment();
         terms.Mode = static_cast<uint32_t>(settings.PaymentType);
         terms.Kind = static_cast<uint32_t>(settings.PaymentTiming);
         terms.Count = settings.PaymentTimingCount;
@@ -483,7 +483,7 @@ uint32_t CloneSaleDocument(const TApplicationServices& services, const TBasicInv
     RequiredPart(copy->GetPayments(), "payments").RemoveAll();
     TBasicDocumentData& data = RequiredPart(copy->GetData(), "document data");
     TBasicInvoiceData& invoice = RequiredPart(copy->GetInvoiceData(), "invoice data");
-    const TDateTime now = services.Clock.Now();
+    const TDateTime now = services.Clock.Moment();
     if (duplicate) {
         data.DuplicateDate = now;
         data.Duplicate = true;

@@ -80,7 +80,7 @@ uint32_t NewDocumentLanguage(const TMySettings& settings, TDocumentKind kind,
                              const TBasicDocument* source);
 
 // Fills a new document (field 92 set) with the defaults: language, dates (the
-// clock's Now()),
+// clock's moment),
 // place, discount, the seller as issuer, currency and rate, printed-by,
 // payment-information flag and calculation mode. Throws std::logic_error
 // for a document without its parts.
