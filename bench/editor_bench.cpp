@@ -27,6 +27,7 @@
 #include "model/regular_invoice.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "support/scratch_application.h"
 #include "synthetic_database.h"
 
@@ -71,7 +72,7 @@ void Measure(Dbstorage::TDBStorage& storage, int documents) {
     std::vector<double> writes;
     for (int i = 0; i < kSaves; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        SaveData(true);
+        SaveData(WindowServices(), true);
         writes.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
     }
     std::sort(writes.begin(), writes.end());

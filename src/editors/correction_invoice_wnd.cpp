@@ -23,6 +23,7 @@
 #include "model/item_line.h"
 #include "model/sale_document.h"
 #include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/field_questions.h"
@@ -190,7 +191,7 @@ void TCrtInvoiceWnd::CorrectedInvoicePicked(int kind, uint32_t id) {
     ProductsGridFrame->SetObjectList(nullptr);
     invoice->FillCorrectionInvoice(*Document, false);
     if (TCustomer* issuer = Document->GetIssuer())
-        CompleteSellerTaxIds(*issuer);
+        CompleteSellerTaxIds(Settings(), *issuer);
     LoadControls(false);
 }
 

@@ -121,7 +121,7 @@ bool TInvoiceBaseWnd::AddAutoRemittance() {
         return false;
     if (document->GetFirstRemittanceForm() != nullptr ||
         !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
-        !ShouldAutoCreateRemittance(*document))
+        !ShouldAutoCreateRemittance(Settings(), *document))
         return false;
     if (!AutoDocumentFits(*document, kDocRemittance, CurrencyAbs(document->GetAmountDue())))
         return false;
@@ -129,7 +129,7 @@ bool TInvoiceBaseWnd::AddAutoRemittance() {
     if (form == nullptr)
         return false;
     FAutoRemittance = form;
-    InitPaymentDocument(*form, nullptr, false, 0);
+    InitPaymentDocument(Settings(), *form, nullptr, false, 0);
     const WideString recipientAccount = form->GetRecipientAccount();
     const WideString remitterAccount = form->GetRemitterAccount();
     FixPartiesAndAmount(*form);
@@ -159,7 +159,7 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
         return false;
     if (document->GetFirstKW() != nullptr ||
         !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
-        !ShouldAutoCreatePaymentReceipt(*document) || amount == 0)
+        !ShouldAutoCreatePaymentReceipt(Settings(), *document) || amount == 0)
         return false;
     if (!AutoDocumentFits(*document, incoming ? kDocKP : kDocKW, amount))
         return false;
@@ -167,7 +167,7 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
     if (receipt == nullptr || receipt->GetData() == nullptr)
         return false;
     FAutoReceipt = receipt;
-    InitPaymentDocument(*receipt, nullptr, false, 0);
+    InitPaymentDocument(Settings(), *receipt, nullptr, false, 0);
     if (paid) {
         receipt->GetPaymentData()->AmountFromInvoice = false;
         receipt->SetAmount(amount);
@@ -175,7 +175,7 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
     }
     FixPartiesAndAmount(*receipt);
     TBasicDocumentData& data = *receipt->GetData();
-    data.Number = textconv::Utf8ToUtf16(
-        ProposeTemplateSerialNo(static_cast<int>(receipt->GetKind()), data.IssueDate.GetValue()));
+    data.Number = textconv::Utf8ToUtf16(ProposeTemplateSerialNo(
+        Settings(), static_cast<int>(receipt->GetKind()), data.IssueDate.GetValue()));
     return true;
 }

@@ -595,8 +595,8 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     // is shown and the save still counts.
     if (replace) {
         RunShowingErrors([&] {
-            PrepareDocumentNumberRequest(Network::ExAction::kDeleteOtherDocumentsWithSeqNo,
-                                         *document);
+            PrepareDocumentNumberRequest(
+                Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
             DatabaseClient()->PostText();
         });
     }
@@ -606,7 +606,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
         // A party or product that did not reach its list never fails the
         // document.
     }
-    SaveData(false);
+    SaveData(WindowServices(), false);
     for (const char* list : kRefreshedLists)
         RunShowingErrors([list] { RefreshOpenDocumentList(list); });
     RunShowingErrors([&] {

@@ -38,6 +38,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
 #include "shell/services/payment_documents.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
@@ -839,7 +840,7 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
     bool created = false;
     try {
         Editor->StoreControls();
-        InitPaymentDocument(*document, nullptr, fromPayments, amount);
+        InitPaymentDocument(Settings(), *document, nullptr, fromPayments, amount);
         if (!fromPayments)
             ProposePaymentDocumentAmount(*document);
         created = RunSlipEditor(*editor, *document, this) && document->Id != 0;
@@ -946,12 +947,12 @@ void TInvoicePaymentsWnd::DeleteSelectedSlips(QTableWidget* list) {
         // What was deleted before the failure is gone from the database:
         // the data file must say so too.
         if (deleted)
-            SaveData(false);
+            SaveData(WindowServices(), false);
         UpdateButtons();
         throw;
     }
     // A deletion is real at once, whatever becomes of the document.
-    SaveData(false);
+    SaveData(WindowServices(), false);
     RunShowingErrors([&] { RefreshOpenDocumentRows("TSlipsListWnd", keys); });
     UpdateButtons();
 }

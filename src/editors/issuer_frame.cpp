@@ -14,6 +14,7 @@
 #include "model/customer.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/focus_chain.h"
@@ -167,7 +168,7 @@ void TIssuerFrame::BDefaultClick() {
     TCustomer* issuer = GetIssuer();
     if (issuer == nullptr)
         return;
-    FillSellerFromSettings(*issuer, true);
+    FillSellerFromSettings(Settings(), *issuer, true);
     Redraw();
 }
 

@@ -12,6 +12,7 @@
 #include "shell/services/application_services.h"
 #include "shell/settings/margin_scheme.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 
 TMarginSchemeWnd::TMarginSchemeWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("MarginSchemeWnd");
@@ -88,7 +89,7 @@ int AskMarginScheme(QWidget* parent) {
         return 0;
     if (MarginSchemeKey(Settings().MarginScheme).empty()) {
         Settings().MarginScheme = window.Scheme();
-        SaveSettingsNow();
+        SaveSettingsNow(WindowServices());
     }
     return window.Scheme();
 }

@@ -37,6 +37,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/field_questions.h"
@@ -357,12 +358,12 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     // still counts.
     if (replace) {
         RunShowingErrors([&] {
-            PrepareDocumentNumberRequest(Network::ExAction::kDeleteOtherDocumentsWithSeqNo,
-                                         *document);
+            PrepareDocumentNumberRequest(
+                Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
             DatabaseClient()->PostText();
         });
     }
-    SaveData(false);
+    SaveData(WindowServices(), false);
     // The open list re-reads this document's row alone, unless other
     // documents went with the number.
     const TObjectKey key{static_cast<int32_t>(document->TypeId), document->Id};

@@ -824,13 +824,14 @@ void TProductsGridFrame::InitItem(TBasicDataObject& item, const TProduct* produc
     if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(&item)) {
         if (FDocument == nullptr)
             throw std::logic_error("The item grid has no document.");
-        InitInvoiceRecord(*line, product, *FDocument);
+        InitInvoiceRecord(Settings(), *line, product, *FDocument);
     } else if (auto* receipt = dynamic_cast<TReceiptRecord*>(&item)) {
-        InitReceiptRecord(*receipt, product);
+        InitReceiptRecord(Settings(), *receipt, product);
     } else if (auto* margin = dynamic_cast<TMarginInvoiceRecord*>(&item)) {
-        InitMarginInvoiceRecord(*margin, product);
+        InitMarginInvoiceRecord(Settings(), *margin, product);
     } else if (auto* correction = dynamic_cast<TCrtInvoiceRecord*>(&item)) {
-        InitCrtInvoiceRecord(*correction, product, dynamic_cast<TCrtInvoice*>(FDocument));
+        InitCrtInvoiceRecord(Settings(), *correction, product,
+                             dynamic_cast<TCrtInvoice*>(FDocument));
     }
 }
 

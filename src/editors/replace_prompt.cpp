@@ -20,6 +20,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
@@ -93,7 +94,7 @@ bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& 
                                      bool& replace, const TFieldPlace& number) {
     replace = false;
     const std::vector<std::pair<uint32_t, uint32_t>> others =
-        RequestOtherDocumentsWithSeqNo(document);
+        RequestOtherDocumentsWithSeqNo(Settings(), document);
     if (others.empty())
         return true;
     std::u16string list;

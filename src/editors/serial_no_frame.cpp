@@ -96,7 +96,7 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
         Fill(QString(), kNumberNavy);
         switch (Settings().SerialNoMode) {
             case 1:
-                Fill(QString::fromStdString(RequestAutoSerialNo(kind)), kNumberGrey);
+                Fill(QString::fromStdString(RequestAutoSerialNo(Settings(), kind)), kNumberGrey);
                 break;
             case 2:
                 FillProposal(kind, data->IssueDate.GetValue());
@@ -114,7 +114,8 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
 
 void TSerialNoFrame::FillProposal(int kind, TDateTime issued) {
     try {
-        Fill(QString::fromStdString(ProposeTemplateSerialNo(kind, issued)), kNumberNavy);
+        Fill(QString::fromStdString(ProposeTemplateSerialNo(Settings(), kind, issued)),
+             kNumberNavy);
     } catch (const Network::EDatabaseError& error) {
         // The document can still be made with a number typed in.
         ErrorMsg(QString::fromUtf8(error.what()));

@@ -20,6 +20,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
@@ -199,7 +200,7 @@ void TObjectListBaseWnd::DeleteSelected() {
     TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(ObjectType), ids);
     // Every other change of stored data reaches the data file at once; a
     // failed write is reported by SaveData and the delete stands.
-    SaveData(false);
+    SaveData(WindowServices(), false);
     std::vector<TObjectKey> keys;
     for (const uint32_t id : ids)
         keys.push_back({ObjectType, id});

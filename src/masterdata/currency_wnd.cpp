@@ -22,6 +22,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/typed_number_field.h"
@@ -181,7 +182,7 @@ bool TCurrencyWnd::SaveObject(bool /*accepting*/) {
     }
     // The currency stands in memory even when the file cannot be written;
     // SaveData says so.
-    SaveData(false);
+    SaveData(WindowServices(), false);
     return true;
 }
 

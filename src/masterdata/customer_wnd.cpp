@@ -15,6 +15,7 @@
 #include "model/customer.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/toolkit/document_editors.h"
 
 TCustomerWnd::TCustomerWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     setObjectName("CustomerWnd");
@@ -144,7 +145,7 @@ bool TCustomerWnd::SaveObject(bool) {
         return false;
     // The customer stands in memory even when the file cannot be written;
     // SaveData says so.
-    SaveData(false);
+    SaveData(WindowServices(), false);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/qt_texts.h"
@@ -241,7 +242,7 @@ bool TProductWnd::SaveObject(bool) {
         return false;
     // The product stands in memory even when the file cannot be written;
     // SaveData says so.
-    SaveData(false);
+    SaveData(WindowServices(), false);
     return true;
 }
 

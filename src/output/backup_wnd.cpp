@@ -24,9 +24,11 @@
 #include "shell/services/application_services.h"
 #include "shell/services/replaced_data.h"
 #include "shell/startup/damaged_data_file.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/replaced_data_texts.h"
 #include "shell/toolkit/window_manager.h"
 #include "ui_backup_wnd.h"
 
@@ -95,7 +97,7 @@ std::unique_ptr<Dbstorage::TDBStorage> MakeStagingStorage() {
 void ConfigureFileDialog(QFileDialog& dialog, const QString& proposed) {
     dialog.setNameFilters(FileFilters({TFileKind::Backup, TFileKind::All}));
     dialog.setDefaultSuffix("bck");
-    dialog.setDirectory(BackupFolder());
+    dialog.setDirectory(BackupFolder(*MyApp()));
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
 }
@@ -157,7 +159,7 @@ void TBackupWnd::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     FUi->EDestinationFile->setText(
-        BackupFolder() + "backup " +
+        BackupFolder(*MyApp()) + "backup " +
         QString::fromStdString(Dataexchange::FormatDateTimePattern(Now(), "yyyymmdd hhnn")) +
         ".bck");
     UpdateState();
@@ -289,9 +291,9 @@ void TBackupWnd::BRestoreClick() {
         QString question;
         {
             TWaitCursor wait;
-            copyName = CopyOfDataFileName(kCopyBeforeRestore);
+            copyName = CopyOfDataFileName(WindowServices(), kCopyBeforeRestore);
             question = RestoreQuestion(*backup, SummaryOf(current, true), SummaryOf(*staging, true),
-                                       DataFileSaveTime(current), copyName, FLeftOut);
+                                       DataFileSaveTime(WindowServices()), copyName, FLeftOut);
         }
         if (MsgBox(question, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
             return;
@@ -312,7 +314,7 @@ void TBackupWnd::BRestoreClick() {
         ReloadCurrencies();
         ReloadCurrencyDictionary();
         NotifyMsg(BackupText("RestoredSuccessfully", QString::fromStdString(kept)));
-        SaveData(false);
+        SaveData(WindowServices(), false);
         if (GetXDI()->GetMode() == 1)
             GetXDI()->Refresh();
     } catch (const std::exception& error) {

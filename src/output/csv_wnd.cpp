@@ -26,6 +26,7 @@
 #include "shell/services/application_services.h"
 #include "shell/services/replaced_data.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
@@ -507,7 +508,7 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
         return;
     // The table is replaced whole: the question says what it holds now, and
     // the data are kept in a backup of their own before the replacement.
-    FCopyName = CopyOfDataFileName(kCopyBeforeImport);
+    FCopyName = CopyOfDataFileName(WindowServices(), kCopyBeforeImport);
     const QString prompt = TBaseForm::SectionText(
         kTextSection, "ImportPrompt",
         {FUi->CBDatabase->currentText(),
@@ -606,7 +607,7 @@ void TCsvWnd::ContinueCommit() {
         // The imported rows go to the data file at once, as every other
         // change does; a failed write is reported by SaveData and the rows
         // stay in memory for the next save.
-        SaveData(false);
+        SaveData(WindowServices(), false);
         NotifyMsg(message);
         GetXDI()->Refresh();
     } catch (const std::exception& error) {

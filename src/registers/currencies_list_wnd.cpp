@@ -25,6 +25,7 @@
 #include "registers/update_currency_rates_wnd.h"
 #include "shell/rate_update/rates_update_wnd.h"
 #include "shell/services/replaced_data.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
@@ -155,7 +156,7 @@ void TCurrenciesListWnd::RestoreDefaults() {
     // The whole list is replaced: the question says what it holds now, and
     // the data are kept in a backup of their own first.
     Dbstorage::TDBStorage& storage = *Dbstorage::DBStorage();
-    const std::string copyName = CopyOfDataFileName(kCopyBeforeRestore);
+    const std::string copyName = CopyOfDataFileName(WindowServices(), kCopyBeforeRestore);
     const Dbstorage::TGlobalContainer* currencies = storage.GetStore(ObjectType::kCurrency);
     const std::u16string count =
         textconv::Utf8ToUtf16(std::to_string(currencies == nullptr ? 0 : currencies->Count()));

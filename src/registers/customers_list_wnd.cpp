@@ -103,7 +103,7 @@ void TCustomersListWnd::NewSaleDocumentForSelected(int kind) {
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
     IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-        return NewSaleDocument(WindowDocumentEditing(), madeKind, false, &customer, nullptr, this);
+        return NewSaleDocument(WindowServices(), madeKind, false, &customer, nullptr, this);
     });
 }
 
@@ -114,6 +114,6 @@ void TCustomersListWnd::NewPaymentDocumentForSelected(int kind) {
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
     IssueAndShowDocument("TSlipsListWnd", kind, [&](int& madeKind) {
-        return NewPaymentDocument(WindowDocumentEditing(), madeKind, &customer, this);
+        return NewPaymentDocument(WindowServices(), madeKind, &customer, this);
     });
 }

@@ -477,8 +477,7 @@ void TInvoicesListWnd::NewDocumentOfKind(int kind) {
     const auto documentKind = static_cast<TDocumentKind>(kind);
     const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(documentKind);
     int madeKind = kind;
-    const uint32_t id =
-        NewSaleDocument(WindowDocumentEditing(), madeKind, false, nullptr, nullptr, this);
+    const uint32_t id = NewSaleDocument(WindowServices(), madeKind, false, nullptr, nullptr, this);
     if (id != 0)
         ReselectDocument(madeKind, id,
                          othersBefore && EditorSavesChangingOthers(documentKind) == othersBefore);
@@ -493,9 +492,9 @@ void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
     }
     const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
     int kind = 0;
-    const uint32_t id = CloneDocument(
-        WindowDocumentEditing(), UnsignedOfField(record, kObjectTypeField),
-        UnsignedOfField(record, kSaleDocumentIdField), kind, duplicate, withSlips, this);
+    const uint32_t id = CloneDocument(WindowServices(), UnsignedOfField(record, kObjectTypeField),
+                                      UnsignedOfField(record, kSaleDocumentIdField), kind,
+                                      duplicate, withSlips, this);
     if (id != 0)
         ReselectDocument(kind, id);
 }
@@ -504,7 +503,7 @@ void TInvoicesListWnd::CorrectSelected(bool nullify) {
     if (SelectResultFrame->GetSelCount() != 1)
         return;
     const uint32_t id = NewCrtInvoice(
-        WindowDocumentEditing(),
+        WindowServices(),
         UnsignedOfField(SelectResultFrame->GetSelectedRecord(0), kSaleDocumentIdField), nullify,
         this);
     if (id != 0)
@@ -558,7 +557,7 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
     // invoice: which those are, the list of them finds out whole.
     RefreshFrameRows(keys);
     RefreshOpenDocumentList("TSlipsListWnd");
-    SaveData(false);
+    SaveData(WindowServices(), false);
     if (failure)
         std::rethrow_exception(failure);
 }

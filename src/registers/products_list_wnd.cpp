@@ -103,6 +103,6 @@ void TProductsListWnd::NewSaleDocumentForSelected(int kind) {
         loaded.push_back(std::move(product));
     }
     IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-        return NewSaleDocument(WindowDocumentEditing(), madeKind, false, nullptr, &products, this);
+        return NewSaleDocument(WindowServices(), madeKind, false, nullptr, &products, this);
     });
 }

@@ -339,7 +339,7 @@ void TSlipsListWnd::NewDocumentOfKind(int kind) {
     const auto documentKind = static_cast<TDocumentKind>(kind);
     const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(documentKind);
     int madeKind = kind;
-    const uint32_t id = NewPaymentDocument(WindowDocumentEditing(), madeKind, nullptr, this);
+    const uint32_t id = NewPaymentDocument(WindowServices(), madeKind, nullptr, this);
     if (id != 0)
         ReselectDocument(madeKind, id,
                          othersBefore && EditorSavesChangingOthers(documentKind) == othersBefore);
@@ -351,7 +351,7 @@ void TSlipsListWnd::CloneSelected() {
     const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
     int kind = 0;
     const uint32_t id =
-        ClonePaymentDocument(WindowDocumentEditing(), UnsignedOfField(record, kObjectTypeField),
+        ClonePaymentDocument(WindowServices(), UnsignedOfField(record, kObjectTypeField),
                              UnsignedOfField(record, kPaymentDocumentIdField),
                              UnsignedOfField(record, kParentDocumentField), kind, this);
     if (id != 0)
@@ -397,7 +397,7 @@ void TSlipsListWnd::DeleteSelected() {
     }
     const std::exception_ptr failure = DeleteDocumentsInTurn(documents);
     RefreshFrameRows(keys);
-    SaveData(false);
+    SaveData(WindowServices(), false);
     if (failure)
         std::rethrow_exception(failure);
 }

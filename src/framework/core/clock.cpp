@@ -1,6 +1,7 @@
 #include "framework/core/clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <utility>
@@ -113,4 +114,18 @@ TFixedNow::TFixedNow(TDateTime moment) : FPrevious(SetNowFunction([moment] { ret
 
 TFixedNow::~TFixedNow() {
     SetNowFunction(std::move(FPrevious));
+}
+
+TDateTime TProgramClock::Day() const {
+    return ::Today();
+}
+
+TDateTime TProgramClock::Moment() const {
+    return ::Now();
+}
+
+TDateTime TFixedClock::Day() const {
+    // Dates before 1899-12-30 are negative: their day is still the whole
+    // part towards zero, as the time of day counts away from it.
+    return std::trunc(FMoment);
 }

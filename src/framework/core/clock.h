@@ -89,3 +89,37 @@ class TDrivenSteadyClock {
     std::shared_ptr<int64_t> FNow;
     TSteadyMsFunction FPrevious;
 };
+
+// The date and time as a piece a caller is handed, so that its signature says
+// that it reads the clock and a test hands in a clock of its own instead of
+// installing one for the whole run.
+// Its readings have names of their own, apart from the functions above, so
+// that a search for those finds only the code that reads the clock of the
+// run unasked.
+class TClock {
+  public:
+    virtual ~TClock() = default;
+    // The current local date as whole days, as Today() gives it.
+    virtual TDateTime Day() const = 0;
+    // The current local date and time, as Now() gives it.
+    virtual TDateTime Moment() const = 0;
+};
+
+// The program's clock: Today() and Now(), so that what fixes those
+// (TFixedToday, TFixedNow) fixes it too.
+class TProgramClock final : public TClock {
+  public:
+    TDateTime Day() const override;
+    TDateTime Moment() const override;
+};
+
+// A clock that stands at one moment: Moment() that moment, Day() its day.
+class TFixedClock final : public TClock {
+  public:
+    explicit TFixedClock(TDateTime moment) : FMoment(moment) {}
+    TDateTime Day() const override;
+    TDateTime Moment() const override { return FMoment; }
+
+  private:
+    TDateTime FMoment;
+};

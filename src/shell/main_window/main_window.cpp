@@ -124,8 +124,11 @@ TFV192VRK12* MainWindow() {
     return MainWindowPointer().data();
 }
 
-TFV192VRK12::TFV192VRK12(QWidget* parent)
-    : QMainWindow(parent), TBaseForm(this), FUi(std::make_unique<Ui::FV192VRK12>()) {
+TFV192VRK12::TFV192VRK12(const TApplicationServices& services, QWidget* parent)
+    : QMainWindow(parent),
+      TBaseForm(this),
+      FServices(services),
+      FUi(std::make_unique<Ui::FV192VRK12>()) {
     FUi->setupUi(this);
     setObjectName("FV192VRK12");
     MainWindowPointer() = this;
@@ -403,8 +406,7 @@ void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {
         return;
     try {
         RefreshAfterNewDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-            return NewSaleDocument(WindowDocumentEditing(), madeKind, duplicate, nullptr, nullptr,
-                                   this);
+            return NewSaleDocument(FServices, madeKind, duplicate, nullptr, nullptr, this);
         });
     } catch (const std::exception& e) {
         translation::ShowMessageBox(QString::fromStdString(ReasonOfError(e)).toStdU16String(),
@@ -417,7 +419,7 @@ void TFV192VRK12::DoNewPaymentDocument(int kind) {
         return;
     try {
         RefreshAfterNewDocument("TSlipsListWnd", kind, [&](int& madeKind) {
-            return NewPaymentDocument(WindowDocumentEditing(), madeKind, nullptr, this);
+            return NewPaymentDocument(FServices, madeKind, nullptr, this);
         });
     } catch (const std::exception& e) {
         translation::ShowMessageBox(QString::fromStdString(ReasonOfError(e)).toStdU16String(),
@@ -430,7 +432,7 @@ void TFV192VRK12::UpdateNewDocumentShortCut() {
     for (const TDocumentKind kind : kAllDocumentKinds) {
         if (DefaultSaleKindPlace(kind) < 0)
             continue;
-        const bool isDefault = static_cast<int>(StoredKind(kind)) == Settings().Type;
+        const bool isDefault = static_cast<int>(StoredKind(kind)) == FServices.Settings.Type;
         Action(CommandsOf(kind).New)
             ->setShortcut(isDefault ? QKeySequence("Ctrl+F") : QKeySequence());
     }
@@ -545,8 +547,8 @@ void TFV192VRK12::closeEvent(QCloseEvent* event) {
     try {
         // Every other window closes first (a changed editor asks; a cancel
         // keeps the program running); then the data are written.
-        canClose =
-            CloseEveryWindowBut(this) && ShutdownApplication(ShutdownWindowsOf(FUi->MdiArea));
+        canClose = CloseEveryWindowBut(this) &&
+                   ShutdownApplication(FServices, ShutdownWindowsOf(FUi->MdiArea));
     } catch (...) {
         // The window stays: an unexpected failure must not lose the data.
         ShowCurrentException();

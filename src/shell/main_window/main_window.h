@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "shell/main_window/toolbar_icons.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/base_form.h"
 
 namespace Dataexchange {
@@ -53,7 +54,9 @@ class TSettingsPagesTarget {
 
 class TFV192VRK12 : public QMainWindow, public TBaseForm {
   public:
-    explicit TFV192VRK12(QWidget* parent = nullptr);
+    // `services`: what the use cases it calls read of the run (new
+    // documents, the shutdown's saves); its pieces outlive the window.
+    explicit TFV192VRK12(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TFV192VRK12() override;
 
     // Creates a sale (payment) document of the kind with the defaults of the
@@ -92,6 +95,7 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
     void StartFirstActivation();
     void ActivateTimerTick();
 
+    const TApplicationServices FServices;
     std::unique_ptr<Ui::FV192VRK12> FUi;
     QMenu* FPopInvoices;
     QMenu* FPopSlips;

@@ -19,9 +19,9 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/services/autobackups.h"
+#include "shell/services/error_reasons.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
-#include "shell/toolkit/error_reasons.h"
 
 namespace {
 
@@ -48,16 +48,16 @@ std::u16string Text(std::string_view section, std::string_view key, const std::s
     return GLS_LngStrW(section, key, args, 2);
 }
 
-std::string SettingsPath() {
-    return MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName();
+std::string SettingsPath(const TMyApplication& application) {
+    return application.GetDataDirectory() + application.GetSettingsFileName();
 }
 
 // Writes the data file; the error message of a failure, empty on success.
-std::string WriteDataFile() {
+std::string WriteDataFile(const TApplicationServices& services) {
     if (IsDataFileProtected())
         return ProtectionReason();
     try {
-        Dbstorage::DBStorage()->SaveToFile(DataFilePath(), false);
+        services.Storage.SaveToFile(DataFilePath(services.Application), false);
         return {};
     } catch (const std::exception& error) {
         WriteFailed() = true;
@@ -97,94 +97,99 @@ void CopyReportValuesToSettings(TMySettings& settings) {
 
 }  // namespace
 
-bool LoadSettings() {
+bool LoadSettings(const TApplicationServices& services) {
     try {
-        Settings().LoadFromFile(SettingsPath());
-        CopyReportValuesFromSettings(Settings());
+        services.Settings.LoadFromFile(SettingsPath(services.Application));
+        CopyReportValuesFromSettings(services.Settings);
         return true;
     } catch (const std::exception& error) {
-        translation::ShowMessageBox(Text("ERRORS", "ErrorLoadSettings",
-                                         MyApp()->GetSettingsFileName(), ReasonOfError(error)),
-                                    translation::kMbWarning);
+        translation::ShowMessageBox(
+            Text("ERRORS", "ErrorLoadSettings", services.Application.GetSettingsFileName(),
+                 ReasonOfError(error)),
+            translation::kMbWarning);
         return false;
     }
 }
 
-bool SaveSettings() {
+bool SaveSettings(const TApplicationServices& services) {
     try {
-        CopyReportValuesToSettings(Settings());
-        Settings().SaveToFile(SettingsPath());
+        CopyReportValuesToSettings(services.Settings);
+        services.Settings.SaveToFile(SettingsPath(services.Application));
         return true;
     } catch (const std::exception& error) {
         WriteFailed() = true;
         return translation::ShowMessageBox(
-                   Text("ERRORS", "ErrorSaveSettings", MyApp()->GetSettingsFileName(),
+                   Text("ERRORS", "ErrorSaveSettings", services.Application.GetSettingsFileName(),
                         ReasonOfError(error)),
                    translation::kMbYesNoWarning | translation::kMbDefaultSecond) ==
                translation::kIdYes;
     }
 }
 
-bool SaveSettingsNow() {
+bool SaveSettingsNow(const TApplicationServices& services) {
     try {
-        CopyReportValuesToSettings(Settings());
-        Settings().SaveToFile(SettingsPath());
+        CopyReportValuesToSettings(services.Settings);
+        services.Settings.SaveToFile(SettingsPath(services.Application));
         return true;
     } catch (const std::exception& error) {
         WriteFailed() = true;
-        translation::ShowMessageBox(Text("ERRORS", "ErrorSaveSettingsNow",
-                                         MyApp()->GetSettingsFileName(), ReasonOfError(error)),
-                                    translation::kMbWarning);
+        translation::ShowMessageBox(
+            Text("ERRORS", "ErrorSaveSettingsNow", services.Application.GetSettingsFileName(),
+                 ReasonOfError(error)),
+            translation::kMbWarning);
         return false;
     }
 }
 
-bool SaveData(bool silent) {
-    const std::string error = WriteDataFile();
+bool SaveData(const TApplicationServices& services, bool silent) {
+    const std::string error = WriteDataFile(services);
     if (error.empty())
         return true;
     if (!silent)
-        translation::ShowMessageBox(Text("GENERAL", "WarnCantSaveData", DataFilePath(), error),
-                                    translation::kMbWarning);
+        translation::ShowMessageBox(
+            Text("GENERAL", "WarnCantSaveData", DataFilePath(services.Application), error),
+            translation::kMbWarning);
     return false;
 }
 
-bool SaveDataAtShutdown() {
+bool SaveDataAtShutdown(const TApplicationServices& services) {
     // The file already holds the data as they are (the last save wrote
     // them, or nothing changed since they were read): writing them again
     // would replace a large file for nothing.
-    if (!IsDataFileProtected() && Dbstorage::DBStorage()->FileHoldsImage(DataFilePath()))
+    if (!IsDataFileProtected() &&
+        services.Storage.FileHoldsImage(DataFilePath(services.Application)))
         return true;
-    const std::string error = WriteDataFile();
+    const std::string error = WriteDataFile(services);
     if (error.empty())
         return true;
     // Closing now loses what only memory holds: going back to the program,
     // where a backup can be written to another folder, is the default.
     return translation::ShowChoiceBox(
-               Text("GENERAL", "CantSaveDataPrompt", DataFilePath(), error),
+               Text("GENERAL", "CantSaveDataPrompt", DataFilePath(services.Application), error),
                translation::kMbWarning, GLS_LngStrW("GENERAL", "BCloseLosingChanges"),
                GLS_LngStrW("GENERAL", "BBackToProgram")) == translation::kIdYes;
 }
 
-std::string AutobackupFileName() {
-    return FreeAutobackupPath(AutobackupFolder(), Now());
+std::string AutobackupFileName(const TApplicationServices& services) {
+    return FreeAutobackupPath(AutobackupFolder(services.Application), services.Clock.Moment());
 }
 
-std::string AutobackupFolder() {
-    return MyApp()->GetDataDirectory() + "Autobackup/";
+std::string AutobackupFolder(const TMyApplication& application) {
+    return application.GetDataDirectory() + "Autobackup/";
 }
 
-void RemoveOldAutobackups(const std::string& keep) {
+void RemoveOldAutobackups(const TApplicationServices& services, const std::string& keep) {
     // Without the key no backup can be told from a file put in the folder
     // to look like one: nothing goes.
-    const TAutobackupKey key = ReadAutobackupKey(AutobackupFolder());
+    const std::string folder = AutobackupFolder(services.Application);
+    const TAutobackupKey key = ReadAutobackupKey(services.Files, folder);
     if (!key.HasSecret())
         return;
     std::string failure;
-    for (const std::string& path :
-         AutobackupsToRemove(ListAutobackups(AutobackupFolder(), key), Now(), keep)) {
+    for (const std::string& path : AutobackupsToRemove(
+             ListAutobackups(services.Storage, folder, key), services.Clock.Moment(), keep)) {
         try {
-            FileSystem().Remove(path);
+            services.Files.Remove(path);
         } catch (const std::exception& error) {
             // The others are still tried; the first failure is told.
             if (failure.empty())
@@ -197,23 +202,22 @@ void RemoveOldAutobackups(const std::string& keep) {
             translation::kMbWarning);
 }
 
-bool WriteAutobackup() {
-    if (!Settings().DoAutobackup)
+bool WriteAutobackup(const TApplicationServices& services) {
+    if (!services.Settings.DoAutobackup)
         return true;
     std::string current;
     try {
         // Only the owner reads the backups; a folder that cannot be made
         // shows as the failing write below.
-        const std::string folder = AutobackupFolder();
+        const std::string folder = AutobackupFolder(services.Application);
         ::mkdir(folder.c_str(), 0700);
-        Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
         // The key that marks the backups as the program's own, made at the
         // first backup. Where it can be neither read nor made (a data folder
         // that cannot be written), the backup is still written, unmarked,
         // and none is pruned.
         TAutobackupKey key;
         try {
-            key = OpenAutobackupKey(folder);
+            key = OpenAutobackupKey(services.Files, services.Storage, folder);
         } catch (const std::exception&) {
             key = TAutobackupKey();
         }
@@ -221,12 +225,12 @@ bool WriteAutobackup() {
         // name is the latest: a clock set back or forward names backups out
         // of the order they were written in. The comparison of one that
         // differs stops at its first differing byte.
-        const std::vector<TAutobackupFile> backups = ListAutobackups(folder, key);
+        const std::vector<TAutobackupFile> backups = ListAutobackups(services.Storage, folder, key);
         for (const TAutobackupFile& backup : backups) {
             // Only a backup of the program's own stands for the data: a
             // foreign copy, with no place in the order, may be pruned.
             if (backup.Standing != TAutobackupStanding::Unknown &&
-                storage->FileHoldsImage(backup.Path)) {
+                services.Storage.FileHoldsImage(backup.Path)) {
                 current = backup.Path;
                 break;
             }
@@ -238,14 +242,15 @@ bool WriteAutobackup() {
             // second may be the only good copy left. The sequence inside
             // keeps the order of writing, which the name and the save time
             // lose when the clock is set back.
-            current = AutobackupFileName();
+            current = AutobackupFileName(services);
             const uint64_t mark = key.Mark(NextAutobackupSequence(backups),
                                            std::filesystem::path(current).filename().string());
             try {
-                storage->SaveToFileInOrder(current, Settings().CompressAutobackup, mark);
+                services.Storage.SaveToFileInOrder(current, services.Settings.CompressAutobackup,
+                                                   mark);
             } catch (const Dbstorage::ETooLargeToPack&) {
                 // Packed it could not be restored: unpacked it can.
-                storage->SaveToFileInOrder(current, false, mark);
+                services.Storage.SaveToFileInOrder(current, false, mark);
             }
         }
     } catch (const std::exception& error) {
@@ -255,11 +260,11 @@ bool WriteAutobackup() {
                                            translation::kMbYesNoWarning) != translation::kIdNo;
     }
     // Only after a backup known to hold the data as they are: that one stays.
-    RemoveOldAutobackups(current);
+    RemoveOldAutobackups(services, current);
     return true;
 }
 
-bool ShutdownApplication(const TShutdownWindows& windows) {
+bool ShutdownApplication(const TApplicationServices& services, const TShutdownWindows& windows) {
     TWaitCursor wait;
     if (windows.endDownloads)
         windows.endDownloads();
@@ -276,7 +281,7 @@ bool ShutdownApplication(const TShutdownWindows& windows) {
             count = left;
         }
     }
-    return SaveSettings() && SaveDataAtShutdown() && WriteAutobackup();
+    return SaveSettings(services) && SaveDataAtShutdown(services) && WriteAutobackup(services);
 }
 
 bool DataFolderWriteFailed() {
@@ -295,6 +300,6 @@ bool IsDataFileProtected() {
     return !ProtectionReason().empty();
 }
 
-std::string DataFilePath() {
-    return MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
+std::string DataFilePath(const TMyApplication& application) {
+    return application.GetDataDirectory() + application.GetDataFileName();
 }

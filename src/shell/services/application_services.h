@@ -12,31 +12,56 @@
 #include <functional>
 #include <string>
 
-// Loads the settings file into Settings() and hands its report page values
+class TClock;
+class TDocumentEditing;
+class TFileSystem;
+class TMyApplication;
+class TMySettings;
+namespace Dbstorage {
+class TDBStorage;
+}
+
+// What the use cases read of a run, handed to them instead of looked up:
+// the settings, the database, the application object (its folders and file
+// names), the clock, the file system and the editors the windows show. The
+// program's start-up makes it once from the run's pieces and hands it to the
+// main window; a test makes one of its own (a fixed clock, a scratch file
+// system, editors without windows). It refers to the pieces and owns none:
+// they outlive it.
+struct TApplicationServices {
+    TMySettings& Settings;
+    Dbstorage::TDBStorage& Storage;
+    TMyApplication& Application;
+    const TClock& Clock;
+    TFileSystem& Files;
+    const TDocumentEditing& Editing;
+};
+
+// Loads the settings file into the settings and hands its report page values
 // to the report globals. False, after a warning naming the file and the
 // error, when the file cannot be read; what was read stays.
-bool LoadSettings();
+bool LoadSettings(const TApplicationServices& services);
 // Takes the report page values back from the report globals and writes the
 // settings file. On a failure it asks whether to go on: true on Yes, false
 // on No, the default.
-bool SaveSettings();
+bool SaveSettings(const TApplicationServices& services);
 // The same while the program goes on (the settings window's OK): a failure
 // is told in a warning that names the file and the error and says that the
 // new values hold only until the program ends; false then.
-bool SaveSettingsNow();
+bool SaveSettingsNow(const TApplicationServices& services);
 
 // Writes the whole database to the data file. On a failure: unless `silent`,
 // a warning naming the file and the error; false. Memory is never changed.
-bool SaveData(bool silent);
+bool SaveData(const TApplicationServices& services, bool silent);
 // The same at shutdown: a failure asks whether to close and lose the changes
 // not written, or to go back (the default, also of Escape); true only for
 // closing.
 // A data file that already holds the database as it is (FileHoldsImage, the
 // save time aside) is left alone, its bytes and times untouched.
-bool SaveDataAtShutdown();
+bool SaveDataAtShutdown(const TApplicationServices& services);
 
 // When DoAutobackup is set, writes the database to "Autobackup/autobackup
-// yyyy-mm-dd hh.nn.ss.bck" in the data folder (local time of Now(); a name
+// yyyy-mm-dd hh.nn.ss.bck" in the data folder (local time of the clock's moment; a name
 // that is taken gets "-2", "-3", ...: no file is ever replaced),
 // ZIP-wrapped when CompressAutobackup is set, with the next write sequence
 // of the folder in its header (NextAutobackupSequence) marked with the
@@ -47,16 +72,16 @@ bool SaveDataAtShutdown();
 // close anyway: false only on No. After a backup was written or found
 // current, the old automatic backups beyond the kept set go
 // (RemoveOldAutobackups); the current one always stays.
-bool WriteAutobackup();
+bool WriteAutobackup(const TApplicationServices& services);
 // The path WriteAutobackup would write a new backup to at this moment.
-std::string AutobackupFileName();
+std::string AutobackupFileName(const TApplicationServices& services);
 // The data folder's Autobackup folder, ending in a slash.
-std::string AutobackupFolder();
-// Removes the automatic backups AutobackupsToRemove picks at Now(), never
+std::string AutobackupFolder(const TMyApplication& application);
+// Removes the automatic backups AutobackupsToRemove picks at the clock's moment, never
 // `keep`; a file that cannot be removed is told in a warning naming it and
 // the error (the others are removed all the same). Without the folder's key
 // (ReadAutobackupKey) nothing is removed.
-void RemoveOldAutobackups(const std::string& keep);
+void RemoveOldAutobackups(const TApplicationServices& services, const std::string& keep);
 
 // What the windows do at the program's shutdown, before anything is
 // written: end what still waits for the network, and close the main
@@ -74,7 +99,7 @@ struct TShutdownWindows {
 // nothing written, when one stays open), then saves the settings, the data
 // file and the autobackup, stopping at the first that answers false; shows
 // the wait cursor meanwhile. True when the program may close.
-bool ShutdownApplication(const TShutdownWindows& windows);
+bool ShutdownApplication(const TApplicationServices& services, const TShutdownWindows& windows);
 
 // Whether a write into the data folder (the data file, the settings file, an
 // automatic backup) failed in this session: a backup written by hand had
@@ -91,4 +116,4 @@ void SetDataFileProtected(const std::string& reason);
 bool IsDataFileProtected();
 
 // The data file's path: the data folder and the data file's name.
-std::string DataFilePath();
+std::string DataFilePath(const TMyApplication& application);

@@ -65,10 +65,10 @@ int64_t AutobackupMonth(TDateTime time) {
 
 // The write mark the header of the file at `path` holds; nullopt when it
 // does not read as an image of ours.
-std::optional<uint64_t> MarkOf(const std::string& path) {
+std::optional<uint64_t> MarkOf(Dbstorage::TDBStorage& storage, const std::string& path) {
     try {
         Dbstorage::TArchiveInformation information;
-        Dbstorage::DBStorage()->ReadHeaderFromFile(path, information);
+        storage.ReadHeaderFromFile(path, information);
         return information.WriteSequence;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -151,7 +151,7 @@ TAutobackupKey::TAutobackupKey(std::string secret,
                                std::map<std::string, uint64_t, std::less<>> earlier)
     : FSecret(std::move(secret)), FEarlier(std::move(earlier)) {}
 
-TAutobackupKey TAutobackupKey::Make(const std::string& folder) {
+TAutobackupKey TAutobackupKey::Make(Dbstorage::TDBStorage& storage, const std::string& folder) {
     std::map<std::string, uint64_t, std::less<>> earlier;
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
@@ -163,7 +163,7 @@ TAutobackupKey TAutobackupKey::Make(const std::string& folder) {
             if (!entry.is_regular_file(statusError) || entry.is_symlink(statusError) ||
                 !ParseAutobackupName(name))
                 continue;
-            if (const std::optional<uint64_t> mark = MarkOf(entry.path().string()))
+            if (const std::optional<uint64_t> mark = MarkOf(storage, entry.path().string()))
                 earlier.emplace(name, UnkeyedSequence(*mark, name));
         }
     }
@@ -241,26 +241,27 @@ std::string AutobackupKeyPath(const std::string& folder) {
     return (path.parent_path() / kAutobackupKeyFileName).string();
 }
 
-TAutobackupKey OpenAutobackupKey(const std::string& folder) {
+TAutobackupKey OpenAutobackupKey(TFileSystem& fileSystem, Dbstorage::TDBStorage& storage,
+                                 const std::string& folder) {
     const std::string path = AutobackupKeyPath(folder);
     try {
         if (std::optional<TAutobackupKey> key = TAutobackupKey::FromText(
-                FileSystem().ReadFile(path, files::kAutobackupKeyFileMaxBytes)))
+                fileSystem.ReadFile(path, files::kAutobackupKeyFileMaxBytes)))
             return std::move(*key);
     } catch (const EFileError& error) {
         // None yet; anything else that keeps it from being read is told.
         if (error.Error() != ENOENT || error.PathKind() != files::TPathKind::Regular)
             throw;
     }
-    TAutobackupKey key = TAutobackupKey::Make(folder);
+    TAutobackupKey key = TAutobackupKey::Make(storage, folder);
     WriteFileAtomically(path, key.Text());
     return key;
 }
 
-TAutobackupKey ReadAutobackupKey(const std::string& folder) {
+TAutobackupKey ReadAutobackupKey(TFileSystem& fileSystem, const std::string& folder) {
     try {
-        if (std::optional<TAutobackupKey> key = TAutobackupKey::FromText(FileSystem().ReadFile(
-                AutobackupKeyPath(folder), files::kAutobackupKeyFileMaxBytes)))
+        if (std::optional<TAutobackupKey> key = TAutobackupKey::FromText(
+                fileSystem.ReadFile(AutobackupKeyPath(folder), files::kAutobackupKeyFileMaxBytes)))
             return std::move(*key);
     } catch (const std::exception&) {
         // No key to read: judged as before there was one.
@@ -338,7 +339,8 @@ std::string FreeAutobackupPath(const std::string& folder, TDateTime time) {
     }
 }
 
-std::vector<TAutobackupFile> ListAutobackups(const std::string& folder, const TAutobackupKey& key) {
+std::vector<TAutobackupFile> ListAutobackups(Dbstorage::TDBStorage& storage,
+                                             const std::string& folder, const TAutobackupKey& key) {
     std::vector<TAutobackupFile> found;
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
@@ -353,7 +355,7 @@ std::vector<TAutobackupFile> ListAutobackups(const std::string& folder, const TA
         if (!file)
             continue;
         file->Path = entry.path().string();
-        if (const std::optional<uint64_t> mark = MarkOf(file->Path))
+        if (const std::optional<uint64_t> mark = MarkOf(storage, file->Path))
             std::tie(file->Standing, file->Sequence) =
                 key.Judge(*mark, entry.path().filename().string());
         found.push_back(std::move(*file));

@@ -20,6 +20,11 @@
 
 #include "framework/core/canonical_text.h"
 
+class TFileSystem;
+namespace Dbstorage {
+class TDBStorage;
+}
+
 // How far what a backup's header holds vouches that the program wrote it,
 // the least first. Only Own is out of reach of anyone without the program's
 // key: a file someone put in the folder, named as the program names its
@@ -79,9 +84,9 @@ class TAutobackupKey {
     TAutobackupKey(std::string secret, std::map<std::string, uint64_t, std::less<>> earlier);
 
     // A new key with a secret from the system's random source, adopting the
-    // automatic backups of `folder` whose headers read. Throws what the
-    // random source throws.
-    static TAutobackupKey Make(const std::string& folder);
+    // automatic backups of `folder` whose headers read (through `storage`).
+    // Throws what the random source throws.
+    static TAutobackupKey Make(Dbstorage::TDBStorage& storage, const std::string& folder);
     // The key the file's text holds; nullopt for a text that holds none.
     static std::optional<TAutobackupKey> FromText(std::string_view text);
     // The file's text: ASCII lines, "key=" and the secret in hexadecimal,
@@ -112,10 +117,11 @@ std::string AutobackupKeyPath(const std::string& folder);
 // made adopting the backups the folder holds now and written there,
 // readable by the user alone. Throws EFileError when it can be neither read
 // nor written, what TAutobackupKey::Make throws.
-TAutobackupKey OpenAutobackupKey(const std::string& folder);
+TAutobackupKey OpenAutobackupKey(TFileSystem& fileSystem, Dbstorage::TDBStorage& storage,
+                                 const std::string& folder);
 // The key of the backups of `folder`, making nothing: a key without a
 // secret when there is no such file or it holds none.
-TAutobackupKey ReadAutobackupKey(const std::string& folder);
+TAutobackupKey ReadAutobackupKey(TFileSystem& fileSystem, const std::string& folder);
 
 // Whether `a` was written after `b`. The standing decides first: every
 // backup the key vouches for was written after every one adopted when it
@@ -143,9 +149,10 @@ std::string FreeAutobackupPath(const std::string& folder, TDateTime time);
 
 // The automatic backups in `folder` (regular files named as above; a link
 // is not one), the last written first (WrittenAfter), with the standing and
-// write sequence `key` finds their headers give. A folder that is missing
-// or cannot be read gives none. Never throws.
-std::vector<TAutobackupFile> ListAutobackups(const std::string& folder,
+// write sequence `key` finds their headers give (read through `storage`). A
+// folder that is missing or cannot be read gives none. Never throws.
+std::vector<TAutobackupFile> ListAutobackups(Dbstorage::TDBStorage& storage,
+                                             const std::string& folder,
                                              const TAutobackupKey& key = TAutobackupKey());
 
 // The write sequence the next automatic backup beside `backups` (as

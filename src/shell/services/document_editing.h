@@ -4,7 +4,7 @@
 // a document kind, shown modally, and the open document lists brought up to
 // date after a change. The services take it as a parameter and include no
 // window; the window layer answers it with the registered editors
-// (WindowDocumentEditing in shell/toolkit/document_editors.h), and a test of
+// (shell/toolkit/document_editors.h), and a test of
 // a service can answer it with no window at all.
 
 #include <cstdint>

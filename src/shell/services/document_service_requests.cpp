@@ -62,13 +62,14 @@ void AddSeriesKinds(Network::TRequest& request, int kind, const std::vector<int>
         request.Add(RequestKeys::kSeriesDocumentTypes, textconv::Utf8ToUtf16(list));
 }
 
-std::vector<int> SettingsSeries(int kind) {
-    return Settings().SerialNoTemplates->KindsSharingSeries(kind);
+std::vector<int> SettingsSeries(const TMySettings& settings, int kind) {
+    return settings.SerialNoTemplates->KindsSharingSeries(kind);
 }
 
 }  // namespace
 
-void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& document) {
+void PrepareDocumentNumberRequest(const TMySettings& settings, int32_t exAction,
+                                  const TBasicDocument& document) {
     const TDocumentDigest digest = DigestOf(document);
     Network::TRequest& request = ServiceRequest(exAction);
     const auto kind = static_cast<int>(StoredKind(digest.Kind));
@@ -76,12 +77,12 @@ void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& docume
     request.Add(RequestKeys::kReferentialDocumentId, Number(digest.Id));
     request.Add(RequestKeys::kReferentialObjectType, Number(digest.Type));
     request.Add(RequestKeys::kReferentialDocumentKind, Number(kind));
-    AddSeriesKinds(request, kind, SettingsSeries(kind));
+    AddSeriesKinds(request, kind, SettingsSeries(settings, kind));
 }
 
 std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
-    const TBasicDocument& document) {
-    PrepareDocumentNumberRequest(Network::ExAction::kOtherDocumentsWithSeqNo, document);
+    const TMySettings& settings, const TBasicDocument& document) {
+    PrepareDocumentNumberRequest(settings, Network::ExAction::kOtherDocumentsWithSeqNo, document);
     std::vector<std::string> lines;
     DatabaseClient()->PostToStrings(lines);
     std::vector<std::pair<uint32_t, uint32_t>> found;
@@ -97,10 +98,10 @@ std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
     return found;
 }
 
-std::string RequestAutoSerialNo(int kind) {
+std::string RequestAutoSerialNo(const TMySettings& settings, int kind) {
     Network::TRequest& request = ServiceRequest(Network::ExAction::kLastSeqNo);
     request.Add(RequestKeys::kDocumentType, Number(kind));
-    AddSeriesKinds(request, kind, SettingsSeries(kind));
+    AddSeriesKinds(request, kind, SettingsSeries(settings, kind));
     std::string reply = DatabaseClient()->PostText();
     if (reply == Network::ReplyWords::kNull)
         reply.clear();

@@ -22,11 +22,12 @@
 #include "model/document_kind.h"
 
 class TBasicDocument;
+class TMySettings;
 
 // The number of the last stored document of the kind's series (the kinds
 // whose templates in the settings read alike), from which the user goes on
 // numbering; empty when the database has none ("NULL").
-std::string RequestAutoSerialNo(int kind);
+std::string RequestAutoSerialNo(const TMySettings& settings, int kind);
 // The next number of the kind under the numbering template (prefix and
 // suffix UTF-8, the running number at least `width` digits) for the date,
 // as the database answers it, counting the documents of the kinds of
@@ -65,13 +66,14 @@ bool RequestParentDocument(uint32_t invoiceDataId, uint32_t& typeId, uint32_t& o
 // The number's kind goes with it, and the other kinds whose templates in
 // the settings read alike: only documents of that series count as bearing
 // the number.
-void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& document);
+void PrepareDocumentNumberRequest(const TMySettings& settings, int32_t exAction,
+                                  const TBasicDocument& document);
 
 // The stored documents of the document's series, itself aside, that bear its
 // number (sub-action 15): their type and id, in store order. Throws
 // EDatabaseError when the request fails.
 std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
-    const TBasicDocument& document);
+    const TMySettings& settings, const TBasicDocument& document);
 
 // Has the database detach the payment documents attached to the deleted
 // document (type, id); the reply is ignored.

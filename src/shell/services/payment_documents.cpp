@@ -15,6 +15,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_editing.h"
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
@@ -27,8 +28,7 @@ namespace {
 // The seller's account a payment document names: the default one when
 // DefaultAccount points into the list, else the first; none for an empty
 // list.
-std::optional<WideString> SellerAccount() {
-    const TMySettings& settings = Settings();
+std::optional<WideString> SellerAccount(const TMySettings& settings) {
     if (settings.DefaultAccount >= 0 &&
         static_cast<size_t>(settings.DefaultAccount) < settings.Accounts.size())
         return textconv::Utf8ToUtf16(
@@ -40,10 +40,10 @@ std::optional<WideString> SellerAccount() {
 
 // The seller's name and address on one line, as a party's; empty while
 // neither is set (a fresh install), rather than a lone comma.
-WideString SellerText() {
+WideString SellerText(const TMySettings& settings) {
     TCustomer seller;
-    seller.Name = textconv::Utf8ToUtf16(Settings().Name);
-    seller.Address = textconv::Utf8ToUtf16(Settings().Address);
+    seller.Name = textconv::Utf8ToUtf16(settings.Name);
+    seller.Address = textconv::Utf8ToUtf16(settings.Address);
     if (seller.Name.IsBlank() && seller.Address.IsBlank())
         return {};
     return seller.GetNameAndAddress();
@@ -106,9 +106,8 @@ uint32_t PaymentModeOf(const TBasicInvoice& document, bool& isSale) {
 
 }  // namespace
 
-void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, bool amountGiven,
-                         Money amount) {
-    const TMySettings& settings = Settings();
+void InitPaymentDocument(const TMySettings& settings, TPaymentDocument& document,
+                         const TCustomer* customer, bool amountGiven, Money amount) {
     TBasicDocumentData& data = RequiredPart(document.GetData(), "document data");
     TPaymentDocumentData& payment = RequiredPart(document.GetPaymentData(), "payment data");
     const TDocumentKind kind = document.GetKind();
@@ -116,7 +115,7 @@ void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, 
 
     // A voucher or slip of an invoice speaks the invoice's language; one made
     // alone the default document language, as every other new document.
-    data.Language = NewDocumentLanguage(kind, parent);
+    data.Language = NewDocumentLanguage(settings, kind, parent);
     if (kind == kDocRemittance) {
         auto& form = dynamic_cast<TRemittanceForm&>(document);
         TRemittanceFormData& remittance = RequiredPart(form.GetRemittanceData(), "remittance data");
@@ -125,7 +124,7 @@ void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, 
         remittance.PaymentMode = static_cast<uint32_t>(settings.RemittancePaymentMode);
         data.PrintWithPayment = settings.RemittancePrintWithParent;
         if (parent == nullptr) {
-            const std::optional<WideString> seller = SellerAccount();
+            const std::optional<WideString> seller = SellerAccount(settings);
             const bool sellerPays = remittance.TransactionType.GetValue() == kTransactionOutgoing;
             TVarcharProperty& sellerSide =
                 sellerPays ? remittance.RemitterAccount : remittance.RecipientAccount;
@@ -154,7 +153,7 @@ void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, 
         TTextProperty& sellerSide = customerPays ? payment.Recipient : payment.Remitter;
         if (customer != nullptr)
             customerSide = customer->GetNameAndAddress();
-        sellerSide = SellerText();
+        sellerSide = SellerText(settings);
     }
 
     if (parent != nullptr) {
@@ -170,12 +169,12 @@ void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, 
     data.Currency = static_cast<uint32_t>(settings.Currency);
 }
 
-uint32_t NewPaymentDocument(const TDocumentEditing& editing, int& kind, const TCustomer* customer,
-                            QWidget* parent) {
+uint32_t NewPaymentDocument(const TApplicationServices& services, int& kind,
+                            const TCustomer* customer, QWidget* parent) {
     const auto wanted = static_cast<TDocumentKind>(kind);
     if (!IsPaymentDocKind(wanted))
         return 0;
-    editing.RequireEditor(wanted);
+    services.Editing.RequireEditor(wanted);
     std::unique_ptr<TBasicDataObject> object =
         CreateDataObject(DocumentKindToTypeId(wanted), false);
     auto* document = dynamic_cast<TPaymentDocument*>(object.get());
@@ -183,13 +182,13 @@ uint32_t NewPaymentDocument(const TDocumentEditing& editing, int& kind, const TC
         throw std::logic_error("the payment document classes are not registered");
     document->IsNew = true;
     RequiredPart(document->GetData(), "document data").Kind = StoredKind(wanted);
-    InitPaymentDocument(*document, customer, false, 0);
-    const TEditorRun run = editing.ShowEditor(wanted, document, 0, parent);
+    InitPaymentDocument(services.Settings, *document, customer, false, 0);
+    const TEditorRun run = services.Editing.ShowEditor(wanted, document, 0, parent);
     kind = static_cast<int>(StoredKind(document->GetKind()));
     return run.ModalResult == 1 ? run.StoredId : 0;
 }
 
-uint32_t ClonePaymentDocument(const TDocumentEditing& editing, uint32_t typeId, uint32_t id,
+uint32_t ClonePaymentDocument(const TApplicationServices& services, uint32_t typeId, uint32_t id,
                               uint32_t ownerDataId, int& kind, QWidget* parent) {
     std::unique_ptr<TBasicDataObject> owner;
     TPaymentDocument* source = nullptr;
@@ -222,15 +221,15 @@ uint32_t ClonePaymentDocument(const TDocumentEditing& editing, uint32_t typeId, 
         source->Id = id;
         source->Load(1);
     }
-    return CopyPaymentDocument(editing, *source, kind, parent);
+    return CopyPaymentDocument(services, *source, kind, parent);
 }
 
-uint32_t CopyPaymentDocument(const TDocumentEditing& editing, const TPaymentDocument& source,
+uint32_t CopyPaymentDocument(const TApplicationServices& services, const TPaymentDocument& source,
                              int& kind, QWidget* parent) {
     const TDocumentKind sourceKind = source.GetKind();
     if (!IsPaymentDocKind(sourceKind))
         return 0;
-    editing.RequireEditor(sourceKind);
+    services.Editing.RequireEditor(sourceKind);
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(source.TypeId, false);
     auto* copy = dynamic_cast<TPaymentDocument*>(object.get());
     if (copy == nullptr)
@@ -245,13 +244,13 @@ uint32_t CopyPaymentDocument(const TDocumentEditing& editing, const TPaymentDocu
         form->ListOwner = 0u;
     TBasicDocumentData& data = RequiredPart(copy->GetData(), "document data");
     data.Number = WideString();
-    data.IssueDate = Now();
+    data.IssueDate = services.Clock.Moment();
     TPaymentDocumentData& payment = RequiredPart(copy->GetPaymentData(), "payment data");
     payment.RemitterFromInvoice = false;
     payment.RecipientFromInvoice = false;
     payment.AmountFromInvoice = false;
 
-    const TEditorRun run = editing.ShowEditor(sourceKind, copy, 0, parent);
+    const TEditorRun run = services.Editing.ShowEditor(sourceKind, copy, 0, parent);
     if (run.ModalResult != 1)
         return 0;
     kind = static_cast<int>(StoredKind(copy->GetKind()));
@@ -275,21 +274,21 @@ std::vector<std::u16string> PrintAttachedRemittanceForms(const TBasicInvoice& do
     return PrintPasses(document, {TPrintPass::kRemittance});
 }
 
-bool ShouldAutoCreateRemittance(const TBasicInvoice& document) {
+bool ShouldAutoCreateRemittance(const TMySettings& settings, const TBasicInvoice& document) {
     bool isSale = false;
     const uint32_t mode = PaymentModeOf(document, isSale);
     if (!isSale)
         return false;
-    const int option = Settings().RemittanceAutoCreateOption;
+    const int option = settings.RemittanceAutoCreateOption;
     return (mode == kPayTransfer && (option == 1 || option == 3)) ||
            (mode == kPayCashOnDelivery && (option == 2 || option == 3)) || option == 4;
 }
 
-bool ShouldAutoCreatePaymentReceipt(const TBasicInvoice& document) {
+bool ShouldAutoCreatePaymentReceipt(const TMySettings& settings, const TBasicInvoice& document) {
     bool isSale = false;
     const uint32_t mode = PaymentModeOf(document, isSale);
     if (!isSale)
         return false;
-    const int option = Settings().PaymentReceiptAutoCreateOption;
+    const int option = settings.PaymentReceiptAutoCreateOption;
     return (mode == kPaidInCash && option == 1) || option == 2;
 }

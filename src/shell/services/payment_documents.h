@@ -20,7 +20,8 @@
 #include "framework/core/money.h"
 
 class QWidget;
-class TDocumentEditing;
+class TMySettings;
+struct TApplicationServices;
 class TBasicInvoice;
 class TCustomer;
 class TPaymentDocument;
@@ -31,27 +32,27 @@ class TPaymentDocument;
 // parent document when the document is in a parent's list; with a parent,
 // the amount given as its absolute value or else taken from the parent, and
 // the parent's number; the currency of the settings).
-void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, bool amountGiven,
-                         Money amount);
+void InitPaymentDocument(const TMySettings& settings, TPaymentDocument& document,
+                         const TCustomer* customer, bool amountGiven, Money amount);
 
 // Makes a payment document of `kind` (11, 12 or 13; any other: 0, nothing
 // made) for the customer, fills it and shows its editor over `parent`. The
 // editor's stored id when it closed with OK, else 0; `kind` becomes the
 // document's kind.
-uint32_t NewPaymentDocument(const TDocumentEditing& editing, int& kind, const TCustomer* customer,
-                            QWidget* parent);
+uint32_t NewPaymentDocument(const TApplicationServices& services, int& kind,
+                            const TCustomer* customer, QWidget* parent);
 
 // Clones the stored payment document (type 38 or 39, id). With the id of the
 // invoice data part whose list holds it, the document is taken from its
 // loaded parent with the parent's current payer, payee, amount and currency
 // as its own values; when that part belongs to no document, or the
 // document's list lacks it, it is loaded alone. As CopyPaymentDocument.
-uint32_t ClonePaymentDocument(const TDocumentEditing& editing, uint32_t typeId, uint32_t id,
+uint32_t ClonePaymentDocument(const TApplicationServices& services, uint32_t typeId, uint32_t id,
                               uint32_t ownerDataId, int& kind, QWidget* parent);
 // A new copy of `source`, detached: no paid invoice, no number, issued now,
-// its values its own. Shows the editor; the editor's stored id when it
-// closed with OK (and `kind` the copy's kind), else 0 (`kind` unchanged).
-uint32_t CopyPaymentDocument(const TDocumentEditing& editing, const TPaymentDocument& source,
+// its values its own, issued at the clock's moment. Shows the editor; the editor's stored id when
+// it closed with OK (and `kind` the copy's kind), else 0 (`kind` unchanged).
+uint32_t CopyPaymentDocument(const TApplicationServices& services, const TPaymentDocument& source,
                              int& kind, QWidget* parent);
 
 // Prints, through the document output without a progress window, the
@@ -72,5 +73,5 @@ std::vector<std::u16string> PrintAttachedRemittanceForms(const TBasicInvoice& do
 // its payment mode and SPECIALS/RemittanceAutoCreateOption /
 // PaymentReceiptAutoCreateOption; false for anything but a sale document
 // (kinds 1, 2, 3, 6, 7, 8, 9). The on/off settings are the caller's.
-bool ShouldAutoCreateRemittance(const TBasicInvoice& document);
-bool ShouldAutoCreatePaymentReceipt(const TBasicInvoice& document);
+bool ShouldAutoCreateRemittance(const TMySettings& settings, const TBasicInvoice& document);
+bool ShouldAutoCreatePaymentReceipt(const TMySettings& settings, const TBasicInvoice& document);

@@ -1,10 +1,8 @@
 #include "shell/services/replaced_data.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTime>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,7 +30,6 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_service_requests.h"
-#include "shell/toolkit/date_formats.h"
 
 namespace {
 
@@ -187,16 +184,6 @@ std::vector<TDocumentName> DocumentsThatGo(const TDataSummary& now, const TDataS
     return gone;
 }
 
-QString DocumentLine(const TDocumentName& document) {
-    QString line = QString::fromStdU16String(GetDocumentTypeCaption(document.Kind));
-    const QString number = QString::fromStdU16String(document.Number).trimmed();
-    if (!number.isEmpty())
-        line += ' ' + number;
-    if (document.IssueDate != 0)
-        line += ", " + FormatShortDate(DateTimeToQDate(document.IssueDate));
-    return line;
-}
-
 QString ShortenedList(const std::vector<QString>& lines, size_t shown, const char* section,
                       const char* moreKey) {
     shown = std::max<size_t>(shown, 2);
@@ -212,8 +199,9 @@ QString ShortenedList(const std::vector<QString>& lines, size_t shown, const cha
     return text;
 }
 
-QString BackupFolder() {
-    const QString data = QDir::cleanPath(QString::fromStdString(MyApp()->GetDataDirectory())) + '/';
+QString BackupFolder(const TMyApplication& application) {
+    const QString data =
+        QDir::cleanPath(QString::fromStdString(application.GetDataDirectory())) + '/';
     if (!DataFolderWriteFailed())
         return data;
     const QString candidates[] = {
@@ -229,9 +217,10 @@ QString BackupFolder() {
     return data;
 }
 
-std::string CopyOfDataFileName(const std::string& label) {
-    return FreeName(BackupFolder().toStdString() + label + " " +
-                    Dataexchange::FormatDateTimePattern(Now(), "yyyymmdd hhnnss") + ".bck");
+std::string CopyOfDataFileName(const TApplicationServices& services, const std::string& label) {
+    return FreeName(
+        BackupFolder(services.Application).toStdString() + label + " " +
+        Dataexchange::FormatDateTimePattern(services.Clock.Moment(), "yyyymmdd hhnnss") + ".bck");
 }
 
 std::string KeepCopyOfData(const Dbstorage::TDBStorage& storage, const std::string& name) {
@@ -240,21 +229,13 @@ std::string KeepCopyOfData(const Dbstorage::TDBStorage& storage, const std::stri
     return path;
 }
 
-TDateTime DataFileSaveTime(Dbstorage::TDBStorage& storage) {
+TDateTime DataFileSaveTime(const TApplicationServices& services) {
     try {
         Dbstorage::TArchiveInformation information;
-        storage.ReadHeaderFromFile(DataFilePath(), information);
+        services.Storage.ReadHeaderFromFile(DataFilePath(services.Application), information);
         return information.SaveTime;
     } catch (const std::exception&) {
         // No data file, or none this version reads: no time to compare.
         return 0;
     }
-}
-
-QString DateTimeText(TDateTime time) {
-    const double day = std::floor(time);
-    const QDateTime moment(DateTimeToQDate(time),
-                           QTime::fromMSecsSinceStartOfDay(static_cast<int>(
-                               std::min(std::llround((time - day) * 86400000.0), 86399999LL))));
-    return FormatShortDateTime(moment);
 }

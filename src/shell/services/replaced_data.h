@@ -15,6 +15,8 @@
 #include "framework/core/canonical_text.h"
 #include "model/document_kind.h"
 
+class TMyApplication;
+struct TApplicationServices;
 namespace Dbstorage {
 class TDBStorage;
 }
@@ -55,10 +57,6 @@ TDataSummary SummaryOf(const Dbstorage::TDBStorage& storage, bool listDocuments)
 // around it aside). In the order of `now`.
 std::vector<TDocumentName> DocumentsThatGo(const TDataSummary& now, const TDataSummary& after);
 
-// "Faktura VAT FV 2/2025, 12-03-2025": the kind's name in the interface
-// language, the number, the issue date in the interface's date format.
-QString DocumentLine(const TDocumentName& document);
-
 // The lines one below another, each led by a dash; when there are more
 // than `shown` of them, the first `shown` - 1 and then `moreKey` of section
 // `section` with the number left out ("…and 12 more"). `shown` is at
@@ -71,12 +69,12 @@ QString ShortenedList(const std::vector<QString>& lines, size_t shown, const cha
 // write into the data folder failed in this session, the disk or folder
 // that failed would fail the backup too: a folder outside it then, the
 // user's documents, else the home folder, else the folder above.
-QString BackupFolder();
+QString BackupFolder(const TMyApplication& application);
 
 // The file KeepCopyOfData would write at this moment: BackupFolder(),
-// then `label`, a space and Now() as "yyyymmdd hhnnss", ".bck"; with "-2",
-// "-3", ... before ".bck" while a file of that name exists.
-std::string CopyOfDataFileName(const std::string& label);
+// then `label`, a space and the clock's moment as "yyyymmdd hhnnss", ".bck";
+// with "-2", "-3", ... before ".bck" while a file of that name exists.
+std::string CopyOfDataFileName(const TApplicationServices& services, const std::string& label);
 
 // Writes the whole of `storage` (plain, as the backup window writes an
 // unpacked backup) to `name` (as CopyOfDataFileName gave it, a question
@@ -87,10 +85,7 @@ std::string CopyOfDataFileName(const std::string& label);
 // written.
 std::string KeepCopyOfData(const Dbstorage::TDBStorage& storage, const std::string& name);
 
-// The save time the data file's header gives: when the data were last
-// written. 0 when there is no data file or it cannot be read.
-TDateTime DataFileSaveTime(Dbstorage::TDBStorage& storage);
-
-// A moment in the interface language's date and time format, as every
-// date and time on screen.
-QString DateTimeText(TDateTime time);
+// The save time the header of the data file of the services' storage gives:
+// when the data were last written. 0 when there is no data file or it
+// cannot be read.
+TDateTime DataFileSaveTime(const TApplicationServices& services);

@@ -49,14 +49,15 @@ TCalcMode CalcModeOfDocument(const TBasicInvoice* document) {
 }
 
 // A line for a receipt or margin invoice, whose lines are priced gross.
-void InitGrossPricedRecord(TGrossPricedRecord& line, const TProduct* product) {
+void InitGrossPricedRecord(const TMySettings& settings, TGrossPricedRecord& line,
+                           const TProduct* product) {
     RequiredPart(line.GetQuantity(), "quantity").Quantity = 1.0;
     TProduct& snapshot = RequiredPart(line.GetProduct(), "product snapshot");
     if (product != nullptr) {
         snapshot.CopyValues(*product, false, true);
     } else {
-        snapshot.TaxRate = Settings().TaxRate;
-        snapshot.Unit = textconv::Utf8ToUtf16(Settings().Unit);
+        snapshot.TaxRate = settings.TaxRate;
+        snapshot.Unit = textconv::Utf8ToUtf16(settings.Unit);
     }
     if (snapshot.CalcBy.GetValue() == kBasisNone)
         snapshot.CalcBy = kBasisGross;
@@ -83,17 +84,17 @@ void AddLines(TBasicObjectList* list, const TProductSelection* products, TInit i
         add(product);
 }
 
-WideString NextNumber(int kind, TDateTime date) {
-    return textconv::Utf8ToUtf16(ProposeTemplateSerialNo(kind, date));
+WideString NextNumber(const TMySettings& settings, int kind, TDateTime date) {
+    return textconv::Utf8ToUtf16(ProposeTemplateSerialNo(settings, kind, date));
 }
 
 // Stores the copy with its payment documents under fresh numbers, then
 // writes the data file. False when the user declined.
-bool StorePackage(const TDocumentEditing& editing, TBasicInvoice& copy, int kind) {
+bool StorePackage(const TApplicationServices& services, TBasicInvoice& copy, int kind) {
     if (translation::ShowMessageBox(GLS_LngStrW("INVOICESLISTWND", "CloningWithSlipsWarn"),
                                     translation::kMbYesNoQuestion) != translation::kIdYes)
         return false;
-    const TDateTime now = Now();
+    const TDateTime now = services.Clock.Moment();
     TRemittanceFormsList& forms = RequiredPart(copy.GetRemittanceForms(), "remittance forms");
     for (int32_t i = 0; i < forms.GetCount(); ++i)
         if (TRemittanceForm* form = forms.TypedItem(i))
@@ -105,15 +106,16 @@ bool StorePackage(const TDocumentEditing& editing, TBasicInvoice& copy, int kind
             continue;
         TBasicDocumentData& data = RequiredPart(receipt->GetData(), "document data");
         data.IssueDate = now;
-        data.Number = NextNumber(static_cast<int>(StoredKind(receipt->GetKind())), now);
+        data.Number =
+            NextNumber(services.Settings, static_cast<int>(StoredKind(receipt->GetKind())), now);
     }
-    RequiredPart(copy.GetData(), "document data").Number = NextNumber(kind, now);
+    RequiredPart(copy.GetData(), "document data").Number = NextNumber(services.Settings, kind, now);
     copy.IsNew = true;
     copy.CreateWithChildren(std::nullopt, std::nullopt);
     // Every change of stored data reaches the data file at once; a failed
     // write is reported by SaveData and the stored copy still opens.
-    SaveData(false);
-    editing.RefreshOpenList("TSlipsListWnd");
+    SaveData(services, false);
+    services.Editing.RefreshOpenList("TSlipsListWnd");
     return true;
 }
 
@@ -159,18 +161,18 @@ TNewDocumentDefaults NewDocumentDefaultsOf(TDocumentKind kind) {
 
 }  // namespace
 
-TSerialNoTemplate SerialNoTemplateOf(int kind) {
-    if (const TSerialNoTemplate* found = Settings().SerialNoTemplates->FindByType(kind))
+TSerialNoTemplate SerialNoTemplateOf(const TMySettings& settings, int kind) {
+    if (const TSerialNoTemplate* found = settings.SerialNoTemplates->FindByType(kind))
         return *found;
     TSerialNoTemplate empty;
     empty.DocumentType = kind;
     return empty;
 }
 
-std::string ProposeTemplateSerialNo(int kind, TDateTime date) {
-    const TSerialNoTemplate numbering = SerialNoTemplateOf(kind);
+std::string ProposeTemplateSerialNo(const TMySettings& settings, int kind, TDateTime date) {
+    const TSerialNoTemplate numbering = SerialNoTemplateOf(settings, kind);
     return RequestTemplateSerialNo(kind, date, numbering.Prefix, numbering.Suffix, numbering.Width,
-                                   Settings().SerialNoTemplates->KindsSharingSeries(kind));
+                                   settings.SerialNoTemplates->KindsSharingSeries(kind));
 }
 
 int DefaultSaleKindPlace(TDocumentKind kind) {
@@ -199,12 +201,11 @@ int DefaultSaleKindPlace(TDocumentKind kind) {
     return -1;
 }
 
-void FillSellerFromSettings(TCustomer& party, bool keepTaxIds) {
-    const TMySettings& settings = Settings();
+void FillSellerFromSettings(const TMySettings& settings, TCustomer& party, bool keepTaxIds) {
     party.Name = textconv::Utf8ToUtf16(settings.Name);
     party.Address = textconv::Utf8ToUtf16(settings.Address);
     if (keepTaxIds)
-        CompleteSellerTaxIds(party);
+        CompleteSellerTaxIds(settings, party);
     else {
         party.VatId = textconv::Utf8ToUtf16(settings.NIP);
         party.Pesel = textconv::Utf8ToUtf16(settings.PESEL);
@@ -219,30 +220,30 @@ void FillSellerFromSettings(TCustomer& party, bool keepTaxIds) {
     party.IdDate = settings.IDDate;
 }
 
-void CompleteSellerTaxIds(TCustomer& party) {
-    const TMySettings& settings = Settings();
+void CompleteSellerTaxIds(const TMySettings& settings, TCustomer& party) {
     if (party.VatId.IsBlank())
         party.VatId = textconv::Utf8ToUtf16(TrimAsciiBlanks(settings.NIP));
     if (party.Pesel.IsBlank())
         party.Pesel = textconv::Utf8ToUtf16(TrimAsciiBlanks(settings.PESEL));
 }
 
-uint32_t NewDocumentLanguage(TDocumentKind kind, const TBasicDocument* source) {
+uint32_t NewDocumentLanguage(const TMySettings& settings, TDocumentKind kind,
+                             const TBasicDocument* source) {
     if (source != nullptr)
         if (const TBasicDocumentData* data = source->GetData())
             return data->Language.GetValue();
-    return NewDocumentDefaultsOf(kind).DocsLanguage ? static_cast<uint32_t>(Settings().DocsLanguage)
+    return NewDocumentDefaultsOf(kind).DocsLanguage ? static_cast<uint32_t>(settings.DocsLanguage)
                                                     : 0u;
 }
 
-void InitSaleDocument(TBasicInvoice& document) {
+void InitSaleDocument(const TApplicationServices& services, TBasicInvoice& document) {
     TBasicDocumentData& data = RequiredPart(document.GetData(), "document data");
     TBasicInvoiceData& invoice = RequiredPart(document.GetInvoiceData(), "invoice data");
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = services.Settings;
     const TNewDocumentDefaults defaults = NewDocumentDefaultsOf(document.GetKind());
-    const TDateTime now = Now();
+    const TDateTime now = services.Clock.Moment();
 
-    data.Language = NewDocumentLanguage(document.GetKind(), nullptr);
+    data.Language = NewDocumentLanguage(settings, document.GetKind(), nullptr);
     data.IssueDate = now;
     invoice.VatDate = now;
     KeepSettingsContent(document, settings);
@@ -251,7 +252,7 @@ void InitSaleDocument(TBasicInvoice& document) {
     if (invoice.DiscountType.GetValue() == kDiscountDocument)
         invoice.Discount = settings.DiscountValue;
 
-    FillSellerFromSettings(RequiredPart(data.GetIssuer(), "issuer"), false);
+    FillSellerFromSettings(settings, RequiredPart(data.GetIssuer(), "issuer"), false);
 
     if (defaults.SettingsCurrency) {
         data.Currency = static_cast<uint32_t>(settings.Currency);
@@ -276,30 +277,31 @@ void InitSaleDocument(TBasicInvoice& document) {
     invoice.CalcMode = static_cast<uint32_t>(settings.InvoiceMode);
 }
 
-void InitInvoiceRecord(TRegInvoiceRecordBase& line, const TProduct* product,
-                       const TBasicInvoice& document) {
+void InitInvoiceRecord(const TMySettings& settings, TRegInvoiceRecordBase& line,
+                       const TProduct* product, const TBasicInvoice& document) {
     RequiredPart(line.GetQuantity(), "quantity").Quantity = 1.0;
     TProduct& snapshot = RequiredPart(line.GetProduct(), "product snapshot");
     if (product != nullptr) {
         snapshot.CopyValues(*product, false, true);
     } else {
-        snapshot.TaxRate =
-            document.GetKind() == kDocVatRR ? Settings().TaxRateRR : Settings().TaxRate;
-        snapshot.Unit = textconv::Utf8ToUtf16(Settings().Unit);
+        snapshot.TaxRate = document.GetKind() == kDocVatRR ? settings.TaxRateRR : settings.TaxRate;
+        snapshot.Unit = textconv::Utf8ToUtf16(settings.Unit);
     }
     ApplyPriceBasis(snapshot, CalcModeOfDocument(&document));
 }
 
-void InitReceiptRecord(TGrossPricedRecord& line, const TProduct* product) {
-    InitGrossPricedRecord(line, product);
+void InitReceiptRecord(const TMySettings& settings, TGrossPricedRecord& line,
+                       const TProduct* product) {
+    InitGrossPricedRecord(settings, line, product);
 }
 
-void InitMarginInvoiceRecord(TGrossPricedRecord& line, const TProduct* product) {
-    InitGrossPricedRecord(line, product);
+void InitMarginInvoiceRecord(const TMySettings& settings, TGrossPricedRecord& line,
+                             const TProduct* product) {
+    InitGrossPricedRecord(settings, line, product);
 }
 
-void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
-                          const TCrtInvoice* invoice) {
+void InitCrtInvoiceRecord(const TMySettings& settings, TCrtInvoiceRecord& line,
+                          const TProduct* product, const TCrtInvoice* invoice) {
     line.Title = GLS_LngStrW("PRODUCTSGRIDFRAME", "CrtTitle");
     TCrtSubrecord& before = RequiredPart(line.GetBefore(), "before state");
     TCrtSubrecord& after = RequiredPart(line.GetAfter(), "after state");
@@ -309,8 +311,8 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
         if (product != nullptr) {
             snapshot.CopyValues(*product, false, true);
         } else {
-            snapshot.TaxRate = Settings().TaxRate;
-            snapshot.Unit = textconv::Utf8ToUtf16(Settings().Unit);
+            snapshot.TaxRate = settings.TaxRate;
+            snapshot.Unit = textconv::Utf8ToUtf16(settings.Unit);
         }
         ApplyPriceBasis(snapshot, CalcModeOfDocument(invoice));
     }
@@ -330,32 +332,32 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
     }
 }
 
-uint32_t NewSaleDocument(const TDocumentEditing& editing, int& kind, bool duplicate,
+uint32_t NewSaleDocument(const TApplicationServices& services, int& kind, bool duplicate,
                          const TCustomer* customer, const TProductSelection* products,
                          QWidget* parent) {
     const auto wanted = static_cast<TDocumentKind>(kind);
     if (!IsInvoiceKind(wanted))
         return 0;
-    editing.RequireEditor(wanted);
+    services.Editing.RequireEditor(wanted);
     std::unique_ptr<TBasicDataObject> object =
         CreateDataObject(DocumentKindToTypeId(wanted), false);
     auto* document = dynamic_cast<TBasicInvoice*>(object.get());
     if (document == nullptr)
         throw std::logic_error("no document class for kind " + std::to_string(kind));
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = services.Settings;
     TBasicDocumentData& data = RequiredPart(document->GetData(), "document data");
     TBasicInvoiceData& invoice = RequiredPart(document->GetInvoiceData(), "invoice data");
     document->IsNew = true;
     data.Kind = StoredKind(wanted);
     data.Duplicate = duplicate;
-    InitSaleDocument(*document);
+    InitSaleDocument(services, *document);
 
     if (customer != nullptr && wanted != kDocDailyReport)
         RequiredPart(data.GetRecipient(), "recipient").CopyValues(*customer, false, true);
 
     if (auto* sale = dynamic_cast<TSaleDocument*>(document)) {
         TPaymentTerms& terms = RequiredPart(sale->GetPaymentTerms(), "payment terms");
-        terms.DueDate = Now();
+        terms.DueDate = services.Clock.Moment();
         terms.Mode = static_cast<uint32_t>(settings.PaymentType);
         terms.Kind = static_cast<uint32_t>(settings.PaymentTiming);
         terms.Count = settings.PaymentTimingCount;
@@ -372,7 +374,7 @@ uint32_t NewSaleDocument(const TDocumentEditing& editing, int& kind, bool duplic
         data.UndefinedRecipient = wanted == kDocInternal;
         AddLines<TRegInvoiceRecordBase>(regular->GetRecords(), products,
                                         [&](TRegInvoiceRecordBase& line, const TProduct* p) {
-                                            InitInvoiceRecord(line, p, *document);
+                                            InitInvoiceRecord(settings, line, p, *document);
                                         });
     } else if (auto* rr = dynamic_cast<TRRInvoice*>(document)) {
         TRRInvoiceData& fund = RequiredPart(rr->GetRRData(), "RR data");
@@ -382,19 +384,25 @@ uint32_t NewSaleDocument(const TDocumentEditing& editing, int& kind, bool duplic
         fund.FundMethod = settings.VatRRFund == 0 ? 1u : 2u;
         AddLines<TRegInvoiceRecordBase>(rr->GetRecords(), products,
                                         [&](TRegInvoiceRecordBase& line, const TProduct* p) {
-                                            InitInvoiceRecord(line, p, *document);
+                                            InitInvoiceRecord(settings, line, p, *document);
                                         });
     } else if (auto* daily = dynamic_cast<TDailyReport*>(document)) {
         AddLines<TRegInvoiceRecordBase>(daily->GetRecords(), products,
                                         [&](TRegInvoiceRecordBase& line, const TProduct* p) {
-                                            InitInvoiceRecord(line, p, *document);
+                                            InitInvoiceRecord(settings, line, p, *document);
                                         });
     } else if (auto* receipt = dynamic_cast<TReceipt*>(document)) {
         invoice.Territoriality = 0u;
-        AddLines<TGrossPricedRecord>(receipt->GetRecords(), products, InitReceiptRecord);
+        AddLines<TGrossPricedRecord>(receipt->GetRecords(), products,
+                                     [&](TGrossPricedRecord& line, const TProduct* p) {
+                                         InitReceiptRecord(settings, line, p);
+                                     });
     } else if (auto* margin = dynamic_cast<TMarginInvoice*>(document)) {
         invoice.Territoriality = 0u;
-        AddLines<TGrossPricedRecord>(margin->GetRecords(), products, InitMarginInvoiceRecord);
+        AddLines<TGrossPricedRecord>(margin->GetRecords(), products,
+                                     [&](TGrossPricedRecord& line, const TProduct* p) {
+                                         InitMarginInvoiceRecord(settings, line, p);
+                                     });
     } else if (auto* note = dynamic_cast<TCrtNote*>(document)) {
         invoice.Territoriality = 0u;
         TCrtDocumentData& corrected = RequiredPart(note->GetCorrectedData(), "corrected data");
@@ -408,18 +416,18 @@ uint32_t NewSaleDocument(const TDocumentEditing& editing, int& kind, bool duplic
             settings.ContinuousSale;
         AddLines<TCrtInvoiceRecord>(correction->GetRecords(), products,
                                     [&](TCrtInvoiceRecord& line, const TProduct* p) {
-                                        InitCrtInvoiceRecord(line, p, correction);
+                                        InitCrtInvoiceRecord(settings, line, p, correction);
                                     });
     }
 
-    editing.ShowEditor(wanted, document, 0, parent);
+    services.Editing.ShowEditor(wanted, document, 0, parent);
     kind = static_cast<int>(StoredKind(document->GetKind()));
     return document->Id;
 }
 
-uint32_t NewCrtInvoice(const TDocumentEditing& editing, uint32_t invoiceId, bool toZero,
+uint32_t NewCrtInvoice(const TApplicationServices& services, uint32_t invoiceId, bool toZero,
                        QWidget* parent) {
-    editing.RequireEditor(kDocCorrectionInvoice);
+    services.Editing.RequireEditor(kDocCorrectionInvoice);
     std::unique_ptr<TBasicDataObject> invoiceObject =
         CreateDataObject(ObjectType::kRegularInvoice, false);
     std::unique_ptr<TBasicDataObject> correctionObject =
@@ -433,27 +441,27 @@ uint32_t NewCrtInvoice(const TDocumentEditing& editing, uint32_t invoiceId, bool
     correction->IsNew = true;
     invoice->FillCorrectionInvoice(*correction, toZero);
     // A correction is a document of its own, made under today's settings.
-    KeepSettingsContent(*correction, Settings());
+    KeepSettingsContent(*correction, services.Settings);
     // The corrected invoice gives the seller; what it lacks of the seller's
     // tax ids the settings give (the corrected part keeps the invoice's).
-    CompleteSellerTaxIds(RequiredPart(correction->GetIssuer(), "issuer"));
-    return editing.ShowEditor(kDocCorrectionInvoice, correction, 0, parent).StoredId;
+    CompleteSellerTaxIds(services.Settings, RequiredPart(correction->GetIssuer(), "issuer"));
+    return services.Editing.ShowEditor(kDocCorrectionInvoice, correction, 0, parent).StoredId;
 }
 
-uint32_t CloneDocument(const TDocumentEditing& editing, uint32_t typeId, uint32_t id, int& kind,
-                       bool duplicate, bool withAttached, QWidget* parent) {
+uint32_t CloneDocument(const TApplicationServices& services, uint32_t typeId, uint32_t id,
+                       int& kind, bool duplicate, bool withAttached, QWidget* parent) {
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
     auto* source = dynamic_cast<TBasicInvoice*>(object.get());
     if (source == nullptr)
         return 0;
     source->Id = id;
     source->Load(1);
-    return CloneSaleDocument(editing, *source, kind, duplicate, withAttached, parent);
+    return CloneSaleDocument(services, *source, kind, duplicate, withAttached, parent);
 }
 
-uint32_t CloneSaleDocument(const TDocumentEditing& editing, const TBasicInvoice& source, int& kind,
-                           bool duplicate, bool withAttached, QWidget* parent) {
-    if (withAttached && Settings().SerialNoMode != 2) {
+uint32_t CloneSaleDocument(const TApplicationServices& services, const TBasicInvoice& source,
+                           int& kind, bool duplicate, bool withAttached, QWidget* parent) {
+    if (withAttached && services.Settings.SerialNoMode != 2) {
         translation::ShowMessageBox(GLS_LngStrW("INVOICESLISTWND", "CloningSlipsAutonumber"),
                                     translation::kMbError);
         return 0;
@@ -461,7 +469,7 @@ uint32_t CloneSaleDocument(const TDocumentEditing& editing, const TBasicInvoice&
     const TDocumentKind sourceKind = source.GetKind();
     if (!IsInvoiceKind(sourceKind))
         return 0;
-    editing.RequireEditor(sourceKind);
+    services.Editing.RequireEditor(sourceKind);
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(source.TypeId, false);
     auto* copy = dynamic_cast<TBasicInvoice*>(object.get());
     if (copy == nullptr)
@@ -471,11 +479,11 @@ uint32_t CloneSaleDocument(const TDocumentEditing& editing, const TBasicInvoice&
     copy->IsNew = true;
     // The source's seller stays; a tax id or PESEL it lacks comes from the
     // settings, as on any new document.
-    CompleteSellerTaxIds(RequiredPart(copy->GetIssuer(), "issuer"));
+    CompleteSellerTaxIds(services.Settings, RequiredPart(copy->GetIssuer(), "issuer"));
     RequiredPart(copy->GetPayments(), "payments").RemoveAll();
     TBasicDocumentData& data = RequiredPart(copy->GetData(), "document data");
     TBasicInvoiceData& invoice = RequiredPart(copy->GetInvoiceData(), "invoice data");
-    const TDateTime now = Now();
+    const TDateTime now = services.Clock.Moment();
     if (duplicate) {
         data.DuplicateDate = now;
         data.Duplicate = true;
@@ -484,7 +492,7 @@ uint32_t CloneSaleDocument(const TDocumentEditing& editing, const TBasicInvoice&
         // A copy that is no duplicate is a new document: it states what
         // today's settings say, as any new document does; a duplicate
         // states what its original states.
-        KeepSettingsContent(*copy, Settings());
+        KeepSettingsContent(*copy, services.Settings);
         data.Number = WideString();
         data.IssueDate = now;
         invoice.VatDate = now;
@@ -506,12 +514,12 @@ uint32_t CloneSaleDocument(const TDocumentEditing& editing, const TBasicInvoice&
     uint32_t result = 0;
     bool show = true;
     if (withAttached && attached > 0)
-        show = StorePackage(editing, *copy, static_cast<int>(StoredKind(sourceKind)));
+        show = StorePackage(services, *copy, static_cast<int>(StoredKind(sourceKind)));
     if (show) {
         // A stored package opens by its id; otherwise the editor edits the
         // copy, which it stores itself.
         const uint32_t storedId = copy->Id;
-        editing.ShowEditor(sourceKind, storedId != 0 ? nullptr : copy, storedId, parent);
+        services.Editing.ShowEditor(sourceKind, storedId != 0 ? nullptr : copy, storedId, parent);
         result = copy->Id;
     }
     kind = static_cast<int>(StoredKind(copy->GetKind()));

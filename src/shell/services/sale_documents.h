@@ -5,8 +5,10 @@
 // optionally a customer and products; a correction invoice made from a
 // stored invoice; clones and duplicates of stored documents, optionally with
 // their payment documents. Each prepares the document, shows the editor of
-// its kind modally (through the TDocumentEditing given) and reports what the
-// editor stored; the editors save.
+// its kind modally (through the services' TDocumentEditing) and reports what
+// the editor stored; the editors save. What a service reads of the run (the
+// settings, the clock, the editors) it is handed: the services of the run,
+// or only the settings where those are all it reads.
 //
 // Every document object made here is owned by the service and freed on
 // every way out. Database errors (Network::EDatabaseError) and an editor
@@ -22,8 +24,9 @@
 #include "shell/settings/serial_no_templates.h"
 
 class QWidget;
+class TMySettings;
+struct TApplicationServices;
 class TBasicDocument;
-class TDocumentEditing;
 class TBasicInvoice;
 class TCrtInvoice;
 class TCrtInvoiceRecord;
@@ -37,14 +40,14 @@ using TProductSelection = std::vector<const TProduct*>;
 
 // The numbering template of the kind from the settings; an empty one (no
 // prefix, no suffix, no minimum width) when the settings hold none.
-TSerialNoTemplate SerialNoTemplateOf(int kind);
+TSerialNoTemplate SerialNoTemplateOf(const TMySettings& settings, int kind);
 // The number the kind's template (SerialNoTemplateOf) gives for the date,
 // as the database answers it (RequestTemplateSerialNo). Throws what the
 // request throws.
-std::string ProposeTemplateSerialNo(int kind, TDateTime date);
+std::string ProposeTemplateSerialNo(const TMySettings& settings, int kind, TDateTime date);
 
 // The place of a kind among the default kinds of new sale documents that the
-// settings offer (Settings().Type; the new-document command of the default
+// settings offer (the settings' Type; the new-document command of the default
 // kind carries Ctrl+F); -1 for a kind that cannot be the default.
 int DefaultSaleKindPlace(TDocumentKind kind);
 
@@ -55,7 +58,7 @@ int DefaultSaleKindPlace(TDocumentKind kind);
 // as the corrected purchaser) and shows its editor over `parent`. The id the
 // editor stored it under, 0 when it did not; `kind` becomes the document's
 // kind after editing.
-uint32_t NewSaleDocument(const TDocumentEditing& editing, int& kind, bool duplicate,
+uint32_t NewSaleDocument(const TApplicationServices& services, int& kind, bool duplicate,
                          const TCustomer* customer, const TProductSelection* products,
                          QWidget* parent);
 
@@ -63,52 +66,56 @@ uint32_t NewSaleDocument(const TDocumentEditing& editing, int& kind, bool duplic
 // address, tax id, PESEL, contacts, default bank account and identity
 // document, empty values included; with `keepTaxIds` a tax id and a PESEL
 // the party already has stay (CompleteSellerTaxIds).
-void FillSellerFromSettings(TCustomer& party, bool keepTaxIds);
+void FillSellerFromSettings(const TMySettings& settings, TCustomer& party, bool keepTaxIds);
 // The settings' seller tax id and PESEL (trimmed) into the party where its
 // own is blank; everything else stays.
-void CompleteSellerTaxIds(TCustomer& party);
+void CompleteSellerTaxIds(const TMySettings& settings, TCustomer& party);
 
 // The language a new document of `kind` is printed in, the one rule every
 // way of making a document follows: the language of the document it is made
 // from (a voucher or slip of its invoice, a correction of its invoice);
 // without one the settings' default document language, except that an RR
 // invoice and a daily report are always Polish (0).
-uint32_t NewDocumentLanguage(TDocumentKind kind, const TBasicDocument* source);
+uint32_t NewDocumentLanguage(const TMySettings& settings, TDocumentKind kind,
+                             const TBasicDocument* source);
 
-// Fills a new document (field 92 set) with the defaults: language, dates,
+// Fills a new document (field 92 set) with the defaults: language, dates (the
+// clock's moment),
 // place, discount, the seller as issuer, currency and rate, printed-by,
 // payment-information flag and calculation mode. Throws std::logic_error
 // for a document without its parts.
-void InitSaleDocument(TBasicInvoice& document);
+void InitSaleDocument(const TApplicationServices& services, TBasicInvoice& document);
 
 // A new line of kinds 1, 2, 3, 6, 8, 10: quantity 1, a copy of the product
 // or the default rate (RR rate on kind 3) and unit, the price basis the
 // document's calculation mode asks for, the other price computed.
-void InitInvoiceRecord(TRegInvoiceRecordBase& line, const TProduct* product,
-                       const TBasicInvoice& document);
+void InitInvoiceRecord(const TMySettings& settings, TRegInvoiceRecordBase& line,
+                       const TProduct* product, const TBasicInvoice& document);
 // The same for receipts and margin invoices, which have no calculation
 // mode: a product without a basis gets gross.
-void InitReceiptRecord(TGrossPricedRecord& line, const TProduct* product);
-void InitMarginInvoiceRecord(TGrossPricedRecord& line, const TProduct* product);
+void InitReceiptRecord(const TMySettings& settings, TGrossPricedRecord& line,
+                       const TProduct* product);
+void InitMarginInvoiceRecord(const TMySettings& settings, TGrossPricedRecord& line,
+                             const TProduct* product);
 // A new correction line: the prompting title, both states with quantity 1
 // and a copy of the product (the line named after it) or the defaults, the
 // basis of `invoice`'s calculation mode; both states' amounts recomputed
 // when the line already belongs to a correction invoice, and then a
 // discounted before state keeps its prices after the discount.
-void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
-                          const TCrtInvoice* invoice);
+void InitCrtInvoiceRecord(const TMySettings& settings, TCrtInvoiceRecord& line,
+                          const TProduct* product, const TCrtInvoice* invoice);
 
 // Loads the stored regular invoice `invoiceId`, fills a correction invoice
 // from it (with `toZero` every after quantity 0; the seller's tax id and
 // PESEL the invoice lacks from the settings, CompleteSellerTaxIds) and shows
 // the correction editor. The editor's stored id afterwards (0: nothing saved).
-uint32_t NewCrtInvoice(const TDocumentEditing& editing, uint32_t invoiceId, bool toZero,
+uint32_t NewCrtInvoice(const TApplicationServices& services, uint32_t invoiceId, bool toZero,
                        QWidget* parent);
 
 // Loads the stored document (type, id) and runs CloneSaleDocument on it; 0
 // when the type is no sale document.
-uint32_t CloneDocument(const TDocumentEditing& editing, uint32_t typeId, uint32_t id, int& kind,
-                       bool duplicate, bool withAttached, QWidget* parent);
+uint32_t CloneDocument(const TApplicationServices& services, uint32_t typeId, uint32_t id,
+                       int& kind, bool duplicate, bool withAttached, QWidget* parent);
 // A copy of `source` as a new document: a duplicate keeps number and dates
 // (duplicate flag and date set), a clone loses its number and is dated now;
 // both keep the source's seller, completed by CompleteSellerTaxIds;
@@ -118,5 +125,5 @@ uint32_t CloneDocument(const TDocumentEditing& editing, uint32_t typeId, uint32_
 // copy with fresh numbers and its payment documents is stored at once (and
 // the data file written) before the editor opens it. The copy's id, 0 when
 // nothing was stored; `kind` becomes the copy's kind once a copy was made.
-uint32_t CloneSaleDocument(const TDocumentEditing& editing, const TBasicInvoice& source, int& kind,
-                           bool duplicate, bool withAttached, QWidget* parent);
+uint32_t CloneSaleDocument(const TApplicationServices& services, const TBasicInvoice& source,
+                           int& kind, bool duplicate, bool withAttached, QWidget* parent);

@@ -10,6 +10,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_pages.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "shell/toolkit/window_manager.h"
@@ -196,6 +197,6 @@ void TSettingsWnd::Confirm() {
     StorePages();
     // A failed write is reported there; the new values stay in the settings
     // object either way, for the rest of the session.
-    SaveSettingsNow();
+    SaveSettingsNow(WindowServices());
     accept();
 }

@@ -39,7 +39,7 @@ int64_t Total(const TLoadableBackup& backup) {
 std::vector<std::string> BackupsNewestFirst(const std::string& folder,
                                             Dbstorage::TDBStorage& storage) {
     std::vector<TAutobackupFile> found;
-    const TAutobackupKey key = ReadAutobackupKey(folder);
+    const TAutobackupKey key = ReadAutobackupKey(FileSystem(), folder);
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error)

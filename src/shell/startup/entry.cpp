@@ -2,12 +2,18 @@
 #include <exception>
 #include <memory>
 
+#include "database/store_catalogue.h"
+#include "framework/core/clock.h"
+#include "framework/core/file_system.h"
+#include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
 #include "shell/main_window/main_window.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/menus.h"
 #include "shell/toolkit/window_manager.h"
@@ -23,22 +29,28 @@ int RunApplication(int& argc, char** argv) {
         runtimeFailed = std::current_exception();
     }
     TGuiApplication application(argc, argv);
+    // What the use cases read of this run, made once and handed down: the
+    // start-up's loads and saves, and the main window, which hands it on.
+    const TProgramClock clock;
+    const TApplicationServices services{Settings(),   *Dbstorage::DBStorage(), *MyApp(), clock,
+                                        FileSystem(), WindowDocumentEditing()};
     std::unique_ptr<TFV192VRK12> window;
     try {
         if (runtimeFailed)
             std::rethrow_exception(runtimeFailed);
         std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
         // The main window is built while the data file is read, when it is.
-        TStartupState state = InitApplication(
-            *ui, std::move(early), [&window] { window = std::make_unique<TFV192VRK12>(); });
+        TStartupState state = InitApplication(services, *ui, std::move(early), [&] {
+            window = std::make_unique<TFV192VRK12>(services);
+        });
         if (!state.proceed)
             return 0;
         ui->SetSplashLabel(QString::fromStdU16String(GLS_LngStrW("INIT", "InitializingGUI")));
         if (window == nullptr)
-            window = std::make_unique<TFV192VRK12>();
+            window = std::make_unique<TFV192VRK12>(services);
         GetEditMenu();
         ui->CloseSplash();
-        GetXDI()->SetMode(Settings().View == 1 ? 1 : 0);
+        GetXDI()->SetMode(services.Settings.View == 1 ? 1 : 0);
         window->show();
         application.exec();
     } catch (...) {

@@ -50,6 +50,7 @@
 #include "shell/startup/damaged_data_file.h"
 #include "shell/startup/earlier_data_conversion.h"
 #include "shell/startup/single_instance.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/interface_locale.h"
@@ -293,8 +294,9 @@ void LoadDefaultCurrencies() {
     GetCurrencies();
 }
 
-bool LoadDataFileAtStartup(TStartupUi& ui, Dbstorage::TDataFilePreload* preload) {
-    const std::string path = DataFilePath();
+bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
+                           Dbstorage::TDataFilePreload* preload) {
+    const std::string path = DataFilePath(services.Application);
     std::error_code error;
     bool saveNow = false;
     // A file whose presence cannot be told is tried too: its load fails and
@@ -331,7 +333,7 @@ bool LoadDataFileAtStartup(TStartupUi& ui, Dbstorage::TDataFilePreload* preload)
     // The user's choice replaces the damaged file now that a copy of it is
     // kept, so the next start does not ask again.
     if (saveNow)
-        SaveData(false);
+        SaveData(services, false);
     return true;
 }
 
@@ -405,6 +407,11 @@ TStartupState InitApplication(TStartupUi& ui) {
 
 TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
                               const std::function<void()>& whileReading) {
+    return InitApplication(WindowServices(), ui, std::move(early), whileReading);
+}
+
+TStartupState InitApplication(const TApplicationServices& services, TStartupUi& ui,
+                              TEarlyStartup early, const std::function<void()>& whileReading) {
     TStartupState state;
     QApplication::setApplicationName(QString::fromStdString(MyApp()->GetTitle()));
 
@@ -471,7 +478,7 @@ TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
     translation::ActivateGUILang(code);
 
     ui.SetSplashLabel(InitText("LoadingSettings"));
-    LoadSettings();
+    LoadSettings(services);
     // The settings file may hold a code no language has; the start-up's
     // choice stands.
     Settings().GUILanguage = code;
@@ -492,7 +499,7 @@ TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
     } else {
         if (early.preload != nullptr && whileReading)
             whileReading();
-        if (!LoadDataFileAtStartup(ui, early.preload.get())) {
+        if (!LoadDataFileAtStartup(services, ui, early.preload.get())) {
             ui.CloseSplash();
             state.proceed = false;
             return state;

@@ -32,6 +32,7 @@
 #include <string>
 
 class TSingleInstance;
+struct TApplicationServices;
 namespace Dbstorage {
 class TDataFilePreload;
 }
@@ -117,9 +118,13 @@ TEarlyStartup BeginStartup();
 // main window there). Throws what the steps do not handle themselves (a
 // conversion run, a settings file that cannot be read is handled; see
 // startup.cpp) and what `whileReading` throws; the entry routine shows it.
+// The settings and the data file are read and written through `services`.
+TStartupState InitApplication(const TApplicationServices& services, TStartupUi& ui,
+                              TEarlyStartup early, const std::function<void()>& whileReading = {});
+// The same with the services a window finds (WindowServices), as the tests
+// of the start-up run it; the second calls BeginStartup first.
 TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
                               const std::function<void()>& whileReading = {});
-// The same, calling BeginStartup first.
 TStartupState InitApplication(TStartupUi& ui);
 
 // The entry routine: a TGuiApplication, InitApplication, the main window,
@@ -144,7 +149,8 @@ int RunApplication(int& argc, char** argv);
 // start-up goes on. `preload`, when it reads this data file, is asked for
 // the loaded stores first (TDataFilePreload::HandOverTo); when it has none,
 // the file is loaded here.
-bool LoadDataFileAtStartup(TStartupUi& ui, Dbstorage::TDataFilePreload* preload = nullptr);
+bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
+                           Dbstorage::TDataFilePreload* preload = nullptr);
 
 // The built-in currency list when the currency store is empty; then the
 // cached currency dictionary and list are built.

@@ -2,7 +2,13 @@
 
 #include <stdexcept>
 
+#include "database/store_catalogue.h"
+#include "framework/core/clock.h"
+#include "framework/core/file_system.h"
+#include "framework/core/my_application.h"
+
 #include "model/document_kind.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/window_manager.h"
@@ -136,4 +142,12 @@ const TDocumentEditing& WindowDocumentEditing() {
     // Stateless: every session's editors are found through its registry.
     static const TWindowDocumentEditing editing;
     return editing;
+}
+
+TApplicationServices WindowServices() {
+    // Stateless: it reads the clock installed for the run (TFixedNow and the
+    // like).
+    static const TProgramClock clock;
+    return {Settings(),   *Dbstorage::DBStorage(), *MyApp(), clock,
+            FileSystem(), WindowDocumentEditing()};
 }

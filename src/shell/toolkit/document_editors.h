@@ -17,6 +17,7 @@
 
 #include "framework/network/query_request.h"
 #include "model/document_kind.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_editing.h"
 
 class QWidget;
@@ -66,3 +67,9 @@ void RefreshAfterNewDocument(const std::string& className, int kind,
 // The services' way to the editors above: the registered editor windows and
 // the open lists of this session. It holds nothing of its own.
 const TDocumentEditing& WindowDocumentEditing();
+
+// The services of the run for a window that no owner hands them to (the
+// lists, editors and tools the window registry opens): the run's settings,
+// storage, application object and file system, the program's clock and the
+// editors above. The main window is handed its services by the start-up.
+TApplicationServices WindowServices();

@@ -140,7 +140,7 @@ TEST_F(EditorAccessibleNames, TheRRSuppliersDocumentDateComesBeforeThePersonBox)
         window->close();
     });
     int kind = 3;
-    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
+    NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr);
     EXPECT_EQ(order, (std::vector<std::string>{"PurchaserFrame/EIDIssuer", "IDDateFrame/EDate",
                                                "IDDateFrame/BChange", "IDDateFrame/BClear",
                                                "PurchaserFrame/CBSupplierIsPerson"}));

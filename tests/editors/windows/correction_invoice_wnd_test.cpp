@@ -35,6 +35,7 @@
 #include "shell/services/application_services.h"
 #include "shell/services/email_service.h"
 #include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/comma_locale.h"
@@ -117,7 +118,7 @@ class CrtInvoiceWnd : public EditorTest {
     static TCrtInvoiceRecord& AddLine(TCrtInvoice& correction) {
         auto* line = static_cast<TCrtInvoiceRecord*>(correction.GetRecords()->AddNew());
         line->IsNew = true;
-        InitCrtInvoiceRecord(*line, nullptr, &correction);
+        InitCrtInvoiceRecord(Settings(), *line, nullptr, &correction);
         return *line;
     }
 
@@ -549,7 +550,7 @@ TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
         shown->BSave->click();
     });
     TBoxAnswers boxes;
-    const uint32_t id = NewCrtInvoice(WindowDocumentEditing(), invoiceId, true, nullptr);
+    const uint32_t id = NewCrtInvoice(WindowServices(), invoiceId, true, nullptr);
     // The lines still hold the prompt for their reasons: Save asks, Yes
     // stores them as they are.
     EXPECT_EQ(boxes.texts, std::vector<std::string>{kLinesPrompt});
@@ -575,7 +576,7 @@ TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAnd
     std::unique_ptr<TCrtInvoice> other = NewCorrection(1);
     other->GetRecords()->GetRecord(0)->Name = u"Stara usługa";
     const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
-    ASSERT_TRUE(SaveData(true));
+    ASSERT_TRUE(SaveData(WindowServices(), true));
     const std::string fileBefore = DataFileBytes();
 
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);

@@ -290,7 +290,7 @@ TEST_F(CrtNoteWnd, TheNewNoteCommandOpensTheEditorWithTheSellerAsTheCorrectedPur
         window->BCancel->click();
     });
     int kind = 4;
-    EXPECT_EQ(NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr), 0u);
+    EXPECT_EQ(NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr), 0u);
     EXPECT_TRUE(shown);
     EXPECT_EQ(kind, 4);
 }

@@ -249,8 +249,7 @@ TEST_F(DailyReportWnd, ANewReportFromTheServiceIsWrittenSavedAndReadBack) {
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 10;
-    const uint32_t id =
-        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id = NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     auto stored = std::unique_ptr<TDailyReport>(

@@ -31,6 +31,7 @@
 #include "platform/translation/language_registry.h"
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
 #include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
 
@@ -122,7 +123,7 @@ class EditorGridWidth : public EditorTest {
         correction->GetCorrectedData()->Number = u"FV/9/2026";
         auto* line = static_cast<TCrtInvoiceRecord*>(correction->GetRecords()->AddNew());
         line->IsNew = true;
-        InitCrtInvoiceRecord(*line, nullptr, correction.get());
+        InitCrtInvoiceRecord(Settings(), *line, nullptr, correction.get());
         return correction;
     }
 

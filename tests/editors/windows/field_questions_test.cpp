@@ -40,6 +40,7 @@
 #include "platform/translation/lookup.h"
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
@@ -208,7 +209,7 @@ TEST_F(FieldQuestions, CorrectionInvoice) {
         for (const char16_t* name : {u"Usługa", u"Dostawa"}) {
             auto* line = static_cast<TCrtInvoiceRecord*>(made->GetRecords()->AddNew());
             line->IsNew = true;
-            InitCrtInvoiceRecord(*line, nullptr, made.get());
+            InitCrtInvoiceRecord(Settings(), *line, nullptr, made.get());
             line->Name = name;
             line->Title = u"zła cena";
         }

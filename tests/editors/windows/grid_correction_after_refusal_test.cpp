@@ -51,6 +51,7 @@
 #include "platform/translation/language_registry.h"
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/base_form.h"
 #include "support/interface_language.h"
 #include "windows/gui_test_support.h"
@@ -96,7 +97,7 @@ std::unique_ptr<TBasicDataObject> NewCorrection() {
     correction->GetCorrectedData()->Number = u"FV/9/2026";
     auto* line = static_cast<TCrtInvoiceRecord*>(correction->GetRecords()->AddNew());
     line->IsNew = true;
-    InitCrtInvoiceRecord(*line, nullptr, correction.get());
+    InitCrtInvoiceRecord(Settings(), *line, nullptr, correction.get());
     line->Name = u"Usługa";
     TProduct& after = *line->GetAfter()->GetProduct();
     after.TaxRate = 23.0;

@@ -38,6 +38,7 @@
 #include "shell/services/application_services.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
 #include "test_invoice_wnd.h"
@@ -623,7 +624,7 @@ TEST_F(InvoicePaymentsWnd,
     const uint32_t kpId = stored->GetFirstKP()->Id;
     const uint32_t kwId = stored->GetFirstKW()->Id;
     ASSERT_TRUE(IsStored(ObjectType::kPaymentReceipt, kpId));
-    ASSERT_TRUE(SaveData(true));
+    ASSERT_TRUE(SaveData(WindowServices(), true));
     const std::string fileBefore = DataFileBytes();
     Open(*stored);
     editor->show();

@@ -34,6 +34,7 @@
 #include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_translation.h"
 #include "windows/gui_test_support.h"
 
@@ -140,7 +141,7 @@ TEST_F(PaymentReceiptWnd, ANumberUsedElsewhereAsksReplacePromptNoStoresNothingYe
 }
 
 TEST_F(PaymentReceiptWnd, SaveWritesTheDataFileAndAFailedInsertSendsNoReplacement) {
-    ASSERT_TRUE(SaveData(true));
+    ASSERT_TRUE(SaveData(WindowServices(), true));
     const std::string before = DataFileBytes();
     StoreVoucher(u"KP/6/2026");
     {

@@ -662,8 +662,7 @@ TEST_F(RegularInvoiceWnd, ANewVatInvoiceFromTheServiceIsWrittenSavedAndReadBack)
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 1;
-    const uint32_t id =
-        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id = NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(kind, 1);

@@ -353,8 +353,7 @@ TEST_F(RRInvoiceWnd, ANewRRInvoiceFromTheServiceIsWrittenSavedAndReadBack) {
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 3;
-    const uint32_t id =
-        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id = NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     auto stored = std::unique_ptr<TRRInvoice>(

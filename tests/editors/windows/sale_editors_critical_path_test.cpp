@@ -22,6 +22,7 @@
 #include "model/payment_document.h"
 #include "sale_document_builders.h"
 #include "shell/services/application_services.h"
+#include "shell/toolkit/document_editors.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class SaleEditorsCriticalPath : public EditorTest {
              const std::u16string& number) {
         std::unique_ptr<TDocument> other = make(number);
         const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
-        ASSERT_TRUE(SaveData(true));
+        ASSERT_TRUE(SaveData(WindowServices(), true));
         const std::string fileBefore = DataFileBytes();
         ASSERT_FALSE(fileBefore.empty());
         const Money otherGross = other->GetGrossValue();

@@ -74,4 +74,36 @@ TEST(Clock, FixedMomentHoldsForItsScope) {
     EXPECT_FALSE(SetNowFunction(nullptr));
 }
 
+// The clock a caller is handed: the program's follows what fixes Today()
+// and Now(); a fixed one gives its moment and that moment's day, also
+// before 1899-12-30, where the day is the whole part towards zero and the
+// time of day still counts away from it.
+TEST(Clock, AHandedClockReadsTheFixedFunctionsOrItsOwnMoment) {
+    const TProgramClock program;
+    {
+        const TFixedToday day(45000.0);
+        const TFixedNow moment(45000.75);
+        EXPECT_EQ(program.Day(), 45000.0);
+        EXPECT_EQ(program.Moment(), 45000.75);
+    }
+    EXPECT_EQ(program.Day(), Today());
+
+    struct Case {
+        TDateTime moment;
+        TDateTime day;
+    };
+    const Case cases[] = {
+        {46083.0 + 10.0 / 24.0, 46083.0},  // 2026-03-01 10:00
+        {46083.0, 46083.0},                // midnight is its own day
+        {46083.999, 46083.0},              // late in the evening
+        {-1.25, -1.0},                     // 1899-12-29 06:00
+        {0.5, 0.0},                        // 1899-12-30 12:00
+    };
+    for (const Case& c : cases) {
+        const TFixedClock fixed(c.moment);
+        EXPECT_EQ(fixed.Moment(), c.moment);
+        EXPECT_EQ(fixed.Day(), c.day) << c.moment;
+    }
+}
+
 }  // namespace

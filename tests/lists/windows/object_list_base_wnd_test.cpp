@@ -21,6 +21,7 @@
 #include "list_window_fixture.h"
 #include "lists/object_list_base_wnd_ex.h"
 #include "shell/services/application_services.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
@@ -244,7 +245,7 @@ TEST_F(ObjectListBaseWndTest, AListWhoseCustomersWereReplacedIsReadAgain) {
 
     // A restore: another data file loaded in the stores' place.
     StoreCustomer(u"Zapisany", u"");
-    ASSERT_TRUE(SaveData(false));
+    ASSERT_TRUE(SaveData(WindowServices(), false));
     replaceCustomers({u"Po imporcie"});
     Frame().List->viewport()->repaint();
     QTest::qWait(50);

@@ -24,6 +24,7 @@
 #include "shell/settings_window/settings_frame.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_wnd.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
@@ -121,7 +122,7 @@ TEST_F(SettingsSellerCurrency, TheSellersTaxIdTypedOnThePageReachesANewDocumentA
         SetSettings(&restarted);
         TRegularInvoice invoice;
         invoice.GetData()->Kind = StoredKind(kDocVat);
-        InitSaleDocument(invoice);
+        InitSaleDocument(WindowServices(), invoice);
         SetSettings(&settings_);
         EXPECT_EQ(textconv::Utf16ToUtf8(invoice.GetIssuer()->VatId.GetValue()), expected);
         EXPECT_EQ(textconv::Utf16ToUtf8(invoice.GetIssuer()->Name.GetValue()), "Hurtownia Zenit");

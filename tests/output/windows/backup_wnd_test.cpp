@@ -33,6 +33,7 @@
 #include "platform/translation/language_registry.h"
 #include "shell/services/application_services.h"
 #include "shell/shell_application.h"
+#include "shell/toolkit/document_editors.h"
 #include "support/faulty_file_system.h"
 #include "support/test_paths.h"
 #include "support/zip_bomb.h"
@@ -208,7 +209,7 @@ TEST_F(BackupWndTest, AfterAFailedWriteToTheDataFolderABackupIsProposedOutsideIt
         TFaultyFileSystem full;
         full.FailAt = TFaultyFileSystem::TStep::Write;
         TScopedFileSystem scope(full);
-        EXPECT_FALSE(SaveData(true));
+        EXPECT_FALSE(SaveData(WindowServices(), true));
     }
     EXPECT_TRUE(DataFolderWriteFailed());
     std::filesystem::create_directory(home.Path("Documents"));
@@ -361,7 +362,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     AddProduct(u"Towar C");
     {
         TFixedNow now(laterTime);
-        ASSERT_TRUE(SaveData(true));
+        ASSERT_TRUE(SaveData(WindowServices(), true));
     }
     const std::string newer = Image();
     wnd_->SelectArchive(QString::fromStdString(path));
@@ -480,7 +481,7 @@ TEST_F(BackupWndTest, ARestoreWhoseCopyCannotBeWrittenReplacesNothing) {
     const std::string path = scratch_.Path("alfa.bck");
     Backup(path, false);
     AddCustomer(u"Beta", u"222");
-    ASSERT_TRUE(SaveData(true));
+    ASSERT_TRUE(SaveData(WindowServices(), true));
     const std::string before = Image();
     const std::string dataFile = TScratchFolder::Content(DataFile());
     wnd_->SelectArchive(QString::fromStdString(path));

@@ -18,6 +18,7 @@
 #include "app/window_registrations.h"
 #include "editor_fixture.h"
 #include "shell/main_window/main_window.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
@@ -73,7 +74,7 @@ class MenuShortcuts : public EditorTest {
 TEST_F(MenuShortcuts, EveryMenuKeyWorksFromEveryListWindowInBothViews) {
     const std::vector<std::string> lists = ListWindowClasses();
     ASSERT_GE(lists.size(), 5u);
-    TFV192VRK12 main;
+    TFV192VRK12 main(WindowServices());
     // The commands that have keys, each counting what reaches it instead of
     // opening its window.
     std::map<QAction*, int> reached;

@@ -65,9 +65,9 @@ class NumberingEveryKind : public EditorTest {
         });
         int made = static_cast<int>(StoredKind(kind));
         if (made <= 10)
-            NewSaleDocument(WindowDocumentEditing(), made, false, nullptr, nullptr, nullptr);
+            NewSaleDocument(WindowServices(), made, false, nullptr, nullptr, nullptr);
         else
-            NewPaymentDocument(WindowDocumentEditing(), made, nullptr, nullptr);
+            NewPaymentDocument(WindowServices(), made, nullptr, nullptr);
         opened.Boxes = answers.texts;
         return opened;
     }
@@ -83,7 +83,7 @@ TEST_F(NumberingEveryKind, ANewDocumentIsNeverOfferedANumberInUseAtAnyCount) {
         ++kinds;
         const int stored = static_cast<int>(StoredKind(kind));
         SCOPED_TRACE("kind " + std::to_string(stored));
-        const TSerialNoTemplate numbering = SerialNoTemplateOf(stored);
+        const TSerialNoTemplate numbering = SerialNoTemplateOf(Settings(), stored);
         const std::string prefix = storage->ExpandSeqNoTemplate(numbering.Prefix, kToday);
         const std::string suffix = storage->ExpandSeqNoTemplate(numbering.Suffix, kToday);
         struct TStep {

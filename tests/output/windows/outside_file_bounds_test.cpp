@@ -44,6 +44,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/legacy_data_conversion.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
@@ -233,7 +234,8 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
              TMySettings settings;
              SetSettings(&settings);
              EXPECT_EQ(path, MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName());
-             const std::string told = BoxTexts([&] { EXPECT_FALSE(LoadSettings()); });
+             const std::string told =
+                 BoxTexts([&] { EXPECT_FALSE(LoadSettings(WindowServices())); });
              SetSettings(nullptr);
              return told;
          }},

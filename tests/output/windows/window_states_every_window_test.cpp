@@ -537,25 +537,24 @@ class WindowStatesEveryWindow : public EditorTest {
         for (TDocumentKind docKind : kAllDocumentKinds) {
             const std::string name = DocumentEditorClass(docKind) + " (kind " +
                                      std::to_string(static_cast<int>(StoredKind(docKind))) + ")";
-            openings.push_back({name, [docKind](const std::function<void(QWidget*)>& walk) {
-                                    bool came = false;
-                                    WhenModalShows([&](QWidget* window) {
-                                        QApplication::setActiveWindow(window);
-                                        if (QTest::qWaitForWindowActive(window, 2000)) {
-                                            came = true;
-                                            walk(window);
-                                        }
-                                        window->close();
-                                    });
-                                    int made = static_cast<int>(StoredKind(docKind));
-                                    if (made <= 10)
-                                        NewSaleDocument(WindowDocumentEditing(), made, false,
-                                                        nullptr, nullptr, nullptr);
-                                    else
-                                        NewPaymentDocument(WindowDocumentEditing(), made, nullptr,
-                                                           nullptr);
-                                    return came;
-                                }});
+            openings.push_back(
+                {name, [docKind](const std::function<void(QWidget*)>& walk) {
+                     bool came = false;
+                     WhenModalShows([&](QWidget* window) {
+                         QApplication::setActiveWindow(window);
+                         if (QTest::qWaitForWindowActive(window, 2000)) {
+                             came = true;
+                             walk(window);
+                         }
+                         window->close();
+                     });
+                     int made = static_cast<int>(StoredKind(docKind));
+                     if (made <= 10)
+                         NewSaleDocument(WindowServices(), made, false, nullptr, nullptr, nullptr);
+                     else
+                         NewPaymentDocument(WindowServices(), made, nullptr, nullptr);
+                     return came;
+                 }});
         }
         return openings;
     }
@@ -654,7 +653,7 @@ TEST_F(ListWindowsClosed, AListClosedByItsButtonLeavesNoWindowBehindInEitherView
             lists.push_back(name);
     }
     ASSERT_GE(lists.size(), 6u);
-    TFV192VRK12 main;
+    TFV192VRK12 main(WindowServices());
     auto* area = main.findChild<QMdiArea*>("MdiArea");
     ASSERT_NE(area, nullptr);
     std::vector<std::string> faults;

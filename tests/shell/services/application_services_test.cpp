@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/digest.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/core/stream.h"
 #include "framework/core/wait_cursor.h"
@@ -27,6 +29,7 @@
 #include "platform/translation/message_box.h"
 #include "platform/translation/shells.h"
 #include "shell/services/autobackups.h"
+#include "shell/services/document_editing.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/startup/damaged_data_file.h"
@@ -79,6 +82,19 @@ class TRecordingBoxes : public translation::TMessageBoxes {
     std::deque<int> answers;
 };
 
+// The file services show no editor: one asked for fails the test.
+class TNoEditors final : public TDocumentEditing {
+  public:
+    void RequireEditor(TDocumentKind) const override { ADD_FAILURE() << "an editor was asked for"; }
+    TEditorRun ShowEditor(TDocumentKind, TBasicDataObject*, uint32_t, QWidget*) const override {
+        ADD_FAILURE() << "an editor was shown";
+        return {};
+    }
+    void RefreshOpenList(const std::string&) const override {
+        ADD_FAILURE() << "a list was refreshed";
+    }
+};
+
 // Both folders of the program in a scratch folder.
 class TScratchApplication : public TMyApplication {
   public:
@@ -99,12 +115,10 @@ class ApplicationServices : public ::testing::Test {
         // The start-up gives the storage the ids its data file is written with.
         Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
         Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
-        previousSettings_ = SetSettings(&settings_);
         translation::SetMessageBoxes(&boxes_);
     }
     void TearDown() override {
         translation::SetMessageBoxes(nullptr);
-        SetSettings(previousSettings_);
         SetMyApp(previousApp_);
         SetDataFileProtected("");
         GLS_FreeAllShells();
@@ -122,12 +136,17 @@ class ApplicationServices : public ::testing::Test {
     TMySettings settings_;
     TRecordingBoxes boxes_;
     TFixedNow now_{kMoment};
+    // The program's clock, which the moments fixed above (and by a test
+    // moving it on) give; the tests hand the services their own settings.
+    const TProgramClock clock_;
+    const TNoEditors editing_;
+    const TApplicationServices services_{
+        settings_, *Dbstorage::DBStorage(), app_, clock_, FileSystem(), editing_};
     TMyApplication* previousApp_ = nullptr;
-    TMySettings* previousSettings_ = nullptr;
 };
 
 TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
-    EXPECT_TRUE(ShutdownApplication({}));
+    EXPECT_TRUE(ShutdownApplication(services_, {}));
     EXPECT_TRUE(boxes_.shown.empty()) << (boxes_.shown.empty() ? "" : boxes_.shown[0].text);
     EXPECT_TRUE(Exists(SettingsFile()));
     EXPECT_TRUE(Exists(DataFile()));
@@ -139,14 +158,14 @@ TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
     const std::string data = TScratchFolder::Content(DataFile());
     ASSERT_GT(backup.size(), 30u);
     EXPECT_EQ(backup.substr(0, 22), data.substr(0, 22));
-    const TAutobackupKey key = ReadAutobackupKey(folder_.Path("Autobackup/"));
+    const TAutobackupKey key = ReadAutobackupKey(services_.Files, folder_.Path("Autobackup/"));
     EXPECT_EQ(MarkOf(backup), key.Mark(1, kAutobackupName));
     EXPECT_EQ(key.Judge(MarkOf(backup), kAutobackupName),
               std::make_pair(TAutobackupStanding::Own, uint64_t{1}));
     EXPECT_EQ(data.substr(22, 8), std::string(8, '\0'));
     EXPECT_EQ(backup.substr(30), data.substr(30));
     // The name is taken now: a second backup of this second gets another.
-    EXPECT_EQ(AutobackupFileName(),
+    EXPECT_EQ(AutobackupFileName(services_),
               folder_.Path("Autobackup/autobackup 2012-02-03 14.05.30-2.bck"));
     EXPECT_EQ(std::filesystem::status(folder_.Path("Autobackup")).permissions() &
                   std::filesystem::perms::all,
@@ -155,15 +174,15 @@ TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
 
 TEST_F(ApplicationServices, WithoutAutobackupNoFolderIsMade) {
     settings_.DoAutobackup = false;
-    EXPECT_TRUE(ShutdownApplication({}));
+    EXPECT_TRUE(ShutdownApplication(services_, {}));
     EXPECT_TRUE(Exists(DataFile()));
     EXPECT_FALSE(Exists(folder_.Path("Autobackup")));
 }
 
 TEST_F(ApplicationServices, TheCompressedAutobackupIsTheImageInAOneEntryZip) {
     settings_.CompressAutobackup = true;
-    ASSERT_TRUE(SaveData(false));
-    ASSERT_TRUE(WriteAutobackup());
+    ASSERT_TRUE(SaveData(services_, false));
+    ASSERT_TRUE(WriteAutobackup(services_));
     const std::string archive = TScratchFolder::Content(Autobackup());
     ASSERT_GT(archive.size(), 22u);
     EXPECT_EQ(archive.substr(0, 4), "PK\x03\x04");
@@ -185,15 +204,15 @@ TEST_F(ApplicationServices, AnAutobackupNeverReplacesAFileThatIsThere) {
     const std::string minute = folder_.Path("Autobackup/autobackup 2012-02-03 14.05.bck");
     TScratchFolder::Put(minute, "the one good backup");
     TScratchFolder::Put(Autobackup(), "another good backup");
-    ASSERT_TRUE(SaveData(false));
-    ASSERT_TRUE(WriteAutobackup());
+    ASSERT_TRUE(SaveData(services_, false));
+    ASSERT_TRUE(WriteAutobackup(services_));
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(TScratchFolder::Content(minute), "the one good backup");
     EXPECT_EQ(TScratchFolder::Content(Autobackup()), "another good backup");
     const std::string written = folder_.Path("Autobackup/autobackup 2012-02-03 14.05.30-2.bck");
     EXPECT_EQ(WithoutSequence(TScratchFolder::Content(written)),
               TScratchFolder::Content(DataFile()));
-    EXPECT_EQ(AutobackupFileName(),
+    EXPECT_EQ(AutobackupFileName(services_),
               folder_.Path("Autobackup/autobackup 2012-02-03 14.05.30-3.bck"));
 }
 
@@ -206,14 +225,14 @@ std::vector<std::string> AutobackupFolderFiles(const TScratchFolder& folder) {
 }
 
 TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNewest) {
-    ASSERT_TRUE(WriteAutobackup());
+    ASSERT_TRUE(WriteAutobackup(services_));
     const std::string first = TScratchFolder::Content(Autobackup());
     // An hour later, the same data: the save time alone would differ.
     {
         const TFixedNow later(kMoment + 1.0 / 24);
-        ASSERT_TRUE(WriteAutobackup());
+        ASSERT_TRUE(WriteAutobackup(services_));
         settings_.CompressAutobackup = true;
-        ASSERT_TRUE(WriteAutobackup());
+        ASSERT_TRUE(WriteAutobackup(services_));
     }
     EXPECT_EQ(AutobackupFolderFiles(folder_), std::vector<std::string>{kAutobackupName});
     EXPECT_EQ(TScratchFolder::Content(Autobackup()), first);
@@ -240,7 +259,7 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
         }
         TScratchFolder::Put(newest, bytes);
         const TFixedNow later(kMoment + c.hours / 24);
-        ASSERT_TRUE(WriteAutobackup());
+        ASSERT_TRUE(WriteAutobackup(services_));
         const std::string written = folder_.Path(std::string("Autobackup/") + c.name);
         ASSERT_TRUE(Exists(written));
         EXPECT_EQ(TScratchFolder::Content(written).substr(0, 4), "PK\x03\x04");
@@ -249,9 +268,9 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
     // The packed newest holds the data: nothing new a day later.
     {
         const TFixedNow later(kMoment + 1);
-        ASSERT_TRUE(WriteAutobackup());
+        ASSERT_TRUE(WriteAutobackup(services_));
         settings_.CompressAutobackup = false;
-        ASSERT_TRUE(WriteAutobackup());
+        ASSERT_TRUE(WriteAutobackup(services_));
     }
     EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 3u);
     EXPECT_TRUE(boxes_.shown.empty());
@@ -268,7 +287,7 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     TMemoryStream image;
     storage->SaveToStream(image, false);
     storage->SetMaxPackedContentSize(image.Size() - 1);
-    const bool written = WriteAutobackup();
+    const bool written = WriteAutobackup(services_);
     storage->SetMaxPackedContentSize(kMaxZipContentSize);
     ASSERT_TRUE(written);
     EXPECT_TRUE(boxes_.shown.empty());
@@ -279,7 +298,7 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     storage->ClearAll();
     {
         const TFixedNow later(kMoment + 1);
-        ASSERT_TRUE(WriteAutobackup());
+        ASSERT_TRUE(WriteAutobackup(services_));
     }
     EXPECT_EQ(TScratchFolder::Content(folder_.Path("Autobackup/autobackup 2012-02-04 14.05.30.bck"))
                   .substr(0, 4),
@@ -295,14 +314,14 @@ TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
     Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
     storage->ClearAll();
     // The empty database, on the true clock.
-    ASSERT_TRUE(WriteAutobackup());
+    ASSERT_TRUE(WriteAutobackup(services_));
     storage->LoadDefaultCurrencies();
     // The currencies, with the clock a year back (its backup's name is the
     // older one), then Exits with the same data under clocks back and forward.
     for (const double days : {-365.0, -365.0 + 1.0 / 24, -364.0, 30.0, 0.5}) {
         SCOPED_TRACE(days);
         const TFixedNow clock(kMoment + days);
-        ASSERT_TRUE(WriteAutobackup());
+        ASSERT_TRUE(WriteAutobackup(services_));
     }
     EXPECT_EQ(AutobackupFolderFiles(folder_),
               (std::vector<std::string>{"autobackup 2011-02-03 14.05.30.bck", kAutobackupName}));
@@ -312,7 +331,7 @@ TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
     storage->ClearAll();
     {
         const TFixedNow clock(kMoment - 200);
-        ASSERT_TRUE(WriteAutobackup());
+        ASSERT_TRUE(WriteAutobackup(services_));
     }
     EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 2u);
     EXPECT_TRUE(boxes_.shown.empty());
@@ -381,7 +400,7 @@ TEST_F(ApplicationServices, OldAutobackupsGoAndTheKeptSetStays) {
                                     folder_.Path("Autobackup/autobackup 2010-01-01 10.00.bck"));
     kept.push_back("autobackup 2010-01-01 10.00.bck");
 
-    ASSERT_TRUE(WriteAutobackup());
+    ASSERT_TRUE(WriteAutobackup(services_));
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].text;
     kept.push_back(kAutobackupName);
     std::sort(kept.begin(), kept.end());
@@ -426,6 +445,10 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
     TScratchApplication app(dataFolder);
     TMyApplication* previousApp = SetMyApp(&app);
     Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    TMySettings settings;
+    const TProgramClock clock;
+    const TNoEditors editing;
+    const TApplicationServices services{settings, *storage, app, clock, FileSystem(), editing};
     storage->ClearAll();
     const std::string folder = dataFolder + "/Autobackup/";
     TBackupRun run;
@@ -435,10 +458,11 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
         customer.Name = u"Klient " + textconv::Utf8ToUtf16(std::to_string(++customers));
         storage->Insert(customer);
         const TFixedNow clock(when);
-        const std::string name = std::filesystem::path(AutobackupFileName()).filename().string();
-        EXPECT_TRUE(WriteAutobackup());
+        const std::string name =
+            std::filesystem::path(AutobackupFileName(services)).filename().string();
+        EXPECT_TRUE(WriteAutobackup(services));
         run.Real.push_back(name);
-        const TAutobackupKey key = ReadAutobackupKey(folder);
+        const TAutobackupKey key = ReadAutobackupKey(services.Files, folder);
         const auto [standing, sequence] =
             key.Judge(MarkOf(TScratchFolder::Content(folder + name)), name);
         EXPECT_EQ(standing, TAutobackupStanding::Own) << name;
@@ -464,21 +488,22 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
         put("autobackup 2012-02-05 23.50.00.bck",
             newest.substr(0, 22) + std::string("\x9c\x01\xff\xfe\x00\x00\x00\x7f", 8) +
                 newest.substr(30));
-        const TAutobackupKey key = ReadAutobackupKey(folder);
+        const TAutobackupKey key = ReadAutobackupKey(services.Files, folder);
         for (const std::string& name : run.Forged)
             EXPECT_EQ(key.Judge(MarkOf(TScratchFolder::Content(folder + name)), name).first,
                       TAutobackupStanding::Unknown)
                 << name;
     }
-    run.NextAfterForging =
-        NextAutobackupSequence(ListAutobackups(folder, ReadAutobackupKey(folder)));
+    run.NextAfterForging = NextAutobackupSequence(
+        ListAutobackups(services.Storage, folder, ReadAutobackupKey(services.Files, folder)));
     run.NewestAtStartUp =
         std::filesystem::path(BackupsNewestFirst(folder, *storage).at(0)).filename().string();
     for (int hour = 0; hour < 12; ++hour)
         writeReal(kMoment - 60 + hour / 24.0);
     for (int hour = 0; hour < 12; ++hour)
         writeReal(kMoment + 40 + hour / 24.0);
-    for (const TAutobackupFile& backup : ListAutobackups(folder, ReadAutobackupKey(folder)))
+    for (const TAutobackupFile& backup :
+         ListAutobackups(services.Storage, folder, ReadAutobackupKey(services.Files, folder)))
         run.Kept.push_back(std::filesystem::path(backup.Path).filename().string());
     storage->ClearAll();
     SetMyApp(previousApp);
@@ -536,7 +561,7 @@ TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAf
     TCustomer customer;
     customer.Name = u"Nowy";
     storage->Insert(customer);
-    ASSERT_TRUE(WriteAutobackup());
+    ASSERT_TRUE(WriteAutobackup(services_));
     const std::string keyFile = folder_.Path(kAutobackupKeyFileName);
     EXPECT_EQ(AutobackupKeyPath(folder), keyFile);
     ASSERT_TRUE(Exists(keyFile));
@@ -552,7 +577,8 @@ TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAf
     TScratchFolder::Put(folder + late, Remarked(TScratchFolder::Content(folder + earlier[0]),
                                                 UnkeyedMark(kLastAutobackupSequence, late)));
     std::vector<std::pair<std::string, TAutobackupStanding>> listed;
-    for (const TAutobackupFile& backup : ListAutobackups(folder, ReadAutobackupKey(folder)))
+    for (const TAutobackupFile& backup :
+         ListAutobackups(services_.Storage, folder, ReadAutobackupKey(services_.Files, folder)))
         listed.emplace_back(std::filesystem::path(backup.Path).filename().string(),
                             backup.Standing);
     using S = TAutobackupStanding;
@@ -563,7 +589,7 @@ TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAf
                                                                         {earlier[2], S::Earlier},
                                                                         {late, S::Unknown}}));
     // A key that is read again is the same key.
-    const TAutobackupKey key = ReadAutobackupKey(folder);
+    const TAutobackupKey key = ReadAutobackupKey(services_.Files, folder);
     EXPECT_EQ(TAutobackupKey::FromText(key.Text())->Text(), key.Text());
     EXPECT_EQ(key.Text(), keyText);
     storage->ClearAll();
@@ -578,7 +604,7 @@ TEST_F(ApplicationServices, WithoutTheKeyNoBackupIsPruned) {
         std::snprintf(name, sizeof name, "autobackup 2010-06-15 12.%02d.bck", minute);
         TScratchFolder::Put(folder_.Path(std::string("Autobackup/") + name), "old");
     }
-    RemoveOldAutobackups("");
+    RemoveOldAutobackups(services_, "");
     EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 12u);
     EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -590,11 +616,14 @@ TEST_F(ApplicationServices, ABackupThatCannotBeRemovedIsToldAndTheOthersGo) {
         std::snprintf(name, sizeof name, "autobackup 2010-06-15 12.%02d.bck", minute);
         TScratchFolder::Put(folder_.Path(std::string("Autobackup/") + name), "old");
     }
+    // The services remove the old backups through the file system they are
+    // handed: this one fails the first removal.
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::Remove;
     faulty.Persistent = false;
-    TScopedFileSystem scope(faulty);
-    ASSERT_TRUE(WriteAutobackup());
+    const TApplicationServices services{settings_, services_.Storage, app_, clock_,
+                                        faulty,    editing_};
+    ASSERT_TRUE(WriteAutobackup(services));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
     EXPECT_NE(boxes_.shown[0].text.find("An old automatic backup copy in the \"Autobackup\" "
@@ -661,7 +690,7 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
             ASSERT_EQ(::stat(SettingsFile().c_str(), &before), 0);
             settings_.View = 0;
             boxes_.answers = {translation::kIdYes};
-            EXPECT_TRUE(ShutdownApplication({}));
+            EXPECT_TRUE(ShutdownApplication(services_, {}));
             ASSERT_EQ(boxes_.shown.size(), 1u);
             EXPECT_EQ(boxes_.shown[0].flags,
                       translation::kMbYesNoWarning | translation::kMbDefaultSecond);
@@ -693,7 +722,7 @@ TEST_F(ApplicationServices, ShutdownWritesThroughLinkedDataAndSettingsFiles) {
     TScratchFolder::Put(elsewhere.Path("zm.ini"), "[GENERAL]\r\nView=1\r\n");
     std::filesystem::create_symlink(elsewhere.Path("zm.dat"), DataFile());
     std::filesystem::create_symlink(elsewhere.Path("zm.ini"), SettingsFile());
-    EXPECT_TRUE(ShutdownApplication({}));
+    EXPECT_TRUE(ShutdownApplication(services_, {}));
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(DataFile()));
     EXPECT_TRUE(std::filesystem::is_symlink(SettingsFile()));
@@ -709,7 +738,7 @@ TEST_F(ApplicationServices, AFailedSettingsWriteAsksFirstAndNoKeepsTheProgramOpe
     faulty.Persistent = false;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdNo};
-    EXPECT_FALSE(ShutdownApplication({}));
+    EXPECT_FALSE(ShutdownApplication(services_, {}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning | translation::kMbDefaultSecond);
     EXPECT_NE(boxes_.shown[0].text.find("Cannot save application's settings to file zm.ini"),
@@ -725,7 +754,7 @@ TEST_F(ApplicationServices, AFailedSettingsWriteAnsweredYesStillWritesTheRest) {
     faulty.Persistent = false;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdYes};
-    EXPECT_TRUE(ShutdownApplication({}));
+    EXPECT_TRUE(ShutdownApplication(services_, {}));
     EXPECT_EQ(boxes_.shown.size(), 1u);
     EXPECT_FALSE(Exists(SettingsFile()));
     EXPECT_TRUE(Exists(DataFile()));
@@ -739,7 +768,7 @@ TEST_F(ApplicationServices, AFailedDataWriteAnsweredYesStillWritesTheAutobackup)
     faulty.Persistent = false;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdYes};
-    EXPECT_TRUE(ShutdownApplication({}));
+    EXPECT_TRUE(ShutdownApplication(services_, {}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].text.find("data file " + DataFile() + " could not be written"),
               std::string::npos);
@@ -754,7 +783,7 @@ TEST_F(ApplicationServices, AFailedAutobackupAnsweredNoKeepsTheProgramOpen) {
     faulty.FailOnCall = 3;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdNo};
-    EXPECT_FALSE(ShutdownApplication({}));
+    EXPECT_FALSE(ShutdownApplication(services_, {}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].text.find("\"Autobackup\" directory"), std::string::npos);
     EXPECT_TRUE(Exists(DataFile()));
@@ -796,7 +825,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
         SCOPED_TRACE(c.name);
         storage->ClearAll();
         std::filesystem::remove_all(folder_.Path("Autobackup"));
-        ASSERT_TRUE(SaveData(false));
+        ASSERT_TRUE(SaveData(services_, false));
         if (c.load)
             storage->LoadFromFile(DataFile());
         if (c.change)
@@ -812,7 +841,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
         {
             TScopedFileSystem scope(counter);
             const TFixedNow later(kMoment + 1.0 / 24);
-            EXPECT_TRUE(ShutdownApplication({}));
+            EXPECT_TRUE(ShutdownApplication(services_, {}));
         }
         EXPECT_TRUE(boxes_.shown.empty());
         EXPECT_EQ(counter.renames, c.writes);
@@ -840,7 +869,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
 TEST_F(ApplicationServices, AnExitComparesTheWholeImageButNotTheSaveTime) {
     Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
     storage->ClearAll();
-    ASSERT_TRUE(SaveData(false));
+    ASSERT_TRUE(SaveData(services_, false));
     const std::string saved = TScratchFolder::Content(DataFile());
     ASSERT_GT(saved.size(), 30u);
     struct Case {
@@ -857,7 +886,7 @@ TEST_F(ApplicationServices, AnExitComparesTheWholeImageButNotTheSaveTime) {
         TRenameCounter counter(DataFile());
         {
             TScopedFileSystem scope(counter);
-            EXPECT_TRUE(SaveDataAtShutdown());
+            EXPECT_TRUE(SaveDataAtShutdown(services_));
         }
         EXPECT_EQ(counter.renames, c.writes);
         EXPECT_EQ(TScratchFolder::Content(DataFile()) == bytes, c.writes == 0);
@@ -866,7 +895,7 @@ TEST_F(ApplicationServices, AnExitComparesTheWholeImageButNotTheSaveTime) {
 
 struct TSaverCase {
     const char* name;
-    bool (*save)();
+    std::function<bool()> save;
     int flags;   // of the box shown; -1 none
     int answer;  // given to a question
     bool result;
@@ -874,12 +903,13 @@ struct TSaverCase {
 
 TEST_F(ApplicationServices, EachDataSaverReportsAFailedWriteInItsOwnWay) {
     const TSaverCase cases[] = {
-        {"SaveData", [] { return SaveData(false); }, translation::kMbWarning, 0, false},
-        {"SaveData silent", [] { return SaveData(true); }, -1, 0, false},
+        {"SaveData", [this] { return SaveData(services_, false); }, translation::kMbWarning, 0,
+         false},
+        {"SaveData silent", [this] { return SaveData(services_, true); }, -1, 0, false},
         // A question of named answers whose default goes back.
-        {"SaveDataAtShutdown close", SaveDataAtShutdown,
+        {"SaveDataAtShutdown close", [this] { return SaveDataAtShutdown(services_); },
          translation::kMbWarning | translation::kMbDefaultSecond, translation::kIdYes, true},
-        {"SaveDataAtShutdown back", SaveDataAtShutdown,
+        {"SaveDataAtShutdown back", [this] { return SaveDataAtShutdown(services_); },
          translation::kMbWarning | translation::kMbDefaultSecond, translation::kIdNo, false},
     };
     for (const TSaverCase& c : cases) {
@@ -907,21 +937,21 @@ TEST_F(ApplicationServices, AProtectedDataFileIsNeverWrittenButTheAutobackupIs) 
     SetDataFileProtected("The data file stays as it is.");
     EXPECT_TRUE(IsDataFileProtected());
 
-    EXPECT_FALSE(SaveData(false));
+    EXPECT_FALSE(SaveData(services_, false));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
     EXPECT_NE(boxes_.shown[0].text.find("Reason: The data file stays as it is."),
               std::string::npos);
-    EXPECT_FALSE(SaveData(true));
+    EXPECT_FALSE(SaveData(services_, true));
     EXPECT_EQ(boxes_.shown.size(), 1u);
 
     boxes_.answers = {translation::kIdYes};
-    EXPECT_TRUE(ShutdownApplication({}));
+    EXPECT_TRUE(ShutdownApplication(services_, {}));
     EXPECT_EQ(TScratchFolder::Content(DataFile()), "the file the program could not read");
     EXPECT_TRUE(Exists(Autobackup()));
 
     SetDataFileProtected("");
-    EXPECT_TRUE(SaveData(false));
+    EXPECT_TRUE(SaveData(services_, false));
     EXPECT_NE(TScratchFolder::Content(DataFile()), "the file the program could not read");
 }
 
@@ -941,7 +971,7 @@ TEST_F(ApplicationServices, ShutdownClosesEveryChildWindow) {
         closed.push_back(children[static_cast<size_t>(index)]);
         children.erase(children.begin() + index);
     };
-    EXPECT_TRUE(ShutdownApplication(windows));
+    EXPECT_TRUE(ShutdownApplication(services_, windows));
     EXPECT_EQ(closed, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(cursorDuring, kWaitCursor);
     EXPECT_EQ(ScreenCursor(), kDefaultCursor);
@@ -952,7 +982,7 @@ TEST_F(ApplicationServices, ShutdownClosesEveryChildWindow) {
     std::filesystem::remove(SettingsFile());
     children = {9};
     windows.close = [](int) {};
-    EXPECT_FALSE(ShutdownApplication(windows));
+    EXPECT_FALSE(ShutdownApplication(services_, windows));
     EXPECT_FALSE(Exists(DataFile()));
     EXPECT_FALSE(Exists(SettingsFile()));
 }
@@ -961,7 +991,7 @@ TEST_F(ApplicationServices, SettingsLoadAndSaveCarryTheReportPageValues) {
     TScratchFolder::Put(SettingsFile(),
                         "[REPORTS]\nReportFontName=Verdana\nReportMarginTop=7\n"
                         "SalesReportFontSize=11\n");
-    ASSERT_TRUE(LoadSettings());
+    ASSERT_TRUE(LoadSettings(services_));
     EXPECT_EQ(settings_.ReportFontName, "Verdana");
     EXPECT_EQ(GetReportFontName(), "Verdana");
     EXPECT_EQ(GetReportMarginTop(), 7);
@@ -970,7 +1000,7 @@ TEST_F(ApplicationServices, SettingsLoadAndSaveCarryTheReportPageValues) {
 
     SetReportMarginLeft(33);
     SetSalesReportFontName("Tahoma");
-    ASSERT_TRUE(SaveSettings());
+    ASSERT_TRUE(SaveSettings(services_));
     TMySettings reread;
     reread.LoadFromFile(SettingsFile());
     EXPECT_EQ(reread.ReportMarginLeft, 33);
@@ -988,7 +1018,7 @@ TEST_F(ApplicationServices, AnUnreadableSettingsFileIsReportedAndTheDefaultsStay
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::Read;
     TScopedFileSystem scope(faulty);
-    EXPECT_FALSE(LoadSettings());
+    EXPECT_FALSE(LoadSettings(services_));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
     EXPECT_NE(boxes_.shown[0].text.find("Cannot read application's settings file (zm.ini)"),
@@ -997,7 +1027,7 @@ TEST_F(ApplicationServices, AnUnreadableSettingsFileIsReportedAndTheDefaultsStay
 }
 
 TEST_F(ApplicationServices, AMissingSettingsFileIsNoError) {
-    EXPECT_TRUE(LoadSettings());
+    EXPECT_TRUE(LoadSettings(services_));
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(settings_.GUILanguage, -1);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/store_catalogue.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -87,8 +88,10 @@ TEST(AutobackupNames, TheListIsNewestFirstAndHoldsOnlyTheProgramsFiles) {
           "autobackup 2024-03-04 23.00.00.bck", "notes.bck"})
         TScratchFolder::Put(path + name, "x");
     std::filesystem::create_symlink(path + "notes.bck", path + "autobackup 2025-01-01 00.00.bck");
+    // A storage of the test's own reads the headers (none of these reads).
+    Dbstorage::TDBStorage storage;
     std::vector<std::string> names;
-    for (const TAutobackupFile& file : ListAutobackups(path))
+    for (const TAutobackupFile& file : ListAutobackups(storage, path))
         names.push_back(std::filesystem::path(file.Path).filename().string());
     // The earlier name of a minute and the new name of its first second sort
     // by the path between themselves.
@@ -97,7 +100,7 @@ TEST(AutobackupNames, TheListIsNewestFirstAndHoldsOnlyTheProgramsFiles) {
                   "autobackup 2024-03-05 07.08.00-10.bck", "autobackup 2024-03-05 07.08.00-2.bck",
                   "autobackup 2024-03-05 07.08.bck", "autobackup 2024-03-05 07.08.00.bck",
                   "autobackup 2024-03-04 23.00.00.bck"}));
-    EXPECT_TRUE(ListAutobackups(path + "missing/").empty());
+    EXPECT_TRUE(ListAutobackups(storage, path + "missing/").empty());
 }
 
 // Backups at the given moments, named by their index.

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "database/app_server_fixture.h"
+#include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/object_factory.h"
@@ -34,6 +36,7 @@
 #include "model/rr_invoice.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_editing.h"
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
@@ -91,7 +94,6 @@ class DocumentServices : public AppServerTest {
         previousApp_ = SetMyApp(&app_);
         storage->SetDataFileId(MyApp()->GetBackupId());
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
-        previousSettings_ = SetSettings(&settings_);
         translation::SetMessageBoxes(&boxes_);
         ReleaseCurrencies();
         ResetWindowRegistry();
@@ -129,7 +131,6 @@ class DocumentServices : public AppServerTest {
         ReleaseCurrencies();
         SetDocumentOutput(nullptr);
         translation::SetMessageBoxes(nullptr);
-        SetSettings(previousSettings_);
         SetMyApp(previousApp_);
     }
 
@@ -181,10 +182,16 @@ class DocumentServices : public AppServerTest {
     TScratchApplication app_{folder_.Folder().string()};
     TMyApplication* previousApp_ = nullptr;
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
     TRecordingBoxes boxes_;
     TFixedNow now_{kNow};
     TFixedToday today_{kToday};
+    // What the services read: the fixture's settings and application, the
+    // run's storage (the server's), a clock of its own at the same moment as the one
+    // fixed above for the layers below, and the recording editors
+    // registered in SetUp.
+    const TFixedClock clock_{kNow};
+    const TApplicationServices services_{settings_,    *Dbstorage::DBStorage(), app_, clock_,
+                                         FileSystem(), WindowDocumentEditing()};
 };
 
 // --- New sale documents -----------------------------------------------------
@@ -229,7 +236,7 @@ TEST_F(DocumentServices, NewVatInvoiceWithoutCustomerOrProductsTakesTheDefaults)
         EXPECT_EQ(line.GetProduct()->CalcBy.GetValue(), 2u);
     };
     int kind = 1;
-    EXPECT_EQ(NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, &parent), 0u);
+    EXPECT_EQ(NewSaleDocument(services_, kind, false, nullptr, nullptr, &parent), 0u);
     EXPECT_EQ(editor.runs, 1);
     EXPECT_EQ(editor.lastMode, 2);
     EXPECT_EQ(editor.lastStoredId, 0u);
@@ -262,9 +269,8 @@ TEST_F(DocumentServices, EveryNewDocumentCarriesTheSellersTaxIdAndPeselFromTheSe
                 EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
             };
             int kind = static_cast<int>(StoredKind(madeKind));
-            NewSaleDocument(WindowDocumentEditing(), kind, path == 0,
-                            path == 1 ? &customer : nullptr, path == 2 ? &products : nullptr,
-                            nullptr);
+            NewSaleDocument(services_, kind, path == 0, path == 1 ? &customer : nullptr,
+                            path == 2 ? &products : nullptr, nullptr);
             EXPECT_EQ(runs, 1);
         }
     }
@@ -314,10 +320,10 @@ TEST_F(DocumentServices, CopiesDuplicatesAndCorrectionsTakeOnlyTheSellersMissing
         };
         for (bool duplicate : {false, true}) {
             int kind = 0;
-            CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, source.id, kind,
-                          duplicate, false, nullptr);
+            CloneDocument(services_, ObjectType::kRegularInvoice, source.id, kind, duplicate, false,
+                          nullptr);
         }
-        NewCrtInvoice(WindowDocumentEditing(), source.id, false, nullptr);
+        NewCrtInvoice(services_, source.id, false, nullptr);
         EXPECT_EQ(seen, (std::vector<std::string>{"copy", "copy", "correction"}));
     }
 }
@@ -347,7 +353,7 @@ TEST_F(DocumentServices, EveryNewDocumentKeepsWhatItsPrintoutStatesOfTheSettings
             check(object, "Warszawa", kTermFormDueDate);
         };
         int kind = static_cast<int>(madeKind);
-        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
+        NewSaleDocument(services_, kind, false, nullptr, nullptr, nullptr);
         EXPECT_EQ(runs, 1);
     }
     // Made where the settings named another place and the term in words.
@@ -360,7 +366,7 @@ TEST_F(DocumentServices, EveryNewDocumentKeepsWhatItsPrintoutStatesOfTheSettings
         seen.push_back("correction");
         check(object, "Warszawa", kTermFormDueDate);
     };
-    NewCrtInvoice(WindowDocumentEditing(), stored, false, nullptr);
+    NewCrtInvoice(services_, stored, false, nullptr);
     for (const bool duplicate : {false, true}) {
         Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
             seen.push_back(duplicate ? "duplicate" : "copy");
@@ -370,8 +376,8 @@ TEST_F(DocumentServices, EveryNewDocumentKeepsWhatItsPrintoutStatesOfTheSettings
                 check(object, "Warszawa", kTermFormDueDate);
         };
         int kind = 0;
-        CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, stored, kind, duplicate,
-                      false, nullptr);
+        CloneDocument(services_, ObjectType::kRegularInvoice, stored, kind, duplicate, false,
+                      nullptr);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"correction", "copy", "duplicate"}));
 }
@@ -402,9 +408,9 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
         expect(DocumentEditorClass(madeKind).c_str(), path, polishOnly ? 0u : kGerman);
         int kind = static_cast<int>(madeKind);
         if (IsPaymentDocKind(madeKind))
-            NewPaymentDocument(WindowDocumentEditing(), kind, nullptr, nullptr);
+            NewPaymentDocument(services_, kind, nullptr, nullptr);
         else
-            NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
+            NewSaleDocument(services_, kind, false, nullptr, nullptr, nullptr);
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), path);
     }
@@ -416,7 +422,7 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
         invoice.GetData()->Language = invoiceLanguage;
         for (TPaymentDocument* attached : std::initializer_list<TPaymentDocument*>{
                  invoice.AddKP(), invoice.AddKW(), invoice.AddRemittanceForm()}) {
-            InitPaymentDocument(*attached, nullptr, attached->GetKind() == kDocKW, 100);
+            InitPaymentDocument(settings_, *attached, nullptr, attached->GetKind() == kDocKW, 100);
             EXPECT_EQ(attached->GetData()->Language.GetValue(), invoiceLanguage)
                 << static_cast<int>(attached->GetKind());
         }
@@ -427,7 +433,7 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
         invoice.GetData()->Language = kEnglish;
         TPaymentReceipt* kp = invoice.AddKP();
         kp->GetData()->Number = u"KP/9";
-        InitPaymentDocument(*kp, nullptr, false, 0);
+        InitPaymentDocument(settings_, *kp, nullptr, false, 0);
     });
     {
         TRegularInvoice loaded;
@@ -438,17 +444,16 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
                   kEnglish);
     }
     expect("TCrtInvoiceWnd", "correction", kEnglish);
-    NewCrtInvoice(WindowDocumentEditing(), stored, false, nullptr);
+    NewCrtInvoice(services_, stored, false, nullptr);
     expect("TRegularInvoiceWnd", "copy", kEnglish);
     for (const bool duplicate : {false, true}) {
         int kind = 0;
-        CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, stored, kind, duplicate,
-                      false, nullptr);
+        CloneDocument(services_, ObjectType::kRegularInvoice, stored, kind, duplicate, false,
+                      nullptr);
     }
     expect("TPaymentReceiptWnd", "voucher copy", kEnglish);
     int kind = 0;
-    ClonePaymentDocument(WindowDocumentEditing(), ObjectType::kPaymentReceipt, receiptId, 0, kind,
-                         nullptr);
+    ClonePaymentDocument(services_, ObjectType::kPaymentReceipt, receiptId, 0, kind, nullptr);
     // The package copy: the invoice and its voucher both stay English.
     Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
         seen.push_back("package");
@@ -459,8 +464,7 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
                   kEnglish);
     };
     kind = 0;
-    CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, stored, kind, false, true,
-                  nullptr);
+    CloneDocument(services_, ObjectType::kRegularInvoice, stored, kind, false, true, nullptr);
     EXPECT_EQ(std::vector<std::string>(seen.end() - 5, seen.end()),
               (std::vector<std::string>{"correction", "copy", "copy", "voucher copy", "package"}));
 }
@@ -484,7 +488,7 @@ TEST_F(DocumentServices, ThreeProductsGiveThreeLinesInSelectionOrder) {
         EXPECT_EQ(lines.GetRecord(2)->GetProduct()->GrossPrice.GetValue(), 12300);
     };
     int kind = 1;
-    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, &products, nullptr);
+    NewSaleDocument(services_, kind, false, nullptr, &products, nullptr);
     EXPECT_EQ(names, (std::vector<std::string>{"Cukier", "Mąka", "Sól"}));
 }
 
@@ -505,7 +509,7 @@ TEST_F(DocumentServices, RRInvoiceTakesItsOwnDefaults) {
             EXPECT_EQ(invoice.GetRecords()->GetRecord(0)->GetProduct()->TaxRate.GetValue(), 7.0);
         };
         int kind = 3;
-        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
+        NewSaleDocument(services_, kind, false, nullptr, nullptr, nullptr);
         EXPECT_EQ(Editor("TRRInvoiceWnd").runs, fund == 0 ? 1 : 2);
     }
 }
@@ -519,7 +523,7 @@ TEST_F(DocumentServices, InternalInvoiceHasAnUndefinedRecipientAndKeepsTheSaleDe
         EXPECT_EQ(invoice.GetSaleData()->ContinuousSale.GetValue(), 0);
     };
     int kind = 8;
-    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr);
+    NewSaleDocument(services_, kind, false, nullptr, nullptr, nullptr);
     EXPECT_EQ(Editor("TRegularInvoiceWnd").runs, 1);
 }
 
@@ -544,7 +548,7 @@ TEST_F(DocumentServices, DailyReportIgnoresTheCustomerAndTheCustomerDiscount) {
             EXPECT_EQ(report.GetRecords()->GetCount(), 1);
         };
         int kind = 10;
-        NewSaleDocument(WindowDocumentEditing(), kind, false, &customer, nullptr, nullptr);
+        NewSaleDocument(services_, kind, false, &customer, nullptr, nullptr);
     }
     EXPECT_EQ(Editor("TDailyReportWnd").runs, 3);
     // A VAT invoice takes the customer discount type and the customer.
@@ -555,7 +559,7 @@ TEST_F(DocumentServices, DailyReportIgnoresTheCustomerAndTheCustomerDiscount) {
         EXPECT_EQ(Utf8(invoice.GetData()->GetRecipient()->Name.GetValue()), "Sklep Pod Lipą");
     };
     int kind = 1;
-    NewSaleDocument(WindowDocumentEditing(), kind, false, &customer, nullptr, nullptr);
+    NewSaleDocument(services_, kind, false, &customer, nullptr, nullptr);
 }
 
 TEST_F(DocumentServices, CorrectingNoteHasNoLinesAndTheSellerAsCorrectedPurchaser) {
@@ -576,7 +580,7 @@ TEST_F(DocumentServices, CorrectingNoteHasNoLinesAndTheSellerAsCorrectedPurchase
         EXPECT_EQ(lines, 0);
     };
     int kind = 4;
-    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, &products, nullptr);
+    NewSaleDocument(services_, kind, false, nullptr, &products, nullptr);
     EXPECT_EQ(Editor("TCrtNoteWnd").runs, 1);
 }
 
@@ -600,7 +604,7 @@ TEST_F(DocumentServices, CalculationModeDecidesThePriceBasisOfNewLines) {
             gross = snapshot.GrossPrice.GetValue();
         };
         int kind = 1;
-        NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, &products, nullptr);
+        NewSaleDocument(services_, kind, false, nullptr, &products, nullptr);
         EXPECT_EQ(basis, c.expected) << "mode " << c.mode << ", basis " << c.productBasis;
         if (c.expected == 1) {
             EXPECT_EQ(gross, 12300) << "mode " << c.mode;
@@ -616,7 +620,7 @@ TEST_F(DocumentServices, CalculationModeDecidesThePriceBasisOfNewLines) {
         EXPECT_EQ(receipt.GetInvoiceData()->Territoriality.GetValue(), 0u);
     };
     int kind = 7;
-    NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, &products, nullptr);
+    NewSaleDocument(services_, kind, false, nullptr, &products, nullptr);
     EXPECT_EQ(Editor("TReceiptWnd").runs, 1);
 }
 
@@ -628,8 +632,7 @@ TEST_F(DocumentServices, ASavedDocumentReportsItsIdAndKindAndKindsOutsideTheRang
         dynamic_cast<TRegularInvoice&>(object).GetData()->Kind = 6u;
     };
     int kind = 2;
-    const uint32_t id =
-        NewSaleDocument(WindowDocumentEditing(), kind, true, nullptr, nullptr, nullptr);
+    const uint32_t id = NewSaleDocument(services_, kind, true, nullptr, nullptr, nullptr);
     EXPECT_NE(id, 0u);
     EXPECT_EQ(kind, 6);
     TRegularInvoice stored;
@@ -640,8 +643,7 @@ TEST_F(DocumentServices, ASavedDocumentReportsItsIdAndKindAndKindsOutsideTheRang
     EXPECT_EQ(stored.GetRecords()->GetCount(), 1);
     for (int outside : {0, 11, -1}) {
         int k = outside;
-        EXPECT_EQ(NewSaleDocument(WindowDocumentEditing(), k, false, nullptr, nullptr, nullptr),
-                  0u);
+        EXPECT_EQ(NewSaleDocument(services_, k, false, nullptr, nullptr, nullptr), 0u);
         EXPECT_EQ(k, outside);
     }
     EXPECT_EQ(editor.runs, 1);
@@ -650,14 +652,13 @@ TEST_F(DocumentServices, ASavedDocumentReportsItsIdAndKindAndKindsOutsideTheRang
 TEST_F(DocumentServices, ADatabaseErrorReachesTheCallerAndFreesTheDocument) {
     Editor("TMarginInvoiceWnd").failRun = true;
     int kind = 9;
-    EXPECT_THROW(NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr),
+    EXPECT_THROW(NewSaleDocument(services_, kind, false, nullptr, nullptr, nullptr),
                  Network::EDatabaseError);
     EXPECT_EQ(Editor("TMarginInvoiceWnd").GivenObject, nullptr);
     // Loading an invoice that is not stored fails the same way.
-    EXPECT_THROW(NewCrtInvoice(WindowDocumentEditing(), 4711, false, nullptr),
-                 Network::EDatabaseError);
+    EXPECT_THROW(NewCrtInvoice(services_, 4711, false, nullptr), Network::EDatabaseError);
     ResetWindowRegistry();
-    EXPECT_THROW(NewSaleDocument(WindowDocumentEditing(), kind, false, nullptr, nullptr, nullptr),
+    EXPECT_THROW(NewSaleDocument(services_, kind, false, nullptr, nullptr, nullptr),
                  EWindowNotRegistered);
 }
 
@@ -682,7 +683,7 @@ TEST_F(DocumentServices, CorrectionToZeroHasOneLinePerInvoiceLineWithNoAfterQuan
             }
         };
         Editor("TCrtInvoiceWnd").save = toZero;
-        const uint32_t id = NewCrtInvoice(WindowDocumentEditing(), invoiceId, toZero, nullptr);
+        const uint32_t id = NewCrtInvoice(services_, invoiceId, toZero, nullptr);
         EXPECT_EQ(id != 0, toZero);
         EXPECT_EQ(after, (toZero ? std::vector<double>{0, 0, 0} : std::vector<double>{2, 3, 4}));
         EXPECT_EQ(titles, std::vector<std::string>(3, "<reason for correction>"));
@@ -715,8 +716,8 @@ TEST_F(DocumentServices, DuplicateKeepsNumberAndDatesWhileACloneIsDatedNowWithou
             }
         };
         int kind = 0;
-        EXPECT_EQ(CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, invoiceId,
-                                kind, duplicate, false, nullptr),
+        EXPECT_EQ(CloneDocument(services_, ObjectType::kRegularInvoice, invoiceId, kind, duplicate,
+                                false, nullptr),
                   0u);
         EXPECT_EQ(kind, 1);
     }
@@ -739,8 +740,8 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     // Without automatic numbering nothing is copied.
     settings_.SerialNoMode = 1;
     int kind = 0;
-    EXPECT_EQ(CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, invoiceId, kind,
-                            false, true, nullptr),
+    EXPECT_EQ(CloneDocument(services_, ObjectType::kRegularInvoice, invoiceId, kind, false, true,
+                            nullptr),
               0u);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].find("automatic numbering"), std::string::npos);
@@ -749,8 +750,8 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     // Declined: nothing stored, no editor.
     settings_.SerialNoMode = 2;
     boxes_.answers = {translation::kIdNo};
-    EXPECT_EQ(CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice, invoiceId, kind,
-                            false, true, nullptr),
+    EXPECT_EQ(CloneDocument(services_, ObjectType::kRegularInvoice, invoiceId, kind, false, true,
+                            nullptr),
               0u);
     EXPECT_NE(boxes_.shown.back().find("Continue?"), std::string::npos);
     EXPECT_NE(boxes_.shown.back().find("[36]"), std::string::npos);
@@ -759,8 +760,8 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     EXPECT_FALSE(std::filesystem::exists(folder_.Path(MyApp()->GetDataFileName())));
 
     // Accepted: stored with fresh numbers, then opened by its id.
-    const uint32_t id = CloneDocument(WindowDocumentEditing(), ObjectType::kRegularInvoice,
-                                      invoiceId, kind, false, true, nullptr);
+    const uint32_t id = CloneDocument(services_, ObjectType::kRegularInvoice, invoiceId, kind,
+                                      false, true, nullptr);
     ASSERT_NE(id, 0u);
     EXPECT_NE(id, invoiceId);
     EXPECT_EQ(kind, 1);
@@ -815,17 +816,19 @@ TEST_F(DocumentServices, TheServicesShowAndRefreshOnlyThroughTheEditingGiven) {
         bool missing = false;
         uint32_t answer = 0;
     } editing;
+    const TApplicationServices recorded{settings_, services_.Storage, app_,
+                                        clock_,    FileSystem(),      editing};
 
     int kind = static_cast<int>(kDocKP);
     editing.answer = 77;
-    EXPECT_EQ(NewPaymentDocument(editing, kind, nullptr, nullptr), 77u);
+    EXPECT_EQ(NewPaymentDocument(recorded, kind, nullptr, nullptr), 77u);
     EXPECT_EQ(editing.calls, (std::vector<std::string>{"require 11", "show 11 document"}));
 
     // An editor that cannot be shown: the service shows nothing.
     editing.calls.clear();
     editing.missing = true;
     kind = static_cast<int>(kDocVat);
-    EXPECT_THROW(NewSaleDocument(editing, kind, false, nullptr, nullptr, nullptr),
+    EXPECT_THROW(NewSaleDocument(recorded, kind, false, nullptr, nullptr, nullptr),
                  EWindowNotRegistered);
     EXPECT_EQ(editing.calls, (std::vector<std::string>{"require 1"}));
 
@@ -840,7 +843,7 @@ TEST_F(DocumentServices, TheServicesShowAndRefreshOnlyThroughTheEditingGiven) {
         1, [](TRegularInvoice& invoice) { invoice.AddKP()->GetData()->IssueDate = kEarlier; });
     boxes_.answers = {translation::kIdYes};
     const uint32_t id =
-        CloneDocument(editing, ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr);
+        CloneDocument(recorded, ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(editing.calls, (std::vector<std::string>{"require 1", "refresh TSlipsListWnd",
                                                        "show 1 id " + std::to_string(id)}));
@@ -890,9 +893,8 @@ TEST_F(DocumentServices, NewStandalonePaymentDocumentsNameCustomerAndSeller) {
             }
         };
         int kind = c.kind;
-        EXPECT_EQ(NewPaymentDocument(WindowDocumentEditing(), kind,
-                                     c.withCustomer ? &customer : nullptr, nullptr),
-                  0u);
+        EXPECT_EQ(
+            NewPaymentDocument(services_, kind, c.withCustomer ? &customer : nullptr, nullptr), 0u);
         EXPECT_EQ(kind, c.kind);
     }
     EXPECT_EQ(Editor("TPaymentReceiptWnd").runs, 2);
@@ -904,10 +906,10 @@ TEST_F(DocumentServices, WithoutSellerDataTheSellersSideStaysEmpty) {
     settings_.Address = " \r\n";
     settings_.RemittanceType = 0;
     TPaymentReceipt voucher;
-    InitPaymentDocument(voucher, nullptr, false, 0);
+    InitPaymentDocument(settings_, voucher, nullptr, false, 0);
     EXPECT_EQ(Utf8(voucher.GetPaymentData()->Recipient.GetValue()), "");
     TRemittanceForm form;
-    InitPaymentDocument(form, nullptr, false, 0);
+    InitPaymentDocument(settings_, form, nullptr, false, 0);
     EXPECT_EQ(Utf8(form.GetPaymentData()->Recipient.GetValue()), "");
 }
 
@@ -924,7 +926,7 @@ TEST_F(DocumentServices, SellerAccountFallsBackToTheFirstAndIsLeftEmptyWithoutAc
         settings_.Accounts = c.accounts;
         settings_.DefaultAccount = c.defaultAccount;
         TRemittanceForm form;
-        InitPaymentDocument(form, nullptr, false, 0);
+        InitPaymentDocument(settings_, form, nullptr, false, 0);
         EXPECT_EQ(Utf8(form.GetRemittanceData()->RecipientAccount.GetValue()), c.expected)
             << c.defaultAccount;
     }
@@ -934,14 +936,14 @@ TEST_F(DocumentServices, AttachedPaymentDocumentFollowsItsParentOrKeepsTheGivenA
     TRegularInvoice invoice;
     invoice.GetData()->Number = u"FV/7/2026";
     TPaymentReceipt* given = invoice.AddKW();
-    InitPaymentDocument(*given, nullptr, true, -12345);
+    InitPaymentDocument(settings_, *given, nullptr, true, -12345);
     EXPECT_EQ(given->GetPaymentData()->AmountFromInvoice.GetValue(), 0);
     EXPECT_EQ(given->GetPaymentData()->Amount.GetValue(), 12345);
     EXPECT_EQ(given->GetPaymentData()->RemitterFromInvoice.GetValue(), 1);
     EXPECT_EQ(given->GetPaymentData()->RecipientFromInvoice.GetValue(), 1);
     EXPECT_EQ(Utf8(given->GetData()->Agreement.GetValue()), "FV/7/2026");
     TRemittanceForm* followed = invoice.AddRemittanceForm();
-    InitPaymentDocument(*followed, nullptr, false, 0);
+    InitPaymentDocument(settings_, *followed, nullptr, false, 0);
     EXPECT_EQ(followed->GetPaymentData()->AmountFromInvoice.GetValue(), 1);
     // An attached form names no accounts of its own.
     EXPECT_TRUE(followed->GetRemittanceData()->RecipientAccount.GetValue().empty());
@@ -950,11 +952,11 @@ TEST_F(DocumentServices, AttachedPaymentDocumentFollowsItsParentOrKeepsTheGivenA
 TEST_F(DocumentServices, CloneOfAnAttachedReceiptKeepsTheParentsValuesAndIsDetached) {
     uint32_t receiptId = 0;
     uint32_t dataId = 0;
-    const uint32_t invoiceId = StoreInvoice(1, [](TRegularInvoice& invoice) {
+    const uint32_t invoiceId = StoreInvoice(1, [this](TRegularInvoice& invoice) {
         TPaymentReceipt* kp = invoice.AddKP();
         kp->GetData()->Number = u"KP/5";
         kp->GetData()->IssueDate = kEarlier;
-        InitPaymentDocument(*kp, nullptr, false, 0);
+        InitPaymentDocument(settings_, *kp, nullptr, false, 0);
     });
     {
         TRegularInvoice stored;
@@ -979,8 +981,8 @@ TEST_F(DocumentServices, CloneOfAnAttachedReceiptKeepsTheParentsValuesAndIsDetac
         EXPECT_EQ(payment.Amount.GetValue(), 246000);
     };
     int kind = 0;
-    const uint32_t id = ClonePaymentDocument(WindowDocumentEditing(), ObjectType::kPaymentReceipt,
-                                             receiptId, dataId, kind, nullptr);
+    const uint32_t id = ClonePaymentDocument(services_, ObjectType::kPaymentReceipt, receiptId,
+                                             dataId, kind, nullptr);
     EXPECT_NE(id, 0u);
     EXPECT_EQ(kind, 11);
     // An owner part no document has: the receipt is loaded alone.
@@ -990,8 +992,8 @@ TEST_F(DocumentServices, CloneOfAnAttachedReceiptKeepsTheParentsValuesAndIsDetac
     };
     editor.save = false;
     kind = 0;
-    EXPECT_EQ(ClonePaymentDocument(WindowDocumentEditing(), ObjectType::kPaymentReceipt, receiptId,
-                                   999999, kind, nullptr),
+    EXPECT_EQ(ClonePaymentDocument(services_, ObjectType::kPaymentReceipt, receiptId, 999999, kind,
+                                   nullptr),
               0u);
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(editor.runs, 2);
@@ -1072,16 +1074,16 @@ TEST_F(DocumentServices, AutomaticPaymentDocumentsFollowPaymentModeAndOption) {
         invoice.GetPaymentTerms()->Mode = c.mode;
         settings_.RemittanceAutoCreateOption = c.remittanceOption;
         settings_.PaymentReceiptAutoCreateOption = c.receiptOption;
-        EXPECT_EQ(ShouldAutoCreateRemittance(invoice), c.remittance)
+        EXPECT_EQ(ShouldAutoCreateRemittance(settings_, invoice), c.remittance)
             << c.mode << "/" << c.remittanceOption;
-        EXPECT_EQ(ShouldAutoCreatePaymentReceipt(invoice), c.receipt)
+        EXPECT_EQ(ShouldAutoCreatePaymentReceipt(settings_, invoice), c.receipt)
             << c.mode << "/" << c.receiptOption;
     }
     settings_.RemittanceAutoCreateOption = 4;
     settings_.PaymentReceiptAutoCreateOption = 2;
     TDailyReport report;
-    EXPECT_FALSE(ShouldAutoCreateRemittance(report));
-    EXPECT_FALSE(ShouldAutoCreatePaymentReceipt(report));
+    EXPECT_FALSE(ShouldAutoCreateRemittance(settings_, report));
+    EXPECT_FALSE(ShouldAutoCreatePaymentReceipt(settings_, report));
 }
 
 // --- Document service requests ----------------------------------------------------
@@ -1098,14 +1100,14 @@ TEST_F(DocumentServices, EmptyDatabaseHasZeroDatesAndNoDocuments) {
     EXPECT_EQ(last, kNullDate);
     EXPECT_EQ(RequestSaleDocumentCount(), 0);
     EXPECT_EQ(RequestSlipCount(), 0);
-    EXPECT_EQ(RequestAutoSerialNo(1), "");
+    EXPECT_EQ(RequestAutoSerialNo(settings_, 1), "");
 
     StoreInvoice(1);
     RequestSaleDocumentsDateRange(first, last);
     EXPECT_EQ(first, kEarlier);
     EXPECT_EQ(last, kEarlier);
     EXPECT_EQ(RequestSaleDocumentCount(), 1);
-    EXPECT_EQ(RequestAutoSerialNo(1), "FV/1/2025");
+    EXPECT_EQ(RequestAutoSerialNo(settings_, 1), "FV/1/2025");
     EXPECT_EQ(RequestTemplateSerialNo(1, kNow, "FV/", "/#RRRR#", 3), "FV/001/2026");
 }
 

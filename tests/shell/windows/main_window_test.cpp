@@ -39,6 +39,7 @@
 #include "shell/settings_window/settings_wnd.h"
 #include "shell/shell_application.h"
 #include "shell/shell_windows.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
@@ -89,7 +90,7 @@ class MainWindow : public ::testing::Test {
         translation::SetMessageBoxes(&boxes_);
         Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
         Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
-        window_ = std::make_unique<TFV192VRK12>();
+        window_ = std::make_unique<TFV192VRK12>(WindowServices());
     }
     void TearDown() override {
         window_.reset();
@@ -270,7 +271,7 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
                 RegisterWindow(name, {});
         }
     } forget;
-    TFV192VRK12 window;
+    TFV192VRK12 window(WindowServices());
     for (const char* name :
          {"ANewMargin", "ADuplicateMargin", "ANewNote", "ADuplicateNote", "ANewRemittanceForm"})
         EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
@@ -317,7 +318,7 @@ TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     settings_.NIP = "725-18-01-126";
     settings_.PESEL = "80010112345";
     settings_.Type = 1;
-    TFV192VRK12 window;
+    TFV192VRK12 window(WindowServices());
     std::vector<std::string> sellers;
     GetWindowAs<TRecordingEditor>("TRegularInvoiceWnd")->inspect = [&](TBasicDataObject& object) {
         const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
@@ -367,7 +368,7 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
             RegisterWindow("TInvoicesListWnd", {});
         }
     } forget;
-    TFV192VRK12 window;
+    TFV192VRK12 window(WindowServices());
     xdi_.SetMode(1);
     window.show();
     xdi_.ShowForm("TInvoicesListWnd");
@@ -449,7 +450,7 @@ TEST_F(MainWindow, TheCommandKeysWorkInAListWindowOfItsOwn) {
             RegisterWindow("TCustomersListWnd", {});
         }
     } forget;
-    TFV192VRK12 window;
+    TFV192VRK12 window(WindowServices());
     xdi_.SetMode(0);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -514,7 +515,7 @@ TEST_F(MainWindow, CalculatorCommandsAndButtonsOnlyForACalculatorThatExists) {
         SCOPED_TRACE(c.present);
         setenv("PATH", (c.present ? bin : folder_.Path("nothing")).c_str(), 1);
         window_.reset();
-        window_ = std::make_unique<TFV192VRK12>();
+        window_ = std::make_unique<TFV192VRK12>(WindowServices());
         setenv("PATH", previousPath.c_str(), 1);
         for (int mode : {0, 1}) {
             xdi_.SetMode(mode);

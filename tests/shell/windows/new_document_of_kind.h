@@ -17,6 +17,6 @@
 inline uint32_t NewDocumentOfKind(TDocumentKind kind) {
     int made = static_cast<int>(StoredKind(kind));
     if (IsPaymentDocKind(kind))
-        return NewPaymentDocument(WindowDocumentEditing(), made, nullptr, nullptr);
-    return NewSaleDocument(WindowDocumentEditing(), made, false, nullptr, nullptr, nullptr);
+        return NewPaymentDocument(WindowServices(), made, nullptr, nullptr);
+    return NewSaleDocument(WindowServices(), made, false, nullptr, nullptr, nullptr);
 }

@@ -33,6 +33,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/startup.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
@@ -534,7 +535,7 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
         if (silent.Taken() == 0 || closing)
             return;
         closing = true;
-        shutDown = ShutdownApplication(ShutdownWindowsOf(nullptr));
+        shutDown = ShutdownApplication(WindowServices(), ShutdownWindowsOf(nullptr));
     });
     watch.start(10);
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");

@@ -22,6 +22,7 @@
 #include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/toolkit/document_editors.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
@@ -67,7 +68,7 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
             SaveScreenshot(box, QString("shutdown_question_") + GetParam());
             answer(box);
         });
-        return SaveDataAtShutdown();
+        return SaveDataAtShutdown(WindowServices());
     }
 
     static QString Key(const char* key) {
@@ -148,7 +149,7 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
             text = box->text();
             box->accept();
         });
-        EXPECT_FALSE(SaveData(false));
+        EXPECT_FALSE(SaveData(WindowServices(), false));
         return text;
     }
 };

@@ -61,6 +61,7 @@
 #include "shell/startup/legacy_data_conversion.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/rate_server_folder.h"
@@ -263,7 +264,7 @@ TEST_F(Startup, FirstRunAsksTheLanguageAndStartsWithTheBuiltInCurrencies) {
     // The number texts come from the active language.
     EXPECT_EQ(YesNoText(true), u"yes");
 
-    TFV192VRK12 window;
+    TFV192VRK12 window(WindowServices());
     GetXDI()->SetMode(0);
     window.show();
     EXPECT_TRUE(window.isVisible());
@@ -286,7 +287,7 @@ TEST_F(Startup, UnknownLanguageCodeAsksAndTheAnswerOutlivesTheSettingsLoad) {
     ASSERT_TRUE(state.proceed);
     EXPECT_EQ(ui_.chooserShown, 1);
     EXPECT_EQ(Settings().GUILanguage, 1);
-    ASSERT_TRUE(ShutdownApplication({}));
+    ASSERT_TRUE(ShutdownApplication(WindowServices(), {}));
     EXPECT_NE(ReadAll(Path("zm.ini")).find("GUILanguage=1"), std::string::npos);
 }
 
@@ -458,7 +459,7 @@ TEST_P(StartupDamagedDataFile, QuitLeavesEverythingAsItWas) {
     EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
     EXPECT_TRUE(KeptCopies().empty());
     // Nothing the program could still do writes over it.
-    EXPECT_FALSE(SaveData(true));
+    EXPECT_FALSE(SaveData(WindowServices(), true));
     EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
 }
 
@@ -594,7 +595,7 @@ TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) 
         TMemoryStream image(DataFileImage(u"Firm", 3, invoices, clock));
         storage->LoadFromStream(image);
         const TFixedNow now(clock);
-        ASSERT_TRUE(WriteAutobackup());
+        ASSERT_TRUE(WriteAutobackup(WindowServices()));
     };
     const TDateTime yearBack = DayOf(12) - 365;
     exitWith(21, DayOf(12));
@@ -849,8 +850,8 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
 
     // Every save and the shutdown leave the old file alone (the user is told).
     boxes_.shown.clear();
-    EXPECT_FALSE(SaveData(false));
-    ShutdownApplication({});
+    EXPECT_FALSE(SaveData(WindowServices(), false));
+    ShutdownApplication(WindowServices(), {});
     EXPECT_EQ(ReadAll(Path("zm.dat")), old);
     EXPECT_GE(boxes_.shown.size(), 2u);
 }
@@ -898,7 +899,7 @@ TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
         EXPECT_EQ(told.find("invalid internal structure"), std::string::npos) << told;
         EXPECT_EQ(told.find("nieprawidłową strukturę"), std::string::npos) << told;
         // Nothing the program could still do writes over it.
-        EXPECT_FALSE(SaveData(true));
+        EXPECT_FALSE(SaveData(WindowServices(), true));
         EXPECT_EQ(ReadAll(Path("zm.dat")), image);
         for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
             EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
@@ -950,7 +951,7 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
     int customersWhileReading = -1;
     const TStartupState state = InitApplication(ui_, std::move(early), [&] {
         customersWhileReading = StoreCount(ObjectType::kCustomer);
-        window = std::make_unique<TFV192VRK12>();
+        window = std::make_unique<TFV192VRK12>(WindowServices());
         EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
         // The running copy answers a caller by hanging up after it has
         // brought its window forward: once a second caller is hung up on,

@@ -1,4 +1,4 @@
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 
 #include <fcntl.h>
 #include <unistd.h>
