@@ -20,7 +20,7 @@
 #include "layout/table_script_writer.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {

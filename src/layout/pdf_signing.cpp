@@ -8,7 +8,7 @@
 #include "platform/pdf/signing_identity.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 
 namespace {
 

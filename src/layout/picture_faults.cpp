@@ -9,7 +9,7 @@
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 
 namespace {
 

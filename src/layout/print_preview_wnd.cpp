@@ -27,7 +27,7 @@
 #include "platform/pagemarkup/page_painter.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 #include "ui_print_preview_wnd.h"
 
 namespace {

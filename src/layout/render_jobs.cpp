@@ -31,8 +31,8 @@
 #include "platform/pagemarkup/page_output.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/services/error_reasons.h"
 #include "shell/toolkit/dialog_support.h"
-#include "shell/toolkit/error_reasons.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "lists/reports/pdf_export_params_wnd.h"
 #include "lists/reports/print_report_format_wnd.h"
+#include "shell/services/error_reasons.h"
 #include "shell/settings/report_page_settings.h"
-#include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 

@@ -11,8 +11,8 @@
 
 #include <exception>
 
+#include "shell/services/error_reasons.h"
 #include "shell/settings/report_page_settings.h"
-#include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 #include "shell/toolkit/number_spin_box.h"

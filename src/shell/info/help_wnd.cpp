@@ -17,7 +17,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/info/bounded_text_browser.h"
 #include "shell/info/html_tip_wnd.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/window_registry.h"
 

@@ -16,10 +16,10 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/services/error_reasons.h"
 #include "shell/services/replaced_data.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/conversion_prompts.h"
-#include "shell/toolkit/error_reasons.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {

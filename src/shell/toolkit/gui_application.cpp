@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/translation/lookup.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 #include "shell/toolkit/keyboard_focus.h"
 #include "shell/toolkit/keys_for_opening_window.h"
 #include "shell/toolkit/message_boxes.h"

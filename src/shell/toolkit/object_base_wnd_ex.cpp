@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/translation/lookup.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/unsaved_changes.h"
 

@@ -58,7 +58,7 @@
 #include "registers/invoices_list_wnd.h"
 #include "registers/slips_list_wnd.h"
 #include "shell/services/document_output.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 #include "shell/toolkit/file_opener.h"
 #include "support/largest_values.h"
 #include "windows/gui_test_support.h"

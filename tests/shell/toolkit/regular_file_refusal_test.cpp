@@ -22,7 +22,7 @@
 #include "platform/mail/trusted_certificate.h"
 #include "platform/pdf/signing_identity.h"
 #include "platform/translation/shells.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 

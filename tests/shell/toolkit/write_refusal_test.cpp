@@ -17,7 +17,7 @@
 #include "framework/core/file_system.h"
 #include "platform/files/atomic_file.h"
 #include "platform/translation/shells.h"
-#include "shell/toolkit/error_reasons.h"
+#include "shell/services/error_reasons.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 
