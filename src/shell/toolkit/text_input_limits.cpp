@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QString>
 #include <QTextCursor>
+#include <QToolTip>
 #include <QValidator>
 #include <QVariant>
 
 #include <limits>
+#include <string>
+
+#include "platform/translation/lookup.h"
 
 namespace {
 
@@ -18,6 +23,18 @@ size_t Utf8Bytes(const QString& text) {
     return static_cast<size_t>(text.toUtf8().size());
 }
 
+// Says beside the field why what was typed or pasted was not taken, without
+// a box that the next typed keys could answer; the field keeps its text and
+// the cursor stays where it was.
+void SayLimitReached(QWidget* edit, size_t bytes) {
+    QApplication::beep();
+    const std::u16string text =
+        GLS_LngStrW("GENERAL", "TextLimitReached",
+                    std::u16string_view(QString::number(bytes).toStdU16String()));
+    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                       QString::fromStdU16String(text), edit);
+}
+
 // Refuses an edit that would leave the text longer than the limit and
 // longer than it was: a text over the limit can still be shortened. The
 // line edit has its new text already when it asks, so the length it had
@@ -25,7 +42,7 @@ size_t Utf8Bytes(const QString& text) {
 class TByteLengthValidator : public QValidator {
   public:
     TByteLengthValidator(QLineEdit* edit, size_t bytes)
-        : QValidator(edit), FBytes(bytes), FLast(Utf8Bytes(edit->text())) {
+        : QValidator(edit), FEdit(edit), FBytes(bytes), FLast(Utf8Bytes(edit->text())) {
         connect(edit, &QLineEdit::textChanged, this,
                 [this](const QString& text) { FLast = Utf8Bytes(text); });
     }
@@ -35,11 +52,12 @@ class TByteLengthValidator : public QValidator {
         const size_t size = Utf8Bytes(input);
         if (size <= FBytes || size <= FLast)
             return Acceptable;
-        QApplication::beep();
+        SayLimitReached(FEdit, FBytes);
         return Invalid;
     }
 
   private:
+    QLineEdit* FEdit;
     size_t FBytes;
     size_t FLast;
 };
@@ -97,7 +115,7 @@ void LimitTextInput(QPlainTextEdit* edit, size_t bytes) {
                          cursor.setPosition(start);
                          cursor.setPosition(end, QTextCursor::KeepAnchor);
                          cursor.removeSelectedText();
-                         QApplication::beep();
+                         SayLimitReached(edit, limit);
                      });
 }
 

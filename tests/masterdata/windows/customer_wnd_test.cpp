@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -219,8 +220,15 @@ TEST_F(CustomerWndTest, TypingAndPastingStopAtWhatTheStoreKeeps) {
     // A paste that would pass the limit is refused whole.
     vatId->clear();
     vatId->insert(QString(200, u'2'));
+    const QWidget* focused = QApplication::focusWidget();
     vatId->insert(QString(100, u'3'));
     EXPECT_EQ(vatId->text(), QString(200, u'2'));
+    // Said beside the field, not only with a beep: the limit, and that the
+    // rest was not taken.
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("255")) << QToolTip::text().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), focused);  // the tip takes no focus
+    QToolTip::hideText();
 
     // The name and the address are long texts: 21845 "€" are 65535 bytes.
     QLineEdit* name = window.CustomerFrame->EName;
@@ -236,6 +244,8 @@ TEST_F(CustomerWndTest, TypingAndPastingStopAtWhatTheStoreKeeps) {
     address->insertPlainText(QString(10, u'b'));
     EXPECT_EQ(address->toPlainText().toUtf8().size(), 65535);
     EXPECT_FALSE(address->toPlainText().contains(u'b'));
+    EXPECT_TRUE(QToolTip::text().contains("65535")) << QToolTip::text().toStdString();
+    QToolTip::hideText();
     SaveScreenshot(&window, "customer_wnd_text_limits");
 
     // Saved as shown: nothing cut.
