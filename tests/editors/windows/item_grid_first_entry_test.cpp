@@ -24,20 +24,10 @@
 #include "shell/shell_windows.h"
 #include "shell/toolkit/typed_ahead_keys.h"
 #include "shell/toolkit/window_registry.h"
-#include "support/scratch_application.h"
-#include "support/test_paths.h"
+#include "support/hint_pages_application.h"
 #include "windows/gui_test_support.h"
 
 namespace {
-
-// The program's own hint pages.
-class THintPagesApplication : public TScratchApplication {
-  public:
-    using TScratchApplication::TScratchApplication;
-    std::string GetHintsDirectory() const override {
-        return std::string(ZELMORA_SOURCE_DIR) + "/resources/hints/";
-    }
-};
 
 // The window's item grid; null when it has none. (The grid class is no
 // Q_OBJECT, so findChild cannot name it.)

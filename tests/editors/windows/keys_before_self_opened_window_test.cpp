@@ -33,20 +33,10 @@
 #include "shell/shell_windows.h"
 #include "shell/toolkit/typed_ahead_keys.h"
 #include "shell/toolkit/window_registry.h"
-#include "support/scratch_application.h"
-#include "support/test_paths.h"
+#include "support/hint_pages_application.h"
 #include "windows/gui_test_support.h"
 
 namespace {
-
-// The program's own hint pages.
-class TAppWithHintPages : public TScratchApplication {
-  public:
-    using TScratchApplication::TScratchApplication;
-    std::string GetHintsDirectory() const override {
-        return std::string(ZELMORA_SOURCE_DIR) + "/resources/hints/";
-    }
-};
 
 struct TBurstKey {
     Qt::Key key;
@@ -149,7 +139,7 @@ class KeysBeforeSelfOpenedWindow : public EditorTest {
         return tip != nullptr && tip->isVisible() ? tip : nullptr;
     }
 
-    TAppWithHintPages hints_{folder_.Folder().string()};
+    THintPagesApplication hints_{folder_.Folder().string()};
     TMyApplication* beforeHints_ = nullptr;
     std::unique_ptr<TRegularInvoice> invoice;
     std::unique_ptr<TRegularInvoiceWnd> editor;
