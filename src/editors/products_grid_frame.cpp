@@ -19,6 +19,7 @@
 
 #include "editors/products_grid_cells.h"
 #include "framework/core/display_numbers.h"
+#include "framework/objects/typed_properties.h"
 #include "lists/grid/smart_list_cell.h"
 #include "model/amount_text.h"
 #include "model/correction_invoice.h"
@@ -267,13 +268,15 @@ void TProductsGridFrame::AssignColumns() {
 }
 
 void TProductsGridFrame::AddColumn(int index, const char* key, Qt::Alignment alignment,
-                                   bool editable, const TNumberField* field) {
+                                   bool editable, const TNumberField* field,
+                                   std::optional<size_t> textBytes) {
     if (index < 0)
         return;
     TSmartListColumn* column = List->Columns->Add();
     column->SetDataType(dtStr);
     if (field != nullptr)
         column->NumberField = *field;
+    column->TextBytes = textBytes;
     column->EditMode = emEdit;
     column->Editable = editable;
     column->SetAlignment(alignment);
@@ -292,11 +295,16 @@ void TProductsGridFrame::BuildColumns() {
     const bool correction = FMode == gmCorrection;
     const bool rr = FDocument != nullptr && FDocument->GetKind() == kDocVatRR;
     const TCalcMode mode = CalcMode();
-    AddColumn(ColName, correction ? "CrtNameCol" : "NameCol", Qt::AlignLeft, true);
+    // The name is a long text (a product's name, a correction's name or
+    // title); the symbol and the unit are short ones.
+    AddColumn(ColName, correction ? "CrtNameCol" : "NameCol", Qt::AlignLeft, true, nullptr,
+              TTextProperty::kMaxBytes);
     AddColumn(ColLabel, nullptr, Qt::AlignHCenter, false);
     if (FMode == gmVat || FMode == gmMargin)
-        AddColumn(ColSymbol, rr ? "DescCol" : "SymbolCol", Qt::AlignHCenter, true);
-    AddColumn(ColUnit, correction ? "CrtUnitCol" : "UnitCol", Qt::AlignHCenter, true);
+        AddColumn(ColSymbol, rr ? "DescCol" : "SymbolCol", Qt::AlignHCenter, true, nullptr,
+                  TVarcharProperty::kMaxBytes);
+    AddColumn(ColUnit, correction ? "CrtUnitCol" : "UnitCol", Qt::AlignHCenter, true, nullptr,
+              TVarcharProperty::kMaxBytes);
     AddColumn(ColQuantity, "QuantityCol", Qt::AlignHCenter, true, &kQuantityField);
     AddColumn(ColDiscount, "DiscountCol", Qt::AlignHCenter, DiscountType() == kDiscountProduct,
               &kDiscountField);

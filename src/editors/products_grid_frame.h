@@ -23,6 +23,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -350,8 +351,11 @@ class TProductsGridFrame : public TObjectsFrame {
     QString CurrencySuffix() const;
     // A column for the role with its caption key, alignment and editability;
     // a column of numbers reads what is typed by `field`.
+    // A column of text the line keeps in a field of `textBytes` UTF-8 bytes
+    // at most has typing stop there rather than the save cut the text.
     void AddColumn(int index, const char* key, Qt::Alignment alignment, bool editable,
-                   const TNumberField* field = nullptr);
+                   const TNumberField* field = nullptr,
+                   std::optional<size_t> textBytes = std::nullopt);
     // The totals in LSummary with the currency suffix.
     void ShowSummary(const TTotals& totals);
     // Whether the line's own amounts can be computed.

@@ -8,6 +8,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/text_widths.h"
 
 TAccountWnd::TAccountWnd(QWidget* parent) : TValueWnd(parent) {
@@ -16,6 +17,8 @@ TAccountWnd::TAccountWnd(QWidget* parent) : TValueWnd(parent) {
     EAccount = EValue;
     EAccount->setObjectName("EAccount");
     SetAllowEmpty(false);
+    // An account goes into a party's account field, a short text.
+    LimitTextInput(EAccount, TextLimits::kShortText);
     EAccount->setMinimumWidth(LineEditWidthFor(*EAccount, LongestAccountSample()));
     resize(403, 75);
 }

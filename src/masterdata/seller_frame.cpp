@@ -21,6 +21,7 @@
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/text_widths.h"
 #include "ui_seller_frame.h"
 
@@ -56,6 +57,11 @@ TSellerFrame::TSellerFrame(QWidget* parent)
     EIDIssuer = FUi->EIDIssuer;
     LIDDate = FUi->LIDDate;
     IDDateFrame = FUi->IDDateFrame;
+    // The seller's data goes into the issuer of every document: its fields
+    // stop at what the issuer's fields keep (the name and the address long
+    // texts, the rest short ones) rather than be cut in each document.
+    LimitTextInputs(this);
+    LimitTextInput(EName, TextLimits::kLongText);
     // Focus given to the frame goes to the first field.
     setFocusProxy(EName);
 

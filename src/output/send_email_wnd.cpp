@@ -17,6 +17,7 @@
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/text_input_limits.h"
 #include "ui_send_email_wnd.h"
 
 namespace {
@@ -39,6 +40,8 @@ TSendEmailWnd::TSendEmailWnd(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     ComposeFrame = FUi->ComposeFrame;
     EAddress = FUi->EAddress;
+    // The address may become the buyer's e-mail, a short text.
+    LimitTextInput(EAddress, TextLimits::kShortText);
     CBStoreAttachment = FUi->CBStoreAttachment;
     EAttachmentPath = FUi->EAttachmentPath;
     SBAttachmentPath = FUi->SBAttachmentPath;

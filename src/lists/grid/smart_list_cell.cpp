@@ -21,6 +21,7 @@
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/text_input_limits.h"
 
 namespace {
 
@@ -197,6 +198,8 @@ void TSmartListCell::CreateControl() {
             auto* memo = new QPlainTextEdit(FBar);
             memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 2 * memo->frameWidth() +
                                  8);
+            if (FColumn->TextBytes)
+                LimitTextInput(memo, *FColumn->TextBytes);
             FEditorConnections.push_back(QObject::connect(
                 memo, &QPlainTextEdit::textChanged, memo,
                 [this, memo] { Guarded([&] { OnMemoChanged(memo->toPlainText()); }); }));
@@ -238,6 +241,7 @@ void TSmartListCell::CreateControl() {
         case dtCurr: {
             auto* edit = new TSmartListEdit(FBar);
             edit->SetAlignment(FColumn->GetAlignment());
+            LimitTextOf(edit);
             FEditorConnections.push_back(QObject::connect(
                 edit, &QLineEdit::textChanged, edit,
                 [this](const QString& text) { Guarded([&] { OnEditChanged(text); }); }));
@@ -283,11 +287,19 @@ void TSmartListCell::EnsureGridEditor() {
     // grid itself, never at a hidden cell editor inside it.
     edit->setFocusPolicy(Qt::ClickFocus);
     edit->hide();
+    LimitTextOf(edit);
     FEditorConnections.push_back(
         QObject::connect(edit, &QLineEdit::textChanged, edit,
                          [this](const QString& text) { Guarded([&] { OnEditChanged(text); }); }));
     BindEditor(edit);
     PositionControls();
+}
+
+void TSmartListCell::LimitTextOf(QLineEdit* edit) const {
+    // A number column reads its text by its field; only stored text is
+    // limited by what the store keeps.
+    if (FColumn->TextBytes && !FColumn->IsNumberColumn())
+        LimitTextInput(edit, *FColumn->TextBytes);
 }
 
 void TSmartListCell::BindEditor(QWidget* editor) {

@@ -178,6 +178,8 @@ class TSmartListCell {
     void EnsureGridEditor();
     void WriteEditorText(QLineEdit* edit, const QString& text);
     void BindEditor(QWidget* editor);
+    // Limits a line editor to the bytes the column's store keeps.
+    void LimitTextOf(QLineEdit* edit) const;
     void ReleaseWidget(QWidget* widget);
     template <class TWidget>
     void DestroyWidget(TWidget*& widget) {

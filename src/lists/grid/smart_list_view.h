@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QPainter>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -108,6 +109,10 @@ class TSmartListColumn {
     // a dtCurr column an amount of Money's range of Digits places (at most
     // four): more places are refused, never rounded.
     std::optional<TNumberField> NumberField;
+    // The UTF-8 bytes the store keeps of what is typed into the column's
+    // text cells (none: no limit). Typing and pasting stop there, with a
+    // tip beside the cell, so that no text is cut when the row is saved.
+    std::optional<size_t> TextBytes;
 
     // Whether the cells hold numbers read by GetNumberField.
     bool IsNumberColumn() const;

@@ -13,6 +13,7 @@
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
+#include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "ui_settings_page_invoices.h"
 #include "ui_settings_page_sales.h"
@@ -48,6 +49,8 @@ TSettingsPageSales::TSettingsPageSales(QWidget* parent)
     SetNumberField(FUi->EDiscount, kDiscountField);
     SetTaxRateField(FUi->CBTaxRate);
     SetTaxRateField(FUi->CBTaxRateRR);
+    // The default unit becomes a new product's unit, a short text.
+    LimitTextInput(FUi->CBUnit->lineEdit(), TextLimits::kShortText);
     FCurrency = HostFrameAs<TCurrencyFrameTarget>("TCurrencyFrame", FUi->CurrencyFrameSlot);
     FTerritoriality =
         HostFrameAs<TOptionComboTarget>("TTerritorialityFrame", FUi->TerritorialityFrameSlot);
@@ -158,6 +161,8 @@ TSettingsPageInvoices::TSettingsPageInvoices(QWidget* parent)
     FCopyHeaders = HostFrameAs<TCopyHeadersTarget>("TCopyHeadersFrame", FUi->CopyHeadersFrameSlot);
     FRRPrintedBy = HostFrameAs<TOptionComboTarget>("TRRPrintedByFrame", FUi->RRPrintedByFrameSlot);
     FInvoiceMode = HostFrameAs<TOptionComboTarget>("TInvoiceModeFrame", FUi->InvoiceModeFrameSlot);
+    // The place of issue becomes every new invoice's, a short text.
+    LimitTextInput(FUi->EPlace, TextLimits::kShortText);
     Translate();
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/toolkit/dictionary_memo_frame.h"
+#include "shell/toolkit/text_input_limits.h"
 
 TRemarksWnd::TRemarksWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("RemarksWnd");
@@ -15,6 +16,8 @@ TRemarksWnd::TRemarksWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setWindowTitle("Uwagi");
     DictFrame = new TDictionaryMemoFrame(this);
     DictFrame->setObjectName("DictFrame");
+    // Remarks go into a document's remarks, a long text.
+    LimitTextInput(DictFrame->MText, TextLimits::kLongText);
     LSaved = new QLabel("Zapisane:", this);
     LSaved->setObjectName("LSaved");
     DictFrame->PhraseRow->insertWidget(0, LSaved);

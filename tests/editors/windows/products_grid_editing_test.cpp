@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -1073,3 +1075,98 @@ TEST_F(GridEditing, EscInTheGridDoesNotCloseItsWindowAndCtrlTabLeavesIt) {
 }
 
 }  // namespace
+
+// Every text column of the item grid takes what the line's field keeps, in
+// UTF-8 bytes, and no more: a paste past it is refused whole, typing stops
+// at it, and what the cell shows is what the line keeps (the save would
+// otherwise cut the text at the field's size without a word). Walks each
+// kind of grid and each of its text columns; the name of a correction's
+// row is the item's name (before) or its title (after).
+TEST_F(GridEditing, EveryTextColumnTakesWhatItsFieldKeepsAndNoMore) {
+    TRegularInvoice vat;
+    AddLine(vat, {23, "100.00", "123.00"});
+    TReceipt receipt;
+    AddLineTo<TReceiptRecord>(*receipt.GetRecords(), {8, "10.00", "10.80", kBasisGross});
+    TMarginInvoice margin;
+    AddLineTo<TMarginInvoiceRecord>(*margin.GetRecords(), {23, "80.00", "98.40", kBasisGross});
+    TRRInvoice rr;
+    AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(), {7, "10.00", "10.70"});
+    TCrtInvoice correction;
+    const TCrtInvoiceRecord& corrected = AddCorrection(correction, u"Tablet");
+
+    const auto name = [this](int row) { return ProductOfRow(Row(row)).Name.GetValue(); };
+    const auto symbol = [this](int row) { return ProductOfRow(Row(row)).StatSymbol.GetValue(); };
+    const auto unit = [this](int row) { return ProductOfRow(Row(row)).Unit.GetValue(); };
+    const struct {
+        const char* what;
+        TBasicObjectList* list;
+        int row;
+        int TProductsGridFrame::*column;
+        int bytes;
+        std::function<std::u16string(int row)> stored;
+    } cases[] = {
+        {"VAT name", vat.GetRecords(), 0, &TProductsGridFrame::ColName, 65535, name},
+        {"VAT symbol", vat.GetRecords(), 0, &TProductsGridFrame::ColSymbol, 255, symbol},
+        {"VAT unit", vat.GetRecords(), 0, &TProductsGridFrame::ColUnit, 255, unit},
+        {"receipt name", receipt.GetRecords(), 0, &TProductsGridFrame::ColName, 65535, name},
+        {"receipt unit", receipt.GetRecords(), 0, &TProductsGridFrame::ColUnit, 255, unit},
+        {"margin name", margin.GetRecords(), 0, &TProductsGridFrame::ColName, 65535, name},
+        {"margin symbol", margin.GetRecords(), 0, &TProductsGridFrame::ColSymbol, 255, symbol},
+        {"margin unit", margin.GetRecords(), 0, &TProductsGridFrame::ColUnit, 255, unit},
+        {"RR description", rr.GetRecords(), 0, &TProductsGridFrame::ColSymbol, 255, symbol},
+        {"RR unit", rr.GetRecords(), 0, &TProductsGridFrame::ColUnit, 255, unit},
+        {"correction name", correction.GetRecords(), 0, &TProductsGridFrame::ColName, 65535,
+         [&](int) { return corrected.Name.GetValue(); }},
+        {"correction title", correction.GetRecords(), 1, &TProductsGridFrame::ColName, 65535,
+         [&](int) { return corrected.Title.GetValue(); }},
+        {"correction unit (before)", correction.GetRecords(), 0, &TProductsGridFrame::ColUnit, 255,
+         unit},
+        {"correction unit (after)", correction.GetRecords(), 1, &TProductsGridFrame::ColUnit, 255,
+         unit},
+    };
+    // Texts of thousands of letters: a failure names their sizes in UTF-8
+    // bytes and whether they are the same, never the texts themselves.
+    const auto bytes = [](const QString& text) { return static_cast<int>(text.toUtf8().size()); };
+    const auto typeLetter = [](QWidget* to, const QString& letter) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+        QApplication::sendEvent(to, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, letter);
+        QApplication::sendEvent(to, &release);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Show(c.list);
+        const int column = (*frame).*c.column;
+        ASSERT_GE(column, 0);
+        const QString before = QString::fromStdU16String(c.stored(c.row));
+        frame->List->setFocus();
+        Select(c.row, column);
+        QTest::keyClick(frame->List, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(Row(c.row)->GetCell(column)->Editor());
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(Row(c.row)->GetCell(column)->GetEditing());
+        edit->selectAll();
+        // A paste one byte past the field is refused whole: the cell keeps
+        // its text and so does the line.
+        edit->insert(QString(c.bytes + 1, QLatin1Char('x')));
+        EXPECT_EQ(bytes(edit->text()), bytes(before));
+        EXPECT_TRUE(edit->text() == before);
+        // A paste one byte short is taken; a two-byte letter after it would
+        // pass the field and is refused, a one-byte one fills it.
+        edit->selectAll();
+        const QString almost(c.bytes - 1, QLatin1Char('y'));
+        edit->insert(almost);
+        EXPECT_EQ(bytes(edit->text()), c.bytes - 1);
+        typeLetter(edit, QStringLiteral("ż"));
+        EXPECT_EQ(bytes(edit->text()), c.bytes - 1);
+        typeLetter(edit, QStringLiteral("z"));
+        const QString full = almost + QLatin1Char('z');
+        EXPECT_EQ(bytes(edit->text()), c.bytes);
+        EXPECT_TRUE(edit->text() == full);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(Cell(c.row, column) == full);
+        const QString stored = QString::fromStdU16String(c.stored(c.row));
+        EXPECT_EQ(bytes(stored), c.bytes);
+        EXPECT_TRUE(stored == full);
+    }
+}
