@@ -16,8 +16,11 @@
 #   test that runs all of its tests (unless NO_TEST: the caller registers it),
 #   with SHUFFLED in an order shuffled by a seed that changes from run to run
 #   and that the log shows ("Randomizing tests' orders with a seed of N";
-#   --gtest_random_seed=N repeats it). A binary whose sources define main()
-#   uses theirs. Its sources include tests/support/test_printers.h first.
+#   --gtest_random_seed=N repeats it). Each test runs in an application
+#   context of its own (tests/support/fresh_run.h). A binary whose sources
+#   define main() uses theirs, which calls RunEachTestInAFreshRun or gives
+#   its tests such a context another way (the window tests' main). Its
+#   sources include tests/support/test_printers.h first.
 #
 # zelmora_window_test(NAME FILE file [SUPPRESSIONS object-library] LIBS lib...)
 #   A window test binary: one test file with the shared window-test main and
@@ -269,8 +272,10 @@ function(zelmora_gtest name)
   endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  # Each test runs in an application context of its own (tests/support/
+  # fresh_run.h), under the shared main unless the binary has its own.
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} zelmora_test_paths zelmora_test_printers
-                        GTest::gtest GTest::gtest_main GTest::gmock)
+                        zelmora_test_main GTest::gtest GTest::gmock)
   # The binary's own source folder, relative to the root: an absolute path
   # here would keep the compiler cache from serving a clone in another folder
   # (support/test_paths.h finds the root when the test runs).

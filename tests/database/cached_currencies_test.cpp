@@ -25,20 +25,10 @@ class CachedCurrencies : public AppServerTest {
   protected:
     void SetUp() override {
         AppServerTest::SetUp();
-        versionId_ = storage->GetStorageVersionId();
-        fileId_ = storage->GetDataFileId();
         // The ids a backup of this storage carries.
         storage->SetStorageVersionId("FV192VRK11");
         storage->SetDataFileId("FV191VRK11_BCK");
         storage->LoadDefaultCurrencies();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-    }
-    void TearDown() override {
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-        storage->SetStorageVersionId(versionId_);
-        storage->SetDataFileId(fileId_);
     }
 
     // The id of the stored currency with the ISO code.
@@ -70,10 +60,6 @@ class CachedCurrencies : public AppServerTest {
         AppendCurrencySign(text, currencyId, false);
         return text;
     }
-
-  private:
-    std::string versionId_;
-    std::string fileId_;
 };
 
 TEST_F(CachedCurrencies, WhatIsShownFollowsTheStoredCurrenciesHoweverTheyChanged) {

@@ -51,9 +51,7 @@ class DocumentFixture : public AppServerTest {
         RegisterRetailDocumentClasses();
         RegisterCorrectionClasses();
         storage->LoadDefaultCurrencies();  // PLN is currency 1
-        ReleaseCurrencyDictionary();
     }
-    void TearDown() override { ReleaseCurrencyDictionary(); }
 
     // --- Building documents ---
 

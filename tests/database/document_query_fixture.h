@@ -32,9 +32,7 @@ class DocumentQueryTest : public AppServerTest {
         RegisterPaymentClasses();
         RegisterCorrectionClasses();
         storage->LoadDefaultCurrencies();
-        ReleaseCurrencyDictionary();
     }
-    void TearDown() override { ReleaseCurrencyDictionary(); }
 
   public:
     // A document's number, dates and parties.

@@ -107,9 +107,7 @@ class InvoiceListQueriesTest : public AppServerTest {
         RegisterRetailDocumentClasses();
         RegisterPaymentClasses();
         storage->LoadDefaultCurrencies();
-        ReleaseCurrencyDictionary();
     }
-    void TearDown() override { ReleaseCurrencyDictionary(); }
 
     // The raw lists of the server's direct query path, the path every list
     // takes; TSelectResult would turn a lone LF into CR LF, so the exact

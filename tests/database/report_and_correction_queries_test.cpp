@@ -99,9 +99,7 @@ class ReportAndCorrectionQueriesTest : public AppServerTest {
         RegisterPaymentClasses();
         today.emplace(ISOTextToDate("2024-03-01"));
         storage->LoadDefaultCurrencies();
-        ReleaseCurrencyDictionary();
     }
-    void TearDown() override { ReleaseCurrencyDictionary(); }
 
     std::optional<TFixedToday> today;
 };

@@ -90,11 +90,10 @@ TEST(NumberingTemplate, SequenceNumbersBetweenPrefixAndSuffix) {
 
 class CaptionsTest : public ::testing::Test {
   protected:
-    void TearDown() override { translation::ResetLanguages(); }
-
+    // The run's GUI languages loaded once, `code` loaded and active.
     static void UseGuiLanguage(int code) {
-        translation::ResetLanguages();
-        translation::LoadEmbeddedGUILanguages();
+        if (translation::GUILanguages().FindByCode(code) == nullptr)
+            translation::LoadEmbeddedGUILanguages();
         ASSERT_TRUE(translation::GUILanguages().FindByCode(code)->Load());
         ASSERT_TRUE(translation::ActivateGUILang(code));
     }

@@ -15,12 +15,10 @@ namespace {
 class AmountInWordsById : public ::testing::Test {
   protected:
     void SetUp() override {
-        translation::ResetLanguages();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
         translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
     }
-    void TearDown() override { translation::ResetLanguages(); }
 
     layouttest::TTestCurrencies currencies_;
 };

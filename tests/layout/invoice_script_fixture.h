@@ -44,24 +44,17 @@ class TInvoiceScriptTest : public ::testing::Test {
         // The script measures a document's pages when a GUI application
         // runs, as it always does in the program.
         EnsureGuiApp();
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
         translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
         settings_.GUILanguage = translation::kLangPolish;
         settings_.Place = "Kraków";
-        previousSettings_ = SetSettings(&settings_);
-        previousNumbers_ = SetNumberConventions(&numbers_);
+        SetSettings(&settings_);
+        SetNumberConventions(&numbers_);
         translation::ActivateGUILang(translation::kLangPolish);
         RegisterCorrectionClasses();
         currencies_.emplace();
-    }
-    void TearDown() override {
-        currencies_.reset();
-        SetNumberConventions(previousNumbers_);
-        SetSettings(previousSettings_);
-        translation::ResetLanguages();
     }
 
     // The whole document, one original page.
@@ -114,9 +107,7 @@ class TInvoiceScriptTest : public ::testing::Test {
     // place of the other differs from its golden file.
     TFixedToday today_{ISOTextToDate("2026-02-26")};
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
     TActiveLanguageNumbers numbers_;
-    const TNumberConventions* previousNumbers_ = nullptr;
     TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
     std::optional<TTestCurrencies> currencies_;
 };

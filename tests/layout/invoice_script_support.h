@@ -41,12 +41,10 @@ class TTestCurrencies {
   public:
     TTestCurrencies() {
         RegisterCurrencyClasses();
-        Release();
         server_.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
         Add(1, u"złoty", u"złote", u"złotych", u"zloty", u"PLN", u"zł");
         Add(2, u"euro", u"euro", u"euro", u"euro", u"EUR", u"€");
     }
-    ~TTestCurrencies() { Release(); }
     TTestCurrencies(const TTestCurrencies&) = delete;
     TTestCurrencies& operator=(const TTestCurrencies&) = delete;
 
@@ -67,11 +65,6 @@ class TTestCurrencies {
     }
 
   private:
-    static void Release() {
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-    }
-
     TInProcessServer server_;
 };
 
@@ -184,28 +177,20 @@ class InvoiceScriptTest : public ::testing::Test {
         // The script measures a document's pages when a GUI application
         // runs, as it always does in the program.
         EnsureGuiApp();
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
         translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
         settings_.GUILanguage = translation::kLangPolish;
-        previousSettings_ = SetSettings(&settings_);
-        previousNumbers_ = SetNumberConventions(&numbers_);
+        SetSettings(&settings_);
+        SetNumberConventions(&numbers_);
         ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
-    }
-    void TearDown() override {
-        SetNumberConventions(previousNumbers_);
-        SetSettings(previousSettings_);
-        translation::ResetLanguages();
     }
 
     // Documents default their dates to this day.
     TFixedToday today_{ISOTextToDate("2026-03-02")};
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
     TActiveLanguageNumbers numbers_;
-    const TNumberConventions* previousNumbers_ = nullptr;
     TTestCurrencies currencies_;
     TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
 };

@@ -1,25 +1,32 @@
 // The printouts of these tests are laid out on the A4 sheet the program uses
 // without a printer, whatever printers the machine running them has: a
 // local default printer's sheet (its size floored to whole millimetres) would
-// move every golden page by a millimetre. Tests that want a printer set one.
+// move every golden page by a millimetre. Each test's run is told so (the
+// setting lives in the run, which is fresh per test); tests that want a
+// printer set one.
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "layout/printer_page.h"
+#include "support/fresh_run.h"
 
 namespace {
 
-class TNoSystemPrinter : public ::testing::Environment {
-  public:
-    void SetUp() override { previous_ = ForceSystemHasPrinter(false); }
-    void TearDown() override { ForceSystemHasPrinter(previous_); }
+void NoSystemPrinter() {
+    ForceSystemHasPrinter(false);
+}
 
-  private:
-    std::optional<bool> previous_;
-};
+[[maybe_unused]] const bool kNoSystemPrinterInEachRun = (AddToEachFreshRun(&NoSystemPrinter), true);
 
-[[maybe_unused]] ::testing::Environment* const kNoSystemPrinter =
-    ::testing::AddGlobalTestEnvironment(new TNoSystemPrinter);
+// Two runs of one test: each finds no printer whatever the other set, in
+// either order.
+class EachRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(EachRun, HasNoSystemPrinterWhateverAnEarlierTestSet) {
+    EXPECT_FALSE(SystemHasPrinter());
+    ForceSystemHasPrinter(true);
+    EXPECT_TRUE(SystemHasPrinter());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoRuns, EachRun, ::testing::Values(1, 2));
 
 }  // namespace

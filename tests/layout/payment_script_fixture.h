@@ -29,25 +29,17 @@ class PaymentScriptTest : public ::testing::Test {
     void SetUp() override {
         // A voucher measures its texts to choose its size; fonts need a GUI.
         EnsureGuiApp();
-        translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
         translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
         settings_.GUILanguage = translation::kLangPolish;
-        previousSettings_ = SetSettings(&settings_);
-        previousNumbers_ = SetNumberConventions(&numbers_);
+        SetSettings(&settings_);
+        SetNumberConventions(&numbers_);
         translation::ActivateGUILang(translation::kLangPolish);
         ServeNoCurrencies(server_);
         AddCurrency(server_, kZloty);
         AddCurrency(server_, kEuro);
-    }
-    void TearDown() override {
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-        SetNumberConventions(previousNumbers_);
-        SetSettings(previousSettings_);
-        translation::ResetLanguages();
     }
 
     // A KP (or, with kind 12, a KW) voucher of 1 234,56 zł.
@@ -97,9 +89,7 @@ class PaymentScriptTest : public ::testing::Test {
     }
 
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
     TActiveLanguageNumbers numbers_;
-    const TNumberConventions* previousNumbers_ = nullptr;
     TInProcessServer server_;
     TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
 };

@@ -65,9 +65,9 @@ TEST(PrinterPage, SetCurrentPrinterSwapsAndRestores) {
 
 TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
     EnsureGuiApp();
-    const auto before = SetCurrentPrinter(nullptr);
+    SetCurrentPrinter(nullptr);
     // Whatever printers this machine has, the system is taken to have one.
-    const auto presence = ForceSystemHasPrinter(true);
+    ForceSystemHasPrinter(true);
     QPrinter& printer = ProgramPrinter();
     EXPECT_EQ(&ProgramPrinter(), &printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -86,8 +86,6 @@ TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
     EXPECT_EQ(page.pageSize().id(), QPageSize::A5);
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    ForceSystemHasPrinter(presence);
-    SetCurrentPrinter(before);
 }
 
 // Without any printer on the system the page is A4 portrait, for the scripts'
@@ -95,8 +93,8 @@ TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
 // program still counts.
 TEST(PrinterPage, WithoutAPrinterOnTheSystemThePageIsA4Portrait) {
     EnsureGuiApp();
-    const auto before = SetCurrentPrinter(nullptr);
-    const auto presence = ForceSystemHasPrinter(false);
+    SetCurrentPrinter(nullptr);
+    ForceSystemHasPrinter(false);
     EXPECT_FALSE(SystemHasPrinter());
     double width = 0, height = 0;
     GetPrintablePageDimensionsMm(width, height);
@@ -112,8 +110,6 @@ TEST(PrinterPage, WithoutAPrinterOnTheSystemThePageIsA4Portrait) {
     GetPrintablePageDimensionsMm(width, height);
     EXPECT_EQ(width, 297);
     EXPECT_EQ(CurrentPageLayout().orientation(), QPageLayout::Landscape);
-    ForceSystemHasPrinter(presence);
-    SetCurrentPrinter(before);
 }
 
 }  // namespace

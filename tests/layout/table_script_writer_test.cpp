@@ -792,14 +792,12 @@ TEST(TableScriptWriter, InitReadsTheKind) {
 }
 
 TEST(TableScriptWriter, InitWithoutAPrinterTakesA4) {
-    const std::optional<bool> presence = ForceSystemHasPrinter(false);
-    const auto printer = SetCurrentPrinter(nullptr);
+    ForceSystemHasPrinter(false);
+    SetCurrentPrinter(nullptr);
     TTableScriptParams params;
     params.Kind = tsDocRender;
     params.PageWidthMm = 1;
     InitTableScriptParams(params);
-    SetCurrentPrinter(printer);
-    ForceSystemHasPrinter(presence);
     EXPECT_EQ(params.PageWidthMm, 210);
     EXPECT_EQ(params.PageHeightMm, 297);
 }

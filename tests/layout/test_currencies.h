@@ -25,11 +25,9 @@ struct TTestCurrency {
 };
 
 // The currencies query of `server` answers no rows until currencies are
-// added; the lists built from it before are forgotten.
+// added.
 inline void ServeNoCurrencies(TInProcessServer& server) {
     RegisterCurrencyClasses();
-    ReleaseCurrencies();
-    ReleaseCurrencyDictionary();
     server.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
 }
 

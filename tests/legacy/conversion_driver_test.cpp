@@ -112,23 +112,17 @@ class TFailingConverter : public TLegacyConverter {
 class LegacyConversion : public ::testing::Test {
   protected:
     void SetUp() override {
-        GLS_FreeAllShells();
         ASSERT_TRUE(GLS_LoadShellMem(
             LegacyTestLanguage("EN", "before") +
             "\n[INIT]\nInvalidLegacyFilePrompt=Damaged %s (%s)\n"
             "InaccessibleLegacyFilePrompt=Unreadable %s (%s): %s\n\n[GENERAL]\n"
             "ProductsDBName=products database\nCurrenciesDBName=currencies database\n"));
-        FPreviousNumbers = SetNumberConventions(&FNumbers);
+        SetNumberConventions(&FNumbers);
         RegisterModelClasses();
         FStorage.SetStorageVersionId("FV192VRK12");
         FStorage.SetDataFileId("FV192VRK12BCK1");
         FStorage.LoadDefaultCurrencies();
     }
-    void TearDown() override {
-        SetNumberConventions(FPreviousNumbers);
-        GLS_FreeAllShells();
-    }
-
     int32_t Count(TObjectTypeCode type) const { return FStorage.Count(type); }
 
     // The stored invoice with its parts and lists.
@@ -168,7 +162,6 @@ class LegacyConversion : public ::testing::Test {
     }
 
     TLegacyTestNumbers FNumbers;
-    const TNumberConventions* FPreviousNumbers = nullptr;
     TFixedNow FClock{45000.25};
     TScratchFolder FFolder{"legacy_conversion_"};
     Dbstorage::TDBStorage FStorage;

@@ -24,19 +24,15 @@
 namespace {
 
 // The currency list of the fixtures' documents (złoty, euro, US dollar),
-// made the current earlier currency list for the test's life.
+// made the current earlier currency list of the test's run.
 class LegacyDataFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         FCurrencies.LoadFromFile(FixturePath("currencies_fv160.dat"));
-        FPrevious = Legacy_SetCurrentCurrencies(&FCurrencies);
+        Legacy_SetCurrentCurrencies(&FCurrencies);
     }
-    void TearDown() override { Legacy_SetCurrentCurrencies(FPrevious); }
 
     TLegacy_CurrencyContainer FCurrencies;
-
-  private:
-    TLegacy_BasicContainer* FPrevious = nullptr;
 };
 
 TLegacy_BasicDocument* DocumentAt(const TLegacy_InvoiceContainer& documents, int index) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// A list of earlier currencies (złoty first, then euro and US dollar) that is
-// the current earlier currency list for the object's life.
+// A list of earlier currencies (złoty first, then euro and US dollar) made
+// the current earlier currency list of the test's run: a fixture's member,
+// which the run outlives by nothing but its own end.
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +17,8 @@ class TTestCurrencyList : public TLegacy_BasicContainer {
         AddCurrency("złoty", "zł", "PLN", 10000);
         AddCurrency("euro", "€", "EUR", 36000);
         AddCurrency("dolar amerykański", "$", "USD", 25000);
-        FPrevious = Legacy_SetCurrentCurrencies(this);
+        Legacy_SetCurrentCurrencies(this);
     }
-    ~TTestCurrencyList() override { Legacy_SetCurrentCurrencies(FPrevious); }
 
     TLegacy_CurrencyData* Currency(int index) const {
         return static_cast<TLegacy_CurrencyData*>(GetPointer(index));
@@ -38,9 +38,6 @@ class TTestCurrencyList : public TLegacy_BasicContainer {
     void Clone(const TLegacy_BasicDataObject&) override {}
     void SaveToStream(TStream&) const override {}
     void LoadFromStream(TStream&, const std::string&) override {}
-
-  private:
-    TLegacy_BasicContainer* FPrevious = nullptr;
 };
 
 // The current currency list the mapping tests link documents to: złoty 1,

@@ -50,22 +50,16 @@ inline std::string LegacyTestLanguage(const std::string& symbol, const std::stri
 }
 
 // Loads the test language into the active shell and installs the number
-// conventions for the fixture's life.
+// conventions for the test's run.
 class TLegacyLanguageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GLS_FreeAllShells();
         ASSERT_TRUE(GLS_LoadShellMem(LegacyTestLanguage("EN", "before")));
-        FPrevious = SetNumberConventions(&FNumbers);
-    }
-    void TearDown() override {
-        SetNumberConventions(FPrevious);
-        GLS_FreeAllShells();
+        SetNumberConventions(&FNumbers);
     }
 
   private:
     TLegacyTestNumbers FNumbers;
-    const TNumberConventions* FPrevious = nullptr;
 };
 
 inline std::string ReadBinaryFile(const std::string& path) {

@@ -59,7 +59,7 @@ class PolishSeparators : public TNumberConventions {
 
 TEST(FormatNumberText, GroupsAndTakesTheDecimalsOfTheTextWhenNoneAreGiven) {
     PolishSeparators polish;
-    const TNumberConventions* previous = SetNumberConventions(&polish);
+    SetNumberConventions(&polish);
     struct Case {
         const char* text;
         int decimals;
@@ -84,12 +84,11 @@ TEST(FormatNumberText, GroupsAndTakesTheDecimalsOfTheTextWhenNoneAreGiven) {
     for (const Case& c : cases)
         EXPECT_EQ(UnicodeToUTF8_2(FormatNumberText(UTF8ToUnicode_2(c.text), c.decimals)), c.shown)
             << c.text;
-    SetNumberConventions(previous);
 }
 
 TEST(FormatNumberText, WritesWhatFormatNumberWritesForTheValue) {
     PolishSeparators polish;
-    const TNumberConventions* previous = SetNumberConventions(&polish);
+    SetNumberConventions(&polish);
     // Ties of the decimal digits, long and short texts, carries into a new
     // digit, negative values that round to zero, texts beyond 15 digits.
     const char* const texts[] = {"2.675",  "1.005", "0.125", "-0.125", "999999.995",
@@ -111,7 +110,6 @@ TEST(FormatNumberText, WritesWhatFormatNumberWritesForTheValue) {
                 << text << " with " << decimals;
         }
     }
-    SetNumberConventions(previous);
 }
 
 }  // namespace

@@ -25,18 +25,11 @@ class AmountTextTest : public ::testing::Test {
     void SetUp() override {
         UseDocumentLanguage(translation::kLangPolish);
         RegisterCurrencyClasses();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
         server.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
         AddCurrency(1, u"PLN", u"zł");
         AddCurrency(2, u"EUR", u"€");
         AddCurrency(3, u"USD", u"");
     }
-    void TearDown() override {
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-    }
-
     void AddCurrency(uint32_t id, const char16_t* iso, const char16_t* sign) {
         auto currency = std::make_unique<TCurrency>();
         currency->Id = id;

@@ -157,11 +157,11 @@ TEST(DerivedAmounts, TheFundPerUnitIsBoundedByTheInvoicesUnits) {
 class FundPastTheGross : public ::testing::Test {
   protected:
     void SetUp() override { UseGuiLanguage(translation::kLangEnglish); }
-    void TearDown() override { translation::ResetLanguages(); }
 
+    // The run's GUI languages loaded once, `code` loaded and active.
     static void UseGuiLanguage(int code) {
-        translation::ResetLanguages();
-        translation::LoadEmbeddedGUILanguages();
+        if (translation::GUILanguages().FindByCode(code) == nullptr)
+            translation::LoadEmbeddedGUILanguages();
         ASSERT_TRUE(translation::GUILanguages().FindByCode(code)->Load());
         ASSERT_TRUE(translation::ActivateGUILang(code));
     }
@@ -265,8 +265,6 @@ class DerivedAmountsLeftOut : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterCurrencyClasses();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
         server.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
         for (const auto& [id, code] : {std::pair{kPln, u"PLN"}, std::pair{kEur, u"EUR"}}) {
             auto currency = std::make_unique<TCurrency>();
@@ -277,11 +275,6 @@ class DerivedAmountsLeftOut : public ::testing::Test {
                 {std::to_string(id), textconv::Utf16ToUtf8(code)});
         }
     }
-    void TearDown() override {
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-    }
-
     TInProcessServer server;
 };
 
@@ -378,22 +371,12 @@ size_t LongestWholeDigitRun(const std::string& text, char decimal) {
 
 class NumbersInRefusals : public DerivedAmountsLeftOut {
   protected:
-    void TearDown() override {
-        SetNumberConventions(FPrevious);
-        translation::ResetLanguages();
-        DerivedAmountsLeftOut::TearDown();
-    }
-
     void Use(int language, const TUserNumbers& numbers) {
-        translation::ResetLanguages();
-        translation::LoadEmbeddedGUILanguages();
+        if (translation::GUILanguages().FindByCode(language) == nullptr)
+            translation::LoadEmbeddedGUILanguages();
         ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
         ASSERT_TRUE(translation::ActivateGUILang(language));
-        const TNumberConventions* previous = SetNumberConventions(&numbers);
-        if (!FSet) {
-            FPrevious = previous;
-            FSet = true;
-        }
+        SetNumberConventions(&numbers);
     }
 
     // Every refusal, question and warning of the derived amounts that names
@@ -446,9 +429,6 @@ class NumbersInRefusals : public DerivedAmountsLeftOut {
         }
         return texts;
     }
-
-    const TNumberConventions* FPrevious = nullptr;
-    bool FSet = false;
 };
 
 TEST_F(NumbersInRefusals, AreGroupedWithTheUsersSeparators) {

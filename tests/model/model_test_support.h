@@ -39,18 +39,16 @@ class TActiveLanguageNumbers : public TNumberConventions {
 };
 
 // Activates an embedded document language (translation::kLangPolish,
-// kLangEnglish, kLangGerman), loading the three on first use.
+// kLangEnglish, kLangGerman), loading the three and the active language's
+// number conventions on the run's first use.
 inline void UseDocumentLanguage(int code) {
-    static const bool loaded = [] {
+    if (translation::DocLanguages().FindByCode(code) == nullptr) {
         static const TActiveLanguageNumbers numbers;
         SetNumberConventions(&numbers);
-        translation::ResetLanguages();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
         translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
-        return true;
-    }();
-    (void)loaded;
+    }
     translation::ActivateDocLang(code);
 }
 

@@ -376,7 +376,7 @@ class FillCorrectionInvoice : public ::testing::Test {
     void SetUp() override {
         // The line titles come from the GUI language.
         UseDocumentLanguage(translation::kLangEnglish);
-        static translation::TLanguageRecord* const english = translation::LoadEmbeddedGUILang(
+        translation::TLanguageRecord* const english = translation::LoadEmbeddedGUILang(
             translation::kLangEnglish, translation::kResGuiEnglish);
         english->Activate();
         english->Load();

@@ -369,7 +369,7 @@ TEST(TypedNumbers, TheLocalesThousandsSeparatorDecidesRepeatedAndDoubtfulMarks) 
 TEST(TypedNumbers, TheEnvironmentsLocaleChangesNothing) {
     const char* saved = std::getenv("LC_ALL");
     const std::string previousAll = saved != nullptr ? saved : "";
-    const TNumberConventions* previous = SetNumberConventions(nullptr);
+    SetNumberConventions(nullptr);
     for (const char* name : {"pl_PL.UTF-8", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"}) {
         setenv("LC_ALL", name, 1);
         SCOPED_TRACE(name);
@@ -389,7 +389,6 @@ TEST(TypedNumbers, TheEnvironmentsLocaleChangesNothing) {
         unsetenv("LC_ALL");
     else
         setenv("LC_ALL", previousAll.c_str(), 1);
-    SetNumberConventions(previous);
 }
 
 TEST(TypedNumbers, RefusalsNameTheTextInTheLanguage) {

@@ -183,12 +183,11 @@ TEST(MyApplication, DataFolderUnderTheUsersDataFolder) {
 
 TEST(MyApplication, MyAppAnswersTheInstalledObject) {
     TFolderApp installed("/opt/zm/");
-    TMyApplication* previous = SetMyApp(&installed);
+    SetMyApp(&installed);
     EXPECT_EQ(MyApp()->GetDirectory(), "/opt/zm/");
     EXPECT_EQ(SetMyApp(nullptr), &installed);
     EXPECT_NE(MyApp(), &installed);
     EXPECT_EQ(MyApp()->GetTitle(), "Zelmora");
-    SetMyApp(previous);
 }
 
 }  // namespace

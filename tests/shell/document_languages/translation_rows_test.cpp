@@ -13,11 +13,7 @@ constexpr const char* kRowsLanguage =
 
 class TranslationRows : public ::testing::Test {
   protected:
-    void SetUp() override {
-        GLS_FreeAllShells();
-        ASSERT_TRUE(GLS_LoadShellMem(kRowsLanguage));
-    }
-    void TearDown() override { GLS_FreeAllShells(); }
+    void SetUp() override { ASSERT_TRUE(GLS_LoadShellMem(kRowsLanguage)); }
 };
 
 TEST(TranslationRowsText, StoredFormTrimsAndDoublesSingleHashes) {

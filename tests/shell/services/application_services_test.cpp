@@ -109,21 +109,13 @@ class TScratchApplication : public TMyApplication {
 class ApplicationServices : public ::testing::Test {
   protected:
     void SetUp() override {
-        GLS_FreeAllShells();
         ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/en.lng"));
-        previousApp_ = SetMyApp(&app_);
+        SetMyApp(&app_);
         // The start-up gives the storage the ids its data file is written with.
         Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
         Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
         translation::SetMessageBoxes(&boxes_);
     }
-    void TearDown() override {
-        translation::SetMessageBoxes(nullptr);
-        SetMyApp(previousApp_);
-        SetDataFileProtected("");
-        GLS_FreeAllShells();
-    }
-
     std::string DataFile() const { return folder_.Path("zm.dat"); }
     std::string SettingsFile() const { return folder_.Path("zm.ini"); }
     std::string Autobackup() const {
@@ -142,7 +134,6 @@ class ApplicationServices : public ::testing::Test {
     const TNoEditors editing_;
     const TApplicationServices services_{
         settings_, *Dbstorage::DBStorage(), app_, clock_, FileSystem(), editing_};
-    TMyApplication* previousApp_ = nullptr;
 };
 
 TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
@@ -678,7 +669,6 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
     for (const Language& language : languages)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + language.file);
-            GLS_FreeAllShells();
             ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/" +
                                       language.file));
             boxes_.shown.clear();

@@ -147,7 +147,6 @@ TEST(InterfaceConventions, ALanguageWithoutALocaleTextTakesTheLocaleOfItsSymbol)
         {"[HEAD]\nName=X\n[NUMBERS]\n", "C", ".", " "},
         {"[HEAD]\nSymbol=EN\n[NUMBERS]\nLocale= en_GB \nDecimalSeparator=.\n", "en_GB", ".", " "},
     };
-    translation::ResetLanguages();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(GLS_LoadShellMem(c.file));
@@ -156,7 +155,6 @@ TEST(InterfaceConventions, ALanguageWithoutALocaleTextTakesTheLocaleOfItsSymbol)
         EXPECT_EQ(conventions.DecimalSeparator, c.decimal);
         EXPECT_EQ(conventions.ThousandSeparator, c.thousand);
     }
-    translation::ResetLanguages();
 }
 
 TEST(DateFormats, InvalidValuesGiveAnEmptyText) {

@@ -48,10 +48,9 @@ class RegularFileRefusal : public ::testing::Test {
         fifo_ = folder_.Path("named pipe");
         ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
     }
-    void TearDown() override { GLS_FreeAllShells(); }
 
+    // Loading a language replaces the texts of the one loaded before.
     static void LoadInterface(const char* file) {
-        GLS_FreeAllShells();
         ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/" + file));
     }
 

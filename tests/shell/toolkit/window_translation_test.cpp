@@ -42,7 +42,6 @@ class WindowTranslation : public ::testing::Test {
     }
 
     void SetUp() override {
-        GLS_FreeAllShells();
         ASSERT_TRUE(GLS_LoadShellMem(kWindowSectionsLanguage)) << GLS_GetLastError();
 
         window_ = std::make_unique<QWidget>();

@@ -51,10 +51,9 @@ class WriteRefusal : public ::testing::Test {
     void TearDown() override {
         for (const std::string& path : {Data(), Elsewhere()})
             SetImmutable(path, false);
-        GLS_FreeAllShells();
     }
+    // Loading a language replaces the texts of the one loaded before.
     static void LoadInterface(const char* file) {
-        GLS_FreeAllShells();
         ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/" + file));
     }
     std::string Data() const { return folder_.Path("zm.dat"); }
