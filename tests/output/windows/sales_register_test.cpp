@@ -141,11 +141,10 @@ struct TPrintedQuarter {
 class SalesRegisterTest : public DocumentQueryTest {
   protected:
     void SetUp() override {
-        static TScratchFolder* home = [] {
-            auto* folder = new TScratchFolder("zelmora-sales-register-");
-            setenv("ZELMORA_HOME", folder->Folder().c_str(), 1);
-            return folder;
-        }();
+        // Each test starts with the process's own environment, so each
+        // names the binary's data folder again.
+        static TScratchFolder* home = new TScratchFolder("zelmora-sales-register-");
+        setenv("ZELMORA_HOME", home->Folder().c_str(), 1);
         // Before each test: the process state put back before it has none.
         InstallShellApplication();
         DataFolder = home->Folder().string();

@@ -85,7 +85,6 @@ class WindowManager : public ::testing::Test {
     void SetUp() override {
         gCounts.clear();
         gHooks.clear();
-        ResetWindowRegistry();
         ASSERT_TRUE(GLS_LoadShellMem(kLanguage));
         for (const char* name : {"ListA", "ListB", "ListC"}) {
             RegisterWindow(std::string("T") + name,
@@ -104,15 +103,9 @@ class WindowManager : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 
         manager = std::make_unique<TXDI>();
-        previous = SetXDI(manager.get());
+        SetXDI(manager.get());
         manager->SetViewMenu(viewMenu);
         manager->SetMdiArea(area);
-    }
-    void TearDown() override {
-        SetXDI(previous);
-        manager.reset();
-        main.reset();
-        ResetWindowRegistry();
     }
 
     TTestListWnd* Window(const std::string& className) {
@@ -124,7 +117,6 @@ class WindowManager : public ::testing::Test {
     QMdiArea* area = nullptr;
     QMenu* viewMenu = nullptr;
     std::unique_ptr<TXDI> manager;
-    TXDI* previous = nullptr;
 };
 
 TEST_F(WindowManager, AdvancedViewMakesAListOnceAndRunsItsQueryOnce) {
