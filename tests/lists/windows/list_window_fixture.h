@@ -228,12 +228,8 @@ class ListWindowTest : public AppServerTest {
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         std::filesystem::remove(DataFile());
         recorder = std::make_unique<TRecordingServer>(server);
-        previousServer = SetDBServer(recorder.get());
+        SetDBServer(recorder.get());
         translation::SetMessageBoxes(&boxes);
-    }
-    void TearDown() override {
-        translation::SetMessageBoxes(nullptr);
-        SetDBServer(previousServer);
     }
 
     // The data file SaveData writes.
@@ -272,5 +268,4 @@ class ListWindowTest : public AppServerTest {
     // The windows' message boxes answered by AnswerBox.
     std::vector<std::string> shownBoxes;
     std::unique_ptr<TRecordingServer> recorder;
-    Network::TRequestServer* previousServer = nullptr;
 };

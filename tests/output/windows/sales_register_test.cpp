@@ -155,7 +155,7 @@ class SalesRegisterTest : public DocumentQueryTest {
         // have tests of their own.
         SetInterfaceConventions(TInterfaceConventions());
         translation::SetMessageBoxes(&boxes);
-        previousToday = SetTodayFunction([] { return ISOTextToDate("2011-03-15"); });
+        SetTodayFunction([] { return ISOTextToDate("2011-03-15"); });
         RegisterOutputWindows();
         for (const char* name : {"TPrintSalesReportWnd", "THtmlSalesReportWnd",
                                  "TPdfSalesReportWnd", kCsvReportWndClass, kXlsReportWndClass})
@@ -169,13 +169,7 @@ class SalesRegisterTest : public DocumentQueryTest {
     }
     void TearDown() override {
         DestroyKeptWindows();
-        ResetWindowRegistry();
-        SetDocumentOutput(nullptr);
-        SetFileOpener(nullptr);
-        SetTodayFunction(previousToday);
-        translation::SetMessageBoxes(nullptr);
         DocumentQueryTest::TearDown();
-        SetInterfaceConventions(TInterfaceConventions());
     }
 
     static TNewSalesRegisterWnd& Dialog() {
@@ -431,8 +425,7 @@ class SalesRegisterTest : public DocumentQueryTest {
     std::string DataFolder;
     TRecordingBoxesForRegister boxes;
     std::shared_ptr<TRecordingOutput> output;
-    TTodayFunction previousToday;
-    TScopedPolishSeparators separators;
+    TInstalledPolishSeparators separators;
 };
 
 }  // namespace
@@ -1570,7 +1563,7 @@ TEST_F(SalesRegisterTest, AMonthOfMillionsPrintsAndSavesAtTheRegistersFontOnATur
     const bool pdfLandscape = GetPdfReportLandscape();
     // Amounts, dates and numbers as the program writes them in each
     // language ("1,234,567.89" in English).
-    const TNumberConventions* separators = SetNumberConventions(&InterfaceNumberConventions());
+    SetNumberConventions(&InterfaceNumberConventions());
     for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
         switchTo(language);
         DestroyKeptWindows();
@@ -1607,9 +1600,6 @@ TEST_F(SalesRegisterTest, AMonthOfMillionsPrintsAndSavesAtTheRegistersFontOnATur
         EXPECT_EQ(GetPdfReportLandscape(), pdfLandscape);
         EXPECT_EQ(output->pdfs.back(), output->printed.back());
     }
-    SetNumberConventions(separators);
-    SetInterfaceConventions(TInterfaceConventions());
-    switchTo(translation::kLangEnglish);
 }
 
 TEST_F(SalesRegisterTest, EmptyRegisterPrintsHeadingSumsAndAZeroSummary) {
