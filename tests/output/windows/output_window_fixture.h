@@ -86,7 +86,6 @@ class OutputWindowTest : public AppServerTest {
         RegisterOutputWindows();
         SetXDI(&xdi_);
         xdi_.SetMode(1);
-        TCountingListWnd::Queries = 0;
     }
     // The kept windows go before the window manager and the application
     // they use.
