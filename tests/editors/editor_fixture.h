@@ -178,19 +178,17 @@ class EditorTest : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         RegisterModelClasses();
-        previousApp_ = SetMyApp(&app_);
+        SetMyApp(&app_);
         storage->SetDataFileId(MyApp()->GetBackupId());
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
-        previousSettings_ = SetSettings(&settings_);
+        SetSettings(&settings_);
         // The tests' desktop has no program for saved files: a file an editor
         // opens after saving it counts as opened, unless a test records it.
-        previousOpener_ = SetFileOpener([](const QString&) { return true; });
+        SetFileOpener([](const QString&) { return true; });
         // Nor has it a printer, whatever the machine has installed: the page
         // of every printout is the A4 sheet used without one, unless a test
         // says otherwise.
-        previousPrinterPresence_ = ForceSystemHasPrinter(false);
-        ReleaseCurrencies();
-        ResetWindowRegistry();
+        ForceSystemHasPrinter(false);
         seam_ = std::make_unique<TRequestSeam>();
         AddCurrency(u"PLN", 1, 1.0);
         AddCurrency(u"EUR", 1, 4.3125);
@@ -205,15 +203,6 @@ class EditorTest : public AppServerTest {
         settings_.RemittanceAutoCreateOption = 4;
         settings_.PaymentReceiptAutoCreate = true;
         settings_.PaymentReceiptAutoCreateOption = 2;
-    }
-    void TearDown() override {
-        ResetWindowRegistry();
-        ReleaseCurrencies();
-        seam_.reset();
-        ForceSystemHasPrinter(previousPrinterPresence_);
-        SetFileOpener(previousOpener_);
-        SetSettings(previousSettings_);
-        SetMyApp(previousApp_);
     }
 
     void AddCurrency(const std::u16string& iso, uint32_t denominator, double rate) {
@@ -292,11 +281,7 @@ class EditorTest : public AppServerTest {
 
     TScratchFolder folder_;
     TScratchApplication app_{folder_.Folder().string()};
-    TMyApplication* previousApp_ = nullptr;
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
-    TFileOpener previousOpener_;
-    std::optional<bool> previousPrinterPresence_;
     std::unique_ptr<TRequestSeam> seam_;
     TFixedNow now_{kNow};
     TFixedToday today_{kToday};

@@ -620,7 +620,7 @@ TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAnd
 }
 
 TEST_F(CrtInvoiceWnd, PrintStoresTheCorrectionAndPrintsWhatWasStoredPreviewToo) {
-    TRecordingOutputScope scope;
+    TInstalledRecordingOutput scope;
     const uint32_t invoiceId = StoreInvoice(u"FV/21/2026");
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
     Open(*correction);
@@ -748,9 +748,9 @@ TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
 // Save as PDF and e-mail refuse with the warning an empty reason gets;
 // nothing is stored, output or sent until a reason is typed.
 TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
-    TRecordingOutputScope scope;
+    TInstalledRecordingOutput scope;
     auto mail = std::make_shared<TNotingMail>();
-    const std::shared_ptr<TEmailService> previousMail = SetEmailService(mail);
+    SetEmailService(mail);
     const uint32_t invoiceId = StoreInvoice(u"FV/22/2026");
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
     Open(*correction);
@@ -812,7 +812,6 @@ TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
     EXPECT_NE(editor->StoredId, 0u);
     EXPECT_EQ(scope.output->printed.size(), 1u);
     EXPECT_EQ(Lines(*correction), (std::vector<std::string>{"Młotek|zła cena", "Piła|zwrot"}));
-    SetEmailService(previousMail);
 }
 
 // A discounted line shows alike on its before and after rows, as the invoice

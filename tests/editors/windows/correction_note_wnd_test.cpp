@@ -252,7 +252,7 @@ TEST_F(CrtNoteWnd, ASavedNoteCarriesNoPaymentAndOnlyTheAddresseeGoesToTheList) {
 }
 
 TEST_F(CrtNoteWnd, PrintStoresTheNoteAndPrintsWhatWasStoredPreviewToo) {
-    TRecordingOutputScope scope;
+    TInstalledRecordingOutput scope;
     std::unique_ptr<TCrtNote> note = NewCorrectionNote(u"NK/11/2026");
     Open(*note);
     editor->show();

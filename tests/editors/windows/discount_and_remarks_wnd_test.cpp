@@ -37,9 +37,8 @@ class DiscountWndTest : public ::testing::Test {
   protected:
     void SetUp() override {
         UseEnglishGuiTexts();
-        previousNumbers = SetNumberConventions(&numbers);
+        SetNumberConventions(&numbers);
     }
-    void TearDown() override { SetNumberConventions(previousNumbers); }
 
     // Loads the document into the window, shows it modally and closes it
     // with OK (storing, as the item grid does) or Cancel after `edit`.
@@ -67,7 +66,6 @@ class DiscountWndTest : public ::testing::Test {
 
     TEnglishTexts texts;
     TActiveLanguageNumbers numbers;
-    const TNumberConventions* previousNumbers = nullptr;
     TDiscountWnd window;
 };
 

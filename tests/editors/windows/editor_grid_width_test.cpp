@@ -39,11 +39,6 @@ namespace {
 
 class EditorGridWidth : public EditorTest {
   protected:
-    void TearDown() override {
-        UseLanguage(translation::kLangEnglish);
-        EditorTest::TearDown();
-    }
-
     static void UseLanguage(int language) {
         ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
         translation::ActivateGUILang(language);

@@ -16,10 +16,6 @@ namespace {
 
 class EditorLanguageSwitch : public EditorTest {
   protected:
-    void TearDown() override {
-        SwitchTo(translation::kLangEnglish);
-        EditorTest::TearDown();
-    }
     // What the settings window does on OK with another interface language.
     static void SwitchTo(int language) {
         ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());

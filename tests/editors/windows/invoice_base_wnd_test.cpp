@@ -438,7 +438,7 @@ class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWn
 
 TEST_F(InvoiceBaseWnd, TheListsAreRefreshedOnlyInTheMultiWindowView) {
     TXDI xdi;
-    TXDI* previous = SetXDI(&xdi);
+    SetXDI(&xdi);
     QMdiArea area;
     xdi.SetMdiArea(&area);
     const std::vector<std::string> lists = {"TCustomersListWnd", "TProductsListWnd",
@@ -499,7 +499,6 @@ TEST_F(InvoiceBaseWnd, TheListsAreRefreshedOnlyInTheMultiWindowView) {
         auto* list = dynamic_cast<TCountingListWnd*>(xdi.FindManagedWindow(name));
         EXPECT_TRUE(list == nullptr || list->refreshed == 0) << name;
     }
-    SetXDI(previous);
 }
 
 }  // namespace

@@ -91,10 +91,9 @@ class InvoiceEmail : public EditorTest {
         output = std::make_shared<TRecordingOutput>();
         output->writePdf = true;
         email = std::make_shared<TStandInEmail>();
-        previousOutput_ = SetDocumentOutput(output);
-        previousEmail_ = SetEmailService(email);
-        previousPrinter_ = SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
-        RememberedSmtpAccount() = {};
+        SetDocumentOutput(output);
+        SetEmailService(email);
+        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
         settings_.ConfigureSMTP = true;
         settings_.Login = "biuro";
         settings_.Password = "settings-secret";
@@ -121,10 +120,6 @@ class InvoiceEmail : public EditorTest {
     void TearDown() override {
         editor.reset();
         invoice.reset();
-        RememberedSmtpAccount() = {};
-        SetCurrentPrinter(previousPrinter_);
-        SetEmailService(previousEmail_);
-        SetDocumentOutput(previousOutput_);
         DestroyKeptWindows();
         EditorTest::TearDown();
     }
@@ -141,9 +136,6 @@ class InvoiceEmail : public EditorTest {
     std::shared_ptr<TStandInEmail> email;
     std::unique_ptr<TRegularInvoice> invoice;
     std::unique_ptr<TRegularInvoiceWnd> editor;
-    std::shared_ptr<TDocumentOutput> previousOutput_;
-    std::shared_ptr<TEmailService> previousEmail_;
-    std::shared_ptr<const TPrinterPage> previousPrinter_;
 };
 
 TEST_F(InvoiceEmail, TheWindowIsFilledFromTheSettingsAndTheInvoice) {

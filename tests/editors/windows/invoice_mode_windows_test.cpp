@@ -27,7 +27,6 @@ QColor PixelOf(const QLabel* label, int x, int y) {
 class InvoiceModeWindows : public ::testing::Test {
   protected:
     void SetUp() override { UseEnglishGuiTexts(); }
-    void TearDown() override { ResetWindowRegistry(); }
 };
 
 TEST_F(InvoiceModeWindows, ThreeSchemaPicturesOfTheirSizeAndNoneForAnotherName) {

@@ -42,14 +42,13 @@ class ItemGridFirstEntry : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        beforeHints_ = SetMyApp(&hints_);
+        SetMyApp(&hints_);
         ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
         RegisterShellWindows();
         Settings().GridNavigationHint = true;
     }
     void TearDown() override {
         DestroyKeptWindows();
-        SetMyApp(beforeHints_);
         EditorTest::TearDown();
     }
 
@@ -84,7 +83,6 @@ class ItemGridFirstEntry : public EditorTest {
     }
 
     THintPagesApplication hints_{folder_.Folder().string()};
-    TMyApplication* beforeHints_ = nullptr;
 };
 
 TEST_F(ItemGridFirstEntry, TheProgramsEditorsOfferThePageOnceBetweenThem) {

@@ -108,7 +108,7 @@ class KeysBeforeSelfOpenedWindow : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        beforeHints_ = SetMyApp(&hints_);
+        SetMyApp(&hints_);
         ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
         RegisterShellWindows();
         // A new data folder: every first-time hint is still to come.
@@ -129,7 +129,6 @@ class KeysBeforeSelfOpenedWindow : public EditorTest {
     void TearDown() override {
         editor.reset();
         invoice.reset();
-        SetMyApp(beforeHints_);
         EditorTest::TearDown();
     }
 
@@ -140,7 +139,6 @@ class KeysBeforeSelfOpenedWindow : public EditorTest {
     }
 
     THintPagesApplication hints_{folder_.Folder().string()};
-    TMyApplication* beforeHints_ = nullptr;
     std::unique_ptr<TRegularInvoice> invoice;
     std::unique_ptr<TRegularInvoiceWnd> editor;
 };

@@ -127,16 +127,10 @@ class OptionFrames : public ::testing::Test {
   protected:
     void SetUp() override {
         UseEnglishGuiTexts();
-        FPrevious = SetSettings(&FSettings);
-    }
-    void TearDown() override {
-        ResetWindowRegistry();
-        ResetSettingsFrameRegistry();
-        SetSettings(FPrevious);
+        SetSettings(&FSettings);
     }
 
     TMySettings FSettings;
-    TMySettings* FPrevious = nullptr;
 };
 
 TEST_F(OptionFrames, EveryCodeMapsToItsItemAndBackAndCodesWithoutAnItemChangeNothing) {

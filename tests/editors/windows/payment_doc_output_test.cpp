@@ -45,16 +45,14 @@ class PaymentDocOutput : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         output = std::make_shared<TRecordingOutput>();
-        previousOutput_ = SetDocumentOutput(output);
-        previousPrinter_ = SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
+        SetDocumentOutput(output);
+        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
         voucherEditor = std::make_unique<TPaymentReceiptWnd>();
         formEditor = std::make_unique<TRemittanceWnd>();
     }
     void TearDown() override {
         voucherEditor.reset();
         formEditor.reset();
-        SetCurrentPrinter(previousPrinter_);
-        SetDocumentOutput(previousOutput_);
         EditorTest::TearDown();
     }
 
@@ -138,15 +136,11 @@ class PaymentDocOutput : public EditorTest {
         columns.Include(0);
         zloty.SetChangedColumns(columns);
         zloty.SaveWithChildren(true, std::nullopt);
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
     }
 
     std::shared_ptr<TRecordingOutput> output;
     std::unique_ptr<TPaymentReceiptWnd> voucherEditor;
     std::unique_ptr<TRemittanceWnd> formEditor;
-    std::shared_ptr<TDocumentOutput> previousOutput_;
-    std::shared_ptr<const TPrinterPage> previousPrinter_;
 };
 
 std::string Joined(const TMarkupLines& lines) {
@@ -328,7 +322,7 @@ TEST_F(PaymentDocOutput, SaveAsPdfWritesOneA4PageThroughTheSaveDialog) {
     TCommaLocale comma;
     RegisterLayoutWindows();
     std::vector<QString> opened;
-    TFileOpener previousOpener = SetFileOpener([&](const QString& path) {
+    SetFileOpener([&](const QString& path) {
         opened.push_back(path);
         return true;
     });
@@ -343,7 +337,6 @@ TEST_F(PaymentDocOutput, SaveAsPdfWritesOneA4PageThroughTheSaveDialog) {
         formEditor->popSaveAsPdf->trigger();
         EXPECT_TRUE(boxes.texts.empty());
     }
-    SetFileOpener(previousOpener);
     EXPECT_NE(formEditor->StoredId, 0u);
     EXPECT_TRUE(formEditor->Printed);
     ASSERT_EQ(opened.size(), 1u);

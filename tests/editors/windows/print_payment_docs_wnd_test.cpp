@@ -23,7 +23,7 @@ TEST(PrintPaymentDocsWnd, PrintOnFormStartsFromTheSettingAndNeverWritesItBack) {
         SCOPED_TRACE(setting);
         TMySettings settings;
         settings.RemittancePrintOnForm = setting;
-        TMySettings* previous = SetSettings(&settings);
+        SetSettings(&settings);
         TPrintPaymentDocsWnd dialog;
         EXPECT_TRUE(dialog.GetSelectedOnly());
         dialog.show();
@@ -41,16 +41,14 @@ TEST(PrintPaymentDocsWnd, PrintOnFormStartsFromTheSettingAndNeverWritesItBack) {
         EXPECT_EQ(dialog.CBPrintOnForm->isChecked(), setting);
         SaveScreenshot(&dialog, "print_payment_docs_wnd");
         dialog.hide();
-        SetSettings(previous);
     }
 }
 
 TEST(PrintPaymentDocsWnd, ASheetBelowA4KeepsTheDialogOpenWithTheMessage) {
     UseEnglishGuiTexts();
     TMySettings settings;
-    TMySettings* previous = SetSettings(&settings);
-    std::shared_ptr<const TPrinterPage> previousPrinter =
-        SetCurrentPrinter(std::make_shared<TSheetMm>(148, 210));
+    SetSettings(&settings);
+    SetCurrentPrinter(std::make_shared<TSheetMm>(148, 210));
     {
         TPrintPaymentDocsWnd dialog;
         dialog.show();
@@ -73,8 +71,6 @@ TEST(PrintPaymentDocsWnd, ASheetBelowA4KeepsTheDialogOpenWithTheMessage) {
         QTest::mouseClick(dialog.BCancel, Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    SetCurrentPrinter(previousPrinter);
-    SetSettings(previous);
 }
 
 }  // namespace

@@ -62,7 +62,6 @@ class GridEditing : public AppServerTest {
         RegisterModelClasses();
         RegisterEditorWindows();
         RegisterCustomerProductWindows();
-        ReleaseCurrencies();
         comma = std::make_unique<TCommaLocale>();
         frame = std::make_unique<TProductsGridFrame>();
         frame->resize(767, 300);
@@ -70,9 +69,7 @@ class GridEditing : public AppServerTest {
     }
     void TearDown() override {
         frame.reset();
-        comma.reset();
         DestroyKeptWindows();
-        ReleaseCurrencies();
     }
 
     void Show(TBasicObjectList* list) {
@@ -876,19 +873,15 @@ TEST_F(GridEditing, CorrectionPairsMoveTogether) {
     EXPECT_EQ(frame->List->Items->GetSelected(), Row(1));
 }
 
-// The interface's locale for the scope, which sorting follows: Polish.
-struct TPolishLocale {
-    TPolishLocale() : previous(InterfaceConventions()) {
-        TInterfaceConventions polish = previous;
-        polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
-        SetInterfaceConventions(polish);
-    }
-    ~TPolishLocale() { SetInterfaceConventions(previous); }
-    TInterfaceConventions previous;
-};
+// Makes the interface's locale, which sorting follows, Polish.
+void UsePolishLocale() {
+    TInterfaceConventions polish = InterfaceConventions();
+    polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
+    SetInterfaceConventions(polish);
+}
 
 TEST_F(GridEditing, SortingOrdersByTheLocaleKeepsTiesAndDeletedItems) {
-    TPolishLocale polish;
+    UsePolishLocale();
     TRegularInvoice invoice;
     AddLine(invoice, {23, "1.00", "1.23", kBasisNet, 1.0, u"b"});
     TRegInvoiceRecord& deleted = AddLine(invoice, {23, "1.00", "1.23", kBasisNet, 1.0, u"0 gone"});

@@ -44,17 +44,12 @@ class ProductsGrid : public ::testing::Test {
   protected:
     void SetUp() override {
         UseEnglishGuiTexts();
-        previousNumbers = SetNumberConventions(&numbers);
+        SetNumberConventions(&numbers);
         RegisterCurrencyClasses();
-        ReleaseCurrencies();
         server.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
         AddCurrency(1, u"PLN", u"zł");
         AddCurrency(3, u"USD", u"");
         frame.resize(767, 225);
-    }
-    void TearDown() override {
-        ReleaseCurrencies();
-        SetNumberConventions(previousNumbers);
     }
 
     void AddCurrency(uint32_t id, const char16_t* iso, const char16_t* sign) {
@@ -122,7 +117,6 @@ class ProductsGrid : public ::testing::Test {
 
     TEnglishTexts texts;
     TActiveLanguageNumbers numbers;
-    const TNumberConventions* previousNumbers = nullptr;
     TInProcessServer server;
     TProductsGridFrame frame;
 };

@@ -40,7 +40,6 @@ class RegularInvoiceGolden : public layouttest::InvoiceScriptTest {
     void SetUp() override {
         InvoiceScriptTest::SetUp();
         RegisterModelClasses();
-        ResetWindowRegistry();
         settings_.Place = "Kraków";
         settings_.DefaultPages = 1;  // the original only, as the golden
         // The editor's phrase lists read an empty phrase table.
@@ -48,10 +47,6 @@ class RegularInvoiceGolden : public layouttest::InvoiceScriptTest {
         ASSERT_NE(server, nullptr);
         server->Tables[kPhrasesQueryKind] = {
             {"381", "382", "383"}, {"ID", "Kind", "Phrase"}, {"3", "3", "6"}, {}};
-    }
-    void TearDown() override {
-        ResetWindowRegistry();
-        InvoiceScriptTest::TearDown();
     }
 };
 

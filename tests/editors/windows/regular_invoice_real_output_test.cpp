@@ -173,8 +173,8 @@ class RegularInvoiceRealOutput : public EditorTest {
         ASSERT_TRUE(translation::LoadEmbeddedDocLang(translation::kLangEnglish,
                                                      translation::kResDocEnglish));
         RegisterLayoutWindows();
-        previousPresence_ = ForceSystemHasPrinter(true);
-        previousPrinter_ = SetCurrentPrinter(nullptr);
+        ForceSystemHasPrinter(true);
+        SetCurrentPrinter(nullptr);
         QPrinter& printer = ProgramPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::A4));
@@ -184,7 +184,7 @@ class RegularInvoiceRealOutput : public EditorTest {
         // behind the renaming one.
         jobs = std::make_shared<TNumberedPrintJobs>(SetDocumentOutput(nullptr), dir_.path());
         SetDocumentOutput(jobs);
-        previousOpener_ = SetFileOpener([this](const QString& path) {
+        SetFileOpener([this](const QString& path) {
             opened.push_back(path);
             return true;
         });
@@ -192,10 +192,6 @@ class RegularInvoiceRealOutput : public EditorTest {
     }
     void TearDown() override {
         editor.reset();
-        SetFileOpener(previousOpener_);
-        SetDocumentOutput(nullptr);
-        SetCurrentPrinter(previousPrinter_);
-        ForceSystemHasPrinter(previousPresence_);
         DestroyKeptWindows();
         EditorTest::TearDown();
     }
@@ -290,9 +286,6 @@ class RegularInvoiceRealOutput : public EditorTest {
     std::shared_ptr<TNumberedPrintJobs> jobs;
     std::unique_ptr<TRegularInvoiceWnd> editor;
     QStringList opened;
-    std::optional<bool> previousPresence_;
-    std::shared_ptr<const TPrinterPage> previousPrinter_;
-    TFileOpener previousOpener_;
 };
 
 TEST_F(RegularInvoiceRealOutput, PrintWritesTheInvoiceThenTheVoucherThenTheForm) {
@@ -366,10 +359,8 @@ TEST_F(RegularInvoiceRealOutput, ASignedAttachmentKeepsItsTextAndItsSignatureVal
     settings_.Password = "settings-secret";
     settings_.Host = "smtp.zenit.example";
     UseLogo();
-    WipeSecret(PDFCertificatePassword());
-    PDFCertificateFile().clear();
     auto email = std::make_shared<TSigningEmail>();
-    std::shared_ptr<TEmailService> previous = SetEmailService(email);
+    SetEmailService(email);
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/91/2026");
     invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
     invoice->GetData()->GetRecipient()->Name = u"Sklep „Pod Lipą” – Źródło Ćwiczeń";
@@ -382,9 +373,6 @@ TEST_F(RegularInvoiceRealOutput, ASignedAttachmentKeepsItsTextAndItsSignatureVal
         editor->popEmail->trigger();
         EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     }
-    SetEmailService(previous);
-    WipeSecret(PDFCertificatePassword());
-    PDFCertificateFile().clear();
 
     ASSERT_EQ(email->attachments.size(), 1u);
     EXPECT_EQ(email->names, (std::vector<std::string>{"FV_91_2026_5260001246.pdf"}));
@@ -410,15 +398,13 @@ TEST_F(RegularInvoiceRealOutput, ASignedAttachmentKeepsItsTextAndItsSignatureVal
 // a signing that succeeds replaces it with the new signed file.
 TEST_F(RegularInvoiceRealOutput, ARefusedSigningLeavesTheSignedFileItWouldReplace) {
     // The messages are compared in English where the language files are
-    // registered (an earlier test of this binary may have cleared them).
+    // registered.
     translation::TLanguageRecord* english =
         translation::GUILanguages().FindByCode(translation::kLangEnglish);
     const bool textsKnown = english != nullptr && english->Load();
     settings_.DefaultPages = 1;
-    WipeSecret(PDFCertificatePassword());
-    PDFCertificateFile().clear();
     auto email = std::make_shared<TSigningEmail>();
-    std::shared_ptr<TEmailService> previous = SetEmailService(email);
+    SetEmailService(email);
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/91/2026");
     Open(*invoice);
     const QString chosen = dir_.path() + "/podpisana.pdf";
@@ -487,7 +473,6 @@ TEST_F(RegularInvoiceRealOutput, ARefusedSigningLeavesTheSignedFileItWouldReplac
                   .find("Signature Validation: Signature is Valid."),
               std::string::npos);
     EXPECT_EQ(pdftest::FilesIn(dir_.path().toStdString()), files);
-    SetEmailService(previous);
 }
 
 TEST_F(RegularInvoiceRealOutput, ThePreviewClosedWithCloseStoresAndPrintsNothing) {

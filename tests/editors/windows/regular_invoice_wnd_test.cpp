@@ -695,17 +695,10 @@ class RegularInvoiceOutput : public RegularInvoiceWnd {
     void SetUp() override {
         RegularInvoiceWnd::SetUp();
         output = std::make_shared<TRecordingOutput>();
-        previousOutput_ = SetDocumentOutput(output);
-        previousPrinter_ = SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
-    }
-    void TearDown() override {
-        SetCurrentPrinter(previousPrinter_);
-        SetDocumentOutput(previousOutput_);
-        RegularInvoiceWnd::TearDown();
+        SetDocumentOutput(output);
+        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
     }
     std::shared_ptr<TRecordingOutput> output;
-    std::shared_ptr<TDocumentOutput> previousOutput_;
-    std::shared_ptr<const TPrinterPage> previousPrinter_;
 };
 
 TEST_F(RegularInvoiceOutput, PrintStoresTheInvoiceThenPrintsItsPages) {

@@ -38,13 +38,11 @@ class RRDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
         UseEnglishGuiTexts();
-        FPrevious = SetSettings(&FSettings);
+        SetSettings(&FSettings);
     }
-    void TearDown() override { SetSettings(FPrevious); }
 
     TCommaLocale FLocale;
     TMySettings FSettings;
-    TMySettings* FPrevious = nullptr;
     TRRInvoice FInvoice;
 };
 

@@ -404,14 +404,9 @@ class RRInvoiceOutput : public RRInvoiceWnd {
     void SetUp() override {
         RRInvoiceWnd::SetUp();
         output = std::make_shared<TCountingOutput>();
-        previousOutput_ = SetDocumentOutput(output);
-    }
-    void TearDown() override {
-        SetDocumentOutput(previousOutput_);
-        RRInvoiceWnd::TearDown();
+        SetDocumentOutput(output);
     }
     std::shared_ptr<TCountingOutput> output;
-    std::shared_ptr<TDocumentOutput> previousOutput_;
 };
 
 TEST_F(RRInvoiceOutput, APrintAsksAboutADoubtfulIdentifierOnceAndNoStopsIt) {

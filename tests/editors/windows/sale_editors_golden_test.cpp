@@ -85,7 +85,7 @@ class SaleEditorsGolden : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         LoadPolishDocumentLanguage();
-        previousNumbers_ = SetNumberConventions(&numbers_);
+        SetNumberConventions(&numbers_);
         // The printouts were made with the program's defaults and Kraków as
         // the place of issue; no payment objects come with a save.
         golden_.Place = "Kraków";
@@ -104,12 +104,6 @@ class SaleEditorsGolden : public EditorTest {
         all.Include(0);
         zloty->SetChangedColumns(all);
         zloty->SaveWithChildren(true, std::nullopt);
-        ReleaseCurrencies();
-    }
-    void TearDown() override {
-        SetSettings(&settings_);
-        SetNumberConventions(previousNumbers_);
-        EditorTest::TearDown();
     }
 
     // The head every golden document has: the kind's number typed, Polish,
@@ -192,7 +186,6 @@ class SaleEditorsGolden : public EditorTest {
 
     TMySettings golden_;
     TLanguageNumbers numbers_;
-    const TNumberConventions* previousNumbers_ = nullptr;
 };
 
 TEST_F(SaleEditorsGolden, AReceiptWithAPerItemDiscount) {

@@ -40,17 +40,12 @@ class SeqNoTemplatesWnd : public AppServerTest {
   protected:
     void SetUp() override {
         AppServerTest::SetUp();
-        FPrevious = SetSettings(&FSettings);
+        SetSettings(&FSettings);
         FWindow = std::make_unique<TSeqNoTemplatesWnd>();
         GLS_UpdateMe(FWindow.get());
         FUi = FWindow->FUi.get();
     }
-    void TearDown() override {
-        FWindow.reset();
-        ResetWindowRegistry();
-        ResetSettingsFrameRegistry();
-        SetSettings(FPrevious);
-    }
+    void TearDown() override { FWindow.reset(); }
 
     // Shows the window as the settings page does (modal), runs `steps` in
     // it and closes it with `button`; the dialog's result.
@@ -71,7 +66,6 @@ class SeqNoTemplatesWnd : public AppServerTest {
 
     TFixedNow FNow{kTemplatesNow};
     TMySettings FSettings;
-    TMySettings* FPrevious = nullptr;
     std::unique_ptr<TSeqNoTemplatesWnd> FWindow;
     Ui::SeqNoTemplatesWnd* FUi = nullptr;
 };

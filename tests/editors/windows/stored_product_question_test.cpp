@@ -373,20 +373,8 @@ TEST_F(StoredProductQuestion, RRInvoice) {
 
 // The question in Polish, as a user of the Polish interface reads it.
 TEST_F(StoredProductQuestion, ThePolishQuestionNamesTheProductAndEachChange) {
-    // Every interface language loads into the same shell: English comes
-    // back for the tests that follow.
-    struct TPolish {
-        TPolish() {
-            translation::GUILanguages().FindByCode(translation::kLangPolish)->Load();
-            translation::ActivateGUILang(translation::kLangPolish);
-        }
-        ~TPolish() {
-            translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-            translation::ActivateGUILang(translation::kLangEnglish);
-        }
-        TPolish(const TPolish&) = delete;
-        TPolish& operator=(const TPolish&) = delete;
-    } polish;
+    translation::GUILanguages().FindByCode(translation::kLangPolish)->Load();
+    translation::ActivateGUILang(translation::kLangPolish);
     TCommaLocale comma;
     StoreProduct({u"Bułka kajzerka", u"szt.", 6500, 6800, 5.0, kBasisNet});
     TReceiptWnd editor;

@@ -23,14 +23,10 @@ class TSettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         UseEnglishGuiTexts();
-        FPrevious = SetSettings(&settings);
+        SetSettings(&settings);
     }
-    void TearDown() override { SetSettings(FPrevious); }
 
     TMySettings settings;
-
-  private:
-    TMySettings* FPrevious = nullptr;
 };
 
 // Closes the next message box that comes up and writes its text into

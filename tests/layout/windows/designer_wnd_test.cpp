@@ -552,7 +552,6 @@ TEST_F(Designer, ThePageFitsAScreenOf768Lines) {
 }
 
 TEST_F(Designer, OpensThroughTheWindowRegistryAndLooksRight) {
-    ResetWindowRegistry();
     RegisterLayoutWindows();
     auto* kept = GetWindowAs<TDesignerWnd>("TDesignerWnd");
     ASSERT_NE(kept, nullptr);
@@ -564,7 +563,7 @@ TEST_F(Designer, OpensThroughTheWindowRegistryAndLooksRight) {
         designer->done(2);
     });
     kept->exec();
-    ResetWindowRegistry();
+    DestroyKeptWindows();
 
     window->resize(760, 900);
     // The page stands in the middle of the free width, once the new size

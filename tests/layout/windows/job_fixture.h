@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <deque>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,21 +49,12 @@ class TJobTest : public ::testing::Test {
         translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
         RegisterLayoutWindows();
         translation::SetMessageBoxes(&boxes_);
-        previousPresence_ = ForceSystemHasPrinter(true);
-        previousPrinter_ = SetCurrentPrinter(nullptr);
+        ForceSystemHasPrinter(true);
+        SetCurrentPrinter(nullptr);
     }
-    void TearDown() override {
-        SetCurrentPrinter(previousPrinter_);
-        ForceSystemHasPrinter(previousPresence_);
-        translation::SetMessageBoxes(nullptr);
-        DestroyKeptWindows();
-    }
+    void TearDown() override { DestroyKeptWindows(); }
 
     TRecordingBoxes boxes_;
-
-  private:
-    std::optional<bool> previousPresence_;
-    std::shared_ptr<const TPrinterPage> previousPrinter_;
 };
 
 // A document of `pages` A4 pages (the device's paper, no margins of the

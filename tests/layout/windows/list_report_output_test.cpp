@@ -34,7 +34,7 @@ class ListReportOutputTest : public ListWindowTest {
   protected:
     void SetUp() override {
         ListWindowTest::SetUp();
-        previousConventions = SetNumberConventions(&polish);
+        SetNumberConventions(&polish);
         RegisterLayoutWindows();
         for (const char* name : {kPrintReportWndClass, kHtmlReportWndClass, kCsvReportWndClass,
                                  kXlsReportWndClass, kPdfReportWndClass})
@@ -49,9 +49,6 @@ class ListReportOutputTest : public ListWindowTest {
     void TearDown() override {
         window.reset();
         DestroyKeptWindows();
-        SetDocumentOutput(nullptr);
-        ResetWindowRegistry();
-        SetNumberConventions(previousConventions);
         ListWindowTest::TearDown();
     }
     // Three rows; the second has no date and no time.
@@ -115,7 +112,6 @@ class ListReportOutputTest : public ListWindowTest {
 
     std::unique_ptr<TCustomersTestListWnd> window;
     TPolishSeparators polish;
-    const TNumberConventions* previousConventions = nullptr;
 };
 
 TEST_F(ListReportOutputTest, TheWriterIsRegisteredAtStartUp) {

@@ -55,9 +55,6 @@ class PdfReportOutputTest : public ListWindowTest {
     void TearDown() override {
         window.reset();
         DestroyKeptWindows();
-        SetDocumentOutput(nullptr);
-        SetFileOpener(nullptr);
-        ResetWindowRegistry();
         ListWindowTest::TearDown();
     }
     // Runs `drive` on the next modal window of class T, letting progress

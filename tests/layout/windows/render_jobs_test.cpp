@@ -149,10 +149,6 @@ ino_t InodeOf(const QString& file) {
 
 class RenderJobs : public TJobTest {
   protected:
-    void TearDown() override {
-        SetJobPageObserver({});
-        TJobTest::TearDown();
-    }
     QTemporaryDir dir_;
 };
 

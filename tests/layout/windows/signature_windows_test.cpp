@@ -30,19 +30,14 @@ class SignatureWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         UseEnglishGuiTexts();
-        previous_ = SetSettings(&settings_);
+        SetSettings(&settings_);
         settings_.CertificateFile = "/home/user/firma.p12";
         settings_.SignatureReason = "Faktura";
         settings_.SignatureLocation = "Warszawa";
         settings_.SignatureContact = "biuro@zenit.pl";
     }
-    void TearDown() override {
-        ResetWindowRegistry();
-        SetSettings(previous_);
-    }
 
     TMySettings settings_;
-    TMySettings* previous_ = nullptr;
 };
 
 TEST_F(SignatureWindows, NextNeedsACertificateFileThatIsNotBlank) {
@@ -228,7 +223,6 @@ TEST_F(SignatureWindows, ACertificateFileThatCannotSignIsRefusedWhereItIsChosen)
     EXPECT_EQ(settings_.CertificateFile, p12);
     window.BNext->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
-    SetDocumentOutput(nullptr);
 }
 
 // The settings page looks at a certificate file given there as the signature
@@ -296,7 +290,6 @@ TEST_F(SignatureWindows, TheSettingsPageRefusesACertificateFileThatCannotSign) {
     }
     page.SaveSettings();
     EXPECT_EQ(settings_.CertificateFile, p12);
-    SetDocumentOutput(nullptr);
 }
 
 }  // namespace

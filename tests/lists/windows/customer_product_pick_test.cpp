@@ -90,7 +90,7 @@ class PickWindowsTest : public ListWindowTest {
                 !customers->PESELFilter->isHidden()};
     }
 
-    TScopedPolishSeparators separators;
+    TInstalledPolishSeparators separators;
     TCustomersPickWnd* customers = nullptr;
     TProductsPickWnd* products = nullptr;
 };

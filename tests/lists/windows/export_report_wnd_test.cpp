@@ -571,9 +571,6 @@ class ListReportDialogsTest : public ListWindowTest {
     }
     void TearDown() override {
         window.reset();
-        SetDocumentOutput(nullptr);
-        SetFileOpener(nullptr);
-        ResetWindowRegistry();
         ListWindowTest::TearDown();
     }
     static std::string ReadFile(const std::string& path) {

@@ -203,7 +203,6 @@ TEST_F(HeaderMultifilterTest, ANewValueAfterARefreshIsTickedWhenFewWereUnticked)
 
 TEST_F(HeaderMultifilterTest, PickerStaysOnTheVirtualDesktop) {
     TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
-    const auto previousDesktop = picker->DesktopGeometry;
     const QRect desktop(-200, 0, 1000, 700);  // a second screen left of the first
     picker->DesktopGeometry = [desktop] { return desktop; };
     struct Case {
@@ -242,7 +241,6 @@ TEST_F(HeaderMultifilterTest, PickerStaysOnTheVirtualDesktop) {
         EXPECT_EQ(shownAt, QPoint(x, y));
         EXPECT_TRUE(dictionary.IsTicked(0));
     }
-    picker->DesktopGeometry = previousDesktop;
 }
 
 // The spans (first to last opaque pixel) of the glyph's rows that hold any,

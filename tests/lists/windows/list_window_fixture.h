@@ -215,13 +215,10 @@ class ListWindowTest : public AppServerTest {
   protected:
     void SetUp() override {
         // A static object, not a leaked pointer: its destructor removes the
-        // folder when the test binary exits.
+        // folder when the test binary exits. Each test starts with the
+        // process's own environment, so each names it again.
         static TScratchFolder home("zelmora-lists-");
-        static const bool homeSet = [] {
-            setenv("ZELMORA_HOME", home.Folder().c_str(), 1);
-            return true;
-        }();
-        (void)homeSet;
+        setenv("ZELMORA_HOME", home.Folder().c_str(), 1);
         // Before each test: the process state put back before it has none.
         InstallShellApplication();
         DataFolder = home.Folder().string();
@@ -231,12 +228,8 @@ class ListWindowTest : public AppServerTest {
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         std::filesystem::remove(DataFile());
         recorder = std::make_unique<TRecordingServer>(server);
-        previousServer = SetDBServer(recorder.get());
+        SetDBServer(recorder.get());
         translation::SetMessageBoxes(&boxes);
-    }
-    void TearDown() override {
-        translation::SetMessageBoxes(nullptr);
-        SetDBServer(previousServer);
     }
 
     // The data file SaveData writes.
@@ -275,5 +268,4 @@ class ListWindowTest : public AppServerTest {
     // The windows' message boxes answered by AnswerBox.
     std::vector<std::string> shownBoxes;
     std::unique_ptr<TRecordingServer> recorder;
-    Network::TRequestServer* previousServer = nullptr;
 };

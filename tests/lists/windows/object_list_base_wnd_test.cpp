@@ -427,7 +427,7 @@ class ManagedListTest : public ListWindowTest {
         ListWindowTest::SetUp();
         for (const char16_t* name : {u"Alfa", u"Beta", u"Gamma"})
             StoreCustomer(name, u"Rynek 1");
-        previous = SetXDI(&xdi);
+        SetXDI(&xdi);
         main.resize(1100, 700);
         area = new QMdiArea(&main);
         main.setCentralWidget(area);
@@ -440,7 +440,6 @@ class ManagedListTest : public ListWindowTest {
     }
     void TearDown() override {
         xdi.SetMode(0);
-        SetXDI(previous);
         ListWindowTest::TearDown();
     }
     TCustomersTestListWnd* Open() {
@@ -448,7 +447,6 @@ class ManagedListTest : public ListWindowTest {
     }
 
     TXDI xdi;
-    TXDI* previous = nullptr;
     QMainWindow main;
     QMdiArea* area = nullptr;
     QMenu* viewMenu = nullptr;

@@ -41,7 +41,7 @@ class ObjectListReportsTest : public ListWindowTest {
   protected:
     void SetUp() override {
         ListWindowTest::SetUp();
-        previousConventions = SetNumberConventions(&polish);
+        SetNumberConventions(&polish);
         for (const char* name : {kPrintReportWndClass, kHtmlReportWndClass, kCsvReportWndClass,
                                  kXlsReportWndClass, kPdfReportWndClass})
             RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
@@ -70,11 +70,6 @@ class ObjectListReportsTest : public ListWindowTest {
     }
     void TearDown() override {
         window.reset();
-        SetDocumentOutput(nullptr);
-        SetFileOpener(nullptr);
-        ResetWindowRegistry();
-        SetPdfReportLandscape(false);
-        SetNumberConventions(previousConventions);
         ListWindowTest::TearDown();
     }
     // Three rows: ids 1-3; the second has no date and no time.
@@ -114,7 +109,6 @@ class ObjectListReportsTest : public ListWindowTest {
     std::unique_ptr<TCustomersTestListWnd> window;
     std::vector<std::string> opened;
     TPolishSeparators polish;
-    const TNumberConventions* previousConventions = nullptr;
 };
 
 TEST_F(ObjectListReportsTest, ReportActionsWaitForTheirDialogs) {

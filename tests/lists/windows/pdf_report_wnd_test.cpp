@@ -246,5 +246,4 @@ TEST(PdfReportWnd, RegisteredWithTheDialogsTheyOpen) {
     });
     list->BParams->click();
     DestroyKeptWindows();
-    ResetWindowRegistry();
 }

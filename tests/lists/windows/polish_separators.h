@@ -18,15 +18,14 @@ class TPolishSeparators : public TNumberConventions {
     std::string UserThousandSeparator() const override { return " "; }
 };
 
-// Installs the Polish separators for its lifetime.
-class TScopedPolishSeparators {
+// Installs the Polish separators for the test: a member of its fixture, or
+// made at the start of its body.
+class TInstalledPolishSeparators {
   public:
-    TScopedPolishSeparators() : FPrevious(SetNumberConventions(&FSeparators)) {}
-    ~TScopedPolishSeparators() { SetNumberConventions(FPrevious); }
-    TScopedPolishSeparators(const TScopedPolishSeparators&) = delete;
-    TScopedPolishSeparators& operator=(const TScopedPolishSeparators&) = delete;
+    TInstalledPolishSeparators() { SetNumberConventions(&FSeparators); }
+    TInstalledPolishSeparators(const TInstalledPolishSeparators&) = delete;
+    TInstalledPolishSeparators& operator=(const TInstalledPolishSeparators&) = delete;
 
   private:
     TPolishSeparators FSeparators;
-    const TNumberConventions* FPrevious;
 };

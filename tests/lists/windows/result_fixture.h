@@ -52,11 +52,10 @@ class ResultFrameTest : public AppServerTest {
   protected:
     void SetUp() override {
         AppServerTest::SetUp();
-        FPrevious = SetNumberConventions(&FPolish);
+        SetNumberConventions(&FPolish);
         // Texts sort as a Polish interface sorts them, by its locale's
         // collation; the desktop's (the process's) locale plays no part.
-        FPreviousConventions = InterfaceConventions();
-        TInterfaceConventions polish = FPreviousConventions;
+        TInterfaceConventions polish = InterfaceConventions();
         polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
         SetInterfaceConventions(polish);
         Query.Result = std::make_unique<TSelectResult>();
@@ -66,11 +65,7 @@ class ResultFrameTest : public AppServerTest {
         Frame->resize(900, 400);
         Frame->Query = &Query;
     }
-    void TearDown() override {
-        Frame.reset();
-        SetNumberConventions(FPrevious);
-        SetInterfaceConventions(FPreviousConventions);
-    }
+    void TearDown() override { Frame.reset(); }
 
     static uint32_t StoreCustomer(const TCustomerInput& input) {
         TCustomer customer;
@@ -162,6 +157,4 @@ class ResultFrameTest : public AppServerTest {
 
   private:
     TPolishSeparators FPolish;
-    const TNumberConventions* FPrevious = nullptr;
-    TInterfaceConventions FPreviousConventions;
 };

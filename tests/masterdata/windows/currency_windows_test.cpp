@@ -80,17 +80,8 @@ class CurrencyWindows : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         storage->LoadDefaultCurrencies();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-        previousSettings_ = SetSettings(&settings_);
-        previousNumbers_ = SetNumberConventions(&polish_);
-    }
-    void TearDown() override {
-        ResetWindowRegistry();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-        SetNumberConventions(previousNumbers_);
-        SetSettings(previousSettings_);
+        SetSettings(&settings_);
+        SetNumberConventions(&polish_);
     }
 
     static std::vector<std::string> Codes(const QTreeWidget& list) {
@@ -131,9 +122,7 @@ class CurrencyWindows : public AppServerTest {
     }
 
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
     TPolishNumbers polish_;
-    const TNumberConventions* previousNumbers_ = nullptr;
 };
 
 struct PresetCase {
@@ -364,7 +353,7 @@ TEST_F(CurrencyWindows, OKRefusesARateThatIsNoPositiveNumber) {
 
 TEST(TypedRates, ReadWithTheUsersSeparators) {
     TPolishNumbers polish;
-    const TNumberConventions* previous = SetNumberConventions(&polish);
+    SetNumberConventions(&polish);
     const auto rate = [](const std::string& text) {
         return ReadFieldNumber(text, kExchangeRateField).Value;
     };
@@ -377,7 +366,6 @@ TEST(TypedRates, ReadWithTheUsersSeparators) {
          {"4,12.35", "1e5", "4,1235 %", "4,12345", "0", "-4,1235", "", "1 000 000"})
         EXPECT_THROW(rate(refused), ETypedNumber) << refused;
     EXPECT_THROW(rate(std::string(400, '9')), ETypedNumber);
-    SetNumberConventions(previous);
 }
 
 TEST_F(CurrencyWindows, TheDownloadFillsTheRateOfTheTableToFourDecimals) {

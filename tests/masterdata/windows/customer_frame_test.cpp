@@ -54,7 +54,6 @@ class CustomerFrameTest : public ::testing::Test {
         UseEnglishGuiTexts();
         translation::SetMessageBoxes(&boxes);
     }
-    void TearDown() override { translation::SetMessageBoxes(nullptr); }
 
     // Shows `customer` in a frame of the mode.
     void Show(uint8_t mode, TCustomer& customer) {
@@ -76,7 +75,7 @@ class CustomerFrameTest : public ::testing::Test {
         customer.Category = category;
     }
 
-    TScopedPolishSeparators separators;
+    TInstalledPolishSeparators separators;
     TAnsweringBoxes boxes;
     TCustomerFrame frame;
 };

@@ -322,7 +322,7 @@ TEST_F(CustomerWndTest, SavingAStoredCustomerSendsEveryField) {
 // the field takes (an imported 12,345 %) is shown whole and kept by a save
 // that does not touch it.
 TEST_F(CustomerWndTest, TheDiscountIsStoredExactlyAsTypedOrRefused) {
-    TScopedPolishSeparators separators;
+    TInstalledPolishSeparators separators;
     QLineEdit* discount = window.CustomerFrame->EDiscount;
     std::vector<std::string> texts = {
         "-7", "1e3", "1,23456", "12,345", "abc", "", "1 000 000 000 000", "7", "0,5", "100", "0"};

@@ -102,7 +102,7 @@ class ProductWndTest : public ListWindowTest {
     }
     void Enter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
 
-    TScopedPolishSeparators separators;
+    TInstalledPolishSeparators separators;
     TProductWnd window;
 };
 

@@ -38,7 +38,7 @@ class SellerWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         UseEnglishGuiTexts();
-        previous_ = SetSettings(&settings_);
+        SetSettings(&settings_);
         settings_.Name = "Hurtownia Zenit";
         settings_.Address = "ul. Długa 5\r\n00-001 Warszawa";
         settings_.NIP = "526-000-12-46";
@@ -47,10 +47,6 @@ class SellerWindows : public ::testing::Test {
         settings_.IDDate = 40000.0;
         settings_.Accounts = {"111", "222", "333"};
         settings_.DefaultAccount = 1;
-    }
-    void TearDown() override {
-        ResetWindowRegistry();
-        SetSettings(previous_);
     }
 
     static Accounts ComboEntries(const TSellerFrame& frame) {
@@ -66,7 +62,6 @@ class SellerWindows : public ::testing::Test {
     }
 
     TMySettings settings_;
-    TMySettings* previous_ = nullptr;
 };
 
 struct SaveAccountsCase {

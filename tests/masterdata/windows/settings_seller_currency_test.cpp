@@ -36,9 +36,7 @@ class SettingsSellerCurrency : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         storage->LoadDefaultCurrencies();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-        previous_ = SetSettings(&settings_);
+        SetSettings(&settings_);
         settings_.DocTranslHint = false;
         settings_.SerialNoTemplatesHint = false;
         settings_.Name = "Hurtownia Zenit";
@@ -46,20 +44,10 @@ class SettingsSellerCurrency : public AppServerTest {
         settings_.Accounts = {"11 1111", "22 2222"};
         settings_.DefaultAccount = 0;
         settings_.Currency = kEuro;
-        ResetSettingsFrameRegistry();
-        ResetWindowRegistry();
         RegisterSellerCurrencyWindows();
-    }
-    void TearDown() override {
-        ResetWindowRegistry();
-        ResetSettingsFrameRegistry();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-        SetSettings(previous_);
     }
 
     TMySettings settings_;
-    TMySettings* previous_ = nullptr;
 };
 
 TEST_F(SettingsSellerCurrency, TheSellerAndSalePagesWorkThroughTheRealFrames) {

@@ -182,8 +182,6 @@ class LargestValuesWalk : public DocumentListTest {
     }
     void TearDown() override {
         CloseWindows();
-        SetFileOpener(nullptr);
-        SetDocumentOutput(nullptr);
         DocumentListTest::TearDown();
     }
 

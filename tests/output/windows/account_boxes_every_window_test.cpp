@@ -52,10 +52,6 @@ class AccountBoxesEveryWindow : public EditorTest {
         SwitchOffOpeningHints(settings_);
         RegisterAllWindows();
     }
-    void TearDown() override {
-        Use(translation::kLangEnglish);
-        EditorTest::TearDown();
-    }
     static void Use(int language) {
         ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
         translation::ActivateGUILang(language);

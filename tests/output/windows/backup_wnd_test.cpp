@@ -68,36 +68,23 @@ std::string FromHexDump(const std::string& dump) {
     return bytes;
 }
 
-// The interface in `language` while it lives, in English again after it.
-class TInterfaceLanguage {
-  public:
-    explicit TInterfaceLanguage(int language) { Switch(language); }
-    ~TInterfaceLanguage() { Switch(translation::kLangEnglish); }
-    TInterfaceLanguage(const TInterfaceLanguage&) = delete;
-    TInterfaceLanguage& operator=(const TInterfaceLanguage&) = delete;
-
-  private:
-    static void Switch(int language) {
-        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
-        translation::ActivateGUILang(language);
-        InstallShellApplication()->OnShellLoaded();
-    }
-};
+// Makes `language` the interface's, as the settings window does.
+void UseInterfaceLanguage(int language) {
+    ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+    translation::ActivateGUILang(language);
+    InstallShellApplication()->OnShellLoaded();
+}
 
 class BackupWndTest : public OutputWindowTest {
   protected:
     void SetUp() override {
         OutputWindowTest::SetUp();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
         window_ = CreateRegisteredWindow("TBackupWnd");
         wnd_ = dynamic_cast<TBackupWnd*>(window_.get());
         ASSERT_NE(wnd_, nullptr);
     }
     void TearDown() override {
         window_.reset();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
         OutputWindowTest::TearDown();
     }
 
@@ -190,20 +177,8 @@ TEST_F(BackupWndTest, EveryShowingProposesANewNameInTheDataFolderAndABlankNameDi
 // the home folder when there are none.
 TEST_F(BackupWndTest, AfterAFailedWriteToTheDataFolderABackupIsProposedOutsideIt) {
     TScratchFolder home;
-    const QByteArray previousHome = qgetenv("HOME");
-    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", QByteArray::fromStdString(home.Folder().string()));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.Path(".config")));
-    struct TRestore {
-        QByteArray home, config;
-        ~TRestore() {
-            qputenv("HOME", home);
-            if (config.isEmpty())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", config);
-        }
-    } restore{previousHome, previousConfig};
     AddCustomer(u"Alfa", u"111");
     {
         TFaultyFileSystem full;
@@ -460,7 +435,7 @@ TEST_F(BackupWndTest, AQuestionNamesTheFirstDocumentsThatGoAndCountsTheRest) {
             << text.toStdString();
         EXPECT_FALSE(text.contains("FV/15,")) << text.toStdString();
     }
-    const TInterfaceLanguage polish(translation::kLangPolish);
+    UseInterfaceLanguage(translation::kLangPolish);
     TBoxAnswerer boxes;
     boxes.Answers = {QMessageBox::No};
     Click("BRestore");
@@ -667,7 +642,7 @@ TEST_F(BackupWndTest, ABackupOfANewerFormatIsToldToNeedANewerProgram) {
             EXPECT_EQ(Image(), before);
         }
     }
-    const TInterfaceLanguage polish(translation::kLangPolish);
+    UseInterfaceLanguage(translation::kLangPolish);
     TScratchFolder::Put(path, "FV192VRK11_BCK" + image.substr(14));
     TBoxAnswerer boxes;
     wnd_->SelectArchive(QString::fromStdString(path));
@@ -798,7 +773,7 @@ TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
             << boxes.Texts[0].toStdString();
     }
     {
-        const TInterfaceLanguage polish(translation::kLangPolish);
+        UseInterfaceLanguage(translation::kLangPolish);
         wnd_->SelectArchive(QString::fromStdString(path));
         TBoxAnswerer boxes;
         boxes.Answers = {QMessageBox::No};
@@ -808,6 +783,7 @@ TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
             boxes.Texts[0].contains("(1):\n– baza towarów, towar nr 2: stawka VAT nie "
                                     "jest liczbą\n\n"))
             << boxes.Texts[0].toStdString();
+        UseInterfaceLanguage(translation::kLangEnglish);
     }
     TBoxAnswerer boxes;
     Click("BRestore");

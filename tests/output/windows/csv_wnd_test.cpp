@@ -59,13 +59,12 @@ class CsvWndTest : public OutputWindowTest {
         wnd_ = dynamic_cast<TCsvWndEx*>(window_.get());
         ASSERT_NE(wnd_, nullptr);
         wnd_->SetExchangeUtility(exchange_);
-        previousOpener_ = SetFileOpener([this](const QString& path) {
+        SetFileOpener([this](const QString& path) {
             opened_.push_back(path);
             return true;
         });
     }
     void TearDown() override {
-        SetFileOpener(previousOpener_);
         window_.reset();
         OutputWindowTest::TearDown();
     }
@@ -128,7 +127,6 @@ class CsvWndTest : public OutputWindowTest {
     Dataexchange::TCsvExchangeUtility* exchange_ = nullptr;
     std::unique_ptr<QWidget> window_;
     TCsvWndEx* wnd_ = nullptr;
-    TFileOpener previousOpener_;
     std::vector<QString> opened_;
 };
 
@@ -688,19 +686,6 @@ class TLanguageNumbers : public TNumberConventions {
     std::string UserThousandSeparator() const override { return " "; }
 };
 
-// Puts the conventions in force for its lifetime.
-class TNumbersInForce {
-  public:
-    explicit TNumbersInForce(const TNumberConventions& numbers)
-        : FPrevious(SetNumberConventions(&numbers)) {}
-    ~TNumbersInForce() { SetNumberConventions(FPrevious); }
-    TNumbersInForce(const TNumbersInForce&) = delete;
-    TNumbersInForce& operator=(const TNumbersInForce&) = delete;
-
-  private:
-    const TNumberConventions* FPrevious;
-};
-
 // The number of the progress label's text ("Rows read: 1,234 (...)").
 qlonglong RowsShown(const QLabel* label) {
     const QString text = label->text();
@@ -733,7 +718,7 @@ TEST_F(CsvWndTest, ALongImportShowsItsProgressAndStopLeavesTheTable) {
         InstallShellApplication()->OnShellLoaded();
     };
     const TLanguageNumbers numbers;
-    const TNumbersInForce restoreNumbers(numbers);
+    SetNumberConventions(&numbers);
     Show();
     ChooseTable(kCustomersTable);
     Find<QComboBox>("CBOperationType")->setCurrentIndex(1);

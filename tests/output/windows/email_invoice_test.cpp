@@ -82,15 +82,12 @@ class EmailInvoice : public EditorTest {
         GLS_ActivateShell(interfaceShell);
         RegisterLayoutWindows();
         RegisterEmailWindows();
-        previousPresence_ = ForceSystemHasPrinter(true);
-        previousPrinter_ = SetCurrentPrinter(nullptr);
+        ForceSystemHasPrinter(true);
+        SetCurrentPrinter(nullptr);
         ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
         ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
         // The temporary attachment goes where the test can look.
-        const char* tmp = getenv("TMPDIR");
-        previousTmp_ = tmp != nullptr ? tmp : "";
         setenv("TMPDIR", temp_.Folder().c_str(), 1);
-        RememberedSmtpAccount() = {};
 
         settings_.ConfigureSMTP = true;
         settings_.Login = kLogin;
@@ -119,15 +116,6 @@ class EmailInvoice : public EditorTest {
     void TearDown() override {
         editor.reset();
         invoice.reset();
-        RememberedSmtpAccount() = {};
-        if (previousTmp_.empty())
-            unsetenv("TMPDIR");
-        else
-            setenv("TMPDIR", previousTmp_.c_str(), 1);
-        SetEmailService(nullptr);
-        SetDocumentOutput(nullptr);
-        SetCurrentPrinter(previousPrinter_);
-        ForceSystemHasPrinter(previousPresence_);
         DestroyKeptWindows();
         EditorTest::TearDown();
     }
@@ -164,9 +152,6 @@ class EmailInvoice : public EditorTest {
     std::unique_ptr<TRegularInvoiceWnd> editor;
     std::vector<QString> shownSubjects, shownBodies;
     int prompts = 0;
-    std::optional<bool> previousPresence_;
-    std::shared_ptr<const TPrinterPage> previousPrinter_;
-    std::string previousTmp_;
 };
 
 testsupport::TTestCertificates* EmailInvoice::certs_ = nullptr;

@@ -29,15 +29,8 @@ class EmailWindowTest : public ::testing::Test {
     void SetUp() override {
         setenv("ZELMORA_HOME", folder_.Folder().c_str(), 1);
         UseEnglishGuiTexts();
-        previous_ = SetSettings(&settings_);
-        ResetWindowRegistry();
+        SetSettings(&settings_);
         RegisterEmailWindows();
-    }
-    void TearDown() override {
-        ResetWindowRegistry();
-        SetEmailService(nullptr);
-        SetSettings(previous_);
-        unsetenv("ZELMORA_HOME");
     }
 
     template <typename T>
@@ -59,6 +52,5 @@ class EmailWindowTest : public ::testing::Test {
 
     TScratchFolder folder_;
     TMySettings settings_;
-    TMySettings* previous_ = nullptr;
     TBoxAnswerer boxes_;
 };

@@ -48,11 +48,10 @@ class MenuShortcuts : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         RegisterAllWindows();
-        previousXdi_ = SetXDI(&xdi_);
+        SetXDI(&xdi_);
     }
     void TearDown() override {
         DestroyKeptWindows();
-        SetXDI(previousXdi_);
         EditorTest::TearDown();
     }
 
@@ -68,7 +67,6 @@ class MenuShortcuts : public EditorTest {
     }
 
     TXDI xdi_;
-    TXDI* previousXdi_ = nullptr;
 };
 
 TEST_F(MenuShortcuts, EveryMenuKeyWorksFromEveryListWindowInBothViews) {

@@ -80,20 +80,16 @@ class OutputWindowTest : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         RegisterModelClasses();
-        previousApp_ = SetMyApp(&app_);
+        SetMyApp(&app_);
         storage->SetDataFileId(MyApp()->GetBackupId());
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
-        ResetWindowRegistry();
         RegisterOutputWindows();
-        previousXdi_ = SetXDI(&xdi_);
+        SetXDI(&xdi_);
         xdi_.SetMode(1);
-        TCountingListWnd::Queries = 0;
     }
-    void TearDown() override {
-        ResetWindowRegistry();
-        SetXDI(previousXdi_);
-        SetMyApp(previousApp_);
-    }
+    // The kept windows go before the window manager and the application
+    // they use.
+    void TearDown() override { DestroyKeptWindows(); }
 
     // Opens a list window in the advanced view that counts its refreshes.
     void OpenCountingList() {
@@ -114,7 +110,5 @@ class OutputWindowTest : public AppServerTest {
 
     TScratchFolder scratch_;
     TScratchApplication app_{scratch_.Folder().string()};
-    TMyApplication* previousApp_ = nullptr;
     TXDI xdi_;
-    TXDI* previousXdi_ = nullptr;
 };

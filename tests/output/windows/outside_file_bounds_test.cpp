@@ -103,7 +103,11 @@ void WriteSmallPdf(const std::string& path) {
     painter.drawText(100, 100, "A");
 }
 
-class OutsideFileBounds : public OutputWindowTest {};
+class OutsideFileBounds : public OutputWindowTest {
+  protected:
+    // The settings the settings file's reader loads into.
+    TMySettings settings_;
+};
 
 struct TReaderCase {
     const char* what;
@@ -230,14 +234,10 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
              return questions.Told.empty() ? std::string() : questions.Told.front();
          }},
         {"settings file", "zm.ini", files::kSettingsFileMaxBytes,
-         [](const std::string& path) {
-             TMySettings settings;
-             SetSettings(&settings);
+         [this](const std::string& path) {
+             SetSettings(&settings_);
              EXPECT_EQ(path, MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName());
-             const std::string told =
-                 BoxTexts([&] { EXPECT_FALSE(LoadSettings(WindowServices())); });
-             SetSettings(nullptr);
-             return told;
+             return BoxTexts([&] { EXPECT_FALSE(LoadSettings(WindowServices())); });
          }},
         {"page of the user's guide", "Help/help_en.html", files::kHelpPageMaxBytes,
          [](const std::string& path) {

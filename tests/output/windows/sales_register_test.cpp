@@ -141,11 +141,10 @@ struct TPrintedQuarter {
 class SalesRegisterTest : public DocumentQueryTest {
   protected:
     void SetUp() override {
-        static TScratchFolder* home = [] {
-            auto* folder = new TScratchFolder("zelmora-sales-register-");
-            setenv("ZELMORA_HOME", folder->Folder().c_str(), 1);
-            return folder;
-        }();
+        // Each test starts with the process's own environment, so each
+        // names the binary's data folder again.
+        static TScratchFolder* home = new TScratchFolder("zelmora-sales-register-");
+        setenv("ZELMORA_HOME", home->Folder().c_str(), 1);
         // Before each test: the process state put back before it has none.
         InstallShellApplication();
         DataFolder = home->Folder().string();
@@ -156,7 +155,7 @@ class SalesRegisterTest : public DocumentQueryTest {
         // have tests of their own.
         SetInterfaceConventions(TInterfaceConventions());
         translation::SetMessageBoxes(&boxes);
-        previousToday = SetTodayFunction([] { return ISOTextToDate("2011-03-15"); });
+        SetTodayFunction([] { return ISOTextToDate("2011-03-15"); });
         RegisterOutputWindows();
         for (const char* name : {"TPrintSalesReportWnd", "THtmlSalesReportWnd",
                                  "TPdfSalesReportWnd", kCsvReportWndClass, kXlsReportWndClass})
@@ -170,13 +169,7 @@ class SalesRegisterTest : public DocumentQueryTest {
     }
     void TearDown() override {
         DestroyKeptWindows();
-        ResetWindowRegistry();
-        SetDocumentOutput(nullptr);
-        SetFileOpener(nullptr);
-        SetTodayFunction(previousToday);
-        translation::SetMessageBoxes(nullptr);
         DocumentQueryTest::TearDown();
-        SetInterfaceConventions(TInterfaceConventions());
     }
 
     static TNewSalesRegisterWnd& Dialog() {
@@ -432,8 +425,7 @@ class SalesRegisterTest : public DocumentQueryTest {
     std::string DataFolder;
     TRecordingBoxesForRegister boxes;
     std::shared_ptr<TRecordingOutput> output;
-    TTodayFunction previousToday;
-    TScopedPolishSeparators separators;
+    TInstalledPolishSeparators separators;
 };
 
 }  // namespace
@@ -1571,7 +1563,7 @@ TEST_F(SalesRegisterTest, AMonthOfMillionsPrintsAndSavesAtTheRegistersFontOnATur
     const bool pdfLandscape = GetPdfReportLandscape();
     // Amounts, dates and numbers as the program writes them in each
     // language ("1,234,567.89" in English).
-    const TNumberConventions* separators = SetNumberConventions(&InterfaceNumberConventions());
+    SetNumberConventions(&InterfaceNumberConventions());
     for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
         switchTo(language);
         DestroyKeptWindows();
@@ -1608,9 +1600,6 @@ TEST_F(SalesRegisterTest, AMonthOfMillionsPrintsAndSavesAtTheRegistersFontOnATur
         EXPECT_EQ(GetPdfReportLandscape(), pdfLandscape);
         EXPECT_EQ(output->pdfs.back(), output->printed.back());
     }
-    SetNumberConventions(separators);
-    SetInterfaceConventions(TInterfaceConventions());
-    switchTo(translation::kLangEnglish);
 }
 
 TEST_F(SalesRegisterTest, EmptyRegisterPrintsHeadingSumsAndAZeroSummary) {

@@ -621,15 +621,13 @@ class ListWindowsClosed : public EditorTest {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
         RegisterAllWindows();
-        previousXdi_ = SetXDI(&xdi_);
+        SetXDI(&xdi_);
     }
     void TearDown() override {
         DestroyKeptWindows();
-        SetXDI(previousXdi_);
         EditorTest::TearDown();
     }
     TXDI xdi_;
-    TXDI* previousXdi_ = nullptr;
 };
 
 // The windows of the program, shown or not, but the main window and its

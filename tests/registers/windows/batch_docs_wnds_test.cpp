@@ -31,14 +31,8 @@ class BatchDocsWndsTest : public ListWindowTest {
     void SetUp() override {
         ListWindowTest::SetUp();
         RegisterRegisterWindows();
-        pages = Settings().DefaultPages;
-        count = Settings().CopyCount;
-        directory = Settings().PDFMultipleSaveDirectory;
     }
     void TearDown() override {
-        Settings().DefaultPages = pages;
-        Settings().CopyCount = count;
-        Settings().PDFMultipleSaveDirectory = directory;
         DestroyKeptWindows();
         ListWindowTest::TearDown();
     }
@@ -47,9 +41,6 @@ class BatchDocsWndsTest : public ListWindowTest {
         WhenModalShows([&](QWidget*) { dialog.reject(); });
         dialog.exec();
     }
-    int pages = 0;
-    int count = 1;
-    std::string directory;
 };
 
 TEST_F(BatchDocsWndsTest, PrintDialogResetsCopiesOnEveryShowingAndKeepsRangeAndBoxes) {

@@ -59,15 +59,13 @@ class CurrenciesListTest : public ListWindowTest {
         storage->LoadDefaultCurrencies();
         RegisterRegisterWindows();
         RegisterSellerCurrencyWindows();
-        ReleaseCurrencies();
-        previousServerSetting = Settings().ExchangeRatesServer;
     }
     void TearDown() override {
+        // The server outlives the fixture: it must not keep the test's
+        // source.
         Network::InstallRateSource(*server, nullptr);
-        Settings().ExchangeRatesServer = previousServerSetting;
         list.reset();
         DestroyKeptWindows();
-        ReleaseCurrencies();
         ListWindowTest::TearDown();
     }
     void Open() {
@@ -130,8 +128,7 @@ class CurrenciesListTest : public ListWindowTest {
     }
 
     std::unique_ptr<TCurrenciesListWnd> list;
-    std::string previousServerSetting;
-    TScopedPolishSeparators separators;
+    TInstalledPolishSeparators separators;
 };
 
 }  // namespace

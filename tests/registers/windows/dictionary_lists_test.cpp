@@ -106,7 +106,7 @@ class DictionaryListsTest : public ListWindowTest {
         return window;
     }
 
-    TScopedPolishSeparators separators;
+    TInstalledPolishSeparators separators;
 };
 
 TEST_F(DictionaryListsTest, CustomersShowFourColumnsAndFilterByEachPanelFilter) {
@@ -289,14 +289,6 @@ TEST_F(DictionaryListsTest, ADocumentForOneSelectedCustomerGoesToTheEditor) {
 }
 
 TEST_F(DictionaryListsTest, AnInvoiceForACustomerOrProductsCarriesTheSellersTaxIdAndPesel) {
-    struct TSeller {
-        TMySettings& s = Settings();
-        std::string nip = s.NIP, pesel = s.PESEL;
-        ~TSeller() {
-            s.NIP = nip;
-            s.PESEL = pesel;
-        }
-    } keep;
     Settings().NIP = "725-18-01-126";
     Settings().PESEL = "80010112345";
     const uint32_t beta = StoreParty(u"Beta", u"", u"", u"Gdańsk");

@@ -199,5 +199,5 @@ class DocumentListTest : public ListWindowTest {
         list.PopupMenu->close();
     }
 
-    TScopedPolishSeparators separators;
+    TInstalledPolishSeparators separators;
 };

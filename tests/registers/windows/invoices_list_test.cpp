@@ -96,7 +96,6 @@ class InvoicesListTest : public DocumentListTest {
   protected:
     void SetUp() override {
         DocumentListTest::SetUp();
-        saved = std::make_unique<TSavedSettings>();
         Settings().Type = 1;
         Settings().ShowPaymentTerms = false;
         Settings().HilightOverdue = false;
@@ -105,25 +104,8 @@ class InvoicesListTest : public DocumentListTest {
     }
     void TearDown() override {
         CloseWindows();
-        saved.reset();
         ListWindowTest::TearDown();
     }
-    // Puts the settings this test changes back as they were.
-    struct TSavedSettings {
-        TMySettings& s = Settings();
-        int type = s.Type, period = s.TaxationPeriod, overdue = s.PaymentOverdue,
-            serial = s.SerialNoMode;
-        bool payments = s.ShowPaymentTerms, hilight = s.HilightOverdue;
-        ~TSavedSettings() {
-            s.Type = type;
-            s.TaxationPeriod = period;
-            s.PaymentOverdue = overdue;
-            s.SerialNoMode = serial;
-            s.ShowPaymentTerms = payments;
-            s.HilightOverdue = hilight;
-        }
-    };
-
     // A document of the class with number, issue date, and one line of
     // 100.00 net at 23 % for invoices.
     static uint32_t StoreInvoice(const std::u16string& number, const char* issued, int kind = 1,
@@ -153,7 +135,6 @@ class InvoicesListTest : public DocumentListTest {
         ShowOnAllDates(*list);
         return list;
     }
-    std::unique_ptr<TSavedSettings> saved;
 };
 
 // --- Column layouts ---
@@ -648,14 +629,6 @@ TEST_F(InvoicesListTest, NewCopiedDuplicatedAndCorrectingDocumentsCarryTheSeller
         invoice.GetData()->GetIssuer()->Name = u"Hurtownia Zenit";
         invoice.GetData()->GetIssuer()->Address = u"ul. Długa 5";
     });
-    struct TSeller {
-        TMySettings& s = Settings();
-        std::string nip = s.NIP, pesel = s.PESEL;
-        ~TSeller() {
-            s.NIP = nip;
-            s.PESEL = pesel;
-        }
-    } keep;
     Settings().NIP = "725-18-01-126";
     Settings().PESEL = "80010112345";
     std::vector<std::string> taxIds;
@@ -1540,9 +1513,9 @@ class InvoicesListBatchTest : public InvoicesListTest {
         InvoicesListTest::SetUp();
         RegisterDialogWindows();
         // The recording output stands for a printer.
-        previousPrinterPresence = ForceSystemHasPrinter(true);
+        ForceSystemHasPrinter(true);
         output = std::make_shared<TRegisterRecordingOutput>();
-        previousOutput = SetDocumentOutput(output);
+        SetDocumentOutput(output);
         folder = std::filesystem::temp_directory_path() /
                  ("zelmora-batch-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
@@ -1553,8 +1526,6 @@ class InvoicesListBatchTest : public InvoicesListTest {
         GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(true);
     }
     void TearDown() override {
-        SetDocumentOutput(previousOutput);
-        ForceSystemHasPrinter(previousPrinterPresence);
         std::filesystem::remove_all(folder);
         InvoicesListTest::TearDown();
     }
@@ -1573,8 +1544,6 @@ class InvoicesListBatchTest : public InvoicesListTest {
         return names;
     }
     std::shared_ptr<TRegisterRecordingOutput> output;
-    std::shared_ptr<TDocumentOutput> previousOutput;
-    std::optional<bool> previousPrinterPresence;
     std::filesystem::path folder;
 };
 
@@ -1789,15 +1758,8 @@ class InvoicesListSigningTest : public InvoicesListBatchTest {
         signer->passwords = {{"/certs/a.p12", "secret-a"}, {"/certs/b.p12", "secret-b"}};
         output = signer;
         SetDocumentOutput(signer);
-        WipeSecret(PDFCertificatePassword());
-        PDFCertificateFile().clear();
         GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
         GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
-    }
-    void TearDown() override {
-        WipeSecret(PDFCertificatePassword());
-        PDFCertificateFile().clear();
-        InvoicesListBatchTest::TearDown();
     }
     // Answers the modal windows in turn: the certificate file in the
     // signature options, a password typed (empty: the prompt cancelled), or
@@ -2128,8 +2090,6 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
 
 TEST_F(InvoicesListBatchTest, TheLayoutOutputSignsEverySavedFileValidly) {
     RegisterLayoutWindows();
-    WipeSecret(PDFCertificatePassword());
-    PDFCertificateFile().clear();
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/2", "2026-03-02");
     GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
@@ -2158,8 +2118,6 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputSignsEverySavedFileValidly) {
             << name << "\n"
             << report;
     }
-    WipeSecret(PDFCertificatePassword());
-    PDFCertificateFile().clear();
 }
 
 namespace {
@@ -2302,8 +2260,8 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
         const int active = GLS_GetActiveShell();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         GLS_ActivateShell(active);
-        previousPresence = ForceSystemHasPrinter(true);
-        previousPrinter = SetCurrentPrinter(nullptr);
+        ForceSystemHasPrinter(true);
+        SetCurrentPrinter(nullptr);
         printerFile = (folder / "printer.pdf").string();
         ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
         ProgramPrinter().setOutputFileName(QString::fromStdString(printerFile));
@@ -2312,12 +2270,6 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
             if (page == 1)
                 jobPages.push_back(pageCount);
         });
-    }
-    void TearDown() override {
-        SetJobPageObserver({});
-        SetCurrentPrinter(previousPrinter);
-        ForceSystemHasPrinter(previousPresence);
-        InvoicesListBatchTest::TearDown();
     }
     // A daily report of one line with its seller complete.
     static uint32_t StoreDailyReport(const std::u16string& number, const char* issued) {
@@ -2348,8 +2300,6 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
         return RunTool("pdftotext", {"-layout", Arg(printerFile), "-"});
     }
 
-    std::optional<bool> previousPresence;
-    std::shared_ptr<const TPrinterPage> previousPrinter;
     std::string printerFile;
     std::vector<int> jobPages;
 };

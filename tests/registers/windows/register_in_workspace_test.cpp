@@ -27,13 +27,11 @@ class RegisterInWorkspace : public DocumentListTest {
         area = new QMdiArea;
         main->setCentralWidget(area);
         manager = std::make_unique<TXDI>();
-        previous = SetXDI(manager.get());
+        SetXDI(manager.get());
         manager->SetMdiArea(area);
     }
     void TearDown() override {
-        UseLanguage(translation::kLangEnglish);
         CloseWindows();
-        SetXDI(previous);
         manager.reset();
         main.reset();
         DocumentListTest::TearDown();
@@ -47,7 +45,6 @@ class RegisterInWorkspace : public DocumentListTest {
     std::unique_ptr<QMainWindow> main;
     QMdiArea* area = nullptr;
     std::unique_ptr<TXDI> manager;
-    TXDI* previous = nullptr;
 };
 
 TEST_F(RegisterInWorkspace, EachListFitsTheWorkspaceOfASmallScreen) {

@@ -70,12 +70,10 @@ class SlipsListTest : public DocumentListTest {
         RegisterDialogWindows();
         RegisterWindow("TPrintPaymentDocsWnd",
                        [] { return std::make_unique<TPrintPaymentDocsWnd>(); });
-        period = Settings().TaxationPeriod;
         Settings().TaxationPeriod = 1;
     }
     void TearDown() override {
         CloseWindows();
-        Settings().TaxationPeriod = period;
         ListWindowTest::TearDown();
     }
 
@@ -127,8 +125,6 @@ class SlipsListTest : public DocumentListTest {
                     types.push_back(line);
         return types;
     }
-
-    int period = 1;
 };
 
 // --- Kinds, columns, caption ---
@@ -532,15 +528,8 @@ class SlipsListPrintTest : public SlipsListTest {
     void SetUp() override {
         SlipsListTest::SetUp();
         output = std::make_shared<TPrintRecorder>();
-        previousOutput = SetDocumentOutput(output);
-        previousPrinter = SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
-        onForm = Settings().RemittancePrintOnForm;
-    }
-    void TearDown() override {
-        Settings().RemittancePrintOnForm = onForm;
-        SetCurrentPrinter(previousPrinter);
-        SetDocumentOutput(previousOutput);
-        SlipsListTest::TearDown();
+        SetDocumentOutput(output);
+        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
     }
     // Runs the print with options, answering its dialog.
     void PrintWithOptions(TSlipsListWnd& list, bool all, bool printOnForm) {
@@ -554,9 +543,6 @@ class SlipsListPrintTest : public SlipsListTest {
         list.AAdvancedPrintDocs->trigger();
     }
     std::shared_ptr<TPrintRecorder> output;
-    std::shared_ptr<TDocumentOutput> previousOutput;
-    std::shared_ptr<const TPrinterPage> previousPrinter;
-    bool onForm = false;
 };
 
 TEST_F(SlipsListPrintTest, AllVisiblePrintsEveryVisibleRowSelectedOnlyTheSelectedOnes) {

@@ -104,12 +104,10 @@ TEST(BaseForm, MakeActiveRestoresAMaximisedSubWindowAndActivatesIt) {
 class WindowRegistry : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetWindowRegistry();
         ASSERT_TRUE(
             GLS_LoadShellMem("[HEAD]\r\nSymbol=PL\r\nName=Polski\r\n\r\n"
                              "[JOURNALWND]\r\nJournalWnd=Dziennik\r\nLInfo=Przetłumaczone\r\n"));
     }
-    void TearDown() override { ResetWindowRegistry(); }
     std::vector<std::string> journal;
     int made = 0;
     void RegisterJournal() {

@@ -64,7 +64,7 @@ class Calculators : public ::testing::Test {
   protected:
     void SetUp() override {
         app = std::make_unique<TFolderApp>(scratch.Folder().string() + "/");
-        previous = SetMyApp(app.get());
+        SetMyApp(app.get());
         ASSERT_TRUE(
             GLS_LoadShellMem("[HEAD]\r\nSymbol=EN\r\nName=English\r\n\r\n"
                              "[CALCULATORS]\r\nErrorCannotRun=Cannot run %s.\r\n"));
@@ -73,7 +73,6 @@ class Calculators : public ::testing::Test {
         // The calculators end before their folder goes.
         TScratchFolder::Put(scratch.Path("stop"), "");
         EXPECT_TRUE(WaitUntil([] { return !IsCalcRunning(cvCivilLawInterest); }));
-        SetMyApp(previous);
     }
 
     // The text of the next message box, closed with OK.
@@ -99,7 +98,6 @@ class Calculators : public ::testing::Test {
 
     TScratchFolder scratch;
     std::unique_ptr<TFolderApp> app;
-    TMyApplication* previous = nullptr;
 };
 
 TEST_F(Calculators, SixKindsEachWithItsOwnProgramBesideTheExecutable) {
@@ -148,21 +146,11 @@ TEST_F(Calculators, ARunningCalculatorIsNotStartedAgain) {
         [&] { return TScratchFolder::Content(scratch.Path("starts")) == "started\nstarted\n"; }));
 }
 
-// A PATH of its own for one test, the process's own restored after.
-class TPathScope {
-  public:
-    explicit TPathScope(const std::string& path) {
-        if (const char* current = getenv("PATH"))
-            FPrevious = current;
-        setenv("PATH", path.c_str(), 1);
-    }
-    ~TPathScope() { setenv("PATH", FPrevious.c_str(), 1); }
-    TPathScope(const TPathScope&) = delete;
-    TPathScope& operator=(const TPathScope&) = delete;
-
-  private:
-    std::string FPrevious;
-};
+// A PATH of its own for the test (the next test starts with the process's
+// own environment).
+void UsePath(const std::string& path) {
+    setenv("PATH", path.c_str(), 1);
+}
 
 void PutProgram(const std::string& path, const std::string& script, mode_t mode = 0755) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -199,18 +187,16 @@ TEST_F(Calculators, TheDesktopCalculatorIsTheFirstExecutableOneOnThePath) {
 
 TEST_F(Calculators, TheDesktopCalculatorOnThePathStartsWithoutArgumentsOrIsNotOffered) {
     const std::string folder = scratch.Path("bin");
-    {
-        TPathScope path(folder);
-        EXPECT_FALSE(IsCalcAvailable(cvDesktopCalculator));
-        EXPECT_EQ(CalcPath(cvDesktopCalculator), "");
-    }
+    UsePath(folder);
+    EXPECT_FALSE(IsCalcAvailable(cvDesktopCalculator));
+    EXPECT_EQ(CalcPath(cvDesktopCalculator), "");
     PutProgram(folder + "/mate-calc",
                "#!/bin/sh\necho \"$#:$1\" >> '" + scratch.Path("starts") +
                    "'\nn=0\nwhile [ ! -e '" + scratch.Path("stop") +
                    "' ] && [ $n -lt 600 ]; do /bin/sleep 0.05; n=$((n+1)); done\n");
     // The calculator inherits this PATH, which holds nothing else: the script
     // names its sleep in full.
-    TPathScope path(folder);
+    UsePath(folder);
     EXPECT_TRUE(IsCalcAvailable(cvDesktopCalculator));
     EXPECT_EQ(CalcPath(cvDesktopCalculator), folder + "/mate-calc");
     EXPECT_EQ(CalcFileName(cvDesktopCalculator), "mate-calc");

@@ -48,7 +48,6 @@ class ConversionPrompts : public ::testing::TestWithParam<int> {
         translation::GUILanguages().FindByCode(GetParam())->Load();
         translation::SetMessageBoxes(&boxes_);
     }
-    void TearDown() override { translation::SetMessageBoxes(nullptr); }
 
     // The window as the start-up makes it: through the registry, translated.
     template <class TWindow>

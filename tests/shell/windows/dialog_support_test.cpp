@@ -34,7 +34,6 @@ TEST(DialogSupport, ExecOverRunsAsAChildOfTheOwnersWindowAndGivesTheParentBack) 
 
 TEST(DialogSupport, TheSharedDialogsAreRegisteredAndTranslated) {
     UseEnglishGuiTexts();
-    ResetWindowRegistry();
     RegisterDialogWindows();
     EXPECT_EQ(GetWindow("TCalendarWnd")->windowTitle(), "Select date");
     EXPECT_NE(GetWindowAs<TCalendarWnd>("TCalendarWnd"), nullptr);
@@ -44,7 +43,6 @@ TEST(DialogSupport, TheSharedDialogsAreRegisteredAndTranslated) {
     EXPECT_EQ(GetWindow("TSaveDocsProgressWnd")->windowTitle(), "Saving documents");
     EXPECT_EQ(GetWindow("TPrintDocsProgressWnd")->windowTitle(), "Printing documents");
     EXPECT_EQ(CalendarWnd(), GetWindow("TCalendarWnd"));
-    ResetWindowRegistry();
 }
 
 TEST(DialogSupport, AMenuPopsUpAtTheControlsTopLeftCorner) {

@@ -91,12 +91,10 @@ class DocumentServices : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         RegisterModelClasses();
-        previousApp_ = SetMyApp(&app_);
+        SetMyApp(&app_);
         storage->SetDataFileId(MyApp()->GetBackupId());
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         translation::SetMessageBoxes(&boxes_);
-        ReleaseCurrencies();
-        ResetWindowRegistry();
         for (const auto& [className, typeId] : kDocumentEditors) {
             const uint32_t type = typeId;
             RegisterWindow(className, [type] { return std::make_unique<TRecordingEditor>(type); });
@@ -125,13 +123,6 @@ class DocumentServices : public AppServerTest {
         settings_.DelayedOwnership = true;
         settings_.Teritoriality = 1;
         settings_.ContinuousSale = true;
-    }
-    void TearDown() override {
-        ResetWindowRegistry();
-        ReleaseCurrencies();
-        SetDocumentOutput(nullptr);
-        translation::SetMessageBoxes(nullptr);
-        SetMyApp(previousApp_);
     }
 
     TRecordingEditor& Editor(const char* className) {
@@ -180,7 +171,6 @@ class DocumentServices : public AppServerTest {
 
     TScratchFolder folder_;
     TScratchApplication app_{folder_.Folder().string()};
-    TMyApplication* previousApp_ = nullptr;
     TMySettings settings_;
     TRecordingBoxes boxes_;
     TFixedNow now_{kNow};
@@ -1128,14 +1118,13 @@ TEST_F(DocumentServices, ParentDocumentLookupReadsTwoNumbersOnly) {
 
     for (const char* reply : {"15", "15;2;3", "", "NULL"}) {
         const std::string text = reply;
-        const auto previous = server->SetExtendedAction(
+        server->SetExtendedAction(
             Network::ExAction::kParentOfPaymentDocument,
             [text](Network::TDBServer& s) { s.WriteText(std::string_view(text)); });
         type = id = 9;
         EXPECT_FALSE(RequestParentDocument(1, type, id)) << reply;
         EXPECT_EQ(type, 0u) << reply;
         EXPECT_EQ(id, 0u) << reply;
-        server->SetExtendedAction(Network::ExAction::kParentOfPaymentDocument, previous);
     }
 }
 

@@ -106,7 +106,7 @@ TEST_P(FirstWindowOfASession, IsNotAnsweredByKeysTypedWhileItCame) {
     translation::LoadEmbeddedGUILanguages();
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
-    TMySettings* previousSettings = SetSettings(&settings);
+    SetSettings(&settings);
     const std::unique_ptr<TStartupUi> startup = MakeWindowStartupUi();
     const TDrivenTypingTime time;
     uint64_t typed = TypingTime();
@@ -135,7 +135,6 @@ TEST_P(FirstWindowOfASession, IsNotAnsweredByKeysTypedWhileItCame) {
     if (c.answer) {
         EXPECT_FALSE(leftOpen) << "the key pressed after reading did not answer";
     }
-    SetSettings(previousSettings);
     DestroyKeptWindows();
 }
 
@@ -155,7 +154,7 @@ TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
     translation::LoadEmbeddedGUILanguages();
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
-    TMySettings* previousSettings = SetSettings(&settings);
+    SetSettings(&settings);
     {
         const TDrivenTypingTime time;
         QWidget window;
@@ -185,7 +184,6 @@ TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
         EXPECT_FALSE(settings.ShowWelcomeScreen);
         EXPECT_FALSE(settings.BackupHint);
     }
-    SetSettings(previousSettings);
     DestroyKeptWindows();
 }
 
@@ -204,7 +202,7 @@ TEST_P(FirstWindowReachedLate, ByKeysTypedAsItCameWhichAnswerNothing) {
     translation::LoadEmbeddedGUILanguages();
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
-    TMySettings* previousSettings = SetSettings(&settings);
+    SetSettings(&settings);
     {
         const TDrivenTypingTime time;
         bool openAfterTypedAhead = false;
@@ -234,7 +232,6 @@ TEST_P(FirstWindowReachedLate, ByKeysTypedAsItCameWhichAnswerNothing) {
         EXPECT_TRUE(openAfterTypedAhead);
         EXPECT_FALSE(leftOpen) << "the Return pressed after reading did not answer";
     }
-    SetSettings(previousSettings);
     DestroyKeptWindows();
 }
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "support/test_paths.h"
 
@@ -25,10 +27,20 @@ namespace {
 
 constexpr char kModalActionName[] = "zelmoraWhenModalShows";
 
+// The owner of the actions waiting for a modal window: a part of the test's
+// context, so that an action whose captures die with the test goes with it
+// and never runs on a window of the next test.
+QObject& ModalActions() {
+    struct TPart {
+        std::unique_ptr<QObject> owner = std::make_unique<QObject>();
+    };
+    return *ApplicationContext().Part<TPart>().owner;
+}
+
 }  // namespace
 
 void WhenModalShows(std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer(qApp);
+    auto* timer = new QTimer(&ModalActions());
     timer->setObjectName(kModalActionName);
     auto tries = std::make_shared<int>(0);
     timer->setInterval(10);
@@ -47,9 +59,8 @@ void WhenModalShows(std::function<void(QWidget*)> action) {
 }
 
 void CancelModalActions() {
-    if (qApp == nullptr)
-        return;
-    for (QTimer* timer : qApp->findChildren<QTimer*>(kModalActionName, Qt::FindDirectChildrenOnly))
+    for (QTimer* timer :
+         ModalActions().findChildren<QTimer*>(kModalActionName, Qt::FindDirectChildrenOnly))
         delete timer;
 }
 

@@ -19,8 +19,8 @@
 // from the event loop, for at most ten seconds). Schedule it before the call
 // that opens the window.
 void WhenModalShows(std::function<void(QWidget*)> action);
-// Drops every WhenModalShows action still waiting: a test's action, whose
-// captures die with it, must not run on a window of the next test.
+// Drops every WhenModalShows action still waiting (those of the test's
+// context go with it in any case).
 void CancelModalActions();
 
 // Runs `action` once on the next modal window that comes up while the

@@ -49,20 +49,15 @@ class HelpWindow : public ::testing::Test {
         RegisterShellWindows();
         translation::LoadEmbeddedGUILanguages();
         UseLanguage(translation::kLangEnglish);
-        previousOpen_ = SetOpenUrlFunction([this](const QUrl& url) {
+        SetOpenUrlFunction([this](const QUrl& url) {
             opened_.push_back(url.toString());
             return true;
         });
     }
-    void TearDown() override {
-        SetOpenUrlFunction(previousOpen_);
-        DestroyKeptWindows();
-        UseLanguage(translation::kLangEnglish);
-    }
+    void TearDown() override { DestroyKeptWindows(); }
 
     static THelpWnd* Shown() { return dynamic_cast<THelpWnd*>(FindKeptWindow("THelpWnd")); }
 
-    TOpenUrlFunction previousOpen_;
     std::vector<QString> opened_;
 };
 
@@ -147,7 +142,7 @@ TEST_F(HelpWindow, LinksMoveWithinThePageOrLeaveOnlyForTheWebAndMail) {
 TEST_F(HelpWindow, AMissingGuideIsReported) {
     TScratchFolder empty;
     TFolderApp app(empty.Folder().string() + "/");
-    TMyApplication* previous = SetMyApp(&app);
+    SetMyApp(&app);
     QString shown;
     WhenModalShows([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -156,7 +151,6 @@ TEST_F(HelpWindow, AMissingGuideIsReported) {
         ClickBoxButton(box, QMessageBox::Ok);
     });
     ShowHelp();
-    SetMyApp(previous);
     EXPECT_EQ(shown, "Could not find the help file.");
     const THelpWnd* window = Shown();
     EXPECT_TRUE(window == nullptr || !window->isVisible());

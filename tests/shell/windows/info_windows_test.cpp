@@ -49,17 +49,13 @@ class InfoWindows : public ::testing::Test {
         RegisterShellWindows();
         translation::LoadEmbeddedGUILanguages();
         translation::GUILanguages().FindByCode(1)->Load();
-        previousSettings_ = SetSettings(&settings_);
-        previousOpen_ = SetOpenUrlFunction([this](const QUrl& url) {
+        SetSettings(&settings_);
+        SetOpenUrlFunction([this](const QUrl& url) {
             opened_.push_back(url.toString());
             return true;
         });
     }
-    void TearDown() override {
-        SetOpenUrlFunction(previousOpen_);
-        SetSettings(previousSettings_);
-        DestroyKeptWindows();
-    }
+    void TearDown() override { DestroyKeptWindows(); }
 
     // The page shown beside the work now; null when none is.
     static THTMLTipWnd* ShownTip() {
@@ -79,8 +75,6 @@ class InfoWindows : public ::testing::Test {
     }
 
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
-    TOpenUrlFunction previousOpen_;
     std::vector<QString> opened_;
     std::vector<std::string> shownPages_;
 };
@@ -169,12 +163,11 @@ TEST_F(InfoWindows, PageNamesFollowTheGUILanguage) {
 TEST_F(InfoWindows, AMissingPageIsNotShownAndItsFlagStays) {
     TScratchFolder empty;
     THintsApplication application(empty.Folder().string() + "/");
-    TMyApplication* previous = SetMyApp(&application);
+    SetMyApp(&application);
     EXPECT_FALSE(ShowContextMenusHint());
     EXPECT_TRUE(Settings().ContextMenusHint);
     EXPECT_FALSE(OfferStartupHints(false));
     EXPECT_TRUE(Settings().ShowWelcomeScreen);
-    SetMyApp(previous);
 }
 
 TEST_F(InfoWindows, TheNumberingTipWaitsWhileNumbersAreAutomatic) {

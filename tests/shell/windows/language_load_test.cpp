@@ -86,11 +86,6 @@ QString YesButtonOfABox() {
 class LanguageLoad : public ::testing::Test {
   protected:
     void SetUp() override { InstallShellApplication(); }
-    void TearDown() override {
-        GLS_SetAppObject(nullptr);
-        InstallQtTranslation("");
-        SetInterfaceConventions(TInterfaceConventions());
-    }
 };
 
 TEST_F(LanguageLoad, AnOpenWindowIsTranslatedBetweenTheTwoHooks) {

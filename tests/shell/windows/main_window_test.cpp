@@ -79,14 +79,14 @@ class MainWindow : public ::testing::Test {
         RegisterShellWindows();
         translation::LoadEmbeddedGUILanguages();
         LoadGUILanguage(1);
-        previousSettings_ = SetSettings(&settings_);
+        SetSettings(&settings_);
         // No hint page during these tests unless one asks for it.
         for (bool* flag :
              {&settings_.ShowWelcomeScreen, &settings_.DLHint, &settings_.GUIHint,
               &settings_.LayoutHint, &settings_.PDFHint, &settings_.PaymentsHint,
               &settings_.AutosaveHint, &settings_.InternationalHint, &settings_.BackupHint})
             *flag = false;
-        previousXdi_ = SetXDI(&xdi_);
+        SetXDI(&xdi_);
         translation::SetMessageBoxes(&boxes_);
         Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
         Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
@@ -95,10 +95,6 @@ class MainWindow : public ::testing::Test {
     void TearDown() override {
         window_.reset();
         DestroyKeptWindows();
-        translation::SetMessageBoxes(nullptr);
-        SetXDI(previousXdi_);
-        SetSettings(previousSettings_);
-        unsetenv("ZELMORA_HOME");
     }
 
     // The main window's controls, found by their names.
@@ -110,9 +106,7 @@ class MainWindow : public ::testing::Test {
 
     TScratchFolder folder_;
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
     TXDI xdi_;
-    TXDI* previousXdi_ = nullptr;
     TRecordingBoxes boxes_;
     std::unique_ptr<TFV192VRK12> window_;
 };
@@ -265,12 +259,6 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
                                                                        : 38u;
         RegisterWindow(name, [type] { return std::make_unique<TRecordingEditor>(type); });
     }
-    struct TRegistrations {
-        ~TRegistrations() {
-            for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"})
-                RegisterWindow(name, {});
-        }
-    } forget;
     TFV192VRK12 window(WindowServices());
     for (const char* name :
          {"ANewMargin", "ADuplicateMargin", "ANewNote", "ADuplicateNote", "ANewRemittanceForm"})
@@ -310,9 +298,6 @@ TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     Dbstorage::DBStorage()->ClearAll();
     InstallDBServer();
     RegisterWindow("TRegularInvoiceWnd", [] { return std::make_unique<TRecordingEditor>(15u); });
-    struct TRegistration {
-        ~TRegistration() { RegisterWindow("TRegularInvoiceWnd", {}); }
-    } forget;
     settings_.Name = "Hurtownia Zenit";
     settings_.Address = "ul. Długa 5";
     settings_.NIP = "725-18-01-126";
@@ -362,12 +347,6 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
     InstallDBServer();
     RegisterWindow("TReceiptWnd", [] { return std::make_unique<TRecordingEditor>(19u); });
     RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TCountingListWnd>(); });
-    struct TRegistrations {
-        ~TRegistrations() {
-            RegisterWindow("TReceiptWnd", {});
-            RegisterWindow("TInvoicesListWnd", {});
-        }
-    } forget;
     TFV192VRK12 window(WindowServices());
     xdi_.SetMode(1);
     window.show();
@@ -444,12 +423,6 @@ TEST_F(MainWindow, TheCommandKeysWorkInAListWindowOfItsOwn) {
         list->resize(300, 200);
         return list;
     });
-    struct TRegistrations {
-        ~TRegistrations() {
-            RegisterWindow("TInvoicesListWnd", {});
-            RegisterWindow("TCustomersListWnd", {});
-        }
-    } forget;
     TFV192VRK12 window(WindowServices());
     xdi_.SetMode(0);
     window.show();

@@ -186,20 +186,12 @@ class ObjectBaseWndTest : public AppServerTest {
         email->editor = &editor;
         SetDocumentOutput(output);
         SetEmailService(email);
-        WipeSecret(PDFCertificatePassword());
-        PDFCertificateFile().clear();
-        RememberedSmtpAccount() = {};
         SetFileOpener([this](const QString& path) {
             opened.push_back(path.toStdString());
             return true;
         });
     }
-    void TearDown() override {
-        SetDocumentOutput(nullptr);
-        SetEmailService(nullptr);
-        SetFileOpener(nullptr);
-        DestroyKeptWindows();
-    }
+    void TearDown() override { DestroyKeptWindows(); }
 
     // A customer stored through the real server; its id.
     uint32_t StoreCustomer(const std::u16string& name) {

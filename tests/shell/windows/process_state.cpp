@@ -2,22 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QLocale>
+#include <clocale>
+#include <cstdlib>
+#include <map>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "platform/context/application_context.h"
-#include "shell/toolkit/interface_locale.h"
+#include "shell/shell_application.h"
 #include "shell/toolkit/message_boxes.h"
-#include "windows/gui_test_support.h"
 
 namespace {
-
-// What the binary's own libraries added (AddToProcessStateReset).
-std::vector<void (*)()>& AddedResets() {
-    static std::vector<void (*)()> resets;
-    return resets;
-}
 
 // The default locale a fresh process has: the desktop's.
 const QLocale& DesktopLocale() {
@@ -25,17 +22,48 @@ const QLocale& DesktopLocale() {
     return locale;
 }
 
-// Puts back the interface conventions a fresh process has, when a test set
-// others; a fresh process never set them, so the default locale stays the
-// desktop's.
-void ResetInterfaceConventions() {
-    const TInterfaceConventions fresh;
-    const TInterfaceConventions& now = InterfaceConventions();
-    if (now.Locale == fresh.Locale && now.DecimalSeparator == fresh.DecimalSeparator &&
-        now.ThousandSeparator == fresh.ThousandSeparator && QLocale() == DesktopLocale())
+// The C library's locale the binary was started with (the desktop's
+// language of the system's messages).
+const std::string& StartCLocale() {
+    static const std::string locale = std::setlocale(LC_ALL, nullptr);
+    return locale;
+}
+
+using TEnvironment = std::map<std::string, std::string>;
+
+TEnvironment ReadEnvironment() {
+    TEnvironment variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text(*entry);
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    return variables;
+}
+
+// The environment the binary was started with.
+const TEnvironment& StartEnvironment() {
+    static const TEnvironment environment = ReadEnvironment();
+    return environment;
+}
+
+// Puts the start's environment back: the variables a test set (the
+// program's home, the temporary folder, the user's home) are the process's,
+// and the program reads them where it needs them.
+void RestoreEnvironment() {
+    const TEnvironment now = ReadEnvironment();
+    const TEnvironment& start = StartEnvironment();
+    if (now == start)
         return;
-    SetInterfaceConventions(fresh);
-    QLocale::setDefault(DesktopLocale());
+    for (const auto& [name, value] : now)
+        if (start.count(name) == 0)
+            unsetenv(name.c_str());
+    for (const auto& [name, value] : start) {
+        auto found = now.find(name);
+        if (found == now.end() || found->second != value)
+            setenv(name.c_str(), value.c_str(), 1);
+    }
 }
 
 // Each test runs in an application context of its own, made before its
@@ -59,25 +87,28 @@ class TProcessStateReset : public testing::EmptyTestEventListener {
 }  // namespace
 
 void ResetProcessState() {
-    // The application context holds the languages, the conventions, the
-    // clocks, the caches, the settings and application objects, the request
-    // client, the seams and the registries: a fresh one has them as a fresh
-    // process does (what the typed-ahead guard has seen too). What lies
-    // outside it is put back here: Qt's default locale, this binary's
-    // waiting modal actions, and the program's message boxes, installed
-    // into the context as the binary's main installed them.
-    ResetInterfaceConventions();
-    CancelModalActions();
+    // Qt keeps one default locale for the process; the interface conventions
+    // a test chose set it, and a fresh context's conventions are the
+    // desktop's.
+    if (QLocale() != DesktopLocale())
+        QLocale::setDefault(DesktopLocale());
+    // The application holds the translators of Qt's own texts a test's
+    // language installed; a fresh process has none.
+    InstallQtTranslation("");
+    RestoreEnvironment();
+    // The C library keeps one locale for the process; a test may take
+    // another desktop's.
+    if (StartCLocale() != std::setlocale(LC_ALL, nullptr))
+        std::setlocale(LC_ALL, StartCLocale().c_str());
+    // Not a reset: the message boxes and the cursor hook are parts of the
+    // context, and the program installs them into its context at start-up
+    // as the binary's main did into the first.
     InstallMessageBoxesAndCursor();
-    for (void (*reset)() : AddedResets())
-        reset();
-}
-
-void AddToProcessStateReset(void (*reset)()) {
-    AddedResets().push_back(reset);
 }
 
 void ResetProcessStateBeforeEachTest() {
     (void)DesktopLocale();
+    (void)StartEnvironment();
+    (void)StartCLocale();
     testing::UnitTest::GetInstance()->listeners().Append(new TProcessStateReset);
 }

@@ -6,20 +6,16 @@
 // application_context.h), which holds the run's state: the languages, the
 // conventions, the clocks, the caches of stored data, the settings and
 // application objects, the request client, the seams and the registries,
-// and what the typed-ahead guard has seen. What lies outside the context is
-// put back before each test: Qt's default locale, the actions a test left
-// waiting for a modal window, the program's message boxes, and what the
-// binary's own libraries add (AddToProcessStateReset). So a test depends
-// neither on the tests run before it nor on their order.
+// the actions waiting for a modal window, and what the typed-ahead guard
+// has seen. What lies outside the context is put back before each test:
+// Qt's default locale, the translators of Qt's own texts, and the
+// environment. So a test depends neither on the tests run before it nor on
+// their order, and puts nothing back itself.
 
 // Puts the process state outside the application context back as a fresh
-// process has it.
+// process has it, and installs the program's message boxes into the
+// current context.
 void ResetProcessState();
-
-// Adds `reset` to what ResetProcessState puts back, for the state of a
-// library that only some binaries link (the layout's hooks). Safe to call
-// from a static initializer.
-void AddToProcessStateReset(void (*reset)());
 
 // Has each test of the binary run in a fresh application context, with
 // ResetProcessState before it. Call once, before RUN_ALL_TESTS.

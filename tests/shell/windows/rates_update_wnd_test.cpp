@@ -88,17 +88,15 @@ class RatesUpdate : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         storage->LoadDefaultCurrencies();
-        previousSettings_ = SetSettings(&settings_);
+        SetSettings(&settings_);
         translation::SetMessageBoxes(&boxes_);
-        RateDownloadSetup() = TRateDownloadSetup{};
         RateDownloadSetup().caFile = certificates_->CaFile();
         Network::InstallRateSource(*server, source_);
     }
     void TearDown() override {
+        // The server outlives the fixture: it must not keep the fixture's
+        // source.
         Network::InstallRateSource(*server, nullptr);
-        RateDownloadSetup() = TRateDownloadSetup{};
-        InstallMessageBoxesAndCursor();
-        SetSettings(previousSettings_);
         DestroyKeptWindows();
     }
 
@@ -135,7 +133,6 @@ class RatesUpdate : public AppServerTest {
 
     static TTestCertificates* certificates_;
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
     TRecordingBoxes boxes_;
     std::unique_ptr<TRateServerFolder> folder_;
     // The server's source, and the tables of the updates a test runs itself.
@@ -426,7 +423,6 @@ TEST_F(RatesUpdate, TheStartUpsRatesReachTheCachedCurrencies) {
     TStartupSplashUi ui;
     Serve().Put("dir.txt", "a073z070413\r\nb015z070411\r\n");
     settings_.ExchangeRatesAutoUpdate = true;
-    ReleaseCurrencies();
     const auto euro = [] {
         for (int32_t i = 0; i < GetCurrencies().GetCount(); ++i) {
             if (TCurrency* c = GetCurrencies().GetCurrency(i);
@@ -443,7 +439,6 @@ TEST_F(RatesUpdate, TheStartUpsRatesReachTheCachedCurrencies) {
     ASSERT_NE(euro(), nullptr);
     EXPECT_EQ(euro()->CurrentRate.GetValue(), 3.841);
     EXPECT_EQ(euro()->RateDate.GetValue(), Date(2007, 4, 13));
-    ReleaseCurrencies();
 }
 
 // Table B missing from the server (HTTP 404): the rates of table A that
@@ -517,7 +512,7 @@ class TScratchApplication : public TMyApplication {
 TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
     TScratchFolder home;
     TScratchApplication app(home.Folder().string());
-    TMyApplication* previousApp = SetMyApp(&app);
+    SetMyApp(&app);
     Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
     Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
     settings_.DoAutobackup = false;
@@ -548,7 +543,6 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
     EXPECT_TRUE(std::filesystem::exists(home.Path("zm.dat")));
     EXPECT_EQ(Quotes(), before);
-    SetMyApp(previousApp);
 }
 
 TEST_F(RatesUpdate, DirectoryLinesOfAnyOtherShapeAreSkipped) {

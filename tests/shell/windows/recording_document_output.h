@@ -128,17 +128,14 @@ class TRecordingOutput : public TDocumentOutput {
     std::unique_ptr<QPrinter> FPrinter;
 };
 
-// Installs a recording output for the life of the object.
-class TRecordingOutputScope {
+// Installs a recording output for the test.
+class TInstalledRecordingOutput {
   public:
-    TRecordingOutputScope()
-        : output(std::make_shared<TRecordingOutput>()), FPrevious(SetDocumentOutput(output)) {}
-    ~TRecordingOutputScope() { SetDocumentOutput(FPrevious); }
-    TRecordingOutputScope(const TRecordingOutputScope&) = delete;
-    TRecordingOutputScope& operator=(const TRecordingOutputScope&) = delete;
+    TInstalledRecordingOutput() : output(std::make_shared<TRecordingOutput>()) {
+        SetDocumentOutput(output);
+    }
+    TInstalledRecordingOutput(const TInstalledRecordingOutput&) = delete;
+    TInstalledRecordingOutput& operator=(const TInstalledRecordingOutput&) = delete;
 
     std::shared_ptr<TRecordingOutput> output;
-
-  private:
-    std::shared_ptr<TDocumentOutput> FPrevious;
 };

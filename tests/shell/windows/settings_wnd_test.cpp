@@ -147,19 +147,10 @@ class SettingsWnd : public ::testing::Test {
         translation::LoadEmbeddedGUILanguages();
         translation::LoadDocLanguages(FFolder.Path(""));
         GLS_ActivateShell(0);
-        FPrevious = SetSettings(&FSettings);
+        SetSettings(&FSettings);
         FSettings.GUILanguage = translation::kLangPolish;
         FSettings.DocTranslHint = false;
         FSettings.SerialNoTemplatesHint = false;
-        ResetSettingsFrameRegistry();
-        ResetWindowRegistry();
-    }
-    void TearDown() override {
-        ResetWindowRegistry();
-        ResetSettingsFrameRegistry();
-        SetSettings(FPrevious);
-        GLS_SetAppObject(nullptr);
-        unsetenv("ZELMORA_HOME");
     }
 
     static void RegisterOption(const std::string& className, std::vector<int> values) {
@@ -218,7 +209,6 @@ class SettingsWnd : public ::testing::Test {
 
     TScratchFolder FFolder;
     TMySettings FSettings;
-    TMySettings* FPrevious = nullptr;
 };
 
 TEST_F(SettingsWnd, PagesInOrderWithSellerSelectedAndTheirCaptions) {

@@ -43,13 +43,9 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
     void SetUp() override {
         ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/" +
                                   GetParam() + ".lng"));
-        previous_ = SetMyApp(&app_);
+        SetMyApp(&app_);
         // A write that failed: no saver writes the file while a reason is set.
         SetDataFileProtected("No space left on device");
-    }
-    void TearDown() override {
-        SetDataFileProtected("");
-        SetMyApp(previous_);
     }
 
     // SaveDataAtShutdown with the question answered by `answer` on the real
@@ -77,7 +73,6 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
 
     TScratchFolder folder_;
     TScratchApplication app_{folder_.Folder().string()};
-    TMyApplication* previous_ = nullptr;
 };
 
 TEST_P(ShutdownQuestion, EnterGoesBackAndTheAnswersSayWhatTheyDo) {
@@ -115,20 +110,12 @@ TEST_P(ShutdownQuestion, EscapeGoesBackAndOnlyTheNamedAnswerCloses) {
         seen));
 }
 
-// The desktop's language for the scope of the object (the C library's
-// messages among it), the one before put back after it.
-class TDesktopLocale {
-  public:
-    explicit TDesktopLocale(const char* name)
-        : FPrevious(std::setlocale(LC_ALL, nullptr)),
-          FSet(std::setlocale(LC_ALL, name) != nullptr) {}
-    ~TDesktopLocale() { std::setlocale(LC_ALL, FPrevious.c_str()); }
-    bool Set() const { return FSet; }
-
-  private:
-    std::string FPrevious;
-    bool FSet;
-};
+// Makes `name` the desktop's language for the test (the C library's
+// messages among it); false when the machine lacks it. The next test starts
+// with the process's own (process_state.h).
+bool UseDesktopLocale(const char* name) {
+    return std::setlocale(LC_ALL, name) != nullptr;
+}
 
 // The data file written by the program's storage, in the test's folder.
 class ShutdownQuestionOnFile : public ShutdownQuestion {
@@ -155,8 +142,7 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
 };
 
 TEST_P(ShutdownQuestionOnFile, AFullDiskIsToldInTheInterfacesLanguageOnAPolishDesktop) {
-    const TDesktopLocale polish("pl_PL.UTF-8");
-    if (!polish.Set())
+    if (!UseDesktopLocale("pl_PL.UTF-8"))
         GTEST_SKIP() << "no Polish locale on this machine";
     TFaultyFileSystem full;
     full.FailAt = TFaultyFileSystem::TStep::Write;

@@ -71,10 +71,7 @@ TEST(ValueWnd, ScreenshotInEnglish) {
     SaveScreenshot(&window, "value_wnd");
 }
 
-class CalendarTest : public ::testing::Test {
-  protected:
-    void TearDown() override { ResetWindowRegistry(); }
-};
+class CalendarTest : public ::testing::Test {};
 
 TEST_F(CalendarTest, PickingWritesTheDateInTheShortFormatAndCancelChangesNothing) {
     QLineEdit edit;

@@ -216,21 +216,13 @@ class Startup : public ::testing::Test {
         InstallRuntime();
         RegisterShellWindows();
         translation::SetMessageBoxes(&boxes_);
-        previousSettings_ = SetSettings(&settings_);
+        SetSettings(&settings_);
         // A fresh, empty database.
         Dbstorage::TStoreList stores;
         Dbstorage::DBStorage()->CreateEmptyStores(stores);
         Dbstorage::DBStorage()->AdoptStores(stores);
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
     }
-    void TearDown() override {
-        DestroyKeptWindows();
-        SetDataFileProtected("");
-        translation::SetMessageBoxes(nullptr);
-        SetSettings(previousSettings_);
-        unsetenv("ZELMORA_HOME");
-    }
+    void TearDown() override { DestroyKeptWindows(); }
 
     std::string Path(const std::string& name) const { return folder_.Path(name); }
     bool Shown(const std::string& text) const {
@@ -244,7 +236,6 @@ class Startup : public ::testing::Test {
     TRecordingBoxes boxes_;
     TScriptedUi ui_;
     TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
 };
 
 TEST_F(Startup, FirstRunAsksTheLanguageAndStartsWithTheBuiltInCurrencies) {
@@ -1100,8 +1091,6 @@ TEST_F(Startup, AnUnusableDataFolderIsToldBeforeTheLanguageIsAsked) {
              "/a/b: folder nie istnieje i nie można go utworzyć w " + Path("file") +
              " (Not a directory)."},
     };
-    const char* previous = std::getenv("LC_ALL");
-    const std::string kept = previous != nullptr ? previous : "";
     for (const TCase& given : cases) {
         SCOPED_TRACE(given.home);
         setenv("ZELMORA_HOME", given.home.c_str(), 1);
@@ -1121,10 +1110,6 @@ TEST_F(Startup, AnUnusableDataFolderIsToldBeforeTheLanguageIsAsked) {
         EXPECT_EQ(text.find("another user"), std::string::npos) << text;
         EXPECT_EQ(ReadAll(Path("file")), "a file");
     }
-    if (previous != nullptr)
-        setenv("LC_ALL", kept.c_str(), 1);
-    else
-        unsetenv("LC_ALL");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Folder()),
                             std::filesystem::directory_iterator()),
               1);
@@ -1282,20 +1267,13 @@ class StartupConversion : public Startup {
     void SetUp() override {
         Startup::SetUp();
         WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
-        previous_ = SetEarlierDataConversion(&conversion_);
-    }
-    void TearDown() override {
-        SetEarlierDataConversion(previous_);
-        ResetWindowRegistry();
-        RegisterShellWindows();
-        Startup::TearDown();
+        SetEarlierDataConversion(&conversion_);
     }
     void Answer(int answer) {
         RegisterWindow(kLegacyConversionPromptClass,
                        [answer] { return std::make_unique<TAnsweringPrompt>(answer); });
     }
     TRecordingConversion conversion_;
-    TEarlierDataConversion* previous_ = nullptr;
 };
 
 TEST_F(StartupConversion, ConvertRunsWithItsProgressOnTheSplashWindow) {
@@ -1393,7 +1371,7 @@ class StartupDamagedEarlierFile : public Startup,
         Startup::SetUp();
         WriteAll(Path("zm.ini"),
                  "[LANGUAGES]\nGUILanguage=" + std::to_string(GetParam().language) + "\n");
-        previous_ = SetEarlierDataConversion(&conversion_);
+        SetEarlierDataConversion(&conversion_);
         RegisterWindow(kLegacyConversionPromptClass,
                        [] { return std::make_unique<TAnsweringPrompt>(kConversionConvert); });
         WriteEarlierFiles(GetParam().badDocument);
@@ -1403,12 +1381,6 @@ class StartupDamagedEarlierFile : public Startup,
                                     : products.size() - static_cast<size_t>(-cut));
             WriteAll(Path("products.dat"), products);
         }
-    }
-    void TearDown() override {
-        SetEarlierDataConversion(previous_);
-        ResetWindowRegistry();
-        RegisterShellWindows();
-        Startup::TearDown();
     }
 
     // Three products, two customers and two receipts (PA 1/2010, PA 2/2010).
@@ -1450,7 +1422,6 @@ class StartupDamagedEarlierFile : public Startup,
 
     Legacy::TLegacyConverter converter_;
     TLegacyDataConversion conversion_{converter_};
-    TEarlierDataConversion* previous_ = nullptr;
     std::map<std::string, std::string> earlier_;
 };
 

@@ -64,23 +64,16 @@ class TranslatorWnd : public ::testing::Test {
         translation::LoadEmbeddedGUILanguages();
         translation::LoadDocLanguages(FFolder.Path(""));
         GLS_ActivateShell(0);
-        FPrevious = SetSettings(&FSettings);
+        SetSettings(&FSettings);
         FSettings.GUILanguage = translation::kLangPolish;
         FSettings.DocTranslHint = false;
-        ResetWindowRegistry();
         RegisterWindow("TTranslatorWnd", [] { return std::make_unique<TTranslatorWnd>(); });
         std::unique_ptr<QWidget> made = CreateRegisteredWindow("TTranslatorWnd");
         window.reset(static_cast<TTranslatorWnd*>(made.release()));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    void TearDown() override {
-        window.reset();
-        ResetWindowRegistry();
-        SetSettings(FPrevious);
-        GLS_SetAppObject(nullptr);
-        unsetenv("ZELMORA_HOME");
-    }
+    void TearDown() override { window.reset(); }
 
     TDocTranslFrm* Frame(int index) {
         window->Tabs()->setCurrentIndex(index);
@@ -124,7 +117,6 @@ class TranslatorWnd : public ::testing::Test {
 
     TScratchFolder FFolder;
     TMySettings FSettings;
-    TMySettings* FPrevious = nullptr;
     std::unique_ptr<TTranslatorWnd> window;
 };
 

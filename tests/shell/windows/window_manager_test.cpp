@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/context/application_context.h"
 #include "platform/translation/shells.h"
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/window_registry.h"
@@ -32,8 +33,15 @@ struct TCounts {
     int results = 0;
     int viewModes = 0;
 };
-std::map<std::string, TCounts> gCounts;
-std::vector<std::string> gHooks;
+// What the windows of a test did: a part of the test's context, so each
+// test starts with none.
+struct TJournal {
+    std::map<std::string, TCounts> counts;
+    std::vector<std::string> hooks;
+};
+TJournal& Journal() {
+    return ApplicationContext().Part<TJournal>();
+}
 
 // A small list window, as the list window base will be: a dialog that tells
 // the manager when it closes.
@@ -44,17 +52,17 @@ class TTestListWnd : public QDialog, public TBaseForm, public TManagedListWnd {
         auto* label = new QLabel("design", this);
         label->setObjectName("LTitle");
         resize(300, 200);
-        ++gCounts[FName].made;
+        ++Journal().counts[FName].made;
     }
     ~TTestListWnd() override = default;
 
-    void ApplyViewMode() override { ++gCounts[FName].viewModes; }
+    void ApplyViewMode() override { ++Journal().counts[FName].viewModes; }
     QString GetCaption() const override { return windowTitle(); }
-    void RunQuery() override { ++gCounts[FName].queries; }
-    void ShowQueryResult() override { ++gCounts[FName].results; }
+    void RunQuery() override { ++Journal().counts[FName].queries; }
+    void ShowQueryResult() override { ++Journal().counts[FName].results; }
     void RefreshList() override {}
-    void OnBeforeXDIChange() override { gHooks.push_back(FName + " before"); }
-    void OnXDIChanged() override { gHooks.push_back(FName + " after"); }
+    void OnBeforeXDIChange() override { Journal().hooks.push_back(FName + " before"); }
+    void OnXDIChanged() override { Journal().hooks.push_back(FName + " after"); }
     QString Title() const { return findChild<QLabel*>("LTitle")->text(); }
 
   protected:
@@ -71,8 +79,8 @@ class TTestListWnd : public QDialog, public TBaseForm, public TManagedListWnd {
 class THookWnd : public QWidget, public TBaseForm {
   public:
     THookWnd() : TBaseForm(this) {}
-    void OnBeforeXDIChange() override { gHooks.push_back("main before"); }
-    void OnXDIChanged() override { gHooks.push_back("main after"); }
+    void OnBeforeXDIChange() override { Journal().hooks.push_back("main before"); }
+    void OnXDIChanged() override { Journal().hooks.push_back("main after"); }
 };
 
 constexpr const char* kLanguage =
@@ -83,9 +91,6 @@ constexpr const char* kLanguage =
 class WindowManager : public ::testing::Test {
   protected:
     void SetUp() override {
-        gCounts.clear();
-        gHooks.clear();
-        ResetWindowRegistry();
         ASSERT_TRUE(GLS_LoadShellMem(kLanguage));
         for (const char* name : {"ListA", "ListB", "ListC"}) {
             RegisterWindow(std::string("T") + name,
@@ -104,15 +109,9 @@ class WindowManager : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 
         manager = std::make_unique<TXDI>();
-        previous = SetXDI(manager.get());
+        SetXDI(manager.get());
         manager->SetViewMenu(viewMenu);
         manager->SetMdiArea(area);
-    }
-    void TearDown() override {
-        SetXDI(previous);
-        manager.reset();
-        main.reset();
-        ResetWindowRegistry();
     }
 
     TTestListWnd* Window(const std::string& className) {
@@ -124,7 +123,6 @@ class WindowManager : public ::testing::Test {
     QMdiArea* area = nullptr;
     QMenu* viewMenu = nullptr;
     std::unique_ptr<TXDI> manager;
-    TXDI* previous = nullptr;
 };
 
 TEST_F(WindowManager, AdvancedViewMakesAListOnceAndRunsItsQueryOnce) {
@@ -145,10 +143,10 @@ TEST_F(WindowManager, AdvancedViewMakesAListOnceAndRunsItsQueryOnce) {
 
     manager->ShowForm("TListA");
     EXPECT_EQ(Window("TListA"), list);
-    EXPECT_EQ(gCounts["ListA"].made, 1);
-    EXPECT_EQ(gCounts["ListA"].viewModes, 1);
-    EXPECT_EQ(gCounts["ListA"].queries, 1);
-    EXPECT_EQ(gCounts["ListA"].results, 1);
+    EXPECT_EQ(Journal().counts["ListA"].made, 1);
+    EXPECT_EQ(Journal().counts["ListA"].viewModes, 1);
+    EXPECT_EQ(Journal().counts["ListA"].queries, 1);
+    EXPECT_EQ(Journal().counts["ListA"].results, 1);
     EXPECT_EQ(ViewItems(), 1);
 
     // The caption follows the window; the menu item brings it up.
@@ -160,8 +158,8 @@ TEST_F(WindowManager, AdvancedViewMakesAListOnceAndRunsItsQueryOnce) {
     EXPECT_EQ(area->activeSubWindow(), sub);
 
     manager->Refresh();
-    EXPECT_EQ(gCounts["ListA"].queries, 2);
-    EXPECT_EQ(gCounts["ListB"].queries, 2);
+    EXPECT_EQ(Journal().counts["ListA"].queries, 2);
+    EXPECT_EQ(Journal().counts["ListB"].queries, 2);
 }
 
 TEST_F(WindowManager, SimpleViewReusesTheWindowTranslatesItAgainAndRunsItsQueryAgain) {
@@ -189,12 +187,12 @@ TEST_F(WindowManager, SimpleViewReusesTheWindowTranslatesItAgainAndRunsItsQueryA
     EXPECT_EQ(shown, list);
     EXPECT_EQ(Window("TListA"), list);
     EXPECT_EQ(list->Title(), "Zapisane faktury");
-    EXPECT_EQ(gCounts["ListA"].made, 1);
-    EXPECT_EQ(gCounts["ListA"].queries, 2);
-    EXPECT_EQ(gCounts["ListA"].results, 2);
+    EXPECT_EQ(Journal().counts["ListA"].made, 1);
+    EXPECT_EQ(Journal().counts["ListA"].queries, 2);
+    EXPECT_EQ(Journal().counts["ListA"].results, 2);
 
     manager->Refresh();
-    EXPECT_EQ(gCounts["ListA"].queries, 2);
+    EXPECT_EQ(Journal().counts["ListA"].queries, 2);
 }
 
 TEST_F(WindowManager, SwitchingToTheSimpleViewDestroysTheListsAndFreesTheirSlots) {
@@ -227,7 +225,7 @@ TEST_F(WindowManager, SwitchingToTheSimpleViewDestroysTheListsAndFreesTheirSlots
         window->close();
     });
     manager->ShowForm("TListB");
-    EXPECT_EQ(gCounts["ListB"].made, 2);
+    EXPECT_EQ(Journal().counts["ListB"].made, 2);
     EXPECT_EQ(shown, dynamic_cast<QWidget*>(manager->FindManagedWindow("TListB")));
     EXPECT_TRUE(modal);
     EXPECT_TRUE(shown->isWindow());
@@ -288,7 +286,7 @@ TEST_F(WindowManager, ClosingASubWindowUnregistersIt) {
 
     // Opening it again makes a new one.
     manager->ShowForm("TListA");
-    EXPECT_EQ(gCounts["ListA"].made, 2);
+    EXPECT_EQ(Journal().counts["ListA"].made, 2);
     EXPECT_EQ(ViewItems(), 2);
 }
 
@@ -304,19 +302,20 @@ TEST_F(WindowManager, AListWindowDestroyedWithoutClosingLeavesTheRegister) {
 TEST_F(WindowManager, SetModeCallsBothViewHooksOnEveryLiveForm) {
     THookWnd mainForm;
     manager->SetMode(0);  // the first call runs in full, even for mode 0
-    EXPECT_EQ(gHooks, (std::vector<std::string>{"main before", "main after"}));
+    EXPECT_EQ(Journal().hooks, (std::vector<std::string>{"main before", "main after"}));
     EXPECT_TRUE(manager->IsInitialized());
 
-    gHooks.clear();
+    Journal().hooks.clear();
     manager->SetMode(0);
-    EXPECT_TRUE(gHooks.empty());
+    EXPECT_TRUE(Journal().hooks.empty());
 
     manager->SetMode(1);
     manager->ShowForm("TListA");
-    gHooks.clear();
+    Journal().hooks.clear();
     manager->SetMode(0);
     // The list is told before it is destroyed; only the main window after.
-    EXPECT_EQ(gHooks, (std::vector<std::string>{"main before", "ListA before", "main after"}));
+    EXPECT_EQ(Journal().hooks,
+              (std::vector<std::string>{"main before", "ListA before", "main after"}));
     EXPECT_EQ(manager->GetMode(), 0);
 }
 

@@ -549,7 +549,7 @@ TEST(SmartListNavigation, WheelStepsWithinFiftyMillisecondsAreDropped) {
     w.Grid->SetFocus();
     TDateTime now = 45000.5;
     const double millisecond = 1.0 / 86400000.0;
-    TNowFunction previous = SetNowFunction([&] { return now; });
+    SetNowFunction([&] { return now; });
     w.Grid->LastWheelTime = now - 1.0;
     auto wheel = [&](int delta) {
         QWidget* target = w.Row(0)->Bar();
@@ -569,7 +569,6 @@ TEST(SmartListNavigation, WheelStepsWithinFiftyMillisecondsAreDropped) {
     now += 60 * millisecond;
     wheel(120);
     EXPECT_EQ(w.At(), Pos(1, 0));
-    SetNowFunction(previous);
 }
 
 TEST(SmartListNavigation, ActionButtonsMoveAndDeleteAfterTheQuestion) {
