@@ -6,7 +6,6 @@
 #include "framework/core/file_system.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/database_error.h"
-#include "framework/network/request_server.h"
 #include "framework/storage/coded_error.h"
 #include "framework/storage/csv_import_format.h"
 #include "framework/storage/csv_import_run.h"
@@ -43,11 +42,9 @@ void TCsvFileImport::Refusing(F work) {
     }
 }
 
-TCsvFileImport::TCsvFileImport(const TCsvExchangeItem& item, const std::string& path,
-                               std::function<void()> ready) {
-    FServer = dynamic_cast<Network::TDBServerCore*>(DBServer());
-    if (FServer == nullptr)
-        throw Network::EDatabaseError("no database server to import into");
+TCsvFileImport::TCsvFileImport(Network::TDBServerCore& server, const TCsvExchangeItem& item,
+                               const std::string& path, std::function<void()> ready)
+    : FServer(&server) {
     const TCsvExchangeUtility& settings = *item.Owner;
     Refusing([&] {
         // The separators reach the server as single bytes of UTF-8 text.

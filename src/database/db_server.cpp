@@ -22,7 +22,6 @@
 #include "model/money_arithmetic.h"
 #include "model/number_fields.h"
 #include "model/product.h"
-#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 
 namespace Network {
@@ -299,7 +298,7 @@ TPriceBasis TDBServer::StoredBasisOf(const TProduct& product) {
     const std::optional<std::vector<std::string>> keys = product.SamenessKeys();
     if (!keys || keys->empty())
         return kBasisNone;
-    if (FStoredBasesStamp != StoredDataStamp() || !FStoredBasesBuilt) {
+    if (FStoredBasesStamp != ChangeStamp() || !FStoredBasesBuilt) {
         FStoredBases.clear();
         const Dbstorage::TGlobalContainer* products = FAppStorage.GetStore(ObjectType::kProduct);
         const Dbstorage::TGlobalContainer* directory =
@@ -318,7 +317,7 @@ TPriceBasis TDBServer::StoredBasisOf(const TProduct& product) {
             if (const auto names = stored->SamenessKeys(); names && !names->empty())
                 FStoredBases[names->front()] = static_cast<TPriceBasis>(stored->CalcBy.GetValue());
         }
-        FStoredBasesStamp = StoredDataStamp();
+        FStoredBasesStamp = ChangeStamp();
         FStoredBasesBuilt = true;
     }
     const auto found = FStoredBases.find(keys->front());
@@ -328,12 +327,3 @@ TPriceBasis TDBServer::StoredBasisOf(const TProduct& product) {
 }
 
 }  // namespace Network
-
-Network::TDBServer* InstallDBServer() {
-    struct TPart {
-        Network::TDBServer server{*Dbstorage::DBStorage()};
-    };
-    Network::TDBServer& server = ApplicationContext().Part<TPart>().server;
-    SetDBServer(&server);
-    return &server;
-}

@@ -125,6 +125,7 @@ void RegisterApplicationServices(TDBServer& server);
 
 }  // namespace Network
 
-// The process's single request server, over DBStorage(), built on first use.
-// Each call installs it as DBServer() and returns it.
+// The request server of the run's database (RunDatabase, run_database.h).
+// Each call makes it the one the run's client posts to, in place of a server
+// a test put there, and returns it.
 Network::TDBServer* InstallDBServer();

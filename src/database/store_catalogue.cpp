@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "database/query_catalogue.h"
-#include "platform/context/application_context.h"
 #include "resources/embedded_resource.h"
 
 namespace Dbstorage {
@@ -92,14 +91,6 @@ TDBStorage::TDBStorage() {
 void TDBStorage::LoadDefaultCurrencies() {
     RequireStore(ObjectType::kCurrency)
         .LoadDefaults(resources::EmbeddedResource(kCurrencyDictionaryResource), true);
-}
-
-TDBStorage* DBStorage() {
-    struct TPart {
-        TDBStorage storage{};
-    };
-    TDBStorage& storage = ApplicationContext().Part<TPart>().storage;
-    return &storage;
 }
 
 }  // namespace Dbstorage

@@ -134,7 +134,7 @@ class TDBStorage : public TDBStorageCore {
     mutable uint64_t FWriteSequence = 0;
 };
 
-// The program's single storage, built on first use.
+// The storage of the run's database (RunDatabase, run_database.h).
 TDBStorage* DBStorage();
 
 }  // namespace Dbstorage

@@ -102,8 +102,9 @@ TCachedDictionary* CachedDictionary() {
     return server != nullptr ? &server->StoredDataCopy<TCachedDictionary>() : nullptr;
 }
 
-std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary() {
+std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary(Network::TRequestServer& server) {
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(kCurrenciesQuery);
     query.Run();
     auto dictionary = std::make_unique<TSmartListDictionary>();
@@ -178,18 +179,22 @@ std::string HundredthsToText(double rate) {
     return IntToAnsiString(static_cast<int32_t>(rate));
 }
 
-const TSmartListDictionary& GetCurrencyDictionary() {
-    TCachedDictionary* kept = CachedDictionary();
-    if (kept == nullptr)
-        throw std::logic_error("no request server is installed");
-    TCachedDictionary& cached = *kept;
-    const uint64_t stamp = StoredDataStamp();
+const TSmartListDictionary& GetCurrencyDictionary(Network::TRequestServer& server) {
+    TCachedDictionary& cached = server.StoredDataCopy<TCachedDictionary>();
+    const uint64_t stamp = server.ChangeStamp();
     if (!cached.dictionary || cached.stamp != stamp) {
         cached.dictionary.reset();
-        cached.dictionary = BuildCurrencyDictionary();
+        cached.dictionary = BuildCurrencyDictionary(server);
         cached.stamp = stamp;
     }
     return *cached.dictionary;
+}
+
+const TSmartListDictionary& GetCurrencyDictionary() {
+    Network::TRequestServer* server = DBServer();
+    if (server == nullptr)
+        throw std::logic_error("no request server is installed");
+    return GetCurrencyDictionary(*server);
 }
 
 void ReloadCurrencyDictionary() {

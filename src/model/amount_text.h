@@ -19,6 +19,10 @@
 #include "framework/core/money.h"
 #include "framework/core/smart_list_dictionary.h"
 
+namespace Network {
+class TRequestServer;
+}  // namespace Network
+
 // --- The user's locale ---
 
 // The amount with `decimals` places (0 means 2), grouped, in the user locale.
@@ -86,8 +90,10 @@ std::string HundredthsToText(double rate);
 // Built from the currencies query on first use, and again whenever the
 // stored data changed since (StoredDataStamp); kept with the installed
 // request server, as GetCurrencies is. A failed query leaves no dictionary,
-// so the next call tries again.
+// so the next call tries again. The overload keeps and reads the dictionary
+// of the server given, whichever the run's client posts to.
 const TSmartListDictionary& GetCurrencyDictionary();
+const TSmartListDictionary& GetCurrencyDictionary(Network::TRequestServer& server);
 // After the currencies changed: rebuilt when it exists; nothing otherwise.
 void ReloadCurrencyDictionary();
 // Forgets the dictionary without rebuilding it; the next

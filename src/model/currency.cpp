@@ -36,22 +36,26 @@ TCachedCurrencies* CachedCurrencies() {
 
 }  // namespace
 
-TCurrenciesList& GetCurrencies() {
-    TCachedCurrencies* kept = CachedCurrencies();
-    if (kept == nullptr)
-        throw std::logic_error("no request server is installed");
-    TCachedCurrencies& cached = *kept;
-    const uint64_t stamp = StoredDataStamp();
+TCurrenciesList& GetCurrencies(Network::TRequestServer& server) {
+    TCachedCurrencies& cached = server.StoredDataCopy<TCachedCurrencies>();
+    const uint64_t stamp = server.ChangeStamp();
     if (!cached.list || cached.stamp != stamp) {
         // Kept only once loaded: a failed load must not leave a half-filled
         // list that every later call would take for the whole table.
         cached.list.reset();
         auto list = std::make_unique<TCurrenciesList>();
-        list->Load(0);
+        list->LoadFrom(server, 0);
         cached.list = std::move(list);
         cached.stamp = stamp;
     }
     return *cached.list;
+}
+
+TCurrenciesList& GetCurrencies() {
+    Network::TRequestServer* server = DBServer();
+    if (server == nullptr)
+        throw std::logic_error("no request server is installed");
+    return GetCurrencies(*server);
 }
 
 void ReloadCurrencies() {

@@ -13,6 +13,10 @@
 #include "framework/objects/object_list.h"
 #include "framework/objects/typed_properties.h"
 
+namespace Network {
+class TRequestServer;
+}  // namespace Network
+
 // The catalogue query that lists every currency, id (321) first; the ISO
 // code is column 326.
 inline constexpr int32_t kCurrenciesQuery = 7;
@@ -54,8 +58,10 @@ class TCurrenciesList : public TBasicObjectList {
 // from data that is gone. Load throws EDatabaseError and then leaves no list
 // behind, so the next call tries again. The list answered stays valid until
 // the next call after a change of stored data. Throws std::logic_error while
-// no server is installed.
+// no server is installed. The overload keeps and reads the list of the
+// server given, whichever the run's client posts to.
 TCurrenciesList& GetCurrencies();
+TCurrenciesList& GetCurrencies(Network::TRequestServer& server);
 // After the currency table changed: a fresh load in place of the list when
 // there is one; nothing when the list was never built. Throws as
 // GetCurrencies.

@@ -13,6 +13,7 @@
 
 #include "database/csv_exchange.h"
 #include "database/csv_file_import.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
@@ -523,7 +524,7 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
     };
     try {
         FImport = std::make_unique<Dataexchange::TCsvFileImport>(
-            item, FUi->EFile->text().toStdString(), ready);
+            WindowServices().Database.Server(), item, FUi->EFile->text().toStdString(), ready);
     } catch (const Network::EDatabaseError&) {
         throw;
     } catch (const std::exception& error) {

@@ -2,7 +2,8 @@
 
 // The real request server over the real storage, for tests that post raw
 // request lines or go through the database client: the English GUI texts
-// active, the business classes registered, every store empty.
+// active, the business classes registered, a database of the test's own
+// with every store empty.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/data_format_ids.h"
 #include "framework/core/stream.h"
@@ -20,6 +22,7 @@
 #include "model/customer.h"
 #include "model/model_registration.h"
 #include "platform/translation/language_registry.h"
+#include "support/own_database.h"
 
 using Lines = std::vector<std::string>;
 
@@ -45,9 +48,8 @@ class AppServerTest : public ::testing::Test {
         RegisterDocumentBaseClasses();
         RegisterCurrencyClasses();
         RegisterDictionaryClasses();
-        storage = Dbstorage::DBStorage();
+        // Empty again for a test that starts over (TearDown, SetUp).
         storage->ClearAll();
-        server = InstallDBServer();
     }
 
     // The whole reply to the request lines.
@@ -89,6 +91,7 @@ class AppServerTest : public ::testing::Test {
         storage->SetDataFileId(fileId);
     }
 
-    Dbstorage::TDBStorage* storage = nullptr;
-    Network::TDBServer* server = nullptr;
+    TOwnDatabase own_;
+    Dbstorage::TDBStorage* storage = &own_.Database.Storage();
+    Network::TDBServer* server = &own_.Database.Server();
 };

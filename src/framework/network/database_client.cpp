@@ -2,7 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "framework/core/text_conversion.h"
 #include "framework/core/xml_text.h"
@@ -25,15 +30,76 @@ std::string JoinWithCrLf(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-Network::TDatabaseClient* DatabaseClient() {
-    struct TPart {
-        Network::TDatabaseClient client{};
-    };
-    Network::TDatabaseClient& client = ApplicationContext().Part<TPart>().client;
-    return &client;
+namespace Network {
+
+namespace {
+
+// A client alone, for a run that has no database of its own: a test's
+// server is put in place through it.
+class TBareConnection final : public TDatabaseConnection {
+  public:
+    TDatabaseClient& Client() override { return FClient; }
+
+  private:
+    TDatabaseClient FClient;
+};
+
+// The run's one look-up of its database: every accessor of the storage,
+// the server and the client reads it here, the owner of the three being
+// handed in by the start-up or a test (UseDatabaseConnection), or made by
+// the first reader that finds none.
+struct TRunConnection {
+    std::recursive_mutex making;
+    TDatabaseConnection* current = nullptr;
+    std::vector<std::unique_ptr<TDatabaseConnection>> kept;
+};
+
+TRunConnection& RunConnection() {
+    return ApplicationContext().Part<TRunConnection>();
 }
 
-namespace Network {
+}  // namespace
+
+TDatabaseConnection* CurrentDatabaseConnection() {
+    TRunConnection& run = RunConnection();
+    const std::lock_guard<std::recursive_mutex> lock(run.making);
+    return run.current;
+}
+
+TDatabaseConnection* UseDatabaseConnection(TDatabaseConnection* connection) {
+    TRunConnection& run = RunConnection();
+    const std::lock_guard<std::recursive_mutex> lock(run.making);
+    TDatabaseConnection* previous = run.current;
+    run.current = connection;
+    return previous;
+}
+
+TDatabaseConnection& FittingDatabaseConnection(
+    const std::function<bool(TDatabaseConnection*)>& fits,
+    const std::function<std::unique_ptr<TDatabaseConnection>(TDatabaseConnection*)>& make) {
+    TRunConnection& run = RunConnection();
+    const std::lock_guard<std::recursive_mutex> lock(run.making);
+    if (!fits(run.current)) {
+        run.kept.push_back(make(run.current));
+        run.current = run.kept.back().get();
+    }
+    return *run.current;
+}
+
+void TDatabaseClient::TakeOverFrom(const TDatabaseClient& other) {
+    if (other.FServer != nullptr)
+        FServer = other.FServer;
+    if (other.FUpdateDicts)
+        FUpdateDicts = other.FUpdateDicts;
+    if (other.FUpdateLists)
+        FUpdateLists = other.FUpdateLists;
+}
+
+TRequestServer* TDatabaseClient::SetServer(TRequestServer* server) {
+    TRequestServer* previous = FServer;
+    FServer = server;
+    return previous;
+}
 
 void TDatabaseClient::SetMetaHandlers(std::function<void()> updateDicts,
                                       std::function<void()> updateLists) {
@@ -46,7 +112,7 @@ std::vector<std::string> TDatabaseClient::Exchange(const TRequest* request) {
     std::vector<std::string> lines;
     posted.WriteLines(lines, -1);
 
-    TRequestServer* server = DBServer();
+    TRequestServer* server = FServer;
     if (server == nullptr)
         throw std::logic_error("no request server is installed");
     std::string replyBytes;
@@ -93,3 +159,14 @@ void TDatabaseClient::ProcessMeta(const std::string& meta) {
 }
 
 }  // namespace Network
+
+Network::TDatabaseClient* DatabaseClient() {
+    if (Network::TDatabaseConnection* current = Network::CurrentDatabaseConnection())
+        return &current->Client();
+    return &Network::FittingDatabaseConnection(
+                [](Network::TDatabaseConnection* current) { return current != nullptr; },
+                [](Network::TDatabaseConnection*) {
+                    return std::make_unique<Network::TBareConnection>();
+                })
+                .Client();
+}

@@ -2,13 +2,14 @@
 
 // The data layer's one way in to the request server: callers fill the
 // client's current request, post it, and get the reply's body back. The
-// client writes the request lines, hands them to DBServer(), verifies the
+// client writes the request lines, hands them to its server, verifies the
 // reply (check line, meta block, failure form) and turns a malformed reply or
 // a refusal into Network::EDatabaseError. Requests are posted one at a time,
 // each on its own: the client never collects requests into a batch.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,21 @@
 
 namespace Network {
 
+class TRequestServer;
+
 class TDatabaseClient {
   public:
-    TDatabaseClient() = default;
+    // Posts to `server` (not owned; it must outlive its use; null: none
+    // yet).
+    explicit TDatabaseClient(TRequestServer* server = nullptr) : FServer(server) {}
     virtual ~TDatabaseClient() = default;
     TDatabaseClient(const TDatabaseClient&) = delete;
     TDatabaseClient& operator=(const TDatabaseClient&) = delete;
+
+    // The server the client posts to; null while it has none. SetServer
+    // puts another in its place (a test's seam) and gives the one before.
+    TRequestServer* Server() const { return FServer; }
+    TRequestServer* SetServer(TRequestServer* server);
 
     // The current request, reused by every caller in turn: clear it, add the
     // items ("action" first), post it with a null request. Its items stay
@@ -49,6 +59,10 @@ class TDatabaseClient {
     // ignores the request.
     void SetMetaHandlers(std::function<void()> updateDicts, std::function<void()> updateLists);
 
+    // For a client that takes another's place in a run: the other's server,
+    // when it has one, and its meta handlers, when it has them.
+    void TakeOverFrom(const TDatabaseClient& other);
+
   protected:
     // Reads a reply's meta block: each child element of its root, in order,
     // named "updatedicts" or "updatelists" runs the matching handler; other
@@ -60,13 +74,45 @@ class TDatabaseClient {
     // One exchange with the server: the body's lines.
     std::vector<std::string> Exchange(const TRequest* request);
 
+    TRequestServer* FServer;
     TRequest FRequest;
     int32_t FLastError = 0;
     std::function<void()> FUpdateDicts;
     std::function<void()> FUpdateLists;
 };
 
+// A database a run talks to, as the layers that post requests see it: its
+// client, and through the client the server the client posts to. The owner
+// of a run's storage, server and client (the database library's
+// TRunDatabase) is one; a test below the database library uses a bare
+// client.
+class TDatabaseConnection {
+  public:
+    virtual ~TDatabaseConnection() = default;
+    virtual TDatabaseClient& Client() = 0;
+};
+
+// The connection the accessors below read (DatabaseClient, DBServer); null
+// while none was given or made.
+TDatabaseConnection* CurrentDatabaseConnection();
+// Makes `connection` (not owned; it must outlive its use; null: none) the
+// one the accessors read and gives the one before.
+TDatabaseConnection* UseDatabaseConnection(TDatabaseConnection* connection);
+// The connection the accessors read when `fits` accepts it (it is handed
+// null when there is none); otherwise the one `make` makes from it, which is
+// kept until the application context ends and read from then on (the one
+// before is left alive, so that what was taken from it stays good). Found
+// and made under one lock, so two readers never make two.
+TDatabaseConnection& FittingDatabaseConnection(
+    const std::function<bool(TDatabaseConnection*)>& fits,
+    const std::function<std::unique_ptr<TDatabaseConnection>(TDatabaseConnection*)>& make);
+
 }  // namespace Network
 
-// The process's single client, made on first use and kept until exit.
+// The client of the run's database (CurrentDatabaseConnection). The
+// persistent objects' requests, the queries and the dictionaries reach the
+// database through here, too many to be handed a client each; while no
+// connection was given, a bare client without a server is made and kept, so
+// that a test below the database library can put its own server in place
+// (SetDBServer).
 Network::TDatabaseClient* DatabaseClient();

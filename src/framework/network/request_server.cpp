@@ -1,19 +1,7 @@
 #include "framework/network/request_server.h"
 
+#include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
-#include "platform/context/application_context.h"
-
-namespace {
-
-// The run's value: a part of the application context.
-Network::TRequestServer*& Server() {
-    struct TPart {
-        Network::TRequestServer* value = nullptr;
-    };
-    return ApplicationContext().Part<TPart>().value;
-}
-
-}  // namespace
 
 namespace Network {
 
@@ -33,15 +21,14 @@ bool ActionMayChangeData(int32_t action) {
 }  // namespace Network
 
 Network::TRequestServer* DBServer() {
-    return Server();
+    return DatabaseClient()->Server();
 }
 
 Network::TRequestServer* SetDBServer(Network::TRequestServer* server) {
-    Network::TRequestServer* previous = Server();
-    Server() = server;
-    return previous;
+    return DatabaseClient()->SetServer(server);
 }
 
 uint64_t StoredDataStamp() {
-    return Server() != nullptr ? Server()->ChangeStamp() : 0;
+    const Network::TRequestServer* server = DBServer();
+    return server != nullptr ? server->ChangeStamp() : 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the database client and the object model need of the request server in
-// the same process. The server core implements it and installs its single
-// object at start-up; tests install a small server of their own.
+// the same process. The server core implements it; the run's database owns
+// one, which its client posts to; tests put a small server of their own in
+// its place.
 
 #include <cstdint>
 #include <map>
@@ -67,11 +68,12 @@ bool ActionMayChangeData(int32_t action);
 
 }  // namespace Network
 
-// The server installed with SetDBServer; null before start-up installs one.
+// The server the run's database client posts to (DatabaseClient()->Server());
+// null while it has none.
 Network::TRequestServer* DBServer();
 
-// Installs the server (not owned; it must outlive its use) and returns the one
-// installed before. Null uninstalls.
+// Puts the server (not owned; it must outlive its use) in place of the one
+// the run's client posts to and returns that one. Null leaves it none.
 Network::TRequestServer* SetDBServer(Network::TRequestServer* server);
 
 // The installed server's ChangeStamp; 0 while none is installed. A copy of

@@ -32,6 +32,10 @@
 #include "framework/objects/object_property.h"
 #include "framework/objects/object_type_codes.h"
 
+namespace Network {
+class TRequestServer;
+}  // namespace Network
+
 // How the engine treats stored objects equal to one being created or saved:
 // sent as "duplicates" and "duplicationparam".
 class TRecordWriter;
@@ -190,7 +194,10 @@ class TBasicDataObject : public TPropertyOwner {
     // Fills the object from its stored copy over the server's direct path,
     // then each part (id from its link column) and each list. Throws
     // EDatabaseError when the type has no store or the id is not stored.
-    virtual void Load(int32_t mode);
+    // Load asks the server the run's client posts to (DBServer), and throws
+    // std::logic_error while there is none.
+    void Load(int32_t mode);
+    virtual void LoadFrom(Network::TRequestServer& server, int32_t mode);
     // Tells the engine that the edit of the stored object was abandoned
     // (action 7), then the same for every child; nothing is deleted.
     virtual void Discard();

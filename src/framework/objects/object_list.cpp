@@ -120,13 +120,23 @@ void TBasicObjectList::Delete() {
         DeleteObjects(TypeId, ids);
 }
 
-void TBasicObjectList::Load(int32_t mode) {
+void TBasicObjectList::LoadFrom(Network::TRequestServer& server, int32_t mode) {
     if (const TBasicDataObject* owner = GetParent()) {
         const std::vector<std::string> conditions = {ObjectIdText(owner->Id),
                                                      IntToAnsiText(owner->TypeId)};
         GetSelectQuery()->SetConditions(&conditions);
     }
-    GetSelectQuery()->Run();
+    // Asks `server` for this load only: a query the list runs later asks
+    // the one it was given, if any.
+    TSelectQuery& query = *GetSelectQuery();
+    Network::TRequestServer* const given = query.SetServer(&server);
+    try {
+        query.Run();
+    } catch (...) {
+        query.SetServer(given);
+        throw;
+    }
+    query.SetServer(given);
     ClearItems();
     const TSelectResult& result = *GetSelectQuery()->Result;
     for (int32_t row = 0; row < result.GetRecordCount(); ++row) {
@@ -137,7 +147,7 @@ void TBasicObjectList::Load(int32_t mode) {
         element->Id = static_cast<uint32_t>(result.GetRecord(row)->GetField(0).GetAsInteger());
     }
     for (size_t i = 0; i < Items.Items.size(); ++i)
-        Items.Items[i]->Load(mode);
+        Items.Items[i]->LoadFrom(server, mode);
 }
 
 void TBasicObjectList::CollectRetrieveColumns(std::vector<uint32_t>& columns,

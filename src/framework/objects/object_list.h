@@ -60,9 +60,10 @@ class TBasicObjectList : public TBasicDataObject {
     // Runs the query (with the owner's id and type code as conditions when
     // the list has an owner, else with the conditions it has), replaces the
     // elements by one new element per row with the row's id, then loads each
-    // element. An error leaves the elements added so far. Throws
-    // std::logic_error when the factory builds no element of the type.
-    void Load(int32_t mode) override;
+    // element, the query and the elements asking `server`. An error leaves
+    // the elements added so far. Throws std::logic_error when the factory
+    // builds no element of the type.
+    void LoadFrom(Network::TRequestServer& server, int32_t mode) override;
     // The columns of a prototype element and of its parts and lists.
     void CollectRetrieveColumns(std::vector<uint32_t>& columns,
                                 std::vector<uint32_t>& types) const override;

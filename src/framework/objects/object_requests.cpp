@@ -142,11 +142,15 @@ void TBasicDataObject::Load(int32_t mode) {
     Network::TRequestServer* server = DBServer();
     if (server == nullptr)
         throw std::logic_error("no request server is installed");
-    server->LoadObject(this);
+    LoadFrom(*server, mode);
+}
+
+void TBasicDataObject::LoadFrom(Network::TRequestServer& server, int32_t mode) {
+    server.LoadObject(this);
     for (TBasicDataObject* child : Children.Items()) {
         if (!child->IsObjectList())
             child->Id = static_cast<uint32_t>(SafeStrToInt(LinkProperty(*child).GetUTF8Text()));
-        child->Load(mode);
+        child->LoadFrom(server, mode);
     }
 }
 

@@ -12,10 +12,20 @@ TSelectQuery::TSelectQuery() : Result(std::make_unique<TSelectResult>()) {}
 
 TSelectQuery::~TSelectQuery() = default;
 
+Network::TRequestServer* TSelectQuery::Server() const {
+    return FServer != nullptr ? FServer : DBServer();
+}
+
+Network::TRequestServer* TSelectQuery::SetServer(Network::TRequestServer* server) {
+    Network::TRequestServer* previous = FServer;
+    FServer = server;
+    return previous;
+}
+
 void TSelectQuery::Execute() {
     if (OnBeforeExecute)
         OnBeforeExecute(*this);
-    Network::TRequestServer* server = DBServer();
+    Network::TRequestServer* server = Server();
     if (server == nullptr)
         throw std::logic_error("no request server is installed");
     TQueryRequest request;
@@ -84,7 +94,7 @@ bool TSelectQuery::RefreshRows(const std::vector<TObjectKey>& objects, uint32_t 
     const int32_t idColumn = Result->IndexOfColumn(idField);
     if (typeColumn < 0 || idColumn < 0)
         return false;
-    Network::TRequestServer* server = DBServer();
+    Network::TRequestServer* server = Server();
     if (server == nullptr)
         throw std::logic_error("no request server is installed");
     TQueryRequest request;

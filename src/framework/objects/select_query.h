@@ -19,6 +19,10 @@
 #include "framework/network/query_request.h"
 #include "framework/objects/select_result.h"
 
+namespace Network {
+class TRequestServer;
+}  // namespace Network
+
 class TSelectQuery {
   public:
     // A column a caller keeps with the query; never sent.
@@ -43,7 +47,7 @@ class TSelectQuery {
     // rebuilds Result from the answer, then calls OnAfterExecute. An engine
     // error (EDatabaseError) or a malformed answer passes out unchanged:
     // OnAfterExecute is not called and Result keeps its previous table.
-    // Throws std::logic_error when no request server is installed.
+    // Throws std::logic_error when it has no server (Server).
     virtual void Execute();
     // Brings Result up to date for the stored objects given, when the rows
     // of all others are known to be unchanged: asks the query for their rows
@@ -85,6 +89,12 @@ class TSelectQuery {
 
     const std::vector<std::string>& GetConditions() const { return Conditions; }
 
+    // The server the query asks: the one set (not owned; it must outlive
+    // its use), else the one the run's client posts to (DBServer); null
+    // when there is neither. SetServer gives the one set before.
+    Network::TRequestServer* Server() const;
+    Network::TRequestServer* SetServer(Network::TRequestServer* server);
+
     // The table of the last successful execution; owned by the query.
     std::unique_ptr<TSelectResult> Result;
     std::vector<TColumn> Columns;
@@ -103,4 +113,7 @@ class TSelectQuery {
   protected:
     // 8-bit (UTF-8) texts in the order the catalogue query expects them.
     std::vector<std::string> Conditions;
+
+  private:
+    Network::TRequestServer* FServer = nullptr;
 };

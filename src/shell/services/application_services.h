@@ -19,7 +19,8 @@ class TMyApplication;
 class TMySettings;
 namespace Dbstorage {
 class TDBStorage;
-}
+class TRunDatabase;
+}  // namespace Dbstorage
 
 // What the use cases read of a run, handed to them instead of looked up:
 // the settings, the database, the application object (its folders and file
@@ -35,6 +36,9 @@ struct TApplicationServices {
     const TClock& Clock;
     TFileSystem& Files;
     const TDocumentEditing& Editing;
+    // The run's database, whose storage Storage is: its request server and
+    // client for what posts requests.
+    Dbstorage::TRunDatabase& Database;
 };
 
 // Loads the settings file into the settings and hands its report page values

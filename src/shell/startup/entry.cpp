@@ -2,6 +2,7 @@
 #include <exception>
 #include <memory>
 
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -19,6 +20,10 @@
 #include "shell/toolkit/window_manager.h"
 
 int RunApplication(int& argc, char** argv) {
+    // The run's database, before anything reads it and gone after the
+    // windows.
+    Dbstorage::TRunDatabase database;
+    const Dbstorage::TRunDatabaseScope databaseInUse(database);
     // Before Qt starts, so that the data file is read while it does.
     std::exception_ptr runtimeFailed;
     TEarlyStartup early;
@@ -32,8 +37,8 @@ int RunApplication(int& argc, char** argv) {
     // What the use cases read of this run, made once and handed down: the
     // start-up's loads and saves, and the main window, which hands it on.
     const TProgramClock clock;
-    const TApplicationServices services{Settings(),   *Dbstorage::DBStorage(), *MyApp(), clock,
-                                        FileSystem(), WindowDocumentEditing()};
+    const TApplicationServices services{Settings(),   database.Storage(),      *MyApp(), clock,
+                                        FileSystem(), WindowDocumentEditing(), database};
     std::unique_ptr<TFV192VRK12> window;
     try {
         if (runtimeFailed)

@@ -303,9 +303,9 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
     // the user decides, rather than an empty database replacing it.
     if (std::filesystem::exists(path, error) || error) {
         try {
-            Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
-            if (preload == nullptr || preload->Path() != path || !preload->HandOverTo(*storage))
-                storage->LoadFromFile(path);
+            Dbstorage::TDBStorage& storage = services.Storage;
+            if (preload == nullptr || preload->Path() != path || !preload->HandOverTo(storage))
+                storage.LoadFromFile(path);
         } catch (const Dbstorage::ENewerDataFormat& error) {
             // Written by a later version: nothing here may replace it, and
             // the version that wrote it reads it.
@@ -484,8 +484,8 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     Settings().GUILanguage = code;
 
     ui.SetSplashLabel(InitText("LoadingDatabase"));
-    Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
-    Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
+    services.Storage.SetStorageVersionId(MyApp()->GetDataFormatId());
+    services.Storage.SetDataFileId(MyApp()->GetBackupId());
     RemoveLeftoverTemporaryFiles();
 
     TEarlierDataConversion* conversion = EarlierDataConversion();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -148,6 +149,7 @@ TApplicationServices WindowServices() {
     // Stateless: it reads the clock installed for the run (TFixedNow and the
     // like).
     static const TProgramClock clock;
-    return {Settings(),   *Dbstorage::DBStorage(), *MyApp(), clock,
-            FileSystem(), WindowDocumentEditing()};
+    Dbstorage::TRunDatabase& database = Dbstorage::RunDatabase();
+    return {Settings(),   database.Storage(),      *MyApp(), clock,
+            FileSystem(), WindowDocumentEditing(), database};
 }

@@ -42,7 +42,7 @@ std::string DatabaseErrorOf(F&& post) {
 class DatabaseClientTest : public ::testing::Test {
   protected:
     TInProcessServer server;
-    TDatabaseClient client;
+    TDatabaseClient client{&server};
 };
 
 TEST_F(DatabaseClientTest, PostTextJoinsTheBodyLinesWithoutAFinalBreak) {
@@ -155,9 +155,29 @@ TEST_F(DatabaseClientTest, AnExceptionOfTheServerPassesThroughUnchanged) {
         std::runtime_error);
 }
 
-TEST(DatabaseClientSingle, IsOneObjectForTheWholeProcess) {
+TEST(DatabaseClientOfTheRun, IsTheSameObjectEachTime) {
     EXPECT_NE(DatabaseClient(), nullptr);
     EXPECT_EQ(DatabaseClient(), DatabaseClient());
+}
+
+// A client posts to the server it was given, whichever the run's client
+// posts to; a server put in its place takes the posts from then on.
+TEST(DatabaseClientServer, EachClientPostsToItsOwnServer) {
+    TInProcessServer given;
+    TInProcessServer runs;  // put in place last: the run's client posts to it
+    ASSERT_EQ(DBServer(), &runs);
+    TDatabaseClient client(&given);
+    EXPECT_EQ(client.PostText(), "OK");
+    EXPECT_EQ(given.Requests.size(), 1u);
+    EXPECT_EQ(DatabaseClient()->PostText(), "OK");
+    EXPECT_EQ(runs.Requests.size(), 1u);
+    EXPECT_EQ(given.Requests.size(), 1u);
+
+    EXPECT_EQ(client.SetServer(&runs), &given);
+    EXPECT_EQ(client.Server(), &runs);
+    client.PostText();
+    EXPECT_EQ(runs.Requests.size(), 2u);
+    EXPECT_EQ(given.Requests.size(), 1u);
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class TTestItemList : public TBasicDataObject {
         for (int32_t i = 0; i < GetChildCount(); ++i)
             GetChildAt(i)->SaveWithChildren(true, std::nullopt);
     }
-    void Load(int32_t) override {}
+    void LoadFrom(Network::TRequestServer&, int32_t) override {}
     void Discard() override {
         for (int32_t i = 0; i < GetChildCount(); ++i)
             GetChildAt(i)->Discard();

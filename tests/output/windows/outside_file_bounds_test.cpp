@@ -23,6 +23,7 @@
 #include "database/csv_exchange.h"
 #include "database/csv_exchange_catalogue.h"
 #include "database/csv_file_import.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/file_system.h"
 #include "layout/pdf_signing.h"
@@ -206,7 +207,10 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
              item->QueryKind = model.QueryKind;
              item->ExportableColumns = model.ExportableColumns;
              item->AddColumn(422);
-             return ThrownText([&] { Dataexchange::TCsvFileImport(*item, path, [] {}); });
+             return ThrownText([&] {
+                 Dataexchange::TCsvFileImport(Dbstorage::RunDatabase().Server(), *item, path,
+                                              [] {});
+             });
          }},
         {"data file", "zm.dat", files::kDataFileMaxBytes,
          [this](const std::string& path) {

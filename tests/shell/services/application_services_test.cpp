@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/digest.h"
@@ -133,7 +134,8 @@ class ApplicationServices : public ::testing::Test {
     const TProgramClock clock_;
     const TNoEditors editing_;
     const TApplicationServices services_{
-        settings_, *Dbstorage::DBStorage(), app_, clock_, FileSystem(), editing_};
+        settings_, *Dbstorage::DBStorage(), app_, clock_, FileSystem(),
+        editing_,  Dbstorage::RunDatabase()};
 };
 
 TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
@@ -439,7 +441,8 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
     TMySettings settings;
     const TProgramClock clock;
     const TNoEditors editing;
-    const TApplicationServices services{settings, *storage, app, clock, FileSystem(), editing};
+    const TApplicationServices services{
+        settings, *storage, app, clock, FileSystem(), editing, Dbstorage::RunDatabase()};
     storage->ClearAll();
     const std::string folder = dataFolder + "/Autobackup/";
     TBackupRun run;
@@ -612,8 +615,8 @@ TEST_F(ApplicationServices, ABackupThatCannotBeRemovedIsToldAndTheOthersGo) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::Remove;
     faulty.Persistent = false;
-    const TApplicationServices services{settings_, services_.Storage, app_, clock_,
-                                        faulty,    editing_};
+    const TApplicationServices services{settings_, services_.Storage, app_, clock_, faulty,
+                                        editing_,  services_.Database};
     ASSERT_TRUE(WriteAutobackup(services));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);

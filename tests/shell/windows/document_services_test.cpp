@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "database/app_server_fixture.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -180,8 +181,13 @@ class DocumentServices : public AppServerTest {
     // fixed above for the layers below, and the recording editors
     // registered in SetUp.
     const TFixedClock clock_{kNow};
-    const TApplicationServices services_{settings_,    *Dbstorage::DBStorage(), app_, clock_,
-                                         FileSystem(), WindowDocumentEditing()};
+    const TApplicationServices services_{settings_,
+                                         *Dbstorage::DBStorage(),
+                                         app_,
+                                         clock_,
+                                         FileSystem(),
+                                         WindowDocumentEditing(),
+                                         Dbstorage::RunDatabase()};
 };
 
 // --- New sale documents -----------------------------------------------------
@@ -806,8 +812,8 @@ TEST_F(DocumentServices, TheServicesShowAndRefreshOnlyThroughTheEditingGiven) {
         bool missing = false;
         uint32_t answer = 0;
     } editing;
-    const TApplicationServices recorded{settings_, services_.Storage, app_,
-                                        clock_,    FileSystem(),      editing};
+    const TApplicationServices recorded{settings_, services_.Storage, app_, clock_, FileSystem(),
+                                        editing,   services_.Database};
 
     int kind = static_cast<int>(kDocKP);
     editing.answer = 77;
