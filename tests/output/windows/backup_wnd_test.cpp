@@ -36,6 +36,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "support/faulty_file_system.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 #include "support/zip_bomb.h"
 #include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
@@ -90,7 +91,7 @@ class BackupWndTest : public OutputWindowTest {
         OutputWindowTest::SetUp();
         ReleaseCurrencies();
         ReleaseCurrencyDictionary();
-        window_ = CreateRegisteredWindow("TBackupWnd");
+        window_ = CreateRegisteredWindow("TBackupWnd", TestWindowServices());
         wnd_ = dynamic_cast<TBackupWnd*>(window_.get());
         ASSERT_NE(wnd_, nullptr);
     }
@@ -209,7 +210,7 @@ TEST_F(BackupWndTest, AfterAFailedWriteToTheDataFolderABackupIsProposedOutsideIt
         TFaultyFileSystem full;
         full.FailAt = TFaultyFileSystem::TStep::Write;
         TScopedFileSystem scope(full);
-        EXPECT_FALSE(SaveData(WindowServices(), true));
+        EXPECT_FALSE(SaveData(TestWindowServices(), true));
     }
     EXPECT_TRUE(DataFolderWriteFailed());
     std::filesystem::create_directory(home.Path("Documents"));
@@ -362,7 +363,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     AddProduct(u"Towar C");
     {
         TFixedNow now(laterTime);
-        ASSERT_TRUE(SaveData(WindowServices(), true));
+        ASSERT_TRUE(SaveData(TestWindowServices(), true));
     }
     const std::string newer = Image();
     wnd_->SelectArchive(QString::fromStdString(path));
@@ -481,7 +482,7 @@ TEST_F(BackupWndTest, ARestoreWhoseCopyCannotBeWrittenReplacesNothing) {
     const std::string path = scratch_.Path("alfa.bck");
     Backup(path, false);
     AddCustomer(u"Beta", u"222");
-    ASSERT_TRUE(SaveData(WindowServices(), true));
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string before = Image();
     const std::string dataFile = TScratchFolder::Content(DataFile());
     wnd_->SelectArchive(QString::fromStdString(path));

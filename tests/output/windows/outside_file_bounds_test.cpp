@@ -49,6 +49,7 @@
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/allocation_meter.h"
+#include "support/window_services.h"
 #include "windows/output_window_fixture.h"
 
 namespace {
@@ -119,7 +120,8 @@ struct TReaderCase {
 TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSaysWhy) {
     const std::string pdf = scratch_.Path("small.pdf");
     WriteSmallPdf(pdf);
-    const std::unique_ptr<QWidget> backup = CreateRegisteredWindow("TBackupWnd");
+    const std::unique_ptr<QWidget> backup =
+        CreateRegisteredWindow("TBackupWnd", TestWindowServices());
     ASSERT_NE(backup, nullptr);
     const auto sendWith = [](const std::function<void(Emailer::TEmailer&)>& fill) {
         Emailer::TEmailer emailer;
@@ -235,7 +237,7 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
              SetSettings(&settings);
              EXPECT_EQ(path, MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName());
              const std::string told =
-                 BoxTexts([&] { EXPECT_FALSE(LoadSettings(WindowServices())); });
+                 BoxTexts([&] { EXPECT_FALSE(LoadSettings(TestWindowServices())); });
              SetSettings(nullptr);
              return told;
          }},
