@@ -654,7 +654,7 @@ TEST_F(ListWindowsClosed, AListClosedByItsButtonLeavesNoWindowBehindInEitherView
             lists.push_back(name);
     }
     ASSERT_GE(lists.size(), 6u);
-    TFV192VRK12 main(WindowServices());
+    TFV192VRK12 main(TestWindowServices());
     auto* area = main.findChild<QMdiArea*>("MdiArea");
     ASSERT_NE(area, nullptr);
     std::vector<std::string> faults;
