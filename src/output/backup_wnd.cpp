@@ -25,7 +25,6 @@
 #include "shell/services/error_reasons.h"
 #include "shell/services/replaced_data.h"
 #include "shell/startup/damaged_data_file.h"
-#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/replaced_data_texts.h"
@@ -104,8 +103,11 @@ void ConfigureFileDialog(QFileDialog& dialog, const QString& proposed) {
 
 }  // namespace
 
-TBackupWnd::TBackupWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::BackupWnd>()) {
+TBackupWnd::TBackupWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent),
+      TBaseForm(this),
+      TServicesWindow(services),
+      FUi(std::make_unique<Ui::BackupWnd>()) {
     FUi->setupUi(this);
     connect(FUi->EDestinationFile, &QLineEdit::textChanged, this, [this] { UpdateState(); });
     connect(FUi->SBDestinationFile, &QToolButton::clicked, this,
@@ -291,9 +293,9 @@ void TBackupWnd::BRestoreClick() {
         QString question;
         {
             TWaitCursor wait;
-            copyName = CopyOfDataFileName(WindowServices(), kCopyBeforeRestore);
+            copyName = CopyOfDataFileName(Services(), kCopyBeforeRestore);
             question = RestoreQuestion(*backup, SummaryOf(current, true), SummaryOf(*staging, true),
-                                       DataFileSaveTime(WindowServices()), copyName, FLeftOut);
+                                       DataFileSaveTime(Services()), copyName, FLeftOut);
         }
         if (MsgBox(question, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
             return;
@@ -314,7 +316,7 @@ void TBackupWnd::BRestoreClick() {
         ReloadCurrencies();
         ReloadCurrencyDictionary();
         NotifyMsg(BackupText("RestoredSuccessfully", QString::fromStdString(kept)));
-        SaveData(WindowServices(), false);
+        SaveData(Services(), false);
         if (GetXDI()->GetMode() == 1)
             GetXDI()->Refresh();
     } catch (const std::exception& error) {

@@ -29,6 +29,7 @@
 #include "shell/startup/damaged_data_file.h"
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/replace_file_question.h"
+#include "shell/toolkit/services_window.h"
 
 namespace Ui {
 class BackupWnd;
@@ -37,7 +38,7 @@ namespace Dbstorage {
 class TDBStorage;
 }
 
-class TBackupWnd : public QDialog, public TBaseForm {
+class TBackupWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
@@ -45,7 +46,8 @@ class TBackupWnd : public QDialog, public TBaseForm {
     static constexpr const char* kTextSection = "BACKUPWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TBackupWnd(QWidget* parent = nullptr);
+    // `services`: where a restore writes the data file and its copy.
+    explicit TBackupWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TBackupWnd() override;
 
     // The backup button follows the destination name, the restore button the

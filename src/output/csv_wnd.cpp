@@ -28,7 +28,6 @@
 #include "shell/services/error_reasons.h"
 #include "shell/services/replaced_data.h"
 #include "shell/toolkit/date_frame.h"
-#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/file_opener.h"
@@ -155,8 +154,11 @@ int CsvCharsetEntry(int codePage) {
     return 26;
 }
 
-TCsvWnd::TCsvWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::CsvWnd>()) {
+TCsvWnd::TCsvWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent),
+      TBaseForm(this),
+      TServicesWindow(services),
+      FUi(std::make_unique<Ui::CsvWnd>()) {
     FUi->setupUi(this);
     FUi->CBOperationType->addItems({"eksport", "import"});
     FUi->CBDecimalSeparator->addItems({"przecinek", "kropka"});
@@ -509,7 +511,7 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
         return;
     // The table is replaced whole: the question says what it holds now, and
     // the data are kept in a backup of their own before the replacement.
-    FCopyName = CopyOfDataFileName(WindowServices(), kCopyBeforeImport);
+    FCopyName = CopyOfDataFileName(Services(), kCopyBeforeImport);
     const QString prompt = TBaseForm::SectionText(
         kTextSection, "ImportPrompt",
         {FUi->CBDatabase->currentText(),
@@ -608,7 +610,7 @@ void TCsvWnd::ContinueCommit() {
         // The imported rows go to the data file at once, as every other
         // change does; a failed write is reported by SaveData and the rows
         // stay in memory for the next save.
-        SaveData(WindowServices(), false);
+        SaveData(Services(), false);
         NotifyMsg(message);
         GetXDI()->Refresh();
     } catch (const std::exception& error) {
@@ -678,7 +680,8 @@ void TCsvWnd::UpdateImportProgress() {
                 Megabytes(done), Megabytes(size)));
 }
 
-TCsvWndEx::TCsvWndEx(QWidget* parent) : TCsvWnd(parent) {
+TCsvWndEx::TCsvWndEx(const TApplicationServices& services, QWidget* parent)
+    : TCsvWnd(services, parent) {
     setObjectName("CsvWndEx");
     LIssueDateRange = new QLabel("Data wystawienia (od .. do):", this);
     LIssueDateRange->setObjectName("LIssueDateRange");

@@ -42,6 +42,7 @@
 #include "shell/main_window/main_window.h"
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/replace_file_question.h"
+#include "shell/toolkit/services_window.h"
 
 namespace Dataexchange {
 class TCsvExchangeItem;
@@ -62,7 +63,10 @@ extern const char* const kCsvDateFormats[24];
 int CsvCharsetCodePage(int entry);
 int CsvCharsetEntry(int codePage);
 
-class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
+class TCsvWnd : public QDialog,
+                public TBaseForm,
+                public TCsvExchangeTarget,
+                public TServicesWindow {
     Q_OBJECT
 
   public:
@@ -70,7 +74,8 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     static constexpr const char* kTextSection = "CSVWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TCsvWnd(QWidget* parent = nullptr);
+    // `services`: where an import writes the data file and its copy.
+    explicit TCsvWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TCsvWnd() override;
 
     // The exchange the window works on (not owned); set before showing.
@@ -163,7 +168,7 @@ class TCsvWndEx : public TCsvWnd {
     Q_OBJECT
 
   public:
-    explicit TCsvWndEx(QWidget* parent = nullptr);
+    explicit TCsvWndEx(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // Also enables the issue-date range for the document tables on export.
     void UpdateOperationControls() override;

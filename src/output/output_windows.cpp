@@ -7,13 +7,20 @@
 #include "output/email_windows.h"
 #include "output/new_sales_register_wnd.h"
 #include "output/sales_register_wnd.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/window_registry.h"
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterOutputWindows() {
-    RegisterWindow("TCsvWnd", [] { return std::make_unique<TCsvWnd>(); });
-    RegisterWindow("TCsvWndEx", [] { return std::make_unique<TCsvWndEx>(); });
-    RegisterWindow("TBackupWnd", [] { return std::make_unique<TBackupWnd>(); });
+    RegisterServicesWindow("TCsvWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCsvWnd>(services);
+    });
+    RegisterServicesWindow("TCsvWndEx", [](const TApplicationServices& services) {
+        return std::make_unique<TCsvWndEx>(services);
+    });
+    RegisterServicesWindow("TBackupWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TBackupWnd>(services);
+    });
     RegisterWindow("TNewSalesRegisterWnd", [] { return std::make_unique<TNewSalesRegisterWnd>(); });
     RegisterWindow("TSalesRegisterWnd", [] { return std::make_unique<TSalesRegisterWnd>(); });
     RegisterEmailWindows();

@@ -6,6 +6,7 @@
 #include "shell/info/html_tip_wnd.h"
 #include "shell/info/licence_wnd.h"
 #include "shell/rate_update/rates_update_wnd.h"
+#include "shell/services/application_services.h"
 #include "shell/settings_window/settings_wnd.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/window_registry.h"
@@ -16,7 +17,9 @@ void RegisterShellWindows() {
     RegisterWindow("THelpWnd", [] { return std::make_unique<THelpWnd>(); });
     RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
     RegisterWindow("TLicenceWnd", [] { return std::make_unique<TLicenceWnd>(); });
-    RegisterWindow("TSettingsWnd", [] { return std::make_unique<TSettingsWnd>(); });
+    RegisterServicesWindow("TSettingsWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TSettingsWnd>(services);
+    });
     RegisterWindow("TTranslatorWnd", [] { return std::make_unique<TTranslatorWnd>(); });
     RegisterWindow("TCurrExchngRatesUpdateWnd",
                    [] { return std::make_unique<TCurrExchngRatesUpdateWnd>(); });

@@ -448,9 +448,10 @@ void PlanSession(TFV192VRK12& window) {
         // The conversion prompt belongs to the start-up alone.
         if (className == "TLegacyConversionPromptWnd")
             continue;
-        session.steps.push_back([className] {
+        session.steps.push_back([className, &window] {
             Say("window " + className);
-            std::unique_ptr<QWidget> made = CreateRegisteredWindow(className);
+            // As the program's windows are made: with its main window's services.
+            std::unique_ptr<QWidget> made = CreateRegisteredWindow(className, window.Services());
             made->show();
             QCoreApplication::processEvents();
             made->close();
@@ -462,9 +463,9 @@ void PlanSession(TFV192VRK12& window) {
     for (const std::string& className : RegisteredWindowClasses()) {
         if (className == "TLegacyConversionPromptWnd")
             continue;
-        session.steps.push_back([className] {
+        session.steps.push_back([className, &window] {
             Say("kept window " + className);
-            QWidget* kept = GetWindow(className);
+            QWidget* kept = GetWindow(className, window.Services());
             if (qobject_cast<QDialog*>(kept) == nullptr)
                 kept->show();
             QCoreApplication::processEvents();

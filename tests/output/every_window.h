@@ -36,6 +36,7 @@
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/remarks_wnd.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 // Closes every modal window but `keep` that comes up while it lives (a hint
@@ -193,13 +194,16 @@ inline std::vector<TWindowMaker> EveryWindow() {
     // margin invoice's scheme).
     std::vector<TWindowMaker> windows;
     for (const std::string& name : classes)
-        windows.emplace_back(name, [name] { return CreateRegisteredWindow(name); });
-    if (std::unique_ptr<QWidget> made = CreateRegisteredWindow("TSettingsWnd"))
+        windows.emplace_back(name,
+                             [name] { return CreateRegisteredWindow(name, TestWindowServices()); });
+    if (std::unique_ptr<QWidget> made =
+            CreateRegisteredWindow("TSettingsWnd", TestWindowServices()))
         if (auto* settings = dynamic_cast<TSettingsWnd*>(made.get()))
             for (const TSettingsFrame* page : settings->Pages()) {
                 const QString name = page->objectName();
                 windows.emplace_back(SettingsPageEntry(name), [name] {
-                    std::unique_ptr<QWidget> window = CreateRegisteredWindow("TSettingsWnd");
+                    std::unique_ptr<QWidget> window =
+                        CreateRegisteredWindow("TSettingsWnd", TestWindowServices());
                     auto* shown = dynamic_cast<TSettingsWnd*>(window.get());
                     if (shown != nullptr)
                         shown->SelectPage(shown->FindPage(name));

@@ -315,15 +315,15 @@ void TFV192VRK12::ConnectCommands() {
         ShowModalWindow("TBackupWnd");
         UpdateNewDocumentShortCut();
     });
-    connect(Action("AExchange"), &QAction::triggered, this, [] {
-        QWidget* window = GetWindow("TCsvWndEx");
+    connect(Action("AExchange"), &QAction::triggered, this, [this] {
+        QWidget* window = GetWindow("TCsvWndEx", FServices);
         if (auto* target = dynamic_cast<TCsvExchangeTarget*>(window))
             target->SetExchangeUtility(Dataexchange::CsvExchangeUtility());
         if (auto* dialog = qobject_cast<QDialog*>(window))
             dialog->exec();
     });
     auto settings = [this](bool localisation) {
-        QWidget* window = GetWindow("TSettingsWnd");
+        QWidget* window = GetWindow("TSettingsWnd", FServices);
         struct TAfter {
             TFV192VRK12* self;
             ~TAfter() { self->UpdateNewDocumentShortCut(); }
@@ -397,7 +397,7 @@ void TFV192VRK12::EnableRegisteredCommands() {
 }
 
 void TFV192VRK12::ShowModalWindow(const std::string& className) {
-    if (auto* dialog = GetWindowAs<QDialog>(className))
+    if (auto* dialog = GetWindowAs<QDialog>(className, FServices))
         dialog->exec();
 }
 

@@ -58,6 +58,8 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
     // documents, the shutdown's saves); its pieces outlive the window.
     explicit TFV192VRK12(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TFV192VRK12() override;
+    // The services it was given; the windows it opens are made with them.
+    const TApplicationServices& Services() const { return FServices; }
 
     // Creates a sale (payment) document of the kind with the defaults of the
     // settings and shows its editor (NewSaleDocument, NewPaymentDocument);

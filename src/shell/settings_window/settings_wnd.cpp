@@ -10,7 +10,6 @@
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_pages.h"
-#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "shell/toolkit/window_manager.h"
@@ -26,8 +25,11 @@ TSettingsFrame* PageOf(const QListWidgetItem* item) {
 
 }  // namespace
 
-TSettingsWnd::TSettingsWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::SettingsWnd>()) {
+TSettingsWnd::TSettingsWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent),
+      TBaseForm(this),
+      TServicesWindow(services),
+      FUi(std::make_unique<Ui::SettingsWnd>()) {
     FUi->setupUi(this);
     FContent = new QStackedLayout(FUi->PContent);
     FContent->setContentsMargins(0, 0, 0, 0);
@@ -197,6 +199,6 @@ void TSettingsWnd::Confirm() {
     StorePages();
     // A failed write is reported there; the new values stay in the settings
     // object either way, for the rest of the session.
-    SaveSettingsNow(WindowServices());
+    SaveSettingsNow(Services());
     accept();
 }

@@ -19,6 +19,7 @@
 
 #include "shell/main_window/main_window.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
@@ -28,9 +29,13 @@ class QListWidgetItem;
 class QStackedLayout;
 class TSettingsFrame;
 
-class TSettingsWnd : public QDialog, public TBaseForm, public TSettingsPagesTarget {
+class TSettingsWnd : public QDialog,
+                     public TBaseForm,
+                     public TSettingsPagesTarget,
+                     public TServicesWindow {
   public:
-    explicit TSettingsWnd(QWidget* parent = nullptr);
+    // `services`: where OK writes the settings.
+    explicit TSettingsWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSettingsWnd() override;
 
     // The page of the selected list item; null when none is selected.

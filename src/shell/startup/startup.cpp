@@ -51,7 +51,6 @@
 #include "shell/startup/damaged_data_file.h"
 #include "shell/startup/earlier_data_conversion.h"
 #include "shell/startup/single_instance.h"
-#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/interface_locale.h"
 #include "shell/toolkit/window_manager.h"
@@ -399,15 +398,6 @@ TEarlyStartup BeginStartup() {
         std::cerr << "zelmora: " << e.what() << '\n';
     }
     return early;
-}
-
-TStartupState InitApplication(TStartupUi& ui) {
-    return InitApplication(ui, BeginStartup());
-}
-
-TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
-                              const std::function<void()>& whileReading) {
-    return InitApplication(WindowServices(), ui, std::move(early), whileReading);
 }
 
 TStartupState InitApplication(const TApplicationServices& services, TStartupUi& ui,

@@ -121,11 +121,6 @@ TEarlyStartup BeginStartup();
 // The settings and the data file are read and written through `services`.
 TStartupState InitApplication(const TApplicationServices& services, TStartupUi& ui,
                               TEarlyStartup early, const std::function<void()>& whileReading = {});
-// The same with the services a window finds (WindowServices), as the tests
-// of the start-up run it; the second calls BeginStartup first.
-TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
-                              const std::function<void()>& whileReading = {});
-TStartupState InitApplication(TStartupUi& ui);
 
 // The entry routine: a TGuiApplication, InitApplication, the main window,
 // the view mode, the event loop. An exception that leaves the start-up is

@@ -12,8 +12,12 @@
 namespace {
 
 struct TEntry {
+    // One of the two is set for a registered class.
     TWindowFactory factory;
+    TServicesWindowFactory servicesFactory;
     QPointer<QWidget> kept;
+
+    bool Registered() const { return factory || servicesFactory; }
 };
 
 std::map<std::string, TEntry>& Entries() {
@@ -31,14 +35,22 @@ std::map<std::string, TEntry>& Entries() {
 
 TEntry& EntryOf(const std::string& className) {
     auto found = Entries().find(className);
-    if (found == Entries().end() || !found->second.factory) {
+    if (found == Entries().end() || !found->second.Registered()) {
         throw EWindowNotRegistered(className);
     }
     return found->second;
 }
 
-std::unique_ptr<QWidget> Make(const std::string& className, const TEntry& entry) {
-    std::unique_ptr<QWidget> window = entry.factory();
+std::unique_ptr<QWidget> Make(const std::string& className, const TEntry& entry,
+                              const TApplicationServices* services) {
+    std::unique_ptr<QWidget> window;
+    if (entry.servicesFactory) {
+        if (services == nullptr)
+            throw EWindowNeedsServices(className);
+        window = entry.servicesFactory(*services);
+    } else {
+        window = entry.factory();
+    }
     if (!window) {
         throw EWindowNotRegistered(className);
     }
@@ -57,24 +69,42 @@ std::unique_ptr<QWidget> Make(const std::string& className, const TEntry& entry)
 EWindowNotRegistered::EWindowNotRegistered(const std::string& className)
     : std::runtime_error("No window is registered under the name " + className + ".") {}
 
+EWindowNeedsServices::EWindowNeedsServices(const std::string& className)
+    : std::logic_error("The window " + className + " was asked for without the services.") {}
+
 void RegisterWindow(const std::string& className, TWindowFactory factory) {
-    Entries()[className].factory = std::move(factory);
+    TEntry& entry = Entries()[className];
+    entry.factory = std::move(factory);
+    entry.servicesFactory = nullptr;
+}
+
+void RegisterServicesWindow(const std::string& className, TServicesWindowFactory factory) {
+    TEntry& entry = Entries()[className];
+    entry.servicesFactory = std::move(factory);
+    entry.factory = nullptr;
 }
 
 bool IsWindowRegistered(const std::string& className) {
     auto found = Entries().find(className);
-    return found != Entries().end() && static_cast<bool>(found->second.factory);
+    return found != Entries().end() && found->second.Registered();
+}
+
+bool WindowReadsServices(const std::string& className) {
+    auto found = Entries().find(className);
+    return found != Entries().end() && static_cast<bool>(found->second.servicesFactory);
 }
 
 std::vector<std::string> RegisteredWindowClasses() {
     std::vector<std::string> names;
     for (const auto& [name, entry] : Entries())
-        if (entry.factory)
+        if (entry.Registered())
             names.push_back(name);
     return names;
 }
 
-QWidget* GetWindow(const std::string& className) {
+namespace {
+
+QWidget* Kept(const std::string& className, const TApplicationServices* services) {
     TEntry& entry = EntryOf(className);
     if (entry.kept.isNull()) {
         static const bool cleanUpRegistered = [] {
@@ -82,9 +112,19 @@ QWidget* GetWindow(const std::string& className) {
             return true;
         }();
         (void)cleanUpRegistered;
-        entry.kept = Make(className, entry).release();
+        entry.kept = Make(className, entry, services).release();
     }
     return entry.kept.data();
+}
+
+}  // namespace
+
+QWidget* GetWindow(const std::string& className) {
+    return Kept(className, nullptr);
+}
+
+QWidget* GetWindow(const std::string& className, const TApplicationServices& services) {
+    return Kept(className, &services);
 }
 
 QWidget* FindKeptWindow(const std::string& className) {
@@ -93,7 +133,12 @@ QWidget* FindKeptWindow(const std::string& className) {
 }
 
 std::unique_ptr<QWidget> CreateRegisteredWindow(const std::string& className) {
-    return Make(className, EntryOf(className));
+    return Make(className, EntryOf(className), nullptr);
+}
+
+std::unique_ptr<QWidget> CreateRegisteredWindow(const std::string& className,
+                                                const TApplicationServices& services) {
+    return Make(className, EntryOf(className), &services);
 }
 
 std::string ComponentName(const std::string& className) {

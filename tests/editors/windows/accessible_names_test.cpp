@@ -24,6 +24,7 @@
 #include "model/document_kind.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/new_document_of_kind.h"
 
@@ -140,7 +141,7 @@ TEST_F(EditorAccessibleNames, TheRRSuppliersDocumentDateComesBeforeThePersonBox)
         window->close();
     });
     int kind = 3;
-    NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr);
+    NewSaleDocument(TestWindowServices(), kind, false, nullptr, nullptr, nullptr);
     EXPECT_EQ(order, (std::vector<std::string>{"PurchaserFrame/EIDIssuer", "IDDateFrame/EDate",
                                                "IDDateFrame/BChange", "IDDateFrame/BClear",
                                                "PurchaserFrame/CBSupplierIsPerson"}));

@@ -39,6 +39,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/comma_locale.h"
+#include "support/window_services.h"
 #include "tab_walk.h"
 #include "windows/gui_test_support.h"
 
@@ -550,7 +551,7 @@ TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
         shown->BSave->click();
     });
     TBoxAnswers boxes;
-    const uint32_t id = NewCrtInvoice(WindowServices(), invoiceId, true, nullptr);
+    const uint32_t id = NewCrtInvoice(TestWindowServices(), invoiceId, true, nullptr);
     // The lines still hold the prompt for their reasons: Save asks, Yes
     // stores them as they are.
     EXPECT_EQ(boxes.texts, std::vector<std::string>{kLinesPrompt});
@@ -576,7 +577,7 @@ TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAnd
     std::unique_ptr<TCrtInvoice> other = NewCorrection(1);
     other->GetRecords()->GetRecord(0)->Name = u"Stara usługa";
     const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
-    ASSERT_TRUE(SaveData(WindowServices(), true));
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string fileBefore = DataFileBytes();
 
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);

@@ -34,6 +34,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/window_services.h"
 #include "tab_walk.h"
 #include "windows/gui_test_support.h"
 
@@ -290,7 +291,7 @@ TEST_F(CrtNoteWnd, TheNewNoteCommandOpensTheEditorWithTheSellerAsTheCorrectedPur
         window->BCancel->click();
     });
     int kind = 4;
-    EXPECT_EQ(NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr), 0u);
+    EXPECT_EQ(NewSaleDocument(TestWindowServices(), kind, false, nullptr, nullptr, nullptr), 0u);
     EXPECT_TRUE(shown);
     EXPECT_EQ(kind, 4);
 }

@@ -27,6 +27,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/window_services.h"
 #include "tab_walk.h"
 #include "windows/gui_test_support.h"
 
@@ -249,7 +250,8 @@ TEST_F(DailyReportWnd, ANewReportFromTheServiceIsWrittenSavedAndReadBack) {
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 10;
-    const uint32_t id = NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id =
+        NewSaleDocument(TestWindowServices(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     auto stored = std::unique_ptr<TDailyReport>(

@@ -35,6 +35,7 @@
 #include "sale_document_builders.h"
 #include "shell/services/application_services.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/window_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
 
@@ -129,7 +130,7 @@ TEST_P(EditorFailedInsert, AfterYesToReplaceLeavesEverythingAsItWasAndTheWindowS
     std::unique_ptr<TBasicInvoice> other = NewDocument(u"DOC/7/2026", 1);
     const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
     const uint32_t type = other->TypeId;
-    ASSERT_TRUE(SaveData(WindowServices(), true));
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string fileBefore = DataFileBytes();
     ASSERT_FALSE(fileBefore.empty());
     const std::string otherBefore = StoredDocumentText(type, otherId);

@@ -41,6 +41,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
 
@@ -624,7 +625,7 @@ TEST_F(InvoicePaymentsWnd,
     const uint32_t kpId = stored->GetFirstKP()->Id;
     const uint32_t kwId = stored->GetFirstKW()->Id;
     ASSERT_TRUE(IsStored(ObjectType::kPaymentReceipt, kpId));
-    ASSERT_TRUE(SaveData(WindowServices(), true));
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string fileBefore = DataFileBytes();
     Open(*stored);
     editor->show();

@@ -25,6 +25,7 @@
 #include "shell/toolkit/typed_ahead_keys.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/hint_pages_application.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(ItemGridFirstEntry, TheProgramsEditorsOfferThePageOnceBetweenThem) {
     std::vector<std::string> withGrid;
     std::vector<std::string> offered;
     for (const std::string& className : RegisteredWindowClasses()) {
-        QWidget* window = GetWindow(className);
+        QWidget* window = GetWindow(className, TestWindowServices());
         if (GridOf(window) == nullptr)
             continue;
         withGrid.push_back(className);

@@ -36,6 +36,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_F(PaymentReceiptWnd, ANumberUsedElsewhereAsksReplacePromptNoStoresNothingYe
 }
 
 TEST_F(PaymentReceiptWnd, SaveWritesTheDataFileAndAFailedInsertSendsNoReplacement) {
-    ASSERT_TRUE(SaveData(WindowServices(), true));
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string before = DataFileBytes();
     StoreVoucher(u"KP/6/2026");
     {

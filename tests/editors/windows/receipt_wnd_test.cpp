@@ -33,6 +33,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "tab_walk.h"
 #include "windows/gui_test_support.h"
 
@@ -271,7 +272,8 @@ TEST_F(ReceiptWnd, ANewReceiptFromTheServiceIsWrittenSavedAndReadBack) {
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 7;
-    const uint32_t id = NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id =
+        NewSaleDocument(TestWindowServices(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     auto stored = std::unique_ptr<TReceipt>(

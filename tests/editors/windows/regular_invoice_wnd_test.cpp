@@ -45,6 +45,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/comma_locale.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -662,7 +663,8 @@ TEST_F(RegularInvoiceWnd, ANewVatInvoiceFromTheServiceIsWrittenSavedAndReadBack)
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 1;
-    const uint32_t id = NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id =
+        NewSaleDocument(TestWindowServices(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     EXPECT_EQ(kind, 1);

@@ -37,6 +37,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/window_services.h"
 #include "tab_walk.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
@@ -353,7 +354,8 @@ TEST_F(RRInvoiceWnd, ANewRRInvoiceFromTheServiceIsWrittenSavedAndReadBack) {
         QTest::mouseClick(shown->BSave, Qt::LeftButton);
     });
     int kind = 3;
-    const uint32_t id = NewSaleDocument(WindowServices(), kind, false, nullptr, nullptr, nullptr);
+    const uint32_t id =
+        NewSaleDocument(TestWindowServices(), kind, false, nullptr, nullptr, nullptr);
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(id, 0u);
     auto stored = std::unique_ptr<TRRInvoice>(

@@ -23,6 +23,7 @@
 #include "sale_document_builders.h"
 #include "shell/services/application_services.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/window_services.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class SaleEditorsCriticalPath : public EditorTest {
              const std::u16string& number) {
         std::unique_ptr<TDocument> other = make(number);
         const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
-        ASSERT_TRUE(SaveData(WindowServices(), true));
+        ASSERT_TRUE(SaveData(TestWindowServices(), true));
         const std::string fileBefore = DataFileBytes();
         ASSERT_FALSE(fileBefore.empty());
         const Money otherGross = other->GetGrossValue();

@@ -24,6 +24,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -245,7 +246,7 @@ TEST_F(ObjectListBaseWndTest, AListWhoseCustomersWereReplacedIsReadAgain) {
 
     // A restore: another data file loaded in the stores' place.
     StoreCustomer(u"Zapisany", u"");
-    ASSERT_TRUE(SaveData(WindowServices(), false));
+    ASSERT_TRUE(SaveData(TestWindowServices(), false));
     replaceCustomers({u"Po imporcie"});
     Frame().List->viewport()->repaint();
     QTest::qWait(50);

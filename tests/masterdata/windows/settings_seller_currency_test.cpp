@@ -27,6 +27,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -51,7 +52,7 @@ class SettingsSellerCurrency : public AppServerTest {
 };
 
 TEST_F(SettingsSellerCurrency, TheSellerAndSalePagesWorkThroughTheRealFrames) {
-    TSettingsWnd window;
+    TSettingsWnd window(TestWindowServices());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     TSettingsFrame* sellerPage = window.FindPage("SettingsPageSeller");
@@ -89,7 +90,7 @@ TEST_F(SettingsSellerCurrency, TheSellerAndSalePagesWorkThroughTheRealFrames) {
 TEST_F(SettingsSellerCurrency, TheSellersTaxIdTypedOnThePageReachesANewDocumentAfterARestart) {
     TScratchFolder folder;
     const std::string path = folder.Path("zm.ini");
-    TSettingsWnd window;
+    TSettingsWnd window(TestWindowServices());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     TSettingsFrame* sellerPage = window.FindPage("SettingsPageSeller");
@@ -110,7 +111,7 @@ TEST_F(SettingsSellerCurrency, TheSellersTaxIdTypedOnThePageReachesANewDocumentA
         SetSettings(&restarted);
         TRegularInvoice invoice;
         invoice.GetData()->Kind = StoredKind(kDocVat);
-        InitSaleDocument(WindowServices(), invoice);
+        InitSaleDocument(TestWindowServices(), invoice);
         SetSettings(&settings_);
         EXPECT_EQ(textconv::Utf16ToUtf8(invoice.GetIssuer()->VatId.GetValue()), expected);
         EXPECT_EQ(textconv::Utf16ToUtf8(invoice.GetIssuer()->Name.GetValue()), "Hurtownia Zenit");

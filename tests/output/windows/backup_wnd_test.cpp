@@ -36,6 +36,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "support/faulty_file_system.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 #include "support/zip_bomb.h"
 #include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
@@ -79,7 +80,7 @@ class BackupWndTest : public OutputWindowTest {
   protected:
     void SetUp() override {
         OutputWindowTest::SetUp();
-        window_ = CreateRegisteredWindow("TBackupWnd");
+        window_ = CreateRegisteredWindow("TBackupWnd", TestWindowServices());
         wnd_ = dynamic_cast<TBackupWnd*>(window_.get());
         ASSERT_NE(wnd_, nullptr);
     }
@@ -184,7 +185,7 @@ TEST_F(BackupWndTest, AfterAFailedWriteToTheDataFolderABackupIsProposedOutsideIt
         TFaultyFileSystem full;
         full.FailAt = TFaultyFileSystem::TStep::Write;
         TScopedFileSystem scope(full);
-        EXPECT_FALSE(SaveData(WindowServices(), true));
+        EXPECT_FALSE(SaveData(TestWindowServices(), true));
     }
     EXPECT_TRUE(DataFolderWriteFailed());
     std::filesystem::create_directory(home.Path("Documents"));
@@ -337,7 +338,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     AddProduct(u"Towar C");
     {
         TFixedNow now(laterTime);
-        ASSERT_TRUE(SaveData(WindowServices(), true));
+        ASSERT_TRUE(SaveData(TestWindowServices(), true));
     }
     const std::string newer = Image();
     wnd_->SelectArchive(QString::fromStdString(path));
@@ -456,7 +457,7 @@ TEST_F(BackupWndTest, ARestoreWhoseCopyCannotBeWrittenReplacesNothing) {
     const std::string path = scratch_.Path("alfa.bck");
     Backup(path, false);
     AddCustomer(u"Beta", u"222");
-    ASSERT_TRUE(SaveData(WindowServices(), true));
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string before = Image();
     const std::string dataFile = TScratchFolder::Content(DataFile());
     wnd_->SelectArchive(QString::fromStdString(path));

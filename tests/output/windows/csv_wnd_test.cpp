@@ -33,6 +33,7 @@
 #include "shell/toolkit/file_opener.h"
 #include "support/faulty_file_system.h"
 #include "support/in_process_server.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
 
@@ -55,7 +56,7 @@ class CsvWndTest : public OutputWindowTest {
         Customers().ClearColumns();
         Customers().AddColumn(422);
         Customers().AddColumn(424);
-        window_ = CreateRegisteredWindow("TCsvWndEx");
+        window_ = CreateRegisteredWindow("TCsvWndEx", TestWindowServices());
         wnd_ = dynamic_cast<TCsvWndEx*>(window_.get());
         ASSERT_NE(wnd_, nullptr);
         wnd_->SetExchangeUtility(exchange_);

@@ -31,6 +31,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/interface_language.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ TEST_F(EnglishWindowTexts, NoWindowShowsPolishTextsInTheEnglishInterface) {
         SCOPED_TRACE(name);
         std::unique_ptr<QWidget> window;
         try {
-            window = CreateRegisteredWindow(name);
+            window = CreateRegisteredWindow(name, TestWindowServices());
         } catch (const std::exception& error) {
             ADD_FAILURE() << name << " could not be made: " << error.what();
             continue;

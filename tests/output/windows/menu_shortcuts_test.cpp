@@ -22,6 +22,7 @@
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -59,7 +60,8 @@ class MenuShortcuts : public EditorTest {
     static std::vector<std::string> ListWindowClasses() {
         std::vector<std::string> lists;
         for (const std::string& name : RegisteredWindowClasses()) {
-            const std::unique_ptr<QWidget> made = CreateRegisteredWindow(name);
+            const std::unique_ptr<QWidget> made =
+                CreateRegisteredWindow(name, TestWindowServices());
             if (dynamic_cast<TManagedListWnd*>(made.get()) != nullptr)
                 lists.push_back(name);
         }
@@ -72,7 +74,7 @@ class MenuShortcuts : public EditorTest {
 TEST_F(MenuShortcuts, EveryMenuKeyWorksFromEveryListWindowInBothViews) {
     const std::vector<std::string> lists = ListWindowClasses();
     ASSERT_GE(lists.size(), 5u);
-    TFV192VRK12 main(WindowServices());
+    TFV192VRK12 main(TestWindowServices());
     // The commands that have keys, each counting what reaches it instead of
     // opening its window.
     std::map<QAction*, int> reached;

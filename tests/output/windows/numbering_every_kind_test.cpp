@@ -24,6 +24,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -65,9 +66,9 @@ class NumberingEveryKind : public EditorTest {
         });
         int made = static_cast<int>(StoredKind(kind));
         if (made <= 10)
-            NewSaleDocument(WindowServices(), made, false, nullptr, nullptr, nullptr);
+            NewSaleDocument(TestWindowServices(), made, false, nullptr, nullptr, nullptr);
         else
-            NewPaymentDocument(WindowServices(), made, nullptr, nullptr);
+            NewPaymentDocument(TestWindowServices(), made, nullptr, nullptr);
         opened.Boxes = answers.texts;
         return opened;
     }

@@ -50,6 +50,7 @@
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/allocation_meter.h"
+#include "support/window_services.h"
 #include "windows/output_window_fixture.h"
 
 namespace {
@@ -124,7 +125,8 @@ struct TReaderCase {
 TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSaysWhy) {
     const std::string pdf = scratch_.Path("small.pdf");
     WriteSmallPdf(pdf);
-    const std::unique_ptr<QWidget> backup = CreateRegisteredWindow("TBackupWnd");
+    const std::unique_ptr<QWidget> backup =
+        CreateRegisteredWindow("TBackupWnd", TestWindowServices());
     ASSERT_NE(backup, nullptr);
     const auto sendWith = [](const std::function<void(Emailer::TEmailer&)>& fill) {
         Emailer::TEmailer emailer;
@@ -241,7 +243,7 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
          [this](const std::string& path) {
              SetSettings(&settings_);
              EXPECT_EQ(path, MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName());
-             return BoxTexts([&] { EXPECT_FALSE(LoadSettings(WindowServices())); });
+             return BoxTexts([&] { EXPECT_FALSE(LoadSettings(TestWindowServices())); });
          }},
         {"page of the user's guide", "Help/help_en.html", files::kHelpPageMaxBytes,
          [](const std::string& path) {

@@ -60,6 +60,7 @@
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace window_states_every_window_test {
@@ -496,7 +497,7 @@ class WindowStatesEveryWindow : public EditorTest {
                                     // kept by that window.
                                     QWidget* window = nullptr;
                                     if (registered) {
-                                        window = GetWindow(name);
+                                        window = GetWindow(name, TestWindowServices());
                                     } else {
                                         if (!*kept)
                                             *kept = make();
@@ -645,13 +646,13 @@ TEST_F(ListWindowsClosed, AListClosedByItsButtonLeavesNoWindowBehindInEitherView
     // the window that picks, never through the window manager).
     std::vector<std::string> lists;
     for (const std::string& name : RegisteredWindowClasses()) {
-        const std::unique_ptr<QWidget> made = CreateRegisteredWindow(name);
+        const std::unique_ptr<QWidget> made = CreateRegisteredWindow(name, TestWindowServices());
         if (dynamic_cast<TManagedListWnd*>(made.get()) != nullptr &&
             name.find("PickWnd") == std::string::npos)
             lists.push_back(name);
     }
     ASSERT_GE(lists.size(), 6u);
-    TFV192VRK12 main(WindowServices());
+    TFV192VRK12 main(TestWindowServices());
     auto* area = main.findChild<QMdiArea*>("MdiArea");
     ASSERT_NE(area, nullptr);
     std::vector<std::string> faults;

@@ -45,6 +45,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"
 
@@ -90,7 +91,7 @@ class MainWindow : public ::testing::Test {
         translation::SetMessageBoxes(&boxes_);
         Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
         Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
-        window_ = std::make_unique<TFV192VRK12>(WindowServices());
+        window_ = std::make_unique<TFV192VRK12>(TestWindowServices());
     }
     void TearDown() override {
         window_.reset();
@@ -259,7 +260,7 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
                                                                        : 38u;
         RegisterWindow(name, [type] { return std::make_unique<TRecordingEditor>(type); });
     }
-    TFV192VRK12 window(WindowServices());
+    TFV192VRK12 window(TestWindowServices());
     for (const char* name :
          {"ANewMargin", "ADuplicateMargin", "ANewNote", "ADuplicateNote", "ANewRemittanceForm"})
         EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
@@ -303,7 +304,7 @@ TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     settings_.NIP = "725-18-01-126";
     settings_.PESEL = "80010112345";
     settings_.Type = 1;
-    TFV192VRK12 window(WindowServices());
+    TFV192VRK12 window(TestWindowServices());
     std::vector<std::string> sellers;
     GetWindowAs<TRecordingEditor>("TRegularInvoiceWnd")->inspect = [&](TBasicDataObject& object) {
         const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
@@ -347,7 +348,7 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
     InstallDBServer();
     RegisterWindow("TReceiptWnd", [] { return std::make_unique<TRecordingEditor>(19u); });
     RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TCountingListWnd>(); });
-    TFV192VRK12 window(WindowServices());
+    TFV192VRK12 window(TestWindowServices());
     xdi_.SetMode(1);
     window.show();
     xdi_.ShowForm("TInvoicesListWnd");
@@ -423,7 +424,7 @@ TEST_F(MainWindow, TheCommandKeysWorkInAListWindowOfItsOwn) {
         list->resize(300, 200);
         return list;
     });
-    TFV192VRK12 window(WindowServices());
+    TFV192VRK12 window(TestWindowServices());
     xdi_.SetMode(0);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -488,7 +489,7 @@ TEST_F(MainWindow, CalculatorCommandsAndButtonsOnlyForACalculatorThatExists) {
         SCOPED_TRACE(c.present);
         setenv("PATH", (c.present ? bin : folder_.Path("nothing")).c_str(), 1);
         window_.reset();
-        window_ = std::make_unique<TFV192VRK12>(WindowServices());
+        window_ = std::make_unique<TFV192VRK12>(TestWindowServices());
         setenv("PATH", previousPath.c_str(), 1);
         for (int mode : {0, 1}) {
             xdi_.SetMode(mode);

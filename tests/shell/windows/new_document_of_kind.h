@@ -12,11 +12,12 @@
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/window_services.h"
 
 // The id of the document saved from the editor; 0 when none was.
 inline uint32_t NewDocumentOfKind(TDocumentKind kind) {
     int made = static_cast<int>(StoredKind(kind));
     if (IsPaymentDocKind(kind))
-        return NewPaymentDocument(WindowServices(), made, nullptr, nullptr);
-    return NewSaleDocument(WindowServices(), made, false, nullptr, nullptr, nullptr);
+        return NewPaymentDocument(TestWindowServices(), made, nullptr, nullptr);
+    return NewSaleDocument(TestWindowServices(), made, false, nullptr, nullptr, nullptr);
 }

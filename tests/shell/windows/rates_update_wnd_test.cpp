@@ -42,6 +42,7 @@
 #include "support/scratch_folder.h"
 #include "support/silent_peer.h"
 #include "support/test_certificates.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -530,7 +531,7 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
         if (silent.Taken() == 0 || closing)
             return;
         closing = true;
-        shutDown = ShutdownApplication(WindowServices(), ShutdownWindowsOf(nullptr));
+        shutDown = ShutdownApplication(TestWindowServices(), ShutdownWindowsOf(nullptr));
     });
     watch.start(10);
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");

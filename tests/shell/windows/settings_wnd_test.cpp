@@ -45,6 +45,7 @@
 #include "support/comma_locale.h"
 #include "support/scratch_folder.h"
 #include "support/test_certificates.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -175,7 +176,7 @@ class SettingsWnd : public ::testing::Test {
 
     // A new window, shown (which loads every page).
     std::unique_ptr<TSettingsWnd> Open() {
-        auto window = std::make_unique<TSettingsWnd>();
+        auto window = std::make_unique<TSettingsWnd>(TestWindowServices());
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
@@ -714,7 +715,7 @@ TEST_F(SettingsWnd, OkWithEnglishSwitchesOpenWindowsAndCancelKeepsEverything) {
     EXPECT_FALSE(Find<QCheckBox>(page, "CBExport")->isChecked());
 
     // Another open window of the program.
-    auto other = std::make_unique<TSettingsWnd>();
+    auto other = std::make_unique<TSettingsWnd>(TestWindowServices());
     other->show();
     gui->setCurrentIndex(1);
     ClickOk(window.get());

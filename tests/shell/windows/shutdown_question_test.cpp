@@ -27,6 +27,7 @@
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -64,7 +65,7 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
             SaveScreenshot(box, QString("shutdown_question_") + GetParam());
             answer(box);
         });
-        return SaveDataAtShutdown(WindowServices());
+        return SaveDataAtShutdown(TestWindowServices());
     }
 
     static QString Key(const char* key) {
@@ -136,7 +137,7 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
             text = box->text();
             box->accept();
         });
-        EXPECT_FALSE(SaveData(WindowServices(), false));
+        EXPECT_FALSE(SaveData(TestWindowServices(), false));
         return text;
     }
 };

@@ -66,6 +66,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/rate_server_folder.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -240,7 +241,7 @@ class Startup : public ::testing::Test {
 
 TEST_F(Startup, FirstRunAsksTheLanguageAndStartsWithTheBuiltInCurrencies) {
     ui_.answer = 1;
-    TStartupState state = InitApplication(ui_);
+    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
     ASSERT_TRUE(state.proceed);
     EXPECT_EQ(ui_.chooserShown, 1);
     EXPECT_EQ(state.guiLanguage, 1);
@@ -255,7 +256,7 @@ TEST_F(Startup, FirstRunAsksTheLanguageAndStartsWithTheBuiltInCurrencies) {
     // The number texts come from the active language.
     EXPECT_EQ(YesNoText(true), u"yes");
 
-    TFV192VRK12 window(WindowServices());
+    TFV192VRK12 window(TestWindowServices());
     GetXDI()->SetMode(0);
     window.show();
     EXPECT_TRUE(window.isVisible());
@@ -264,7 +265,7 @@ TEST_F(Startup, FirstRunAsksTheLanguageAndStartsWithTheBuiltInCurrencies) {
 
 TEST_F(Startup, SecondRunShowsNoChooserAndKeepsTheStoredLanguage) {
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
-    TStartupState state = InitApplication(ui_);
+    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
     ASSERT_TRUE(state.proceed);
     EXPECT_EQ(ui_.chooserShown, 0);
     EXPECT_EQ(Settings().GUILanguage, 1);
@@ -274,11 +275,11 @@ TEST_F(Startup, SecondRunShowsNoChooserAndKeepsTheStoredLanguage) {
 TEST_F(Startup, UnknownLanguageCodeAsksAndTheAnswerOutlivesTheSettingsLoad) {
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=7\n");
     ui_.answer = 1;
-    TStartupState state = InitApplication(ui_);
+    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
     ASSERT_TRUE(state.proceed);
     EXPECT_EQ(ui_.chooserShown, 1);
     EXPECT_EQ(Settings().GUILanguage, 1);
-    ASSERT_TRUE(ShutdownApplication(WindowServices(), {}));
+    ASSERT_TRUE(ShutdownApplication(TestWindowServices(), {}));
     EXPECT_NE(ReadAll(Path("zm.ini")).find("GUILanguage=1"), std::string::npos);
 }
 
@@ -442,7 +443,7 @@ TEST_P(StartupDamagedDataFile, QuitLeavesEverythingAsItWas) {
     PutBackups();
     const TFixedNow now(kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
-    const TStartupState state = InitApplication(ui_);
+    const TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
     EXPECT_FALSE(state.proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_TRUE(ui_.questions[0].canRestore);
@@ -450,7 +451,7 @@ TEST_P(StartupDamagedDataFile, QuitLeavesEverythingAsItWas) {
     EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
     EXPECT_TRUE(KeptCopies().empty());
     // Nothing the program could still do writes over it.
-    EXPECT_FALSE(SaveData(WindowServices(), true));
+    EXPECT_FALSE(SaveData(TestWindowServices(), true));
     EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
 }
 
@@ -458,7 +459,7 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     PutBackups();
     const TFixedNow now(kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
 
     ASSERT_EQ(ui_.questions.size(), 1u);
     const std::string& text = ui_.questions[0].text;
@@ -556,7 +557,7 @@ TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) 
         TScriptedUi ui;
         ui.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
         const TFixedNow now(kStartTime);
-        ASSERT_TRUE(InitApplication(ui).proceed);
+        ASSERT_TRUE(InitApplication(TestWindowServices(), ui, BeginStartup()).proceed);
         ASSERT_EQ(ui.questions.size(), 1u);
         const std::string& text = ui.questions[0].text;
         EXPECT_NE(text.find(told(set.offered)), std::string::npos) << text;
@@ -586,7 +587,7 @@ TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) 
         TMemoryStream image(DataFileImage(u"Firm", 3, invoices, clock));
         storage->LoadFromStream(image);
         const TFixedNow now(clock);
-        ASSERT_TRUE(WriteAutobackup(WindowServices()));
+        ASSERT_TRUE(WriteAutobackup(TestWindowServices()));
     };
     const TDateTime yearBack = DayOf(12) - 365;
     exitWith(21, DayOf(12));
@@ -601,7 +602,7 @@ TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) 
 
     ui_.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
     const TFixedNow now(kStartTime);
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     const std::string& text = ui_.questions[0].text;
     EXPECT_NE(text.find("offered was saved on 12-12-2026 18:00 and holds documents: 21, "
@@ -626,7 +627,7 @@ TEST_P(StartupDamagedDataFile, TheQuestionCountsTheListsAndEveryDocument) {
              DataFileImage(u"Good", 4, 6, DayOf(10), {5, 3, 2, 1}));
     const TFixedNow now(kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
-    EXPECT_FALSE(InitApplication(ui_).proceed);
+    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     const std::string& text = ui_.questions[0].text;
     EXPECT_NE(text.find("holds documents: 9, customers: 4, products: 5 (file "), std::string::npos)
@@ -638,7 +639,7 @@ TEST_P(StartupDamagedDataFile, StartEmptyOnlyOnItsOwnAnswer) {
     PutBackups();
     const TFixedNow now(kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 0);
@@ -654,7 +655,7 @@ TEST_P(StartupDamagedDataFile, WithoutALoadableBackupOnlyEmptyOrQuitIsOffered) {
     WriteAll(Path("Autobackup/autobackup 2026-12-12 18.00.bck"), newest.substr(0, 100));
     const TFixedNow now(kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
-    EXPECT_FALSE(InitApplication(ui_).proceed);
+    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_FALSE(ui_.questions[0].canRestore);
     EXPECT_NE(ui_.questions[0].text.find("No automatic backup that can be loaded was found in "
@@ -722,7 +723,7 @@ TEST_P(StartupDamagedDataFile, TheRealQuestionRestoresOnItsButton) {
     const TFixedNow now(kStartTime);
     const std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
     const auto seen = AnswerRealQuestion("BRestoreBackup", "startup_damaged_data_file_en");
-    ASSERT_TRUE(InitApplication(*ui).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), *ui, BeginStartup()).proceed);
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->buttons, (QStringList{"BQuit=Quit", "BRestoreBackup=Restore the backup",
                                           "BStartEmpty=Start with an empty database"}));
@@ -740,7 +741,7 @@ TEST_P(StartupDamagedDataFile, TheRealQuestionQuitsOnEscapeInPolish) {
     const TFixedNow now(kStartTime);
     const std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
     const auto seen = AnswerRealQuestion("", "startup_damaged_data_file_pl");
-    EXPECT_FALSE(InitApplication(*ui).proceed);
+    EXPECT_FALSE(InitApplication(TestWindowServices(), *ui, BeginStartup()).proceed);
     ASSERT_TRUE(seen->shown);
     // No backup: empty or quit, and Enter quits.
     EXPECT_EQ(seen->buttons,
@@ -764,7 +765,7 @@ TEST_F(Startup, EachDamagedFileKeepsItsOwnCopy) {
         WriteAll(Path("zm.dat"), bytes);
         TScriptedUi ui;
         ui.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
-        ASSERT_TRUE(InitApplication(ui).proceed);
+        ASSERT_TRUE(InitApplication(TestWindowServices(), ui, BeginStartup()).proceed);
         ASSERT_EQ(ui.questions.size(), 1u);
     }
     EXPECT_EQ(ReadAll(Path(kKeptCopy)), files[0]);
@@ -824,7 +825,7 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
     TUnreadableFile fileSystem(Path("zm.dat"));
     const TScopedFileSystem scope(fileSystem);
     ui_.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_NE(ui_.questions[0].text.find("Cannot read database file " + Path("zm.dat")),
               std::string::npos)
@@ -841,8 +842,8 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
 
     // Every save and the shutdown leave the old file alone (the user is told).
     boxes_.shown.clear();
-    EXPECT_FALSE(SaveData(WindowServices(), false));
-    ShutdownApplication(WindowServices(), {});
+    EXPECT_FALSE(SaveData(TestWindowServices(), false));
+    ShutdownApplication(TestWindowServices(), {});
     EXPECT_EQ(ReadAll(Path("zm.dat")), old);
     EXPECT_GE(boxes_.shown.size(), 2u);
 }
@@ -879,7 +880,7 @@ TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
         image.replace(c.at, std::string_view(c.id).size(), c.id);
         WriteAll(Path("zm.dat"), image);
         const TFixedNow now(kStartTime);
-        EXPECT_FALSE(InitApplication(ui_).proceed);
+        EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
         EXPECT_TRUE(ui_.questions.empty());
         ASSERT_EQ(boxes_.shown.size(), 1u);
         EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
@@ -890,7 +891,7 @@ TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
         EXPECT_EQ(told.find("invalid internal structure"), std::string::npos) << told;
         EXPECT_EQ(told.find("nieprawidłową strukturę"), std::string::npos) << told;
         // Nothing the program could still do writes over it.
-        EXPECT_FALSE(SaveData(WindowServices(), true));
+        EXPECT_FALSE(SaveData(TestWindowServices(), true));
         EXPECT_EQ(ReadAll(Path("zm.dat")), image);
         for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
             EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
@@ -940,9 +941,9 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
     const QString folder = QString::fromStdString(folder_.Folder().string());
     std::unique_ptr<TFV192VRK12> window;
     int customersWhileReading = -1;
-    const TStartupState state = InitApplication(ui_, std::move(early), [&] {
+    const TStartupState state = InitApplication(TestWindowServices(), ui_, std::move(early), [&] {
         customersWhileReading = StoreCount(ObjectType::kCustomer);
-        window = std::make_unique<TFV192VRK12>(WindowServices());
+        window = std::make_unique<TFV192VRK12>(TestWindowServices());
         EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
         // The running copy answers a caller by hanging up after it has
         // brought its window forward: once a second caller is hung up on,
@@ -991,7 +992,7 @@ TEST_F(Startup, ADataFileThatDoesNotLoadIsLoadedAgainAtItsPlaceOnTheGuiThread) {
         EXPECT_EQ(openers[1], std::this_thread::get_id());
     };
 
-    EXPECT_FALSE(InitApplication(ui_, BeginStartup()).proceed);
+    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_NE(ui_.questions[0].text.find(Path("zm.dat")), std::string::npos);
     EXPECT_EQ(ReadAll(Path("zm.dat")), damaged);
@@ -1015,7 +1016,9 @@ TEST_F(Startup, ACopyThatFindsTheLockTakenBeforeQtStartsReadsNothing) {
     EXPECT_EQ(early.preload, nullptr);
     // Refused at the lock's place, after the splash window, as before.
     bool readingNotified = false;
-    EXPECT_FALSE(InitApplication(ui_, std::move(early), [&] { readingNotified = true; }).proceed);
+    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, std::move(early), [&] {
+                     readingNotified = true;
+                 }).proceed);
     EXPECT_FALSE(readingNotified);
     EXPECT_EQ(ui_.labels, (std::vector<std::string>{"Initializing application..."}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -1033,7 +1036,7 @@ TEST_F(Startup, AnotherCopyOnTheFolderRefusesThisOneAndComesToTheFront) {
     ASSERT_TRUE(first.Listen([&] { ++broughtToFront; }));
 
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
-    TStartupState state = InitApplication(ui_);
+    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
     EXPECT_FALSE(state.proceed);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbInformation);
@@ -1053,7 +1056,7 @@ TEST_F(Startup, AFolderThatCannotHoldTheLockFileIsReportedWithTheSystemsReason) 
     const std::string image = DataFileImage(u"Ours", 2, 0, DayOf(10));
     WriteAll(Path("zm.dat"), image);
 
-    TStartupState state = InitApplication(ui_);
+    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
     EXPECT_FALSE(state.proceed);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
@@ -1098,7 +1101,7 @@ TEST_F(Startup, AnUnusableDataFolderIsToldBeforeTheLanguageIsAsked) {
         boxes_.shown.clear();
         TScriptedUi ui;
         ui.answer = 1;
-        const TStartupState state = InitApplication(ui);
+        const TStartupState state = InitApplication(TestWindowServices(), ui, BeginStartup());
         EXPECT_FALSE(state.proceed);
         EXPECT_EQ(ui.chooserShown, 0);
         EXPECT_FALSE(ui.splashShown);
@@ -1120,7 +1123,7 @@ TEST_F(Startup, LockOfAProcessThatIsGoneIsTakenOver) {
     WriteAll(Path("zelmora.lock"),
              "2147483646\nzelmora\n" + QSysInfo::machineHostName().toStdString() + "\n");
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
-    TStartupState state = InitApplication(ui_);
+    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
     EXPECT_TRUE(state.proceed);
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_TRUE(state.instance->IsLocked());
@@ -1159,7 +1162,7 @@ TEST_F(Startup, LeftoversOfAKilledSaveAreRemoved) {
     std::filesystem::create_directory(Path("Autobackup"));
     WriteAll(Path("Autobackup/autobackup 2012-02-03 14.05.bck.tmp-12345678"), "half");
     WriteAll(Path("Autobackup/autobackup 2012-02-03 14.05.bck"), "whole");
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_FALSE(std::filesystem::exists(Path("zm.dat.tmp-Ab3dE6gH")));
     EXPECT_FALSE(
         std::filesystem::exists(Path("Autobackup/autobackup 2012-02-03 14.05.bck.tmp-12345678")));
@@ -1181,7 +1184,7 @@ TEST_F(StartupRates, PromptAnsweredNoPostsNothing) {
     UseServer(rates_.Address());
     const TFixedToday today(Date(2007, 4, 14));
     boxes_.answers = {translation::kIdNo};
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoQuestion);
     EXPECT_EQ(RateDateOf(u"USD"), kNoRateDate);
@@ -1195,7 +1198,7 @@ TEST_F(StartupRates, PromptAnsweredNoPostsNothing) {
 TEST_F(StartupRates, PromptAnsweredYesFetchesYesterdaysRates) {
     UseServer(rates_.Address());
     const TFixedToday today(Date(2007, 4, 14));
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(LastPostedRatesDate(), "2007-04-13");
     EXPECT_EQ(RateDateOf(u"USD"), "2007-04-13");
@@ -1204,7 +1207,7 @@ TEST_F(StartupRates, PromptAnsweredYesFetchesYesterdaysRates) {
 TEST_F(StartupRates, YesterdayOfTheFirstOfMarchInALeapYear) {
     UseServer(rates_.Address());
     const TFixedToday today(Date(2012, 3, 1));
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_EQ(LastPostedRatesDate(), "2012-02-29");
 }
 
@@ -1213,7 +1216,7 @@ TEST_F(StartupRates, AFailingServerIsReportedOnceAndTheStartGoesOn) {
     TScratchFolder empty;
     testsupport::TLoopbackHttpServer server(empty.Folder().string());
     UseServer(server.Url(""));
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     // The prompt, then why the rates did not come.
     ASSERT_EQ(boxes_.shown.size(), 2u);
     EXPECT_EQ(boxes_.shown[1].flags, translation::kMbError);
@@ -1278,7 +1281,7 @@ class StartupConversion : public Startup {
 
 TEST_F(StartupConversion, ConvertRunsWithItsProgressOnTheSplashWindow) {
     Answer(kConversionConvert);
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_EQ(conversion_.resets, 1);
     EXPECT_EQ(conversion_.runFolder, folder_.Folder().string() + "/");
     EXPECT_FALSE(conversion_.FProgress);  // the callback is taken back
@@ -1292,7 +1295,7 @@ TEST_F(StartupConversion, ConvertRunsWithItsProgressOnTheSplashWindow) {
 
 TEST_F(StartupConversion, SkipStartsEmptyAndExitEndsTheStart) {
     Answer(kConversionSkip);
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_TRUE(conversion_.runFolder.empty());
     EXPECT_EQ(conversion_.remarksMoved, 1);
 
@@ -1301,7 +1304,7 @@ TEST_F(StartupConversion, SkipStartsEmptyAndExitEndsTheStart) {
     TStartupState state;
     {
         TScriptedUi ui;
-        state = InitApplication(ui);
+        state = InitApplication(TestWindowServices(), ui, BeginStartup());
     }
     EXPECT_FALSE(state.proceed);
     EXPECT_TRUE(conversion_.runFolder.empty());
@@ -1310,7 +1313,7 @@ TEST_F(StartupConversion, SkipStartsEmptyAndExitEndsTheStart) {
 
 TEST_F(StartupConversion, WithoutANeedTheDataFileLoadsAndRemarksStillMove) {
     conversion_.needed = false;
-    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_TRUE(conversion_.runFolder.empty());
     EXPECT_EQ(conversion_.remarksMoved, 1);
 }
@@ -1329,7 +1332,7 @@ TEST_F(StartupConversion, AnAbandonedOrFailedConversionWritesNothing) {
     };
 
     conversion_.abandon = true;
-    EXPECT_FALSE(InitApplication(ui_).proceed);
+    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_EQ(conversion_.remarksMoved, 0);
     EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
     // What every start leaves (the user document languages), and no more.
@@ -1339,7 +1342,7 @@ TEST_F(StartupConversion, AnAbandonedOrFailedConversionWritesNothing) {
     conversion_.fail = true;
     {
         TScriptedUi ui;
-        EXPECT_THROW(InitApplication(ui), std::runtime_error);
+        EXPECT_THROW(InitApplication(TestWindowServices(), ui, BeginStartup()), std::runtime_error);
     }
     EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
     std::vector<std::string> after = listing();
@@ -1432,7 +1435,7 @@ class StartupDamagedEarlierFile : public Startup,
 TEST_P(StartupDamagedEarlierFile, ConvertsEveryOtherRecordAndNamesTheOnesLeftOut) {
     const TDamagedEarlierCase& given = GetParam();
     boxes_.answers = {given.answer};
-    const bool proceeds = InitApplication(ui_).proceed;
+    const bool proceeds = InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed;
 
     ASSERT_FALSE(boxes_.shown.empty());
     // The earlier files are never changed.
