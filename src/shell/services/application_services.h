@@ -17,17 +17,20 @@ class TDocumentEditing;
 class TFileSystem;
 class TMyApplication;
 class TMySettings;
+class TRunSession;
 namespace Dbstorage {
 class TDBStorage;
 }
 
 // What the use cases read of a run, handed to them instead of looked up:
 // the settings, the database, the application object (its folders and file
-// names), the clock, the file system and the editors the windows show. The
+// names), the clock, the file system, the editors the windows show and what
+// the use cases keep of the run (its session: the data file's guard, the
+// failed write, the registered outputs, the remembered secrets). The
 // program's start-up makes it once from the run's pieces and hands it to the
 // main window; a test makes one of its own (a fixed clock, a scratch file
-// system, editors without windows). It refers to the pieces and owns none:
-// they outlive it.
+// system, editors without windows, a session of its own). It refers to the
+// pieces and owns none: they outlive it.
 struct TApplicationServices {
     TMySettings& Settings;
     Dbstorage::TDBStorage& Storage;
@@ -35,6 +38,7 @@ struct TApplicationServices {
     const TClock& Clock;
     TFileSystem& Files;
     const TDocumentEditing& Editing;
+    TRunSession& Session;
 };
 
 // Loads the settings file into the settings and hands its report page values
@@ -101,19 +105,13 @@ struct TShutdownWindows {
 // the wait cursor meanwhile. True when the program may close.
 bool ShutdownApplication(const TApplicationServices& services, const TShutdownWindows& windows);
 
-// Whether a write into the data folder (the data file, the settings file, an
-// automatic backup) failed in this session: a backup written by hand had
-// better go elsewhere then (another folder, another disk). The savers above
-// set it; SetDataFolderWriteFailed(false) gives the tests a fresh session.
-bool DataFolderWriteFailed();
-void SetDataFolderWriteFailed(bool failed);
-
-// While a reason is set (not empty), no saver writes the data file: each
-// behaves as for a failed write whose error message is the reason, with the
-// same boxes and answers. The autobackup, another file, is still written.
-// An empty reason lifts the guard.
-void SetDataFileProtected(const std::string& reason);
-bool IsDataFileProtected();
+// The savers above mark a failed write into the data folder (the data file,
+// the settings file, an automatic backup) in the session
+// (TRunSession::DataFolderWriteFailed). While the session's data file is
+// protected (TRunSession::SetDataFileProtected), no saver writes the data
+// file: each behaves as for a failed write whose error message is the
+// reason, with the same boxes and answers; the autobackup, another file, is
+// still written.
 
 // The data file's path: the data folder and the data file's name.
 std::string DataFilePath(const TMyApplication& application);

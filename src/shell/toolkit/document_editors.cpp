@@ -8,6 +8,7 @@
 #include "framework/core/my_application.h"
 
 #include "model/document_kind.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/object_base_wnd.h"
@@ -148,6 +149,6 @@ TApplicationServices WindowServices() {
     // Stateless: it reads the clock installed for the run (TFixedNow and the
     // like).
     static const TProgramClock clock;
-    return {Settings(),   *Dbstorage::DBStorage(), *MyApp(), clock,
-            FileSystem(), WindowDocumentEditing()};
+    return {Settings(),   *Dbstorage::DBStorage(), *MyApp(),    clock,
+            FileSystem(), WindowDocumentEditing(), RunSession()};
 }

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,9 +31,13 @@
 #include "platform/translation/shells.h"
 #include "shell/services/autobackups.h"
 #include "shell/services/document_editing.h"
+#include "shell/services/email_service.h"
+#include "shell/services/replaced_data.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/startup/damaged_data_file.h"
+#include "shell/windows/recording_document_output.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
@@ -120,7 +125,6 @@ class ApplicationServices : public ::testing::Test {
     void TearDown() override {
         translation::SetMessageBoxes(nullptr);
         SetMyApp(previousApp_);
-        SetDataFileProtected("");
         GLS_FreeAllShells();
     }
 
@@ -140,8 +144,9 @@ class ApplicationServices : public ::testing::Test {
     // moving it on) give; the tests hand the services their own settings.
     const TProgramClock clock_;
     const TNoEditors editing_;
+    TRunSession session_;
     const TApplicationServices services_{
-        settings_, *Dbstorage::DBStorage(), app_, clock_, FileSystem(), editing_};
+        settings_, *Dbstorage::DBStorage(), app_, clock_, FileSystem(), editing_, session_};
     TMyApplication* previousApp_ = nullptr;
 };
 
@@ -448,7 +453,9 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
     TMySettings settings;
     const TProgramClock clock;
     const TNoEditors editing;
-    const TApplicationServices services{settings, *storage, app, clock, FileSystem(), editing};
+    TRunSession session;
+    const TApplicationServices services{settings,     *storage, app,    clock,
+                                        FileSystem(), editing,  session};
     storage->ClearAll();
     const std::string folder = dataFolder + "/Autobackup/";
     TBackupRun run;
@@ -621,8 +628,8 @@ TEST_F(ApplicationServices, ABackupThatCannotBeRemovedIsToldAndTheOthersGo) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::Remove;
     faulty.Persistent = false;
-    const TApplicationServices services{settings_, services_.Storage, app_, clock_,
-                                        faulty,    editing_};
+    const TApplicationServices services{settings_, services_.Storage, app_,    clock_,
+                                        faulty,    editing_,          session_};
     ASSERT_TRUE(WriteAutobackup(services));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
@@ -934,8 +941,8 @@ TEST_F(ApplicationServices, EachDataSaverReportsAFailedWriteInItsOwnWay) {
 
 TEST_F(ApplicationServices, AProtectedDataFileIsNeverWrittenButTheAutobackupIs) {
     TScratchFolder::Put(DataFile(), "the file the program could not read");
-    SetDataFileProtected("The data file stays as it is.");
-    EXPECT_TRUE(IsDataFileProtected());
+    session_.SetDataFileProtected("The data file stays as it is.");
+    EXPECT_TRUE(session_.IsDataFileProtected());
 
     EXPECT_FALSE(SaveData(services_, false));
     ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -950,7 +957,7 @@ TEST_F(ApplicationServices, AProtectedDataFileIsNeverWrittenButTheAutobackupIs) 
     EXPECT_EQ(TScratchFolder::Content(DataFile()), "the file the program could not read");
     EXPECT_TRUE(Exists(Autobackup()));
 
-    SetDataFileProtected("");
+    session_.SetDataFileProtected("");
     EXPECT_TRUE(SaveData(services_, false));
     EXPECT_NE(TScratchFolder::Content(DataFile()), "the file the program could not read");
 }
@@ -1030,6 +1037,113 @@ TEST_F(ApplicationServices, AMissingSettingsFileIsNoError) {
     EXPECT_TRUE(LoadSettings(services_));
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(settings_.GUILanguage, -1);
+}
+
+// Two runs side by side, each with its own session: what the one keeps (the
+// data file's guard, a failed write, the remembered secrets) the other
+// neither sees nor loses, and the context's session sees neither.
+TEST_F(ApplicationServices, TwoSessionsKeepTheirRunStateApart) {
+    TScratchFolder::Put(DataFile(), "the file the first run could not read");
+    session_.SetDataFileProtected("Only the first run guards its file.");
+    session_.SmtpAccount() = {"first secret", "anna", "smtp.first.example"};
+    session_.PDFCertificateFile() = "first.p12";
+    session_.PDFCertificatePassword() = "first pin";
+
+    // The second run's data folder is gone: its writes fail.
+    TScratchApplication lostApp(folder_.Path("gone"));
+    TRunSession second;
+    const TApplicationServices secondServices{settings_,    services_.Storage, lostApp, clock_,
+                                              FileSystem(), editing_,          second};
+    second.SmtpAccount() = {"second secret", "bartek", "smtp.second.example"};
+
+    EXPECT_FALSE(SaveData(services_, false));
+    EXPECT_FALSE(SaveData(secondServices, false));
+    ASSERT_EQ(boxes_.shown.size(), 2u);
+    EXPECT_NE(boxes_.shown[0].text.find("Reason: Only the first run guards its file."),
+              std::string::npos)
+        << boxes_.shown[0].text;
+    EXPECT_EQ(boxes_.shown[1].text.find("Only the first run guards its file."), std::string::npos)
+        << boxes_.shown[1].text;
+    EXPECT_EQ(TScratchFolder::Content(DataFile()), "the file the first run could not read");
+
+    // A guarded file is no failed write; the lost folder is.
+    EXPECT_FALSE(session_.DataFolderWriteFailed());
+    EXPECT_TRUE(second.DataFolderWriteFailed());
+    EXPECT_FALSE(second.IsDataFileProtected());
+    // Backups by hand go beside the data file only where no write failed.
+    EXPECT_EQ(BackupFolder(services_).toStdString(), folder_.Folder().string() + "/");
+    EXPECT_NE(BackupFolder(secondServices).toStdString(), folder_.Path("gone") + "/");
+
+    EXPECT_EQ(session_.SmtpAccount().Login, "anna");
+    EXPECT_EQ(session_.SmtpAccount().Password, "first secret");
+    EXPECT_EQ(second.SmtpAccount().Login, "bartek");
+    EXPECT_EQ(second.SmtpAccount().Host, "smtp.second.example");
+    EXPECT_EQ(second.PDFCertificatePassword(), "");
+
+    // Lifting the first run's guard lets it write, and the second run's
+    // failure stays its own.
+    session_.SetDataFileProtected("");
+    EXPECT_TRUE(SaveData(services_, true));
+    EXPECT_FALSE(session_.DataFolderWriteFailed());
+    EXPECT_TRUE(second.DataFolderWriteFailed());
+
+    session_.ForgetPDFCertificate();
+    EXPECT_EQ(session_.PDFCertificateFile(), "");
+    EXPECT_EQ(session_.PDFCertificatePassword(), "");
+}
+
+// A session starts with none of what another run set, and the use cases
+// never write into the context's session in place of the one handed in.
+// An e-mail service that is only there: the sessions hold it, nobody sends.
+class TIdleEmailService final : public TEmailService {
+  public:
+    bool ShowSendEmailWindow(QWidget*) override { return false; }
+    TSendEmailValues GetSendEmailValues() const override { return {}; }
+    void SetSendEmailValues(const TSendEmailValues&) override {}
+    bool AskSMTPPassword(QWidget*, std::string&) override { return false; }
+    bool AskCertificatePassword(QWidget*, std::string&) override { return false; }
+    bool AskSignatureOptions(QWidget*, TSignatureOptions&) override { return false; }
+    std::unique_ptr<TEmailSender> MakeSender() override { return nullptr; }
+};
+
+TEST_F(ApplicationServices, AFreshSessionHasNoneOfWhatAnotherSet) {
+    session_.SetDocumentOutput(std::make_shared<TRecordingOutput>());
+    session_.SetEmailService(std::make_shared<TIdleEmailService>());
+    session_.SetDataFileProtected("Guarded.");
+    session_.SetDataFolderWriteFailed(true);
+    session_.SmtpAccount() = {"secret", "anna", "smtp.example"};
+    session_.PDFCertificateFile() = "cert.p12";
+    session_.PDFCertificatePassword() = "pin";
+    EXPECT_FALSE(SaveData(services_, true));
+
+    TRunSession fresh;
+    const struct {
+        const char* what;
+        std::function<bool(TRunSession&)> holdsNone;
+    } pieces[] = {
+        {"data file guard",
+         [](TRunSession& s) {
+             return !s.IsDataFileProtected() && s.DataFileProtectionReason().empty();
+         }},
+        {"failed write", [](TRunSession& s) { return !s.DataFolderWriteFailed(); }},
+        {"document output", [](TRunSession& s) { return s.DocumentOutput() == nullptr; }},
+        {"e-mail service", [](TRunSession& s) { return s.EmailService() == nullptr; }},
+        {"signing certificate",
+         [](TRunSession& s) {
+             return s.PDFCertificateFile().empty() && s.PDFCertificatePassword().empty();
+         }},
+        {"SMTP account",
+         [](TRunSession& s) {
+             return s.SmtpAccount().Login.empty() && s.SmtpAccount().Password.empty() &&
+                    s.SmtpAccount().Host.empty();
+         }},
+    };
+    for (const auto& piece : pieces) {
+        SCOPED_TRACE(piece.what);
+        EXPECT_FALSE(piece.holdsNone(session_));
+        EXPECT_TRUE(piece.holdsNone(fresh));
+        EXPECT_TRUE(piece.holdsNone(RunSession()));
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/run_session.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_application.h"
@@ -45,10 +46,10 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
                                   GetParam() + ".lng"));
         previous_ = SetMyApp(&app_);
         // A write that failed: no saver writes the file while a reason is set.
-        SetDataFileProtected("No space left on device");
+        RunSession().SetDataFileProtected("No space left on device");
     }
     void TearDown() override {
-        SetDataFileProtected("");
+        RunSession().SetDataFileProtected("");
         SetMyApp(previous_);
     }
 
@@ -135,7 +136,7 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
   protected:
     void SetUp() override {
         ShutdownQuestion::SetUp();
-        SetDataFileProtected("");
+        RunSession().SetDataFileProtected("");
         Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
         Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
     }
