@@ -21,7 +21,6 @@
 #include "shell/services/error_reasons.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
-#include "shell/settings/report_page_settings.h"
 
 namespace {
 
@@ -49,42 +48,11 @@ std::string WriteDataFile(const TApplicationServices& services) {
     }
 }
 
-void CopyReportValuesFromSettings(const TMySettings& settings) {
-    SetReportFontName(settings.ReportFontName);
-    SetReportFontSize(settings.ReportFontSize);
-    SetReportMarginLeft(settings.ReportMarginLeft);
-    SetReportMarginTop(settings.ReportMarginTop);
-    SetReportMarginRight(settings.ReportMarginRight);
-    SetReportMarginBottom(settings.ReportMarginBottom);
-    SetSalesReportFontName(settings.SalesReportFontName);
-    SetSalesReportFontSize(settings.SalesReportFontSize);
-    SetSalesReportMarginLeft(settings.SalesReportMarginLeft);
-    SetSalesReportMarginTop(settings.SalesReportMarginTop);
-    SetSalesReportMarginRight(settings.SalesReportMarginRight);
-    SetSalesReportMarginBottom(settings.SalesReportMarginBottom);
-}
-
-void CopyReportValuesToSettings(TMySettings& settings) {
-    settings.ReportFontName = GetReportFontName();
-    settings.ReportFontSize = GetReportFontSize();
-    settings.ReportMarginLeft = GetReportMarginLeft();
-    settings.ReportMarginTop = GetReportMarginTop();
-    settings.ReportMarginRight = GetReportMarginRight();
-    settings.ReportMarginBottom = GetReportMarginBottom();
-    settings.SalesReportFontName = GetSalesReportFontName();
-    settings.SalesReportFontSize = GetSalesReportFontSize();
-    settings.SalesReportMarginLeft = GetSalesReportMarginLeft();
-    settings.SalesReportMarginTop = GetSalesReportMarginTop();
-    settings.SalesReportMarginRight = GetSalesReportMarginRight();
-    settings.SalesReportMarginBottom = GetSalesReportMarginBottom();
-}
-
 }  // namespace
 
 bool LoadSettings(const TApplicationServices& services) {
     try {
         services.Settings.LoadFromFile(SettingsPath(services.Application));
-        CopyReportValuesFromSettings(services.Settings);
         return true;
     } catch (const std::exception& error) {
         translation::ShowMessageBox(
@@ -97,7 +65,6 @@ bool LoadSettings(const TApplicationServices& services) {
 
 bool SaveSettings(const TApplicationServices& services) {
     try {
-        CopyReportValuesToSettings(services.Settings);
         services.Settings.SaveToFile(SettingsPath(services.Application));
         return true;
     } catch (const std::exception& error) {
@@ -112,7 +79,6 @@ bool SaveSettings(const TApplicationServices& services) {
 
 bool SaveSettingsNow(const TApplicationServices& services) {
     try {
-        CopyReportValuesToSettings(services.Settings);
         services.Settings.SaveToFile(SettingsPath(services.Application));
         return true;
     } catch (const std::exception& error) {

@@ -41,13 +41,12 @@ struct TApplicationServices {
     TRunSession& Session;
 };
 
-// Loads the settings file into the settings and hands its report page values
-// to the report globals. False, after a warning naming the file and the
-// error, when the file cannot be read; what was read stays.
+// Loads the settings file into the settings (the report windows' page values
+// among them). False, after a warning naming the file and the error, when
+// the file cannot be read; what was read stays.
 bool LoadSettings(const TApplicationServices& services);
-// Takes the report page values back from the report globals and writes the
-// settings file. On a failure it asks whether to go on: true on Yes, false
-// on No, the default.
+// Writes the settings file. On a failure it asks whether to go on: true on
+// Yes, false on No, the default.
 bool SaveSettings(const TApplicationServices& services);
 // The same while the program goes on (the settings window's OK): a failure
 // is told in a warning that names the file and the error and says that the

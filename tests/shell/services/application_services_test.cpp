@@ -35,7 +35,6 @@
 #include "shell/services/replaced_data.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
-#include "shell/settings/report_page_settings.h"
 #include "shell/startup/damaged_data_file.h"
 #include "shell/windows/recording_document_output.h"
 #include "support/faulty_file_system.h"
@@ -1000,24 +999,20 @@ TEST_F(ApplicationServices, SettingsLoadAndSaveCarryTheReportPageValues) {
                         "SalesReportFontSize=11\n");
     ASSERT_TRUE(LoadSettings(services_));
     EXPECT_EQ(settings_.ReportFontName, "Verdana");
-    EXPECT_EQ(GetReportFontName(), "Verdana");
-    EXPECT_EQ(GetReportMarginTop(), 7);
-    EXPECT_EQ(GetSalesReportFontSize(), 11);
-    EXPECT_EQ(GetReportFontSize(), 9);
+    EXPECT_EQ(settings_.ReportMarginTop, 7);
+    EXPECT_EQ(settings_.SalesReportFontSize, 11);
+    EXPECT_EQ(settings_.ReportFontSize, 9);
 
-    SetReportMarginLeft(33);
-    SetSalesReportFontName("Tahoma");
+    // What a report window set in the settings is what the file keeps.
+    settings_.ReportMarginLeft = 33;
+    settings_.SalesReportFontName = "Tahoma";
     ASSERT_TRUE(SaveSettings(services_));
     TMySettings reread;
     reread.LoadFromFile(SettingsFile());
     EXPECT_EQ(reread.ReportMarginLeft, 33);
+    EXPECT_EQ(reread.ReportMarginTop, 7);
     EXPECT_EQ(reread.SalesReportFontName, "Tahoma");
-
-    SetReportFontName(GetDefaultReportFontName());
-    SetReportMarginTop(GetDefaultReportMarginTop());
-    SetReportMarginLeft(GetDefaultReportMarginLeft());
-    SetSalesReportFontSize(8);
-    SetSalesReportFontName("Arial");
+    EXPECT_EQ(reread.SalesReportFontSize, 11);
 }
 
 TEST_F(ApplicationServices, AnUnreadableSettingsFileIsReportedAndTheDefaultsStay) {
