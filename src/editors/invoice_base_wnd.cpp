@@ -304,7 +304,7 @@ void TInvoiceBaseWnd::Print(bool saveFirst, bool reopen) {
         TObjectBaseWnd::Print(saveFirst, reopen);
         if (Printed) {
             if (const TBasicInvoice* document = GetDocument())
-                PrintAttachedPaymentDocuments(*document);
+                PrintAttachedPaymentDocuments(WindowServices(), *document);
         }
     });
 }

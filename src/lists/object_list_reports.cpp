@@ -174,12 +174,13 @@ bool TObjectListBaseWnd::AppendSummaryRow(std::vector<std::string>& /*cells*/,
 }
 
 void TObjectListBaseWnd::FillReportFormat(TTableScriptParams& params) {
-    params.FontFace = GetReportFontName();
-    params.FontSize = GetReportFontSize();
-    params.MarginLeft = GetReportMarginLeft();
-    params.MarginTop = GetReportMarginTop();
-    params.MarginRight = GetReportMarginRight();
-    params.MarginBottom = GetReportMarginBottom();
+    const TMySettings& settings = Settings();
+    params.FontFace = settings.ReportFontName;
+    params.FontSize = settings.ReportFontSize;
+    params.MarginLeft = settings.ReportMarginLeft;
+    params.MarginTop = settings.ReportMarginTop;
+    params.MarginRight = settings.ReportMarginRight;
+    params.MarginBottom = settings.ReportMarginBottom;
 }
 
 void TObjectListBaseWnd::FillTableScriptParams(TTableScriptParams& params,

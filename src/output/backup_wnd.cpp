@@ -96,7 +96,7 @@ std::unique_ptr<Dbstorage::TDBStorage> MakeStagingStorage() {
 void ConfigureFileDialog(QFileDialog& dialog, const QString& proposed) {
     dialog.setNameFilters(FileFilters({TFileKind::Backup, TFileKind::All}));
     dialog.setDefaultSuffix("bck");
-    dialog.setDirectory(BackupFolder(*MyApp()));
+    dialog.setDirectory(BackupFolder(WindowServices()));
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
 }
@@ -161,7 +161,7 @@ void TBackupWnd::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     FUi->EDestinationFile->setText(
-        BackupFolder(*MyApp()) + "backup " +
+        BackupFolder(WindowServices()) + "backup " +
         QString::fromStdString(Dataexchange::FormatDateTimePattern(Now(), "yyyymmdd hhnn")) +
         ".bck");
     UpdateState();

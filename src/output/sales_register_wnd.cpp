@@ -29,7 +29,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
-#include "shell/settings/report_page_settings.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/menus.h"
 #include "shell/toolkit/window_registry.h"
@@ -498,12 +498,13 @@ bool TSalesRegisterWnd::AppendSummaryRow(std::vector<std::string>& cells, bool /
 }
 
 void TSalesRegisterWnd::FillReportFormat(TTableScriptParams& params) {
-    params.FontFace = GetSalesReportFontName();
-    params.FontSize = GetSalesReportFontSize();
-    params.MarginLeft = GetSalesReportMarginLeft();
-    params.MarginTop = GetSalesReportMarginTop();
-    params.MarginRight = GetSalesReportMarginRight();
-    params.MarginBottom = GetSalesReportMarginBottom();
+    const TMySettings& settings = Settings();
+    params.FontFace = settings.SalesReportFontName;
+    params.FontSize = settings.SalesReportFontSize;
+    params.MarginLeft = settings.SalesReportMarginLeft;
+    params.MarginTop = settings.SalesReportMarginTop;
+    params.MarginRight = settings.SalesReportMarginRight;
+    params.MarginBottom = settings.SalesReportMarginBottom;
     // On paper the register keeps its font: its columns of amounts and
     // names take an A4 sheet turned sideways when they need it, in a PDF
     // file as on the printer.

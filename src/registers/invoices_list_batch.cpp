@@ -31,12 +31,14 @@
 #include "registers/document_batch_run.h"
 #include "registers/document_list_fields.h"
 #include "registers/invoices_list_wnd.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/email_service.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/payment_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/progress_wnd.h"
@@ -278,7 +280,7 @@ void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
         PrintOrSaveDocument(&document, copyHeaders, copyCount, toPdf, directory, overwritePrompt,
                             sign, abort);
         if (!toPdf)
-            NoteFailed(PrintAttachedPaymentDocuments(document));
+            NoteFailed(PrintAttachedPaymentDocuments(WindowServices(), document));
     });
 }
 
@@ -298,11 +300,11 @@ void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
         RunBatch(all, false, [&](TBasicInvoice& document, bool& abort) {
             PrintOrSaveDocument(&document, copyHeaders, copyCount, false, {}, false, false, abort);
             if (incoming)
-                NoteFailed(PrintAttachedIncomingVouchers(document));
+                NoteFailed(PrintAttachedIncomingVouchers(WindowServices(), document));
             if (outgoing)
-                NoteFailed(PrintAttachedOutgoingVouchers(document));
+                NoteFailed(PrintAttachedOutgoingVouchers(WindowServices(), document));
             if (remittances)
-                NoteFailed(PrintAttachedRemittanceForms(document));
+                NoteFailed(PrintAttachedRemittanceForms(WindowServices(), document));
         });
         return;
     }

@@ -19,7 +19,7 @@
 #include "lists/reports/print_report_format_wnd.h"
 #include "shell/services/document_output.h"
 #include "shell/services/error_reasons.h"
-#include "shell/settings/report_page_settings.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 
@@ -201,11 +201,11 @@ void TPrintReportWnd::UpdateButtons() {
 }
 
 void TPrintReportWnd::LoadFormatWindow() {
-    LoadListReportFormat(*FFormat);
+    LoadListReportFormat(*FFormat, Settings());
 }
 
 void TPrintReportWnd::StoreFormatWindow() {
-    StoreListReportFormat(*FFormat);
+    StoreListReportFormat(*FFormat, Settings());
 }
 
 void TPrintReportWnd::BPrinterClick() {
@@ -231,11 +231,11 @@ TPrintSalesReportWnd::TPrintSalesReportWnd(TPrintReportFormatWnd* format, QWidge
 }
 
 void TPrintSalesReportWnd::LoadFormatWindow() {
-    LoadSalesReportFormat(*FormatWnd());
+    LoadSalesReportFormat(*FormatWnd(), Settings());
 }
 
 void TPrintSalesReportWnd::StoreFormatWindow() {
-    StoreSalesReportFormat(*FormatWnd());
+    StoreSalesReportFormat(*FormatWnd(), Settings());
 }
 
 // --- Files ---

@@ -11,6 +11,7 @@
 #include "lists/reports/pdf_export_params_wnd.h"
 #include "lists/reports/print_report_format_wnd.h"
 #include "shell/services/error_reasons.h"
+#include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
@@ -42,11 +43,11 @@ TPdfReportWnd::TPdfReportWnd(TPrintReportFormatWnd* format, TPdfExportParamsWnd*
 }
 
 void TPdfReportWnd::LoadFormatWindow() {
-    LoadListReportFormat(*FFormat);
+    LoadListReportFormat(*FFormat, Settings());
 }
 
 void TPdfReportWnd::StoreFormatWindow() {
-    StoreListReportFormat(*FFormat);
+    StoreListReportFormat(*FFormat, Settings());
 }
 
 void TPdfReportWnd::LoadParamsWindow() {
@@ -82,11 +83,11 @@ TPdfSalesReportWnd::TPdfSalesReportWnd(TPrintReportFormatWnd* format, TPdfExport
 }
 
 void TPdfSalesReportWnd::LoadFormatWindow() {
-    LoadSalesReportFormat(*FormatWnd());
+    LoadSalesReportFormat(*FormatWnd(), Settings());
 }
 
 void TPdfSalesReportWnd::StoreFormatWindow() {
-    StoreSalesReportFormat(*FormatWnd());
+    StoreSalesReportFormat(*FormatWnd(), Settings());
 }
 
 TDocumentsPdfReportWnd::TDocumentsPdfReportWnd(TPrintReportFormatWnd* format,

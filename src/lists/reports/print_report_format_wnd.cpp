@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "shell/services/error_reasons.h"
+#include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
@@ -170,44 +171,44 @@ void TPrintSalesReportFormatWnd::RestoreDefaults() {
     SetMarginBottom(GetDefaultSalesReportMarginBottom());
 }
 
-void LoadListReportFormat(TPrintReportFormatWnd& format) {
-    format.SetFontName(QString::fromStdString(GetReportFontName()));
-    format.SetFontSize(GetReportFontSize());
-    format.SetMarginLeft(GetReportMarginLeft());
-    format.SetMarginTop(GetReportMarginTop());
-    format.SetMarginRight(GetReportMarginRight());
-    format.SetMarginBottom(GetReportMarginBottom());
+void LoadListReportFormat(TPrintReportFormatWnd& format, const TMySettings& settings) {
+    format.SetFontName(QString::fromStdString(settings.ReportFontName));
+    format.SetFontSize(settings.ReportFontSize);
+    format.SetMarginLeft(settings.ReportMarginLeft);
+    format.SetMarginTop(settings.ReportMarginTop);
+    format.SetMarginRight(settings.ReportMarginRight);
+    format.SetMarginBottom(settings.ReportMarginBottom);
 }
 
-void StoreListReportFormat(const TPrintReportFormatWnd& format) {
+void StoreListReportFormat(const TPrintReportFormatWnd& format, TMySettings& settings) {
     const QString font = format.GetFontName();
     if (!font.isEmpty())
-        SetReportFontName(font.toStdString());
-    SetReportFontSize(format.GetFontSize());
-    SetReportMarginLeft(format.GetMarginLeft());
-    SetReportMarginTop(format.GetMarginTop());
-    SetReportMarginRight(format.GetMarginRight());
-    SetReportMarginBottom(format.GetMarginBottom());
+        settings.ReportFontName = font.toStdString();
+    settings.ReportFontSize = format.GetFontSize();
+    settings.ReportMarginLeft = format.GetMarginLeft();
+    settings.ReportMarginTop = format.GetMarginTop();
+    settings.ReportMarginRight = format.GetMarginRight();
+    settings.ReportMarginBottom = format.GetMarginBottom();
 }
 
-void LoadSalesReportFormat(TPrintReportFormatWnd& format) {
-    format.SetFontName(QString::fromStdString(GetSalesReportFontName()));
-    format.SetFontSize(GetSalesReportFontSize());
-    format.SetMarginLeft(GetSalesReportMarginLeft());
-    format.SetMarginTop(GetSalesReportMarginTop());
-    format.SetMarginRight(GetSalesReportMarginRight());
-    format.SetMarginBottom(GetSalesReportMarginBottom());
+void LoadSalesReportFormat(TPrintReportFormatWnd& format, const TMySettings& settings) {
+    format.SetFontName(QString::fromStdString(settings.SalesReportFontName));
+    format.SetFontSize(settings.SalesReportFontSize);
+    format.SetMarginLeft(settings.SalesReportMarginLeft);
+    format.SetMarginTop(settings.SalesReportMarginTop);
+    format.SetMarginRight(settings.SalesReportMarginRight);
+    format.SetMarginBottom(settings.SalesReportMarginBottom);
 }
 
-void StoreSalesReportFormat(const TPrintReportFormatWnd& format) {
+void StoreSalesReportFormat(const TPrintReportFormatWnd& format, TMySettings& settings) {
     const QString font = format.GetFontName();
     if (!font.isEmpty())
-        SetSalesReportFontName(font.toStdString());
-    SetSalesReportFontSize(format.GetFontSize());
-    SetSalesReportMarginLeft(format.GetMarginLeft());
-    SetSalesReportMarginTop(format.GetMarginTop());
-    SetSalesReportMarginRight(format.GetMarginRight());
-    SetSalesReportMarginBottom(format.GetMarginBottom());
+        settings.SalesReportFontName = font.toStdString();
+    settings.SalesReportFontSize = format.GetFontSize();
+    settings.SalesReportMarginLeft = format.GetMarginLeft();
+    settings.SalesReportMarginTop = format.GetMarginTop();
+    settings.SalesReportMarginRight = format.GetMarginRight();
+    settings.SalesReportMarginBottom = format.GetMarginBottom();
 }
 
 void RunFormatDialog(TPrintReportFormatWnd* format, const std::function<void()>& load,

@@ -10,6 +10,8 @@
 
 #include "shell/toolkit/base_form.h"
 
+class TMySettings;
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -68,14 +70,14 @@ class TPrintSalesReportFormatWnd : public TPrintReportFormatWnd {
     void RestoreDefaults() override;
 };
 
-// The list-report font and margins (report_page_settings.h) into the dialog,
-// and back from it after OK; an empty font name (nothing selected) keeps the
-// stored one, so no later report goes without a font.
-void LoadListReportFormat(TPrintReportFormatWnd& format);
-void StoreListReportFormat(const TPrintReportFormatWnd& format);
+// The list-report font and margins of the settings into the dialog, and
+// back into the settings after OK; an empty font name (nothing selected)
+// keeps the stored one, so no later report goes without a font.
+void LoadListReportFormat(TPrintReportFormatWnd& format, const TMySettings& settings);
+void StoreListReportFormat(const TPrintReportFormatWnd& format, TMySettings& settings);
 // The same with the sales register's values.
-void LoadSalesReportFormat(TPrintReportFormatWnd& format);
-void StoreSalesReportFormat(const TPrintReportFormatWnd& format);
+void LoadSalesReportFormat(TPrintReportFormatWnd& format, const TMySettings& settings);
+void StoreSalesReportFormat(const TPrintReportFormatWnd& format, TMySettings& settings);
 
 // The format buttons' work: `load`, the dialog run modally, `store` after OK.
 // Nothing when `format` is null; a failure is shown in a message box.

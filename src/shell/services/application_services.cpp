@@ -14,32 +14,15 @@
 #include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/wait_cursor.h"
-#include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/services/autobackups.h"
 #include "shell/services/error_reasons.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
-#include "shell/settings/report_page_settings.h"
 
 namespace {
-
-std::string& ProtectionReason() {
-    struct TPart {
-        std::string reason{};
-    };
-    std::string& reason = ApplicationContext().Part<TPart>().reason;
-    return reason;
-}
-
-bool& WriteFailed() {
-    struct TPart {
-        bool failed = false;
-    };
-    bool& failed = ApplicationContext().Part<TPart>().failed;
-    return failed;
-}
 
 // The text of `key` with its two "%s" filled.
 std::u16string Text(std::string_view section, std::string_view key, const std::string& first,
@@ -54,45 +37,15 @@ std::string SettingsPath(const TMyApplication& application) {
 
 // Writes the data file; the error message of a failure, empty on success.
 std::string WriteDataFile(const TApplicationServices& services) {
-    if (IsDataFileProtected())
-        return ProtectionReason();
+    if (services.Session.IsDataFileProtected())
+        return services.Session.DataFileProtectionReason();
     try {
         services.Storage.SaveToFile(DataFilePath(services.Application), false);
         return {};
     } catch (const std::exception& error) {
-        WriteFailed() = true;
+        services.Session.SetDataFolderWriteFailed(true);
         return ReasonOfError(error);
     }
-}
-
-void CopyReportValuesFromSettings(const TMySettings& settings) {
-    SetReportFontName(settings.ReportFontName);
-    SetReportFontSize(settings.ReportFontSize);
-    SetReportMarginLeft(settings.ReportMarginLeft);
-    SetReportMarginTop(settings.ReportMarginTop);
-    SetReportMarginRight(settings.ReportMarginRight);
-    SetReportMarginBottom(settings.ReportMarginBottom);
-    SetSalesReportFontName(settings.SalesReportFontName);
-    SetSalesReportFontSize(settings.SalesReportFontSize);
-    SetSalesReportMarginLeft(settings.SalesReportMarginLeft);
-    SetSalesReportMarginTop(settings.SalesReportMarginTop);
-    SetSalesReportMarginRight(settings.SalesReportMarginRight);
-    SetSalesReportMarginBottom(settings.SalesReportMarginBottom);
-}
-
-void CopyReportValuesToSettings(TMySettings& settings) {
-    settings.ReportFontName = GetReportFontName();
-    settings.ReportFontSize = GetReportFontSize();
-    settings.ReportMarginLeft = GetReportMarginLeft();
-    settings.ReportMarginTop = GetReportMarginTop();
-    settings.ReportMarginRight = GetReportMarginRight();
-    settings.ReportMarginBottom = GetReportMarginBottom();
-    settings.SalesReportFontName = GetSalesReportFontName();
-    settings.SalesReportFontSize = GetSalesReportFontSize();
-    settings.SalesReportMarginLeft = GetSalesReportMarginLeft();
-    settings.SalesReportMarginTop = GetSalesReportMarginTop();
-    settings.SalesReportMarginRight = GetSalesReportMarginRight();
-    settings.SalesReportMarginBottom = GetSalesReportMarginBottom();
 }
 
 }  // namespace
@@ -100,7 +53,6 @@ void CopyReportValuesToSettings(TMySettings& settings) {
 bool LoadSettings(const TApplicationServices& services) {
     try {
         services.Settings.LoadFromFile(SettingsPath(services.Application));
-        CopyReportValuesFromSettings(services.Settings);
         return true;
     } catch (const std::exception& error) {
         translation::ShowMessageBox(
@@ -113,11 +65,10 @@ bool LoadSettings(const TApplicationServices& services) {
 
 bool SaveSettings(const TApplicationServices& services) {
     try {
-        CopyReportValuesToSettings(services.Settings);
         services.Settings.SaveToFile(SettingsPath(services.Application));
         return true;
     } catch (const std::exception& error) {
-        WriteFailed() = true;
+        services.Session.SetDataFolderWriteFailed(true);
         return translation::ShowMessageBox(
                    Text("ERRORS", "ErrorSaveSettings", services.Application.GetSettingsFileName(),
                         ReasonOfError(error)),
@@ -128,11 +79,10 @@ bool SaveSettings(const TApplicationServices& services) {
 
 bool SaveSettingsNow(const TApplicationServices& services) {
     try {
-        CopyReportValuesToSettings(services.Settings);
         services.Settings.SaveToFile(SettingsPath(services.Application));
         return true;
     } catch (const std::exception& error) {
-        WriteFailed() = true;
+        services.Session.SetDataFolderWriteFailed(true);
         translation::ShowMessageBox(
             Text("ERRORS", "ErrorSaveSettingsNow", services.Application.GetSettingsFileName(),
                  ReasonOfError(error)),
@@ -156,7 +106,7 @@ bool SaveDataAtShutdown(const TApplicationServices& services) {
     // The file already holds the data as they are (the last save wrote
     // them, or nothing changed since they were read): writing them again
     // would replace a large file for nothing.
-    if (!IsDataFileProtected() &&
+    if (!services.Session.IsDataFileProtected() &&
         services.Storage.FileHoldsImage(DataFilePath(services.Application)))
         return true;
     const std::string error = WriteDataFile(services);
@@ -254,7 +204,7 @@ bool WriteAutobackup(const TApplicationServices& services) {
             }
         }
     } catch (const std::exception& error) {
-        WriteFailed() = true;
+        services.Session.SetDataFolderWriteFailed(true);
         return translation::ShowMessageBox(GLS_LngStrW("GENERAL", "CantAutobackupPrompt",
                                                        textconv::Utf8ToUtf16(ReasonOfError(error))),
                                            translation::kMbYesNoWarning) != translation::kIdNo;
@@ -282,22 +232,6 @@ bool ShutdownApplication(const TApplicationServices& services, const TShutdownWi
         }
     }
     return SaveSettings(services) && SaveDataAtShutdown(services) && WriteAutobackup(services);
-}
-
-bool DataFolderWriteFailed() {
-    return WriteFailed();
-}
-
-void SetDataFolderWriteFailed(bool failed) {
-    WriteFailed() = failed;
-}
-
-void SetDataFileProtected(const std::string& reason) {
-    ProtectionReason() = reason;
-}
-
-bool IsDataFileProtected() {
-    return !ProtectionReason().empty();
 }
 
 std::string DataFilePath(const TMyApplication& application) {

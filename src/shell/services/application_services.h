@@ -17,6 +17,7 @@ class TDocumentEditing;
 class TFileSystem;
 class TMyApplication;
 class TMySettings;
+class TRunSession;
 namespace Dbstorage {
 class TDBStorage;
 class TRunDatabase;
@@ -24,11 +25,13 @@ class TRunDatabase;
 
 // What the use cases read of a run, handed to them instead of looked up:
 // the settings, the database, the application object (its folders and file
-// names), the clock, the file system and the editors the windows show. The
+// names), the clock, the file system, the editors the windows show and what
+// the use cases keep of the run (its session: the data file's guard, the
+// failed write, the registered outputs, the remembered secrets). The
 // program's start-up makes it once from the run's pieces and hands it to the
 // main window; a test makes one of its own (a fixed clock, a scratch file
-// system, editors without windows). It refers to the pieces and owns none:
-// they outlive it.
+// system, editors without windows, a session of its own). It refers to the
+// pieces and owns none: they outlive it.
 struct TApplicationServices {
     TMySettings& Settings;
     Dbstorage::TDBStorage& Storage;
@@ -39,15 +42,17 @@ struct TApplicationServices {
     // The run's database, whose storage Storage is: its request server and
     // client for what posts requests.
     Dbstorage::TRunDatabase& Database;
+    // The use cases' own state of the run (the data file's guard, the
+    // document output, the e-mail service and account).
+    TRunSession& Session;
 };
 
-// Loads the settings file into the settings and hands its report page values
-// to the report globals. False, after a warning naming the file and the
-// error, when the file cannot be read; what was read stays.
+// Loads the settings file into the settings (the report windows' page values
+// among them). False, after a warning naming the file and the error, when
+// the file cannot be read; what was read stays.
 bool LoadSettings(const TApplicationServices& services);
-// Takes the report page values back from the report globals and writes the
-// settings file. On a failure it asks whether to go on: true on Yes, false
-// on No, the default.
+// Writes the settings file. On a failure it asks whether to go on: true on
+// Yes, false on No, the default.
 bool SaveSettings(const TApplicationServices& services);
 // The same while the program goes on (the settings window's OK): a failure
 // is told in a warning that names the file and the error and says that the
@@ -105,19 +110,13 @@ struct TShutdownWindows {
 // the wait cursor meanwhile. True when the program may close.
 bool ShutdownApplication(const TApplicationServices& services, const TShutdownWindows& windows);
 
-// Whether a write into the data folder (the data file, the settings file, an
-// automatic backup) failed in this session: a backup written by hand had
-// better go elsewhere then (another folder, another disk). The savers above
-// set it; SetDataFolderWriteFailed(false) gives the tests a fresh session.
-bool DataFolderWriteFailed();
-void SetDataFolderWriteFailed(bool failed);
-
-// While a reason is set (not empty), no saver writes the data file: each
-// behaves as for a failed write whose error message is the reason, with the
-// same boxes and answers. The autobackup, another file, is still written.
-// An empty reason lifts the guard.
-void SetDataFileProtected(const std::string& reason);
-bool IsDataFileProtected();
+// The savers above mark a failed write into the data folder (the data file,
+// the settings file, an automatic backup) in the session
+// (TRunSession::DataFolderWriteFailed). While the session's data file is
+// protected (TRunSession::SetDataFileProtected), no saver writes the data
+// file: each behaves as for a failed write whose error message is the
+// reason, with the same boxes and answers; the autobackup, another file, is
+// still written.
 
 // The data file's path: the data folder and the data file's name.
 std::string DataFilePath(const TMyApplication& application);

@@ -8,19 +8,7 @@
 
 #include <utility>
 
-#include "platform/context/application_context.h"
-
-namespace {
-
-std::shared_ptr<TDocumentOutput>& RegisteredDocumentOutput() {
-    struct TPart {
-        std::shared_ptr<TDocumentOutput> output{};
-    };
-    std::shared_ptr<TDocumentOutput>& output = ApplicationContext().Part<TPart>().output;
-    return output;
-}
-
-}  // namespace
+#include "shell/services/run_session.h"
 
 void TDocumentOutput::InitTableScriptParams(TTableScriptParams& params) {
     InitTableScriptDefaults(params);
@@ -48,27 +36,19 @@ void InitPDFParams(TPDFParams& params) {
 }
 
 TDocumentOutput* DocumentOutput() {
-    return RegisteredDocumentOutput().get();
+    return RunSession().DocumentOutput();
 }
 
 std::shared_ptr<TDocumentOutput> SetDocumentOutput(std::shared_ptr<TDocumentOutput> output) {
-    return std::exchange(RegisteredDocumentOutput(), std::move(output));
+    return RunSession().SetDocumentOutput(std::move(output));
 }
 
 std::string& PDFCertificateFile() {
-    struct TPart {
-        std::string file{};
-    };
-    std::string& file = ApplicationContext().Part<TPart>().file;
-    return file;
+    return RunSession().PDFCertificateFile();
 }
 
 std::string& PDFCertificatePassword() {
-    struct TPart {
-        std::string password{};
-    };
-    std::string& password = ApplicationContext().Part<TPart>().password;
-    return password;
+    return RunSession().PDFCertificatePassword();
 }
 
 void WipeSecret(std::string& secret) {

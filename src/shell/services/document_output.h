@@ -106,15 +106,16 @@ class TDocumentOutput {
 // Portrait, 210 x 297 mm, 300 dpi, image mode and file dialog off, no file.
 void InitPDFParams(TPDFParams& params);
 
-// The registered document output; null while none is registered.
+// The document output registered in the run's session (RunSession()); null
+// while none is registered. For the windows not yet handed the services: the
+// use cases read services.Session.
 TDocumentOutput* DocumentOutput();
-// Registers `output` (null takes the registration back); returns the one it
-// replaces.
+// Registers `output` in the run's session (null takes the registration
+// back); returns the one it replaces.
 std::shared_ptr<TDocumentOutput> SetDocumentOutput(std::shared_ptr<TDocumentOutput> output);
 
-// The certificate file and password of the last successful signing, so that
-// signing again with the same certificate in this run asks no password. Both
-// empty at start; held in memory only.
+// The run's session's certificate of the last successful signing
+// (TRunSession::PDFCertificateFile and PDFCertificatePassword).
 std::string& PDFCertificateFile();
 std::string& PDFCertificatePassword();
 

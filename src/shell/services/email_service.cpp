@@ -2,37 +2,21 @@
 
 #include <utility>
 
-#include "platform/context/application_context.h"
 #include "shell/services/document_output.h"
-
-namespace {
-
-std::shared_ptr<TEmailService>& RegisteredEmailService() {
-    struct TPart {
-        std::shared_ptr<TEmailService> service{};
-    };
-    std::shared_ptr<TEmailService>& service = ApplicationContext().Part<TPart>().service;
-    return service;
-}
-
-}  // namespace
+#include "shell/services/run_session.h"
 
 TEmailSender::~TEmailSender() {
     WipeSecret(Password);
 }
 
 TEmailService* EmailService() {
-    return RegisteredEmailService().get();
+    return RunSession().EmailService();
 }
 
 std::shared_ptr<TEmailService> SetEmailService(std::shared_ptr<TEmailService> service) {
-    return std::exchange(RegisteredEmailService(), std::move(service));
+    return RunSession().SetEmailService(std::move(service));
 }
 
 TRememberedSmtpAccount& RememberedSmtpAccount() {
-    struct TPart {
-        TRememberedSmtpAccount account{};
-    };
-    TRememberedSmtpAccount& account = ApplicationContext().Part<TPart>().account;
-    return account;
+    return RunSession().SmtpAccount();
 }

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/services/run_session.h"
+
 class QWidget;
 class TSendEmailProgressWnd;
 
@@ -102,17 +104,13 @@ class TEmailService {
     virtual std::unique_ptr<TEmailSender> MakeSender() = 0;
 };
 
-// The registered e-mail service; null while none is registered.
+// The e-mail service registered in the run's session (RunSession()); null
+// while none is registered. For the windows not yet handed the services:
+// the use cases read services.Session.
 TEmailService* EmailService();
-// Registers `service` (null takes the registration back); returns the one it
-// replaces.
+// Registers `service` in the run's session (null takes the registration
+// back); returns the one it replaces.
 std::shared_ptr<TEmailService> SetEmailService(std::shared_ptr<TEmailService> service);
 
-// The SMTP account of the last successful sending in this run, so that the
-// next one to the same user and host asks no password. Empty at start.
-struct TRememberedSmtpAccount {
-    std::string Password;
-    std::string Login;
-    std::string Host;
-};
+// The run's session's SMTP account (TRunSession::SmtpAccount).
 TRememberedSmtpAccount& RememberedSmtpAccount();

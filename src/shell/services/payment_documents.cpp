@@ -20,6 +20,7 @@
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/required_part.h"
+#include "shell/services/run_session.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 
@@ -81,13 +82,12 @@ std::vector<const TPaymentDocument*> DocumentsToPrint(const TBasicInvoice& docum
     return found;
 }
 
-std::vector<std::u16string> PrintPasses(const TBasicInvoice& document,
+std::vector<std::u16string> PrintPasses(TDocumentOutput* output, const TBasicInvoice& document,
                                         std::initializer_list<TPrintPass> passes) {
     const std::vector<const TPaymentDocument*> documents = DocumentsToPrint(document, passes);
     std::vector<std::u16string> failed;
     if (documents.empty())
         return failed;
-    TDocumentOutput* output = DocumentOutput();
     if (output == nullptr)
         translation::ShowMessageBox(GLS_LngStrW("OBJECTBASEWND", "ErrorNoOutput"),
                                     translation::kMbError);
@@ -257,21 +257,25 @@ uint32_t CopyPaymentDocument(const TApplicationServices& services, const TPaymen
     return run.StoredId;
 }
 
-std::vector<std::u16string> PrintAttachedPaymentDocuments(const TBasicInvoice& document) {
-    return PrintPasses(document,
+std::vector<std::u16string> PrintAttachedPaymentDocuments(const TApplicationServices& services,
+                                                          const TBasicInvoice& document) {
+    return PrintPasses(services.Session.DocumentOutput(), document,
                        {TPrintPass::kIncoming, TPrintPass::kOutgoing, TPrintPass::kRemittance});
 }
 
-std::vector<std::u16string> PrintAttachedIncomingVouchers(const TBasicInvoice& document) {
-    return PrintPasses(document, {TPrintPass::kIncoming});
+std::vector<std::u16string> PrintAttachedIncomingVouchers(const TApplicationServices& services,
+                                                          const TBasicInvoice& document) {
+    return PrintPasses(services.Session.DocumentOutput(), document, {TPrintPass::kIncoming});
 }
 
-std::vector<std::u16string> PrintAttachedOutgoingVouchers(const TBasicInvoice& document) {
-    return PrintPasses(document, {TPrintPass::kOutgoing});
+std::vector<std::u16string> PrintAttachedOutgoingVouchers(const TApplicationServices& services,
+                                                          const TBasicInvoice& document) {
+    return PrintPasses(services.Session.DocumentOutput(), document, {TPrintPass::kOutgoing});
 }
 
-std::vector<std::u16string> PrintAttachedRemittanceForms(const TBasicInvoice& document) {
-    return PrintPasses(document, {TPrintPass::kRemittance});
+std::vector<std::u16string> PrintAttachedRemittanceForms(const TApplicationServices& services,
+                                                         const TBasicInvoice& document) {
+    return PrintPasses(services.Session.DocumentOutput(), document, {TPrintPass::kRemittance});
 }
 
 bool ShouldAutoCreateRemittance(const TMySettings& settings, const TBasicInvoice& document) {

@@ -59,15 +59,20 @@ uint32_t CopyPaymentDocument(const TApplicationServices& services, const TPaymen
 // payment documents attached to `document` that are set to print with it,
 // not flagged deleted and complete (CheckBlanks 0): incoming vouchers, then
 // outgoing vouchers, then remittance forms. Each pass alone is one of the
-// three functions after it. While no document output is registered, an
-// error box says so (once) when there is something to print. Returns the
+// three functions after it, each printing on the document output of the
+// services' session. While none is registered, an error box says so (once)
+// when there is something to print. Returns the
 // numbers of the documents that did not print (all of them without an
 // output), in printing order; empty when every one printed or there was
 // nothing to print. A failed document does not stop the ones after it.
-std::vector<std::u16string> PrintAttachedPaymentDocuments(const TBasicInvoice& document);
-std::vector<std::u16string> PrintAttachedIncomingVouchers(const TBasicInvoice& document);
-std::vector<std::u16string> PrintAttachedOutgoingVouchers(const TBasicInvoice& document);
-std::vector<std::u16string> PrintAttachedRemittanceForms(const TBasicInvoice& document);
+std::vector<std::u16string> PrintAttachedPaymentDocuments(const TApplicationServices& services,
+                                                          const TBasicInvoice& document);
+std::vector<std::u16string> PrintAttachedIncomingVouchers(const TApplicationServices& services,
+                                                          const TBasicInvoice& document);
+std::vector<std::u16string> PrintAttachedOutgoingVouchers(const TApplicationServices& services,
+                                                          const TBasicInvoice& document);
+std::vector<std::u16string> PrintAttachedRemittanceForms(const TApplicationServices& services,
+                                                         const TBasicInvoice& document);
 
 // Whether a saved sale document gets a remittance form / a cash voucher by
 // its payment mode and SPECIALS/RemittanceAutoCreateOption /

@@ -30,6 +30,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/services/run_session.h"
 
 namespace {
 
@@ -199,10 +200,10 @@ QString ShortenedList(const std::vector<QString>& lines, size_t shown, const cha
     return text;
 }
 
-QString BackupFolder(const TMyApplication& application) {
+QString BackupFolder(const TApplicationServices& services) {
     const QString data =
-        QDir::cleanPath(QString::fromStdString(application.GetDataDirectory())) + '/';
-    if (!DataFolderWriteFailed())
+        QDir::cleanPath(QString::fromStdString(services.Application.GetDataDirectory())) + '/';
+    if (!services.Session.DataFolderWriteFailed())
         return data;
     const QString candidates[] = {
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath(),
@@ -219,7 +220,7 @@ QString BackupFolder(const TMyApplication& application) {
 
 std::string CopyOfDataFileName(const TApplicationServices& services, const std::string& label) {
     return FreeName(
-        BackupFolder(services.Application).toStdString() + label + " " +
+        BackupFolder(services).toStdString() + label + " " +
         Dataexchange::FormatDateTimePattern(services.Clock.Moment(), "yyyymmdd hhnnss") + ".bck");
 }
 

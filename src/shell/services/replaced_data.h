@@ -15,7 +15,6 @@
 #include "framework/core/canonical_text.h"
 #include "model/document_kind.h"
 
-class TMyApplication;
 struct TApplicationServices;
 namespace Dbstorage {
 class TDBStorage;
@@ -66,10 +65,10 @@ QString ShortenedList(const std::vector<QString>& lines, size_t shown, const cha
 
 // Where backups go by default, ending in a slash: the data folder, beside
 // the data file (the program's own folder may not be writable). After a
-// write into the data folder failed in this session, the disk or folder
-// that failed would fail the backup too: a folder outside it then, the
-// user's documents, else the home folder, else the folder above.
-QString BackupFolder(const TMyApplication& application);
+// write into the data folder failed in the services' session, the disk or
+// folder that failed would fail the backup too: a folder outside it then,
+// the user's documents, else the home folder, else the folder above.
+QString BackupFolder(const TApplicationServices& services);
 
 // The file KeepCopyOfData would write at this moment: BackupFolder(),
 // then `label`, a space and the clock's moment as "yyyymmdd hhnnss", ".bck";

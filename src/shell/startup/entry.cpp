@@ -10,7 +10,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/main_window/main_window.h"
 #include "shell/services/application_services.h"
-#include "shell/services/document_output.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
@@ -37,8 +37,9 @@ int RunApplication(int& argc, char** argv) {
     // What the use cases read of this run, made once and handed down: the
     // start-up's loads and saves, and the main window, which hands it on.
     const TProgramClock clock;
+    TRunSession& session = RunSession();
     const TApplicationServices services{Settings(),   database.Storage(),      *MyApp(), clock,
-                                        FileSystem(), WindowDocumentEditing(), database};
+                                        FileSystem(), WindowDocumentEditing(), database, session};
     std::unique_ptr<TFV192VRK12> window;
     try {
         if (runtimeFailed)
@@ -63,7 +64,6 @@ int RunApplication(int& argc, char** argv) {
     }
     window.reset();
     // The certificate of the last signing is forgotten with the run.
-    WipeSecret(PDFCertificatePassword());
-    PDFCertificateFile().clear();
+    session.ForgetPDFCertificate();
     return 0;
 }

@@ -45,6 +45,7 @@
 #include "shell/rate_update/reporting_rate_source.h"
 #include "shell/services/application_services.h"
 #include "shell/services/error_reasons.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/ini_file.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_application.h"
@@ -201,11 +202,11 @@ QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
 // After a data file did not load: nothing may write over it until the user
 // chose; then the chosen data go into the storage. False when the user chose
 // to quit. `saveNow` tells whether the data file may and should be written
-// with the chosen data at once.
-bool DecideAboutUnloadableDataFile(const std::string& path, const QString& problem, TStartupUi& ui,
-                                   bool& saveNow) {
+// with the chosen data at once. The guard is the session's.
+bool DecideAboutUnloadableDataFile(TRunSession& session, const std::string& path,
+                                   const QString& problem, TStartupUi& ui, bool& saveNow) {
     saveNow = false;
-    SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
+    session.SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
     const TDateTime found = Now();
 
     ui.SetSplashLabel(InitText("LookingForBackups"));
@@ -236,7 +237,7 @@ bool DecideAboutUnloadableDataFile(const std::string& path, const QString& probl
     }
     try {
         KeepDamagedCopy(path, found);
-        SetDataFileProtected("");
+        session.SetDataFileProtected("");
         saveNow = true;
     } catch (const std::exception& error) {
         // Without a copy the damaged file stays the only one: the guard
@@ -308,7 +309,8 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
         } catch (const Dbstorage::ENewerDataFormat& error) {
             // Written by a later version: nothing here may replace it, and
             // the version that wrote it reads it.
-            SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
+            services.Session.SetDataFileProtected(
+                GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
             translation::ShowMessageBox(
                 InitText("DataFileNewerFormat",
                          {Utf8Text(path), QString::fromStdString(error.Id())})
@@ -316,12 +318,13 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
                 translation::kMbError);
             return false;
         } catch (const Dbstorage::ECorruptedStorage&) {
-            if (!DecideAboutUnloadableDataFile(
-                    path, InitText("DamagedDataFileInvalid", {Utf8Text(path)}), ui, saveNow))
+            if (!DecideAboutUnloadableDataFile(services.Session, path,
+                                               InitText("DamagedDataFileInvalid", {Utf8Text(path)}),
+                                               ui, saveNow))
                 return false;
         } catch (const std::exception& e) {
             if (!DecideAboutUnloadableDataFile(
-                    path,
+                    services.Session, path,
                     InitText("DamagedDataFileInaccessible",
                              {Utf8Text(path), QString::fromStdString(ReasonOfError(e))}),
                     ui, saveNow))

@@ -130,7 +130,7 @@ int RunApplication(int& argc, char** argv);
 // Loads the data file of the data folder into the storage; a missing file
 // leaves the database empty. A file that does not load (damaged, foreign,
 // unreadable) is never written over without the user's choice: the data
-// file is protected (SetDataFileProtected) at once, the newest automatic
+// file is protected in the services' session at once, the newest automatic
 // backup of the Autobackup folder that loads is looked for, and the user is
 // asked (TStartupUi::AskDamagedDataFile, naming the backup's save time and
 // how many documents, customers and products it holds) to restore it, to

@@ -9,6 +9,7 @@
 #include "framework/core/my_application.h"
 
 #include "model/document_kind.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/object_base_wnd.h"
@@ -151,5 +152,5 @@ TApplicationServices WindowServices() {
     static const TProgramClock clock;
     Dbstorage::TRunDatabase& database = Dbstorage::RunDatabase();
     return {Settings(),   database.Storage(),      *MyApp(), clock,
-            FileSystem(), WindowDocumentEditing(), database};
+            FileSystem(), WindowDocumentEditing(), database, RunSession()};
 }

@@ -20,6 +20,7 @@
 #include "model/payment_document.h"
 #include "platform/translation/language_registry.h"
 #include "shell/services/application_services.h"
+#include "shell/services/run_session.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/window_manager.h"
@@ -235,7 +236,7 @@ TEST_F(InvoiceBaseWnd, ARefusingDictionaryOrDataFileNeverFailsTheSave) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/13/2026");
     Open(*invoice);
     editor->failDictionary = true;
-    SetDataFileProtected("The disk is full.");
+    RunSession().SetDataFileProtected("The disk is full.");
     bool saved = false;
     std::vector<std::string> texts;
     {
@@ -243,7 +244,7 @@ TEST_F(InvoiceBaseWnd, ARefusingDictionaryOrDataFileNeverFailsTheSave) {
         saved = editor->SaveObject(true);
         texts = boxes.texts;
     }
-    SetDataFileProtected("");
+    RunSession().SetDataFileProtected("");
     EXPECT_TRUE(saved);
     EXPECT_EQ(editor->dictionarySaves, 1);
     ASSERT_EQ(texts.size(), 1u);

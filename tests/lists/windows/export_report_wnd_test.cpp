@@ -29,6 +29,7 @@
 #include "lists/reports/report_dialog_registration.h"
 #include "report_dialog_support.h"
 #include "shell/services/document_output.h"
+#include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/window_registry.h"
@@ -314,12 +315,12 @@ TEST(PrintReportFormatWnd, FontNamesAndDefaults) {
 TEST(PrintReportFormatWnd, FormatButtonLoadsAndStoresTheListReportValues) {
     TPrintReportFormatWnd format;
     TPrintReportWnd dialog(&format);
-    SetReportFontName("No Such Font 12");
-    SetReportFontSize(11);
-    SetReportMarginLeft(1);
-    SetReportMarginTop(2);
-    SetReportMarginRight(3);
-    SetReportMarginBottom(4);
+    Settings().ReportFontName = "No Such Font 12";
+    Settings().ReportFontSize = 11;
+    Settings().ReportMarginLeft = 1;
+    Settings().ReportMarginTop = 2;
+    Settings().ReportMarginRight = 3;
+    Settings().ReportMarginBottom = 4;
 
     // Cancel keeps the values.
     WhenModalShows([&](QWidget* modal) {
@@ -328,7 +329,7 @@ TEST(PrintReportFormatWnd, FormatButtonLoadsAndStoresTheListReportValues) {
         format.BCancel->click();
     });
     dialog.BFormat->click();
-    EXPECT_EQ(GetReportMarginLeft(), 1);
+    EXPECT_EQ(Settings().ReportMarginLeft, 1);
 
     // OK stores them; a font that is not installed survives unchanged.
     WhenModalShows([&](QWidget*) {
@@ -340,10 +341,10 @@ TEST(PrintReportFormatWnd, FormatButtonLoadsAndStoresTheListReportValues) {
         format.BOK->click();
     });
     dialog.BFormat->click();
-    EXPECT_EQ(GetReportFontName(), "No Such Font 12");
-    EXPECT_EQ(GetReportFontSize(), 7);
-    EXPECT_EQ(GetReportMarginLeft(), 50);
-    EXPECT_EQ(GetReportMarginTop(), 2);
+    EXPECT_EQ(Settings().ReportFontName, "No Such Font 12");
+    EXPECT_EQ(Settings().ReportFontSize, 7);
+    EXPECT_EQ(Settings().ReportMarginLeft, 50);
+    EXPECT_EQ(Settings().ReportMarginTop, 2);
 
     // Nothing selected: the stored name stays rather than becoming empty.
     WhenModalShows([&](QWidget*) {
@@ -351,13 +352,13 @@ TEST(PrintReportFormatWnd, FormatButtonLoadsAndStoresTheListReportValues) {
         format.BOK->click();
     });
     dialog.BFormat->click();
-    EXPECT_EQ(GetReportFontName(), "No Such Font 12");
+    EXPECT_EQ(Settings().ReportFontName, "No Such Font 12");
 
-    SetReportFontName(GetDefaultReportFontName());
-    SetReportFontSize(GetDefaultReportFontSize());
-    for (auto* set :
-         {&SetReportMarginLeft, &SetReportMarginTop, &SetReportMarginRight, &SetReportMarginBottom})
-        (*set)(20);
+    Settings().ReportFontName = GetDefaultReportFontName();
+    Settings().ReportFontSize = GetDefaultReportFontSize();
+    for (int* margin : {&Settings().ReportMarginLeft, &Settings().ReportMarginTop,
+                        &Settings().ReportMarginRight, &Settings().ReportMarginBottom})
+        *margin = 20;
 }
 
 TEST(PrintReportFormatWnd, SalesRegisterDialogUsesTheSalesRegisterValues) {
@@ -366,17 +367,17 @@ TEST(PrintReportFormatWnd, SalesRegisterDialogUsesTheSalesRegisterValues) {
     EXPECT_TRUE(dialog.AddSummary());
     EXPECT_TRUE(THtmlSalesReportWnd().AddSummary());
     EXPECT_FALSE(THtmlReportWnd().AddSummary());
-    SetSalesReportMarginTop(33);
-    const int listTop = GetReportMarginTop();
+    Settings().SalesReportMarginTop = 33;
+    const int listTop = Settings().ReportMarginTop;
     WhenModalShows([&](QWidget*) {
         EXPECT_EQ(format.GetMarginTop(), 33);
         format.BDefault->click();
         format.BOK->click();
     });
     dialog.BFormat->click();
-    EXPECT_EQ(GetSalesReportMarginTop(), 10);
-    EXPECT_EQ(GetSalesReportFontSize(), 8);
-    EXPECT_EQ(GetReportMarginTop(), listTop);  // the list-report values untouched
+    EXPECT_EQ(Settings().SalesReportMarginTop, 10);
+    EXPECT_EQ(Settings().SalesReportFontSize, 8);
+    EXPECT_EQ(Settings().ReportMarginTop, listTop);  // the list-report values untouched
 }
 
 TEST(CsvReportWnd, FormatChoicesThroughTheWidgets) {

@@ -209,12 +209,12 @@ TEST_F(ObjectListReportsTest, RowsFollowTheListsSortOrder) {
 }
 
 TEST_F(ObjectListReportsTest, PrintFormatAndTheDialogAgainAfterAPreviewThatDidNotPrint) {
-    SetReportFontName("DejaVu Sans");
-    SetReportFontSize(8);
-    SetReportMarginLeft(11);
-    SetReportMarginTop(12);
-    SetReportMarginRight(13);
-    SetReportMarginBottom(14);
+    Settings().ReportFontName = "DejaVu Sans";
+    Settings().ReportFontSize = 8;
+    Settings().ReportMarginLeft = 11;
+    Settings().ReportMarginTop = 12;
+    Settings().ReportMarginRight = 13;
+    Settings().ReportMarginBottom = 14;
     TFakeReportDialog* dialog = Dialog(kPrintReportWndClass);
     dialog->answers = {QDialog::Accepted, QDialog::Accepted, QDialog::Accepted};
     dialog->chosen = {kReportName};
@@ -234,12 +234,12 @@ TEST_F(ObjectListReportsTest, PrintFormatAndTheDialogAgainAfterAPreviewThatDidNo
     EXPECT_EQ((std::vector<int>{table.MarginLeft, table.MarginTop, table.MarginRight,
                                 table.MarginBottom}),
               (std::vector<int>{11, 12, 13, 14}));
-    SetReportFontName(GetDefaultReportFontName());
-    SetReportFontSize(GetDefaultReportFontSize());
-    SetReportMarginLeft(20);
-    SetReportMarginTop(20);
-    SetReportMarginRight(20);
-    SetReportMarginBottom(20);
+    Settings().ReportFontName = GetDefaultReportFontName();
+    Settings().ReportFontSize = GetDefaultReportFontSize();
+    Settings().ReportMarginLeft = 20;
+    Settings().ReportMarginTop = 20;
+    Settings().ReportMarginRight = 20;
+    Settings().ReportMarginBottom = 20;
 
     // Print action 1 prints at once; cancelling stops the loop.
     dialog->answers = {QDialog::Accepted};

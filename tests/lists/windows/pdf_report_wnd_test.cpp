@@ -23,6 +23,7 @@
 #include "lists/reports/report_dialog_registration.h"
 #include "platform/translation/language_registry.h"
 #include "report_dialog_support.h"
+#include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
@@ -174,10 +175,10 @@ TEST(PdfReportWnd, EachFamilyFormatsWithItsOwnValues) {
     TPrintSalesReportFormatWnd salesFormat;
     TPdfReportWnd list(&listFormat);
     TPdfSalesReportWnd sales(&salesFormat);
-    SetReportFontSize(9);
-    SetReportMarginTop(20);
-    SetSalesReportFontSize(8);
-    SetSalesReportMarginTop(10);
+    Settings().ReportFontSize = 9;
+    Settings().ReportMarginTop = 20;
+    Settings().SalesReportFontSize = 8;
+    Settings().SalesReportMarginTop = 10;
 
     struct TCase {
         TPdfReportWnd* dialog;
@@ -185,8 +186,9 @@ TEST(PdfReportWnd, EachFamilyFormatsWithItsOwnValues) {
         int size, margin;
         std::function<int()> storedSize;
     };
-    const TCase cases[] = {{&list, &listFormat, 9, 20, [] { return GetReportFontSize(); }},
-                           {&sales, &salesFormat, 8, 10, [] { return GetSalesReportFontSize(); }}};
+    const TCase cases[] = {
+        {&list, &listFormat, 9, 20, [] { return Settings().ReportFontSize; }},
+        {&sales, &salesFormat, 8, 10, [] { return Settings().SalesReportFontSize; }}};
     for (const TCase& c : cases) {
         WhenModalShows([&](QWidget* modal) {
             EXPECT_EQ(modal, c.format);
@@ -199,8 +201,8 @@ TEST(PdfReportWnd, EachFamilyFormatsWithItsOwnValues) {
         EXPECT_EQ(c.storedSize(), 14);
     }
     // Each family kept its own other value.
-    EXPECT_EQ(GetReportMarginTop(), 20);
-    EXPECT_EQ(GetSalesReportMarginTop(), 10);
+    EXPECT_EQ(Settings().ReportMarginTop, 20);
+    EXPECT_EQ(Settings().SalesReportMarginTop, 10);
     EXPECT_TRUE(sales.AddSummary());
 }
 

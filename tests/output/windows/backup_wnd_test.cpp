@@ -32,6 +32,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "shell/services/application_services.h"
+#include "shell/services/run_session.h"
 #include "shell/shell_application.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/faulty_file_system.h"
@@ -187,7 +188,7 @@ TEST_F(BackupWndTest, AfterAFailedWriteToTheDataFolderABackupIsProposedOutsideIt
         TScopedFileSystem scope(full);
         EXPECT_FALSE(SaveData(TestWindowServices(), true));
     }
-    EXPECT_TRUE(DataFolderWriteFailed());
+    EXPECT_TRUE(RunSession().DataFolderWriteFailed());
     std::filesystem::create_directory(home.Path("Documents"));
     for (const bool documents : {true, false}) {
         SCOPED_TRACE(documents);

@@ -827,10 +827,10 @@ TEST_F(SalesRegisterTest, XhtmlReportWithNumbersSumsAndSummary) {
 TEST_F(SalesRegisterTest, PrintedAndPdfReportsShareTheirMarkupWithSummary) {
     StoreMonth();
     ChooseMonth(3, 2011);
-    SetSalesReportFontSize(7);
+    Settings().SalesReportFontSize = 7;
     auto window = Open();
     const TTableScriptParams printed = Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
-    SetSalesReportFontSize(GetDefaultSalesReportFontSize());
+    Settings().SalesReportFontSize = GetDefaultSalesReportFontSize();
     EXPECT_EQ(printed.FontFace, "Arial");
     EXPECT_EQ(printed.FontSize, 7);
     EXPECT_EQ(printed.MarginLeft, 10);
@@ -838,9 +838,9 @@ TEST_F(SalesRegisterTest, PrintedAndPdfReportsShareTheirMarkupWithSummary) {
     ASSERT_EQ(output->printed.size(), 1u);
     ASSERT_EQ(output->printed[0].size(), 1u);  // the whole document as one text
 
-    SetSalesReportFontSize(7);
+    Settings().SalesReportFontSize = 7;
     Report(window->APdf, "TPdfSalesReportWnd", AllColumns(), false, "march.pdf");
-    SetSalesReportFontSize(GetDefaultSalesReportFontSize());
+    Settings().SalesReportFontSize = GetDefaultSalesReportFontSize();
     ASSERT_EQ(output->pdfs.size(), 1u);
     EXPECT_EQ(output->pdfs[0], output->printed[0]);
     layouttest::ExpectGolden(output->printed[0], "sales_register.markup");
@@ -1275,11 +1275,11 @@ TEST_F(SalesRegisterTest, AMonthPrintsInEachLanguageAtEverySize) {
             const std::string golden = std::string("sales_register_sized_") + language.code + "_" +
                                        std::to_string(size) + ".markup";
             SCOPED_TRACE(golden);
-            SetSalesReportFontSize(size);
+            Settings().SalesReportFontSize = size;
             DestroyKeptWindows();
             ChooseMonth(3, 2011);
             const TPrintedQuarter printed = PrintQuarter();
-            SetSalesReportFontSize(GetDefaultSalesReportFontSize());
+            Settings().SalesReportFontSize = GetDefaultSalesReportFontSize();
             ASSERT_FALSE(output->tables.empty());
             EXPECT_EQ(output->tables.back().FontSize, size);
             EXPECT_EQ(output->tables.back().HeadingLines,

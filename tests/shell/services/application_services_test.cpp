@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,9 +32,12 @@
 #include "platform/translation/shells.h"
 #include "shell/services/autobackups.h"
 #include "shell/services/document_editing.h"
+#include "shell/services/email_service.h"
+#include "shell/services/replaced_data.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
-#include "shell/settings/report_page_settings.h"
 #include "shell/startup/damaged_data_file.h"
+#include "shell/windows/recording_document_output.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
@@ -133,9 +137,10 @@ class ApplicationServices : public ::testing::Test {
     // moving it on) give; the tests hand the services their own settings.
     const TProgramClock clock_;
     const TNoEditors editing_;
+    TRunSession session_;
     const TApplicationServices services_{
         settings_, *Dbstorage::DBStorage(), app_, clock_, FileSystem(),
-        editing_,  Dbstorage::RunDatabase()};
+        editing_,  Dbstorage::RunDatabase(), session_};
 };
 
 TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
@@ -441,8 +446,9 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
     TMySettings settings;
     const TProgramClock clock;
     const TNoEditors editing;
+    TRunSession session;
     const TApplicationServices services{
-        settings, *storage, app, clock, FileSystem(), editing, Dbstorage::RunDatabase()};
+        settings, *storage, app, clock, FileSystem(), editing, Dbstorage::RunDatabase(), session};
     storage->ClearAll();
     const std::string folder = dataFolder + "/Autobackup/";
     TBackupRun run;
@@ -616,7 +622,7 @@ TEST_F(ApplicationServices, ABackupThatCannotBeRemovedIsToldAndTheOthersGo) {
     faulty.FailAt = TStep::Remove;
     faulty.Persistent = false;
     const TApplicationServices services{settings_, services_.Storage, app_, clock_, faulty,
-                                        editing_,  services_.Database};
+                                        editing_,  services_.Database, session_};
     ASSERT_TRUE(WriteAutobackup(services));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
@@ -927,8 +933,8 @@ TEST_F(ApplicationServices, EachDataSaverReportsAFailedWriteInItsOwnWay) {
 
 TEST_F(ApplicationServices, AProtectedDataFileIsNeverWrittenButTheAutobackupIs) {
     TScratchFolder::Put(DataFile(), "the file the program could not read");
-    SetDataFileProtected("The data file stays as it is.");
-    EXPECT_TRUE(IsDataFileProtected());
+    session_.SetDataFileProtected("The data file stays as it is.");
+    EXPECT_TRUE(session_.IsDataFileProtected());
 
     EXPECT_FALSE(SaveData(services_, false));
     ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -943,7 +949,7 @@ TEST_F(ApplicationServices, AProtectedDataFileIsNeverWrittenButTheAutobackupIs) 
     EXPECT_EQ(TScratchFolder::Content(DataFile()), "the file the program could not read");
     EXPECT_TRUE(Exists(Autobackup()));
 
-    SetDataFileProtected("");
+    session_.SetDataFileProtected("");
     EXPECT_TRUE(SaveData(services_, false));
     EXPECT_NE(TScratchFolder::Content(DataFile()), "the file the program could not read");
 }
@@ -986,24 +992,20 @@ TEST_F(ApplicationServices, SettingsLoadAndSaveCarryTheReportPageValues) {
                         "SalesReportFontSize=11\n");
     ASSERT_TRUE(LoadSettings(services_));
     EXPECT_EQ(settings_.ReportFontName, "Verdana");
-    EXPECT_EQ(GetReportFontName(), "Verdana");
-    EXPECT_EQ(GetReportMarginTop(), 7);
-    EXPECT_EQ(GetSalesReportFontSize(), 11);
-    EXPECT_EQ(GetReportFontSize(), 9);
+    EXPECT_EQ(settings_.ReportMarginTop, 7);
+    EXPECT_EQ(settings_.SalesReportFontSize, 11);
+    EXPECT_EQ(settings_.ReportFontSize, 9);
 
-    SetReportMarginLeft(33);
-    SetSalesReportFontName("Tahoma");
+    // What a report window set in the settings is what the file keeps.
+    settings_.ReportMarginLeft = 33;
+    settings_.SalesReportFontName = "Tahoma";
     ASSERT_TRUE(SaveSettings(services_));
     TMySettings reread;
     reread.LoadFromFile(SettingsFile());
     EXPECT_EQ(reread.ReportMarginLeft, 33);
+    EXPECT_EQ(reread.ReportMarginTop, 7);
     EXPECT_EQ(reread.SalesReportFontName, "Tahoma");
-
-    SetReportFontName(GetDefaultReportFontName());
-    SetReportMarginTop(GetDefaultReportMarginTop());
-    SetReportMarginLeft(GetDefaultReportMarginLeft());
-    SetSalesReportFontSize(8);
-    SetSalesReportFontName("Arial");
+    EXPECT_EQ(reread.SalesReportFontSize, 11);
 }
 
 TEST_F(ApplicationServices, AnUnreadableSettingsFileIsReportedAndTheDefaultsStay) {
@@ -1023,6 +1025,113 @@ TEST_F(ApplicationServices, AMissingSettingsFileIsNoError) {
     EXPECT_TRUE(LoadSettings(services_));
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(settings_.GUILanguage, -1);
+}
+
+// Two runs side by side, each with its own session: what the one keeps (the
+// data file's guard, a failed write, the remembered secrets) the other
+// neither sees nor loses, and the context's session sees neither.
+TEST_F(ApplicationServices, TwoSessionsKeepTheirRunStateApart) {
+    TScratchFolder::Put(DataFile(), "the file the first run could not read");
+    session_.SetDataFileProtected("Only the first run guards its file.");
+    session_.SmtpAccount() = {"first secret", "anna", "smtp.first.example"};
+    session_.PDFCertificateFile() = "first.p12";
+    session_.PDFCertificatePassword() = "first pin";
+
+    // The second run's data folder is gone: its writes fail.
+    TScratchApplication lostApp(folder_.Path("gone"));
+    TRunSession second;
+    const TApplicationServices secondServices{settings_,    services_.Storage, lostApp, clock_,
+                                              FileSystem(), editing_,          second};
+    second.SmtpAccount() = {"second secret", "bartek", "smtp.second.example"};
+
+    EXPECT_FALSE(SaveData(services_, false));
+    EXPECT_FALSE(SaveData(secondServices, false));
+    ASSERT_EQ(boxes_.shown.size(), 2u);
+    EXPECT_NE(boxes_.shown[0].text.find("Reason: Only the first run guards its file."),
+              std::string::npos)
+        << boxes_.shown[0].text;
+    EXPECT_EQ(boxes_.shown[1].text.find("Only the first run guards its file."), std::string::npos)
+        << boxes_.shown[1].text;
+    EXPECT_EQ(TScratchFolder::Content(DataFile()), "the file the first run could not read");
+
+    // A guarded file is no failed write; the lost folder is.
+    EXPECT_FALSE(session_.DataFolderWriteFailed());
+    EXPECT_TRUE(second.DataFolderWriteFailed());
+    EXPECT_FALSE(second.IsDataFileProtected());
+    // Backups by hand go beside the data file only where no write failed.
+    EXPECT_EQ(BackupFolder(services_).toStdString(), folder_.Folder().string() + "/");
+    EXPECT_NE(BackupFolder(secondServices).toStdString(), folder_.Path("gone") + "/");
+
+    EXPECT_EQ(session_.SmtpAccount().Login, "anna");
+    EXPECT_EQ(session_.SmtpAccount().Password, "first secret");
+    EXPECT_EQ(second.SmtpAccount().Login, "bartek");
+    EXPECT_EQ(second.SmtpAccount().Host, "smtp.second.example");
+    EXPECT_EQ(second.PDFCertificatePassword(), "");
+
+    // Lifting the first run's guard lets it write, and the second run's
+    // failure stays its own.
+    session_.SetDataFileProtected("");
+    EXPECT_TRUE(SaveData(services_, true));
+    EXPECT_FALSE(session_.DataFolderWriteFailed());
+    EXPECT_TRUE(second.DataFolderWriteFailed());
+
+    session_.ForgetPDFCertificate();
+    EXPECT_EQ(session_.PDFCertificateFile(), "");
+    EXPECT_EQ(session_.PDFCertificatePassword(), "");
+}
+
+// A session starts with none of what another run set, and the use cases
+// never write into the context's session in place of the one handed in.
+// An e-mail service that is only there: the sessions hold it, nobody sends.
+class TIdleEmailService final : public TEmailService {
+  public:
+    bool ShowSendEmailWindow(QWidget*) override { return false; }
+    TSendEmailValues GetSendEmailValues() const override { return {}; }
+    void SetSendEmailValues(const TSendEmailValues&) override {}
+    bool AskSMTPPassword(QWidget*, std::string&) override { return false; }
+    bool AskCertificatePassword(QWidget*, std::string&) override { return false; }
+    bool AskSignatureOptions(QWidget*, TSignatureOptions&) override { return false; }
+    std::unique_ptr<TEmailSender> MakeSender() override { return nullptr; }
+};
+
+TEST_F(ApplicationServices, AFreshSessionHasNoneOfWhatAnotherSet) {
+    session_.SetDocumentOutput(std::make_shared<TRecordingOutput>());
+    session_.SetEmailService(std::make_shared<TIdleEmailService>());
+    session_.SetDataFileProtected("Guarded.");
+    session_.SetDataFolderWriteFailed(true);
+    session_.SmtpAccount() = {"secret", "anna", "smtp.example"};
+    session_.PDFCertificateFile() = "cert.p12";
+    session_.PDFCertificatePassword() = "pin";
+    EXPECT_FALSE(SaveData(services_, true));
+
+    TRunSession fresh;
+    const struct {
+        const char* what;
+        std::function<bool(TRunSession&)> holdsNone;
+    } pieces[] = {
+        {"data file guard",
+         [](TRunSession& s) {
+             return !s.IsDataFileProtected() && s.DataFileProtectionReason().empty();
+         }},
+        {"failed write", [](TRunSession& s) { return !s.DataFolderWriteFailed(); }},
+        {"document output", [](TRunSession& s) { return s.DocumentOutput() == nullptr; }},
+        {"e-mail service", [](TRunSession& s) { return s.EmailService() == nullptr; }},
+        {"signing certificate",
+         [](TRunSession& s) {
+             return s.PDFCertificateFile().empty() && s.PDFCertificatePassword().empty();
+         }},
+        {"SMTP account",
+         [](TRunSession& s) {
+             return s.SmtpAccount().Login.empty() && s.SmtpAccount().Password.empty() &&
+                    s.SmtpAccount().Host.empty();
+         }},
+    };
+    for (const auto& piece : pieces) {
+        SCOPED_TRACE(piece.what);
+        EXPECT_FALSE(piece.holdsNone(session_));
+        EXPECT_TRUE(piece.holdsNone(fresh));
+        EXPECT_TRUE(piece.holdsNone(RunSession()));
+    }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/payment_documents.h"
+#include "shell/services/run_session.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
@@ -181,13 +182,15 @@ class DocumentServices : public AppServerTest {
     // fixed above for the layers below, and the recording editors
     // registered in SetUp.
     const TFixedClock clock_{kNow};
+    TRunSession session_;
     const TApplicationServices services_{settings_,
                                          *Dbstorage::DBStorage(),
                                          app_,
                                          clock_,
                                          FileSystem(),
                                          WindowDocumentEditing(),
-                                         Dbstorage::RunDatabase()};
+                                         Dbstorage::RunDatabase(),
+                                         session_};
 };
 
 // --- New sale documents -----------------------------------------------------
@@ -813,7 +816,7 @@ TEST_F(DocumentServices, TheServicesShowAndRefreshOnlyThroughTheEditingGiven) {
         uint32_t answer = 0;
     } editing;
     const TApplicationServices recorded{settings_, services_.Storage, app_, clock_, FileSystem(),
-                                        editing,   services_.Database};
+                                        editing,   services_.Database, session_};
 
     int kind = static_cast<int>(kDocKP);
     editing.answer = 77;
@@ -1030,27 +1033,30 @@ TEST_F(DocumentServices, AttachedPaymentDocumentsPrintIncomingThenOutgoingThenFo
 
     // Without a document output there is nothing to print with: every
     // document is reported as not printed.
-    EXPECT_EQ(PrintAttachedPaymentDocuments(invoice),
+    EXPECT_EQ(PrintAttachedPaymentDocuments(services_, invoice),
               (std::vector<std::u16string>{u"KP1", u"KP2", u"KW1", u"P1"}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
 
-    SetDocumentOutput(output);
-    EXPECT_TRUE(PrintAttachedPaymentDocuments(invoice).empty());
+    session_.SetDocumentOutput(output);
+    EXPECT_TRUE(PrintAttachedPaymentDocuments(services_, invoice).empty());
     EXPECT_EQ(printed, (std::vector<std::string>{"KP1", "KP2", "KW1", "P1"}));
     printed.clear();
-    EXPECT_TRUE(PrintAttachedOutgoingVouchers(invoice).empty());
-    EXPECT_TRUE(PrintAttachedRemittanceForms(invoice).empty());
-    EXPECT_TRUE(PrintAttachedIncomingVouchers(invoice).empty());
+    EXPECT_TRUE(PrintAttachedOutgoingVouchers(services_, invoice).empty());
+    EXPECT_TRUE(PrintAttachedRemittanceForms(services_, invoice).empty());
+    EXPECT_TRUE(PrintAttachedIncomingVouchers(services_, invoice).empty());
     EXPECT_EQ(printed, (std::vector<std::string>{"KW1", "P1", "KP1", "KP2"}));
 
     // A failed print is reported and the ones after it still print.
     printed.clear();
     failing = {"KP1", "P1"};
-    EXPECT_EQ(PrintAttachedPaymentDocuments(invoice), (std::vector<std::u16string>{u"KP1", u"P1"}));
+    EXPECT_EQ(PrintAttachedPaymentDocuments(services_, invoice),
+              (std::vector<std::u16string>{u"KP1", u"P1"}));
     EXPECT_EQ(printed, (std::vector<std::string>{"KP1", "KP2", "KW1", "P1"}));
-    EXPECT_EQ(PrintAttachedIncomingVouchers(invoice), (std::vector<std::u16string>{u"KP1"}));
-    EXPECT_TRUE(PrintAttachedOutgoingVouchers(invoice).empty());
-    EXPECT_EQ(PrintAttachedRemittanceForms(invoice), (std::vector<std::u16string>{u"P1"}));
+    EXPECT_EQ(PrintAttachedIncomingVouchers(services_, invoice),
+              (std::vector<std::u16string>{u"KP1"}));
+    EXPECT_TRUE(PrintAttachedOutgoingVouchers(services_, invoice).empty());
+    EXPECT_EQ(PrintAttachedRemittanceForms(services_, invoice),
+              (std::vector<std::u16string>{u"P1"}));
     EXPECT_EQ(boxes_.shown.size(), 1u);
 }
 

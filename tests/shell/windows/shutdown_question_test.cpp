@@ -22,6 +22,7 @@
 #include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/run_session.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_application.h"
@@ -46,7 +47,7 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
                                   GetParam() + ".lng"));
         SetMyApp(&app_);
         // A write that failed: no saver writes the file while a reason is set.
-        SetDataFileProtected("No space left on device");
+        RunSession().SetDataFileProtected("No space left on device");
     }
 
     // SaveDataAtShutdown with the question answered by `answer` on the real
@@ -123,7 +124,7 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
   protected:
     void SetUp() override {
         ShutdownQuestion::SetUp();
-        SetDataFileProtected("");
+        RunSession().SetDataFileProtected("");
         Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
         Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
     }

@@ -54,6 +54,7 @@
 #include "platform/translation/shells.h"
 #include "shell/main_window/main_window.h"
 #include "shell/services/application_services.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/damaged_data_file.h"
@@ -407,7 +408,7 @@ class StartupDamagedDataFile : public Startup, public ::testing::WithParamInterf
         ui_.onQuestion = [this] {
             EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
             EXPECT_FALSE(std::filesystem::exists(Path(kKeptCopy)));
-            EXPECT_TRUE(IsDataFileProtected());
+            EXPECT_TRUE(RunSession().IsDataFileProtected());
         };
     }
     // Three automatic backups: an old good one, a newer good one and the
@@ -481,7 +482,7 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 2);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
     EXPECT_EQ(GetCurrencies().GetCount(), 150);
-    EXPECT_FALSE(IsDataFileProtected());
+    EXPECT_FALSE(RunSession().IsDataFileProtected());
     EXPECT_EQ(CustomersInFile(Path("zm.dat")), good);
     EXPECT_EQ(KeptCopies(), std::vector<std::string>{kKeptCopy});
     EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
@@ -644,7 +645,7 @@ TEST_P(StartupDamagedDataFile, StartEmptyOnlyOnItsOwnAnswer) {
     EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 0);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
-    EXPECT_FALSE(IsDataFileProtected());
+    EXPECT_FALSE(RunSession().IsDataFileProtected());
     EXPECT_TRUE(CustomersInFile(Path("zm.dat")).empty());
     EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
 }
@@ -836,7 +837,7 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
     EXPECT_NE(boxes_.shown[0].text.find("could not be copied"), std::string::npos)
         << boxes_.shown[0].text;
-    EXPECT_TRUE(IsDataFileProtected());
+    EXPECT_TRUE(RunSession().IsDataFileProtected());
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
 
@@ -871,7 +872,7 @@ TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
              DataFileImage(u"Good", 3, 2, DayOf(10)));
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.id);
-        SetDataFileProtected("");
+        RunSession().SetDataFileProtected("");
         boxes_.shown.clear();
         ui_.questions.clear();
         WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=" + std::to_string(c.language) + "\n");

@@ -1,0 +1,85 @@
+#pragma once
+
+// What the use cases keep of one run of the program, beside the settings and
+// the data they are handed: whether the data file may be written, whether a
+// write into the data folder failed, the document output and the e-mail
+// service the output layers registered, and the secrets remembered so that
+// the run asks for them once (the last signing certificate's password, the
+// last SMTP account's). Each lives as long as the run and no longer: nothing
+// of it is ever written to a file.
+//
+// One session per run: the program's start-up hands it to the use cases in
+// TApplicationServices; a test makes one of its own, so that two runs (two
+// sessions) can stand side by side. GUI thread only.
+
+#include <memory>
+#include <string>
+
+class TDocumentOutput;
+class TEmailService;
+
+// The SMTP account of the last successful sending in this run, so that the
+// next one to the same user and host asks no password. Empty at start.
+struct TRememberedSmtpAccount {
+    std::string Password;  // secret
+    std::string Login;
+    std::string Host;
+};
+
+class TRunSession {
+  public:
+    TRunSession();
+    // Wipes the secrets it still holds.
+    ~TRunSession();
+    TRunSession(const TRunSession&) = delete;
+    TRunSession& operator=(const TRunSession&) = delete;
+
+    // While a reason is set (not empty), no saver writes the data file: each
+    // behaves as for a failed write whose error message is the reason. An
+    // empty reason lifts the guard. None at start.
+    void SetDataFileProtected(const std::string& reason);
+    bool IsDataFileProtected() const;
+    const std::string& DataFileProtectionReason() const;
+
+    // Whether a write into the data folder (the data file, the settings
+    // file, an automatic backup) failed in this run: a backup written by
+    // hand had better go elsewhere then. The savers set it. False at start.
+    bool DataFolderWriteFailed() const;
+    void SetDataFolderWriteFailed(bool failed);
+
+    // The document output the layout layer registered; null while none is,
+    // when callers report that output is not available. Registering null
+    // takes the registration back; the one replaced is returned.
+    TDocumentOutput* DocumentOutput() const;
+    std::shared_ptr<TDocumentOutput> SetDocumentOutput(std::shared_ptr<TDocumentOutput> output);
+
+    // The e-mail service the output layer registered; the same rules.
+    TEmailService* EmailService() const;
+    std::shared_ptr<TEmailService> SetEmailService(std::shared_ptr<TEmailService> service);
+
+    // The certificate file and password of the last successful signing, so
+    // that signing again with the same certificate asks no password. Both
+    // empty at start.
+    std::string& PDFCertificateFile();
+    std::string& PDFCertificatePassword();
+    // Wipes the password and forgets the file.
+    void ForgetPDFCertificate();
+
+    TRememberedSmtpAccount& SmtpAccount();
+
+  private:
+    std::string FProtectionReason;
+    bool FWriteFailed = false;
+    std::shared_ptr<TDocumentOutput> FOutput;
+    std::shared_ptr<TEmailService> FEmail;
+    std::string FCertificateFile;
+    std::string FCertificatePassword;
+    TRememberedSmtpAccount FSmtpAccount;
+};
+
+// The session of the run of the current application context. Only what
+// builds the run reads it (the start-up, which hands it to the use cases in
+// TApplicationServices) and, until they are handed the services, the windows
+// and the output layers' registrations, through the accessors of
+// document_output.h and email_service.h.
+TRunSession& RunSession();
