@@ -93,10 +93,10 @@ std::unique_ptr<Dbstorage::TDBStorage> MakeStagingStorage() {
     return Dbstorage::DBStorage()->MakeStaging();
 }
 
-void ConfigureFileDialog(QFileDialog& dialog, const QString& proposed) {
+void ConfigureFileDialog(QFileDialog& dialog, const QString& folder, const QString& proposed) {
     dialog.setNameFilters(FileFilters({TFileKind::Backup, TFileKind::All}));
     dialog.setDefaultSuffix("bck");
-    dialog.setDirectory(BackupFolder(WindowServices()));
+    dialog.setDirectory(folder);
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
 }
@@ -161,7 +161,7 @@ void TBackupWnd::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     FUi->EDestinationFile->setText(
-        BackupFolder(WindowServices()) + "backup " +
+        BackupFolder(Services()) + "backup " +
         QString::fromStdString(Dataexchange::FormatDateTimePattern(Now(), "yyyymmdd hhnn")) +
         ".bck");
     UpdateState();
@@ -179,7 +179,7 @@ void TBackupWnd::SBDestinationFileClick() {
     // Asks in the program's words before it picks an existing file.
     TReplaceAskingFileDialog dialog(this);
     dialog.setObjectName("SaveDialog");
-    ConfigureFileDialog(dialog, FUi->EDestinationFile->text().trimmed());
+    ConfigureFileDialog(dialog, BackupFolder(Services()), FUi->EDestinationFile->text().trimmed());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         FUi->EDestinationFile->setText(dialog.selectedFiles().front());
         FConfirmed.Chosen(dialog.selectedFiles().front());
@@ -212,7 +212,7 @@ void TBackupWnd::SBSourceFileClick() {
     dialog.setObjectName("OpenDialog");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    ConfigureFileDialog(dialog, FUi->ESourceFile->text().trimmed());
+    ConfigureFileDialog(dialog, BackupFolder(Services()), FUi->ESourceFile->text().trimmed());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     SelectArchive(dialog.selectedFiles().front());

@@ -526,7 +526,7 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
     };
     try {
         FImport = std::make_unique<Dataexchange::TCsvFileImport>(
-            WindowServices().Database.Server(), item, FUi->EFile->text().toStdString(), ready);
+            Services().Database.Server(), item, FUi->EFile->text().toStdString(), ready);
     } catch (const Network::EDatabaseError&) {
         throw;
     } catch (const std::exception& error) {

@@ -23,6 +23,7 @@
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
 #include "shell/services/application_services.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/faulty_file_system.h"
@@ -107,10 +108,10 @@ const TPiece kPieces[] = {
          return LeftBehindBoxes().Shown == before;
      },
      [] { translation::SetMessageBoxes(&LeftBehindBoxes()); }},
-    {"data file protection", [] { return !IsDataFileProtected(); },
-     [] { SetDataFileProtected("left behind"); }},
-    {"data folder write failure", [] { return !DataFolderWriteFailed(); },
-     [] { SetDataFolderWriteFailed(true); }},
+    {"data file protection", [] { return !RunSession().IsDataFileProtected(); },
+     [] { RunSession().SetDataFileProtected("left behind"); }},
+    {"data folder write failure", [] { return !RunSession().DataFolderWriteFailed(); },
+     [] { RunSession().SetDataFolderWriteFailed(true); }},
 };
 
 class FreshRun : public ::testing::TestWithParam<int> {};

@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "every_window.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "shell/main_window/main_window.h"
 #include "shell/services/application_services.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_wnd.h"
 #include "shell/toolkit/document_editors.h"
@@ -45,7 +47,8 @@ class ServicesWindows : public EditorTest {
         RegisterAllWindows();
         previousXdi_ = SetXDI(&xdi_);
         handed_.emplace(TApplicationServices{settings_, *storage, handedApp_, handedClock_,
-                                             FileSystem(), WindowDocumentEditing()});
+                                             FileSystem(), WindowDocumentEditing(),
+                                             Dbstorage::RunDatabase(), RunSession()});
     }
     void TearDown() override {
         DestroyKeptWindows();

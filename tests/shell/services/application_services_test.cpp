@@ -1040,8 +1040,9 @@ TEST_F(ApplicationServices, TwoSessionsKeepTheirRunStateApart) {
     // The second run's data folder is gone: its writes fail.
     TScratchApplication lostApp(folder_.Path("gone"));
     TRunSession second;
-    const TApplicationServices secondServices{settings_,    services_.Storage, lostApp, clock_,
-                                              FileSystem(), editing_,          second};
+    const TApplicationServices secondServices{settings_,    services_.Storage, lostApp,
+                                              clock_,       FileSystem(),      editing_,
+                                              services_.Database, second};
     second.SmtpAccount() = {"second secret", "bartek", "smtp.second.example"};
 
     EXPECT_FALSE(SaveData(services_, false));
