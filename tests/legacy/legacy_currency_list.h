@@ -1,7 +1,7 @@
 #pragma once
 
-// A list of earlier currencies (złoty first, then euro and US dollar) that is
-// the current earlier currency list for the object's life.
+// A list of earlier currencies (złoty first, then euro and US dollar) for the
+// documents a test reads to resolve their currencies against.
 
 #include <cstdint>
 #include <memory>
@@ -16,9 +16,7 @@ class TTestCurrencyList : public TLegacy_BasicContainer {
         AddCurrency("złoty", "zł", "PLN", 10000);
         AddCurrency("euro", "€", "EUR", 36000);
         AddCurrency("dolar amerykański", "$", "USD", 25000);
-        FPrevious = Legacy_SetCurrentCurrencies(this);
     }
-    ~TTestCurrencyList() override { Legacy_SetCurrentCurrencies(FPrevious); }
 
     TLegacy_CurrencyData* Currency(int index) const {
         return static_cast<TLegacy_CurrencyData*>(GetPointer(index));
@@ -38,12 +36,9 @@ class TTestCurrencyList : public TLegacy_BasicContainer {
     void Clone(const TLegacy_BasicDataObject&) override {}
     void SaveToStream(TStream&) const override {}
     void LoadFromStream(TStream&, const std::string&) override {}
-
-  private:
-    TLegacy_BasicContainer* FPrevious = nullptr;
 };
 
-// The current currency list the mapping tests link documents to: złoty 1,
+// The currency list the mapping tests link documents to: złoty 1,
 // euro 2, US dollar 3; 0 for any other code.
 inline int32_t TestCurrencyId(const std::string& code) {
     if (code == "PLN")
