@@ -245,7 +245,7 @@ void TSmartListCell::CreateControl() {
             break;
         }
         case dtDateTime: {
-            auto* frame = new TSmartListDateTimeFrame(FBar);
+            auto* frame = new TSmartListDateTimeFrame(View()->Calendars(), FBar);
             frame->SetAlignment(FColumn->GetAlignment());
             frame->OnChange = [this](QWidget*, TDateTime value) {
                 Guarded([&] { OnDateTimeChanged(value); });
@@ -254,7 +254,7 @@ void TSmartListCell::CreateControl() {
             break;
         }
         case dtDate: {
-            auto* frame = new TSmartListDateFrame(FBar);
+            auto* frame = new TSmartListDateFrame(View()->Calendars(), FBar);
             frame->SetAlignment(FColumn->GetAlignment());
             frame->OnChange = [this](QWidget*, TDateTime value) {
                 Guarded([&] { OnDateChanged(value); });
