@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
     RegisterReportDialogs();
     RegisterRegisterWindows();
     RegisterDialogWindows();
-    RegisterLayoutWindows();
-    TTimedFileCalls fileCalls;
-    files::SetFileCalls(&fileCalls);
+    auto timedCalls = std::make_shared<TTimedFileCalls>();
+    TTimedFileCalls& fileCalls = *timedCalls;
+    RegisterLayoutWindows(timedCalls);
     auto output = std::make_shared<TTimedOutput>(SetDocumentOutput(nullptr), fileCalls);
     SetDocumentOutput(output);
 
@@ -245,7 +245,6 @@ int main(int argc, char** argv) {
         writingTotal += writing / count;
         overheadTotal += overhead / count;
     }
-    files::SetFileCalls(nullptr);
     const double n = runs;
     std::printf("register save run, %d one-page invoices to image PDF at 300 dpi, %d runs\n",
                 documents, runs);

@@ -36,7 +36,6 @@ fs::path WriteEarlierFiles() {
     const std::string fixtures = ZELMORA_SOURCE_DIR "/tests/legacy/fixtures/";
     TLegacy_CurrencyContainer currencies;
     currencies.LoadFromFile(fixtures + "currencies_fv160.dat");
-    TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(&currencies);
     currencies.SaveToFile((folder / "currencies.dat").string());
 
     TLegacy_CustomerContainer customers;
@@ -52,7 +51,7 @@ fs::path WriteEarlierFiles() {
     manyCustomers.SaveToFile((folder / "customers.dat").string());
     manyProducts.SaveToFile((folder / "products.dat").string());
 
-    TLegacy_InvoiceContainer fixtureDocuments;
+    TLegacy_InvoiceContainer fixtureDocuments(&currencies);
     fixtureDocuments.LoadFromFile(fixtures + "invoices_fv161.dat");
     auto* model = dynamic_cast<TLegacy_RegularInvoice*>(fixtureDocuments.GetPointer(0));
     while (model->Records.GetCount() < 5)
@@ -63,7 +62,6 @@ fs::path WriteEarlierFiles() {
     documents.SaveToFile((folder / "invoices.dat").string());
     documents.Clear();
     fixtureDocuments.Clear();
-    Legacy_SetCurrentCurrencies(previous);
     return folder;
 }
 

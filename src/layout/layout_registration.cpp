@@ -36,8 +36,9 @@ void ShowFailure(const std::exception& error) {
 // the callers show.
 class TLayoutDocumentOutput : public TDocumentOutput {
   public:
-    explicit TLayoutDocumentOutput(TPaymentDocumentScript paymentScript)
-        : FPaymentScript(std::move(paymentScript)) {}
+    TLayoutDocumentOutput(TPaymentDocumentScript paymentScript,
+                          std::shared_ptr<files::TFileCalls> fileCalls)
+        : FPaymentScript(std::move(paymentScript)), FFileCalls(std::move(fileCalls)) {}
 
     bool PrintDocument(const TMarkupLines& markup, bool showProgress) override {
         try {
@@ -68,7 +69,8 @@ class TLayoutDocumentOutput : public TDocumentOutput {
     bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
                            TPDFParams& params, bool showProgress) override {
         try {
-            return ::SaveDocumentToPDF(markup, fileName, params, showProgress, &FPdfFolder);
+            return ::SaveDocumentToPDF(markup, fileName, params, showProgress, &FPdfFolder,
+                                       FFileCalls ? *FFileCalls : files::SystemFileCalls());
         } catch (const std::exception& error) {
             ShowFailure(error);
             return false;
@@ -116,6 +118,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
 
   private:
     TPaymentDocumentScript FPaymentScript;
+    std::shared_ptr<files::TFileCalls> FFileCalls;
     // The folder of the last file chosen in the PDF save dialog, for the run.
     QString FPdfFolder;
 };
@@ -123,7 +126,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
 }  // namespace
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
-void RegisterLayoutWindows() {
+void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls) {
     RegisterWindow("TPrintPreviewWnd", [] { return std::make_unique<TPrintPreviewWnd>(); });
     RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });
     RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
@@ -131,7 +134,7 @@ void RegisterLayoutWindows() {
     RegisterWindow("TDesignerWnd",
                    [] { return std::make_unique<TDesignerWnd>(nullptr, ShowDesignerExample); });
     RegisterSignatureWindows();
-    SetDocumentOutput(MakeLayoutDocumentOutput(MakePaymentDocumentMarkup));
+    SetDocumentOutput(MakeLayoutDocumentOutput(MakePaymentDocumentMarkup, std::move(fileCalls)));
 }
 
 void RegisterSignatureWindows() {
@@ -142,6 +145,7 @@ void RegisterSignatureWindows() {
                    [] { return std::make_unique<TCertificatePasswordWnd>(); });
 }
 
-std::shared_ptr<TDocumentOutput> MakeLayoutDocumentOutput(TPaymentDocumentScript paymentScript) {
-    return std::make_shared<TLayoutDocumentOutput>(std::move(paymentScript));
+std::shared_ptr<TDocumentOutput> MakeLayoutDocumentOutput(
+    TPaymentDocumentScript paymentScript, std::shared_ptr<files::TFileCalls> fileCalls) {
+    return std::make_shared<TLayoutDocumentOutput>(std::move(paymentScript), std::move(fileCalls));
 }

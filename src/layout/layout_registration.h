@@ -10,11 +10,14 @@
 #include <functional>
 #include <memory>
 
+#include "platform/files/atomic_file.h"
 #include "shell/services/document_output.h"
 
 class TBasicDataObject;
 
-void RegisterLayoutWindows();
+// The PDF files of the output are written through `fileCalls` (null: the
+// system's own calls).
+void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls = nullptr);
 // Only the windows of a signed PDF ("TDigitalSignatureWnd",
 // "TDigitalSignatureWndEx", "TCertificatePasswordWnd"), which
 // RegisterLayoutWindows registers too: for the tests that put an output of
@@ -29,5 +32,7 @@ using TPaymentDocumentScript =
 // The layer's document output, as RegisterLayoutWindows puts it behind the
 // seam, printing payment documents with `paymentScript` (the program's:
 // MakePaymentDocumentMarkup). Without a script, printing a payment document
-// says that it is not available.
-std::shared_ptr<TDocumentOutput> MakeLayoutDocumentOutput(TPaymentDocumentScript paymentScript);
+// says that it is not available. Its PDF files are written through
+// `fileCalls` (null: the system's own calls).
+std::shared_ptr<TDocumentOutput> MakeLayoutDocumentOutput(
+    TPaymentDocumentScript paymentScript, std::shared_ptr<files::TFileCalls> fileCalls = nullptr);

@@ -266,7 +266,8 @@ bool RunPrint(std::string_view bytes, bool showProgress, const TPrintSystem& pri
 
 // Writes the laid-out document to `target`, staged beside it when the
 // parameters ask; false when the user cancelled on the way.
-bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFParams& params) {
+bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFParams& params,
+              files::TFileCalls& calls) {
     pagemarkup::TPdfPageParams page;
     page.landscape = params.Landscape;
     page.heightMm = params.PageHeightMm;
@@ -274,10 +275,11 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
     page.dpi = params.Resolution;
     page.asImages = params.ImageMode;
     if (!params.Staged)
-        return pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback);
+        return pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback,
+                                         calls);
     // A new file beside the target; the target stays as it is.
     std::string staged;
-    const int fd = files::CreateUniqueFile(files::TemporaryPrefix(target), staged);
+    const int fd = files::CreateUniqueFile(files::TemporaryPrefix(target), staged, calls);
     if (fd < 0) {
         const int reason = errno;
         throw pagemarkup::EPageOutputError(
@@ -286,8 +288,8 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
     ::close(fd);
     bool written = false;
     try {
-        written =
-            pagemarkup::WritePdfPages(document, QString::fromUtf8(staged), page, PageCallback);
+        written = pagemarkup::WritePdfPages(document, QString::fromUtf8(staged), page, PageCallback,
+                                            calls);
     } catch (...) {
         std::remove(staged.c_str());
         throw;
@@ -301,7 +303,7 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
 }
 
 bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& params,
-            bool showProgress, QString* pdfFolder) {
+            bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
     TJob job(showProgress, &TPreviewProgressWnd::SetForPDF);
     if (!job.Started())
         return false;
@@ -340,7 +342,7 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
             if (target.empty())
                 throw pagemarkup::EPageOutputError("No file name was given for the PDF document.");
             try {
-                if (WritePdf(document, target, params))
+                if (WritePdf(document, target, params, calls))
                     return true;
                 cancelled = target;
                 return false;
@@ -393,18 +395,18 @@ bool PrintDocument(const std::string& markup, bool showProgress, const TPrintSys
 }
 
 bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder) {
-    return RunPdf(Join(markup), fileName, params, showProgress, pdfFolder);
+                       bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
+    return RunPdf(Join(markup), fileName, params, showProgress, pdfFolder, calls);
 }
 
 bool SaveDocumentToPDF(QIODevice& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder) {
-    return RunPdf(ReadAll(markup), fileName, params, showProgress, pdfFolder);
+                       bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
+    return RunPdf(ReadAll(markup), fileName, params, showProgress, pdfFolder, calls);
 }
 
 bool SaveDocumentToPDF(const std::string& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder) {
-    return RunPdf(markup, fileName, params, showProgress, pdfFolder);
+                       bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
+    return RunPdf(markup, fileName, params, showProgress, pdfFolder, calls);
 }
 
 void InitPDFParamsFromPrinter(TPDFParams& params) {

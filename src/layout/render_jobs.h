@@ -26,6 +26,7 @@
 
 #include "layout/print_preview_wnd.h"
 #include "layout/print_queue.h"
+#include "platform/files/atomic_file.h"
 #include "shell/services/document_output.h"
 
 class QIODevice;
@@ -59,13 +60,17 @@ bool PrintDocument(const std::string& markup, bool showProgress,
 // answers false); the chosen name, or else `fileName`, goes into
 // params.FileName. True only when the file was written. The dialog starts
 // in `pdfFolder`, the folder of the previous choice, when it is given, and
-// keeps the folder of its choice there (AskPdfFileName).
+// keeps the folder of its choice there (AskPdfFileName). The file is
+// written through `calls`.
 bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder = nullptr);
+                       bool showProgress, QString* pdfFolder = nullptr,
+                       files::TFileCalls& calls = files::SystemFileCalls());
 bool SaveDocumentToPDF(QIODevice& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder = nullptr);
+                       bool showProgress, QString* pdfFolder = nullptr,
+                       files::TFileCalls& calls = files::SystemFileCalls());
 bool SaveDocumentToPDF(const std::string& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder = nullptr);
+                       bool showProgress, QString* pdfFolder = nullptr,
+                       files::TFileCalls& calls = files::SystemFileCalls());
 
 // The current printer's page in whole mm in portrait order, landscape when
 // it is wider than high, 300 dpi, image mode and file dialog off.

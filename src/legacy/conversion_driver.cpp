@@ -46,33 +46,23 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return (fs::path(folder) / name).string();
 }
 
-// The working set of a run: the current earlier currency list is this run's
-// currency container while the run lasts, and the documents (which refer to
-// the currencies) are freed first.
+// The working set of a run: the documents read resolve their currencies
+// against this run's currency container, and are freed first (they refer to
+// the currencies).
 struct TWorkingSet {
     TWorkingSet()
         : Currencies(std::make_unique<TLegacy_CurrencyContainer>()),
           Products(std::make_unique<TLegacy_ProductContainer>()),
           Customers(std::make_unique<TLegacy_CustomerContainer>()),
-          Documents(std::make_unique<TLegacy_InvoiceContainer>()),
-          FPreviousCurrencies(Legacy_SetCurrentCurrencies(Currencies.get())) {}
-    ~TWorkingSet() {
-        Documents.reset();
-        Legacy_SetCurrentCurrencies(FPreviousCurrencies);
-    }
+          Documents(std::make_unique<TLegacy_InvoiceContainer>(Currencies.get())) {}
+    ~TWorkingSet() { Documents.reset(); }
     TWorkingSet(const TWorkingSet&) = delete;
     TWorkingSet& operator=(const TWorkingSet&) = delete;
-
-    // Makes the current list follow a currency container that was replaced.
-    void CurrenciesReplaced() { Legacy_SetCurrentCurrencies(Currencies.get()); }
 
     std::unique_ptr<TLegacy_CurrencyContainer> Currencies;
     std::unique_ptr<TLegacy_ProductContainer> Products;
     std::unique_ptr<TLegacy_CustomerContainer> Customers;
     std::unique_ptr<TLegacy_InvoiceContainer> Documents;
-
-  private:
-    TLegacy_BasicContainer* FPreviousCurrencies;
 };
 
 // Whether a documents file of the version embedded a remittance form in each
@@ -558,7 +548,6 @@ void TLegacyConverter::RestoreOldBackup(TStream& image, Dbstorage::TDBStorage& s
         }
         // The documents refer to the archive's currencies, now the table's.
         set.Currencies = std::move(table.Currencies);
-        set.CurrenciesReplaced();
         set.Documents = std::move(table.Documents);
         set.Customers = std::move(table.Customers);
         set.Products = std::move(table.Products);

@@ -1,23 +1,11 @@
 #include "legacy/legacy_currency.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "legacy/legacy_money.h"
 #include "legacy/legacy_stream.h"
 #include "legacy/legacy_versions.h"
-#include "platform/context/application_context.h"
-
-namespace {
-
-// The run's value: a part of the application context.
-TLegacy_BasicContainer*& CurrentCurrencies() {
-    struct TPart {
-        TLegacy_BasicContainer* value = nullptr;
-    };
-    return ApplicationContext().Part<TPart>().value;
-}
-
-}  // namespace
 
 void TLegacy_CurrencyData::Copy(const TLegacy_CurrencyData& source) {
     Name = source.Name;
@@ -48,19 +36,10 @@ void TLegacy_CurrencyData::LoadFromStream(TStream& stream, const std::string& ve
         Denominator = Legacy_ReadInt32(stream);
 }
 
-TLegacy_BasicContainer* Legacy_CurrentCurrencies() {
-    return CurrentCurrencies();
-}
-
-TLegacy_BasicContainer* Legacy_SetCurrentCurrencies(TLegacy_BasicContainer* currencies) {
-    TLegacy_BasicContainer* previous = CurrentCurrencies();
-    CurrentCurrencies() = currencies;
-    return previous;
-}
-
-TLegacy_CurrencyData* SubstituteVoidCurrency(const std::string& name, Money rate,
+TLegacy_CurrencyData* SubstituteVoidCurrency(TLegacy_BasicContainer* currencies,
+                                             const std::string& name, Money rate,
                                              int32_t denominator) {
-    if (CurrentCurrencies() == nullptr)
+    if (currencies == nullptr)
         throw std::logic_error("No list of earlier currencies is set.");
     auto currency = std::make_unique<TLegacy_CurrencyData>();
     for (std::string* text :
@@ -69,7 +48,7 @@ TLegacy_CurrencyData* SubstituteVoidCurrency(const std::string& name, Money rate
         *text = name;
     currency->Rate = rate;
     currency->Denominator = denominator;
-    CurrentCurrencies()->Add(currency.get());
+    currencies->Add(currency.get());
     return currency.release();
 }
 

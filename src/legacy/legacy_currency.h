@@ -33,15 +33,11 @@ class TLegacy_CurrencyData : public TLegacy_Copyable<TLegacy_CurrencyData> {
     void LoadFromStream(TStream& stream, const std::string& version) override;
 };
 
-// The current list of earlier currencies (not owned); null while none is set.
-TLegacy_BasicContainer* Legacy_CurrentCurrencies();
-// Sets the current list (null: none) and returns the one set before.
-TLegacy_BasicContainer* Legacy_SetCurrentCurrencies(TLegacy_BasicContainer* currencies);
-
 // A new currency whose seven texts all equal `name`, with the given rate and
-// denominator, appended to the current list and returned (the list owns it).
-// Throws std::logic_error when no list is set.
-TLegacy_CurrencyData* SubstituteVoidCurrency(const std::string& name, Money rate,
+// denominator, appended to `currencies` and returned (the list owns it).
+// Throws std::logic_error when `currencies` is null.
+TLegacy_CurrencyData* SubstituteVoidCurrency(TLegacy_BasicContainer* currencies,
+                                             const std::string& name, Money rate,
                                              int32_t denominator);
 
 namespace Legacy {}  // namespace Legacy

@@ -48,6 +48,7 @@ void TLegacy_BasicDocument::Copy(const TLegacy_BasicDocument& source) {
     DuplicateDate = source.DuplicateDate;
     Remarks = source.Remarks;
     CurrencyRecord = source.CurrencyRecord;
+    CurrencyList = source.CurrencyList;
     RecalcBetweenCurrencies = source.RecalcBetweenCurrencies;
     ExchangeRate = source.ExchangeRate;
     Denominator = source.Denominator;
@@ -74,8 +75,8 @@ std::string TLegacy_BasicDocument::CurrencyCode() const {
 }
 
 TLegacy_CurrencyData* TLegacy_BasicDocument::ResolveCurrency(const std::string& code, Money rate,
-                                                             int32_t denominator) {
-    if (const TLegacy_BasicContainer* list = Legacy_CurrentCurrencies()) {
+                                                             int32_t denominator) const {
+    if (const TLegacy_BasicContainer* list = CurrencyList) {
         const std::u16string wanted = LowerCase(code);
         for (int i = 0; i < list->GetCount(); ++i) {
             auto* currency = dynamic_cast<TLegacy_CurrencyData*>(list->GetPointer(i));
@@ -83,7 +84,7 @@ TLegacy_CurrencyData* TLegacy_BasicDocument::ResolveCurrency(const std::string& 
                 return currency;
         }
     }
-    return SubstituteVoidCurrency(code, rate, denominator);
+    return SubstituteVoidCurrency(CurrencyList, code, rate, denominator);
 }
 
 void TLegacy_BasicDocument::LoadFromStream(TStream& stream, const std::string& version) {
@@ -321,7 +322,7 @@ void TLegacy_BasicInvoice::LoadFromStream(TStream& stream, const std::string& ve
         Remarks = Legacy_ReadText(stream);
     if (!Legacy_RequireFileVersion("FV120QPX06", version)) {
         // Before currencies existed every document was in złoty.
-        const TLegacy_BasicContainer* list = Legacy_CurrentCurrencies();
+        const TLegacy_BasicContainer* list = CurrencyList;
         CurrencyRecord =
             list == nullptr ? nullptr : dynamic_cast<TLegacy_CurrencyData*>(list->GetFirst());
         ExchangeRate = kMoneyPerUnit;

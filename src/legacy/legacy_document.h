@@ -55,9 +55,14 @@ class TLegacy_BasicDocument : public TLegacy_BasicDataObject {
     bool Duplicate = false;
     TDateTime DuplicateDate;
     std::string Remarks;
-    // A record of the current earlier currency list (not owned); null only
-    // when no list was set while the document was read.
+    // A record of CurrencyList (not owned); null only when the document was
+    // read without a list.
     TLegacy_CurrencyData* CurrencyRecord = nullptr;
+    // The list the currency code resolves against while the document is read
+    // (not owned): the list of currencies of the file or archive it comes
+    // from, given by the list of documents that reads it. A code the list
+    // lacks adds a substitute to it.
+    TLegacy_BasicContainer* CurrencyList = nullptr;
     uint8_t RecalcBetweenCurrencies = 0;
     // The złoty value of Denominator units of the document's currency.
     Money ExchangeRate = kMoneyPerUnit;
@@ -82,12 +87,12 @@ class TLegacy_BasicDocument : public TLegacy_BasicDataObject {
     // The kind byte, then the newer head.
     void SaveToStream(TStream& stream) const override;
 
-    // The record of the current earlier currency list whose ISO code equals
-    // `code` ignoring case; otherwise a substitute record (seven texts `code`,
-    // the given rate and denominator) appended to that list. Throws
-    // std::logic_error when no list is set.
-    static TLegacy_CurrencyData* ResolveCurrency(const std::string& code, Money rate,
-                                                 int32_t denominator);
+    // The record of CurrencyList whose ISO code equals `code` ignoring case;
+    // otherwise a substitute record (seven texts `code`, the given rate and
+    // denominator) appended to that list. Throws std::logic_error when no
+    // list is given.
+    TLegacy_CurrencyData* ResolveCurrency(const std::string& code, Money rate,
+                                          int32_t denominator) const;
 
   protected:
     // The printed-by byte: 0 or 1, else ELegacy_InvalidStreamFormat.

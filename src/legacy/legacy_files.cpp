@@ -21,19 +21,6 @@ namespace {
 constexpr int kReservedBytes = 8;
 constexpr int kMaxRecords = 0xFFFF;
 
-// Sets the current earlier currency list for a scope.
-class TCurrentCurrencies {
-  public:
-    explicit TCurrentCurrencies(TLegacy_BasicContainer* list)
-        : FPrevious(Legacy_SetCurrentCurrencies(list)) {}
-    ~TCurrentCurrencies() { Legacy_SetCurrentCurrencies(FPrevious); }
-    TCurrentCurrencies(const TCurrentCurrencies&) = delete;
-    TCurrentCurrencies& operator=(const TCurrentCurrencies&) = delete;
-
-  private:
-    TLegacy_BasicContainer* FPrevious;
-};
-
 struct TDefaultCurrency {
     const char* Name;
     const char* Sign;
@@ -393,6 +380,8 @@ void TLegacy_InvoiceContainer::Copy(const TLegacy_InvoiceContainer& source) {
         return;
     }
     source.SaveRelationIndices();
+    // The copies share the source's currency records, so its list too.
+    FCurrencies = source.FCurrencies;
     TLegacy_BasicContainer::Copy(source);
     RestoreRelationsFromIndices();
 }
@@ -402,6 +391,7 @@ std::unique_ptr<TLegacy_BasicDataObject> TLegacy_InvoiceContainer::ReadRecord(TS
         Legacy_CreateDocument(Legacy_ReadByte(stream));
     if (document == nullptr)
         throw ELegacy_InvalidStreamFormat();
+    document->CurrencyList = FCurrencies;
     document->LoadFromStream(stream, FVersion);
     return document;
 }
@@ -464,8 +454,7 @@ void TLegacy_BackupArchive::LoadFromStream(TStream& stream) {
     if (head.Documents && head.Currencies) {
         Currencies = std::make_unique<TLegacy_CurrencyContainer>();
         Currencies->LoadFromStream(stream);
-        Documents = std::make_unique<TLegacy_InvoiceContainer>();
-        const TCurrentCurrencies current(Currencies.get());
+        Documents = std::make_unique<TLegacy_InvoiceContainer>(Currencies.get());
         Documents->LoadFromStream(stream);
     }
     if (head.Products) {

@@ -142,7 +142,18 @@ struct TLegacyBrokenLink {
 class TLegacy_InvoiceContainer
     : public TLegacy_Copyable<TLegacy_InvoiceContainer, TLegacy_GlobalContainer> {
   public:
+    // `currencies` (not owned; may be null) is the list the documents read
+    // here resolve their currency codes against: the currencies of the same
+    // earlier data. Without one, reading a document that names a currency
+    // fails with std::logic_error.
+    explicit TLegacy_InvoiceContainer(TLegacy_BasicContainer* currencies = nullptr)
+        : FCurrencies(currencies) {}
+
     int RecordSizeHint() const override { return 750; }
+
+    TLegacy_BasicContainer* Currencies() const { return FCurrencies; }
+    // The list for the documents read from now on.
+    void SetCurrencies(TLegacy_BasicContainer* currencies) { FCurrencies = currencies; }
 
     // The numbers of invoice-like documents and of payment documents held.
     int InvoiceCount() const { return FInvoiceCount; }
@@ -195,6 +206,7 @@ class TLegacy_InvoiceContainer
     // the record's class does not fit. EMathError passes on.
     bool LinkAt(TLegacy_BasicInvoice& invoice, int slot, int32_t index);
 
+    TLegacy_BasicContainer* FCurrencies = nullptr;
     int FInvoiceCount = 0;
     int FPaymentCount = 0;
     std::vector<TLegacyBrokenLink> FBrokenLinks;

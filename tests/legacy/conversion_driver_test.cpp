@@ -413,9 +413,6 @@ struct TBadRecordCase {
 // the second or third document holds what the case names.
 void WriteEarlierFilesWithBadRecord(const std::string& folder, const std::string& bad) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    TLegacy_CurrencyContainer currencies;
-    currencies.SetDefault();
-    TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(&currencies);
     TLegacy_ProductContainer products;
     for (int i = 1; i <= 3; ++i) {
         auto* product = new TLegacy_Product;
@@ -441,7 +438,6 @@ void WriteEarlierFilesWithBadRecord(const std::string& folder, const std::string
     margin->Records.AddRecord(line);
     documents.Add(margin);
     documents.SaveToFile((fs::path(folder) / "invoices.dat").string());
-    Legacy_SetCurrentCurrencies(previous);
 }
 
 // A record that cannot be converted is left out and named with its file

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,10 @@
 namespace {
 
 // The currency list of the fixtures' documents (złoty, euro, US dollar),
-// made the current earlier currency list of the test's run.
+// handed to each list of documents a test reads.
 class LegacyDataFilesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        FCurrencies.LoadFromFile(FixturePath("currencies_fv160.dat"));
-        Legacy_SetCurrentCurrencies(&FCurrencies);
-    }
+    void SetUp() override { FCurrencies.LoadFromFile(FixturePath("currencies_fv160.dat")); }
 
     TLegacy_CurrencyContainer FCurrencies;
 };
@@ -150,7 +148,7 @@ TEST_F(LegacyDataFilesTest, EmptyFilesOfTheOtherKindsChangeNothing) {
     TLegacy_CustomerContainer customers;
     customers.LoadFromFile(empty);
     EXPECT_EQ(customers.GetCount(), 0);
-    TLegacy_InvoiceContainer documents;
+    TLegacy_InvoiceContainer documents(&FCurrencies);
     documents.LoadFromFile(empty);
     EXPECT_EQ(documents.GetCount(), 0);
 }
@@ -171,7 +169,7 @@ TEST_F(LegacyDataFilesTest, ProductAndCustomerFilesOfTheirVersions) {
 }
 
 TEST_F(LegacyDataFilesTest, InvoicesFileRestoresTheLinks) {
-    TLegacy_InvoiceContainer documents;
+    TLegacy_InvoiceContainer documents(&FCurrencies);
     documents.LoadFromFile(FixturePath("invoices_fv180.dat"));
     ASSERT_EQ(documents.GetCount(), 6);
     EXPECT_EQ(documents.InvoiceCount(), 3);
@@ -200,8 +198,40 @@ TEST_F(LegacyDataFilesTest, InvoicesFileRestoresTheLinks) {
     EXPECT_EQ(documents.InvoiceCount() + documents.PaymentDocumentCount(), 0);
 }
 
+// Two lists of documents read side by side, as two conversions would, each
+// against the currencies it was given: a code one list lacks adds its
+// substitute there and nowhere else.
+TEST_F(LegacyDataFilesTest, EachListOfDocumentsResolvesAgainstItsOwnCurrencies) {
+    TLegacy_CurrencyContainer empty;
+    const int ours = FCurrencies.GetCount();
+    TLegacy_InvoiceContainer first(&FCurrencies);
+    TLegacy_InvoiceContainer second(&empty);
+    first.LoadFromFile(FixturePath("invoices_fv180.dat"));
+    second.LoadFromFile(FixturePath("invoices_fv180.dat"));
+    TLegacy_InvoiceContainer again(&FCurrencies);
+    again.LoadFromFile(FixturePath("invoices_fv180.dat"));
+
+    EXPECT_EQ(FCurrencies.GetCount(), ours);
+    EXPECT_GT(empty.GetCount(), 0);
+    ASSERT_EQ(second.GetCount(), first.GetCount());
+    for (int i = 0; i < first.GetCount(); ++i) {
+        const TLegacy_CurrencyData* mine = DocumentAt(first, i)->CurrencyRecord;
+        const TLegacy_CurrencyData* theirs = DocumentAt(second, i)->CurrencyRecord;
+        ASSERT_NE(mine, nullptr) << i;
+        ASSERT_NE(theirs, nullptr) << i;
+        EXPECT_GE(FCurrencies.GetIndex(mine), 0) << i;
+        EXPECT_GE(empty.GetIndex(theirs), 0) << i;
+        EXPECT_EQ(theirs->ISOCode, mine->ISOCode) << i;
+        EXPECT_EQ(DocumentAt(again, i)->CurrencyRecord, mine) << i;
+    }
+
+    // Without a list a document that names its currency cannot be read.
+    TLegacy_InvoiceContainer none;
+    EXPECT_THROW(none.LoadFromFile(FixturePath("invoices_fv180.dat")), std::logic_error);
+}
+
 TEST_F(LegacyDataFilesTest, OlderInvoicesFilesLinkNothing) {
-    TLegacy_InvoiceContainer documents;
+    TLegacy_InvoiceContainer documents(&FCurrencies);
     documents.LoadFromFile(FixturePath("invoices_fv161.dat"));
     ASSERT_EQ(documents.GetCount(), 3);
     EXPECT_EQ(DocumentAt(documents, 0)->DocumentType, 2);
@@ -215,7 +245,7 @@ TEST_F(LegacyDataFilesTest, OlderInvoicesFilesLinkNothing) {
 }
 
 TEST_F(LegacyDataFilesTest, EmbeddedRemittanceFormsBecomeStandAloneForms) {
-    TLegacy_InvoiceContainer documents;
+    TLegacy_InvoiceContainer documents(&FCurrencies);
     documents.LoadFromFile(FixturePath("invoices_fv150.dat"));
     ASSERT_EQ(documents.GetCount(), 2);
     documents.TranslateRemittances();
@@ -264,7 +294,7 @@ TEST_F(LegacyDataFilesTest, EmbeddedRemittanceFormsBecomeStandAloneForms) {
     EXPECT_EQ(documents.GetCount(), 4);
 
     // An invoice that already has a form gets none.
-    TLegacy_InvoiceContainer linked;
+    TLegacy_InvoiceContainer linked(&FCurrencies);
     linked.LoadFromFile(FixturePath("invoices_fv180.dat"));
     auto* invoice = static_cast<TLegacy_BasicInvoice*>(DocumentAt(linked, 0));
     TLegacy_AttachableDocument* form = invoice->Remittance;
@@ -293,7 +323,7 @@ TEST_F(LegacyDataFilesTest, MalformedFilesRaise) {
                           {"invoices_kind_14.dat", 0}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.File);
-        TLegacy_InvoiceContainer documents;
+        TLegacy_InvoiceContainer documents(&FCurrencies);
         EXPECT_THROW(documents.LoadFromFile(FixturePath(test.File)), ELegacy_InvalidStreamFormat);
         EXPECT_EQ(documents.GetCount(), test.RecordsKept);
     }
@@ -327,7 +357,7 @@ TEST_F(LegacyDataFilesTest, ReadableRecordsAreKeptAndTheDamageIsPlaced) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.File);
-        TLegacy_InvoiceContainer documents;
+        TLegacy_InvoiceContainer documents(&FCurrencies);
         const TLegacyReadDamage damage = documents.LoadReadableFromFile(FixturePath(test.File));
         EXPECT_EQ(documents.GetCount(), test.RecordsKept);
         EXPECT_EQ(damage.FirstUnread, test.FirstUnread);
@@ -352,7 +382,7 @@ TEST_F(LegacyDataFilesTest, ReadableRecordsAreKeptAndTheDamageIsPlaced) {
 TEST_F(LegacyDataFilesTest, ADamagedTotalSurfacesOnlyWhenAsked) {
     // A voucher takes its amount from an invoice whose total is beyond money:
     // asking raises, and freeing the container unlinks it without asking.
-    auto documents = std::make_unique<TLegacy_InvoiceContainer>();
+    auto documents = std::make_unique<TLegacy_InvoiceContainer>(&FCurrencies);
     documents->LoadFromFile(FixturePath("invoices_total_beyond_money.dat"));
     ASSERT_EQ(documents->GetCount(), 2);
     auto* voucher = dynamic_cast<TLegacy_PaymentDocument*>(DocumentAt(*documents, 1));
@@ -391,8 +421,8 @@ TEST_F(LegacyDataFilesTest, WrittenFilesCarryTheNewestIdAndReadBackEqual) {
             first = std::make_unique<TLegacy_CustomerContainer>();
             second = std::make_unique<TLegacy_CustomerContainer>();
         } else {
-            first = std::make_unique<TLegacy_InvoiceContainer>();
-            second = std::make_unique<TLegacy_InvoiceContainer>();
+            first = std::make_unique<TLegacy_InvoiceContainer>(&FCurrencies);
+            second = std::make_unique<TLegacy_InvoiceContainer>(&FCurrencies);
         }
         first->LoadFromFile(FixturePath(name));
         const std::string written = Saved(*first);
@@ -412,14 +442,14 @@ TEST_F(LegacyDataFilesTest, WrittenFilesCarryTheNewestIdAndReadBackEqual) {
 }
 
 TEST_F(LegacyDataFilesTest, LinksSurviveWritingAndCopying) {
-    TLegacy_InvoiceContainer documents;
+    TLegacy_InvoiceContainer documents(&FCurrencies);
     documents.LoadFromFile(FixturePath("invoices_fv180.dat"));
     const TScratchFolder folder("legacy_files_");
     const std::string path = folder.Write("invoices.dat", "an older file");
     documents.SaveToFile(path);
     EXPECT_EQ(ReadBinaryFile(path), Saved(documents));
 
-    TLegacy_InvoiceContainer reread;
+    TLegacy_InvoiceContainer reread(&FCurrencies);
     reread.LoadFromFile(path);
     auto* invoice = static_cast<TLegacy_BasicInvoice*>(DocumentAt(reread, 0));
     EXPECT_EQ(invoice->CashOut, DocumentAt(reread, 2));
@@ -427,7 +457,7 @@ TEST_F(LegacyDataFilesTest, LinksSurviveWritingAndCopying) {
     EXPECT_EQ(static_cast<TLegacy_BasicInvoice*>(DocumentAt(reread, 4))->CashIn,
               DocumentAt(reread, 1));
 
-    TLegacy_InvoiceContainer copy;
+    TLegacy_InvoiceContainer copy(&FCurrencies);
     copy.Copy(reread);
     ASSERT_EQ(copy.GetCount(), 6);
     EXPECT_EQ(copy.InvoiceCount(), 3);
@@ -440,10 +470,8 @@ TEST_F(LegacyDataFilesTest, LinksSurviveWritingAndCopying) {
 }
 
 TEST_F(LegacyDataFilesTest, ArchiveWithAllFourContainers) {
-    TLegacy_BasicContainer* before = Legacy_CurrentCurrencies();
     TLegacy_BackupArchive archive;
     archive.LoadFromFile(FixturePath("archive_all.bak"));
-    EXPECT_EQ(Legacy_CurrentCurrencies(), before);
     ASSERT_NE(archive.Documents, nullptr);
     ASSERT_NE(archive.Currencies, nullptr);
     ASSERT_NE(archive.Products, nullptr);
@@ -539,7 +567,7 @@ TEST_F(LegacyDataFilesTest, EveryCutOfAWholeFileRaises) {
                 EXPECT_THROW(container.LoadFromStream(stream), ELegacy_InvalidStreamFormat)
                     << length;
             } else {
-                TLegacy_InvoiceContainer container;
+                TLegacy_InvoiceContainer container(&FCurrencies);
                 EXPECT_THROW(container.LoadFromStream(stream), ELegacy_InvalidStreamFormat)
                     << length;
             }

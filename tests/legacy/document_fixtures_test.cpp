@@ -322,12 +322,13 @@ class LegacyDocumentFixtures : public TLegacyLanguageTest {
     }
 
     // The kind byte, then the document of that kind.
-    static std::unique_ptr<TLegacy_BasicDocument> Read(TMemoryStream& stream,
-                                                       const std::string& version) {
+    std::unique_ptr<TLegacy_BasicDocument> Read(TMemoryStream& stream, const std::string& version) {
         std::unique_ptr<TLegacy_BasicDocument> document =
             Legacy_CreateDocument(Legacy_ReadByte(stream));
-        if (document != nullptr)
+        if (document != nullptr) {
+            document->CurrencyList = &FCurrencies;
             document->LoadFromStream(stream, version);
+        }
         return document;
     }
 

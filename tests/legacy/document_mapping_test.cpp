@@ -165,8 +165,10 @@ class LegacyDocumentMapping : public TLegacyLanguageTest {
         std::unique_ptr<TLegacy_BasicDocument> document =
             Legacy_CreateDocument(Legacy_ReadByte(stream));
         EXPECT_NE(document, nullptr) << name;
-        if (document != nullptr)
+        if (document != nullptr) {
+            document->CurrencyList = &FCurrencies;
             document->LoadFromStream(stream, record.Version);
+        }
         return document;
     }
 

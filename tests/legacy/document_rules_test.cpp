@@ -203,6 +203,7 @@ class LegacyCorrections : public LegacyDocumentRules {
         TMemoryStream stream(ReadBinaryFile(FixturePath(name)));
         EXPECT_EQ(Legacy_ReadByte(stream), 4);
         auto correction = std::make_unique<TLegacy_CrtInvoice>();
+        correction->CurrencyList = &FCurrencies;
         correction->LoadFromStream(stream, version);
         return correction;
     }
@@ -256,6 +257,7 @@ TEST_F(LegacyDocumentRules, AnUnknownCurrencyGetsOneSubstitute) {
         TMemoryStream stream(bytes);
         std::unique_ptr<TLegacy_BasicDocument> invoice =
             Legacy_CreateDocument(Legacy_ReadByte(stream));
+        invoice->CurrencyList = &FCurrencies;
         invoice->LoadFromStream(stream, "FV180QPX08");
         currency = invoice->CurrencyRecord;
     }

@@ -1,8 +1,7 @@
 #pragma once
 
-// A list of earlier currencies (złoty first, then euro and US dollar) made
-// the current earlier currency list of the test's run: a fixture's member,
-// which the run outlives by nothing but its own end.
+// A list of earlier currencies (złoty first, then euro and US dollar) for the
+// documents a test reads to resolve their currencies against.
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +16,6 @@ class TTestCurrencyList : public TLegacy_BasicContainer {
         AddCurrency("złoty", "zł", "PLN", 10000);
         AddCurrency("euro", "€", "EUR", 36000);
         AddCurrency("dolar amerykański", "$", "USD", 25000);
-        Legacy_SetCurrentCurrencies(this);
     }
 
     TLegacy_CurrencyData* Currency(int index) const {
@@ -40,7 +38,7 @@ class TTestCurrencyList : public TLegacy_BasicContainer {
     void LoadFromStream(TStream&, const std::string&) override {}
 };
 
-// The current currency list the mapping tests link documents to: złoty 1,
+// The currency list the mapping tests link documents to: złoty 1,
 // euro 2, US dollar 3; 0 for any other code.
 inline int32_t TestCurrencyId(const std::string& code) {
     if (code == "PLN")

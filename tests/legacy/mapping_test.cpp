@@ -247,10 +247,8 @@ TEST(LegacyMapping, PaymentDocumentsTakeTheValuesAsYielded) {
     // takes remitter and amount from the invoice (3).
     TLegacy_CurrencyContainer currencies;
     currencies.LoadFromFile(FixturePath("currencies_fv160.dat"));
-    TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(&currencies);
-    TLegacy_InvoiceContainer documents;
+    TLegacy_InvoiceContainer documents(&currencies);
     documents.LoadFromFile(FixturePath("invoices_fv180.dat"));
-    Legacy_SetCurrentCurrencies(previous);
     const auto& invoice = *static_cast<TLegacy_BasicInvoice*>(documents.GetPointer(0));
     const auto& voucher = *static_cast<TLegacy_PaymentReceipt*>(documents.GetPointer(2));
     const auto& form = *static_cast<TLegacy_RemittanceForm*>(documents.GetPointer(3));

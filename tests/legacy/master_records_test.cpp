@@ -115,11 +115,9 @@ TEST_F(LegacyMasterRecords, CloneAndProlifer) {
 }
 
 TEST_F(LegacyMasterRecords, SubstituteCurrenciesJoinTheCurrentList) {
-    EXPECT_THROW(SubstituteVoidCurrency("XYZ", 12345, 10), std::logic_error);
+    EXPECT_THROW(SubstituteVoidCurrency(nullptr, "XYZ", 12345, 10), std::logic_error);
     TTestProductList currencies;  // any list holds the records
-    TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(&currencies);
-    TLegacy_CurrencyData* substitute = SubstituteVoidCurrency("XYZ", 12345, 10);
-    Legacy_SetCurrentCurrencies(previous);
+    TLegacy_CurrencyData* substitute = SubstituteVoidCurrency(&currencies, "XYZ", 12345, 10);
     ASSERT_EQ(currencies.GetCount(), 1);
     EXPECT_EQ(currencies.GetPointer(0), substitute);
     for (const std::string* text :

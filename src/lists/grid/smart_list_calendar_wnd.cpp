@@ -2,18 +2,15 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QString>
 #include <QVBoxLayout>
 
 #include "framework/core/number_field.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
-#include "platform/context/application_context.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/guarded.h"
-#include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/typed_number_field.h"
 
@@ -53,22 +50,6 @@ QLineEdit* MakeNumberField(QWidget* parent, const QString& name) {
     field->setAlignment(Qt::AlignCenter);
     field->setMaximumWidth(40);
     return field;
-}
-
-template <class TWindow>
-TWindow* SharedWindow() {
-    // One window for the run, gone with the application or with the
-    // context, whichever goes first.
-    struct TPart {
-        QPointer<TWindow> window{};
-        ~TPart() { delete window.data(); }
-    };
-    QPointer<TWindow>& window = ApplicationContext().Part<TPart>().window;
-    if (window.isNull()) {
-        window = new TWindow;
-        AtGuiShutdown([held = window] { delete held.data(); });
-    }
-    return window.data();
 }
 
 }  // namespace
@@ -261,10 +242,21 @@ bool TSmartListTimeCalendarWnd::PickDateTimeToEditField(TDateTime& dateTime, QLa
     return true;
 }
 
-TSmartListCalendarWnd* SmartListCalendarWnd() {
-    return SharedWindow<TSmartListCalendarWnd>();
+// ---------------------------------------------------------------------------
+
+TSmartListCalendars::~TSmartListCalendars() {
+    delete FDate.data();
+    delete FDateTime.data();
 }
 
-TSmartListTimeCalendarWnd* SmartListTimeCalendarWnd() {
-    return SharedWindow<TSmartListTimeCalendarWnd>();
+TSmartListCalendarWnd* TSmartListCalendars::DateWindow() {
+    if (FDate.isNull())
+        FDate = new TSmartListCalendarWnd;
+    return FDate.data();
+}
+
+TSmartListTimeCalendarWnd* TSmartListCalendars::DateTimeWindow() {
+    if (FDateTime.isNull())
+        FDateTime = new TSmartListTimeCalendarWnd;
+    return FDateTime.data();
 }

@@ -1,15 +1,16 @@
 #pragma once
 
 // The two calendar windows of the grid's date editors: one for a date, one
-// for a date with hours and minutes. Each exists once for the program (made on
-// first use, kept until the application ends) and keeps its last date between
-// picks. Their texts are fixed Polish texts; only the range errors of the time
+// for a date with hours and minutes. Each exists once for a grid (made on
+// first use, kept until the grid goes: TSmartListCalendars) and keeps its last
+// date between picks. Their texts are fixed Polish texts; only the range errors of the time
 // window come from the language (section SMARTLISTTIMECALENDARWND).
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <functional>
@@ -82,6 +83,20 @@ class TSmartListTimeCalendarWnd : public QDialog, public TBaseForm {
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The shared windows, made on first use.
-TSmartListCalendarWnd* SmartListCalendarWnd();
-TSmartListTimeCalendarWnd* SmartListTimeCalendarWnd();
+// The two calendar windows of one grid: each made on first use and kept,
+// with the last date it showed, until the grid goes. A grid's date editors
+// all open the grid's own.
+class TSmartListCalendars {
+  public:
+    TSmartListCalendars() = default;
+    ~TSmartListCalendars();
+    TSmartListCalendars(const TSmartListCalendars&) = delete;
+    TSmartListCalendars& operator=(const TSmartListCalendars&) = delete;
+
+    TSmartListCalendarWnd* DateWindow();
+    TSmartListTimeCalendarWnd* DateTimeWindow();
+
+  private:
+    QPointer<TSmartListCalendarWnd> FDate;
+    QPointer<TSmartListTimeCalendarWnd> FDateTime;
+};

@@ -249,7 +249,7 @@ void TSmartListCell::CreateControl() {
             break;
         }
         case dtDateTime: {
-            auto* frame = new TSmartListDateTimeFrame(FBar);
+            auto* frame = new TSmartListDateTimeFrame(View()->Calendars(), FBar);
             frame->SetAlignment(FColumn->GetAlignment());
             frame->OnChange = [this](QWidget*, TDateTime value) {
                 Guarded([&] { OnDateTimeChanged(value); });
@@ -258,7 +258,7 @@ void TSmartListCell::CreateControl() {
             break;
         }
         case dtDate: {
-            auto* frame = new TSmartListDateFrame(FBar);
+            auto* frame = new TSmartListDateFrame(View()->Calendars(), FBar);
             frame->SetAlignment(FColumn->GetAlignment());
             frame->OnChange = [this](QWidget*, TDateTime value) {
                 Guarded([&] { OnDateChanged(value); });

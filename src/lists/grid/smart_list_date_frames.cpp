@@ -48,7 +48,8 @@ int SmartListButtonSize() {
 
 // ---------------------------------------------------------------------------
 
-TSmartListDateFrame::TSmartListDateFrame(QWidget* parent) : QWidget(parent), FDate(Now()) {
+TSmartListDateFrame::TSmartListDateFrame(TSmartListCalendars& calendars, QWidget* parent)
+    : QWidget(parent), FCalendars(&calendars), FDate(Now()) {
     setObjectName(QStringLiteral("SmartListDateFrame"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -118,7 +119,7 @@ void TSmartListDateFrame::SBContinuousClick() {
 
 void TSmartListDateFrame::SBDateOfSaleClick() {
     TDateTime date = FDate;
-    if (SmartListCalendarWnd()->PickDateToEditField(date, DatePanel)) {
+    if (FCalendars->DateWindow()->PickDateToEditField(date, DatePanel)) {
         FDate = date;
         if (OnChange) {
             OnChange(this, date);
@@ -135,7 +136,8 @@ void TSmartListDateFrame::SetAlignment(Qt::Alignment alignment) {
 
 // ---------------------------------------------------------------------------
 
-TSmartListDateTimeFrame::TSmartListDateTimeFrame(QWidget* parent) : QWidget(parent), FDate(Now()) {
+TSmartListDateTimeFrame::TSmartListDateTimeFrame(TSmartListCalendars& calendars, QWidget* parent)
+    : QWidget(parent), FCalendars(&calendars), FDate(Now()) {
     setObjectName(QStringLiteral("SmartListDateTimeFrame"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -174,7 +176,7 @@ void TSmartListDateTimeFrame::resizeEvent(QResizeEvent* event) {
 
 void TSmartListDateTimeFrame::SBDateClick() {
     TDateTime value = FDate;
-    if (SmartListTimeCalendarWnd()->PickDateTimeToEditField(value, DatePanel)) {
+    if (FCalendars->DateTimeWindow()->PickDateTimeToEditField(value, DatePanel)) {
         FDate = value;
         if (OnChange) {
             OnChange(this, value);

@@ -2,8 +2,9 @@
 
 // The editors of date cells (TSmartListDateFrame) and date-time cells
 // (TSmartListDateTimeFrame) in nmControls: the value as text beside a button
-// that opens the shared calendar window (smart_list_calendar_wnd.h) and hands
-// the chosen value back through the change event.
+// that opens the calendar window of the grid (smart_list_calendar_wnd.h),
+// which the frame is given, and hands the chosen value back through the
+// change event.
 
 #include <QLabel>
 #include <QToolButton>
@@ -12,11 +13,14 @@
 
 #include "framework/core/canonical_text.h"
 
+class TSmartListCalendars;
+
 using TSmartListDateChange = std::function<void(QWidget* ASender, TDateTime ADate)>;
 
 class TSmartListDateFrame : public QWidget {
   public:
-    explicit TSmartListDateFrame(QWidget* parent = nullptr);
+    // `calendars` (not owned) outlives the frame.
+    explicit TSmartListDateFrame(TSmartListCalendars& calendars, QWidget* parent = nullptr);
 
     QLabel* DatePanel;
     QToolButton* SBDateOfSale;
@@ -43,13 +47,15 @@ class TSmartListDateFrame : public QWidget {
   private:
     void PlaceControls();
 
+    TSmartListCalendars* FCalendars;
     TDateTime FDate;
     bool FContinuous = false;
 };
 
 class TSmartListDateTimeFrame : public QWidget {
   public:
-    explicit TSmartListDateTimeFrame(QWidget* parent = nullptr);
+    // `calendars` (not owned) outlives the frame.
+    explicit TSmartListDateTimeFrame(TSmartListCalendars& calendars, QWidget* parent = nullptr);
 
     QLabel* DatePanel;
     QToolButton* SBDate;
@@ -68,6 +74,7 @@ class TSmartListDateTimeFrame : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    TSmartListCalendars* FCalendars;
     TDateTime FDate;
 };
 

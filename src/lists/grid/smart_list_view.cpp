@@ -9,10 +9,12 @@
 #include <QStandardItemModel>
 #include <QWheelEvent>
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "framework/core/clock.h"
+#include "lists/grid/smart_list_calendar_wnd.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_date_frames.h"
 #include "shell/toolkit/guarded.h"
@@ -724,7 +726,8 @@ void TSmartListItems::ForgetSelectedCell(TSmartListCell* cell) {
 // ---------------------------------------------------------------------------
 // View
 
-TSmartListView::TSmartListView(QWidget* parent) : QFrame(parent), LastWheelTime(Now()) {
+TSmartListView::TSmartListView(QWidget* parent)
+    : QFrame(parent), LastWheelTime(Now()), FCalendars(std::make_unique<TSmartListCalendars>()) {
     setObjectName(QStringLiteral("SmartListView"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);

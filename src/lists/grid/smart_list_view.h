@@ -45,6 +45,7 @@ class TSmartListColumns;
 class TSmartListColumn;
 class TSmartListBar;
 class TSmartListCell;
+class TSmartListCalendars;
 class TSmartListEditDialog;
 
 // Glyphs of the cell buttons, by picture index.
@@ -345,6 +346,9 @@ class TSmartListView : public QFrame {
     std::unique_ptr<TSmartListItems> Items;
     std::unique_ptr<TSmartListColumns> Columns;
 
+    // The calendar windows the date editors of this grid open.
+    TSmartListCalendars& Calendars() const { return *FCalendars; }
+
     bool ShowCheckBoxes = false;  // has no effect
     int UpButtonPicture = 0;
     int DownButtonPicture = 1;
@@ -493,4 +497,5 @@ class TSmartListView : public QFrame {
     mutable int FEditorHeight = -1;
     mutable int FTextHeight = -1;
     QMetaObject::Connection FFocusConnection;
+    std::unique_ptr<TSmartListCalendars> FCalendars;
 };

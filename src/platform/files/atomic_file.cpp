@@ -11,7 +11,6 @@
 #include <cstring>
 #include <random>
 
-#include "platform/context/application_context.h"
 #include "platform/files/system_error_text.h"
 
 namespace files {
@@ -31,17 +30,9 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The run's value: a part of the application context.
-TFileCalls*& InstalledCalls() {
-    struct TPart {
-        TFileCalls* value = nullptr;
-    };
-    return ApplicationContext().Part<TPart>().value;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(TFileCalls& calls, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = FileCalls().Write(fd, bytes.data(), bytes.size());
+        const ssize_t n = calls.Write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -74,22 +65,16 @@ int TFileCalls::Rename(const char* from, const char* to) {
     return ::rename(from, to);
 }
 
-TFileCalls& FileCalls() {
+TFileCalls& SystemFileCalls() {
     static TFileCalls system;
-    return InstalledCalls() != nullptr ? *InstalledCalls() : system;
-}
-
-TFileCalls* SetFileCalls(TFileCalls* calls) {
-    TFileCalls* previous = InstalledCalls();
-    InstalledCalls() = calls;
-    return previous;
+    return system;
 }
 
 std::string TemporaryPrefix(const std::string& target) {
     return target + std::string(kTemporaryMarker);
 }
 
-int CreateUniqueFile(const std::string& prefix, std::string& createdPath) {
+int CreateUniqueFile(const std::string& prefix, std::string& createdPath, TFileCalls& calls) {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device device;
@@ -101,8 +86,7 @@ int CreateUniqueFile(const std::string& prefix, std::string& createdPath) {
             name += kLetters[pick(random)];
         // Private from the first byte on (the umask can only take away); the
         // writer opens the file up afterwards when the replaced one was.
-        const int fd =
-            FileCalls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             createdPath = name;
             return fd;
@@ -252,7 +236,7 @@ TWriteProtection WriteProtectionOf(const std::string& target) {
 
 bool WriteFileAtomically(const std::string& linkOrPath,
                          std::initializer_list<std::string_view> parts, std::string& error,
-                         TNewFileAccess access) {
+                         TNewFileAccess access, TFileCalls& calls) {
     std::string path;
     if (!FollowLinks(linkOrPath, path)) {
         const int err = errno;
@@ -271,7 +255,7 @@ bool WriteFileAtomically(const std::string& linkOrPath,
         return false;
     }
     std::string temp;
-    const int fd = CreateUniqueFile(TemporaryPrefix(path), temp);
+    const int fd = CreateUniqueFile(TemporaryPrefix(path), temp, calls);
     if (fd < 0) {
         const int err = errno;
         error = Describe("create temporary file", err);
@@ -284,13 +268,13 @@ bool WriteFileAtomically(const std::string& linkOrPath,
     if (ok) {
         step = "write";
         for (std::string_view part : parts) {
-            if (!(ok = WriteAll(fd, part)))
+            if (!(ok = WriteAll(calls, fd, part)))
                 break;
         }
     }
     if (ok) {
         step = "flush";
-        ok = FileCalls().Fsync(fd) == 0;
+        ok = calls.Fsync(fd) == 0;
     }
     int err = errno;
     if (::close(fd) != 0 && ok) {
@@ -298,7 +282,7 @@ bool WriteFileAtomically(const std::string& linkOrPath,
         step = "close";
         err = errno;
     }
-    if (ok && FileCalls().Rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && calls.Rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;
         step = "rename";
         err = errno;
@@ -310,9 +294,9 @@ bool WriteFileAtomically(const std::string& linkOrPath,
         return false;
     }
     // The rename is durable only once the folder itself is on disk.
-    const int dir = FileCalls().Open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int dir = calls.Open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir >= 0) {
-        FileCalls().Fsync(dir);
+        calls.Fsync(dir);
         ::close(dir);
     }
     return true;

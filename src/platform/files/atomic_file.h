@@ -16,9 +16,10 @@
 namespace files {
 
 // The system calls through which the files here are created, written,
-// flushed and renamed, behind one small interface so that a test can make a chosen step
-// fail as a full disk or a failing device would. Each behaves as the system
-// call of its name: the same result, errno set the same way.
+// flushed and renamed, behind one small interface that each writer is
+// given, so that a test can hand in calls that fail a chosen step as a full
+// disk or a failing device would. Each behaves as the system call of its
+// name: the same result, errno set the same way.
 class TFileCalls {
   public:
     virtual ~TFileCalls() = default;
@@ -28,12 +29,8 @@ class TFileCalls {
     virtual int Rename(const char* from, const char* to);
 };
 
-// The installed calls: the system's own unless a test installed others.
-TFileCalls& FileCalls();
-// Installs `calls` (not owned; null puts the system's own back) and returns
-// the ones installed before.
-// Tests only: they inject failing file calls.
-TFileCalls* SetFileCalls(TFileCalls* calls);
+// The system's own calls. They hold nothing.
+TFileCalls& SystemFileCalls();
 
 // The temporary file of a replacement of "x" is "x" followed by this marker
 // and eight letters or digits, in the same folder.
@@ -47,7 +44,8 @@ std::string TemporaryPrefix(const std::string& target);
 // or digits, with permissions 0600 and never replacing an existing file.
 // Returns its open descriptor (close-on-exec) and sets `createdPath`; returns
 // -1 with errno set when no file can be created.
-int CreateUniqueFile(const std::string& prefix, std::string& createdPath);
+int CreateUniqueFile(const std::string& prefix, std::string& createdPath,
+                     TFileCalls& calls = SystemFileCalls());
 
 // Whether `name` (a file name without folder) is the name of a temporary
 // file of a replacement of the file called `targetName` (without folder).
@@ -113,8 +111,10 @@ bool IsImmutable(const std::string& target);
 // file and flushes the folder. On any failure the temporary file is
 // removed, the target is left as it was and false comes back with
 // errno-style text ("step: reason") in `error` and the reason in errno. A
-// target that WriteProtectionOf protects is not written (EACCES).
+// target that WriteProtectionOf protects is not written (EACCES). The file
+// is created, written, flushed and renamed through `calls`.
 bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts,
-                         std::string& error, TNewFileAccess access = TNewFileAccess::Private);
+                         std::string& error, TNewFileAccess access = TNewFileAccess::Private,
+                         TFileCalls& calls = SystemFileCalls());
 
 }  // namespace files

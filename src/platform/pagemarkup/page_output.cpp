@@ -78,7 +78,8 @@ TLayoutOptions JobLayoutOptions(const QPageLayout& device, const TPageCallback& 
 }  // namespace
 
 bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
-                   const TPdfPageParams& params, const TPageCallback& callback) {
+                   const TPdfPageParams& params, const TPageCallback& callback,
+                   files::TFileCalls& calls) {
     if (params.widthMm <= 0 || params.heightMm <= 0 || params.dpi <= 0)
         throw EPageOutputError("The PDF page needs a positive width, height and resolution.");
     const double widthMm = params.landscape ? params.heightMm : params.widthMm;
@@ -144,7 +145,7 @@ bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
     std::string error;
     if (!pdf::WriteFileAtomically(QFile::encodeName(fileName).toStdString(),
                                   {std::string_view(bytes.constData(), bytes.size())}, error,
-                                  files::TNewFileAccess::Shared)) {
+                                  files::TNewFileAccess::Shared, calls)) {
         const int reason = errno;
         throw EPageOutputError("Could not write " + fileName.toStdString() + ": " + error,
                                fileName.toStdString(), reason);

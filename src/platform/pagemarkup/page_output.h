@@ -11,6 +11,7 @@
 // job that is cancelled or fails leaves neither a file nor a temporary file
 // behind, and an existing file of the same name stays as it was.
 
+#include "platform/files/atomic_file.h"
 #include "platform/pagemarkup/layout_tree.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
@@ -78,9 +79,11 @@ QPageLayout DocumentPageLayout(const TLayoutResult& result);
 // `fileName` as a PDF titled with the document title. Returns false when the
 // callback cancelled: nothing was written. Throws EPageOutputError when the
 // parameters make no page or the file cannot be written (the old file, if
-// any, is kept), EPageMarkupError from layout.
+// any, is kept), EPageMarkupError from layout. The file is written through
+// `calls`.
 bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
-                   const TPdfPageParams& params, const TPageCallback& callback = {});
+                   const TPdfPageParams& params, const TPageCallback& callback = {},
+                   files::TFileCalls& calls = files::SystemFileCalls());
 
 // Lays the document out for the printer's paper and prints it, the print job
 // named after the document title. A document that fixes its page size turns

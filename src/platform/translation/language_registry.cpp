@@ -342,13 +342,14 @@ void ReportFailedSave(TDiskFullNotice& notice, const char* key, const std::strin
     TellUser(key, path, flags);
 }
 
-void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice) {
+void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice,
+                     files::TFileCalls& calls) {
     TLanguageRecord* record = AddActiveDocLang(code, 0, path);
 
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
         FillFromReference(*record);
-        if (!GLS_SaveShell(path)) {
+        if (!GLS_SaveShell(path, calls)) {
             ReportFailedSave(notice, "WarnCantSaveCreatedDocTransl", path, kMbWarning);
         }
         return;
@@ -374,7 +375,7 @@ void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice)
     if (!GLS_LoadShellMem(*bytes)) {
         FillFromReference(*record);
         if (TellUser("DocTranslRestorePrompt", path, kMbYesNoQuestion) == kIdYes &&
-            !GLS_SaveShell(path)) {
+            !GLS_SaveShell(path, calls)) {
             ReportFailedSave(notice, "ErrorCannotRestoreDocTransl", path, kMbWarning);
         }
         return;
@@ -393,7 +394,7 @@ void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice)
         changed = VerifyStrictValues(*record, *reference);
     }
     if (changed) {
-        if (GLS_SaveShell(path)) {
+        if (GLS_SaveShell(path, calls)) {
             TellUser("WarnDocTranslAdjusted", path, kMbInformation);
         } else {
             ReportFailedSave(notice, "WarnDocTranslAdjustedCantSave", path, kMbWarning);
@@ -407,9 +408,9 @@ void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice)
 
 }  // namespace
 
-void LoadDocLang(int code, const std::string& path) {
+void LoadDocLang(int code, const std::string& path, files::TFileCalls& calls) {
     TDiskFullNotice notice{std::filesystem::path(path).parent_path().string()};
-    LoadUserDocLang(code, path, notice);
+    LoadUserDocLang(code, path, notice, calls);
 }
 
 void LoadEmbeddedGUILanguages() {
@@ -417,7 +418,7 @@ void LoadEmbeddedGUILanguages() {
     LoadEmbeddedGUILang(kLangEnglish, kResGuiEnglish);
 }
 
-void LoadDocLanguages(const std::string& userFolder) {
+void LoadDocLanguages(const std::string& userFolder, files::TFileCalls& calls) {
     const TActiveShellKeeper keeper;
     LoadEmbeddedDocLang(kLangPolish, kResDocPolish);
     LoadEmbeddedDocLang(kLangEnglish, kResDocEnglish);
@@ -426,7 +427,7 @@ void LoadDocLanguages(const std::string& userFolder) {
     TDiskFullNotice notice{userFolder};
     for (int i = 0; i < 3; ++i) {
         const std::string name = "user" + std::to_string(i + 1) + ".dlng";
-        LoadUserDocLang(kLangUser1 + i, (folder / name).string(), notice);
+        LoadUserDocLang(kLangUser1 + i, (folder / name).string(), notice, calls);
     }
 }
 

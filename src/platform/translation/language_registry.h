@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
+
 namespace translation {
 
 // Embedded languages by resource id.
@@ -80,8 +82,10 @@ bool LoadEmbeddedDocLang(int code, int resourceId);
 // repair (see language_registry.cpp). Never fails: at worst the shell holds
 // the reference texts.
 // Tests load one user file with it to show each repair on its own; the
-// start-up loads all three through LoadDocLanguages.
-void LoadDocLang(int code, const std::string& path);
+// start-up loads all three through LoadDocLanguages. A file is written
+// through `calls`.
+void LoadDocLang(int code, const std::string& path,
+                 files::TFileCalls& calls = files::SystemFileCalls());
 
 // The start-up's language loading: the embedded GUI languages with Polish
 // loaded (so texts exist before the user's choice is known), and the three
@@ -89,7 +93,8 @@ void LoadDocLang(int code, const std::string& path);
 // save of those files that meets a full disk (ENOSPC, EDQUOT) is told once,
 // naming the folder, in place of each file's own box.
 void LoadEmbeddedGUILanguages();
-void LoadDocLanguages(const std::string& userFolder);
+void LoadDocLanguages(const std::string& userFolder,
+                      files::TFileCalls& calls = files::SystemFileCalls());
 
 // The document language with code 0, or nullptr before it is loaded.
 TLanguageRecord* GetReferentialRes();

@@ -156,10 +156,12 @@ std::string ToUtf8(std::u16string_view text) {
     return textconv::Utf16ToUtf8(text);
 }
 
-bool WriteAtomically(const std::string& fileName, const std::string& bytes) {
+bool WriteAtomically(const std::string& fileName, const std::string& bytes,
+                     files::TFileCalls& calls) {
     std::string& error = Engine().lastError;
     std::string reason;
-    if (!files::WriteFileAtomically(fileName, {bytes}, reason)) {
+    if (!files::WriteFileAtomically(fileName, {bytes}, reason, files::TNewFileAccess::Private,
+                                    calls)) {
         Engine().lastSaveErrno = errno;
         error = "Cannot write " + fileName + ": " + reason;
         return false;
@@ -238,8 +240,8 @@ void GLS_FreeAllShells() {
     Engine().active = 0;
 }
 
-bool GLS_SaveShell(const std::string& fileName) {
-    return WriteAtomically(fileName, ActiveFile().Serialize());
+bool GLS_SaveShell(const std::string& fileName, files::TFileCalls& calls) {
+    return WriteAtomically(fileName, ActiveFile().Serialize(), calls);
 }
 
 void GLS_BackupShell() {

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/atomic_file.h"
+
 namespace translation {
 
 // What a language file's [HEAD] section says of it.
@@ -79,8 +81,10 @@ int GLS_GetShellCount();
 void GLS_FreeAllShells();
 
 // Writes the active shell to `fileName` through a temporary file renamed over
-// it, so a failed write leaves the old file as it was. False on failure.
-bool GLS_SaveShell(const std::string& fileName);
+// it, so a failed write leaves the old file as it was, through `calls`.
+// False on failure.
+bool GLS_SaveShell(const std::string& fileName,
+                   files::TFileCalls& calls = files::SystemFileCalls());
 // Keeps a copy of the active shell, and puts the copy back (nothing when
 // no copy was taken of this shell).
 void GLS_BackupShell();

@@ -4,11 +4,11 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
+#include <memory>
 #include <vector>
 
 #include "framework/core/my_application.h"
 #include "framework/core/wait_cursor.h"
-#include "platform/context/application_context.h"
 #include "platform/translation/message_box.h"
 
 namespace {
@@ -116,32 +116,32 @@ class TQtMessageBoxes : public translation::TMessageBoxes {
 };
 
 // The wait cursor of the core code as an override cursor of Qt; the hook
-// pushes at most one override of its own.
-bool& WaitPushed() {
-    struct TPart {
-        bool value = false;
-    };
-    return ApplicationContext().Part<TPart>().value;
-}
-
-int CurrentCursor() {
-    const QCursor* cursor = QApplication::overrideCursor();
-    return cursor != nullptr && cursor->shape() == Qt::WaitCursor ? kWaitCursor : kDefaultCursor;
-}
-
-void ShowCursor(int cursor) {
-    if (cursor == kWaitCursor) {
-        if (WaitPushed()) {
-            QApplication::changeOverrideCursor(Qt::WaitCursor);
-        } else {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            WaitPushed() = true;
-        }
-    } else if (WaitPushed()) {
-        QApplication::restoreOverrideCursor();
-        WaitPushed() = false;
+// pushes at most one override of its own, and knows whether it has.
+class TQtWaitCursor {
+  public:
+    static int Current() {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor != nullptr && cursor->shape() == Qt::WaitCursor ? kWaitCursor
+                                                                      : kDefaultCursor;
     }
-}
+
+    void Show(int cursor) {
+        if (cursor == kWaitCursor) {
+            if (FPushed) {
+                QApplication::changeOverrideCursor(Qt::WaitCursor);
+            } else {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                FPushed = true;
+            }
+        } else if (FPushed) {
+            QApplication::restoreOverrideCursor();
+            FPushed = false;
+        }
+    }
+
+  private:
+    bool FPushed = false;
+};
 
 }  // namespace
 
@@ -243,5 +243,6 @@ void NotifyMsg(const std::u16string& text) {
 void InstallMessageBoxesAndCursor() {
     static TQtMessageBoxes boxes;
     translation::SetMessageBoxes(&boxes);
-    InstallCursorHook({CurrentCursor, ShowCursor});
+    auto cursor = std::make_shared<TQtWaitCursor>();
+    InstallCursorHook({&TQtWaitCursor::Current, [cursor](int shown) { cursor->Show(shown); }});
 }

@@ -20,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -36,6 +37,7 @@
 #include "layout/print_queue.h"
 #include "layout/render_jobs.h"
 #include "model/payment_document.h"
+#include "platform/files/atomic_file.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/message_boxes.h"
 #include "signing_fixtures.h"
@@ -559,6 +561,51 @@ TEST_F(RenderJobs, APdfThatCannotBeWrittenSaysSoInTheInterfacesLanguage) {
             EXPECT_GT(text.size(), said.size()) << text;
             EXPECT_FALSE(RenderJobRunning());
         }
+    }
+}
+
+// A full disk that refuses every write.
+class TFullDisk : public files::TFileCalls {
+  public:
+    ssize_t Write(int, const void*, size_t) override {
+        ++refused;
+        errno = ENOSPC;
+        return -1;
+    }
+    int refused = 0;
+};
+
+// Two outputs side by side, one writing on a full disk: each writes its PDF
+// files through the file calls it was made with, in place or staged.
+TEST_F(RenderJobs, EachOutputWritesThroughItsOwnFileCalls) {
+    auto fullDisk = std::make_shared<TFullDisk>();
+    const std::shared_ptr<TDocumentOutput> full = MakeLayoutDocumentOutput({}, fullDisk);
+    const std::shared_ptr<TDocumentOutput> system = MakeLayoutDocumentOutput({});
+    for (const bool staged : {false, true}) {
+        SCOPED_TRACE(staged ? "staged" : "in place");
+        const std::string name = staged ? "staged" : "in place";
+        const std::string refused =
+            dir_.filePath(QString::fromStdString(name + " full.pdf")).toStdString();
+        const std::string written =
+            dir_.filePath(QString::fromStdString(name + ".pdf")).toStdString();
+        TPDFParams params;
+        InitPDFParams(params);
+        params.Staged = staged;
+        boxes_.shown.clear();
+        const int before = fullDisk->refused;
+        EXPECT_FALSE(full->SaveDocumentToPDF(Lines(PagesMarkup(1)), refused, params, false));
+        EXPECT_GT(fullDisk->refused, before);
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_NE(boxes_.shown[0].find("No space left on device"), std::string::npos)
+            << boxes_.shown[0];
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(refused)));
+
+        const int refusedSoFar = fullDisk->refused;
+        EXPECT_TRUE(system->SaveDocumentToPDF(Lines(PagesMarkup(1)), written, params, false));
+        EXPECT_EQ(fullDisk->refused, refusedSoFar);
+        const std::string file = staged ? params.StagedFile : written;
+        EXPECT_EQ(PdfInfo(QString::fromStdString(file), QStringLiteral("Pages")),
+                  QStringLiteral("1"));
     }
 }
 

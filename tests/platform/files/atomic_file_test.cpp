@@ -250,23 +250,48 @@ TEST(AtomicFile, AFailingSystemCallKeepsTheOldFileAndLeavesNoTemporaryFile) {
         const std::string target = dir.Path("faktura.pdf");
         TScratchFolder::Put(target, "stara treść");
         TFailingCalls calls(test.call, test.error, test.after);
-        files::TFileCalls* previous = files::SetFileCalls(&calls);
         std::string error;
-        const bool written = files::WriteFileAtomically(target, {"nowa ", "treść faktury"}, error);
-        EXPECT_EQ(files::SetFileCalls(previous), &calls);
+        const bool written = files::WriteFileAtomically(target, {"nowa ", "treść faktury"}, error,
+                                                        files::TNewFileAccess::Private, calls);
         EXPECT_FALSE(written) << test.call;
         EXPECT_EQ(error, test.message);
         EXPECT_EQ(TScratchFolder::Content(target), "stara treść") << test.call;
         EXPECT_EQ(dir.Files(), std::vector<std::string>{"faktura.pdf"}) << test.call;
     }
-    // With the system's calls back, short writes and all, the file is written.
+    // With the system's calls, short writes and all, the file is written.
     TScratchFolder dir;
     TFailingCalls shortWrites("none", 0);
-    files::TFileCalls* previous = files::SetFileCalls(&shortWrites);
     std::string error;
-    EXPECT_TRUE(files::WriteFileAtomically(dir.Path("a.pdf"), {"abcde", "fgh"}, error)) << error;
-    files::SetFileCalls(previous);
+    EXPECT_TRUE(files::WriteFileAtomically(dir.Path("a.pdf"), {"abcde", "fgh"}, error,
+                                           files::TNewFileAccess::Private, shortWrites))
+        << error;
     EXPECT_EQ(TScratchFolder::Content(dir.Path("a.pdf")), "abcdefgh");
+}
+
+// Two writers side by side, one on a full disk and one on the system's
+// calls: each write goes through the calls it was given, and the full disk
+// refuses only its own.
+TEST(AtomicFile, EachWriteGoesThroughTheCallsItIsGiven) {
+    TScratchFolder dir;
+    TFailingCalls fullDisk("write", ENOSPC);
+    std::string error;
+    EXPECT_TRUE(files::WriteFileAtomically(dir.Path("b.pdf"), {"druga"}, error)) << error;
+    EXPECT_FALSE(files::WriteFileAtomically(dir.Path("a.pdf"), {"pierwsza"}, error,
+                                            files::TNewFileAccess::Private, fullDisk));
+    EXPECT_EQ(error, "write: No space left on device");
+    EXPECT_TRUE(files::WriteFileAtomically(dir.Path("c.pdf"), {"trzecia"}, error)) << error;
+    EXPECT_EQ(TScratchFolder::Content(dir.Path("b.pdf")), "druga");
+    EXPECT_EQ(TScratchFolder::Content(dir.Path("c.pdf")), "trzecia");
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"b.pdf", "c.pdf"}));
+
+    // The same for a new unique file.
+    TFailingCalls noDescriptors("open", EMFILE);
+    std::string created;
+    EXPECT_EQ(files::CreateUniqueFile(dir.Path("d.pdf.tmp-"), created, noDescriptors), -1);
+    EXPECT_EQ(errno, EMFILE);
+    const int fd = files::CreateUniqueFile(dir.Path("d.pdf.tmp-"), created);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
 }
 
 TEST(AtomicFile, UniqueFilesAreNewPrivateAndCarryTheMarker) {

@@ -358,9 +358,7 @@ TEST_F(Languages, AFullDiskIsToldOnceForAllUserFilesAndOtherFailuresPerFile) {
         SCOPED_TRACE(c.error);
         Restart();
         TFailingWrites failing(c.error);
-        files::TFileCalls* previous = files::SetFileCalls(&failing);
-        LoadDocLanguages(folder_.string());
-        files::SetFileCalls(previous);
+        LoadDocLanguages(folder_.string(), failing);
         ActivateGUILang(kLangEnglish);
         ASSERT_EQ(boxes_.shown.size(), c.boxes);
         for (size_t i = 0; i < c.boxes; ++i) {

@@ -31,6 +31,7 @@
 #include <fstream>
 
 #include <map>
+#include <memory>
 #include <set>
 #include "database/document_queries.h"
 #include "document_list_test_support.h"
@@ -2191,7 +2192,8 @@ bool CanCreateIn(const std::filesystem::path& folder) {
 }  // namespace
 
 TEST_F(InvoicesListBatchTest, TheLayoutOutputKeepsTheOldFileWhenTheDiskIsFull) {
-    RegisterLayoutWindows();
+    auto calls = std::make_shared<TFullDiskCalls>((folder / "FV_1.pdf").string());
+    RegisterLayoutWindows(calls);
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/2", "2026-03-02");
     const std::string oldBytes = "%PDF-1.4 the user's old file\n";
@@ -2200,14 +2202,11 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputKeepsTheOldFileWhenTheDiskIsFull) {
         old << oldBytes;
     }
     GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
-    TFullDiskCalls calls((folder / "FV_1.pdf").string());
-    files::TFileCalls* previous = files::SetFileCalls(&calls);
     auto list = OpenAllSelected(1);
     AnswerBoxes({QMessageBox::Ok});
     list->BatchActions[4]->trigger();  // ASaveOrg
-    files::SetFileCalls(previous);
 
-    EXPECT_GT(calls.refused, 0);
+    EXPECT_GT(calls->refused, 0);
     EXPECT_EQ(ReadFile(folder / "FV_1.pdf"), oldBytes);
     // No temporary file is left beside it; the other document is written.
     ASSERT_EQ(Files(), (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"})) << AllMessages();

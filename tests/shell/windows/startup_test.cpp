@@ -1390,9 +1390,6 @@ class StartupDamagedEarlierFile : public Startup,
     // Three products, two customers and two receipts (PA 1/2010, PA 2/2010).
     void WriteEarlierFiles(bool badDocument) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        TLegacy_CurrencyContainer currencies;
-        currencies.SetDefault();
-        TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(&currencies);
         TLegacy_ProductContainer products;
         for (int i = 1; i <= 3; ++i) {
             auto* product = new TLegacy_Product;
@@ -1419,7 +1416,6 @@ class StartupDamagedEarlierFile : public Startup,
             documents.Add(receipt);
         }
         documents.SaveToFile(Path("invoices.dat"));
-        Legacy_SetCurrentCurrencies(previous);
         for (const char* name : {"products.dat", "customers.dat", "invoices.dat"})
             earlier_[name] = ReadAll(Path(name));
     }

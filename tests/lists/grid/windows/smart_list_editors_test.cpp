@@ -169,8 +169,9 @@ TEST(SmartListEditors, ControlsModeFocusGoesToTheFirstEnabledRowsEditor) {
 }
 
 TEST(SmartListEditors, ZeroDatesShowEmpty) {
-    TSmartListDateFrame dateFrame;
-    TSmartListDateTimeFrame dateTimeFrame;
+    TSmartListCalendars calendars;
+    TSmartListDateFrame dateFrame(calendars);
+    TSmartListDateTimeFrame dateTimeFrame(calendars);
     EXPECT_EQ(dateFrame.FormatDate(0.0), "");
     EXPECT_EQ(dateTimeFrame.Format(0.0), "");
     int changes = 0;
@@ -193,7 +194,8 @@ TEST(SmartListEditors, ZeroDatesShowEmpty) {
 }
 
 TEST(SmartListEditors, CalendarConfirmsTheDateIntoThePanel) {
-    TSmartListDateFrame frame;
+    TSmartListCalendars calendars;
+    TSmartListDateFrame frame(calendars);
     frame.show();
     TDateTime picked = -1;
     frame.OnChange = [&](QWidget*, TDateTime value) { picked = value; };
@@ -216,9 +218,49 @@ TEST(SmartListEditors, CalendarConfirmsTheDateIntoThePanel) {
     EXPECT_EQ(picked, -1);
 }
 
+// Two grids open side by side, as two windows of the program are: each date
+// editor opens the calendar of its own grid, which keeps the date picked
+// there whatever the other grid's calendar shows.
+TEST(SmartListEditors, EachGridOpensItsOwnCalendar) {
+    TGridWindow first(nmControls, QSize(300, 120));
+    TGridWindow second(nmControls, QSize(300, 120));
+    struct TPick {
+        TGridWindow& grid;
+        QDate date;
+        QWidget* opened = nullptr;
+    };
+    TPick picks[] = {{first, QDate(2012, 3, 5)}, {second, QDate(2019, 11, 30)}};
+    for (TPick& pick : picks) {
+        TSmartListColumn* column = pick.grid.AddColumn(dtDate, 200);
+        column->EditMode = emEdit;
+        column->Editable = true;
+        pick.grid.Grid->Items->Add();
+    }
+    for (TPick& pick : picks) {
+        auto* frame = dynamic_cast<TSmartListDateFrame*>(pick.grid.Cell(0, 0)->Editor());
+        ASSERT_NE(frame, nullptr);
+        WhenModalShows([&pick](QWidget* modal) {
+            pick.opened = modal;
+            auto* window = dynamic_cast<TSmartListCalendarWnd*>(modal);
+            ASSERT_NE(window, nullptr);
+            window->Calendar->setSelectedDate(pick.date);
+            window->BOK->click();
+        });
+        frame->SBDateOfSale->click();
+        EXPECT_EQ(frame->DatePanel->text(), pick.date.toString(" dd-MM-yyyy"));
+    }
+    for (const TPick& pick : picks) {
+        TSmartListCalendarWnd* own = pick.grid.Grid->Calendars().DateWindow();
+        EXPECT_EQ(pick.opened, own);
+        EXPECT_EQ(own->Calendar->selectedDate(), pick.date);
+    }
+    EXPECT_NE(picks[0].opened, picks[1].opened);
+}
+
 TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
     translation::LoadEmbeddedGUILanguages();
-    TSmartListDateTimeFrame frame;
+    TSmartListCalendars calendars;
+    TSmartListDateTimeFrame frame(calendars);
     frame.show();
     const TDateTime start = QDateTimeToDateTime(QDateTime(QDate(2012, 3, 5), QTime(10, 30)));
     frame.SetDate(start);
@@ -264,7 +306,7 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
     });
     frame.SBDate->click();
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(focused, SmartListTimeCalendarWnd()->MHours);
+    EXPECT_EQ(focused, calendars.DateTimeWindow()->MHours);
     EXPECT_EQ(selected, "24");
     EXPECT_EQ(errors,
               (std::vector<std::string>{
@@ -272,8 +314,8 @@ TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
                   "whole number from 0 to 23.",
                   "\"7h\" is not a number. Type digits with one decimal separator (, or .), a "
                   "minus sign first when needed. The field takes a whole number from 0 to 23."}));
-    EXPECT_EQ(SmartListTimeCalendarWnd()->MHours->text(), "7");
-    EXPECT_EQ(SmartListTimeCalendarWnd()->MMinutes->text(), "05");
+    EXPECT_EQ(calendars.DateTimeWindow()->MHours->text(), "7");
+    EXPECT_EQ(calendars.DateTimeWindow()->MMinutes->text(), "05");
     EXPECT_EQ(picked, QDateTimeToDateTime(QDateTime(QDate(2012, 3, 5), QTime(7, 5))));
     EXPECT_EQ(frame.DatePanel->text(), " " + FormatShortDate(QDate(2012, 3, 5)) + " 07:05");
     EXPECT_EQ(TSmartListTimeCalendarWnd::IntToStrEx(0), "00");
