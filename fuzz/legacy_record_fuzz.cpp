@@ -49,8 +49,8 @@ class TProductList : public TLegacy_Copyable<TProductList, TLegacy_InvoiceProduc
     }
 };
 
-// The current earlier currency list while one input is read: złoty and euro,
-// and the substitutes the documents add.
+// The earlier currency list one input's documents resolve against: złoty and
+// euro, and the substitutes the documents add.
 class TCurrencyList : public TLegacy_BasicContainer {
   public:
     TCurrencyList() {
@@ -61,23 +61,20 @@ class TCurrencyList : public TLegacy_BasicContainer {
             Add(currency.get());
             currency.release();
         }
-        FPrevious = Legacy_SetCurrentCurrencies(this);
     }
-    ~TCurrencyList() override { Legacy_SetCurrentCurrencies(FPrevious); }
 
     std::unique_ptr<TLegacy_BasicDataObject> Prolifer(bool) const override { return nullptr; }
     void Clone(const TLegacy_BasicDataObject&) override {}
     void SaveToStream(TStream&) const override {}
     void LoadFromStream(TStream&, const std::string&) override {}
-
-  private:
-    TLegacy_BasicContainer* FPrevious = nullptr;
 };
 
 // A document: the kind byte, then the record of that kind's class.
 class TDocumentRecord : public TLegacy_Copyable<TDocumentRecord> {
   public:
     std::unique_ptr<TLegacy_BasicDocument> Document;
+    // The list the document's currency resolves against (not owned).
+    TLegacy_BasicContainer* Currencies = nullptr;
 
     void Copy(const TDocumentRecord&) {}
     void SaveToStream(TStream& stream) const override { Document->SaveToStream(stream); }
@@ -85,6 +82,7 @@ class TDocumentRecord : public TLegacy_Copyable<TDocumentRecord> {
         Document = Legacy_CreateDocument(Legacy_ReadByte(stream));
         if (Document == nullptr)
             throw ELegacy_InvalidStreamFormat();
+        Document->CurrencyList = Currencies;
         Document->LoadFromStream(stream, version);
     }
 };
@@ -109,7 +107,8 @@ void UseDocument(TLegacy_BasicDocument& document) {
     }
 }
 
-std::unique_ptr<TLegacy_BasicDataObject> NewRecord(uint8_t kind) {
+std::unique_ptr<TLegacy_BasicDataObject> NewRecord(uint8_t kind,
+                                                   TLegacy_BasicContainer& currencies) {
     switch (kind % 11) {
         case 0:
             return std::make_unique<TLegacy_CurrencyData>();
@@ -121,8 +120,11 @@ std::unique_ptr<TLegacy_BasicDataObject> NewRecord(uint8_t kind) {
             return std::make_unique<TLegacy_Entity>();
         case 4:
             return std::make_unique<TProductList>();
-        default:
-            return std::make_unique<TDocumentRecord>();
+        default: {
+            auto record = std::make_unique<TDocumentRecord>();
+            record->Currencies = &currencies;
+            return record;
+        }
     }
 }
 
@@ -198,7 +200,8 @@ void MapWhole(TLegacy_BackupArchive& archive) {
     MapAll(archive.Customers.get());
 }
 
-std::unique_ptr<TLegacy_GlobalContainer> NewContainer(uint8_t kind) {
+std::unique_ptr<TLegacy_GlobalContainer> NewContainer(uint8_t kind,
+                                                      TLegacy_BasicContainer& currencies) {
     switch (kind % 11) {
         case 6:
             return std::make_unique<TLegacy_CurrencyContainer>();
@@ -207,7 +210,7 @@ std::unique_ptr<TLegacy_GlobalContainer> NewContainer(uint8_t kind) {
         case 8:
             return std::make_unique<TLegacy_CustomerContainer>();
         default:
-            return std::make_unique<TLegacy_InvoiceContainer>();
+            return std::make_unique<TLegacy_InvoiceContainer>(&currencies);
     }
 }
 
@@ -249,13 +252,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kind % 11 == 10)
             return CheckWhole<TLegacy_BackupArchive>(
                 bytes, [] { return std::make_unique<TLegacy_BackupArchive>(); });
-        return CheckWhole<TLegacy_GlobalContainer>(bytes, [kind] { return NewContainer(kind); });
+        return CheckWhole<TLegacy_GlobalContainer>(
+            bytes, [kind, &currencies] { return NewContainer(kind, currencies); });
     }
     const std::string version =
         data[1] < kLegacyVersionIds.size() ? std::string(kLegacyVersionIds[data[1]]) : "FV999XXX99";
     TCurrencyList currencies;
     TMemoryStream stream(InputBytes(data + 2, size - 2));
-    std::unique_ptr<TLegacy_BasicDataObject> record = NewRecord(kind);
+    std::unique_ptr<TLegacy_BasicDataObject> record = NewRecord(kind, currencies);
     try {
         record->LoadFromStream(stream, version);
     } catch (const ELegacy_InvalidStreamFormat&) {
@@ -270,7 +274,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMemoryStream written;
     record->SaveToStream(written);
     TMemoryStream again(written.Bytes());
-    std::unique_ptr<TLegacy_BasicDataObject> reread = NewRecord(kind);
+    std::unique_ptr<TLegacy_BasicDataObject> reread = NewRecord(kind, currencies);
     reread->LoadFromStream(again, std::string(kLegacyNewestVersion));
     FUZZ_CHECK(again.Position() == again.Size());
     TMemoryStream rewritten;
