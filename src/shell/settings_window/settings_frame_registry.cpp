@@ -36,7 +36,3 @@ std::unique_ptr<QWidget> CreateSettingsFrame(const std::string& className) {
         frame->setObjectName(QString::fromStdString(ComponentName(className)));
     return frame;
 }
-
-void ResetSettingsFrameRegistry() {
-    Factories().clear();
-}

@@ -31,8 +31,6 @@ bool IsSettingsFrameRegistered(const std::string& className);
 // ("SellerFrame") unless the factory gave one; null when nobody registered
 // the class. The caller owns it. Throws what the factory throws.
 std::unique_ptr<QWidget> CreateSettingsFrame(const std::string& className);
-// Forgets every factory. Tests only: each registers the frames it needs.
-void ResetSettingsFrameRegistry();
 
 // A combo frame that edits one integer option (territoriality, payment mode,
 // numbering mode, ...). Values are the option's stored codes.

@@ -77,8 +77,13 @@ class TProcessStateReset : public testing::EmptyTestEventListener {
         ResetProcessState();
     }
     // After the fixture is gone: what the test left in its context goes with
-    // the context.
-    void OnTestEnd(const testing::TestInfo&) override { FContext.reset(); }
+    // the context, and the environment is the start's again before the next
+    // suite's own set-up reads it (a scratch temporary folder a test named
+    // is gone by then).
+    void OnTestEnd(const testing::TestInfo&) override {
+        FContext.reset();
+        RestoreEnvironment();
+    }
 
   private:
     std::unique_ptr<TApplicationContextScope> FContext;
