@@ -139,7 +139,7 @@ class ApplicationServices : public ::testing::Test {
     const TNoEditors editing_;
     TRunSession session_;
     const TApplicationServices services_{
-        settings_, *Dbstorage::DBStorage(), app_, clock_, FileSystem(),
+        settings_, *Dbstorage::DBStorage(),  app_,    clock_, FileSystem(),
         editing_,  Dbstorage::RunDatabase(), session_};
 };
 
@@ -621,7 +621,7 @@ TEST_F(ApplicationServices, ABackupThatCannotBeRemovedIsToldAndTheOthersGo) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::Remove;
     faulty.Persistent = false;
-    const TApplicationServices services{settings_, services_.Storage, app_, clock_, faulty,
+    const TApplicationServices services{settings_, services_.Storage,  app_,    clock_, faulty,
                                         editing_,  services_.Database, session_};
     ASSERT_TRUE(WriteAutobackup(services));
     ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -1040,9 +1040,9 @@ TEST_F(ApplicationServices, TwoSessionsKeepTheirRunStateApart) {
     // The second run's data folder is gone: its writes fail.
     TScratchApplication lostApp(folder_.Path("gone"));
     TRunSession second;
-    const TApplicationServices secondServices{settings_,    services_.Storage, lostApp,
-                                              clock_,       FileSystem(),      editing_,
-                                              services_.Database, second};
+    const TApplicationServices secondServices{
+        settings_, services_.Storage,  lostApp, clock_, FileSystem(),
+        editing_,  services_.Database, second};
     second.SmtpAccount() = {"second secret", "bartek", "smtp.second.example"};
 
     EXPECT_FALSE(SaveData(services_, false));

@@ -815,8 +815,9 @@ TEST_F(DocumentServices, TheServicesShowAndRefreshOnlyThroughTheEditingGiven) {
         bool missing = false;
         uint32_t answer = 0;
     } editing;
-    const TApplicationServices recorded{settings_, services_.Storage, app_, clock_, FileSystem(),
-                                        editing,   services_.Database, session_};
+    const TApplicationServices recorded{
+        settings_, services_.Storage,  app_,    clock_, FileSystem(),
+        editing,   services_.Database, session_};
 
     int kind = static_cast<int>(kDocKP);
     editing.answer = 77;
