@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <string>
 
 #include "shell/services/error_reasons.h"
 #include "shell/settings/my_settings.h"
@@ -171,44 +172,68 @@ void TPrintSalesReportFormatWnd::RestoreDefaults() {
     SetMarginBottom(GetDefaultSalesReportMarginBottom());
 }
 
+namespace {
+
+// The six page values the settings keep for one kind of report: the list
+// reports' and the sales register's are the same fields under two names.
+struct TReportPageMembers {
+    std::string TMySettings::*FontName;
+    int TMySettings::*FontSize;
+    int TMySettings::*MarginLeft;
+    int TMySettings::*MarginTop;
+    int TMySettings::*MarginRight;
+    int TMySettings::*MarginBottom;
+};
+
+constexpr TReportPageMembers kListReport{
+    &TMySettings::ReportFontName,    &TMySettings::ReportFontSize,
+    &TMySettings::ReportMarginLeft,  &TMySettings::ReportMarginTop,
+    &TMySettings::ReportMarginRight, &TMySettings::ReportMarginBottom};
+
+constexpr TReportPageMembers kSalesReport{
+    &TMySettings::SalesReportFontName,    &TMySettings::SalesReportFontSize,
+    &TMySettings::SalesReportMarginLeft,  &TMySettings::SalesReportMarginTop,
+    &TMySettings::SalesReportMarginRight, &TMySettings::SalesReportMarginBottom};
+
+void LoadFormat(TPrintReportFormatWnd& format, const TMySettings& settings,
+                const TReportPageMembers& page) {
+    format.SetFontName(QString::fromStdString(settings.*page.FontName));
+    format.SetFontSize(settings.*page.FontSize);
+    format.SetMarginLeft(settings.*page.MarginLeft);
+    format.SetMarginTop(settings.*page.MarginTop);
+    format.SetMarginRight(settings.*page.MarginRight);
+    format.SetMarginBottom(settings.*page.MarginBottom);
+}
+
+// An empty font name (no font chosen) keeps the stored one.
+void StoreFormat(const TPrintReportFormatWnd& format, TMySettings& settings,
+                 const TReportPageMembers& page) {
+    const QString font = format.GetFontName();
+    if (!font.isEmpty())
+        settings.*page.FontName = font.toStdString();
+    settings.*page.FontSize = format.GetFontSize();
+    settings.*page.MarginLeft = format.GetMarginLeft();
+    settings.*page.MarginTop = format.GetMarginTop();
+    settings.*page.MarginRight = format.GetMarginRight();
+    settings.*page.MarginBottom = format.GetMarginBottom();
+}
+
+}  // namespace
+
 void LoadListReportFormat(TPrintReportFormatWnd& format, const TMySettings& settings) {
-    format.SetFontName(QString::fromStdString(settings.ReportFontName));
-    format.SetFontSize(settings.ReportFontSize);
-    format.SetMarginLeft(settings.ReportMarginLeft);
-    format.SetMarginTop(settings.ReportMarginTop);
-    format.SetMarginRight(settings.ReportMarginRight);
-    format.SetMarginBottom(settings.ReportMarginBottom);
+    LoadFormat(format, settings, kListReport);
 }
 
 void StoreListReportFormat(const TPrintReportFormatWnd& format, TMySettings& settings) {
-    const QString font = format.GetFontName();
-    if (!font.isEmpty())
-        settings.ReportFontName = font.toStdString();
-    settings.ReportFontSize = format.GetFontSize();
-    settings.ReportMarginLeft = format.GetMarginLeft();
-    settings.ReportMarginTop = format.GetMarginTop();
-    settings.ReportMarginRight = format.GetMarginRight();
-    settings.ReportMarginBottom = format.GetMarginBottom();
+    StoreFormat(format, settings, kListReport);
 }
 
 void LoadSalesReportFormat(TPrintReportFormatWnd& format, const TMySettings& settings) {
-    format.SetFontName(QString::fromStdString(settings.SalesReportFontName));
-    format.SetFontSize(settings.SalesReportFontSize);
-    format.SetMarginLeft(settings.SalesReportMarginLeft);
-    format.SetMarginTop(settings.SalesReportMarginTop);
-    format.SetMarginRight(settings.SalesReportMarginRight);
-    format.SetMarginBottom(settings.SalesReportMarginBottom);
+    LoadFormat(format, settings, kSalesReport);
 }
 
 void StoreSalesReportFormat(const TPrintReportFormatWnd& format, TMySettings& settings) {
-    const QString font = format.GetFontName();
-    if (!font.isEmpty())
-        settings.SalesReportFontName = font.toStdString();
-    settings.SalesReportFontSize = format.GetFontSize();
-    settings.SalesReportMarginLeft = format.GetMarginLeft();
-    settings.SalesReportMarginTop = format.GetMarginTop();
-    settings.SalesReportMarginRight = format.GetMarginRight();
-    settings.SalesReportMarginBottom = format.GetMarginBottom();
+    StoreFormat(format, settings, kSalesReport);
 }
 
 void RunFormatDialog(TPrintReportFormatWnd* format, const std::function<void()>& load,
