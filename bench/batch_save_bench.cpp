@@ -32,6 +32,7 @@
 #include "framework/objects/object_factory.h"
 #include "layout/invoice_script.h"
 #include "layout/layout_registration.h"
+#include "layout/print_service.h"
 #include "layout/printer_page.h"
 #include "lists/list_month_filter_wnd.h"
 #include "lists/reports/report_dialog_registration.h"
@@ -195,7 +196,9 @@ int main(int argc, char** argv) {
     RegisterDialogWindows();
     auto timedCalls = std::make_shared<TTimedFileCalls>();
     TTimedFileCalls& fileCalls = *timedCalls;
-    RegisterLayoutWindows(timedCalls);
+    TPrintService::TOptions noPrinter;
+    noPrinter.hasPrinter = false;
+    RegisterLayoutWindows(timedCalls, std::make_shared<TPrintService>(noPrinter));
     auto output = std::make_shared<TTimedOutput>(SetDocumentOutput(nullptr), fileCalls);
     SetDocumentOutput(output);
 

@@ -17,6 +17,7 @@
 #include "invoice_builder.h"
 
 #include "layout/invoice_script.h"
+#include "layout/print_service.h"
 #include "layout/printer_page.h"
 #include "layout/render_jobs.h"
 #include "model/correction_note.h"
@@ -146,7 +147,8 @@ void ToPdf(benchmark::State& state, int lines, bool asImages, int dpi) {
     params.ImageMode = asImages;
     params.Resolution = dpi;
     for (auto _ : state) {
-        if (!SaveDocumentToPDF(run.Make(invoice), file, params, false))
+        TPrintService print;  // the PDF job reads no printer
+        if (!SaveDocumentToPDF(print, run.Make(invoice), file, params, false))
             state.SkipWithError("the PDF was not written");
     }
     state.counters["bytes"] = static_cast<double>(QFileInfo(QString::fromStdString(file)).size());

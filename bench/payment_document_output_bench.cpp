@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "layout/cash_voucher_script.h"
+#include "layout/print_service.h"
 #include "layout/printer_page.h"
 #include "layout/remittance_form_script.h"
 #include "layout/render_jobs.h"
@@ -55,7 +56,8 @@ void PaymentDocumentToPdf(benchmark::State& state, const Document& document, boo
         TMarkupLines lines;
         script.Make(lines);
         TPDFParams params;
-        if (toPdf && !SaveDocumentToPDF(lines, file, params, false))
+        TPrintService print;  // the PDF job reads no printer
+        if (toPdf && !SaveDocumentToPDF(print, lines, file, params, false))
             state.SkipWithError("the PDF was not written");
     }
     ForceSystemHasPrinter(hadPrinter);

@@ -86,7 +86,7 @@ void TPaymentReceiptScript::ApplySettings(const TMySettings& settings) {
 }
 
 bool TPaymentReceiptScript::Prepare() {
-    if (!IsPaperA4())
+    if (!IsPaperA4(PageSheet()))
         return false;
     LabelFont = MakeFontStr(Colors.OuterHeaderText, Font.OuterHeaderText);
     ParagraphSpacing = ParagraphSpacingAttribute(Spacing.Interline);

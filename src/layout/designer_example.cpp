@@ -3,6 +3,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/money.h"
 #include "layout/invoice_script.h"
+#include "layout/print_service.h"
 #include "layout/render_jobs.h"
 #include "model/customer.h"
 #include "model/item_line.h"
@@ -69,9 +70,10 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored) {
     return sample;
 }
 
-bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look,
-                             TMarkupLines& markup) {
+bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look, TMarkupLines& markup,
+                             const TPrinterPage* sheet) {
     TInvoiceScript script;
+    script.Sheet = sheet;
     script.Document = &sample;
     script.PrintMode = kCopyOriginalOrCopy;
     script.Copies = 0;
@@ -81,15 +83,15 @@ bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look,
     return !markup.empty();
 }
 
-void ShowDesignerExample(TDesignerWnd&, TMySettings& settings) {
-    if (!TInvoiceScript::CheckInvoicePaperSize())
+void ShowDesignerExample(TPrintService& print, TDesignerWnd&, TMySettings& settings) {
+    if (!TInvoiceScript::CheckInvoicePaperSize(print.Sheet()))
         return;
     const std::unique_ptr<TRegularInvoice> sample = MakeSampleInvoice(Settings());
     TMarkupLines markup;
-    if (!MakeSampleInvoiceMarkup(*sample, settings, markup))
+    if (!MakeSampleInvoiceMarkup(*sample, settings, markup, &print.Sheet()))
         return;
-    if (PreviewDocument(markup, true) != kPreviewPrint)
+    if (PreviewDocument(print, markup, true) != kPreviewPrint)
         return;
-    if (MakeSampleInvoiceMarkup(*sample, settings, markup))
-        PrintDocument(markup, true);
+    if (MakeSampleInvoiceMarkup(*sample, settings, markup, &print.Sheet()))
+        PrintDocument(print, markup, true);
 }

@@ -13,6 +13,8 @@
 
 class TDesignerWnd;
 class TMySettings;
+class TPrinterPage;
+class TPrintService;
 class TRegularInvoice;
 
 // The sample document. `stored` gives the seller, the place of issue and the
@@ -20,10 +22,12 @@ class TRegularInvoice;
 std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored);
 
 // The sample's markup, one page captioned "original / copy", in the look of
-// `look`. False when the printer's sheet is too small (the message was shown).
-bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look,
-                             TMarkupLines& markup);
+// `look`, laid out on `sheet` (null: the current printer's). False when the
+// sheet is too small (the message was shown).
+bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look, TMarkupLines& markup,
+                             const TPrinterPage* sheet = nullptr);
 
 // The designer's example handler: previews the sample laid out with
-// `settings`, and prints it when the preview is left through Print.
-void ShowDesignerExample(TDesignerWnd& designer, TMySettings& settings);
+// `settings` on `print`'s sheet, and prints it there when the preview is
+// left through Print.
+void ShowDesignerExample(TPrintService& print, TDesignerWnd& designer, TMySettings& settings);

@@ -29,9 +29,9 @@ double FlooredMm(int px, int dpi) {
     return static_cast<double>(scaled / (static_cast<long long>(dpi) * 10));
 }
 
-bool PaperAtLeast(double longerMin, double shorterMin) {
+bool PaperAtLeast(const TPrinterPage& sheet, double longerMin, double shorterMin) {
     double width = 0, height = 0;
-    GetPrintablePageDimensionsMm(width, height);
+    GetPrintablePageDimensionsMm(sheet, width, height);
     return std::max(width, height) >= longerMin && std::min(width, height) >= shorterMin;
 }
 
@@ -45,7 +45,7 @@ void TDocRendererScriptBase::SetMetrics() {
     ClampedLineGap = std::clamp(LineGap, 0.1, 0.25);
     LineFactor = Interline / 100.0;
     double width = 0, height = 0;
-    GetPrintablePageDimensionsMm(width, height);
+    GetPrintablePageDimensionsMm(PageSheet(), width, height);
     PageWidthMm = static_cast<int>(width);
     PageHeightMm = static_cast<int>(height);
 }
@@ -62,6 +62,10 @@ void TDocRendererScriptBase::GenerateHeader() {
             "\"";
     line += " " + PageTextAttributes() + "/><body>";
     Output(Script).push_back(std::move(line));
+}
+
+const TPrinterPage& TDocRendererScriptBase::PageSheet() const {
+    return Sheet != nullptr ? *Sheet : CurrentPrinter();
 }
 
 std::string TDocRendererScriptBase::PageTextAttributes() const {
@@ -133,8 +137,7 @@ std::string VCLColorToHTMLColorStr(TColor color) {
     return text;
 }
 
-void GetPrintablePageDimensionsMm(double& width, double& height) {
-    const TPrinterPage& printer = CurrentPrinter();
+void GetPrintablePageDimensionsMm(const TPrinterPage& printer, double& width, double& height) {
     const int dpiX = printer.DpiX();
     const int dpiY = printer.DpiY();
     if (dpiX <= 0 || dpiY <= 0)
@@ -143,10 +146,22 @@ void GetPrintablePageDimensionsMm(double& width, double& height) {
     height = FlooredMm(std::max(printer.PhysicalHeightPx(), 0), dpiY);
 }
 
+void GetPrintablePageDimensionsMm(double& width, double& height) {
+    GetPrintablePageDimensionsMm(CurrentPrinter(), width, height);
+}
+
+bool IsPaperA5(const TPrinterPage& sheet) {
+    return PaperAtLeast(sheet, 208, 146);
+}
+
+bool IsPaperA4(const TPrinterPage& sheet) {
+    return PaperAtLeast(sheet, 295, 208);
+}
+
 bool IsPaperA5() {
-    return PaperAtLeast(208, 146);
+    return IsPaperA5(CurrentPrinter());
 }
 
 bool IsPaperA4() {
-    return PaperAtLeast(295, 208);
+    return IsPaperA4(CurrentPrinter());
 }

@@ -3,7 +3,7 @@
 // The base of every document script: the page frame (header and footer
 // lines), page metrics, font attributes, colours and text escaping of the
 // page markup that the layout engine reads, and the paper checks made against
-// the current printer (layout/printer_page.h).
+// a printer's sheet (layout/printer_page.h).
 
 #include <cstdint>
 #include <string>
@@ -16,6 +16,8 @@
 // engine's input.
 using TMarkupLines = std::vector<std::string>;
 
+class TPrinterPage;
+
 class TDocRendererScriptBase {
   public:
     TDocRendererScriptBase() = default;
@@ -25,7 +27,7 @@ class TDocRendererScriptBase {
 
     // Derives LargeFontSize, SmallFontSize, LineGap, ClampedLineGap and
     // LineFactor from FontSize and Interline (raising Interline to 100 when
-    // below), and takes the page size from the current printer.
+    // below), and takes the page size from Sheet.
     virtual void SetMetrics();
     // Append the frame's opening line and its closing line
     // "</body></document>" to Script. Throw std::logic_error when Script is
@@ -38,6 +40,8 @@ class TDocRendererScriptBase {
     // The text attributes of the page element: line spacing, font face,
     // size, colour and styles, and the language when one is active.
     std::string PageTextAttributes() const;
+    // Sheet, or the current printer's when none is given.
+    const TPrinterPage& PageSheet() const;
     // Writes the whole document into `output`; each script its own.
     virtual void Make(TMarkupLines& output) = 0;
 
@@ -59,6 +63,10 @@ class TDocRendererScriptBase {
     double LineFactor = 1.0;
     WideString Title;
     TMarkupLines* Script = nullptr;  // not owned; Make points it at its output
+    // The sheet the page is laid out on; not owned. Null: the current
+    // printer's (CurrentPrinter), for the callers not yet handed the print
+    // service.
+    const TPrinterPage* Sheet = nullptr;
     bool AutoDimensions = false;
     bool AdjustPadding = false;
 };
@@ -94,13 +102,17 @@ std::string VCLColorToHTMLColorStr(TColor color);
 // language has no two-letter symbol.
 std::string LanguageAttribute();
 
-// The current printer's whole sheet in mm, in its current orientation, each
-// side floored to a whole mm. Throws std::runtime_error when the printer
-// reports no resolution.
+// `printer`'s whole sheet in mm, in its current orientation, each side
+// floored to a whole mm. Throws std::runtime_error when the printer reports
+// no resolution. Without `printer`: the current printer's (CurrentPrinter).
+void GetPrintablePageDimensionsMm(const TPrinterPage& printer, double& width, double& height);
 void GetPrintablePageDimensionsMm(double& width, double& height);
 
-// Whether the current printer's sheet is at least A5 (longer side at least
-// 208 mm, shorter at least 146 mm) or at least A4 (295 mm and 208 mm), either
-// way round; a few mm are allowed for devices that report a hair less.
+// Whether the sheet is at least A5 (longer side at least 208 mm, shorter at
+// least 146 mm) or at least A4 (295 mm and 208 mm), either way round; a few
+// mm are allowed for devices that report a hair less. Without `sheet`: the
+// current printer's.
+bool IsPaperA5(const TPrinterPage& sheet);
+bool IsPaperA4(const TPrinterPage& sheet);
 bool IsPaperA5();
 bool IsPaperA4();

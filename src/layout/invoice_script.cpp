@@ -166,7 +166,7 @@ void TInvoiceScript::ApplySettings(const TMySettings& settings) {
 }
 
 bool TInvoiceScript::Prepare() {
-    if (!IsPaperA5())
+    if (!IsPaperA5(PageSheet()))
         return false;
     RegularInvoice = nullptr;
     RRInvoice = nullptr;
@@ -1003,6 +1003,14 @@ void TInvoiceScript::WriteCrtNoteContent() {
 
 bool TInvoiceScript::IsCopyPage(int copyType) const {
     return copyType == kCopyCopy;
+}
+
+bool TInvoiceScript::CheckInvoicePaperSize(const TPrinterPage& sheet) {
+    return CheckPaper(IsPaperA5(sheet), "ErrorInvoicePaperSize");
+}
+
+bool TInvoiceScript::CheckSlipPaperSize(const TPrinterPage& sheet) {
+    return CheckPaper(IsPaperA4(sheet), "ErrorSlipPaperSize");
 }
 
 bool TInvoiceScript::CheckInvoicePaperSize() {

@@ -76,7 +76,10 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // The paper checks made before a document is output: true when the
     // printer's sheet is at least A5 (A4 for a payment slip); otherwise the
     // GUI error "ErrorInvoicePaperSize" ("ErrorSlipPaperSize") of section
-    // ERRORS is shown and the answer is false.
+    // ERRORS is shown and the answer is false. Without `sheet`: the current
+    // printer's, for the callers not yet handed the print service.
+    static bool CheckInvoicePaperSize(const TPrinterPage& sheet);
+    static bool CheckSlipPaperSize(const TPrinterPage& sheet);
     static bool CheckInvoicePaperSize();
     static bool CheckSlipPaperSize();
 

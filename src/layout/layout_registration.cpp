@@ -15,6 +15,7 @@
 #include "layout/pdf_signing.h"
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_preview_wnd.h"
+#include "layout/print_service.h"
 #include "layout/printer_page.h"
 #include "layout/render_jobs.h"
 #include "layout/table_script_writer.h"
@@ -37,12 +38,15 @@ void ShowFailure(const std::exception& error) {
 class TLayoutDocumentOutput : public TDocumentOutput {
   public:
     TLayoutDocumentOutput(TPaymentDocumentScript paymentScript,
-                          std::shared_ptr<files::TFileCalls> fileCalls)
-        : FPaymentScript(std::move(paymentScript)), FFileCalls(std::move(fileCalls)) {}
+                          std::shared_ptr<files::TFileCalls> fileCalls,
+                          std::shared_ptr<TPrintService> print)
+        : FPaymentScript(std::move(paymentScript)),
+          FFileCalls(std::move(fileCalls)),
+          FPrint(std::move(print)) {}
 
     bool PrintDocument(const TMarkupLines& markup, bool showProgress) override {
         try {
-            return ::PrintDocument(markup, showProgress);
+            return ::PrintDocument(*FPrint, markup, showProgress);
         } catch (const std::exception& error) {
             ShowFailure(error);
             return false;
@@ -59,7 +63,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
                     throw std::invalid_argument(
                         "The window given for the preview is no preview window.");
             }
-            return ::PreviewDocument(markup, showProgress, window);
+            return ::PreviewDocument(*FPrint, markup, showProgress, window);
         } catch (const std::exception& error) {
             ShowFailure(error);
             return kPreviewClosed;
@@ -69,7 +73,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
     bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
                            TPDFParams& params, bool showProgress) override {
         try {
-            return ::SaveDocumentToPDF(markup, fileName, params, showProgress, &FPdfFolder,
+            return ::SaveDocumentToPDF(*FPrint, markup, fileName, params, showProgress, &FPdfFolder,
                                        FFileCalls ? *FFileCalls : files::SystemFileCalls());
         } catch (const std::exception& error) {
             ShowFailure(error);
@@ -78,7 +82,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
     }
 
     void InitPDFParamsFromPrinter(TPDFParams& params) override {
-        ::InitPDFParamsFromPrinter(params);
+        ::InitPDFParamsFromPrinter(*FPrint, params);
     }
 
     void SignPDF(const TPDFSignatureParams& params) override { ::SignPDF(params); }
@@ -95,18 +99,20 @@ class TLayoutDocumentOutput : public TDocumentOutput {
                 return false;
             }
             TMarkupLines markup;
-            FPaymentScript(paymentDocument, markup);
-            return ::PrintDocument(markup, false);
+            FPaymentScript(FPrint->Sheet(), paymentDocument, markup);
+            return ::PrintDocument(*FPrint, markup, false);
         } catch (const std::exception& error) {
             ShowFailure(error);
             return false;
         }
     }
 
-    QPrinter* Printer() override { return &ProgramPrinter(); }
+    QPrinter* Printer() override { return &FPrint->Printer(); }
+
+    bool HasPrinter() override { return FPrint->HasPrinter(); }
 
     void InitTableScriptParams(TTableScriptParams& params) override {
-        ::InitTableScriptParams(params);
+        ::InitTableScriptParams(FPrint->Sheet(), params);
     }
 
     bool MakeTableScript(TTableScriptParams& params) override { return ::MakeTableScript(params); }
@@ -119,6 +125,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
   private:
     TPaymentDocumentScript FPaymentScript;
     std::shared_ptr<files::TFileCalls> FFileCalls;
+    std::shared_ptr<TPrintService> FPrint;
     // The folder of the last file chosen in the PDF save dialog, for the run.
     QString FPdfFolder;
 };
@@ -126,15 +133,28 @@ class TLayoutDocumentOutput : public TDocumentOutput {
 }  // namespace
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
-void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls) {
-    RegisterWindow("TPrintPreviewWnd", [] { return std::make_unique<TPrintPreviewWnd>(); });
-    RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });
+void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls,
+                           std::shared_ptr<TPrintService> print) {
+    if (!print)
+        print = std::make_shared<TPrintService>();
+    // The windows hold the service as long as the registry may make them.
+    RegisterWindow("TPrintPreviewWnd",
+                   [print] { return std::make_unique<TPrintPreviewWnd>(*print); });
+    RegisterWindow("TPdfPreviewWnd", [print] { return std::make_unique<TPdfPreviewWnd>(*print); });
     RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
     // Its Example lays the sample invoice out with the unsaved look.
-    RegisterWindow("TDesignerWnd",
-                   [] { return std::make_unique<TDesignerWnd>(nullptr, ShowDesignerExample); });
+    RegisterWindow("TDesignerWnd", [print] {
+        return std::make_unique<TDesignerWnd>(
+            nullptr, [print](TDesignerWnd& designer, TMySettings& settings) {
+                ShowDesignerExample(*print, designer, settings);
+            });
+    });
     RegisterSignatureWindows();
-    SetDocumentOutput(MakeLayoutDocumentOutput(MakePaymentDocumentMarkup, std::move(fileCalls)));
+    SetDocumentOutput(MakeLayoutDocumentOutput(
+        [](const TPrinterPage& sheet, const TBasicDataObject& document, TMarkupLines& markup) {
+            MakePaymentDocumentMarkup(sheet, document, markup);
+        },
+        std::move(fileCalls), std::move(print)));
 }
 
 void RegisterSignatureWindows() {
@@ -146,6 +166,10 @@ void RegisterSignatureWindows() {
 }
 
 std::shared_ptr<TDocumentOutput> MakeLayoutDocumentOutput(
-    TPaymentDocumentScript paymentScript, std::shared_ptr<files::TFileCalls> fileCalls) {
-    return std::make_shared<TLayoutDocumentOutput>(std::move(paymentScript), std::move(fileCalls));
+    TPaymentDocumentScript paymentScript, std::shared_ptr<files::TFileCalls> fileCalls,
+    std::shared_ptr<TPrintService> print) {
+    if (!print)
+        print = std::make_shared<TPrintService>();
+    return std::make_shared<TLayoutDocumentOutput>(std::move(paymentScript), std::move(fileCalls),
+                                                   std::move(print));
 }

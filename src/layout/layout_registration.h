@@ -14,10 +14,15 @@
 #include "shell/services/document_output.h"
 
 class TBasicDataObject;
+class TPrinterPage;
+class TPrintService;
 
 // The PDF files of the output are written through `fileCalls` (null: the
-// system's own calls).
-void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls = nullptr);
+// system's own calls). The output's jobs, the preview windows and the
+// designer's example run on `print` (null: a print service of the program's
+// printer that asks the system whether it has one).
+void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls = nullptr,
+                           std::shared_ptr<TPrintService> print = nullptr);
 // Only the windows of a signed PDF ("TDigitalSignatureWnd",
 // "TDigitalSignatureWndEx", "TCertificatePasswordWnd"), which
 // RegisterLayoutWindows registers too: for the tests that put an output of
@@ -25,14 +30,16 @@ void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls = nullpt
 void RegisterSignatureWindows();
 
 // Writes the markup of one payment document (cash voucher or remittance
-// form) with its layout script and the print settings.
-using TPaymentDocumentScript =
-    std::function<void(const TBasicDataObject& paymentDocument, TMarkupLines& markup)>;
+// form) with its layout script and the print settings, on `sheet`.
+using TPaymentDocumentScript = std::function<void(
+    const TPrinterPage& sheet, const TBasicDataObject& paymentDocument, TMarkupLines& markup)>;
 
 // The layer's document output, as RegisterLayoutWindows puts it behind the
 // seam, printing payment documents with `paymentScript` (the program's:
 // MakePaymentDocumentMarkup). Without a script, printing a payment document
 // says that it is not available. Its PDF files are written through
-// `fileCalls` (null: the system's own calls).
+// `fileCalls` (null: the system's own calls); its jobs run on `print` (null:
+// as RegisterLayoutWindows).
 std::shared_ptr<TDocumentOutput> MakeLayoutDocumentOutput(
-    TPaymentDocumentScript paymentScript, std::shared_ptr<files::TFileCalls> fileCalls = nullptr);
+    TPaymentDocumentScript paymentScript, std::shared_ptr<files::TFileCalls> fileCalls = nullptr,
+    std::shared_ptr<TPrintService> print = nullptr);

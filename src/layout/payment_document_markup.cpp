@@ -12,8 +12,9 @@
 namespace {
 
 template <class TScript, class TDocument>
-void MakeWith(const TDocument& document, TMarkupLines& markup) {
+void MakeWith(const TPrinterPage* sheet, const TDocument& document, TMarkupLines& markup) {
     TScript script;
+    script.Sheet = sheet;
     script.Document = &document;
     script.ApplySettings(Settings());
     TMarkupLines written;
@@ -27,13 +28,26 @@ void MakeWith(const TDocument& document, TMarkupLines& markup) {
 
 }  // namespace
 
-void MakePaymentDocumentMarkup(const TBasicDataObject& document, TMarkupLines& markup) {
+namespace {
+
+void MakeOn(const TPrinterPage* sheet, const TBasicDataObject& document, TMarkupLines& markup) {
     if (const auto* voucher = dynamic_cast<const TPaymentReceipt*>(&document))
-        MakeWith<TPaymentReceiptScript>(*voucher, markup);
+        MakeWith<TPaymentReceiptScript>(sheet, *voucher, markup);
     else if (const auto* form = dynamic_cast<const TRemittanceForm*>(&document))
-        MakeWith<TRemittanceFormScript>(*form, markup);
+        MakeWith<TRemittanceFormScript>(sheet, *form, markup);
     else
         throw std::invalid_argument(
             "Only cash vouchers and remittance forms print as payment "
             "documents");
+}
+
+}  // namespace
+
+void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TBasicDataObject& document,
+                               TMarkupLines& markup) {
+    MakeOn(&sheet, document, markup);
+}
+
+void MakePaymentDocumentMarkup(const TBasicDataObject& document, TMarkupLines& markup) {
+    MakeOn(nullptr, document, markup);
 }

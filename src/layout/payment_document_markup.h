@@ -7,10 +7,13 @@
 #include "layout/doc_renderer_script_base.h"
 
 class TBasicDataObject;
+class TPrinterPage;
 
 // Writes the markup of a cash voucher or a remittance form with its script
 // and the print settings (Settings()). Throws std::invalid_argument for any
 // other object, std::runtime_error with the GUI text "ErrorSlipPaperSize"
-// (section ERRORS) when the printer's sheet is smaller than A4, and what the
-// script throws.
+// (section ERRORS) when `sheet` is smaller than A4, and what the script
+// throws. Without `sheet`: the current printer's.
+void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TBasicDataObject& document,
+                               TMarkupLines& markup);
 void MakePaymentDocumentMarkup(const TBasicDataObject& document, TMarkupLines& markup);

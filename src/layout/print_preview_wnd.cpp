@@ -21,7 +21,7 @@
 
 #include "framework/core/wait_cursor.h"
 #include "layout/millimetres.h"
-#include "layout/printer_page.h"
+#include "layout/print_service.h"
 #include "platform/geometry/rect_geometry.h"
 #include "platform/pagemarkup/layout_tree.h"
 #include "platform/pagemarkup/page_painter.h"
@@ -105,8 +105,11 @@ void TPreviewPage::paintEvent(QPaintEvent* event) {
     FPainter->painter.PaintScaled(painter, FPage, FPixelsPerMm);
 }
 
-TPrintPreviewWnd::TPrintPreviewWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::PrintPreviewWnd>()) {
+TPrintPreviewWnd::TPrintPreviewWnd(const TPrintService& print, QWidget* parent)
+    : QDialog(parent),
+      TBaseForm(this),
+      FPrint(print),
+      FUi(std::make_unique<Ui::PrintPreviewWnd>()) {
     FUi->setupUi(this);
     setObjectName("PrintPreviewWnd");
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -321,7 +324,7 @@ void TPrintPreviewWnd::UpdateControls() {
     SBFit->setEnabled(CanScale());
     CBScale->setEnabled(CanScale());
     BPrint->setEnabled(CanConfirm());
-    BPrinter->setEnabled(SystemHasPrinter());
+    BPrinter->setEnabled(FPrint.HasPrinter());
     if (!FListChoice) {
         CBScale->setCurrentIndex(-1);
         CBScale->setEditText(PercentText(FScale));
@@ -329,7 +332,7 @@ void TPrintPreviewWnd::UpdateControls() {
 }
 
 bool TPrintPreviewWnd::CanConfirm() const {
-    return SystemHasPrinter();
+    return FPrint.HasPrinter();
 }
 
 void TPrintPreviewWnd::Fit() {
@@ -344,7 +347,7 @@ void TPrintPreviewWnd::Fit() {
 
 void TPrintPreviewWnd::PrinterSetup() {
     try {
-        QPrintDialog dialog(&ProgramPrinter(), this);
+        QPrintDialog dialog(&FPrint.Printer(), this);
         dialog.exec();
     } catch (const std::exception&) {
         translation::ShowMessageBox(GLS_LngStrW("ERRORS", "ErrorPrinterSetup"),
@@ -354,7 +357,8 @@ void TPrintPreviewWnd::PrinterSetup() {
 
 // The same texts as the print preview (it keeps the window's name), but for
 // the confirming button, which saves.
-TPdfPreviewWnd::TPdfPreviewWnd(QWidget* parent) : TPrintPreviewWnd(parent) {
+TPdfPreviewWnd::TPdfPreviewWnd(const TPrintService& print, QWidget* parent)
+    : TPrintPreviewWnd(print, parent) {
     BPrinter->hide();
     BPrint->setText(QString::fromUtf8("Zapisz"));
 }

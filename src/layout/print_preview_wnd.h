@@ -38,6 +38,7 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class TPreviewPage;
+class TPrintService;
 
 // The answers of the preview window's modal run.
 inline constexpr int kPreviewPrint = 1;
@@ -47,8 +48,13 @@ class TPrintPreviewWnd : public QDialog, public TBaseForm {
     Q_OBJECT
 
   public:
-    explicit TPrintPreviewWnd(QWidget* parent = nullptr);
+    // The printer set-up and the Print button are those of `print`, which
+    // must outlive the window.
+    explicit TPrintPreviewWnd(const TPrintService& print, QWidget* parent = nullptr);
     ~TPrintPreviewWnd() override;
+
+    // The print service whose printer the window sets up and prints on.
+    const TPrintService& PrintService() const { return FPrint; }
 
     // The pages to show (not owned; they must outlive the window's modal
     // run); null forgets them. Goes back to page 1.
@@ -114,6 +120,7 @@ class TPrintPreviewWnd : public QDialog, public TBaseForm {
     void Fit();
     void PrinterSetup();
 
+    const TPrintService& FPrint;
     std::unique_ptr<Ui::PrintPreviewWnd> FUi;
     const pagemarkup::TLayoutResult* FDocument = nullptr;
     int FCurrentPage = 0;
@@ -129,7 +136,7 @@ class TPdfPreviewWnd : public TPrintPreviewWnd {
     Q_OBJECT
 
   public:
-    explicit TPdfPreviewWnd(QWidget* parent = nullptr);
+    explicit TPdfPreviewWnd(const TPrintService& print, QWidget* parent = nullptr);
 
     // The page size in mm: the page becomes trunc(screen dpi x mm / 25.4)
     // pixels each way, and from now on SetPage keeps that size instead of

@@ -35,8 +35,8 @@ std::optional<bool>& ForcedPrinterPresence() {
     return present;
 }
 
-// The sheet a machine without a printer works on: A4 portrait at 254 dpi,
-// where one mm is exactly ten pixels, so the whole-mm checks see 210 x 297.
+// At 254 dpi one mm is exactly ten pixels, so the whole-mm checks see
+// 210 x 297.
 class TA4Page : public TPrinterPage {
   public:
     int PhysicalWidthPx() const override { return 2100; }
@@ -46,6 +46,21 @@ class TA4Page : public TPrinterPage {
 };
 
 }  // namespace
+
+const TPrinterPage& A4Sheet() {
+    static const TA4Page a4;
+    return a4;
+}
+
+QPageLayout SheetPageLayout(const TPrinterPage& page) {
+    const double widthMm = page.DpiX() > 0 ? page.PhysicalWidthPx() * 25.4 / page.DpiX() : 210.0;
+    const double heightMm = page.DpiY() > 0 ? page.PhysicalHeightPx() * 25.4 / page.DpiY() : 297.0;
+    const bool landscape = widthMm > heightMm;
+    const QSizeF upright = landscape ? QSizeF(heightMm, widthMm) : QSizeF(widthMm, heightMm);
+    return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
 
 int TQtPrinterPage::PhysicalWidthPx() const {
     return static_cast<int>(std::lround(SheetPx(printer_).width()));
@@ -83,10 +98,8 @@ std::optional<bool> ForceSystemHasPrinter(std::optional<bool> present) {
 const TPrinterPage& CurrentPrinter() {
     if (const auto& printer = Registered())
         return *printer;
-    if (!SystemHasPrinter()) {
-        static const TA4Page a4;
-        return a4;
-    }
+    if (!SystemHasPrinter())
+        return A4Sheet();
     static const TQtPrinterPage page(ProgramPrinter());
     return page;
 }
@@ -94,14 +107,7 @@ const TPrinterPage& CurrentPrinter() {
 QPageLayout CurrentPageLayout() {
     if (!Registered() && SystemHasPrinter())
         return ProgramPrinter().pageLayout();
-    const TPrinterPage& page = CurrentPrinter();
-    const double widthMm = page.DpiX() > 0 ? page.PhysicalWidthPx() * 25.4 / page.DpiX() : 210.0;
-    const double heightMm = page.DpiY() > 0 ? page.PhysicalHeightPx() * 25.4 / page.DpiY() : 297.0;
-    const bool landscape = widthMm > heightMm;
-    const QSizeF upright = landscape ? QSizeF(heightMm, widthMm) : QSizeF(widthMm, heightMm);
-    return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0));
+    return SheetPageLayout(CurrentPrinter());
 }
 
 std::shared_ptr<const TPrinterPage> SetCurrentPrinter(std::shared_ptr<const TPrinterPage> printer) {

@@ -38,6 +38,13 @@ class TQtPrinterPage : public TPrinterPage {
     const QPrinter& printer_;
 };
 
+// The sheet a machine without a printer works on: A4 portrait, 210 x 297 mm.
+const TPrinterPage& A4Sheet();
+
+// `page` as a page layout for the layout engine: its size, without
+// unprintable strips, landscape when it is wider than high.
+QPageLayout SheetPageLayout(const TPrinterPage& page);
+
 // The program's own Qt printer: the system's default printer (or a PDF
 // device when there is none), made on first use and kept for the whole
 // process; the print dialogs change it. Needs a QGuiApplication.

@@ -194,7 +194,7 @@ void TRemittanceFormScript::ApplySettings(const TMySettings& settings) {
 
 bool TRemittanceFormScript::Prepare() {
     const TBasicDocumentData& data = DataOf(Document);
-    if (!IsPaperA4())
+    if (!IsPaperA4(PageSheet()))
         return false;
     const WideString agreement = data.Agreement.GetValue();
     Title =

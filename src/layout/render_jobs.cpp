@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -22,8 +24,8 @@
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_preview_wnd.h"
 #include "layout/print_queue.h"
+#include "layout/print_service.h"
 #include "layout/printer_page.h"
-#include "platform/context/application_context.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/system_error_text.h"
 #include "platform/pagemarkup/markup_tree.h"
@@ -33,26 +35,14 @@
 #include "platform/translation/message_box.h"
 #include "shell/services/error_reasons.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/window_registry.h"
 
 namespace {
 
 using pagemarkup::EPageMarkupError;
 using pagemarkup::TMarkupDocument;
 
-struct TJobState {
-    bool running = false;
-    bool showProgress = false;
-    QString title;
-    TJobPageObserver observer;
-};
-
-TJobState& State() {
-    struct TPart {
-        TJobState state{};
-    };
-    TJobState& state = ApplicationContext().Part<TPart>().state;
-    return state;
-}
+using TJobState = TPrintService::TJobState;
 
 TPreviewProgressWnd* ProgressWindow() {
     return KeptWindow<TPreviewProgressWnd>("TPreviewProgressWnd");
@@ -67,8 +57,8 @@ void ShowError(const std::u16string& text) {
 // way out.
 class TJob {
   public:
-    TJob(bool showProgress, void (TPreviewProgressWnd::*setter)()) {
-        TJobState& state = State();
+    TJob(TJobState& state, bool showProgress, void (TPreviewProgressWnd::*setter)())
+        : FState(state) {
         if (state.running)
             return;
         FStarted = true;
@@ -85,8 +75,8 @@ class TJob {
         if (!FStarted)
             return;
         HideProgress();
-        State().running = false;
-        State().showProgress = false;
+        FState.running = false;
+        FState.showProgress = false;
         // A long document's markup tree and pages are freed by now: give the
         // memory back to the system instead of holding the job's peak.
         malloc_trim(0);
@@ -97,12 +87,12 @@ class TJob {
     bool Started() const { return FStarted; }
 
     void HideProgress() {
-        if (State().showProgress)
+        if (FState.showProgress)
             if (QWidget* progress = FindKeptWindow("TPreviewProgressWnd"))
                 progress->hide();
     }
     void ShowProgressAgain() {
-        if (State().showProgress)
+        if (FState.showProgress)
             ProgressWindow()->show();
     }
     // A picture the document names that cannot be drawn (a logo too large to
@@ -139,23 +129,27 @@ class TJob {
     }
 
   private:
+    TJobState& FState;
     bool FStarted = false;
 };
 
 // Lets pending events through (a click on Cancel) and tells whether the job
 // goes on.
-bool ContinueJob() {
-    if (!State().showProgress)
+bool ContinueJob(const TJobState& state) {
+    if (!state.showProgress)
         return true;
     QCoreApplication::processEvents();
     const QWidget* progress = FindKeptWindow("TPreviewProgressWnd");
     return progress == nullptr || static_cast<const TPreviewProgressWnd*>(progress)->Continue();
 }
 
-bool PageCallback(int page, int pageCount) {
-    if (State().observer)
-        State().observer(page, pageCount);
-    return ContinueJob();
+// The page callback of the layout engine's output for the job of `state`.
+std::function<bool(int, int)> PageCallback(const TJobState& state) {
+    return [&state](int page, int pageCount) {
+        if (state.observer)
+            state.observer(page, pageCount);
+        return ContinueJob(state);
+    };
 }
 
 std::string Join(const TMarkupLines& lines) {
@@ -179,27 +173,39 @@ std::string ReadAll(QIODevice& device) {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-TMarkupDocument ParseAndTitle(std::string_view bytes) {
+TMarkupDocument ParseAndTitle(TJobState& state, std::string_view bytes) {
     TMarkupDocument document = TMarkupDocument::Parse(bytes);
-    State().title = document.Title().trimmed();
+    state.title = document.Title().trimmed();
     return document;
 }
 
-int RunPreview(std::string_view bytes, bool showProgress, TPrintPreviewWnd* window) {
-    TJob job(showProgress, &TPreviewProgressWnd::SetForPreview);
+int RunPreview(TPrintService& print, std::string_view bytes, bool showProgress,
+               TPrintPreviewWnd* window) {
+    TJob job(print.Job(), showProgress, &TPreviewProgressWnd::SetForPreview);
     if (!job.Started())
         return kPreviewClosed;
     try {
-        const TMarkupDocument document = ParseAndTitle(bytes);
+        const TMarkupDocument document = ParseAndTitle(print.Job(), bytes);
         job.WarnOfPicturesLeftOut(document);
-        if (!ContinueJob())
+        if (!ContinueJob(print.Job()))
             return kPreviewClosed;
         const pagemarkup::TLayoutResult layout = pagemarkup::LayoutDocument(
-            document, pagemarkup::DeviceLayoutOptions(CurrentPageLayout()));
-        if (!ContinueJob() || layout.pages.empty())
+            document, pagemarkup::DeviceLayoutOptions(print.PageLayout()));
+        if (!ContinueJob(print.Job()) || layout.pages.empty())
             return kPreviewClosed;
-        if (window == nullptr)
-            window = KeptWindow<TPrintPreviewWnd>("TPrintPreviewWnd");
+        // The common preview window sets up and prints on the printer of
+        // the service it was made for; a job on another service gets a
+        // window of its own.
+        std::unique_ptr<TPrintPreviewWnd> own;
+        if (window == nullptr && IsWindowRegistered("TPrintPreviewWnd")) {
+            auto* common = GetWindowAs<TPrintPreviewWnd>("TPrintPreviewWnd");
+            if (&common->PrintService() == &print)
+                window = common;
+        }
+        if (window == nullptr) {
+            own = std::make_unique<TPrintPreviewWnd>(print);
+            window = own.get();
+        }
         const double dpi = window->Image->logicalDpiX();
         const pagemarkup::TBox& sheet = layout.pages.front().sheet;
         window->SetPage(
@@ -207,7 +213,7 @@ int RunPreview(std::string_view bytes, bool showProgress, TPrintPreviewWnd* wind
             static_cast<int>(
                 std::floor(sheet.height / pagemarkup::kUnitsPerMm * dpi / kMmPerInch)));
         job.HideProgress();
-        window->SetTitle(State().title.toStdString());
+        window->SetTitle(print.Job().title.toStdString());
         window->SetDocument(&layout);
         struct TForget {
             TPrintPreviewWnd* window;
@@ -220,30 +226,30 @@ int RunPreview(std::string_view bytes, bool showProgress, TPrintPreviewWnd* wind
     }
 }
 
-bool RunPrint(std::string_view bytes, bool showProgress, const TPrintSystem& printSystem) {
-    if (State().running)
+bool RunPrint(TPrintService& print, std::string_view bytes, bool showProgress) {
+    if (print.JobRunning())
         return false;
-    if (!SystemHasPrinter()) {
+    if (!print.HasPrinter()) {
         ShowError(GLS_LngStrW("ERRORS", "ErrorNoPrinter"));
         return false;
     }
     // A printer removed since it was chosen would take the job without a
     // word and print nothing; a paused one holds it: ask the print system
     // first, and say which printer and why.
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = print.Printer();
     QString name;
-    const TPrinterCondition condition = printSystem.Condition(printer, name);
+    const TPrinterCondition condition = print.Queues().Condition(printer, name);
     if (condition == TPrinterCondition::Missing) {
         ShowError(GLS_LngStrW("PRINTING", "PrinterMissing", name.toStdU16String()));
         return false;
     }
-    TJob job(showProgress, &TPreviewProgressWnd::SetForPrinting);
+    TJob job(print.Job(), showProgress, &TPreviewProgressWnd::SetForPrinting);
     try {
-        const TMarkupDocument document = ParseAndTitle(bytes);
+        const TMarkupDocument document = ParseAndTitle(print.Job(), bytes);
         job.WarnOfPicturesLeftOut(document);
-        if (!ContinueJob())
+        if (!ContinueJob(print.Job()))
             return false;
-        if (!pagemarkup::PrintPages(document, printer, PageCallback))
+        if (!pagemarkup::PrintPages(document, printer, PageCallback(print.Job())))
             return false;
         if (condition == TPrinterCondition::Paused) {
             job.HideProgress();
@@ -266,8 +272,8 @@ bool RunPrint(std::string_view bytes, bool showProgress, const TPrintSystem& pri
 
 // Writes the laid-out document to `target`, staged beside it when the
 // parameters ask; false when the user cancelled on the way.
-bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFParams& params,
-              files::TFileCalls& calls) {
+bool WritePdf(const TJobState& state, const TMarkupDocument& document, const std::string& target,
+              TPDFParams& params, files::TFileCalls& calls) {
     pagemarkup::TPdfPageParams page;
     page.landscape = params.Landscape;
     page.heightMm = params.PageHeightMm;
@@ -275,8 +281,8 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
     page.dpi = params.Resolution;
     page.asImages = params.ImageMode;
     if (!params.Staged)
-        return pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback,
-                                         calls);
+        return pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page,
+                                         PageCallback(state), calls);
     // A new file beside the target; the target stays as it is.
     std::string staged;
     const int fd = files::CreateUniqueFile(files::TemporaryPrefix(target), staged, calls);
@@ -288,8 +294,8 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
     ::close(fd);
     bool written = false;
     try {
-        written = pagemarkup::WritePdfPages(document, QString::fromUtf8(staged), page, PageCallback,
-                                            calls);
+        written = pagemarkup::WritePdfPages(document, QString::fromUtf8(staged), page,
+                                            PageCallback(state), calls);
     } catch (...) {
         std::remove(staged.c_str());
         throw;
@@ -302,9 +308,9 @@ bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFPa
     return true;
 }
 
-bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& params,
-            bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
-    TJob job(showProgress, &TPreviewProgressWnd::SetForPDF);
+bool RunPdf(TPrintService& print, std::string_view bytes, const std::string& fileName,
+            TPDFParams& params, bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
+    TJob job(print.Job(), showProgress, &TPreviewProgressWnd::SetForPDF);
     if (!job.Started())
         return false;
     // The file a cancelled job did not write: told once the document and
@@ -316,14 +322,14 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
         // even read.
         // A file still to be chosen was not chosen.
         const std::string named = params.AskForFile ? std::string() : fileName;
-        if (!ContinueJob()) {
+        if (!ContinueJob(print.Job())) {
             job.ReportPdfCancelled(named);
             return false;
         }
         const bool written = [&] {
-            const TMarkupDocument document = ParseAndTitle(bytes);
+            const TMarkupDocument document = ParseAndTitle(print.Job(), bytes);
             job.WarnOfPicturesLeftOut(document);
-            if (!ContinueJob()) {
+            if (!ContinueJob(print.Job())) {
                 cancelled = named;
                 return false;
             }
@@ -332,7 +338,7 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
                 // The save dialog must not sit under the progress window.
                 job.HideProgress();
                 const std::optional<std::string> chosen =
-                    AskPdfFileName(fileName, State().title, pdfFolder);
+                    AskPdfFileName(fileName, print.Job().title, pdfFolder);
                 if (!chosen)
                     return false;
                 target = *chosen;
@@ -342,7 +348,7 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
             if (target.empty())
                 throw pagemarkup::EPageOutputError("No file name was given for the PDF document.");
             try {
-                if (WritePdf(document, target, params, calls))
+                if (WritePdf(print.Job(), document, target, params, calls))
                     return true;
                 cancelled = target;
                 return false;
@@ -370,62 +376,56 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
 
 }  // namespace
 
-int PreviewDocument(const TMarkupLines& markup, bool showProgress, TPrintPreviewWnd* window) {
-    return RunPreview(Join(markup), showProgress, window);
+int PreviewDocument(TPrintService& print, const TMarkupLines& markup, bool showProgress,
+                    TPrintPreviewWnd* window) {
+    return RunPreview(print, Join(markup), showProgress, window);
 }
 
-int PreviewDocument(QIODevice& markup, bool showProgress, TPrintPreviewWnd* window) {
-    return RunPreview(ReadAll(markup), showProgress, window);
+int PreviewDocument(TPrintService& print, QIODevice& markup, bool showProgress,
+                    TPrintPreviewWnd* window) {
+    return RunPreview(print, ReadAll(markup), showProgress, window);
 }
 
-int PreviewDocument(const std::string& markup, bool showProgress, TPrintPreviewWnd* window) {
-    return RunPreview(markup, showProgress, window);
+int PreviewDocument(TPrintService& print, const std::string& markup, bool showProgress,
+                    TPrintPreviewWnd* window) {
+    return RunPreview(print, markup, showProgress, window);
 }
 
-bool PrintDocument(const TMarkupLines& markup, bool showProgress, const TPrintSystem& printSystem) {
-    return RunPrint(Join(markup), showProgress, printSystem);
+bool PrintDocument(TPrintService& print, const TMarkupLines& markup, bool showProgress) {
+    return RunPrint(print, Join(markup), showProgress);
 }
 
-bool PrintDocument(QIODevice& markup, bool showProgress, const TPrintSystem& printSystem) {
-    return RunPrint(ReadAll(markup), showProgress, printSystem);
+bool PrintDocument(TPrintService& print, QIODevice& markup, bool showProgress) {
+    return RunPrint(print, ReadAll(markup), showProgress);
 }
 
-bool PrintDocument(const std::string& markup, bool showProgress, const TPrintSystem& printSystem) {
-    return RunPrint(markup, showProgress, printSystem);
+bool PrintDocument(TPrintService& print, const std::string& markup, bool showProgress) {
+    return RunPrint(print, markup, showProgress);
 }
 
-bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
-    return RunPdf(Join(markup), fileName, params, showProgress, pdfFolder, calls);
+bool SaveDocumentToPDF(TPrintService& print, const TMarkupLines& markup,
+                       const std::string& fileName, TPDFParams& params, bool showProgress,
+                       QString* pdfFolder, files::TFileCalls& calls) {
+    return RunPdf(print, Join(markup), fileName, params, showProgress, pdfFolder, calls);
 }
 
-bool SaveDocumentToPDF(QIODevice& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
-    return RunPdf(ReadAll(markup), fileName, params, showProgress, pdfFolder, calls);
+bool SaveDocumentToPDF(TPrintService& print, QIODevice& markup, const std::string& fileName,
+                       TPDFParams& params, bool showProgress, QString* pdfFolder,
+                       files::TFileCalls& calls) {
+    return RunPdf(print, ReadAll(markup), fileName, params, showProgress, pdfFolder, calls);
 }
 
-bool SaveDocumentToPDF(const std::string& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
-    return RunPdf(markup, fileName, params, showProgress, pdfFolder, calls);
+bool SaveDocumentToPDF(TPrintService& print, const std::string& markup, const std::string& fileName,
+                       TPDFParams& params, bool showProgress, QString* pdfFolder,
+                       files::TFileCalls& calls) {
+    return RunPdf(print, markup, fileName, params, showProgress, pdfFolder, calls);
 }
 
-void InitPDFParamsFromPrinter(TPDFParams& params) {
+void InitPDFParamsFromPrinter(const TPrintService& print, TPDFParams& params) {
     InitPDFParams(params);
     double width = 0, height = 0;
-    GetPrintablePageDimensionsMm(width, height);
+    GetPrintablePageDimensionsMm(print.Sheet(), width, height);
     params.Landscape = width > height;
     params.PageWidthMm = static_cast<int>(params.Landscape ? height : width);
     params.PageHeightMm = static_cast<int>(params.Landscape ? width : height);
-}
-
-QString LastDocumentTitle() {
-    return State().title;
-}
-
-bool RenderJobRunning() {
-    return State().running;
-}
-
-TJobPageObserver SetJobPageObserver(TJobPageObserver observer) {
-    return std::exchange(State().observer, std::move(observer));
 }

@@ -9,8 +9,10 @@
 // With showProgress the progress window (TPreviewProgressWnd) is shown from
 // the start of the job to its end, application-modal; between the job's
 // steps and before each page the job lets pending events through, and its
-// Cancel button stops the job. Only one job runs at a time: a job started
-// while another runs (from input that got through, or from a page callback)
+// Cancel button stops the job. Each job runs on the print service it is
+// given (layout/print_service.h): on its sheet and printer, with its job
+// state. Only one job runs at a time per service: a job started while
+// another runs on it (from input that got through, or from a page callback)
 // returns at once with "nothing done" and touches nothing.
 //
 // Markup that cannot be parsed or laid out ends the job at once: the
@@ -21,39 +23,37 @@
 
 #include <QString>
 
-#include <functional>
 #include <string>
 
 #include "layout/print_preview_wnd.h"
-#include "layout/print_queue.h"
+#include "layout/print_service.h"
 #include "platform/files/atomic_file.h"
 #include "shell/services/document_output.h"
 
 class QIODevice;
 
-// Shows the document in `window`, or in the common preview window when
-// null, modally. kPreviewPrint (1) when the window was closed through its
-// Print button, else kPreviewClosed (2), also when nothing could be shown.
-int PreviewDocument(const TMarkupLines& markup, bool showProgress,
+// Shows the document, laid out on `print`'s sheet, in `window`, or in the
+// common preview window when null, modally. kPreviewPrint (1) when the
+// window was closed through its Print button, else kPreviewClosed (2), also
+// when nothing could be shown.
+int PreviewDocument(TPrintService& print, const TMarkupLines& markup, bool showProgress,
                     TPrintPreviewWnd* window = nullptr);
-int PreviewDocument(QIODevice& markup, bool showProgress, TPrintPreviewWnd* window = nullptr);
-int PreviewDocument(const std::string& markup, bool showProgress,
+int PreviewDocument(TPrintService& print, QIODevice& markup, bool showProgress,
+                    TPrintPreviewWnd* window = nullptr);
+int PreviewDocument(TPrintService& print, const std::string& markup, bool showProgress,
                     TPrintPreviewWnd* window = nullptr);
 
-// Prints the document on the program's printer (ProgramPrinter), the print
-// job named after the document title. True only when every page went out; a
-// cancel aborts the job. Without any printer on the system it shows why it
-// cannot print (ErrorNoPrinter) and answers false. `printSystem` is asked
-// first: a printer it no longer has gets nothing
-// and the user is told which (PrinterMissing); a paused one takes the job
-// and the user is told that it holds it (PrinterPaused); a job the printer
-// does not take is named with the printer's reason (PrinterFailed).
-bool PrintDocument(const TMarkupLines& markup, bool showProgress,
-                   const TPrintSystem& printSystem = SystemPrintQueues());
-bool PrintDocument(QIODevice& markup, bool showProgress,
-                   const TPrintSystem& printSystem = SystemPrintQueues());
-bool PrintDocument(const std::string& markup, bool showProgress,
-                   const TPrintSystem& printSystem = SystemPrintQueues());
+// Prints the document on `print`'s printer, the print job named after the
+// document title. True only when every page went out; a cancel aborts the
+// job. When `print` has no printer on the system it shows why it cannot
+// print (ErrorNoPrinter) and answers false. Its queues are asked first: a
+// printer they no longer have gets nothing and the user is told which
+// (PrinterMissing); a paused one takes the job and the user is told that it
+// holds it (PrinterPaused); a job the printer does not take is named with
+// the printer's reason (PrinterFailed).
+bool PrintDocument(TPrintService& print, const TMarkupLines& markup, bool showProgress);
+bool PrintDocument(TPrintService& print, QIODevice& markup, bool showProgress);
+bool PrintDocument(TPrintService& print, const std::string& markup, bool showProgress);
 
 // Writes the document as a PDF file with the page, resolution and mode of
 // `params`. With params.AskForFile the save dialog comes first (Cancel
@@ -62,31 +62,17 @@ bool PrintDocument(const std::string& markup, bool showProgress,
 // in `pdfFolder`, the folder of the previous choice, when it is given, and
 // keeps the folder of its choice there (AskPdfFileName). The file is
 // written through `calls`.
-bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder = nullptr,
+bool SaveDocumentToPDF(TPrintService& print, const TMarkupLines& markup,
+                       const std::string& fileName, TPDFParams& params, bool showProgress,
+                       QString* pdfFolder = nullptr,
                        files::TFileCalls& calls = files::SystemFileCalls());
-bool SaveDocumentToPDF(QIODevice& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder = nullptr,
+bool SaveDocumentToPDF(TPrintService& print, QIODevice& markup, const std::string& fileName,
+                       TPDFParams& params, bool showProgress, QString* pdfFolder = nullptr,
                        files::TFileCalls& calls = files::SystemFileCalls());
-bool SaveDocumentToPDF(const std::string& markup, const std::string& fileName, TPDFParams& params,
-                       bool showProgress, QString* pdfFolder = nullptr,
+bool SaveDocumentToPDF(TPrintService& print, const std::string& markup, const std::string& fileName,
+                       TPDFParams& params, bool showProgress, QString* pdfFolder = nullptr,
                        files::TFileCalls& calls = files::SystemFileCalls());
 
-// The current printer's page in whole mm in portrait order, landscape when
-// it is wider than high, 300 dpi, image mode and file dialog off.
-void InitPDFParamsFromPrinter(TPDFParams& params);
-
-// The title of the last job's document (at most 256 characters, trimmed);
-// it stays after the job.
-// Tests check the title a job gave its document through it.
-QString LastDocumentTitle();
-
-// Whether a job is running now.
-// Tests wait on it for a job to end.
-bool RenderJobRunning();
-
-// Called with the page's 1-based number and the page count before each page
-// of a print or PDF job, ahead of the cancel check (tests use it to press
-// Cancel or start a second job mid-way). Returns the one it replaces.
-using TJobPageObserver = std::function<void(int page, int pageCount)>;
-TJobPageObserver SetJobPageObserver(TJobPageObserver observer);
+// `print`'s sheet in whole mm in portrait order, landscape when it is wider
+// than high, 300 dpi, image mode and file dialog off.
+void InitPDFParamsFromPrinter(const TPrintService& print, TPDFParams& params);

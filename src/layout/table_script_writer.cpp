@@ -10,6 +10,7 @@
 #include "framework/core/canonical_text.h"
 #include "layout/doc_renderer_script_base.h"
 #include "layout/millimetres.h"
+#include "layout/printer_page.h"
 #include "layout/unbroken_text.h"
 
 namespace {
@@ -548,12 +549,16 @@ void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
 }  // namespace
 
 void InitTableScriptParams(TTableScriptParams& params) {
+    InitTableScriptParams(CurrentPrinter(), params);
+}
+
+void InitTableScriptParams(const TPrinterPage& sheet, TTableScriptParams& params) {
     InitTableScriptDefaults(params);
     if (params.Kind != tsDocRender)
         return;
     double width = 0.0;
     double height = 0.0;
-    GetPrintablePageDimensionsMm(width, height);
+    GetPrintablePageDimensionsMm(sheet, width, height);
     params.PageWidthMm = static_cast<int32_t>(std::lround(width));
     params.PageHeightMm = static_cast<int32_t>(std::lround(height));
 }

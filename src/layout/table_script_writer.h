@@ -8,10 +8,13 @@
 
 #include "shell/services/table_script.h"
 
+class TPrinterPage;
+
 // The writer's defaults for `params.Kind` (InitTableScriptDefaults); for
-// tsDocRender the page is the current printer's sheet
-// (GetPrintablePageDimensionsMm), each side rounded to a whole mm. Throws
-// std::runtime_error when the printer reports no resolution.
+// tsDocRender the page is `sheet` (GetPrintablePageDimensionsMm), each side
+// rounded to a whole mm. Throws std::runtime_error when the printer reports
+// no resolution. Without `sheet`: the current printer's.
+void InitTableScriptParams(const TPrinterPage& sheet, TTableScriptParams& params);
 void InitTableScriptParams(TTableScriptParams& params);
 
 // Appends the whole document of `params.Kind` to `params.Output`. False, with

@@ -20,7 +20,6 @@
 #include "framework/objects/select_result.h"
 #include "layout/digital_signature_wnd.h"
 #include "layout/invoice_script.h"
-#include "layout/printer_page.h"
 #include "lists/select_result_frame.h"
 #include "model/base_document.h"
 #include "model/sale_document.h"
@@ -65,7 +64,9 @@ TDocumentOutput& RequiredOutput() {
 // Without any printer every document of a print run would fail alike, each
 // with its own error box: say so once and print nothing.
 bool PrinterAvailable() {
-    if (SystemHasPrinter())
+    // No output at all is reported when the run asks it for the documents.
+    TDocumentOutput* output = DocumentOutput();
+    if (output == nullptr || output->HasPrinter())
         return true;
     ErrorMsg(QString::fromStdString(GLS_LngStr("ERRORS", "ErrorNoPrinter")));
     return false;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "layout/print_service.h"
 #include "layout/render_jobs.h"
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/markup_tree.h"
@@ -35,7 +36,8 @@ QImage RenderPage(const TMarkupLines& lines, const std::string& name, int page) 
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QString::fromStdString(name) + ".pdf");
     TPDFParams params;
-    if (!SaveDocumentToPDF(lines, pdf.toStdString(), params, false))
+    TPrintService print;  // the PDF job reads no printer
+    if (!SaveDocumentToPDF(print, lines, pdf.toStdString(), params, false))
         return {};
     const QString stem = folder.filePath("page");
     const QString number = QString::number(page);
@@ -50,7 +52,8 @@ std::vector<QImage> RenderPages(const TMarkupLines& lines, const std::string& na
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QString::fromStdString(name) + ".pdf");
     TPDFParams params;
-    if (!SaveDocumentToPDF(lines, pdf.toStdString(), params, false))
+    TPrintService print;  // the PDF job reads no printer
+    if (!SaveDocumentToPDF(print, lines, pdf.toStdString(), params, false))
         return {};
     const QString stem = folder.filePath("page");
     if (QProcess::execute("pdftoppm", {"-r", "100", "-png", pdf, stem}) != 0)

@@ -15,6 +15,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "invoice_script_fixture.h"
+#include "layout/print_service.h"
 #include "layout/render_jobs.h"
 #include "model/daily_report.h"
 #include "model/margin_invoice.h"
@@ -627,7 +628,8 @@ TEST_F(ItemTableGolden, EmojiInProductNamesPrintFromAFontThatHasThem) {
     QTemporaryDir folder;
     const QString pdf = folder.filePath("emoji.pdf");
     TPDFParams params;
-    ASSERT_TRUE(SaveDocumentToPDF(lines, pdf.toStdString(), params, false));
+    TPrintService print;  // the PDF job reads no printer
+    ASSERT_TRUE(SaveDocumentToPDF(print, lines, pdf.toStdString(), params, false));
     const auto run = [](const QString& program, const QStringList& args) {
         QProcess process;
         process.start(program, args);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "golden_support.h"
+#include "layout/print_service.h"
 #include "layout/render_jobs.h"
 #include "layout/table_script_writer.h"
 #include "platform/pagemarkup/gui_app.h"
@@ -318,7 +319,8 @@ QImage RenderedPage(const TTableScriptParams& params, int page, const std::strin
     TPDFParams pdfParams;
     pdfParams.PageWidthMm = params.PageWidthMm;
     pdfParams.PageHeightMm = params.PageHeightMm;
-    if (!SaveDocumentToPDF(params.Output, pdf.toStdString(), pdfParams, false))
+    TPrintService print;  // the PDF job reads no printer
+    if (!SaveDocumentToPDF(print, params.Output, pdf.toStdString(), pdfParams, false))
         return {};
     const QString stem = folder.filePath("page");
     const QString number = QString::number(page);

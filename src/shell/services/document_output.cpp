@@ -21,6 +21,10 @@ void TDocumentOutput::InitTableScriptParams(TTableScriptParams& params) {
     }
 }
 
+bool TDocumentOutput::HasPrinter() {
+    return true;
+}
+
 bool TDocumentOutput::MakeTableScript(TTableScriptParams& /*params*/) {
     return false;
 }

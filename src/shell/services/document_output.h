@@ -89,6 +89,10 @@ class TDocumentOutput {
     // The printer PrintDocument prints on; the printer set-up dialog changes
     // it. Never null.
     virtual QPrinter* Printer() = 0;
+    // Whether the system this output prints through has any printer; without
+    // one PrintDocument refuses. An output that does not say is taken to
+    // have one.
+    virtual bool HasPrinter();
 
     // The table writer's defaults for params.Kind (InitTableScriptDefaults);
     // for tsDocRender the page is the printable area of Printer(), each side

@@ -31,6 +31,7 @@
 #include "layout/designer_wnd.h"
 #include "layout/layout_registration.h"
 #include "layout/print_preview_wnd.h"
+#include "layout/print_service.h"
 #include "layout/printer_page.h"
 #include "model/payment_document.h"
 #include "platform/translation/language_registry.h"
@@ -172,7 +173,8 @@ class RegularInvoiceRealOutput : public EditorTest {
             translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish));
         ASSERT_TRUE(translation::LoadEmbeddedDocLang(translation::kLangEnglish,
                                                      translation::kResDocEnglish));
-        RegisterLayoutWindows();
+        // The scripts and the jobs on the program's printer, an A4 sheet
+        // into PDF files.
         ForceSystemHasPrinter(true);
         SetCurrentPrinter(nullptr);
         QPrinter& printer = ProgramPrinter();
@@ -180,15 +182,23 @@ class RegularInvoiceRealOutput : public EditorTest {
         printer.setPageSize(QPageSize(QPageSize::A4));
         printer.setPageOrientation(QPageLayout::Portrait);
         printer.setFromTo(0, 0);
-        // RegisterLayoutWindows installed the program's output; it goes
-        // behind the renaming one.
-        jobs = std::make_shared<TNumberedPrintJobs>(SetDocumentOutput(nullptr), dir_.path());
-        SetDocumentOutput(jobs);
+        UsePrintService(true);
         SetFileOpener([this](const QString& path) {
             opened.push_back(path);
             return true;
         });
         editor = std::make_unique<TRegularInvoiceWnd>();
+    }
+    // The layer registered on a print service of the program's printer,
+    // with or without a printer on the system; its output goes behind the
+    // renaming one.
+    void UsePrintService(bool hasPrinter) {
+        TPrintService::TOptions options;
+        options.hasPrinter = hasPrinter;
+        print_ = std::make_shared<TPrintService>(options);
+        RegisterLayoutWindows(nullptr, print_);
+        jobs = std::make_shared<TNumberedPrintJobs>(SetDocumentOutput(nullptr), dir_.path());
+        SetDocumentOutput(jobs);
     }
     void TearDown() override {
         editor.reset();
@@ -283,6 +293,7 @@ class RegularInvoiceRealOutput : public EditorTest {
     }
 
     QTemporaryDir dir_;
+    std::shared_ptr<TPrintService> print_;
     std::shared_ptr<TNumberedPrintJobs> jobs;
     std::unique_ptr<TRegularInvoiceWnd> editor;
     QStringList opened;
@@ -497,7 +508,7 @@ TEST_F(RegularInvoiceRealOutput, ThePreviewClosedWithCloseStoresAndPrintsNothing
 }
 
 TEST_F(RegularInvoiceRealOutput, WithoutAPrinterPrintSaysWhyAndKeepsTheFlag) {
-    ForceSystemHasPrinter(false);
+    UsePrintService(false);
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/93/2026");
     Open(*invoice);
     editor->Printed = true;
@@ -524,7 +535,9 @@ TEST_F(RegularInvoiceRealOutput,
        TheDesignersSampleUsesItsUnsavedLookTheSellerRuleAndStoresNothing) {
     // The designer as the program makes it: its example is the sample
     // invoice.
-    TDesignerWnd designer(nullptr, ShowDesignerExample);
+    TDesignerWnd designer(nullptr, [this](TDesignerWnd& window, TMySettings& look) {
+        ShowDesignerExample(*print_, window, look);
+    });
     TMySettings unsaved;
     unsaved.DocumentFont.Name = "DejaVu Serif";
     designer.LoadFrom(unsaved);

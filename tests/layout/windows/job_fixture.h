@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPrinter>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,11 @@
 #include <vector>
 
 #include <functional>
+#include <memory>
+#include <utility>
+
 #include "layout/layout_registration.h"
-#include "layout/printer_page.h"
+#include "layout/print_service.h"
 
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
@@ -39,22 +43,33 @@ class TRecordingBoxes : public translation::TMessageBoxes {
     std::function<void()> onShow;
 };
 
-// English texts, the layer registered, message boxes recorded, a printer on
-// the system unless a test says otherwise, and the program's own printer as
-// the current one.
+// English texts, the layer registered on a print service of the test's own
+// (a printer of its own, a printer on the system, its sheet the printer's),
+// message boxes recorded.
 class TJobTest : public ::testing::Test {
   protected:
     void SetUp() override {
         translation::LoadEmbeddedGUILanguages();
         translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-        RegisterLayoutWindows();
+        RegisterLayoutWindows(nullptr, print_);
         translation::SetMessageBoxes(&boxes_);
-        ForceSystemHasPrinter(true);
-        SetCurrentPrinter(nullptr);
     }
     void TearDown() override { DestroyKeptWindows(); }
 
+    // A print service on the test's printer, with or without a printer on
+    // the system, the queues `queues` (null: the system's).
+    std::shared_ptr<TPrintService> MakePrintService(bool hasPrinter,
+                                                    const TPrintSystem* queues = nullptr) {
+        TPrintService::TOptions options;
+        options.printer = &printer_;
+        options.hasPrinter = hasPrinter;
+        options.queues = queues;
+        return std::make_shared<TPrintService>(std::move(options));
+    }
+
     TRecordingBoxes boxes_;
+    QPrinter printer_{QPrinter::HighResolution};
+    std::shared_ptr<TPrintService> print_ = MakePrintService(true);
 };
 
 // A document of `pages` A4 pages (the device's paper, no margins of the

@@ -50,7 +50,7 @@ class PrintPreview : public TJobTest {
             if (window->isVisible())
                 window->done(kPreviewClosed);
         });
-        const int answer = PreviewDocument(markup, false, window);
+        const int answer = PreviewDocument(*print_, markup, false, window);
         EXPECT_TRUE(driven);
         return answer;
     }
@@ -96,7 +96,7 @@ TEST_F(PrintPreview, PageButtonsMoveAndDisableAsThePageRequires) {
         QTest::mouseClick(w->BPrint, Qt::LeftButton);
     });
     EXPECT_EQ(answer, kPreviewPrint);
-    EXPECT_EQ(LastDocumentTitle(), QStringLiteral("Lista FV 1/2012"));
+    EXPECT_EQ(print_->LastDocumentTitle(), QStringLiteral("Lista FV 1/2012"));
 }
 
 TEST_F(PrintPreview, OnePageDisablesAllPageButtonsAndEveryOtherWayOutAnswersTwo) {
@@ -213,7 +213,7 @@ TEST_F(PrintPreview, TheWindowOpensMaximisedNeverSmallerThanMadeAndTheWheelScrol
 TEST_F(PrintPreview, TheShownPageHasTheTableLineWhereTheLayoutPutsIt) {
     const pagemarkup::TLayoutResult layout =
         pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(PagesMarkup(1)),
-                                   pagemarkup::DeviceLayoutOptions(CurrentPageLayout()));
+                                   pagemarkup::DeviceLayoutOptions(print_->PageLayout()));
     // The dump lists boxes with their absolute positions in 0.01 mm.
     const std::string dump = pagemarkup::DumpLayout(layout);
     const auto at = dump.find("table ");
@@ -241,7 +241,7 @@ TEST_F(PrintPreview, TheShownPageHasTheTableLineWhereTheLayoutPutsIt) {
 // Destroying the window moves the focus out of the zoom list, which answers
 // with its `activated` signal: that must not reach the half-destroyed window.
 TEST_F(PrintPreview, DestroyingTheWindowWithTheZoomListFocusedIsSafe) {
-    auto window = std::make_unique<TPrintPreviewWnd>();
+    auto window = std::make_unique<TPrintPreviewWnd>(*print_);
     window->show();
     QApplication::setActiveWindow(window.get());
     window->CBScale->lineEdit()->setFocus();
@@ -252,7 +252,7 @@ TEST_F(PrintPreview, DestroyingTheWindowWithTheZoomListFocusedIsSafe) {
 }
 
 TEST_F(PrintPreview, PdfPreviewKeepsItsPageSizeInMm) {
-    TPdfPreviewWnd window;
+    TPdfPreviewWnd window(*print_);
     const double dpi = window.Image->logicalDpiX();
     window.SetPage(300, 400);
     EXPECT_EQ(window.PageWidth(), 300);
@@ -271,8 +271,8 @@ TEST_F(PrintPreview, PdfPreviewKeepsItsPageSizeInMm) {
 }
 
 TEST_F(PrintPreview, PdfPreviewSavesWithoutAPrinterAndHidesThePrinterButton) {
-    ForceSystemHasPrinter(false);
-    auto* window = new TPdfPreviewWnd;
+    print_ = MakePrintService(false);
+    auto* window = new TPdfPreviewWnd(*print_);
     const int answer = Preview(
         PagesMarkup(1),
         [](TPrintPreviewWnd* w) {
@@ -286,8 +286,10 @@ TEST_F(PrintPreview, PdfPreviewSavesWithoutAPrinterAndHidesThePrinterButton) {
     delete window;
 }
 
+// The common preview window is made for the run's print service; a job on
+// a service without a printer gets a window of its own with printing off.
 TEST_F(PrintPreview, WithoutAPrinterTheA4PageShowsAndPrintingIsOff) {
-    ForceSystemHasPrinter(false);
+    print_ = MakePrintService(false);
     const int answer = Preview(PagesMarkup(1), [](TPrintPreviewWnd* w) {
         const double dpi = w->Image->logicalDpiX();
         EXPECT_EQ(w->PageWidth(), static_cast<int>(std::floor(210 * dpi / 25.4)));
@@ -300,7 +302,7 @@ TEST_F(PrintPreview, WithoutAPrinterTheA4PageShowsAndPrintingIsOff) {
 }
 
 TEST_F(PrintPreview, MarkupErrorsShowTheMessageAndNothingElse) {
-    EXPECT_EQ(PreviewDocument(BrokenMarkup(), false), kPreviewClosed);
+    EXPECT_EQ(PreviewDocument(*print_, BrokenMarkup(), false), kPreviewClosed);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].find("blink"), std::string::npos) << boxes_.shown[0];
     EXPECT_EQ(FindKeptWindow("TPrintPreviewWnd"), nullptr);

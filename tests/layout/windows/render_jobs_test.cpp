@@ -35,6 +35,8 @@
 #include "layout/pdf_signing.h"
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_queue.h"
+#include "layout/print_service.h"
+#include "layout/printer_page.h"
 #include "layout/render_jobs.h"
 #include "model/payment_document.h"
 #include "platform/files/atomic_file.h"
@@ -50,7 +52,7 @@ namespace {
 
 using namespace layouttest;
 
-TMarkupLines Lines(const std::string& markup) {
+TMarkupLines MarkupLinesOf(const std::string& markup) {
     TMarkupLines lines;
     size_t from = 0;
     while (true) {
@@ -63,8 +65,8 @@ TMarkupLines Lines(const std::string& markup) {
 }
 
 // Clicks the progress window's Cancel on page `page` of the running job.
-void CancelOnPage(int page) {
-    SetJobPageObserver([page](int current, int) {
+void CancelOnPage(TPrintService& print, int page) {
+    print.SetJobPageObserver([page](int current, int) {
         if (current != page)
             return;
         auto* progress = qobject_cast<TPreviewProgressWnd*>(FindKeptWindow("TPreviewProgressWnd"));
@@ -161,14 +163,15 @@ TEST_F(RenderJobs, PdfFromEachMarkupFormKeepsPagesTitleAndText) {
     const QString text = dir_.filePath(QStringLiteral("tekst ąę.pdf"));
     TPDFParams params;
     InitPDFParams(params);
-    ASSERT_TRUE(SaveDocumentToPDF(Lines(markup), lines.toStdString(), params, true));
+    ASSERT_TRUE(
+        SaveDocumentToPDF(*print_, MarkupLinesOf(markup), lines.toStdString(), params, true));
     EXPECT_EQ(params.FileName, lines.toStdString());
     QByteArray data = QByteArray::fromStdString(markup);
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     buffer.seek(10);  // the device is read from its start
-    ASSERT_TRUE(SaveDocumentToPDF(buffer, bytes.toStdString(), params, false));
-    ASSERT_TRUE(SaveDocumentToPDF(markup, text.toUtf8().toStdString(), params, false));
+    ASSERT_TRUE(SaveDocumentToPDF(*print_, buffer, bytes.toStdString(), params, false));
+    ASSERT_TRUE(SaveDocumentToPDF(*print_, markup, text.toUtf8().toStdString(), params, false));
     for (const QString& file : {lines, bytes, text}) {
         EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"))
             << file.toStdString();
@@ -182,7 +185,7 @@ TEST_F(RenderJobs, PdfFromEachMarkupFormKeepsPagesTitleAndText) {
         EXPECT_TRUE(second.contains(QStringLiteral("Zażółć gęślą jaźń")));
     }
     EXPECT_EQ(FilesIn(dir_.path()).size(), 3);
-    EXPECT_EQ(LastDocumentTitle(), QStringLiteral("Lista FV 1/2012"));
+    EXPECT_EQ(print_->LastDocumentTitle(), QStringLiteral("Lista FV 1/2012"));
     EXPECT_TRUE(boxes_.shown.empty());
 }
 
@@ -208,11 +211,11 @@ TEST_F(RenderJobs, PicturesThatCannotBeDrawnAreNamedBeforeTheDocumentGoesOut) {
     TPDFParams params;
     InitPDFParams(params);
     const QString pdf = dir_.filePath(QStringLiteral("logo.pdf"));
-    ASSERT_TRUE(SaveDocumentToPDF(markupWith({good}), pdf.toStdString(), params, false));
+    ASSERT_TRUE(SaveDocumentToPDF(*print_, markupWith({good}), pdf.toStdString(), params, false));
     EXPECT_TRUE(boxes_.shown.empty());
 
-    ASSERT_TRUE(
-        SaveDocumentToPDF(markupWith({huge, good, gone, huge}), pdf.toStdString(), params, false));
+    ASSERT_TRUE(SaveDocumentToPDF(*print_, markupWith({huge, good, gone, huge}), pdf.toStdString(),
+                                  params, false));
     EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
     const std::string expected =
         "The document goes out without a picture that cannot be drawn. Choose another file in "
@@ -227,11 +230,11 @@ TEST_F(RenderJobs, PicturesThatCannotBeDrawnAreNamedBeforeTheDocumentGoesOut) {
 
     // Printing says the same.
     boxes_.shown.clear();
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = printer_;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
     printer.setFromTo(0, 0);
-    EXPECT_TRUE(PrintDocument(markupWith({gone}), false));
+    EXPECT_TRUE(PrintDocument(*print_, markupWith({gone}), false));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].find(gone.toStdString() + " does not exist."), std::string::npos);
 }
@@ -245,7 +248,7 @@ TEST_F(RenderJobs, ImageModeLandscapeGivesPageImagesAtTheDpi) {
     params.PageWidthMm = 210;
     params.Resolution = 300;
     params.ImageMode = true;
-    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), file.toStdString(), params, false));
+    ASSERT_TRUE(SaveDocumentToPDF(*print_, PagesMarkup(1), file.toStdString(), params, false));
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
     // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
     const QStringList images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file})
@@ -290,11 +293,13 @@ TEST_F(RenderJobs, AskFileRunsTheSaveDialogAndTakesTheChosenName) {
     const std::vector<std::pair<QString, TSave>> ways = {
         {QStringLiteral("job"),
          [&](const std::string& markup, const std::string& name, TPDFParams& params,
-             bool progress) { return SaveDocumentToPDF(markup, name, params, progress, &memory); }},
+             bool progress) {
+             return SaveDocumentToPDF(*print_, markup, name, params, progress, &memory);
+         }},
         {QStringLiteral("output"),
          [&](const std::string& markup, const std::string& name, TPDFParams& params,
              bool progress) {
-             return output->SaveDocumentToPDF(Lines(markup), name, params, progress);
+             return output->SaveDocumentToPDF(MarkupLinesOf(markup), name, params, progress);
          }},
     };
     for (const auto& [way, save] : ways) {
@@ -384,7 +389,7 @@ TEST_F(RenderJobs, TheSaveDialogAsksBeforeReplacingAFile) {
         InitPDFParams(params);
         params.AskForFile = true;
         params.FileName = "bez zmian";
-        EXPECT_FALSE(SaveDocumentToPDF(PagesMarkup(1), "", params, false));
+        EXPECT_FALSE(SaveDocumentToPDF(*print_, PagesMarkup(1), "", params, false));
         EXPECT_EQ(asked, QStringList{question});
         EXPECT_TRUE(openAfterNo);
         EXPECT_EQ(ReadAll(existing), "stara treść");
@@ -398,7 +403,7 @@ TEST_F(RenderJobs, TheSaveDialogAsksBeforeReplacingAFile) {
             AnswerNextBox(QMessageBox::Yes, asked, QStringLiteral("pdf_overwrite_yes"));
             static_cast<QDialog*>(dialog)->accept();
         });
-        ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), "", params, false));
+        ASSERT_TRUE(SaveDocumentToPDF(*print_, PagesMarkup(1), "", params, false));
         EXPECT_EQ(asked, QStringList{question});
         EXPECT_EQ(params.FileName, existing.toUtf8().toStdString());
         EXPECT_EQ(ReadAll(existing).substr(0, 5), "%PDF-");
@@ -414,7 +419,7 @@ TEST_F(RenderJobs, TheSaveDialogAsksBeforeReplacingAFile) {
             dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(fresh);
             static_cast<QDialog*>(dialog)->accept();
         });
-        ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), "", params, false));
+        ASSERT_TRUE(SaveDocumentToPDF(*print_, PagesMarkup(1), "", params, false));
         EXPECT_TRUE(asked.isEmpty());
         EXPECT_EQ(PdfInfo(fresh, QStringLiteral("Pages")), QStringLiteral("1"));
     }
@@ -424,15 +429,15 @@ TEST_F(RenderJobs, CancelFromTheProgressWindowLeavesNoFile) {
     const std::string file = dir_.filePath(QStringLiteral("x.pdf")).toStdString();
     for (const bool images : {false, true}) {
         boxes_.shown.clear();
-        CancelOnPage(2);
+        CancelOnPage(*print_, 2);
         TPDFParams params;
         InitPDFParams(params);
         params.ImageMode = images;
         params.Resolution = 50;
-        EXPECT_FALSE(SaveDocumentToPDF(PagesMarkup(3), file, params, true));
+        EXPECT_FALSE(SaveDocumentToPDF(*print_, PagesMarkup(3), file, params, true));
         EXPECT_TRUE(FilesIn(dir_.path()).isEmpty()) << FilesIn(dir_.path()).join(' ').toStdString();
         EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
-        EXPECT_FALSE(RenderJobRunning());
+        EXPECT_FALSE(print_->JobRunning());
         // The user is told that no file was written, and which.
         ASSERT_EQ(boxes_.shown.size(), 1u);
         EXPECT_EQ(boxes_.shown[0],
@@ -453,7 +458,7 @@ TEST_F(RenderJobs, CancelWhileThePagesAreLaidOutLeavesTheOldFileAndSaysSo) {
     for (const bool staged : {false, true}) {
         boxes_.shown.clear();
         std::vector<int> pagesSeen;
-        SetJobPageObserver([&](int page, int) {
+        print_->SetJobPageObserver([&](int page, int) {
             pagesSeen.push_back(page);
             if (page != 0)
                 return;
@@ -466,13 +471,13 @@ TEST_F(RenderJobs, CancelWhileThePagesAreLaidOutLeavesTheOldFileAndSaysSo) {
         TPDFParams params;
         InitPDFParams(params);
         params.Staged = staged;
-        EXPECT_FALSE(SaveDocumentToPDF(PagesMarkup(40), file.toStdString(), params, true));
+        EXPECT_FALSE(SaveDocumentToPDF(*print_, PagesMarkup(40), file.toStdString(), params, true));
         EXPECT_EQ(pagesSeen, std::vector<int>{0});
         EXPECT_EQ(ReadAll(file), "stary plik");
         EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("rejestr.pdf")});
         EXPECT_TRUE(params.StagedFile.empty());
         EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
-        EXPECT_FALSE(RenderJobRunning());
+        EXPECT_FALSE(print_->JobRunning());
         ASSERT_EQ(boxes_.shown.size(), 1u);
         EXPECT_NE(boxes_.shown[0].find("was cancelled"), std::string::npos) << boxes_.shown[0];
     }
@@ -494,9 +499,9 @@ TEST_F(RenderJobs, ACancelledPdfAlwaysSaysSoOnceItsMemoryIsGivenBack) {
         SCOPED_TRACE(c.when);
         boxes_.shown.clear();
         if (c.page >= 0) {
-            CancelOnPage(c.page);
+            CancelOnPage(*print_, c.page);
         } else {
-            SetJobPageObserver({});
+            print_->SetJobPageObserver({});
             // The first events let through after the progress window shows.
             QTimer::singleShot(0, qApp, [] {
                 if (auto* progress =
@@ -509,9 +514,9 @@ TEST_F(RenderJobs, ACancelledPdfAlwaysSaysSoOnceItsMemoryIsGivenBack) {
         const TAllocationMeter meter;
         int64_t heldAtMessage = -1;
         boxes_.onShow = [&] { heldAtMessage = meter.HeldBytes(); };
-        EXPECT_FALSE(SaveDocumentToPDF(markup, file, params, true));
+        EXPECT_FALSE(SaveDocumentToPDF(*print_, markup, file, params, true));
         boxes_.onShow = {};
-        SetJobPageObserver({});
+        print_->SetJobPageObserver({});
         EXPECT_TRUE(FilesIn(dir_.path()).isEmpty());
         EXPECT_EQ(boxes_.shown,
                   std::vector<std::string>{"Saving the PDF document was cancelled: the file " +
@@ -553,13 +558,13 @@ TEST_F(RenderJobs, APdfThatCannotBeWrittenSaysSoInTheInterfacesLanguage) {
             params.Staged = staged;
             std::string text;
             try {
-                SaveDocumentToPDF(PagesMarkup(1), file, params, false);
+                SaveDocumentToPDF(*print_, PagesMarkup(1), file, params, false);
             } catch (const std::exception& error) {
                 text = error.what();
             }
             EXPECT_TRUE(text.starts_with(said)) << text;
             EXPECT_GT(text.size(), said.size()) << text;
-            EXPECT_FALSE(RenderJobRunning());
+            EXPECT_FALSE(print_->JobRunning());
         }
     }
 }
@@ -593,7 +598,8 @@ TEST_F(RenderJobs, EachOutputWritesThroughItsOwnFileCalls) {
         params.Staged = staged;
         boxes_.shown.clear();
         const int before = fullDisk->refused;
-        EXPECT_FALSE(full->SaveDocumentToPDF(Lines(PagesMarkup(1)), refused, params, false));
+        EXPECT_FALSE(
+            full->SaveDocumentToPDF(MarkupLinesOf(PagesMarkup(1)), refused, params, false));
         EXPECT_GT(fullDisk->refused, before);
         ASSERT_EQ(boxes_.shown.size(), 1u);
         EXPECT_NE(boxes_.shown[0].find("No space left on device"), std::string::npos)
@@ -601,7 +607,8 @@ TEST_F(RenderJobs, EachOutputWritesThroughItsOwnFileCalls) {
         EXPECT_FALSE(QFile::exists(QString::fromStdString(refused)));
 
         const int refusedSoFar = fullDisk->refused;
-        EXPECT_TRUE(system->SaveDocumentToPDF(Lines(PagesMarkup(1)), written, params, false));
+        EXPECT_TRUE(
+            system->SaveDocumentToPDF(MarkupLinesOf(PagesMarkup(1)), written, params, false));
         EXPECT_EQ(fullDisk->refused, refusedSoFar);
         const std::string file = staged ? params.StagedFile : written;
         EXPECT_EQ(PdfInfo(QString::fromStdString(file), QStringLiteral("Pages")),
@@ -613,12 +620,12 @@ TEST_F(RenderJobs, MarkupErrorsEndEveryJobWithTheEnginesMessage) {
     const std::string file = dir_.filePath(QStringLiteral("zly.pdf")).toStdString();
     TPDFParams params;
     InitPDFParams(params);
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = printer_;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
-    EXPECT_FALSE(SaveDocumentToPDF(BrokenMarkup(), file, params, true));
-    EXPECT_FALSE(PrintDocument(BrokenMarkup(), true));
-    EXPECT_EQ(PreviewDocument(BrokenMarkup(), true), kPreviewClosed);
+    EXPECT_FALSE(SaveDocumentToPDF(*print_, BrokenMarkup(), file, params, true));
+    EXPECT_FALSE(PrintDocument(*print_, BrokenMarkup(), true));
+    EXPECT_EQ(PreviewDocument(*print_, BrokenMarkup(), true), kPreviewClosed);
     ASSERT_EQ(boxes_.shown.size(), 3u);
     for (const std::string& text : boxes_.shown)
         EXPECT_NE(text.find("blink"), std::string::npos) << text;
@@ -629,21 +636,21 @@ TEST_F(RenderJobs, MarkupErrorsEndEveryJobWithTheEnginesMessage) {
 // A printer that prints into a PDF file stands in for a real one.
 TEST_F(RenderJobs, PrintGoesToTheProgramsPrinterAndCancelAborts) {
     const QString file = dir_.filePath(QStringLiteral("druk.pdf"));
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = printer_;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFromTo(0, 0);
-    ASSERT_TRUE(PrintDocument(Lines(PagesMarkup(3)), true));
+    ASSERT_TRUE(PrintDocument(*print_, MarkupLinesOf(PagesMarkup(3)), true));
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Title")), QStringLiteral("Lista FV 1/2012"));
     EXPECT_EQ(printer.docName(), QStringLiteral("Lista FV 1/2012"));
 
     const QString cancelled = dir_.filePath(QStringLiteral("anulowany.pdf"));
     printer.setOutputFileName(cancelled);
-    CancelOnPage(2);
-    EXPECT_FALSE(PrintDocument(PagesMarkup(3), true));
+    CancelOnPage(*print_, 2);
+    EXPECT_FALSE(PrintDocument(*print_, PagesMarkup(3), true));
     EXPECT_FALSE(QFile::exists(cancelled));
     EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -678,13 +685,13 @@ TEST_F(RenderJobs, APrinterTheSystemDoesNotHaveIsMissing) {
 // it; a printer that cannot take the job is named with its reason.
 TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
     const QString file = dir_.filePath(QStringLiteral("druk.pdf"));
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = printer_;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setFromTo(0, 0);
 
-    EXPECT_FALSE(
-        PrintDocument(PagesMarkup(1), true, TFixedPrintSystem(TPrinterCondition::Missing)));
+    const TFixedPrintSystem missing(TPrinterCondition::Missing);
+    EXPECT_FALSE(PrintDocument(*MakePrintService(true, &missing), PagesMarkup(1), true));
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0],
@@ -692,7 +699,8 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
               "this printer (it may have been removed). Nothing was printed. Choose another "
               "printer and print again.");
 
-    EXPECT_TRUE(PrintDocument(PagesMarkup(1), true, TFixedPrintSystem(TPrinterCondition::Paused)));
+    const TFixedPrintSystem paused(TPrinterCondition::Paused);
+    EXPECT_TRUE(PrintDocument(*MakePrintService(true, &paused), PagesMarkup(1), true));
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
     ASSERT_EQ(boxes_.shown.size(), 2u);
     EXPECT_EQ(boxes_.shown[1],
@@ -702,7 +710,7 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
     // The system's own: a printer into a file that cannot be written.
     const QString unwritable = dir_.filePath(QStringLiteral("no/such/folder/druk.pdf"));
     printer.setOutputFileName(unwritable);
-    EXPECT_FALSE(PrintDocument(PagesMarkup(1), true));
+    EXPECT_FALSE(PrintDocument(*print_, PagesMarkup(1), true));
     ASSERT_EQ(boxes_.shown.size(), 3u);
     EXPECT_EQ(boxes_.shown[2], "The document was not handed to the printer “" +
                                    unwritable.toStdString() +
@@ -714,17 +722,18 @@ TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
 // with; made without one, it says that they cannot be printed.
 TEST_F(RenderJobs, TheLayersOutputPrintsAPaymentDocumentWithTheScriptItWasGiven) {
     const QString file = dir_.filePath(QStringLiteral("kp.pdf"));
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = printer_;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setFromTo(0, 0);
     TPaymentReceipt voucher;
     const TBasicDataObject* written = nullptr;
-    const std::shared_ptr<TDocumentOutput> output =
-        MakeLayoutDocumentOutput([&](const TBasicDataObject& document, TMarkupLines& markup) {
+    const std::shared_ptr<TDocumentOutput> output = MakeLayoutDocumentOutput(
+        [&](const TPrinterPage&, const TBasicDataObject& document, TMarkupLines& markup) {
             written = &document;
             markup = {PagesMarkup(2)};
-        });
+        },
+        nullptr, print_);
     EXPECT_TRUE(output->PrintPaymentDocument(voucher));
     EXPECT_EQ(written, &voucher);
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
@@ -737,20 +746,20 @@ TEST_F(RenderJobs, TheLayersOutputPrintsAPaymentDocumentWithTheScriptItWasGiven)
 }
 
 TEST_F(RenderJobs, WithoutAPrinterPreviewAndPdfWorkOnA4AndPrintSaysWhy) {
-    ForceSystemHasPrinter(false);
-    EXPECT_FALSE(SystemHasPrinter());
+    print_ = MakePrintService(false);
+    EXPECT_FALSE(print_->HasPrinter());
     double width = 0, height = 0;
-    GetPrintablePageDimensionsMm(width, height);
+    GetPrintablePageDimensionsMm(print_->Sheet(), width, height);
     EXPECT_EQ(width, 210);
     EXPECT_EQ(height, 297);
-    EXPECT_TRUE(IsPaperA4());
-    EXPECT_TRUE(IsPaperA5());
+    EXPECT_TRUE(IsPaperA4(print_->Sheet()));
+    EXPECT_TRUE(IsPaperA5(print_->Sheet()));
 
     TPDFParams params;
     params.Resolution = 72;
     params.ImageMode = true;
     params.AskForFile = true;
-    InitPDFParamsFromPrinter(params);
+    InitPDFParamsFromPrinter(*print_, params);
     EXPECT_FALSE(params.Landscape);
     EXPECT_EQ(params.PageWidthMm, 210);
     EXPECT_EQ(params.PageHeightMm, 297);
@@ -758,11 +767,11 @@ TEST_F(RenderJobs, WithoutAPrinterPreviewAndPdfWorkOnA4AndPrintSaysWhy) {
     EXPECT_FALSE(params.ImageMode);
     EXPECT_FALSE(params.AskForFile);
     const QString file = dir_.filePath(QStringLiteral("a4.pdf"));
-    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), file.toStdString(), params, false));
+    ASSERT_TRUE(SaveDocumentToPDF(*print_, PagesMarkup(1), file.toStdString(), params, false));
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
 
-    ProgramPrinter().setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
-    EXPECT_FALSE(PrintDocument(PagesMarkup(1), true));
+    printer_.setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
+    EXPECT_FALSE(PrintDocument(*print_, PagesMarkup(1), true));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0],
               "No printer is installed. Install a printer to print; preview and PDF work without "
@@ -771,24 +780,24 @@ TEST_F(RenderJobs, WithoutAPrinterPreviewAndPdfWorkOnA4AndPrintSaysWhy) {
 }
 
 TEST_F(RenderJobs, LandscapePrinterGivesLandscapePdfParams) {
-    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-    ProgramPrinter().setResolution(300);
-    ProgramPrinter().setPageSize(QPageSize(QPageSize::A5));
-    ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setResolution(300);
+    printer_.setPageSize(QPageSize(QPageSize::A5));
+    printer_.setPageOrientation(QPageLayout::Landscape);
     TPDFParams params;
-    InitPDFParamsFromPrinter(params);
+    InitPDFParamsFromPrinter(*print_, params);
     EXPECT_TRUE(params.Landscape);
     EXPECT_EQ(params.PageWidthMm, 147);  // 148 mm reported a hair short at 300 dpi
     EXPECT_EQ(params.PageHeightMm, 209);
-    ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
-    ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
+    printer_.setPageOrientation(QPageLayout::Portrait);
+    printer_.setPageSize(QPageSize(QPageSize::A4));
 }
 
 // A document that turns the paper (a register lying sideways) does so for
 // its own print job: the list printed after it through the same seam is laid
 // out on the printer's upright page, and comes out upright.
 TEST_F(RenderJobs, APrintOnATurnedSheetLeavesTheNextListUpright) {
-    QPrinter& printer = ProgramPrinter();
+    QPrinter& printer = printer_;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -807,7 +816,7 @@ TEST_F(RenderJobs, APrintOnATurnedSheetLeavesTheNextListUpright) {
     ASSERT_LT(before.PageWidthMm, before.PageHeightMm);
     const QString registerFile = dir_.filePath(QStringLiteral("rejestr.pdf"));
     printer.setOutputFileName(registerFile);
-    ASSERT_TRUE(output->PrintDocument(Lines(turned), false));
+    ASSERT_TRUE(output->PrintDocument(MarkupLinesOf(turned), false));
     EXPECT_EQ(PdfInfo(registerFile, QStringLiteral("Page size")),
               QStringLiteral("842 x 595 pts (A4)"));
 
@@ -819,7 +828,7 @@ TEST_F(RenderJobs, APrintOnATurnedSheetLeavesTheNextListUpright) {
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
     const QString listFile = dir_.filePath(QStringLiteral("kontrahenci.pdf"));
     printer.setOutputFileName(listFile);
-    ASSERT_TRUE(output->PrintDocument(Lines(PagesMarkup(1)), false));
+    ASSERT_TRUE(output->PrintDocument(MarkupLinesOf(PagesMarkup(1)), false));
     EXPECT_EQ(PdfInfo(listFile, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
     EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -827,32 +836,32 @@ TEST_F(RenderJobs, APrintOnATurnedSheetLeavesTheNextListUpright) {
 TEST_F(RenderJobs, AJobStartedInsideARunningJobReturnsAtOnce) {
     const QString outer = dir_.filePath(QStringLiteral("zewnetrzny.pdf"));
     const QString inner = dir_.filePath(QStringLiteral("wewnetrzny.pdf"));
-    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-    ProgramPrinter().setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
+    printer_.setOutputFormat(QPrinter::PdfFormat);
+    printer_.setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
     int calls = 0;
     bool innerPdf = true, innerPrint = true;
     int innerPreview = 0;
-    SetJobPageObserver([&](int page, int) {
+    print_->SetJobPageObserver([&](int page, int) {
         if (page != 2)
             return;
         ++calls;
-        EXPECT_TRUE(RenderJobRunning());
+        EXPECT_TRUE(print_->JobRunning());
         TPDFParams params;
-        innerPdf = SaveDocumentToPDF(PagesMarkup(1), inner.toStdString(), params, true);
-        innerPrint = PrintDocument(PagesMarkup(1), true);
-        innerPreview = PreviewDocument(PagesMarkup(1), true);
+        innerPdf = SaveDocumentToPDF(*print_, PagesMarkup(1), inner.toStdString(), params, true);
+        innerPrint = PrintDocument(*print_, PagesMarkup(1), true);
+        innerPreview = PreviewDocument(*print_, PagesMarkup(1), true);
         // The running job's progress window is still up.
         EXPECT_TRUE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
     });
     TPDFParams params;
-    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(3), outer.toStdString(), params, true));
+    ASSERT_TRUE(SaveDocumentToPDF(*print_, PagesMarkup(3), outer.toStdString(), params, true));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(innerPdf);
     EXPECT_FALSE(innerPrint);
     EXPECT_EQ(innerPreview, kPreviewClosed);
     EXPECT_EQ(PdfInfo(outer, QStringLiteral("Pages")), QStringLiteral("3"));
     EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("zewnetrzny.pdf")});
-    EXPECT_FALSE(RenderJobRunning());
+    EXPECT_FALSE(print_->JobRunning());
     EXPECT_TRUE(boxes_.shown.empty());
 }
 
@@ -891,16 +900,23 @@ TEST_F(RenderJobs, TheProgressWindowShowsTheJobsTexts) {
 TEST_F(RenderJobs, TheSeamIsRegisteredAndAnswersWithoutThrowing) {
     TDocumentOutput* output = DocumentOutput();
     ASSERT_NE(output, nullptr);
-    EXPECT_EQ(output->Printer(), &ProgramPrinter());
+    EXPECT_EQ(output->Printer(), &printer_);
+    // Registered without a print service, the program's printer.
+    RegisterLayoutWindows();
+    EXPECT_EQ(DocumentOutput()->Printer(), &ProgramPrinter());
+    RegisterLayoutWindows(nullptr, print_);
+    output = DocumentOutput();
     // A failure of the file is shown and answered false.
     TPDFParams params;
-    EXPECT_FALSE(output->SaveDocumentToPDF(
-        Lines(PagesMarkup(1)), dir_.filePath("brak/folderu/x.pdf").toStdString(), params, false));
+    EXPECT_FALSE(output->SaveDocumentToPDF(MarkupLinesOf(PagesMarkup(1)),
+                                           dir_.filePath("brak/folderu/x.pdf").toStdString(),
+                                           params, false));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].find("brak/folderu"), std::string::npos) << boxes_.shown[0];
     // A widget that is no preview window.
     QWidget other;
-    EXPECT_EQ(output->PreviewDocument(Lines(PagesMarkup(1)), false, &other), kPreviewClosed);
+    EXPECT_EQ(output->PreviewDocument(MarkupLinesOf(PagesMarkup(1)), false, &other),
+              kPreviewClosed);
     EXPECT_EQ(boxes_.shown.size(), 2u);
 }
 
@@ -959,7 +975,7 @@ TEST_F(RenderJobs, SigningWithACertificateOutsideItsDatesIsRefused) {
     };
     const QString file = dir_.filePath(QStringLiteral("faktura.pdf"));
     TPDFParams pdfParams;
-    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), file.toStdString(), pdfParams, false));
+    ASSERT_TRUE(SaveDocumentToPDF(*print_, PagesMarkup(1), file.toStdString(), pdfParams, false));
     const std::string before = pdftest::ReadBytes(file.toStdString());
     for (const auto& c : cases) {
         TPDFSignatureParams params;
@@ -982,7 +998,7 @@ TEST_F(RenderJobs, SigningWithACertificateOutsideItsDatesIsRefused) {
 TEST_F(RenderJobs, SigningInPlaceLeavesOneValidSignedFile) {
     const QString file = dir_.filePath(QStringLiteral("podpisany.pdf"));
     TPDFParams pdfParams;
-    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(2), file.toStdString(), pdfParams, false));
+    ASSERT_TRUE(SaveDocumentToPDF(*print_, PagesMarkup(2), file.toStdString(), pdfParams, false));
     TPDFSignatureParams params;
     params.InputFile = file.toStdString();
     params.OutputFile = file.toStdString();

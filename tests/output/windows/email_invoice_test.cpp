@@ -20,6 +20,7 @@
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "layout/layout_registration.h"
+#include "layout/print_service.h"
 #include "layout/printer_page.h"
 #include "model/customer.h"
 #include "output/email_settings_wnd.h"
@@ -80,7 +81,11 @@ class EmailInvoice : public EditorTest {
         ASSERT_TRUE(
             translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish));
         GLS_ActivateShell(interfaceShell);
-        RegisterLayoutWindows();
+        // The attachment and the scripts on the program's printer, an A4
+        // sheet.
+        TPrintService::TOptions printer;
+        printer.hasPrinter = true;
+        RegisterLayoutWindows(nullptr, std::make_shared<TPrintService>(printer));
         RegisterEmailWindows();
         ForceSystemHasPrinter(true);
         SetCurrentPrinter(nullptr);

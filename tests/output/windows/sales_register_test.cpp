@@ -39,6 +39,7 @@
 #include "framework/core/my_application.h"
 #include "framework/objects/select_query.h"
 #include "layout/golden_support.h"
+#include "layout/print_service.h"
 #include "layout/printout_text_check.h"
 #include "layout/render_jobs.h"
 #include "layout/table_script_writer.h"
@@ -857,7 +858,8 @@ TEST_F(SalesRegisterTest, PdfOfThePrintedMarkupReadsBackWithTheSummary) {
     TPDFParams params;
     // The page engine refuses unknown elements and attributes: it takes the
     // summary's markup as it is.
-    ASSERT_TRUE(SaveDocumentToPDF(output->printed[0], pdf, params, false));
+    TPrintService print;  // the PDF job reads no printer
+    ASSERT_TRUE(SaveDocumentToPDF(print, output->printed[0], pdf, params, false));
     QProcess process;
     process.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
     ASSERT_TRUE(process.waitForFinished(30000));
@@ -996,7 +998,8 @@ TEST_F(SalesRegisterTest, ThePrintedRegisterNamesTheSellerAndThePeriod) {
         QTemporaryDir folder;
         const std::string pdf = folder.filePath("heading.pdf").toStdString();
         TPDFParams params;
-        ASSERT_TRUE(SaveDocumentToPDF(markup, pdf, params, false));
+        TPrintService print;  // the PDF job reads no printer
+        ASSERT_TRUE(SaveDocumentToPDF(print, markup, pdf, params, false));
         QProcess process;
         process.start("pdftotext", {QString::fromStdString(pdf), "-"});
         ASSERT_TRUE(process.waitForFinished(30000));
@@ -1951,7 +1954,8 @@ TEST_F(SalesRegisterTest, OneRegisterInFourFormatsReadsBackTheSameSums) {
         QTemporaryDir folder;
         const std::string pdf = folder.filePath("four.pdf").toStdString();
         TPDFParams params;
-        ASSERT_TRUE(SaveDocumentToPDF(output->pdfs[0], pdf, params, false));
+        TPrintService print;  // the PDF job reads no printer
+        ASSERT_TRUE(SaveDocumentToPDF(print, output->pdfs[0], pdf, params, false));
         QProcess process;
         process.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
         ASSERT_TRUE(process.waitForFinished(30000));

@@ -49,6 +49,7 @@
 #include "framework/objects/select_result.h"
 #include "layout/digital_signature_wnd.h"
 #include "layout/layout_registration.h"
+#include "layout/print_service.h"
 #include "layout/printer_page.h"
 #include "layout/render_jobs.h"
 #include "list_window_fixture.h"
@@ -1471,7 +1472,9 @@ class TRegisterRecordingOutput : public TDocumentOutput {
     void SignPDF(const TPDFSignatureParams&) override {}
     bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
     QPrinter* Printer() override { return &printer; }
+    bool HasPrinter() override { return hasPrinter; }
 
+    bool hasPrinter = true;
     std::vector<int> printedPages;
     std::vector<std::string> written;
     std::vector<bool> imageMode;
@@ -1513,7 +1516,7 @@ class InvoicesListBatchTest : public InvoicesListTest {
     void SetUp() override {
         InvoicesListTest::SetUp();
         RegisterDialogWindows();
-        // The recording output stands for a printer.
+        // The scripts lay the documents out on the program's printer's sheet.
         ForceSystemHasPrinter(true);
         output = std::make_shared<TRegisterRecordingOutput>();
         SetDocumentOutput(output);
@@ -1592,7 +1595,7 @@ TEST_F(InvoicesListBatchTest, FailedPrintsAreNamedInOneWarningAtTheEnd) {
 TEST_F(InvoicesListBatchTest, WithoutAPrinterAPrintRunSaysSoOnceAndStartsNot) {
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/2", "2026-03-02");
-    ForceSystemHasPrinter(false);
+    output->hasPrinter = false;
     auto list = OpenAllSelected(1);
     // The quick runs, then the run with options, whose dialog never shows.
     for (const int action : {0, 1, 2, 3}) {
@@ -2067,8 +2070,12 @@ TEST_F(InvoicesListAttachedTest, SavingNeverIncludesTheVouchers) {
 // --- The real page output ---
 
 TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
-    RegisterLayoutWindows();       // the program's own document output
-    ForceSystemHasPrinter(false);  // saving needs none: the A4 sheet
+    // The program's own document output; saving needs no printer: the A4
+    // sheet, for the scripts as for the output.
+    TPrintService::TOptions noPrinter;
+    noPrinter.hasPrinter = false;
+    RegisterLayoutWindows(nullptr, std::make_shared<TPrintService>(noPrinter));
+    ForceSystemHasPrinter(false);
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/1", "2026-03-02");
     Settings().CopyCount = 1;
@@ -2254,18 +2261,23 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
   protected:
     void SetUp() override {
         InvoicesListBatchTest::SetUp();
-        RegisterLayoutWindows();
+        TPrintService::TOptions options;
+        options.printer = &printer;
+        options.hasPrinter = true;
+        print = std::make_shared<TPrintService>(options);
+        RegisterLayoutWindows(nullptr, print);
         // The printouts in Polish, the window texts as they were.
         const int active = GLS_GetActiveShell();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         GLS_ActivateShell(active);
+        // The scripts lay the documents out on the program's printer's sheet.
         ForceSystemHasPrinter(true);
         SetCurrentPrinter(nullptr);
         printerFile = (folder / "printer.pdf").string();
-        ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-        ProgramPrinter().setOutputFileName(QString::fromStdString(printerFile));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printerFile));
         // The pages of every job, noted as the printer starts its first page.
-        SetJobPageObserver([this](int page, int pageCount) {
+        print->SetJobPageObserver([this](int page, int pageCount) {
             if (page == 1)
                 jobPages.push_back(pageCount);
         });
@@ -2299,6 +2311,9 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
         return RunTool("pdftotext", {"-layout", Arg(printerFile), "-"});
     }
 
+    // The printer of the test's print service, into a PDF file.
+    QPrinter printer{QPrinter::HighResolution};
+    std::shared_ptr<TPrintService> print;
     std::string printerFile;
     std::vector<int> jobPages;
 };
