@@ -6,8 +6,12 @@
 #include <QPageSize>
 #include <QPrinter>
 
+#include <memory>
+#include <utility>
+
 #include "fake_printer.h"
 #include "layout/doc_renderer_script_base.h"
+#include "layout/print_service.h"
 #include "platform/pagemarkup/gui_app.h"
 
 namespace {
@@ -110,6 +114,72 @@ TEST(PrinterPage, WithoutAPrinterOnTheSystemThePageIsA4Portrait) {
     GetPrintablePageDimensionsMm(width, height);
     EXPECT_EQ(width, 297);
     EXPECT_EQ(CurrentPageLayout().orientation(), QPageLayout::Landscape);
+}
+
+// What a service lays pages out on, by what it was given: its own printer
+// (A5 landscape at 300 dpi), a sheet or none, a printer on the system or
+// none. The run's current printer is set to something else throughout, so a
+// service that fell back on it would show.
+TEST(PrintService, LaysOutOnTheSheetItWasGivenElseItsPrintersElseA4) {
+    EnsureGuiApp();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const auto run = layouttest::TPrinterGuard::Mm(100, 100);
+    const auto letter = std::make_shared<layouttest::TFakePrinter>(2159, 2794, 254, 254);
+    const struct {
+        const char* what;
+        std::shared_ptr<const TPrinterPage> sheet;
+        bool hasPrinter;
+        double widthMm, heightMm;
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+    } cases[] = {
+        // The printer's own page, its unprintable strips and all.
+        {"the printer's", nullptr, true, 209, 147, QPageSize::A5, QPageLayout::Landscape},
+        {"A4 without a printer", nullptr, false, 210, 297, QPageSize::A4, QPageLayout::Portrait},
+        {"a sheet given", letter, true, 215, 279, QPageSize::Letter, QPageLayout::Portrait},
+        {"a sheet given, no printer", letter, false, 215, 279, QPageSize::Letter,
+         QPageLayout::Portrait},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPrintService::TOptions options;
+        options.printer = &printer;
+        options.sheet = c.sheet;
+        options.hasPrinter = c.hasPrinter;
+        const TPrintService print(std::move(options));
+        EXPECT_EQ(&print.Printer(), &printer);
+        EXPECT_EQ(print.HasPrinter(), c.hasPrinter);
+        double width = 0, height = 0;
+        GetPrintablePageDimensionsMm(print.Sheet(), width, height);
+        EXPECT_EQ(width, c.widthMm);
+        EXPECT_EQ(height, c.heightMm);
+        const QPageLayout page = print.PageLayout();
+        EXPECT_EQ(page.pageSize().id(), c.paper);
+        EXPECT_EQ(page.orientation(), c.orientation);
+        EXPECT_FALSE(print.JobRunning());
+    }
+    // The printer's sheet is read afresh: a change made in a set-up dialog
+    // shows at once.
+    TPrintService::TOptions options;
+    options.printer = &printer;
+    options.hasPrinter = true;
+    const TPrintService print(std::move(options));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    double width = 0, height = 0;
+    GetPrintablePageDimensionsMm(print.Sheet(), width, height);
+    EXPECT_EQ(width, 147);
+    EXPECT_EQ(height, 209);
+    EXPECT_EQ(print.PageLayout().orientation(), QPageLayout::Portrait);
+}
+
+TEST(PrintService, WithoutAPrinterGivenTheProgramsOwnIsTheOne) {
+    EnsureGuiApp();
+    const TPrintService print;
+    EXPECT_EQ(&print.Printer(), &ProgramPrinter());
 }
 
 }  // namespace
