@@ -39,6 +39,7 @@
 #include "shell/toolkit/file_opener.h"
 #include "signing_fixtures.h"
 #include "support/pdf_tools.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -188,7 +189,7 @@ class RegularInvoiceRealOutput : public EditorTest {
             opened.push_back(path);
             return true;
         });
-        editor = std::make_unique<TRegularInvoiceWnd>();
+        editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
     }
     void TearDown() override {
         editor.reset();
