@@ -238,6 +238,9 @@ TEST_F(ServicesWindows, TheMainWindowOpensItsWindowsWithItsOwnServices) {
         {"ARecipientList", "TCustomersListWnd", true},
         {"AProductList", "TProductsListWnd", true},
         {"ACurrencies", "TCurrenciesListWnd", true},
+        // A new document: the editor the main window's services show.
+        {"ANewVAT", "TRegularInvoiceWnd", false},
+        {"ANewReceipt", "TReceiptWnd", false},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.action);
