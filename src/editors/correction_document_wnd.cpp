@@ -33,7 +33,9 @@ TTDateFrame* MakeDateFrame(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TCrtDocumentWnd::TCrtDocumentWnd(QWidget* parent, bool issueDateFirst) : TInvoiceBaseWnd(parent) {
+TCrtDocumentWnd::TCrtDocumentWnd(const TApplicationServices& services, QWidget* parent,
+                                 bool issueDateFirst)
+    : TInvoiceBaseWnd(services, parent) {
     // Tab follows the order in which the controls are made.
     LSerialNo = MakeLabel(Body, "LSerialNo");
     LDateOfIssue = MakeLabel(Body, "LDateOfIssue");

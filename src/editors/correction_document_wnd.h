@@ -29,7 +29,8 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
     // The head controls, the date of issue before the number when asked.
     // The subclass makes the issuer and reference frames with its own
     // controls, in the order Tab goes through them.
-    explicit TCrtDocumentWnd(QWidget* parent = nullptr, bool issueDateFirst = false);
+    explicit TCrtDocumentWnd(const TApplicationServices& services, QWidget* parent = nullptr,
+                             bool issueDateFirst = false);
 
     // The base's mode; the current object taken as the correction (a stored
     // id loads it); the controls loaded as for a first showing.

@@ -31,8 +31,9 @@
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 
-TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
-    : TCrtDocumentWnd(parent, true) {
+TCrtInvoiceWnd::TCrtInvoiceWnd(const TApplicationServices& services, QWidget* parent,
+                               std::shared_ptr<TItemGridEntries> gridEntries)
+    : TCrtDocumentWnd(services, parent, true) {
     setObjectName("CrtInvoiceWnd");
     setSizeGripEnabled(true);
     // 832 x 710 at 120 pixels per inch, at least 840 x 675; widened for the

@@ -31,7 +31,7 @@ class TCrtInvoiceWnd : public TCrtDocumentWnd {
     static constexpr const char* kTextSection = "CRTINVOICEWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TCrtInvoiceWnd(QWidget* parent = nullptr,
+    explicit TCrtInvoiceWnd(const TApplicationServices& services, QWidget* parent = nullptr,
                             std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // The controls into the document (the grid's rows into their lines);

@@ -60,7 +60,8 @@ void StoreParty(TCustomer* party, const QLineEdit* name, const QPlainTextEdit* a
 
 }  // namespace
 
-TCrtNoteWnd::TCrtNoteWnd(QWidget* parent) : TCrtDocumentWnd(parent) {
+TCrtNoteWnd::TCrtNoteWnd(const TApplicationServices& services, QWidget* parent)
+    : TCrtDocumentWnd(services, parent) {
     setObjectName("CrtNoteWnd");
     setSizeGripEnabled(true);
     // 776 x 672 at 120 pixels per inch, widened for three columns of groups.
@@ -318,8 +319,10 @@ void TCrtNoteWnd::AutoSaveToDictionaries() {
 }
 
 void RegisterCorrectionEditors(const std::shared_ptr<TItemGridEntries>& gridEntries) {
-    RegisterWindow("TCrtNoteWnd", [] { return std::make_unique<TCrtNoteWnd>(); });
-    RegisterWindow("TCrtInvoiceWnd", [gridEntries] {
-        return std::make_unique<TCrtInvoiceWnd>(nullptr, gridEntries);
+    RegisterServicesWindow("TCrtNoteWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCrtNoteWnd>(services);
+    });
+    RegisterServicesWindow("TCrtInvoiceWnd", [gridEntries](const TApplicationServices& services) {
+        return std::make_unique<TCrtInvoiceWnd>(services, nullptr, gridEntries);
     });
 }

@@ -33,7 +33,7 @@ class TCrtNoteWnd : public TCrtDocumentWnd {
     static constexpr const char* kTextSection = "CRTNOTEWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TCrtNoteWnd(QWidget* parent = nullptr);
+    explicit TCrtNoteWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The controls into the note, texts trimmed (see LoadControls); with
     // `accepting` the blank checks in the order number, drawer, addressee,

@@ -102,6 +102,6 @@ void TCrtFrame::SBSearchClick() {
         if (CanBeCorrected(kind))
             kinds.Include(StoredKind(kind));
     TPickedDocument picked;
-    if (PickStoredDocument(kinds, this, picked))
+    if (PickStoredDocument(kinds, *this, picked))
         OnInvoicePicked(*this, picked.Kind, picked.Id);
 }

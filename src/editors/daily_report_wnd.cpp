@@ -31,8 +31,9 @@ TSellerWnd* SellerWnd() {
 
 }  // namespace
 
-TDailyReportWnd::TDailyReportWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
-    : TSaleEditorWnd("DAILYREPORTWND", "GBParameters", ObjectType::kDailyReport, parent,
+TDailyReportWnd::TDailyReportWnd(const TApplicationServices& services, QWidget* parent,
+                                 std::shared_ptr<TItemGridEntries> gridEntries)
+    : TSaleEditorWnd(services, "DAILYREPORTWND", "GBParameters", ObjectType::kDailyReport, parent,
                      std::move(gridEntries)) {
     setObjectName("DailyReportWnd");
     // 900 x 600 at 120 pixels per inch.

@@ -22,7 +22,7 @@ class TDailyReportWnd : public TSaleEditorWnd {
     Q_OBJECT
 
   public:
-    explicit TDailyReportWnd(QWidget* parent = nullptr,
+    explicit TDailyReportWnd(const TApplicationServices& services, QWidget* parent = nullptr,
                              std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // A daily report only.

@@ -7,6 +7,7 @@
 #include "lists/pick/invoices_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/services_window.h"
 
 namespace {
 
@@ -14,15 +15,15 @@ constexpr uint32_t kKindField = 92;
 
 }  // namespace
 
-bool PickStoredDocument(const TDocumentTypes& kinds, QWidget* owner, TPickedDocument& picked) {
-    auto* pick = KeptWindow<TInvoicesPickWnd>("TInvoicesPickWnd");
+bool PickStoredDocument(const TDocumentTypes& kinds, QWidget& owner, TPickedDocument& picked) {
+    auto* pick = KeptWindow<TInvoicesPickWnd>("TInvoicesPickWnd", ServicesOfWindow(owner));
     pick->DocumentKinds = kinds;
     {
         TWaitCursor wait;
         pick->RunQuery();
         pick->ShowQueryResult();
     }
-    if (ExecOver(*pick, owner) != QDialog::Accepted)
+    if (ExecOver(*pick, &owner) != QDialog::Accepted)
         return false;
     const TSelectRecord* row = pick->SelectResultFrame->GetSelectedRecord(0);
     if (row == nullptr)

@@ -16,8 +16,9 @@ struct TPickedDocument {
 };
 
 // Fills the kept document pick window ("TInvoicesPickWnd") for `kinds`
-// (under the wait cursor) and runs it modally over `owner`. True, with the
+// (under the wait cursor) and runs it modally over `owner`, the pick window
+// made with the services of the window `owner` is part of. True, with the
 // first selected row's kind and id in `picked`, only when the user chose a
 // document with OK; `picked` is untouched otherwise. Throws what the query
 // throws.
-bool PickStoredDocument(const TDocumentTypes& kinds, QWidget* owner, TPickedDocument& picked);
+bool PickStoredDocument(const TDocumentTypes& kinds, QWidget& owner, TPickedDocument& picked);

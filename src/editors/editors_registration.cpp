@@ -36,11 +36,21 @@ void Register(const char* className) {
     RegisterWindow(className, [] { return std::make_unique<TWindow>(); });
 }
 
+// A window that saves or opens the editors: made with the services of
+// whoever asks for it.
+template <typename TWindow>
+void RegisterWithServices(const char* className) {
+    RegisterServicesWindow(className, [](const TApplicationServices& services) {
+        return std::make_unique<TWindow>(services);
+    });
+}
+
 // An editor with an item grid, made with the grid entries of the run.
 template <typename TWindow>
 void RegisterWithGrid(const char* className, const std::shared_ptr<TItemGridEntries>& gridEntries) {
-    RegisterWindow(className,
-                   [gridEntries] { return std::make_unique<TWindow>(nullptr, gridEntries); });
+    RegisterServicesWindow(className, [gridEntries](const TApplicationServices& services) {
+        return std::make_unique<TWindow>(services, nullptr, gridEntries);
+    });
 }
 
 }  // namespace
@@ -72,11 +82,11 @@ void RegisterEditorWindows() {
     Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
     RegisterInvoiceEditors(gridEntries);
-    Register<TPaymentReceiptWnd>("TPaymentReceiptWnd");
+    RegisterWithServices<TPaymentReceiptWnd>("TPaymentReceiptWnd");
     Register<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
-    Register<TRemittanceWnd>("TRemittanceWnd");
+    RegisterWithServices<TRemittanceWnd>("TRemittanceWnd");
     Register<TPaymentWnd>("TPaymentWnd");
-    Register<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
+    RegisterWithServices<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
     RegisterCorrectionEditors(gridEntries);
     RegisterWithGrid<TReceiptWnd>("TReceiptWnd", gridEntries);
     RegisterWithGrid<TDailyReportWnd>("TDailyReportWnd", gridEntries);

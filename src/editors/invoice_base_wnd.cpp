@@ -57,6 +57,7 @@
 #include "shell/services/email_service.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/payment_documents.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
@@ -106,7 +107,8 @@ bool RunShowingErrors(const std::function<void()>& action) {
     }
 }
 
-TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
+TInvoiceBaseWnd::TInvoiceBaseWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectBaseWnd(parent), TServicesWindow(services) {
     setObjectName("InvoiceBaseWnd");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -249,7 +251,7 @@ void TInvoiceBaseWnd::showEvent(QShowEvent* event) {
     RememberSavedState();
     // Signing and sending need the e-mail service; without it the two
     // commands are off.
-    const bool mail = EmailService() != nullptr;
+    const bool mail = Services().Session.EmailService() != nullptr;
     popSaveAsSignedPdf->setEnabled(mail);
     popEmail->setEnabled(mail);
     if (OpenPaymentsWhenShown) {
@@ -304,7 +306,7 @@ void TInvoiceBaseWnd::Print(bool saveFirst, bool reopen) {
         TObjectBaseWnd::Print(saveFirst, reopen);
         if (Printed) {
             if (const TBasicInvoice* document = GetDocument())
-                PrintAttachedPaymentDocuments(WindowServices(), *document);
+                PrintAttachedPaymentDocuments(Services(), *document);
         }
     });
 }
@@ -372,7 +374,7 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 void TInvoiceBaseWnd::PrepareEmail() {
-    TEmailService* mail = EmailService();
+    TEmailService* mail = Services().Session.EmailService();
     const TBasicInvoice* document = GetDocument();
     if (mail == nullptr || document == nullptr)
         return;
@@ -419,14 +421,14 @@ void TInvoiceBaseWnd::FillEmail(TEmailSender& sender) {
     sender.UseSSL = settings.UseSSL;
     sender.TrustedCertificateFile = settings.TrustedCertificateFile;
     sender.MailAgent = MyApp()->GetTitle();
-    TEmailService* mail = EmailService();
+    TEmailService* mail = Services().Session.EmailService();
     const TBasicInvoice* document = GetDocument();
     if (mail != nullptr && document != nullptr && !mail->GetSendEmailValues().StoreAttachment)
         sender.AttachmentNames = {GetDocumentFileName(*document) + ".pdf"};
 }
 
 void TInvoiceBaseWnd::EmailAccepted() {
-    TEmailService* mail = EmailService();
+    TEmailService* mail = Services().Session.EmailService();
     const TBasicInvoice* document = GetDocument();
     if (mail == nullptr || document == nullptr)
         return;
@@ -483,7 +485,7 @@ void TInvoiceBaseWnd::ShowPayments(int page) {
         TBasicInvoice* document = GetDocument();
         if (document == nullptr)
             return;
-        auto* payments = KeptWindow<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
+        auto* payments = KeptWindow<TInvoicePaymentsWnd>("TInvoicePaymentsWnd", Services());
         if (page >= 0)
             payments->PageControl->setCurrentIndex(page);
         // The window holds the document only while it is shown.
@@ -606,7 +608,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
         // A party or product that did not reach its list never fails the
         // document.
     }
-    SaveData(WindowServices(), false);
+    SaveData(Services(), false);
     for (const char* list : kRefreshedLists)
         RunShowingErrors([list] { RefreshOpenDocumentList(list); });
     RunShowingErrors([&] {

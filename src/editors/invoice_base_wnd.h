@@ -33,6 +33,7 @@
 #include "model/calc_mode.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/services_window.h"
 
 class QAction;
 class QMenu;
@@ -46,7 +47,7 @@ class TProduct;
 class TProductsGridFrame;
 class TSerialNoFrame;
 
-class TInvoiceBaseWnd : public TObjectBaseWnd {
+class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     Q_OBJECT
 
   public:
@@ -56,7 +57,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
 
     // Also installs the layout designer's example handler (the sample
     // invoice, ShowDesignerExample).
-    explicit TInvoiceBaseWnd(QWidget* parent = nullptr);
+    // `services`: those of its maker, which a save writes the data file
+    // through and the windows it opens are made with.
+    explicit TInvoiceBaseWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TInvoiceBaseWnd() override;
 
     // --- Operations of the editor base ---

@@ -167,13 +167,13 @@ TBasicObjectList* ListOfKind(const TBasicInvoice& invoice, TDocumentKind kind) {
 }
 
 // The kept editor of a payment document's kind; null for other kinds.
-TBasePaymentDocWnd* EditorOfKind(TDocumentKind kind) {
+TBasePaymentDocWnd* EditorOfKind(const TApplicationServices& services, TDocumentKind kind) {
     switch (kind) {
         case kDocKP:
         case kDocKW:
-            return KeptWindow<TPaymentReceiptWnd>("TPaymentReceiptWnd");
+            return KeptWindow<TPaymentReceiptWnd>("TPaymentReceiptWnd", services);
         case kDocRemittance:
-            return KeptWindow<TRemittanceWnd>("TRemittanceWnd");
+            return KeptWindow<TRemittanceWnd>("TRemittanceWnd", services);
         case kDocVat:
         case kDocVatMp:
         case kDocVatRR:
@@ -240,7 +240,8 @@ bool RunPaymentEditor(TPayment& payment, const TBasicInvoice& document, QWidget*
 
 }  // namespace
 
-TInvoicePaymentsWnd::TInvoicePaymentsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TInvoicePaymentsWnd::TInvoicePaymentsWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("InvoicePaymentsWnd");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -833,7 +834,7 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
     else if (kind == kDocRemittance)
         document = Document->AddRemittanceForm();
     TBasicObjectList* list = ListOfKind(*Document, kind);
-    TBasePaymentDocWnd* editor = EditorOfKind(kind);
+    TBasePaymentDocWnd* editor = EditorOfKind(Services(), kind);
     if (document == nullptr || list == nullptr || editor == nullptr)
         return nullptr;
 
@@ -860,7 +861,7 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
 void TInvoicePaymentsWnd::EditSlip(TPaymentDocument* document) {
     if (document == nullptr || Editor == nullptr)
         return;
-    TBasePaymentDocWnd* editor = EditorOfKind(document->GetKind());
+    TBasePaymentDocWnd* editor = EditorOfKind(Services(), document->GetKind());
     if (editor == nullptr)
         return;
     if (Changed)
@@ -947,12 +948,12 @@ void TInvoicePaymentsWnd::DeleteSelectedSlips(QTableWidget* list) {
         // What was deleted before the failure is gone from the database:
         // the data file must say so too.
         if (deleted)
-            SaveData(WindowServices(), false);
+            SaveData(Services(), false);
         UpdateButtons();
         throw;
     }
     // A deletion is real at once, whatever becomes of the document.
-    SaveData(WindowServices(), false);
+    SaveData(Services(), false);
     RunShowingErrors([&] { RefreshOpenDocumentRows("TSlipsListWnd", keys); });
     UpdateButtons();
 }

@@ -25,6 +25,7 @@
 
 #include "model/document_kind.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 class QCheckBox;
 class QFrame;
@@ -40,7 +41,7 @@ class TInvoiceBaseWnd;
 class TPayment;
 class TPaymentDocument;
 
-class TInvoicePaymentsWnd : public QDialog, public TBaseForm {
+class TInvoicePaymentsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
@@ -48,7 +49,9 @@ class TInvoicePaymentsWnd : public QDialog, public TBaseForm {
     static constexpr const char* kTextSection = "INVOICEPAYMENTSWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TInvoicePaymentsWnd(QWidget* parent = nullptr);
+    // `services`: those of its maker, which a delete writes the data file
+    // through and the editors it opens are made with.
+    explicit TInvoicePaymentsWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // --- Operations ---
 

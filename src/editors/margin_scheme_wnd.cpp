@@ -12,7 +12,6 @@
 #include "shell/services/application_services.h"
 #include "shell/settings/margin_scheme.h"
 #include "shell/settings/my_settings.h"
-#include "shell/toolkit/document_editors.h"
 
 TMarginSchemeWnd::TMarginSchemeWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("MarginSchemeWnd");
@@ -83,13 +82,13 @@ void TMarginSchemeWnd::OnShellLoaded() {
     BCancel->setText(Text("BCancel"));
 }
 
-int AskMarginScheme(QWidget* parent) {
+int AskMarginScheme(const TApplicationServices& services, QWidget* parent) {
     TMarginSchemeWnd window(parent);
     if (window.exec() != QDialog::Accepted || window.Scheme() == 0)
         return 0;
-    if (MarginSchemeKey(Settings().MarginScheme).empty()) {
-        Settings().MarginScheme = window.Scheme();
-        SaveSettingsNow(WindowServices());
+    if (MarginSchemeKey(services.Settings.MarginScheme).empty()) {
+        services.Settings.MarginScheme = window.Scheme();
+        SaveSettingsNow(services);
     }
     return window.Scheme();
 }

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QWidget;
+struct TApplicationServices;
 
 class TMarginSchemeWnd : public QDialog, public TBaseForm {
   public:
@@ -41,4 +42,4 @@ class TMarginSchemeWnd : public QDialog, public TBaseForm {
 // no scheme yet, the one picked becomes theirs, the default of new margin
 // invoices, written to the settings file at once (a file that cannot be
 // written is told, the choice holding until the program ends).
-int AskMarginScheme(QWidget* parent);
+int AskMarginScheme(const TApplicationServices& services, QWidget* parent);

@@ -56,7 +56,8 @@ QString Lower(const WideString& text) {
 
 }  // namespace
 
-TBasePaymentDocWnd::TBasePaymentDocWnd(QWidget* parent) : TObjectBaseWnd(parent) {
+TBasePaymentDocWnd::TBasePaymentDocWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectBaseWnd(parent), TServicesWindow(services) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
@@ -363,7 +364,7 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
             DatabaseClient()->PostText();
         });
     }
-    SaveData(WindowServices(), false);
+    SaveData(Services(), false);
     // The open list re-reads this document's row alone, unless other
     // documents went with the number.
     const TObjectKey key{static_cast<int32_t>(document->TypeId), document->Id};
@@ -481,7 +482,7 @@ bool TBasePaymentDocWnd::focusNextPrevChild(bool next) {
 }
 
 std::unique_ptr<TCustomer> TBasePaymentDocWnd::PickCustomer() {
-    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", Services());
     if (pick == nullptr)
         return nullptr;
     pick->SearchColumn = kCustomerNameField;

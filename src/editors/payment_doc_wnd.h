@@ -26,6 +26,7 @@
 
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/services_window.h"
 
 class QAction;
 class QCheckBox;
@@ -40,7 +41,7 @@ class TCurrencyFrame;
 class TCustomer;
 class TPaymentDocument;
 
-class TBasePaymentDocWnd : public TObjectBaseWnd {
+class TBasePaymentDocWnd : public TObjectBaseWnd, public TServicesWindow {
     Q_OBJECT
 
   public:
@@ -48,7 +49,9 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     static constexpr const char* kTextSection = "BASEPAYMENTDOCWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TBasePaymentDocWnd(QWidget* parent = nullptr);
+    // `services`: those of its maker, which a save writes the data file
+    // through and the windows it opens are made with.
+    explicit TBasePaymentDocWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TBasePaymentDocWnd() override;
 
     // Lets go of the loaded parent (the edited document leaves it first),

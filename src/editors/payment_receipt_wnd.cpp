@@ -31,7 +31,8 @@
 #include "shell/toolkit/typed_number_field.h"
 #include "shell/toolkit/window_registry.h"
 
-TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
+TPaymentReceiptWnd::TPaymentReceiptWnd(const TApplicationServices& services, QWidget* parent)
+    : TBasePaymentDocWnd(services, parent) {
     setObjectName("PaymentReceiptWnd");
     TypeId = ObjectType::kPaymentReceipt;
     resize(560, 420);

@@ -31,7 +31,7 @@ class TPaymentReceiptWnd : public TBasePaymentDocWnd {
     static constexpr const char* kTextSection = "PAYMENTRECEIPTWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TPaymentReceiptWnd(QWidget* parent = nullptr);
+    explicit TPaymentReceiptWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The base's SetMode; the stored voucher is loaded in mode 1; then the
     // controls from it and the snapshot.

@@ -47,6 +47,7 @@
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/interface_locale.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -939,7 +940,7 @@ void TProductsGridFrame::DropPlaceholder() {
 bool TProductsGridFrame::PickFromDictionary() {
     if (Objects == nullptr || FDocument == nullptr)
         return false;
-    auto* window = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
+    auto* window = GetWindowAs<TProductsPickWnd>("TProductsPickWnd", ServicesOfWindow(*this));
     if (window == nullptr)
         throw std::logic_error("The product pick window is of another class.");
     window->DocumentKind = FDocument->GetKind();

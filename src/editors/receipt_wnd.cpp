@@ -26,8 +26,9 @@
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/message_boxes.h"
 
-TReceiptWnd::TReceiptWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
-    : TSaleEditorWnd("RECEIPTWND", "GBInvoice", ObjectType::kReceipt, parent,
+TReceiptWnd::TReceiptWnd(const TApplicationServices& services, QWidget* parent,
+                         std::shared_ptr<TItemGridEntries> gridEntries)
+    : TSaleEditorWnd(services, "RECEIPTWND", "GBInvoice", ObjectType::kReceipt, parent,
                      std::move(gridEntries)) {
     setObjectName("ReceiptWnd");
     // 860 x 700 at 120 pixels per inch.

@@ -20,7 +20,7 @@ class TReceiptWnd : public TSaleEditorWnd {
     Q_OBJECT
 
   public:
-    explicit TReceiptWnd(QWidget* parent = nullptr,
+    explicit TReceiptWnd(const TApplicationServices& services, QWidget* parent = nullptr,
                          std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // A receipt only.

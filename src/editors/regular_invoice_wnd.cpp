@@ -78,9 +78,9 @@ TDateTime DayOf(TDateTime date) {
 
 }  // namespace
 
-TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent,
+TRegularInvoiceWnd::TRegularInvoiceWnd(const TApplicationServices& services, QWidget* parent,
                                        std::shared_ptr<TItemGridEntries> gridEntries)
-    : TInvoiceBaseWnd(parent) {
+    : TInvoiceBaseWnd(services, parent) {
     setObjectName("RegularInvoiceWnd");
     setSizeGripEnabled(true);
     resize(1000, 700);
@@ -439,7 +439,7 @@ void TRegularInvoiceWnd::StoreMarginScheme() {
 bool TRegularInvoiceWnd::EnsureMarginScheme() {
     if (CBMargin->currentIndex() >= 0)
         return true;
-    const int scheme = AskMarginScheme(this);
+    const int scheme = AskMarginScheme(Services(), this);
     if (scheme <= 0) {
         CBMargin->setFocus(Qt::OtherFocusReason);
         return false;
@@ -611,16 +611,19 @@ void TRegularInvoiceWnd::Unbind() {
 
 // --- Margin invoices ---
 
-TMarginInvoiceWnd::TMarginInvoiceWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
-    : TRegularInvoiceWnd(parent, std::move(gridEntries)) {
+TMarginInvoiceWnd::TMarginInvoiceWnd(const TApplicationServices& services, QWidget* parent,
+                                     std::shared_ptr<TItemGridEntries> gridEntries)
+    : TRegularInvoiceWnd(services, parent, std::move(gridEntries)) {
     TypeId = ObjectType::kMarginInvoice;
 }
 
 void RegisterInvoiceEditors(const std::shared_ptr<TItemGridEntries>& gridEntries) {
-    RegisterWindow("TRegularInvoiceWnd", [gridEntries] {
-        return std::make_unique<TRegularInvoiceWnd>(nullptr, gridEntries);
-    });
-    RegisterWindow("TMarginInvoiceWnd", [gridEntries] {
-        return std::make_unique<TMarginInvoiceWnd>(nullptr, gridEntries);
-    });
+    RegisterServicesWindow(
+        "TRegularInvoiceWnd", [gridEntries](const TApplicationServices& services) {
+            return std::make_unique<TRegularInvoiceWnd>(services, nullptr, gridEntries);
+        });
+    RegisterServicesWindow(
+        "TMarginInvoiceWnd", [gridEntries](const TApplicationServices& services) {
+            return std::make_unique<TMarginInvoiceWnd>(services, nullptr, gridEntries);
+        });
 }

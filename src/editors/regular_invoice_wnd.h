@@ -45,7 +45,7 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     // document is loaded.
     // `gridEntries`: shared with the other editors' item grids (none: the
     // grid's own).
-    explicit TRegularInvoiceWnd(QWidget* parent = nullptr,
+    explicit TRegularInvoiceWnd(const TApplicationServices& services, QWidget* parent = nullptr,
                                 std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // The base's mode; for a new document under a stored id the document
@@ -151,7 +151,7 @@ class TMarginInvoiceWnd : public TRegularInvoiceWnd {
     Q_OBJECT
 
   public:
-    explicit TMarginInvoiceWnd(QWidget* parent = nullptr,
+    explicit TMarginInvoiceWnd(const TApplicationServices& services, QWidget* parent = nullptr,
                                std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 };
 

@@ -67,7 +67,8 @@ void SetSimple(QComboBox* combo, bool simple) {
 
 }  // namespace
 
-TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
+TRemittanceWnd::TRemittanceWnd(const TApplicationServices& services, QWidget* parent)
+    : TBasePaymentDocWnd(services, parent) {
     setObjectName("RemittanceWnd");
     TypeId = ObjectType::kRemittanceForm;
     resize(620, 520);

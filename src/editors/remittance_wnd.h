@@ -32,7 +32,7 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     static constexpr const char* kTextSection = "REMITTANCEWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TRemittanceWnd(QWidget* parent = nullptr);
+    explicit TRemittanceWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The base's SetMode; the stored form is loaded in mode 1; then the
     // controls, their state and the snapshot.

@@ -43,8 +43,9 @@ bool PrintedByPurchaser(const TBasicInvoice& document) {
 
 }  // namespace
 
-TRRInvoiceWnd::TRRInvoiceWnd(QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
-    : TSaleEditorWnd("RRINVOICEWND", "GBInvoice", ObjectType::kRRInvoice, parent,
+TRRInvoiceWnd::TRRInvoiceWnd(const TApplicationServices& services, QWidget* parent,
+                             std::shared_ptr<TItemGridEntries> gridEntries)
+    : TSaleEditorWnd(services, "RRINVOICEWND", "GBInvoice", ObjectType::kRRInvoice, parent,
                      std::move(gridEntries)) {
     setObjectName("RRInvoiceWnd");
     // 860 x 760 at 120 pixels per inch.

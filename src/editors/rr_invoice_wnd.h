@@ -23,7 +23,7 @@ class TRRInvoiceWnd : public TSaleEditorWnd {
     Q_OBJECT
 
   public:
-    explicit TRRInvoiceWnd(QWidget* parent = nullptr,
+    explicit TRRInvoiceWnd(const TApplicationServices& services, QWidget* parent = nullptr,
                            std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // An RR invoice only.

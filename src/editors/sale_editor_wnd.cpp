@@ -51,9 +51,10 @@ TDateTime TSaleEditorWnd::DayOf(TDateTime date) {
     return std::floor(date);
 }
 
-TSaleEditorWnd::TSaleEditorWnd(const char* section, const char* headName, uint32_t typeId,
-                               QWidget* parent, std::shared_ptr<TItemGridEntries> gridEntries)
-    : TInvoiceBaseWnd(parent), FSection(section) {
+TSaleEditorWnd::TSaleEditorWnd(const TApplicationServices& services, const char* section,
+                               const char* headName, uint32_t typeId, QWidget* parent,
+                               std::shared_ptr<TItemGridEntries> gridEntries)
+    : TInvoiceBaseWnd(services, parent), FSection(section) {
     setSizeGripEnabled(true);
     resize(1000, 700);
     TypeId = typeId;

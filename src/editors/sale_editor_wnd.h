@@ -40,8 +40,8 @@ class TSaleEditorWnd : public TInvoiceBaseWnd {
     // The head group (`headName`) and the item grid; texts from `section`
     // (kept, not copied: a string literal). Object type `typeId`. The grid
     // shares `gridEntries` with the other editors' item grids (none: its own).
-    TSaleEditorWnd(const char* section, const char* headName, uint32_t typeId,
-                   QWidget* parent = nullptr,
+    TSaleEditorWnd(const TApplicationServices& services, const char* section, const char* headName,
+                   uint32_t typeId, QWidget* parent = nullptr,
                    std::shared_ptr<TItemGridEntries> gridEntries = nullptr);
 
     // The base's mode; for a new document under a stored id the document

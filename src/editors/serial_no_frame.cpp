@@ -144,7 +144,7 @@ void TSerialNoFrame::SBSearchClick() {
     if (!OnPick)
         return;
     TPickedDocument picked;
-    if (PickStoredDocument(SearchKinds, this, picked))
+    if (PickStoredDocument(SearchKinds, *this, picked))
         OnPick(picked.Kind, picked.Id);
 }
 

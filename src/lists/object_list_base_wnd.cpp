@@ -20,6 +20,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/run_session.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/gui_application.h"
@@ -36,8 +37,11 @@ constexpr int kMinimumHeight120 = 450;
 
 }  // namespace
 
-TObjectListBaseWnd::TObjectListBaseWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), Query(std::make_unique<TSelectQuery>()) {
+TObjectListBaseWnd::TObjectListBaseWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent),
+      TBaseForm(this),
+      TServicesWindow(services),
+      Query(std::make_unique<TSelectQuery>()) {
     TakeReportDialogs();
     const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     if (minimumWidth() == 0)
@@ -200,7 +204,7 @@ void TObjectListBaseWnd::DeleteSelected() {
     TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(ObjectType), ids);
     // Every other change of stored data reaches the data file at once; a
     // failed write is reported by SaveData and the delete stands.
-    SaveData(WindowServices(), false);
+    SaveData(Services(), false);
     std::vector<TObjectKey> keys;
     for (const uint32_t id : ids)
         keys.push_back({ObjectType, id});
@@ -290,7 +294,7 @@ void TObjectListBaseWnd::UpdateActionStates() {
         APick->setEnabled(multi ? count >= 1 : count == 1);
     }
     TakeReportDialogs();
-    const bool output = DocumentOutput() != nullptr;
+    const bool output = Services().Session.DocumentOutput() != nullptr;
     if (APrint != nullptr)
         APrint->setEnabled(output && DialogOf<TPrintReportDialog>(PrintReportWnd) != nullptr);
     if (AHtml != nullptr)

@@ -42,6 +42,7 @@
 #include "shell/services/table_script.h"
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/managed_list_wnd.h"
+#include "shell/toolkit/services_window.h"
 
 class QAction;
 class QMenu;
@@ -60,7 +61,10 @@ struct TSelectResultFrameCsvSettings;
 // when either is the null date or `last` is before `first`.
 std::string ReportPeriodBetween(TDateTime first, TDateTime last);
 
-class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedListWnd {
+class TObjectListBaseWnd : public QDialog,
+                           public TBaseForm,
+                           public TManagedListWnd,
+                           public TServicesWindow {
     Q_OBJECT
 
   public:
@@ -70,8 +74,9 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
 
     // Makes the query, takes the report dialogs and sets the minimum size
     // (700 x 450 at 120 dpi, scaled by the screen's logical dpi) unless the
-    // caller set one.
-    explicit TObjectListBaseWnd(QWidget* parent = nullptr);
+    // caller set one. `services`: those of its maker, which a delete writes
+    // the data file through and the windows it opens are made with.
+    explicit TObjectListBaseWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TObjectListBaseWnd() override;
 
     // Binds the frame of the derived window: its Query becomes this window's

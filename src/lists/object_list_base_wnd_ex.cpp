@@ -12,7 +12,8 @@ QAction* MakeAction(QObject* list, const char* name, const QString& caption) {
 
 }  // namespace
 
-TObjectListBaseWndEx::TObjectListBaseWndEx(QWidget* parent) : TObjectListBaseWnd(parent) {
+TObjectListBaseWndEx::TObjectListBaseWndEx(const TApplicationServices& services, QWidget* parent)
+    : TObjectListBaseWnd(services, parent) {
     setObjectName("ObjectListBaseWndEx");
     ActionList = new QObject(this);
     ActionList->setObjectName("ActionList");

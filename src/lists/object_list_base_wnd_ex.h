@@ -15,7 +15,7 @@ class TObjectListBaseWndEx : public TObjectListBaseWnd {
 
   public:
     // Client area 643 x 298 at 120 dpi, scaled by the screen's logical dpi.
-    explicit TObjectListBaseWndEx(QWidget* parent = nullptr);
+    explicit TObjectListBaseWndEx(const TApplicationServices& services, QWidget* parent = nullptr);
 
     QAction* AClose = nullptr;
     QAction* ACancel = nullptr;

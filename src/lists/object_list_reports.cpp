@@ -21,6 +21,7 @@
 #include "shell/services/document_output.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/pdf_availability.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/file_opener.h"
@@ -73,8 +74,8 @@ std::string SpreadsheetCell(const TSelectField& cell, uint32_t type) {
     }
 }
 
-TDocumentOutput& Output() {
-    TDocumentOutput* output = DocumentOutput();
+TDocumentOutput& Output(const TRunSession& session) {
+    TDocumentOutput* output = session.DocumentOutput();
     if (output == nullptr)
         throw std::runtime_error(GLS_LngStr("OBJECTBASEWND", "ErrorNoOutput"));
     return *output;
@@ -337,7 +338,7 @@ void TObjectListBaseWnd::MakeReportTable(TTableScriptParams& params, TListReport
         FitTableToPaper(params);
         params.PageNumberText = GLS_LngStrW(TObjectListBaseWnd::kTextSection, "ReportPageOf");
     }
-    Output().MakeTableScript(params);
+    Output(Services().Session).MakeTableScript(params);
     AfterMakeTable(params);
 }
 
@@ -352,7 +353,7 @@ void TObjectListBaseWnd::PrintList() {
         PrepareReportWnd(*dialog);
         if (dialog->RunModal(this) != QDialog::Accepted)
             return;
-        TDocumentOutput& output = Output();
+        TDocumentOutput& output = Output(Services().Session);
         TTableScriptParams params;
         params.Kind = tsDocRender;
         output.InitTableScriptParams(params);
@@ -381,7 +382,7 @@ void TObjectListBaseWnd::ExportHtml() {
     PrepareReportWnd(*dialog);
     if (dialog->RunModal(this) != QDialog::Accepted)
         return;
-    TDocumentOutput& output = Output();
+    TDocumentOutput& output = Output(Services().Session);
     TTableScriptParams params;
     params.Kind = tsHTML;
     output.InitTableScriptParams(params);
@@ -400,7 +401,7 @@ void TObjectListBaseWnd::ExportXls() {
     PrepareReportWnd(*dialog);
     if (dialog->RunModal(this) != QDialog::Accepted)
         return;
-    TDocumentOutput& output = Output();
+    TDocumentOutput& output = Output(Services().Session);
     TTableScriptParams params;
     params.Kind = tsXLS;
     output.InitTableScriptParams(params);
@@ -428,7 +429,7 @@ void TObjectListBaseWnd::ExportPdf() {
         PrepareReportWnd(*dialog);
         if (dialog->RunModal(this) != QDialog::Accepted)
             return;
-        TDocumentOutput& output = Output();
+        TDocumentOutput& output = Output(Services().Session);
         TTableScriptParams params;
         TPDFParams pdf;
         {

@@ -45,7 +45,8 @@ QLineEdit* AddRow(QGridLayout* grid, QWidget* parent, int row, QLabel*& label,
 
 }  // namespace
 
-TCurrencyWnd::TCurrencyWnd(QWidget* parent) : TObjectBaseWnd(parent) {
+TCurrencyWnd::TCurrencyWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectBaseWnd(parent), TServicesWindow(services) {
     setObjectName("CurrencyWnd");
     setWindowTitle("Waluta");
     TypeId = ObjectType::kCurrency;
@@ -182,7 +183,7 @@ bool TCurrencyWnd::SaveObject(bool /*accepting*/) {
     }
     // The currency stands in memory even when the file cannot be written;
     // SaveData says so.
-    SaveData(WindowServices(), false);
+    SaveData(Services(), false);
     return true;
 }
 

@@ -13,6 +13,7 @@
 // nothing. One kept instance ("TCurrencyWnd"). GUI thread only.
 
 #include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/services_window.h"
 
 class QGroupBox;
 class QLabel;
@@ -21,11 +22,12 @@ class QPushButton;
 class TCurrency;
 class TTDateFrame;
 
-class TCurrencyWnd : public TObjectBaseWnd {
+class TCurrencyWnd : public TObjectBaseWnd, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TCurrencyWnd(QWidget* parent = nullptr);
+    // `services`: those of its maker, which OK writes the data file through.
+    explicit TCurrencyWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The base's mode, then the currency (loaded in mode 1 for a stored id;
     // throws EDatabaseError when it is not stored) into the edits; BSave

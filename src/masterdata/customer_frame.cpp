@@ -25,6 +25,7 @@
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/text_widths.h"
 #include "shell/toolkit/typed_number_field.h"
@@ -248,7 +249,7 @@ QWidget* TCustomerFrame::FieldLacking(uint32_t items) const {
 void TCustomerFrame::PickCustomer(uint32_t fieldId) {
     if (Customer == nullptr)
         return;
-    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", ServicesOfWindow(*this));
     if (pick == nullptr)
         return;
     pick->SearchColumn = fieldId;

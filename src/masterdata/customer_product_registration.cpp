@@ -11,9 +11,19 @@
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterCustomerProductWindows() {
-    RegisterWindow("TCustomerWnd", [] { return std::make_unique<TCustomerWnd>(); });
-    RegisterWindow("TProductWnd", [] { return std::make_unique<TProductWnd>(); });
-    RegisterWindow("TCustomersPickWnd", [] { return std::make_unique<TCustomersPickWnd>(); });
-    RegisterWindow("TProductsPickWnd", [] { return std::make_unique<TProductsPickWnd>(); });
-    RegisterWindow("TInvoicesPickWnd", [] { return std::make_unique<TInvoicesPickWnd>(); });
+    RegisterServicesWindow("TCustomerWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCustomerWnd>(services);
+    });
+    RegisterServicesWindow("TProductWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TProductWnd>(services);
+    });
+    RegisterServicesWindow("TCustomersPickWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCustomersPickWnd>(services);
+    });
+    RegisterServicesWindow("TProductsPickWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TProductsPickWnd>(services);
+    });
+    RegisterServicesWindow("TInvoicesPickWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TInvoicesPickWnd>(services);
+    });
 }

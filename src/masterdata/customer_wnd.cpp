@@ -17,7 +17,8 @@
 #include "shell/services/application_services.h"
 #include "shell/toolkit/document_editors.h"
 
-TCustomerWnd::TCustomerWnd(QWidget* parent) : TObjectBaseWnd(parent) {
+TCustomerWnd::TCustomerWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectBaseWnd(parent), TServicesWindow(services) {
     setObjectName("CustomerWnd");
     setWindowTitle("Customer");
     TypeId = ObjectType::kCustomer;
@@ -145,7 +146,7 @@ bool TCustomerWnd::SaveObject(bool) {
         return false;
     // The customer stands in memory even when the file cannot be written;
     // SaveData says so.
-    SaveData(WindowServices(), false);
+    SaveData(Services(), false);
     return true;
 }
 

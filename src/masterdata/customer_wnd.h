@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/services_window.h"
 
 class QPushButton;
 class TBasicDataObject;
@@ -26,11 +27,12 @@ class TCustomer;
 class TCustomerContactFrame;
 class TCustomerFrame;
 
-class TCustomerWnd : public TObjectBaseWnd {
+class TCustomerWnd : public TObjectBaseWnd, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TCustomerWnd(QWidget* parent = nullptr);
+    // `services`: those of its maker, which OK writes the data file through.
+    explicit TCustomerWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The base's mode, then the customer (loaded in mode 1 for a stored id;
     // throws EDatabaseError when it is not stored) shown in both frames;

@@ -47,8 +47,8 @@ bool IsEnterKey(const QEvent* event) {
 
 }  // namespace
 
-TProductWnd::TProductWnd(QWidget* parent)
-    : TObjectBaseWnd(parent), FUi(std::make_unique<Ui::ProductWnd>()) {
+TProductWnd::TProductWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectBaseWnd(parent), TServicesWindow(services), FUi(std::make_unique<Ui::ProductWnd>()) {
     // The section of the window's texts; the base named the window after
     // itself.
     setObjectName("ProductWnd");
@@ -242,7 +242,7 @@ bool TProductWnd::SaveObject(bool) {
         return false;
     // The product stands in memory even when the file cannot be written;
     // SaveData says so.
-    SaveData(WindowServices(), false);
+    SaveData(Services(), false);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/services_window.h"
 
 class QComboBox;
 class QLabel;
@@ -29,13 +30,14 @@ namespace Ui {
 class ProductWnd;
 }
 
-class TProductWnd : public TObjectBaseWnd {
+class TProductWnd : public TObjectBaseWnd, public TServicesWindow {
     Q_OBJECT
 
   public:
     // The section of the language files that holds the texts of its code.
     static constexpr const char* kTextSection = "PRODUCTWND";
-    explicit TProductWnd(QWidget* parent = nullptr);
+    // `services`: those of its maker, which OK writes the data file through.
+    explicit TProductWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TProductWnd() override;
 
     // The base's mode, then the product (loaded in mode 1 for a stored id;

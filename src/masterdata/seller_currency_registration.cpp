@@ -18,7 +18,9 @@ void RegisterSellerCurrencyWindows() {
     RegisterWindow("TAccountWnd", [] { return std::make_unique<TAccountWnd>(); });
     RegisterWindow("TCurrencySelectWnd", [] { return std::make_unique<TCurrencySelectWnd>(); });
     RegisterWindow("TExchangeRateWnd", [] { return std::make_unique<TExchangeRateWnd>(); });
-    RegisterWindow("TCurrencyWnd", [] { return std::make_unique<TCurrencyWnd>(); });
+    RegisterServicesWindow("TCurrencyWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCurrencyWnd>(services);
+    });
     RegisterSettingsFrame("TSellerFrame", [] { return std::make_unique<TSellerFrame>(); });
     RegisterSettingsFrame("TCurrencyFrame", [] { return std::make_unique<TCurrencyFrame>(); });
 }

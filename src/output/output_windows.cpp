@@ -22,6 +22,8 @@ void RegisterOutputWindows() {
         return std::make_unique<TBackupWnd>(services);
     });
     RegisterWindow("TNewSalesRegisterWnd", [] { return std::make_unique<TNewSalesRegisterWnd>(); });
-    RegisterWindow("TSalesRegisterWnd", [] { return std::make_unique<TSalesRegisterWnd>(); });
+    RegisterServicesWindow("TSalesRegisterWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TSalesRegisterWnd>(services);
+    });
     RegisterEmailWindows();
 }

@@ -118,7 +118,8 @@ double CellRate(const TSelectRecord& record) {
 
 }  // namespace
 
-TSalesRegisterWnd::TSalesRegisterWnd(QWidget* parent) : TObjectListBaseWnd(parent) {
+TSalesRegisterWnd::TSalesRegisterWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectListBaseWnd(services, parent) {
     setObjectName("SalesRegisterWnd");
     setWindowTitle("Rejestr sprzedaży VAT");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

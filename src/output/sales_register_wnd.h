@@ -45,7 +45,7 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
   public:
     using TRateItem = TSalesRateItem;
 
-    explicit TSalesRegisterWnd(QWidget* parent = nullptr);
+    explicit TSalesRegisterWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The dialog whose values the query takes: the kept TNewSalesRegisterWnd
     // unless a test set another. Throws EWindowNotRegistered without one.

@@ -58,8 +58,8 @@ std::string PostCurrencyService(const char16_t* exaction, const char* key = null
 
 }  // namespace
 
-TCurrenciesListWnd::TCurrenciesListWnd(QWidget* parent)
-    : TDictionaryListWnd("CurrenciesListWnd", parent) {
+TCurrenciesListWnd::TCurrenciesListWnd(const TApplicationServices& services, QWidget* parent)
+    : TDictionaryListWnd(services, "CurrenciesListWnd", parent) {
     setWindowTitle("Waluty");
     // Currencies are neither added nor deleted here, and no document is
     // issued for one.
@@ -102,7 +102,7 @@ TCurrenciesListWnd::TCurrenciesListWnd(QWidget* parent)
     FiltersPanelBox->hide();
 
     if (IsWindowRegistered("TCurrencyWnd"))
-        EditWnd = GetWindowAs<TCurrencyWnd>("TCurrencyWnd");
+        EditWnd = GetWindowAs<TCurrencyWnd>("TCurrencyWnd", Services());
     ObjectType = ObjectType::kCurrency;
     Query->SetQuery(Dbstorage::QueryKind::kCurrencies);
     Query->SetOrderMode(TSelectQuery::kOrderNone);
@@ -156,7 +156,7 @@ void TCurrenciesListWnd::RestoreDefaults() {
     // The whole list is replaced: the question says what it holds now, and
     // the data are kept in a backup of their own first.
     Dbstorage::TDBStorage& storage = *Dbstorage::DBStorage();
-    const std::string copyName = CopyOfDataFileName(WindowServices(), kCopyBeforeRestore);
+    const std::string copyName = CopyOfDataFileName(Services(), kCopyBeforeRestore);
     const Dbstorage::TGlobalContainer* currencies = storage.GetStore(ObjectType::kCurrency);
     const std::u16string count =
         textconv::Utf8ToUtf16(std::to_string(currencies == nullptr ? 0 : currencies->Count()));

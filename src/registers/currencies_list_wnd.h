@@ -18,7 +18,7 @@ class TCurrenciesListWnd : public TDictionaryListWnd {
     Q_OBJECT
 
   public:
-    explicit TCurrenciesListWnd(QWidget* parent = nullptr);
+    explicit TCurrenciesListWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The base's captions, then AUpdate and ARestore.
     void OnShellLoaded() override;

@@ -58,8 +58,8 @@ TDictionaryListWnd::TIssuePlace CustomerIssuePlaceOf(TDocumentKind kind) {
 
 }  // namespace
 
-TCustomersListWnd::TCustomersListWnd(QWidget* parent)
-    : TDictionaryListWnd("CustomersListWnd", parent) {
+TCustomersListWnd::TCustomersListWnd(const TApplicationServices& services, QWidget* parent)
+    : TDictionaryListWnd(services, "CustomersListWnd", parent) {
     setWindowTitle("Zapisani kontrahenci");
     NameFilter = AddFilter<TListMultifilterFrame>("NameFilter", 180);
     NipFilter = AddFilter<TListMultifilterFrame>("NipFilter", 180);
@@ -69,7 +69,7 @@ TCustomersListWnd::TCustomersListWnd(QWidget* parent)
     AddDocumentActions(CustomerIssuePlaceOf);
 
     if (IsWindowRegistered("TCustomerWnd"))
-        EditWnd = GetWindowAs<TCustomerWnd>("TCustomerWnd");
+        EditWnd = GetWindowAs<TCustomerWnd>("TCustomerWnd", Services());
     ObjectType = ObjectType::kCustomer;
     Query->SetQuery(Dbstorage::QueryKind::kCustomers);
     Query->SetOrderMode(TSelectQuery::kOrderNone);
@@ -103,7 +103,7 @@ void TCustomersListWnd::NewSaleDocumentForSelected(int kind) {
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
     IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-        return NewSaleDocument(WindowServices(), madeKind, false, &customer, nullptr, this);
+        return NewSaleDocument(Services(), madeKind, false, &customer, nullptr, this);
     });
 }
 
@@ -114,6 +114,6 @@ void TCustomersListWnd::NewPaymentDocumentForSelected(int kind) {
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
     IssueAndShowDocument("TSlipsListWnd", kind, [&](int& madeKind) {
-        return NewPaymentDocument(WindowServices(), madeKind, &customer, this);
+        return NewPaymentDocument(Services(), madeKind, &customer, this);
     });
 }

@@ -17,7 +17,7 @@ class TCustomersListWnd : public TDictionaryListWnd {
     Q_OBJECT
 
   public:
-    explicit TCustomersListWnd(QWidget* parent = nullptr);
+    explicit TCustomersListWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // With exactly one selected row: loads that customer and hands it to
     // NewSaleDocument with `kind`; a stored document refreshes the document

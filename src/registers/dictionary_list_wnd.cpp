@@ -66,8 +66,9 @@ const char* IssueActionName(TDocumentKind kind) {
 
 }  // namespace
 
-TDictionaryListWnd::TDictionaryListWnd(const char* name, QWidget* parent)
-    : TObjectListBaseWnd(parent), FSection(QString::fromLatin1(name).toUpper()) {
+TDictionaryListWnd::TDictionaryListWnd(const TApplicationServices& services, const char* name,
+                                       QWidget* parent)
+    : TObjectListBaseWnd(services, parent), FSection(QString::fromLatin1(name).toUpper()) {
     setObjectName(name);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
@@ -238,7 +239,7 @@ void TDictionaryListWnd::IssueAndShowDocument(
     const char* documentListClass, int kind,
     const std::function<uint32_t(int& madeKind)>& makeDocument) {
     if (GetXDI()->GetMode() == 1) {
-        RefreshAfterNewDocument(documentListClass, kind, makeDocument);
+        RefreshAfterNewDocument(Services(), documentListClass, kind, makeDocument);
         return;
     }
     int madeKind = kind;

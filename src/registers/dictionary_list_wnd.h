@@ -29,7 +29,8 @@ class TDictionaryListWnd : public TObjectListBaseWnd {
   public:
     // `name` is the window's component name (its language section is the
     // name in capitals).
-    TDictionaryListWnd(const char* name, QWidget* parent = nullptr);
+    TDictionaryListWnd(const TApplicationServices& services, const char* name,
+                       QWidget* parent = nullptr);
 
     // The caption of the window's section key "Caption" with the query's
     // record count and the list's visible row count.

@@ -36,6 +36,7 @@
 #include "shell/services/email_service.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/payment_documents.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
@@ -54,8 +55,8 @@ bool FileExists(const std::string& utf8) {
     return std::filesystem::exists(std::filesystem::u8path(utf8), error);
 }
 
-TDocumentOutput& RequiredOutput() {
-    TDocumentOutput* output = DocumentOutput();
+TDocumentOutput& RequiredOutput(const TRunSession& session) {
+    TDocumentOutput* output = session.DocumentOutput();
     if (output == nullptr)
         throw std::runtime_error("Document output is not available.");
     return *output;
@@ -129,12 +130,12 @@ bool TInvoicesListWnd::AskSignatureOptions() {
 
 bool TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort) {
     for (;;) {
-        if (Lower(FCertificateFile) != Lower(PDFCertificateFile()))
-            WipeSecret(PDFCertificatePassword());
+        if (Lower(FCertificateFile) != Lower(Services().Session.PDFCertificateFile()))
+            WipeSecret(Services().Session.PDFCertificatePassword());
         // A file that cannot sign is told, naming it, before its password
         // is asked; no document of the run could be signed with it.
         if (const std::string problem =
-                RequiredOutput().SigningCertificateProblem(FCertificateFile);
+                RequiredOutput(Services().Session).SigningCertificateProblem(FCertificateFile);
             !problem.empty()) {
             ErrorMsg(QString::fromStdString(problem));
             abort = true;
@@ -142,7 +143,7 @@ bool TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort
         }
         // The remembered password belongs to the remembered certificate; a
         // password typed now is used only when the prompt was shown.
-        std::string password = PDFCertificatePassword();
+        std::string password = Services().Session.PDFCertificatePassword();
         if (password.empty() && !RunCertificatePasswordWnd(this, password))
             return false;
         TPDFSignatureParams params;
@@ -155,7 +156,7 @@ bool TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort
         params.Location = FSignatureLocation;
         params.Contact = FSignatureContact;
         try {
-            RequiredOutput().SignPDF(params);
+            RequiredOutput(Services().Session).SignPDF(params);
         } catch (const std::exception& error) {
             WipeSecret(params.CertificatePassword);
             WipeSecret(password);
@@ -168,8 +169,8 @@ bool TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort
             return false;
         }
         WipeSecret(params.CertificatePassword);
-        PDFCertificatePassword() = password;
-        PDFCertificateFile() = FCertificateFile;
+        Services().Session.PDFCertificatePassword() = password;
+        Services().Session.PDFCertificateFile() = FCertificateFile;
         WipeSecret(password);
         return true;
     }
@@ -187,7 +188,7 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
     script.Copies = static_cast<unsigned>(std::max(copyCount, 0));
     script.ApplySettings(Settings());
     script.Make(markup);
-    TDocumentOutput& output = RequiredOutput();
+    TDocumentOutput& output = RequiredOutput(Services().Session);
     const std::u16string number = document->GetData()->Number.GetValue();
     if (!toPdf) {
         if (!output.PrintDocument(markup, false))
@@ -281,7 +282,7 @@ void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
         PrintOrSaveDocument(&document, copyHeaders, copyCount, toPdf, directory, overwritePrompt,
                             sign, abort);
         if (!toPdf)
-            NoteFailed(PrintAttachedPaymentDocuments(WindowServices(), document));
+            NoteFailed(PrintAttachedPaymentDocuments(Services(), document));
     });
 }
 
@@ -301,11 +302,11 @@ void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
         RunBatch(all, false, [&](TBasicInvoice& document, bool& abort) {
             PrintOrSaveDocument(&document, copyHeaders, copyCount, false, {}, false, false, abort);
             if (incoming)
-                NoteFailed(PrintAttachedIncomingVouchers(WindowServices(), document));
+                NoteFailed(PrintAttachedIncomingVouchers(Services(), document));
             if (outgoing)
-                NoteFailed(PrintAttachedOutgoingVouchers(WindowServices(), document));
+                NoteFailed(PrintAttachedOutgoingVouchers(Services(), document));
             if (remittances)
-                NoteFailed(PrintAttachedRemittanceForms(WindowServices(), document));
+                NoteFailed(PrintAttachedRemittanceForms(Services(), document));
         });
         return;
     }

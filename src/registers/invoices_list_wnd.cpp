@@ -134,7 +134,8 @@ TNewEntry NewEntryOf(TDocumentKind kind) {
 
 }  // namespace
 
-TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent) {
+TInvoicesListWnd::TInvoicesListWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectListBaseWnd(services, parent) {
     setObjectName("InvoicesListWnd");
     setWindowTitle("Zapisane dokumenty");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -452,8 +453,8 @@ void TInvoicesListWnd::ChooseEditor() {
     }
     EditWnd = nullptr;
     if (kind != 0 && IsDocumentEditorRegistered(static_cast<TDocumentKind>(kind)))
-        EditWnd =
-            GetWindowAs<TObjectBaseWnd>(DocumentEditorClass(static_cast<TDocumentKind>(kind)));
+        EditWnd = GetWindowAs<TObjectBaseWnd>(DocumentEditorClass(static_cast<TDocumentKind>(kind)),
+                                              Services());
 }
 
 void TInvoicesListWnd::OnSelectionChanged() {
@@ -475,12 +476,14 @@ void TInvoicesListWnd::ReselectDocument(int kind, uint32_t id, bool alone) {
 
 void TInvoicesListWnd::NewDocumentOfKind(int kind) {
     const auto documentKind = static_cast<TDocumentKind>(kind);
-    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(documentKind);
+    const std::optional<uint64_t> othersBefore =
+        EditorSavesChangingOthers(Services(), documentKind);
     int madeKind = kind;
-    const uint32_t id = NewSaleDocument(WindowServices(), madeKind, false, nullptr, nullptr, this);
+    const uint32_t id = NewSaleDocument(Services(), madeKind, false, nullptr, nullptr, this);
     if (id != 0)
-        ReselectDocument(madeKind, id,
-                         othersBefore && EditorSavesChangingOthers(documentKind) == othersBefore);
+        ReselectDocument(
+            madeKind, id,
+            othersBefore && EditorSavesChangingOthers(Services(), documentKind) == othersBefore);
 }
 
 void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
@@ -492,7 +495,7 @@ void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
     }
     const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
     int kind = 0;
-    const uint32_t id = CloneDocument(WindowServices(), UnsignedOfField(record, kObjectTypeField),
+    const uint32_t id = CloneDocument(Services(), UnsignedOfField(record, kObjectTypeField),
                                       UnsignedOfField(record, kSaleDocumentIdField), kind,
                                       duplicate, withSlips, this);
     if (id != 0)
@@ -503,9 +506,8 @@ void TInvoicesListWnd::CorrectSelected(bool nullify) {
     if (SelectResultFrame->GetSelCount() != 1)
         return;
     const uint32_t id = NewCrtInvoice(
-        WindowServices(),
-        UnsignedOfField(SelectResultFrame->GetSelectedRecord(0), kSaleDocumentIdField), nullify,
-        this);
+        Services(), UnsignedOfField(SelectResultFrame->GetSelectedRecord(0), kSaleDocumentIdField),
+        nullify, this);
     if (id != 0)
         ReselectDocument(5, id);
 }
@@ -557,7 +559,7 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
     // invoice: which those are, the list of them finds out whole.
     RefreshFrameRows(keys);
     RefreshOpenDocumentList("TSlipsListWnd");
-    SaveData(WindowServices(), false);
+    SaveData(Services(), false);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -46,7 +46,7 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     static constexpr const char* kTextSection = "INVOICESLISTWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TInvoicesListWnd(QWidget* parent = nullptr);
+    explicit TInvoicesListWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TInvoicesListWnd() override;
 
     // --- Overrides of the list base ---

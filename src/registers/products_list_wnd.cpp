@@ -57,8 +57,8 @@ TDictionaryListWnd::TIssuePlace ProductIssuePlaceOf(TDocumentKind kind) {
 
 }  // namespace
 
-TProductsListWnd::TProductsListWnd(QWidget* parent)
-    : TDictionaryListWnd("ProductsListWnd", parent) {
+TProductsListWnd::TProductsListWnd(const TApplicationServices& services, QWidget* parent)
+    : TDictionaryListWnd(services, "ProductsListWnd", parent) {
     setWindowTitle("Zapisane towary");
     NameFilter = AddFilter<TListMultifilterFrame>("NameFilter", 160);
     SymbolFilter = AddFilter<TListMultifilterFrame>("SymbolFilter", 160);
@@ -68,7 +68,7 @@ TProductsListWnd::TProductsListWnd(QWidget* parent)
     AddDocumentActions(ProductIssuePlaceOf);
 
     if (IsWindowRegistered("TProductWnd"))
-        EditWnd = GetWindowAs<TProductWnd>("TProductWnd");
+        EditWnd = GetWindowAs<TProductWnd>("TProductWnd", Services());
     ObjectType = ObjectType::kProduct;
     Query->SetQuery(Dbstorage::QueryKind::kProducts);
     Query->SetOrderMode(TSelectQuery::kOrderNone);
@@ -103,6 +103,6 @@ void TProductsListWnd::NewSaleDocumentForSelected(int kind) {
         loaded.push_back(std::move(product));
     }
     IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
-        return NewSaleDocument(WindowServices(), madeKind, false, nullptr, &products, this);
+        return NewSaleDocument(Services(), madeKind, false, nullptr, &products, this);
     });
 }

@@ -17,7 +17,7 @@ class TProductsListWnd : public TDictionaryListWnd {
     Q_OBJECT
 
   public:
-    explicit TProductsListWnd(QWidget* parent = nullptr);
+    explicit TProductsListWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // With at least one selected row: loads the selected products in list
     // order and hands them to NewSaleDocument with `kind` and no customer; a

@@ -16,15 +16,25 @@
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterRegisterWindows() {
-    RegisterWindow("TCustomersListWnd", [] { return std::make_unique<TCustomersListWnd>(); });
-    RegisterWindow("TProductsListWnd", [] { return std::make_unique<TProductsListWnd>(); });
+    RegisterServicesWindow("TCustomersListWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCustomersListWnd>(services);
+    });
+    RegisterServicesWindow("TProductsListWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TProductsListWnd>(services);
+    });
     RegisterWindow("TUpdateCurrencyRatesWnd",
                    [] { return std::make_unique<TUpdateCurrencyRatesWnd>(); });
-    RegisterWindow("TCurrenciesListWnd", [] { return std::make_unique<TCurrenciesListWnd>(); });
+    RegisterServicesWindow("TCurrenciesListWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCurrenciesListWnd>(services);
+    });
     RegisterWindow("TInvoicesListPaymentsWnd",
                    [] { return std::make_unique<TInvoicesListPaymentsWnd>(); });
-    RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TInvoicesListWnd>(); });
-    RegisterWindow("TSlipsListWnd", [] { return std::make_unique<TSlipsListWnd>(); });
+    RegisterServicesWindow("TInvoicesListWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TInvoicesListWnd>(services);
+    });
+    RegisterServicesWindow("TSlipsListWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TSlipsListWnd>(services);
+    });
     RegisterWindow("TPrintDocumentsReportWnd", [] {
         return std::make_unique<TPrintDocumentsReportWnd>(
             GetWindowAs<TPrintReportFormatWnd>("TPrintReportFormatWnd"));

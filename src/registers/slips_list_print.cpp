@@ -23,6 +23,7 @@
 #include "registers/slips_list_wnd.h"
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
@@ -87,7 +88,7 @@ const TBasicDataObject* TSlipsListWnd::LoadRowDocument(
 }
 
 void TSlipsListWnd::RunPrint(bool all, std::optional<bool> printOnForm) {
-    TDocumentOutput* output = DocumentOutput();
+    TDocumentOutput* output = Services().Session.DocumentOutput();
     if (output == nullptr)
         throw std::runtime_error("Document output is not available.");
     TProgressWnd& progress = KeptWindow<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");

@@ -105,7 +105,8 @@ const std::vector<double> kShares = {0.09, 0.09, 0.2, 0.2, 0.09, 0.09, 0.09, 0.0
 
 }  // namespace
 
-TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
+TSlipsListWnd::TSlipsListWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectListBaseWndEx(services, parent) {
     setObjectName("SlipsListWnd");
     setWindowTitle("Zapisane dokumenty dodatkowe");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -315,7 +316,7 @@ void TSlipsListWnd::ChooseEditor() {
     EditWnd = nullptr;
     const auto documentKind = static_cast<TDocumentKind>(kind);
     if (IsPaymentDocKind(documentKind) && IsDocumentEditorRegistered(documentKind))
-        EditWnd = GetWindowAs<TObjectBaseWnd>(DocumentEditorClass(documentKind));
+        EditWnd = GetWindowAs<TObjectBaseWnd>(DocumentEditorClass(documentKind), Services());
 }
 
 void TSlipsListWnd::OnSelectionChanged() {
@@ -337,12 +338,14 @@ void TSlipsListWnd::ReselectDocument(int kind, uint32_t id, bool alone) {
 
 void TSlipsListWnd::NewDocumentOfKind(int kind) {
     const auto documentKind = static_cast<TDocumentKind>(kind);
-    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(documentKind);
+    const std::optional<uint64_t> othersBefore =
+        EditorSavesChangingOthers(Services(), documentKind);
     int madeKind = kind;
-    const uint32_t id = NewPaymentDocument(WindowServices(), madeKind, nullptr, this);
+    const uint32_t id = NewPaymentDocument(Services(), madeKind, nullptr, this);
     if (id != 0)
-        ReselectDocument(madeKind, id,
-                         othersBefore && EditorSavesChangingOthers(documentKind) == othersBefore);
+        ReselectDocument(
+            madeKind, id,
+            othersBefore && EditorSavesChangingOthers(Services(), documentKind) == othersBefore);
 }
 
 void TSlipsListWnd::CloneSelected() {
@@ -351,7 +354,7 @@ void TSlipsListWnd::CloneSelected() {
     const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
     int kind = 0;
     const uint32_t id =
-        ClonePaymentDocument(WindowServices(), UnsignedOfField(record, kObjectTypeField),
+        ClonePaymentDocument(Services(), UnsignedOfField(record, kObjectTypeField),
                              UnsignedOfField(record, kPaymentDocumentIdField),
                              UnsignedOfField(record, kParentDocumentField), kind, this);
     if (id != 0)
@@ -370,7 +373,7 @@ void TSlipsListWnd::OpenParent() {
     const int kind = EditorKindOfObjectType(type);
     if (kind == 0)
         return;
-    ShowDocumentEditor(static_cast<TDocumentKind>(kind), nullptr, id, this);
+    ShowDocumentEditor(Services(), static_cast<TDocumentKind>(kind), nullptr, id, this);
 }
 
 // --- Deleting ---
@@ -397,7 +400,7 @@ void TSlipsListWnd::DeleteSelected() {
     }
     const std::exception_ptr failure = DeleteDocumentsInTurn(documents);
     RefreshFrameRows(keys);
-    SaveData(WindowServices(), false);
+    SaveData(Services(), false);
     if (failure)
         std::rethrow_exception(failure);
 }

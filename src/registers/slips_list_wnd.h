@@ -41,7 +41,7 @@ class TSlipsListWnd : public TObjectListBaseWndEx, public TDocumentListMembers {
     static constexpr const char* kTextSection = "SLIPSLISTWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TSlipsListWnd(QWidget* parent = nullptr);
+    explicit TSlipsListWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSlipsListWnd() override;
 
     // --- Overrides of the list base ---

@@ -8,10 +8,12 @@
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/column_sets.h"
 #include "framework/objects/object_type_codes.h"
+#include "support/window_services.h"
 
 template <typename TEditor>
 class TDictionaryRecorder : public TEditor {
   public:
+    TDictionaryRecorder() : TEditor(TestWindowServices()) {}
     void SaveToDictionary(const TBasicDataObject& object) override {
         saved.push_back({object.TypeId, object.GetChangedColumns()});
         TEditor::SaveToDictionary(object);

@@ -19,10 +19,11 @@
 #include "editors/serial_no_frame.h"
 #include "model/regular_invoice.h"
 #include "shell/toolkit/dialog_support.h"
+#include "support/window_services.h"
 
 class TTestInvoiceWnd : public TInvoiceBaseWnd {
   public:
-    TTestInvoiceWnd() {
+    TTestInvoiceWnd() : TInvoiceBaseWnd(TestWindowServices()) {
         setObjectName("TestInvoiceWnd");
         TypeId = 15;
         auto* layout = new QVBoxLayout(Body);

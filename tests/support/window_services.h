@@ -1,15 +1,54 @@
 #pragma once
 
 // The services a window test hands the windows it makes and the use cases it
-// calls: the pieces the test set up for its run (its settings, database,
-// application object and file system), the program's clock (which reads the
-// moment a test fixed) and the editors of the test's window registry. Each
+// calls, built from the pieces the test set up for its run (its settings,
+// database, application object, file system and session), the program's
+// clock (which reads the moment a test fixed) and the editors of the test's
+// window registry, which show an editor with these very services. Each
 // test's windows then write where the test's own pieces say, as the
 // program's windows write where the start-up's services say.
 
-#include "shell/services/application_services.h"
-#include "shell/toolkit/document_editors.h"
+#include <QWidget>
+#include <list>
 
-inline TApplicationServices TestWindowServices() {
-    return WindowServices();
+#include "database/run_database.h"
+#include "framework/core/clock.h"
+#include "framework/core/file_system.h"
+#include "framework/core/my_application.h"
+#include "shell/services/application_services.h"
+#include "shell/services/run_session.h"
+#include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
+#include "shell/toolkit/services_window.h"
+
+inline const TApplicationServices& TestWindowServices() {
+    // Stateless: it reads the moment a test fixed (TFixedNow and the like).
+    static const TProgramClock clock;
+    // A window keeps the services it was made with (and through them the
+    // editing that shows its editors), so they live as long as the process:
+    // one set for each set of pieces a test set up.
+    static std::list<TWindowServices> made;
+    TMySettings& settings = Settings();
+    Dbstorage::TRunDatabase& database = Dbstorage::RunDatabase();
+    TMyApplication& application = *MyApp();
+    TFileSystem& files = FileSystem();
+    TRunSession& session = RunSession();
+    for (const TWindowServices& services : made) {
+        const TApplicationServices& held = services.Services();
+        if (&held.Settings == &settings && &held.Database == &database &&
+            &held.Storage == &database.Storage() && &held.Application == &application &&
+            &held.Files == &files && &held.Session == &session)
+            return held;
+    }
+    return made
+        .emplace_back(settings, database.Storage(), application, clock, files, database, session)
+        .Services();
 }
+
+// A window holding the test's services, for a frame a test makes alone: in
+// the program a frame sits in a window that was handed the services, and
+// the pick windows it opens are made with those (ServicesOfWindow).
+class TTestServicesWindow : public QWidget, public TServicesWindow {
+  public:
+    TTestServicesWindow() : TServicesWindow(TestWindowServices()) {}
+};

@@ -32,7 +32,8 @@ TListAutoSearchFilterFrame* NewFilter(QWidget* panel, QHBoxLayout* layout, const
 
 }  // namespace
 
-TCustomersPickWnd::TCustomersPickWnd(QWidget* parent) : TObjectListBaseWnd(parent) {
+TCustomersPickWnd::TCustomersPickWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectListBaseWnd(services, parent) {
     setObjectName("CustomersPickWnd");
     setWindowTitle("Saved customers");
     const TPickWindowParts parts = BuildPickWindowParts(*this);
@@ -44,7 +45,7 @@ TCustomersPickWnd::TCustomersPickWnd(QWidget* parent) : TObjectListBaseWnd(paren
     BCancel = parts.BCancel;
 
     if (IsWindowRegistered("TCustomerWnd"))
-        EditWnd = GetWindowAs<TObjectBaseWnd>("TCustomerWnd");
+        EditWnd = GetWindowAs<TObjectBaseWnd>("TCustomerWnd", Services());
     ObjectType = ObjectType::kCustomer;
     Query->SetQuery(Dbstorage::QueryKind::kCustomerPick);
     // In the order of the names, sorted here rather than by the query.

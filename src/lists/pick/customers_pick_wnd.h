@@ -25,7 +25,7 @@ class TCustomersPickWnd : public TObjectListBaseWnd {
   public:
     // The section of the language files that holds the texts of its code.
     static constexpr const char* kTextSection = "CUSTOMERSPICKWND";
-    explicit TCustomersPickWnd(QWidget* parent = nullptr);
+    explicit TCustomersPickWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // Switches the three filters off, shows and switches on (empty) the one
     // of SearchColumn, then runs the query (kind 9).

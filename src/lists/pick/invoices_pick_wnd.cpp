@@ -45,7 +45,8 @@ std::string DocumentKindsText(const TDocumentTypes& kinds) {
     return text;
 }
 
-TInvoicesPickWnd::TInvoicesPickWnd(QWidget* parent) : TObjectListBaseWnd(parent) {
+TInvoicesPickWnd::TInvoicesPickWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectListBaseWnd(services, parent) {
     setObjectName("InvoicesPickWnd");
     setWindowTitle("Saved documents");
     const TPickWindowParts parts = BuildPickWindowParts(*this);

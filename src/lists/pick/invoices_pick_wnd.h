@@ -28,7 +28,7 @@ class TInvoicesPickWnd : public TObjectListBaseWnd {
   public:
     // The section of the language files that holds the texts of its code.
     static constexpr const char* kTextSection = "INVOICESPICKWND";
-    explicit TInvoicesPickWnd(QWidget* parent = nullptr);
+    explicit TInvoicesPickWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // PrepareQuery, then the query (kind 21) runs, under the wait cursor.
     void RunQuery() override;

@@ -72,7 +72,8 @@ void FormatProductPriceCells(TSelectQuery& query) {
     }
 }
 
-TProductsPickWnd::TProductsPickWnd(QWidget* parent) : TObjectListBaseWnd(parent) {
+TProductsPickWnd::TProductsPickWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectListBaseWnd(services, parent) {
     setObjectName("ProductsPickWnd");
     setWindowTitle("Saved products");
     const TPickWindowParts parts = BuildPickWindowParts(*this);
@@ -86,7 +87,7 @@ TProductsPickWnd::TProductsPickWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     BCancel = parts.BCancel;
 
     if (IsWindowRegistered("TProductWnd"))
-        EditWnd = GetWindowAs<TObjectBaseWnd>("TProductWnd");
+        EditWnd = GetWindowAs<TObjectBaseWnd>("TProductWnd", Services());
     ObjectType = ObjectType::kProduct;
     Query->SetOrderMode(TSelectQuery::kOrderNone);
     Query->OnAfterExecute = [](TSelectQuery& query) { FormatProductPriceCells(query); };

@@ -28,7 +28,7 @@ class TProductsPickWnd : public TObjectListBaseWnd {
   public:
     // The section of the language files that holds the texts of its code.
     static constexpr const char* kTextSection = "PRODUCTSPICKWND";
-    explicit TProductsPickWnd(QWidget* parent = nullptr);
+    explicit TProductsPickWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // Switches the name filter on (empty), chooses the query and the shown
     // columns for DocumentKind, then runs the query.

@@ -298,18 +298,19 @@ void TFV192VRK12::ConnectCommands() {
         QAction* action = Action(command.action);
         if (*command.shortcut != '\0')
             action->setShortcut(QKeySequence(command.shortcut));
-        connect(action, &QAction::triggered, this, [className] { GetXDI()->ShowForm(className); });
+        connect(action, &QAction::triggered, this,
+                [this, className] { GetXDI()->ShowForm(className, FServices); });
     }
     Action("ASettings")->setShortcut(QKeySequence("Ctrl+U"));
 
-    connect(Action("ASalesRegister"), &QAction::triggered, this, [] {
+    connect(Action("ASalesRegister"), &QAction::triggered, this, [this] {
         // A new report replaces the one open.
         if (TManagedListWnd* open = GetXDI()->FindManagedWindow("TSalesRegisterWnd"))
             if (auto* window = dynamic_cast<QWidget*>(open))
                 window->close();
         auto* parameters = GetWindowAs<QDialog>("TNewSalesRegisterWnd");
         if (parameters != nullptr && parameters->exec() == QDialog::Accepted)
-            GetXDI()->ShowForm("TSalesRegisterWnd");
+            GetXDI()->ShowForm("TSalesRegisterWnd", FServices);
     });
     connect(Action("ABackup"), &QAction::triggered, this, [this] {
         ShowModalWindow("TBackupWnd");
@@ -405,7 +406,7 @@ void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {
     if (!IsDocumentEditorRegistered(static_cast<TDocumentKind>(kind)))
         return;
     try {
-        RefreshAfterNewDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
+        RefreshAfterNewDocument(FServices, "TInvoicesListWnd", kind, [&](int& madeKind) {
             return NewSaleDocument(FServices, madeKind, duplicate, nullptr, nullptr, this);
         });
     } catch (const std::exception& e) {
@@ -418,7 +419,7 @@ void TFV192VRK12::DoNewPaymentDocument(int kind) {
     if (!IsDocumentEditorRegistered(static_cast<TDocumentKind>(kind)))
         return;
     try {
-        RefreshAfterNewDocument("TSlipsListWnd", kind, [&](int& madeKind) {
+        RefreshAfterNewDocument(FServices, "TSlipsListWnd", kind, [&](int& madeKind) {
             return NewPaymentDocument(FServices, madeKind, nullptr, this);
         });
     } catch (const std::exception& e) {

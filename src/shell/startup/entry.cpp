@@ -38,8 +38,9 @@ int RunApplication(int& argc, char** argv) {
     // start-up's loads and saves, and the main window, which hands it on.
     const TProgramClock clock;
     TRunSession& session = RunSession();
-    const TApplicationServices services{Settings(),   database.Storage(),      *MyApp(), clock,
-                                        FileSystem(), WindowDocumentEditing(), database, session};
+    const TWindowServices windowServices(Settings(), database.Storage(), *MyApp(), clock,
+                                         FileSystem(), database, session);
+    const TApplicationServices& services = windowServices.Services();
     std::unique_ptr<TFV192VRK12> window;
     try {
         if (runtimeFailed)

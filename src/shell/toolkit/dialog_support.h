@@ -29,3 +29,13 @@ TWindow* KeptWindow(const std::string& className) {
         RegisterWindow(className, [] { return std::make_unique<TWindow>(); });
     return GetWindowAs<TWindow>(className);
 }
+// The same for a window that reads the services: made with `services` (those
+// of the window that opens it), a kept one keeping those it was made with.
+template <typename TWindow>
+TWindow* KeptWindow(const std::string& className, const TApplicationServices& services) {
+    if (!IsWindowRegistered(className))
+        RegisterServicesWindow(className, [](const TApplicationServices& handed) {
+            return std::make_unique<TWindow>(handed);
+        });
+    return GetWindowAs<TWindow>(className, services);
+}

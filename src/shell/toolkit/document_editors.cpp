@@ -2,15 +2,9 @@
 
 #include <stdexcept>
 
-#include "database/run_database.h"
 #include "database/store_catalogue.h"
-#include "framework/core/clock.h"
-#include "framework/core/file_system.h"
-#include "framework/core/my_application.h"
 
 #include "model/document_kind.h"
-#include "shell/services/run_session.h"
-#include "shell/settings/my_settings.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/window_manager.h"
@@ -49,12 +43,12 @@ bool IsDocumentEditorRegistered(TDocumentKind kind) {
     return !className.empty() && IsWindowRegistered(className);
 }
 
-TEditorRun ShowDocumentEditor(TDocumentKind kind, TBasicDataObject* document, uint32_t storedId,
-                              QWidget* parent) {
+TEditorRun ShowDocumentEditor(const TApplicationServices& services, TDocumentKind kind,
+                              TBasicDataObject* document, uint32_t storedId, QWidget* parent) {
     const std::string className = DocumentEditorClass(kind);
     if (className.empty())
         throw EWindowNotRegistered("document kind " + std::to_string(StoredKind(kind)));
-    auto* editor = dynamic_cast<TObjectBaseWnd*>(GetWindow(className));
+    auto* editor = dynamic_cast<TObjectBaseWnd*>(GetWindow(className, services));
     if (editor == nullptr)
         throw std::logic_error(className + " is no object editor");
 
@@ -97,23 +91,25 @@ void RefreshOpenDocumentRows(const std::string& className, const std::vector<TOb
         list->RefreshListRows(objects);
 }
 
-std::optional<uint64_t> EditorSavesChangingOthers(TDocumentKind kind) {
+std::optional<uint64_t> EditorSavesChangingOthers(const TApplicationServices& services,
+                                                  TDocumentKind kind) {
     if (!IsDocumentEditorRegistered(kind))
         return std::nullopt;
-    const auto* editor = dynamic_cast<TObjectBaseWnd*>(GetWindow(DocumentEditorClass(kind)));
+    const auto* editor =
+        dynamic_cast<TObjectBaseWnd*>(GetWindow(DocumentEditorClass(kind), services));
     return editor != nullptr ? editor->SavesChangingOthers() : std::nullopt;
 }
 
-void RefreshAfterNewDocument(const std::string& className, int kind,
-                             const std::function<uint32_t(int& madeKind)>& makeDocument) {
+void RefreshAfterNewDocument(const TApplicationServices& services, const std::string& className,
+                             int kind, const std::function<uint32_t(int& madeKind)>& makeDocument) {
     const std::optional<uint64_t> othersBefore =
-        EditorSavesChangingOthers(static_cast<TDocumentKind>(kind));
+        EditorSavesChangingOthers(services, static_cast<TDocumentKind>(kind));
     int madeKind = kind;
     const uint32_t id = makeDocument(madeKind);
     if (id == 0)
         return;
     const std::optional<uint64_t> othersAfter =
-        EditorSavesChangingOthers(static_cast<TDocumentKind>(kind));
+        EditorSavesChangingOthers(services, static_cast<TDocumentKind>(kind));
     const uint32_t type = DocumentKindToTypeId(static_cast<TDocumentKind>(madeKind));
     if (type != 0 && othersBefore && othersAfter == othersBefore)
         RefreshOpenDocumentRows(className, {{static_cast<int32_t>(type), id}});
@@ -121,36 +117,23 @@ void RefreshAfterNewDocument(const std::string& className, int kind,
         RefreshOpenDocumentList(className);
 }
 
-namespace {
-
-class TWindowDocumentEditing final : public TDocumentEditing {
-  public:
-    void RequireEditor(TDocumentKind kind) const override {
-        if (!IsDocumentEditorRegistered(kind))
-            throw EWindowNotRegistered(DocumentEditorClass(kind));
-    }
-    TEditorRun ShowEditor(TDocumentKind kind, TBasicDataObject* document, uint32_t storedId,
-                          QWidget* parent) const override {
-        return ShowDocumentEditor(kind, document, storedId, parent);
-    }
-    void RefreshOpenList(const std::string& className) const override {
-        RefreshOpenDocumentList(className);
-    }
-};
-
-}  // namespace
-
-const TDocumentEditing& WindowDocumentEditing() {
-    // Stateless: every session's editors are found through its registry.
-    static const TWindowDocumentEditing editing;
-    return editing;
+void TWindowDocumentEditing::RequireEditor(TDocumentKind kind) const {
+    if (!IsDocumentEditorRegistered(kind))
+        throw EWindowNotRegistered(DocumentEditorClass(kind));
 }
 
-TApplicationServices WindowServices() {
-    // Stateless: it reads the clock installed for the run (TFixedNow and the
-    // like).
-    static const TProgramClock clock;
-    Dbstorage::TRunDatabase& database = Dbstorage::RunDatabase();
-    return {Settings(),   database.Storage(),      *MyApp(), clock,
-            FileSystem(), WindowDocumentEditing(), database, RunSession()};
+TEditorRun TWindowDocumentEditing::ShowEditor(TDocumentKind kind, TBasicDataObject* document,
+                                              uint32_t storedId, QWidget* parent) const {
+    return ShowDocumentEditor(FServices, kind, document, storedId, parent);
 }
+
+void TWindowDocumentEditing::RefreshOpenList(const std::string& className) const {
+    RefreshOpenDocumentList(className);
+}
+
+TWindowServices::TWindowServices(TMySettings& settings, Dbstorage::TDBStorage& storage,
+                                 TMyApplication& application, const TClock& clock,
+                                 TFileSystem& files, Dbstorage::TRunDatabase& database,
+                                 TRunSession& session)
+    : FEditing(&FServices), FServices{settings, storage,  application, clock,
+                                      files,    FEditing, database,    session} {}

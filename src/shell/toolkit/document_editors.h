@@ -29,13 +29,14 @@ std::string DocumentEditorClass(TDocumentKind kind);
 bool IsDocumentEditorRegistered(TDocumentKind kind);
 
 // Shows the kind's editor modally over `parent` (or where it stands when
-// null). With `storedId` 0 the editor edits `document` (mode 2), which
-// stays the caller's; otherwise it opens the stored object of that id (mode
-// 1). The editor lets go of `document` before this returns. Throws
-// EWindowNotRegistered when the kind has no editor, std::logic_error when
-// the registered window is no object editor, and whatever the editor throws.
-TEditorRun ShowDocumentEditor(TDocumentKind kind, TBasicDataObject* document, uint32_t storedId,
-                              QWidget* parent);
+// null), made with `services` when it is not made yet. With `storedId` 0
+// the editor edits `document` (mode 2), which stays the caller's; otherwise
+// it opens the stored object of that id (mode 1). The editor lets go of
+// `document` before this returns. Throws EWindowNotRegistered when the kind
+// has no editor, std::logic_error when the registered window is no object
+// editor, and whatever the editor throws.
+TEditorRun ShowDocumentEditor(const TApplicationServices& services, TDocumentKind kind,
+                              TBasicDataObject* document, uint32_t storedId, QWidget* parent);
 
 // In the advanced view, has the open list window of that class (the
 // document register "TInvoicesListWnd", the payment-document list
@@ -51,8 +52,10 @@ void RefreshOpenDocumentRows(const std::string& className, const std::vector<TOb
 // The count of saves changing other stored objects that the kind's editor
 // keeps (TObjectBaseWnd::SavesChangingOthers); none when the kind has no
 // editor or its editor does not count. Compared before and after a run, it
-// tells whether the run changed the edited document alone.
-std::optional<uint64_t> EditorSavesChangingOthers(TDocumentKind kind);
+// tells whether the run changed the edited document alone. An editor not
+// made yet is made with `services`.
+std::optional<uint64_t> EditorSavesChangingOthers(const TApplicationServices& services,
+                                                  TDocumentKind kind);
 
 // Runs `makeDocument` (a new document of `kind` through its editor; it
 // answers the stored id, 0 for none, and sets the kind the document ended
@@ -60,16 +63,47 @@ std::optional<uint64_t> EditorSavesChangingOthers(TDocumentKind kind);
 // document's row alone when the editor's save changed no other document
 // (EditorSavesChangingOthers the same before and after), the whole list
 // otherwise. Nothing when nothing was stored. What `makeDocument` throws
-// passes out, the list untouched.
-void RefreshAfterNewDocument(const std::string& className, int kind,
-                             const std::function<uint32_t(int& madeKind)>& makeDocument);
+// passes out, the list untouched. `services`: those the editor is made with.
+void RefreshAfterNewDocument(const TApplicationServices& services, const std::string& className,
+                             int kind, const std::function<uint32_t(int& madeKind)>& makeDocument);
 
 // The services' way to the editors above: the registered editor windows and
-// the open lists of this session. It holds nothing of its own.
-const TDocumentEditing& WindowDocumentEditing();
+// the open lists of this session. An editor it shows is made with the
+// services it belongs to (whose Editing it is), so that what the editor
+// saves or opens goes where those services say.
+class TWindowDocumentEditing final : public TDocumentEditing {
+  public:
+    // `services` (never null) may be made after this object, as they refer
+    // to each other; they must outlive it.
+    explicit TWindowDocumentEditing(const TApplicationServices* services) : FServices(*services) {}
+    TWindowDocumentEditing(const TWindowDocumentEditing&) = delete;
+    TWindowDocumentEditing& operator=(const TWindowDocumentEditing&) = delete;
 
-// The services of the run for a window that no owner hands them to (the
-// lists, editors and tools the window registry opens): the run's settings,
-// storage, application object and file system, the program's clock and the
-// editors above. The main window is handed its services by the start-up.
-TApplicationServices WindowServices();
+    void RequireEditor(TDocumentKind kind) const override;
+    TEditorRun ShowEditor(TDocumentKind kind, TBasicDataObject* document, uint32_t storedId,
+                          QWidget* parent) const override;
+    void RefreshOpenList(const std::string& className) const override;
+
+  private:
+    const TApplicationServices& FServices;
+};
+
+// The services of a run whose editors are the window registry's, made
+// together from the run's pieces: their Editing shows the editors with these
+// very services. The program's start-up makes one and hands Services() to
+// the main window, which hands them on to every window it opens. It refers
+// to the pieces and owns none: they outlive it.
+class TWindowServices {
+  public:
+    TWindowServices(TMySettings& settings, Dbstorage::TDBStorage& storage,
+                    TMyApplication& application, const TClock& clock, TFileSystem& files,
+                    Dbstorage::TRunDatabase& database, TRunSession& session);
+    TWindowServices(const TWindowServices&) = delete;
+    TWindowServices& operator=(const TWindowServices&) = delete;
+
+    const TApplicationServices& Services() const { return FServices; }
+
+  private:
+    TWindowDocumentEditing FEditing;
+    TApplicationServices FServices;
+};

@@ -6,6 +6,9 @@
 // window's life. It reads them from here only, never from the run, so the
 // window writes where its maker's services say.
 
+#include <QWidget>
+#include <stdexcept>
+
 #include "shell/services/application_services.h"
 
 class TServicesWindow {
@@ -20,3 +23,16 @@ class TServicesWindow {
   private:
     const TApplicationServices FServices;
 };
+
+// The services of the window `widget` is part of: its own, or those of the
+// nearest window above it that holds services. A frame inside an editor
+// opens its pick windows with them. Throws std::logic_error when no window
+// above it holds services (a frame placed where nothing handed them).
+inline const TApplicationServices& ServicesOfWindow(const QWidget& widget) {
+    for (const QWidget* at = &widget; at != nullptr; at = at->parentWidget()) {
+        if (const auto* holder = dynamic_cast<const TServicesWindow*>(at))
+            return holder->Services();
+    }
+    throw std::logic_error("no window above " + widget.objectName().toStdString() +
+                           " holds the services");
+}

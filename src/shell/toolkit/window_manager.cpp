@@ -97,11 +97,11 @@ void TXDI::SetMode(int mode) {
     ForEachLiveForm(&TBaseForm::OnXDIChanged);
 }
 
-void TXDI::ShowForm(const std::string& className, int /*parameter*/) {
+void TXDI::ShowForm(const std::string& className, const TApplicationServices& services) {
     TFormData* record = FindSlot(className);
     const bool created = record == nullptr;
     if (created) {
-        std::unique_ptr<QWidget> made = CreateRegisteredWindow(className);
+        std::unique_ptr<QWidget> made = CreateRegisteredWindow(className, services);
         auto* list = dynamic_cast<TManagedListWnd*>(made.get());
         if (list == nullptr) {
             throw std::runtime_error("The window " + className + " is no list window.");

@@ -31,6 +31,7 @@
 // The QPointer members need the complete types in every includer.
 class QMdiSubWindow;
 class QWidget;
+struct TApplicationServices;
 
 class TXDI : public QObject {
   public:
@@ -73,13 +74,13 @@ class TXDI : public QObject {
     // every live TBaseForm.
     virtual void SetMode(int mode);
     // Opens the list window of that class: made through the registry on first
-    // use (Managed set, ApplyViewMode, a View menu item in mode 1), its query
-    // run when it was made now or in mode 0, then brought up (mode 1) or run
-    // modally (mode 0: returns when the user closed it). `parameter` has no
-    // effect. A window shown already (a list that opened itself by its key
-    // in mode 0) is only brought to the front. Throws EWindowNotRegistered,
-    // or std::runtime_error when the window is no TManagedListWnd.
-    virtual void ShowForm(const std::string& className, int parameter = 0);
+    // use with `services`, those of the window that opens it (Managed set,
+    // ApplyViewMode, a View menu item in mode 1), its query run when it was
+    // made now or in mode 0, then brought up (mode 1) or run modally (mode
+    // 0: returns when the user closed it). A window shown already (a list that opened itself by its
+    // key in mode 0) is only brought to the front. Throws EWindowNotRegistered, or
+    // std::runtime_error when the window is no TManagedListWnd.
+    virtual void ShowForm(const std::string& className, const TApplicationServices& services);
     // In mode 1 runs the query of every registered list window again, in
     // register order; nothing in mode 0.
     virtual void Refresh();

@@ -106,6 +106,10 @@ namespace {
 
 QWidget* Kept(const std::string& className, const TApplicationServices* services) {
     TEntry& entry = EntryOf(className);
+    // Kept already or not: a maker that forgot to hand the services on is
+    // told at once.
+    if (services == nullptr && entry.servicesFactory)
+        throw EWindowNeedsServices(className);
     if (entry.kept.isNull()) {
         static const bool cleanUpRegistered = [] {
             AtGuiShutdown(DestroyKeptWindows);

@@ -62,7 +62,7 @@ std::vector<std::string> RegisteredWindowClasses();
 // made (hidden) on first use, the same object afterwards. The registry owns
 // it until the application ends; a kept window that was destroyed elsewhere
 // is made anew. Throws EWindowNotRegistered, and EWindowNeedsServices for a
-// window that reads the services.
+// window that reads the services, whether it was made already or not.
 QWidget* GetWindow(const std::string& className);
 // The same for any window: one that reads the services is made with these
 // (a kept one keeps those it was made with); the others ignore them.

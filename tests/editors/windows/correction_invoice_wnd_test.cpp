@@ -48,6 +48,7 @@ namespace {
 // Notes what the editor hands to the customer list.
 class TRecordingCrtInvoiceWnd : public TCrtInvoiceWnd {
   public:
+    TRecordingCrtInvoiceWnd() : TCrtInvoiceWnd(TestWindowServices()) {}
     void SaveToDictionary(const TBasicDataObject& object) override {
         saved.push_back({object.TypeId, object.GetChangedColumns()});
         TCrtInvoiceWnd::SaveToDictionary(object);

@@ -16,6 +16,7 @@
 #include "model/correction_invoice.h"
 #include "model/document_kind.h"
 #include "shell/toolkit/date_frame.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -44,7 +45,10 @@ class CrtFrame : public EditorTest {
     }
 
     std::unique_ptr<TCrtInvoice> correction;
-    TCrtFrame frame;
+    // Alone in a window of the test's services, which its pick window is
+    // made with.
+    TTestServicesWindow window;
+    TCrtFrame frame{&window};
     std::vector<std::pair<int, uint32_t>> picks;
 };
 
@@ -77,7 +81,7 @@ TEST_F(CrtFrame, AContinuousSaleShowsTheMonthAndTheFlagIsStoredFromTheFrame) {
 TEST_F(CrtFrame, CancelInThePickWindowChangesNothing) {
     StoreKind(u"FV/1/2026", 1);
     frame.LoadFromDocument();
-    frame.show();
+    window.show();
     bool shown = false;
     WhenModalShows([&](QWidget* modal) {
         auto* pick = dynamic_cast<TInvoicesPickWnd*>(modal);
@@ -98,7 +102,7 @@ TEST_F(CrtFrame, OnlyVatAndVatMpInvoicesAreOfferedAndThePickReportsKindAndId) {
     const uint32_t vatMp = StoreKind(u"FVMP/1/2026", 2);
     StoreKind(u"PRO/1/2026", 6);
     StoreKind(u"FW/1/2026", 8);
-    frame.show();
+    window.show();
     int rows = -1;
     WhenModalShows([&](QWidget* modal) {
         auto* pick = dynamic_cast<TInvoicesPickWnd*>(modal);
@@ -123,7 +127,7 @@ TEST_F(CrtFrame, OnlyVatAndVatMpInvoicesAreOfferedAndThePickReportsKindAndId) {
 
 TEST_F(CrtFrame, WithoutAnOwnerTheSearchOpensNothing) {
     frame.OnInvoicePicked = nullptr;
-    frame.show();
+    window.show();
     bool shown = false;
     WhenModalShows([&](QWidget* modal) {
         shown = true;

@@ -33,6 +33,7 @@
 #include "model/rr_invoice.h"
 #include "sale_document_builders.h"
 #include "shell/settings/my_settings.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace derived_amounts_in_editors_test {
@@ -129,7 +130,7 @@ class DerivedAmountsInEditors : public EditorTest {
 TEST_F(DerivedAmountsInEditors, ACellThatTakesTheSecondCurrencyPastTheLimitIsRefusedInTheCell) {
     // 1000 such lines are 123 000 billion euro gross: 984 000 billion złoty at 8.
     std::unique_ptr<TRegularInvoice> invoice = EuroInvoice(8.0, 1.0);
-    TRegularInvoiceWnd editor;
+    TRegularInvoiceWnd editor(TestWindowServices());
     Show(editor, *invoice);
     const std::vector<std::string> texts = TypeQuantity(*editor.ProductsGridFrame, "1000");
     ASSERT_EQ(texts.size(), 1u);
@@ -150,7 +151,7 @@ TEST_F(DerivedAmountsInEditors, ACellThatTakesTheFundPastTheGrossIsRefusedInTheC
     // 100 000 l of milk besides the other lines: 1,50 a unit is within.
     std::unique_ptr<TRRInvoice> invoice = FundInvoice(15000, 100000.0);
     const Money price = invoice->GetRecords()->GetRecord(0)->GetProduct()->NetPrice.GetValue();
-    TRRInvoiceWnd editor;
+    TRRInvoiceWnd editor(TestWindowServices());
     Show(editor, *invoice);
     // More units keep the fund within the gross.
     for (const char* units : {"999999999", "100000"}) {
@@ -177,7 +178,7 @@ TEST_F(DerivedAmountsInEditors, ASaveOfAmountsKeptBeyondIsRefusedOnTheButtonOfTh
     {
         SCOPED_TRACE("the second currency");
         std::unique_ptr<TRegularInvoice> invoice = EuroInvoice(100000.0, 1000.0);
-        TRegularInvoiceWnd editor;
+        TRegularInvoiceWnd editor(TestWindowServices());
         Show(editor, *invoice);
         const std::vector<std::string> texts = SaveByKeys(editor);
         ASSERT_EQ(texts.size(), 1u);
@@ -199,7 +200,7 @@ TEST_F(DerivedAmountsInEditors, ASaveOfAmountsKeptBeyondIsRefusedOnTheButtonOfTh
     {
         SCOPED_TRACE("the fund");
         std::unique_ptr<TRRInvoice> invoice = FundInvoice(kLargestPrice + 9999, 999999999.0);
-        TRRInvoiceWnd editor;
+        TRRInvoiceWnd editor(TestWindowServices());
         Show(editor, *invoice);
         const std::vector<std::string> texts = SaveByKeys(editor);
         ASSERT_EQ(texts.size(), 1u);

@@ -27,6 +27,7 @@
 #include "model/number_fields.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -88,7 +89,7 @@ class DiscountLimits : public EditorTest {
         RegisterEditorWindows();
         Settings().GridNavigationHint = false;
         invoice = NewInvoice(u"FV/1/12/2026");
-        editor = std::make_unique<TRegularInvoiceWnd>();
+        editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
         editor->GivenObject = invoice.get();
         editor->StoredId = 0;
         editor->SetMode(2);

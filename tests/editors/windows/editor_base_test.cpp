@@ -202,7 +202,7 @@ struct TGridEditor {
 
 template <typename TEditor>
 std::unique_ptr<TInvoiceBaseWnd> PlainEditor() {
-    return std::make_unique<TEditor>();
+    return std::make_unique<TEditor>(TestWindowServices());
 }
 
 const TGridEditor kGridEditors[] = {

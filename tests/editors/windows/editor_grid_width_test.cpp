@@ -33,6 +33,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "support/comma_locale.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(EditorGridWidth, EveryEditorsGridFillsItsWidthTheFirstTimeInBothLanguages
         {
             SCOPED_TRACE("VAT invoice");
             std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
-            TRegularInvoiceWnd editor;
+            TRegularInvoiceWnd editor(TestWindowServices());
             editor.GivenObject = invoice.get();
             editor.SetMode(2);
             ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_vat" + suffix);
@@ -155,7 +156,7 @@ TEST_F(EditorGridWidth, EveryEditorsGridFillsItsWidthTheFirstTimeInBothLanguages
         {
             SCOPED_TRACE("margin invoice");
             std::unique_ptr<TMarginInvoice> invoice = NewMargin();
-            TMarginInvoiceWnd editor;
+            TMarginInvoiceWnd editor(TestWindowServices());
             editor.GivenObject = invoice.get();
             editor.SetMode(2);
             ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_margin" + suffix);
@@ -164,7 +165,7 @@ TEST_F(EditorGridWidth, EveryEditorsGridFillsItsWidthTheFirstTimeInBothLanguages
         {
             SCOPED_TRACE("correction");
             std::unique_ptr<TCrtInvoice> correction = NewCorrection();
-            TCrtInvoiceWnd editor;
+            TCrtInvoiceWnd editor(TestWindowServices());
             editor.GivenObject = correction.get();
             editor.SetMode(2);
             ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_correction" + suffix);
@@ -173,7 +174,7 @@ TEST_F(EditorGridWidth, EveryEditorsGridFillsItsWidthTheFirstTimeInBothLanguages
         {
             SCOPED_TRACE("receipt");
             std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/1/2026");
-            TReceiptWnd editor;
+            TReceiptWnd editor(TestWindowServices());
             editor.GivenObject = receipt.get();
             editor.SetMode(2);
             ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_receipt" + suffix);
@@ -248,7 +249,7 @@ TEST_F(EditorGridWidth, EveryColumnShowsItsLargestValueWhole) {
     {
         SCOPED_TRACE("VAT invoice");
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
-        TRegularInvoiceWnd editor;
+        TRegularInvoiceWnd editor(TestWindowServices());
         editor.GivenObject = invoice.get();
         editor.SetMode(2);
         check(editor, *editor.ProductsGridFrame, 0, "grid_largest_values_vat");
@@ -257,7 +258,7 @@ TEST_F(EditorGridWidth, EveryColumnShowsItsLargestValueWhole) {
     {
         SCOPED_TRACE("receipt");
         std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/1/2026");
-        TReceiptWnd editor;
+        TReceiptWnd editor(TestWindowServices());
         editor.GivenObject = receipt.get();
         editor.SetMode(2);
         check(editor, *editor.ProductsGridFrame, 0, "grid_largest_values_receipt");
@@ -266,7 +267,7 @@ TEST_F(EditorGridWidth, EveryColumnShowsItsLargestValueWhole) {
     {
         SCOPED_TRACE("correction");
         std::unique_ptr<TCrtInvoice> correction = NewCorrection();
-        TCrtInvoiceWnd editor;
+        TCrtInvoiceWnd editor(TestWindowServices());
         editor.GivenObject = correction.get();
         editor.SetMode(2);
         check(editor, *editor.ProductsGridFrame, 1, "grid_largest_values_correction");
@@ -287,7 +288,7 @@ TEST_F(EditorGridWidth, ThePurchasersTaxIdBoxShowsAThirteenCharacterIdWhole) {
         UseLanguage(language);
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/3/2026");
         invoice->GetData()->GetRecipient()->VatId = u"740-001-45-44";
-        TRegularInvoiceWnd editor;
+        TRegularInvoiceWnd editor(TestWindowServices());
         editor.GivenObject = invoice.get();
         editor.SetMode(2);
         editor.show();
@@ -305,7 +306,7 @@ TEST_F(EditorGridWidth, ThePurchasersTaxIdBoxShowsAThirteenCharacterIdWhole) {
 
         std::unique_ptr<TCrtInvoice> correction = NewCorrection();
         correction->GetData()->GetRecipient()->VatId = u"740-001-45-44";
-        TCrtInvoiceWnd crt;
+        TCrtInvoiceWnd crt(TestWindowServices());
         crt.GivenObject = correction.get();
         crt.SetMode(2);
         crt.show();
@@ -319,7 +320,7 @@ TEST_F(EditorGridWidth, ThePurchasersTaxIdBoxShowsAThirteenCharacterIdWhole) {
 
 TEST_F(EditorGridWidth, AWidthTheUserDraggedIsKeptInProportionWhenTheWindowGrows) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/2/2026");
-    TRegularInvoiceWnd editor;
+    TRegularInvoiceWnd editor(TestWindowServices());
     editor.GivenObject = invoice.get();
     editor.SetMode(2);
     editor.show();

@@ -29,6 +29,7 @@
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/focus_chain.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -39,7 +40,7 @@ class EditorKeyboard : public EditorTest {
         EditorTest::SetUp();
         // The grid's one-time navigation hint would take the focus.
         Settings().GridNavigationHint = false;
-        editor = std::make_unique<TRegularInvoiceWnd>();
+        editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
         invoice = NewInvoice(u"FV/7/2026");
         editor->GivenObject = invoice.get();
         editor->StoredId = 0;

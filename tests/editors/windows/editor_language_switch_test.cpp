@@ -10,6 +10,7 @@
 #include "editors/regular_invoice_wnd.h"
 #include "platform/translation/language_registry.h"
 #include "shell/shell_application.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -27,7 +28,7 @@ class EditorLanguageSwitch : public EditorTest {
 TEST_F(EditorLanguageSwitch, AnOpenEditorKeepsItsKindAndNumberInTheNewLanguage) {
     SwitchTo(translation::kLangPolish);
     const uint32_t id = StoreInvoice(u"FV/1/12/2026");
-    TRegularInvoiceWnd editor;
+    TRegularInvoiceWnd editor(TestWindowServices());
     editor.GivenObject = nullptr;
     editor.StoredId = id;
     editor.SetMode(1);

@@ -42,6 +42,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace field_questions_test {
@@ -149,7 +150,7 @@ TEST_F(FieldQuestions, VatInvoice) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.What);
-        TRegularInvoiceWnd editor;
+        TRegularInvoiceWnd editor(TestWindowServices());
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/6/12/2026");
         row.Spoil(*invoice);
         editor.GivenObject = invoice.get();
@@ -173,7 +174,7 @@ TEST_F(FieldQuestions, RRInvoice) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.What);
-        TRRInvoiceWnd editor;
+        TRRInvoiceWnd editor(TestWindowServices());
         std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"VAT RR/1/2026");
         row.Spoil(*invoice);
         editor.GivenObject = invoice.get();
@@ -240,7 +241,7 @@ TEST_F(FieldQuestions, CorrectionInvoice) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.What);
-        TCrtInvoiceWnd editor;
+        TCrtInvoiceWnd editor(TestWindowServices());
         std::unique_ptr<TCrtInvoice> made = correction();
         row.Spoil(*made);
         editor.GivenObject = made.get();
@@ -293,7 +294,7 @@ TEST_F(FieldQuestions, CorrectionNote) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.What);
-        TCrtNoteWnd editor;
+        TCrtNoteWnd editor(TestWindowServices());
         std::unique_ptr<TCrtNote> made = note();
         row.Spoil(*made);
         editor.GivenObject = made.get();
@@ -323,7 +324,7 @@ TEST_F(FieldQuestions, PaymentDocuments) {
     };
     {
         SCOPED_TRACE("a receipt voucher without its remitter");
-        TPaymentReceiptWnd editor;
+        TPaymentReceiptWnd editor(TestWindowServices());
         GLS_UpdateMe(&editor);
         auto voucher = std::unique_ptr<TPaymentReceipt>(static_cast<TPaymentReceipt*>(
             CreateDataObject(ObjectType::kPaymentReceipt, false).release()));
@@ -337,7 +338,7 @@ TEST_F(FieldQuestions, PaymentDocuments) {
     }
     {
         SCOPED_TRACE("a remittance form without the remitter's account");
-        TRemittanceWnd editor;
+        TRemittanceWnd editor(TestWindowServices());
         GLS_UpdateMe(&editor);
         auto form = std::unique_ptr<TRemittanceForm>(static_cast<TRemittanceForm*>(
             CreateDataObject(ObjectType::kRemittanceForm, false).release()));

@@ -54,6 +54,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/base_form.h"
 #include "support/interface_language.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -77,7 +78,7 @@ struct TOpenGrid {
 
 template <typename TWindow>
 void OpenIn(TOpenGrid& open, std::unique_ptr<TBasicDataObject> document) {
-    auto window = std::make_unique<TWindow>();
+    auto window = std::make_unique<TWindow>(TestWindowServices());
     window->GivenObject = document.get();
     window->StoredId = 0;
     window->SetMode(2);

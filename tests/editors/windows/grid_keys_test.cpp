@@ -31,6 +31,7 @@
 #include "model/rr_invoice.h"
 #include "platform/translation/lookup.h"
 #include "sale_document_builders.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -51,7 +52,7 @@ class GridKeys : public EditorTest {
     template <class TEditor>
     void Open(std::unique_ptr<TBasicDataObject> object) {
         document = std::move(object);
-        auto window = std::make_unique<TEditor>();
+        auto window = std::make_unique<TEditor>(TestWindowServices());
         window->GivenObject = document.get();
         window->StoredId = 0;
         window->SetMode(2);

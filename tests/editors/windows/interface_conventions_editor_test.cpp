@@ -21,6 +21,7 @@
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "support/interface_language.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST_P(InterfaceConventionsEditor, DatesMonthAndAmountsFollowTheInterfaceLanguag
     first->GetProduct()->NetPrice = 15133300;
     first->GetProduct()->ComputeOtherPrice();
 
-    TRegularInvoiceWnd editor;
+    TRegularInvoiceWnd editor(TestWindowServices());
     editor.GivenObject = invoice.get();
     editor.StoredId = 0;
     editor.SetMode(2);

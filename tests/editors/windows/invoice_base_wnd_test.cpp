@@ -24,6 +24,7 @@
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/window_manager.h"
+#include "support/window_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
 
@@ -448,7 +449,7 @@ TEST_F(InvoiceBaseWnd, TheListsAreRefreshedOnlyInTheMultiWindowView) {
         RegisterWindow(name, [] { return std::make_unique<TCountingListWnd>(); });
     xdi.SetMode(1);
     for (const std::string& name : lists)
-        xdi.ShowForm(name);
+        xdi.ShowForm(name, TestWindowServices());
     const auto refreshes = [&] {
         std::vector<int> counts;
         for (const std::string& name : lists) {

@@ -25,6 +25,7 @@
 #include "recording_output.h"
 #include "shell/services/email_service.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -110,7 +111,7 @@ class InvoiceEmail : public EditorTest {
         invoice = NewInvoice(u"FV/8/2026");
         invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
         invoice->GetData()->GetRecipient()->Email = u"stary@lipa.example";
-        editor = std::make_unique<TRegularInvoiceWnd>();
+        editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
         editor->GivenObject = invoice.get();
         editor->SetMode(2);
         editor->SerialNoFrame->ESerialNo->setText("FV/8/2026");

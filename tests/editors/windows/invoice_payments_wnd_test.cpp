@@ -95,7 +95,7 @@ class InvoicePaymentsWnd : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         editor = std::make_unique<TTestInvoiceWnd>();
-        window = std::make_unique<TInvoicePaymentsWnd>();
+        window = std::make_unique<TInvoicePaymentsWnd>(TestWindowServices());
         // As the window registry does with the window it makes.
         GLS_UpdateMe(window.get());
     }
@@ -255,7 +255,7 @@ TEST_F(InvoicePaymentsWnd, EveryButtonAndTheCheckBoxShowTheirWholeTextInBothLang
         SCOPED_TRACE(language);
         ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
         translation::ActivateGUILang(language);
-        window = std::make_unique<TInvoicePaymentsWnd>();
+        window = std::make_unique<TInvoicePaymentsWnd>(TestWindowServices());
         GLS_UpdateMe(window.get());
         Open(*stored);
         for (const int page : {0, 1}) {

@@ -110,7 +110,7 @@ TEST_F(ItemGridFirstEntry, AnEditorBuiltOnItsOwnOffersThePageAtItsFirstEntryOnly
     // page once, whatever the one before it did.
     for (int editorNo = 0; editorNo < 2; ++editorNo) {
         SCOPED_TRACE(editorNo);
-        TRegularInvoiceWnd editor;
+        TRegularInvoiceWnd editor(TestWindowServices());
         EXPECT_TRUE(PageAtEntryOf(&editor));
         EXPECT_FALSE(PageAtEntryOf(&editor));
     }

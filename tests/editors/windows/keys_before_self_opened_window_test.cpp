@@ -34,6 +34,7 @@
 #include "shell/toolkit/typed_ahead_keys.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/hint_pages_application.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -114,7 +115,7 @@ class KeysBeforeSelfOpenedWindow : public EditorTest {
         // A new data folder: every first-time hint is still to come.
         Settings().GridNavigationHint = true;
         Settings().AutonumberingHint = true;
-        editor = std::make_unique<TRegularInvoiceWnd>();
+        editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
         invoice = NewInvoice(u"FV/1/12/2026");
         // No purchaser yet; the product typed replaces the first line's.
         invoice->GetData()->GetRecipient()->Name = u"";
@@ -276,7 +277,7 @@ TEST_F(KeysBeforeSelfOpenedWindow, EachKeyAfterAPauseDoesWhatItDoesWithTheHintsO
                     *hint = hints;
                 // Its grid has entries of its own: its first entry offers
                 // the page, whatever the run before did.
-                editor = std::make_unique<TRegularInvoiceWnd>();
+                editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
                 editor->GivenObject = invoice.get();
                 editor->StoredId = 0;
                 editor->SetMode(2);

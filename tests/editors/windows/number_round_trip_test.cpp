@@ -28,6 +28,7 @@
 #include "platform/translation/language_registry.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "support/interface_language.h"
+#include "support/window_services.h"
 #include "ui_funds_wnd.h"
 #include "windows/gui_test_support.h"
 
@@ -118,7 +119,7 @@ TEST_P(NumberRoundTrip, EveryNumberOfTheItemGridReadsBackAsShownAndIsSavedUnchan
         line->SetDiscount(c.discount);
         const TRoundTripState before = StateOfLine(*line);
 
-        auto editor = std::make_unique<TRegularInvoiceWnd>();
+        auto editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
         editor->GivenObject = invoice.get();
         editor->StoredId = 0;
         editor->SetMode(2);
@@ -183,7 +184,7 @@ TEST_P(NumberRoundTrip, APersonsAmbiguousThousandIsStillRefusedUnderAPointLocale
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/12/2026");
     auto* line = static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->GetItem(0));
     line->GetQuantity()->Quantity = 5.0;
-    TRegularInvoiceWnd editor;
+    TRegularInvoiceWnd editor(TestWindowServices());
     editor.GivenObject = invoice.get();
     editor.StoredId = 0;
     editor.SetMode(2);

@@ -39,6 +39,7 @@
 #include "model/payment_document.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
 
@@ -111,7 +112,7 @@ class PaymentAmountBounds : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         editor = std::make_unique<TTestInvoiceWnd>();
-        window = std::make_unique<TInvoicePaymentsWnd>();
+        window = std::make_unique<TInvoicePaymentsWnd>(TestWindowServices());
         GLS_UpdateMe(window.get());
     }
     void TearDown() override {
@@ -381,7 +382,7 @@ TEST_F(PaymentAmountBounds, AVoucherOpenedAloneCountsTheOthersOfItsInvoice) {
     TPaymentDocument* second = AddSlip(*invoice, kDocKP, u"KP/2/2026", 60 * kUnit);
     invoice->CreateWithChildren(std::nullopt, std::nullopt);
     const uint32_t secondId = second->Id;
-    TPaymentReceiptWnd voucher;
+    TPaymentReceiptWnd voucher(TestWindowServices());
     GLS_UpdateMe(&voucher);
     voucher.StoredId = secondId;
     voucher.SetMode(1);

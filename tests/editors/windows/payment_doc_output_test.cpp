@@ -34,6 +34,7 @@
 #include "support/comma_locale.h"
 #include "support/pdf_tools.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -47,8 +48,8 @@ class PaymentDocOutput : public EditorTest {
         output = std::make_shared<TRecordingOutput>();
         SetDocumentOutput(output);
         SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
-        voucherEditor = std::make_unique<TPaymentReceiptWnd>();
-        formEditor = std::make_unique<TRemittanceWnd>();
+        voucherEditor = std::make_unique<TPaymentReceiptWnd>(TestWindowServices());
+        formEditor = std::make_unique<TRemittanceWnd>(TestWindowServices());
     }
     void TearDown() override {
         voucherEditor.reset();

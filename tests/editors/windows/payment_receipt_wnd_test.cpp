@@ -45,7 +45,7 @@ class PaymentReceiptWnd : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        editor = std::make_unique<TPaymentReceiptWnd>();
+        editor = std::make_unique<TPaymentReceiptWnd>(TestWindowServices());
         // The texts as the program puts them in by the controls' names.
         GLS_UpdateMe(editor.get());
     }
@@ -414,8 +414,10 @@ TEST_F(PaymentReceiptWnd, AnEditorLeftOnAnAttachedDocumentOpenedAloneGoesCleanly
         uint32_t storedId;
         std::function<std::unique_ptr<TBasePaymentDocWnd>()> make;
     } cases[] = {
-        {"cash voucher", voucher->Id, [] { return std::make_unique<TPaymentReceiptWnd>(); }},
-        {"remittance form", form->Id, [] { return std::make_unique<TRemittanceWnd>(); }},
+        {"cash voucher", voucher->Id,
+         [] { return std::make_unique<TPaymentReceiptWnd>(TestWindowServices()); }},
+        {"remittance form", form->Id,
+         [] { return std::make_unique<TRemittanceWnd>(TestWindowServices()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,7 +476,7 @@ TEST_F(PaymentReceiptWnd, OnlyThePickButtonOfTheDirectionTakesAPickedCustomer) {
     stored.Address = u"ul. Krótka 2\r\n00-950 Warszawa";
     const uint32_t beta = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
     RegisterCustomerProductWindows();
-    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", TestWindowServices());
     ASSERT_NE(pick, nullptr);
 
     std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"");

@@ -50,6 +50,7 @@
 #include "shell/toolkit/interface_locale.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/comma_locale.h"
+#include "support/window_services.h"
 #include "ui_funds_wnd.h"
 #include "windows/gui_test_support.h"
 
@@ -63,12 +64,17 @@ class GridEditing : public AppServerTest {
         RegisterEditorWindows();
         RegisterCustomerProductWindows();
         comma = std::make_unique<TCommaLocale>();
-        frame = std::make_unique<TProductsGridFrame>();
+        // Alone in a window of the test's services, which its pick window
+        // is made with.
+        window = std::make_unique<TTestServicesWindow>();
+        frame = std::make_unique<TProductsGridFrame>(window.get());
+        window->resize(767, 300);
         frame->resize(767, 300);
-        frame->show();
+        window->show();
     }
     void TearDown() override {
         frame.reset();
+        window.reset();
         DestroyKeptWindows();
     }
 
@@ -186,6 +192,7 @@ class GridEditing : public AppServerTest {
     }
 
     std::unique_ptr<TCommaLocale> comma;
+    std::unique_ptr<TTestServicesWindow> window;
     std::unique_ptr<TProductsGridFrame> frame;
 };
 
@@ -668,7 +675,7 @@ TEST_F(GridEditing, TabInTheLastCellAppendsAnInitialisedLine) {
 TEST_F(GridEditing, PickedProductsReplaceOnlyAnUntouchedFirstLine) {
     StoreProduct(u"Jabłka", "4.00", "4.92");
     StoreProduct(u"Gruszki", "5.00", "6.15");
-    auto* pick = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
+    auto* pick = GetWindowAs<TProductsPickWnd>("TProductsPickWnd", TestWindowServices());
     ASSERT_NE(pick, nullptr);
     for (const bool touched : {false, true}) {
         SCOPED_TRACE(touched);
@@ -715,7 +722,7 @@ TEST_F(GridEditing, AProductThatCannotBeLoadedStopsThePickAndKeepsWhatCameIn) {
     const std::map<uint32_t, std::u16string> names = {
         {StoreProduct(u"Jabłka", "4.00", "4.92"), u"Jabłka"},
         {StoreProduct(u"Gruszki", "5.00", "6.15"), u"Gruszki"}};
-    auto* pick = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
+    auto* pick = GetWindowAs<TProductsPickWnd>("TProductsPickWnd", TestWindowServices());
     TRegularInvoice invoice;
     Show(invoice.GetRecords());
     frame->BAddEmpty->click();

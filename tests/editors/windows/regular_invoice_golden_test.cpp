@@ -19,6 +19,7 @@
 #include "model/regular_invoice.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(RegularInvoiceGolden, TheEditorPrintsTheVatInvoiceAsTheReviewedPrintout) 
     const std::string golden = ReadGolden("vat_invoice_en.markup");
     ASSERT_FALSE(golden.empty());
 
-    TRegularInvoiceWnd editor;
+    TRegularInvoiceWnd editor(TestWindowServices());
     editor.GivenObject = &invoice;
     editor.SetMode(2);
     editor.SerialNoFrame->ESerialNo->setText("FV 12/2026");

@@ -40,6 +40,7 @@
 #include "shell/toolkit/file_opener.h"
 #include "signing_fixtures.h"
 #include "support/pdf_tools.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -187,7 +188,7 @@ class RegularInvoiceRealOutput : public EditorTest {
             opened.push_back(path);
             return true;
         });
-        editor = std::make_unique<TRegularInvoiceWnd>();
+        editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
     }
     // The layer registered on a print service of the program's printer,
     // with or without a printer on the system; its output goes behind the

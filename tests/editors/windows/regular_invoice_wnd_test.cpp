@@ -459,7 +459,7 @@ TEST_F(RegularInvoiceWnd, ALineTypedIntoTheGridIsAChangeEscapeThereAsks) {
 }
 
 TEST_F(RegularInvoiceWnd, TheMarginEditorNeverOffersTheKindAndStoresTypeTwentyTwo) {
-    TMarginInvoiceWnd margin;
+    TMarginInvoiceWnd margin(TestWindowServices());
     auto invoice = std::unique_ptr<TMarginInvoice>(static_cast<TMarginInvoice*>(
         CreateDataObject(ObjectType::kMarginInvoice, false).release()));
     TBasicDocumentData& data = *invoice->GetData();
@@ -524,7 +524,7 @@ TEST_F(RegularInvoiceWnd, EachMarginInvoiceKeepsTheSchemeItIsIssuedUnder) {
     TBoxAnswers boxes;
     {
         // A new invoice: works of art picked with the keyboard.
-        TMarginInvoiceWnd window;
+        TMarginInvoiceWnd window(TestWindowServices());
         const auto invoice = made();
         window.GivenObject = invoice.get();
         window.SetMode(2);
@@ -544,7 +544,7 @@ TEST_F(RegularInvoiceWnd, EachMarginInvoiceKeepsTheSchemeItIsIssuedUnder) {
         const auto invoice = made();
         invoice->GetMarginData()->MarginScheme = kept;
         const uint32_t id = invoice->CreateWithChildren(std::nullopt, std::nullopt);
-        TMarginInvoiceWnd window;
+        TMarginInvoiceWnd window(TestWindowServices());
         window.StoredId = id;
         window.SetMode(1);
         window.show();
@@ -567,7 +567,7 @@ TEST_F(RegularInvoiceWnd, EachMarginInvoiceKeepsTheSchemeItIsIssuedUnder) {
 // invoice saved; the next margin invoice is not asked again.
 TEST_F(RegularInvoiceWnd, TheFirstMarginInvoiceAsksForTheSchemeBeforeItIsSaved) {
     settings_.MarginScheme = 0;
-    TMarginInvoiceWnd margin;
+    TMarginInvoiceWnd margin(TestWindowServices());
     auto invoice = std::unique_ptr<TMarginInvoice>(static_cast<TMarginInvoice*>(
         CreateDataObject(ObjectType::kMarginInvoice, false).release()));
     TBasicDocumentData& data = *invoice->GetData();

@@ -24,6 +24,7 @@
 #include "masterdata/customer_product_registration.h"
 #include "model/payment_document.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -33,7 +34,7 @@ class RemittanceWnd : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         settings_.Accounts = {"11 1111 1111", "33 3333 3333"};
-        editor = std::make_unique<TRemittanceWnd>();
+        editor = std::make_unique<TRemittanceWnd>(TestWindowServices());
         // The texts as the program puts them in by the controls' names.
         GLS_UpdateMe(editor.get());
     }
@@ -383,7 +384,7 @@ TEST_F(RemittanceWnd, APickedCustomerBringsItsAccountToTheCustomersSideOnly) {
     stored.BankAccount = u"44 4444 4444";
     const uint32_t beta = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
     RegisterCustomerProductWindows();
-    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", TestWindowServices());
     ASSERT_NE(pick, nullptr);
     int shown = 0;
     auto pickBeta = [&](QWidget* modal) {

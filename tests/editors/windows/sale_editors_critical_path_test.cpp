@@ -47,7 +47,7 @@ class SaleEditorsCriticalPath : public EditorTest {
         ASSERT_FALSE(fileBefore.empty());
         const Money otherGross = other->GetGrossValue();
 
-        TWnd editor;
+        TWnd editor(TestWindowServices());
         std::unique_ptr<TDocument> document = make(number);
         const int remittances = Live(document->GetRemittanceForms());
         const int payments = Live(document->GetPayments());

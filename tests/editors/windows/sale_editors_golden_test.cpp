@@ -35,6 +35,7 @@
 #include "shell/settings/kept_content.h"
 #include "shell/toolkit/date_frame.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
 #include "windows/gui_test_support.h"
@@ -126,7 +127,7 @@ class SaleEditorsGolden : public EditorTest {
     template <typename TWnd, typename TDocument>
     std::unique_ptr<TDocument> WriteAndSave(TDocument& document, const QString& number,
                                             const std::function<void(TWnd&)>& edit) {
-        TWnd editor;
+        TWnd editor(TestWindowServices());
         editor.GivenObject = &document;
         editor.StoredId = 0;
         editor.SetMode(2);

@@ -27,6 +27,7 @@
 #include "model/payment_document.h"
 #include "sale_document_builders.h"
 #include "shell/settings/my_settings.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -94,7 +95,7 @@ class SaveKeys : public EditorTest {
 TEST_F(SaveKeys, VatInvoice) {
     int n = 0;
     for (const TSaveKey& key : kSaveKeys) {
-        TRegularInvoiceWnd editor;
+        TRegularInvoiceWnd editor(TestWindowServices());
         const std::u16string number = u"FV/" + std::u16string(1, u'1' + n++) + u"/2026";
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/99/2026");
         editor.GivenObject = invoice.get();
@@ -105,21 +106,21 @@ TEST_F(SaveKeys, VatInvoice) {
 
 TEST_F(SaveKeys, ReceiptRrInvoiceAndDailyReport) {
     {
-        TReceiptWnd editor;
+        TReceiptWnd editor(TestWindowServices());
         std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/99/2026");
         editor.GivenObject = receipt.get();
         ExpectSavedByKey(editor, editor.BSave, kSaveKeys[0], u"PA/1/2026",
                          NumberOf<TReceipt>(receipt->TypeId));
     }
     {
-        TRRInvoiceWnd editor;
+        TRRInvoiceWnd editor(TestWindowServices());
         std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/99/2026");
         editor.GivenObject = invoice.get();
         ExpectSavedByKey(editor, editor.BSave, kSaveKeys[1], u"RR/1/2026",
                          NumberOf<TRRInvoice>(invoice->TypeId));
     }
     {
-        TDailyReportWnd editor;
+        TDailyReportWnd editor(TestWindowServices());
         std::unique_ptr<TDailyReport> report = NewReport(u"ZS/99/2026");
         editor.GivenObject = report.get();
         ExpectSavedByKey(editor, editor.BSave, kSaveKeys[0], u"ZS/1/2026",
@@ -128,7 +129,7 @@ TEST_F(SaveKeys, ReceiptRrInvoiceAndDailyReport) {
 }
 
 TEST_F(SaveKeys, CashVoucher) {
-    TPaymentReceiptWnd editor;
+    TPaymentReceiptWnd editor(TestWindowServices());
     auto voucher = std::unique_ptr<TPaymentReceipt>(static_cast<TPaymentReceipt*>(
         CreateDataObject(ObjectType::kPaymentReceipt, false).release()));
     voucher->IsNew = true;
@@ -156,7 +157,7 @@ TEST_F(SaveKeys, CashVoucher) {
 // A save that is refused leaves the window open with the focus back where
 // the user was typing.
 TEST_F(SaveKeys, ARefusedSaveKeepsTheWindowAndTheFocus) {
-    TRegularInvoiceWnd editor;
+    TRegularInvoiceWnd editor(TestWindowServices());
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/99/2026");
     editor.GivenObject = invoice.get();
     editor.StoredId = 0;
@@ -207,7 +208,7 @@ TEST_F(SaveKeys, AfterNoToAQuestionAboutAFieldTheCursorIsInThatField) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
-        TRegularInvoiceWnd editor;
+        TRegularInvoiceWnd editor(TestWindowServices());
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/6/12/2026");
         editor.GivenObject = invoice.get();
         editor.StoredId = 0;

@@ -34,6 +34,7 @@
 #include "platform/translation/language_registry.h"
 #include "sale_document_builders.h"
 #include "support/comma_locale.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -199,7 +200,7 @@ class StoredProductQuestion : public EditorTest {
         TCommaLocale comma;
         const uint32_t productId = StoreProduct(c.stored);
         const QString prompt = TInvoiceBaseWnd::Text("ProductChangesPrompt");
-        TWnd editor;
+        TWnd editor(TestWindowServices());
 
         // Enter keeps the stored product; the new product of the other line
         // is added without a question.
@@ -377,7 +378,7 @@ TEST_F(StoredProductQuestion, ThePolishQuestionNamesTheProductAndEachChange) {
     translation::ActivateGUILang(translation::kLangPolish);
     TCommaLocale comma;
     StoreProduct({u"Bułka kajzerka", u"szt.", 6500, 6800, 5.0, kBasisNet});
-    TReceiptWnd editor;
+    TReceiptWnd editor(TestWindowServices());
     std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/9/2026");
     receipt->GetRecords()->GetRecord(0)->GetProduct()->Name = u"Bułka kajzerka";
     TProductQuestionAnswers answers(false, TInvoiceBaseWnd::Text("ProductChangesPrompt"),
@@ -408,7 +409,7 @@ TEST_F(StoredProductQuestion, ForeignCurrencyPricesStayOutOfTheProductsList) {
     TRegInvoiceRecordBase* line = invoice->GetRecords()->GetRecord(0);
     line->GetProduct()->NetPrice = 142000;  // 14,20 EUR
     line->GetProduct()->ComputeOtherPrice();
-    TRegularInvoiceWnd editor;
+    TRegularInvoiceWnd editor(TestWindowServices());
     TProductQuestionAnswers answers(true, TInvoiceBaseWnd::Text("ProductChangesPrompt"),
                                     "stored_product_question_eur");
     ASSERT_NE(SaveNew(editor, *invoice, answers), 0u);

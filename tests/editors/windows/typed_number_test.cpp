@@ -21,6 +21,7 @@
 #include "sale_document_builders.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -66,7 +67,7 @@ class TypedNumber : public EditorTest {
 };
 
 TEST_F(TypedNumber, VatInvoiceKeepsItOnADateAndAKindChange) {
-    TRegularInvoiceWnd editor;
+    TRegularInvoiceWnd editor(TestWindowServices());
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
     editor.GivenObject = invoice.get();
     editor.StoredId = 0;
@@ -85,7 +86,7 @@ TEST_F(TypedNumber, VatInvoiceKeepsItOnADateAndAKindChange) {
 }
 
 TEST_F(TypedNumber, ReceiptKeepsIt) {
-    TReceiptWnd editor;
+    TReceiptWnd editor(TestWindowServices());
     std::unique_ptr<TReceipt> receipt = NewReceipt(u"");
     editor.GivenObject = receipt.get();
     editor.StoredId = 0;
@@ -95,7 +96,7 @@ TEST_F(TypedNumber, ReceiptKeepsIt) {
 }
 
 TEST_F(TypedNumber, CashVoucherKeepsIt) {
-    TPaymentReceiptWnd editor;
+    TPaymentReceiptWnd editor(TestWindowServices());
     auto voucher = std::unique_ptr<TPaymentReceipt>(static_cast<TPaymentReceipt*>(
         CreateDataObject(ObjectType::kPaymentReceipt, false).release()));
     voucher->IsNew = true;

@@ -40,6 +40,7 @@
 #include "sale_document_builders.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -114,7 +115,7 @@ class TypedValuesKept : public EditorTest {
     template <class TEditor>
     TEditor* Open(std::unique_ptr<TBasicDataObject> object) {
         document = std::move(object);
-        auto window = std::make_unique<TEditor>();
+        auto window = std::make_unique<TEditor>(TestWindowServices());
         window->GivenObject = document.get();
         window->StoredId = 0;
         window->SetMode(2);
@@ -430,7 +431,7 @@ std::unique_ptr<TPaymentReceipt> NewVoucher() {
 
 TEST_F(PaymentDocuments, AVoucherAmountOfMoreThanTwoDecimalsIsRefusedAsTyped) {
     std::unique_ptr<TPaymentReceipt> voucher = NewVoucher();
-    TPaymentReceiptWnd editor;
+    TPaymentReceiptWnd editor(TestWindowServices());
     GLS_UpdateMe(&editor);
     editor.GivenObject = voucher.get();
     editor.StoredId = 0;
@@ -464,7 +465,7 @@ TEST_F(PaymentDocuments, AVoucherAmountOfMoreThanTwoDecimalsIsRefusedAsTyped) {
 // typed. The voucher's title, a short text, stops at its 255 bytes.
 TEST_F(PaymentDocuments, EachVoucherFieldTakesWhatItsStoreKeeps) {
     std::unique_ptr<TPaymentReceipt> voucher = NewVoucher();
-    TPaymentReceiptWnd editor;
+    TPaymentReceiptWnd editor(TestWindowServices());
     GLS_UpdateMe(&editor);
     editor.GivenObject = voucher.get();
     editor.StoredId = 0;
@@ -513,7 +514,7 @@ TEST_F(PaymentDocuments, EnterOnEveryMissingDataQuestionGoesBackToTheForm) {
     {
         SCOPED_TRACE("cash voucher without a payer");
         std::unique_ptr<TPaymentReceipt> voucher = NewVoucher();
-        TPaymentReceiptWnd editor;
+        TPaymentReceiptWnd editor(TestWindowServices());
         GLS_UpdateMe(&editor);
         editor.GivenObject = voucher.get();
         editor.StoredId = 0;
@@ -547,7 +548,7 @@ TEST_F(PaymentDocuments, EnterOnEveryMissingDataQuestionGoesBackToTheForm) {
         data.PaymentMode = kPaymentModeTransfer;
         data.RemitterAccount = u"";
         data.RecipientAccount = u"11 1111 1111";
-        TRemittanceWnd editor;
+        TRemittanceWnd editor(TestWindowServices());
         GLS_UpdateMe(&editor);
         editor.GivenObject = form.get();
         editor.StoredId = 0;

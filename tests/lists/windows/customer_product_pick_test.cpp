@@ -32,6 +32,7 @@
 #include "polish_separators.h"
 #include "shell/toolkit/interface_locale.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ class PickWindowsTest : public ListWindowTest {
     void SetUp() override {
         ListWindowTest::SetUp();
         RegisterCustomerProductWindows();
-        customers = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
-        products = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
+        customers = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", TestWindowServices());
+        products = GetWindowAs<TProductsPickWnd>("TProductsPickWnd", TestWindowServices());
         ASSERT_NE(customers, nullptr);
         ASSERT_NE(products, nullptr);
     }
@@ -126,13 +127,14 @@ TEST_F(PickWindowsTest, TheSearchColumnChoosesTheOneFilterShown) {
     EXPECT_EQ(customers->NameFilter->GetFilterWnd()->EValue->text(), "");
     // The id column is not shown: name, address, VAT ID, PESEL.
     EXPECT_EQ(Captions(*customers->SelectResultFrame).size(), 4u);
-    EXPECT_EQ(customers->EditWnd, GetWindowAs<TCustomerWnd>("TCustomerWnd"));
+    EXPECT_EQ(customers->EditWnd, GetWindowAs<TCustomerWnd>("TCustomerWnd", TestWindowServices()));
 }
 
 TEST_F(PickWindowsTest, TheFramePicksOneCustomerAndTellsItsEditor) {
     StoreParty(u"Alfa", u"PL8567346215", u"");
     const uint32_t beta = StoreParty(u"Beta", u"DE123", u"44051401359");
-    TCustomerFrame frame;
+    TTestServicesWindow window;
+    TCustomerFrame frame(&window);
     TCustomer party;
     party.Name = u"Przed";
     frame.SetPartyMode(0);
@@ -173,7 +175,8 @@ TEST_F(PickWindowsTest, TheFramePicksOneCustomerAndTellsItsEditor) {
 TEST_F(PickWindowsTest, TypingSelectsTheFirstMatchArrowsMoveAndEnterPicks) {
     for (const char16_t* name : {u"Zenit", u"Beta", u"Alfabet", u"Alfa", u"Delta"})
         StoreParty(name, u"", u"");
-    TCustomerFrame frame;
+    TTestServicesWindow window;
+    TCustomerFrame frame(&window);
     TCustomer party;
     frame.SetPartyMode(0);
     frame.Customer = &party;
@@ -454,7 +457,7 @@ TEST_F(PickWindowsTest, SeveralProductsPickedGiveTheirIdsInListOrder) {
     QTest::keyClicks(products->NameFilter->GetFilterWnd()->EValue, "b");
     EXPECT_EQ(frame.GetRowCount(), 1);
     EXPECT_EQ(frame.GetRecord(0)->FieldByColumn(kProductName).ValueString(), u"B");
-    EXPECT_EQ(products->EditWnd, GetWindowAs<TProductWnd>("TProductWnd"));
+    EXPECT_EQ(products->EditWnd, GetWindowAs<TProductWnd>("TProductWnd", TestWindowServices()));
 }
 
 TEST_F(PickWindowsTest, TheProductPickOpensWithItsFirstRowSelectedAndEnterPicksIt) {
@@ -509,8 +512,10 @@ TEST_F(PickWindowsTest, TheWindowsCarryTheirTexts) {
     EXPECT_EQ(customers->BPick->text(), "Pick");
     EXPECT_EQ(customers->BCancel->text(), "Cancel");
     EXPECT_EQ(customers->NIPFilter->GetFilterWnd()->GetCaption(), "VAT ID:");
-    EXPECT_EQ(GetWindowAs<TProductWnd>("TProductWnd")->windowTitle(), "Product");
-    EXPECT_EQ(GetWindowAs<TCustomerWnd>("TCustomerWnd")->windowTitle(), "Customer");
+    EXPECT_EQ(GetWindowAs<TProductWnd>("TProductWnd", TestWindowServices())->windowTitle(),
+              "Product");
+    EXPECT_EQ(GetWindowAs<TCustomerWnd>("TCustomerWnd", TestWindowServices())->windowTitle(),
+              "Customer");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -43,7 +44,7 @@ class InvoicesPickWndTest : public DocumentFixture {
         StoreKind(u"MP/1", 2, today.c_str());
         StoreKind(u"PF/1", 6, today.c_str());
         StoreKind(u"FV/OLD", 1, "2020-01-15");
-        window = std::make_unique<TInvoicesPickWnd>();
+        window = std::make_unique<TInvoicesPickWnd>(TestWindowServices());
         GLS_UpdateMe(window.get());
         window->OnShellLoaded();
     }

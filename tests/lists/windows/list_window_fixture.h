@@ -41,6 +41,7 @@
 #include "shell/shell_application.h"
 #include "shell/toolkit/object_base_wnd.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 class TRecordingBoxes : public translation::TMessageBoxes {
@@ -135,7 +136,9 @@ class TCountingSidePanel : public TObjListSidePanelFrame {
 // the fourteen standard actions.
 class TCustomersTestListWnd : public TObjectListBaseWnd {
   public:
-    explicit TCustomersTestListWnd(TObjectBaseWnd* editor = nullptr) {
+    explicit TCustomersTestListWnd(TObjectBaseWnd* editor = nullptr,
+                                   const TApplicationServices& services = TestWindowServices())
+        : TObjectListBaseWnd(services) {
         setObjectName("CustomersTestListWnd");
         setWindowTitle("Customers");
         auto* outer = new QHBoxLayout(this);

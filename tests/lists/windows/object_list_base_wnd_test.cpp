@@ -455,7 +455,7 @@ class ManagedListTest : public ListWindowTest {
 
 TEST_F(ManagedListTest, AdvancedViewMdiChildWithHeaderFiltersThenSimpleViewWithPanels) {
     xdi.SetMode(1);
-    xdi.ShowForm("TCustomersTestListWnd");
+    xdi.ShowForm("TCustomersTestListWnd", TestWindowServices());
     TCustomersTestListWnd* list = Open();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->Managed());
@@ -488,7 +488,7 @@ TEST_F(ManagedListTest, AdvancedViewMdiChildWithHeaderFiltersThenSimpleViewWithP
         checked = true;
         simple->close();
     });
-    xdi.ShowForm("TCustomersTestListWnd");
+    xdi.ShowForm("TCustomersTestListWnd", TestWindowServices());
     EXPECT_TRUE(checked);
     // A closed window of the simple view stays, hidden, for the next opening.
     ASSERT_NE(Open(), nullptr);
@@ -497,7 +497,7 @@ TEST_F(ManagedListTest, AdvancedViewMdiChildWithHeaderFiltersThenSimpleViewWithP
 
 TEST_F(ManagedListTest, ClosingAnMdiChildDestroysAndUnregistersIt) {
     xdi.SetMode(1);
-    xdi.ShowForm("TCustomersTestListWnd");
+    xdi.ShowForm("TCustomersTestListWnd", TestWindowServices());
     QPointer<TCustomersTestListWnd> list = Open();
     ASSERT_TRUE(list);
     ASSERT_EQ(viewMenu->actions().size(), 1);
@@ -518,7 +518,7 @@ TEST_F(ManagedListTest, ClosingAnMdiChildDestroysAndUnregistersIt) {
 
 class TCustomersListWndEx : public TObjectListBaseWndEx {
   public:
-    TCustomersListWndEx() {
+    TCustomersListWndEx() : TObjectListBaseWndEx(TestWindowServices()) {
         setObjectName("CustomersListWndEx");
         auto* layout = new QVBoxLayout(this);
         Frame = new TSelectResultFrame(this);

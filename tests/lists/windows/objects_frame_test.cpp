@@ -15,6 +15,7 @@
 #include "list_window_fixture.h"
 #include "master_list_columns.h"
 #include "model/product.h"
+#include "support/window_services.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class TProductLinesFrame : public TObjectsFrame {
 // A pick window of products as the registers build theirs.
 class TProductsPickTestWnd : public TObjectListBaseWnd {
   public:
-    TProductsPickTestWnd() {
+    TProductsPickTestWnd() : TObjectListBaseWnd(TestWindowServices()) {
         setObjectName("ProductsPickTestWnd");
         auto* layout = new QVBoxLayout(this);
         Frame = new TSelectResultFrame(this);

@@ -32,6 +32,7 @@
 #include "polish_separators.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/faulty_file_system.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -83,7 +84,7 @@ class CustomerWndTest : public ListWindowTest {
         return names;
     }
 
-    TCustomerWnd window;
+    TCustomerWnd window{TestWindowServices()};
 };
 
 TEST_F(CustomerWndTest, ANewCustomerEntersTheDirectoryAndTheDataFile) {

@@ -33,6 +33,7 @@
 #include "polish_separators.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -103,7 +104,7 @@ class ProductWndTest : public ListWindowTest {
     void Enter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
 
     TInstalledPolishSeparators separators;
-    TProductWnd window;
+    TProductWnd window{TestWindowServices()};
 };
 
 TEST_F(ProductWndTest, ANetPriceLeftGivesTheGrossPriceAndTheBaseColour) {

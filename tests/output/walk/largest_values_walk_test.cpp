@@ -61,6 +61,7 @@
 #include "shell/services/error_reasons.h"
 #include "shell/toolkit/file_opener.h"
 #include "support/largest_values.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace largest_values_walk_test {
@@ -289,7 +290,7 @@ class LargestValuesWalk : public DocumentListTest {
         for (const int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
             SCOPED_TRACE("register of kind " + std::to_string(kind));
             Settings().Type = kind;
-            auto list = std::make_unique<TInvoicesListWnd>();
+            auto list = std::make_unique<TInvoicesListWnd>(TestWindowServices());
             ShowOnAllDates(*list);
             if (list->SelectResultFrame->GetRowCount() == 0) {
                 ADD_FAILURE() << "no documents of kind " << kind;
@@ -305,7 +306,7 @@ class LargestValuesWalk : public DocumentListTest {
         // The payment documents, every kind and all together.
         for (const int kind : {0, 11, 12, 13}) {
             SCOPED_TRACE("payment documents of kind " + std::to_string(kind));
-            auto list = std::make_unique<TSlipsListWnd>();
+            auto list = std::make_unique<TSlipsListWnd>(TestWindowServices());
             list->DocumentTypeFrame->SetValue(kind);
             ShowOnAllDates(*list);
             if (list->SelectResultFrame->GetRowCount() == 0) {
@@ -326,7 +327,8 @@ class LargestValuesWalk : public DocumentListTest {
             dialog->RBMonth->setChecked(true);
             dialog->CBMonth->setCurrentIndex(2);
             dialog->UDYearM->setValue(2026);
-            std::unique_ptr<QWidget> made = CreateRegisteredWindow("TSalesRegisterWnd");
+            std::unique_ptr<QWidget> made =
+                CreateRegisteredWindow("TSalesRegisterWnd", TestWindowServices());
             auto* window = dynamic_cast<TSalesRegisterWnd*>(made.get());
             window->show();
             window->Refresh();

@@ -33,6 +33,7 @@
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/loopback_smtp_server.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -112,7 +113,7 @@ class EmailInvoice : public EditorTest {
         // The address the tests type: no question whether it becomes the
         // buyer's, but where a test asks for it.
         invoice->GetData()->GetRecipient()->Email = u"klient@lipa.example";
-        editor = std::make_unique<TRegularInvoiceWnd>();
+        editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
         editor->GivenObject = invoice.get();
         editor->SetMode(2);
         editor->SerialNoFrame->ESerialNo->setText("FV/12/2026");

@@ -113,7 +113,7 @@ TEST_F(MenuShortcuts, EveryMenuKeyWorksFromEveryListWindowInBothViews) {
             const std::string where = name + (mode == 1 ? " (advanced view)" : " (simple view)");
             SCOPED_TRACE(where);
             if (mode == 1) {
-                xdi_.ShowForm(name);
+                xdi_.ShowForm(name, TestWindowServices());
                 QMdiSubWindow* sub = main.findChild<QMdiArea*>("MdiArea")->activeSubWindow();
                 ASSERT_NE(sub, nullptr);
                 QApplication::setActiveWindow(&main);
@@ -134,7 +134,7 @@ TEST_F(MenuShortcuts, EveryMenuKeyWorksFromEveryListWindowInBothViews) {
                     ADD_FAILURE() << where << " did not become active";
                 qobject_cast<QDialog*>(list)->reject();
             });
-            xdi_.ShowForm(name);
+            xdi_.ShowForm(name, TestWindowServices());
             if (ran)
                 continue;
             // A list that is no dialog shows as a window of its own.

@@ -28,6 +28,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 // Answers every message box that comes up, in turn, from a queue of buttons
@@ -94,7 +95,7 @@ class OutputWindowTest : public AppServerTest {
     // Opens a list window in the advanced view that counts its refreshes.
     void OpenCountingList() {
         RegisterWindow("TCustomersListWnd", [] { return std::make_unique<TCountingListWnd>(); });
-        xdi_.ShowForm("TCustomersListWnd");
+        xdi_.ShowForm("TCustomersListWnd", TestWindowServices());
     }
 
     // A customer as the customers window stores it: in its store and in the

@@ -67,6 +67,7 @@
 #include "support/outside_reader.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_document_output.h"
 
@@ -340,7 +341,8 @@ class SalesRegisterTest : public DocumentQueryTest {
     // the size it opens at on a screen up to 1222 pixels wide. (The test's
     // screen is narrower, and a window opens inside its screen.)
     std::unique_ptr<TSalesRegisterWnd> Open() {
-        std::unique_ptr<QWidget> made = CreateRegisteredWindow("TSalesRegisterWnd");
+        std::unique_ptr<QWidget> made =
+            CreateRegisteredWindow("TSalesRegisterWnd", TestWindowServices());
         auto window =
             std::unique_ptr<TSalesRegisterWnd>(dynamic_cast<TSalesRegisterWnd*>(made.release()));
         window->show();
@@ -771,7 +773,7 @@ TEST_F(SalesRegisterTest, TheSalesReportDialogsAndTheirActions) {
     RegisterOutputWindows();
     for (const char* name : {kPrintReportWndClass, kHtmlReportWndClass, kPdfReportWndClass})
         RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
-    TSalesRegisterWnd bare;
+    TSalesRegisterWnd bare(TestWindowServices());
     bare.UpdateActionStates();
     for (QAction* action : {bare.APrint, bare.AHtml, bare.APdf})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();

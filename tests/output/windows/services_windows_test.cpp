@@ -2,7 +2,8 @@
 // settings) use the services their maker handed them, never the run's own
 // pieces: made by the registry, or opened by the main window, with services
 // of the test's own (another data folder, a clock standing elsewhere), each
-// keeps those and writes where they say.
+// keeps those and writes where they say, and hands them on to the windows it
+// opens (a list to its editors, the editors to the pick windows).
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,17 @@
 #include "app/window_registrations.h"
 #include "database/run_database.h"
 #include "editor_fixture.h"
+#include "editors/invoice_base_wnd.h"
 #include "every_window.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
+#include "lists/object_list_base_wnd.h"
+#include "lists/select_result_frame.h"
+#include "masterdata/customer_frame.h"
+#include "masterdata/customer_wnd.h"
+#include "model/document_kind.h"
+#include "model/regular_invoice.h"
+#include "registers/invoices_list_wnd.h"
 #include "shell/main_window/main_window.h"
 #include "shell/services/application_services.h"
 #include "shell/services/run_session.h"
@@ -46,9 +55,8 @@ class ServicesWindows : public EditorTest {
         SwitchOffOpeningHints(settings_);
         RegisterAllWindows();
         previousXdi_ = SetXDI(&xdi_);
-        handed_.emplace(TApplicationServices{settings_, *storage, handedApp_, handedClock_,
-                                             FileSystem(), WindowDocumentEditing(),
-                                             Dbstorage::RunDatabase(), RunSession()});
+        handed_.emplace(settings_, *storage, handedApp_, handedClock_, FileSystem(),
+                        Dbstorage::RunDatabase(), RunSession());
     }
     void TearDown() override {
         DestroyKeptWindows();
@@ -70,7 +78,8 @@ class ServicesWindows : public EditorTest {
     TScratchApplication handedApp_{handedFolder_.Folder().string()};
     const TFixedClock handedClock_{TDateTime(46000.5)};
     // The storage is the run's: the fixture makes it in SetUp.
-    std::optional<TApplicationServices> handed_;
+    std::optional<TWindowServices> handed_;
+    const TApplicationServices& Handed() const { return handed_->Services(); }
     TXDI xdi_;
     TXDI* previousXdi_ = nullptr;
 };
@@ -85,28 +94,110 @@ TEST_F(ServicesWindows, EveryWindowThatReadsServicesIsMadeWithTheHandedOnes) {
                 // A maker that forgets to hand them on is told at once.
                 EXPECT_THROW(CreateRegisteredWindow(name), EWindowNeedsServices);
                 EXPECT_THROW(GetWindow(name), EWindowNeedsServices);
-                const std::unique_ptr<QWidget> made = CreateRegisteredWindow(name, *handed_);
+                const std::unique_ptr<QWidget> made = CreateRegisteredWindow(name, Handed());
                 EXPECT_TRUE(HoldsHanded(made.get()));
-                EXPECT_TRUE(HoldsHanded(GetWindow(name, *handed_)));
+                EXPECT_TRUE(HoldsHanded(GetWindow(name, Handed())));
+                // The editor a list opens on its rows is the list's.
+                if (const auto* list = dynamic_cast<const TObjectListBaseWnd*>(made.get());
+                    list != nullptr && list->EditWnd != nullptr) {
+                    EXPECT_TRUE(HoldsHanded(list->EditWnd)) << "its editor holds other services";
+                }
             } else {
                 // A window holding services that the registry did not hand
                 // it found them elsewhere: in the run.
                 const std::unique_ptr<QWidget> made = CreateRegisteredWindow(name);
                 EXPECT_EQ(dynamic_cast<const TServicesWindow*>(made.get()), nullptr)
                     << "holds services it was not handed";
+                // Every list saves after a delete and opens editors.
+                EXPECT_EQ(dynamic_cast<const TObjectListBaseWnd*>(made.get()), nullptr)
+                    << "a list that is not handed the services";
             }
         } catch (const std::exception& error) {
             ADD_FAILURE() << "could not be made: " << error.what();
         }
     }
     EXPECT_GE(readers.size(), 3u);
+    // Every editor of a document and of the lists' rows saves stored data.
+    std::vector<std::string> editors = {"TCustomerWnd", "TProductWnd", "TCurrencyWnd"};
+    for (const TDocumentKind kind : kAllDocumentKinds)
+        editors.push_back(DocumentEditorClass(kind));
+    for (const std::string& name : editors)
+        EXPECT_TRUE(WindowReadsServices(name)) << name << " is not handed the services";
+}
+
+// A list deletes, its editor adds, a list starts a new document and an
+// editor shown through the services' editing saves: each writes the data
+// file into the handed data folder, never into the run's.
+TEST_F(ServicesWindows, AListAndTheEditorsItOpensWriteWhereTheListsServicesSay) {
+    const std::string handedFile = DataFilePath(handedApp_);
+    const std::string runFile = DataFilePath(app_);
+    ASSERT_NE(handedFile, runFile);
+    const auto writtenWhereHanded = [&] {
+        const bool handed = std::filesystem::exists(handedFile);
+        const bool run = std::filesystem::exists(runFile);
+        std::filesystem::remove(handedFile);
+        std::filesystem::remove(runFile);
+        return handed && !run;
+    };
+    TBoxAnswers answers;
+    const std::unique_ptr<QWidget> made = CreateRegisteredWindow("TCustomersListWnd", Handed());
+    auto* customers = dynamic_cast<TObjectListBaseWnd*>(made.get());
+    ASSERT_NE(customers, nullptr);
+    customers->show();
+
+    bool editorHolds = false;
+    WhenModalShows([&](QWidget* modal) {
+        editorHolds = HoldsHanded(modal);
+        if (auto* editor = dynamic_cast<TCustomerWnd*>(modal)) {
+            editor->CustomerFrame->EName->setText("Nowa Firma");
+            editor->BSave->click();
+        }
+    });
+    customers->AddNew();
+    CancelModalActions();
+    EXPECT_TRUE(editorHolds);
+    EXPECT_TRUE(writtenWhereHanded()) << "the customer's editor";
+
+    customers->Refresh();
+    ASSERT_EQ(customers->SelectResultFrame->GetRowCount(), 1);
+    customers->SelectResultFrame->AddSelectedIndex(0);
+    customers->SelectResultFrame->SelectionChanged();
+    customers->DeleteSelected();
+    EXPECT_EQ(customers->SelectResultFrame->GetRowCount(), 0);
+    EXPECT_TRUE(writtenWhereHanded()) << "the delete";
+
+    const std::unique_ptr<QWidget> registerWnd =
+        CreateRegisteredWindow("TInvoicesListWnd", Handed());
+    auto* invoices = dynamic_cast<TInvoicesListWnd*>(registerWnd.get());
+    ASSERT_NE(invoices, nullptr);
+    bool newHolds = false;
+    WhenModalShows([&](QWidget* modal) {
+        newHolds = HoldsHanded(modal);
+        modal->close();
+    });
+    invoices->NewDocumentOfKind(static_cast<int>(StoredKind(kDocVat)));
+    CancelModalActions();
+    EXPECT_TRUE(newHolds) << "the new document's editor";
+
+    const std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV 7/2026");
+    bool savedHolds = false;
+    WhenModalShows([&](QWidget* modal) {
+        savedHolds = HoldsHanded(modal);
+        if (auto* editor = dynamic_cast<TInvoiceBaseWnd*>(modal))
+            editor->BSave->click();
+    });
+    const TEditorRun run = Handed().Editing.ShowEditor(kDocVat, invoice.get(), 0, nullptr);
+    CancelModalActions();
+    EXPECT_TRUE(savedHolds);
+    EXPECT_NE(run.StoredId, 0u);
+    EXPECT_TRUE(writtenWhereHanded()) << "the invoice's editor";
 }
 
 TEST_F(ServicesWindows, TheSettingsWindowsOkWritesTheHandedSettingsFile) {
     const std::string handedFile = handedFolder_.Path(handedApp_.GetSettingsFileName());
     const std::string runFile = folder_.Path(app_.GetSettingsFileName());
     ASSERT_NE(handedFile, runFile);
-    auto* window = GetWindowAs<TSettingsWnd>("TSettingsWnd", *handed_);
+    auto* window = GetWindowAs<TSettingsWnd>("TSettingsWnd", Handed());
     ASSERT_NE(window, nullptr);
     // Shown, the pages load the settings.
     window->show();
@@ -132,15 +223,24 @@ TEST_F(ServicesWindows, TheSettingsWindowsOkWritesTheHandedSettingsFile) {
 }
 
 TEST_F(ServicesWindows, TheMainWindowOpensItsWindowsWithItsOwnServices) {
-    TFV192VRK12 main(*handed_);
+    TFV192VRK12 main(Handed());
     const struct {
         const char* action;
         const char* className;
+        bool list;  // made by the window manager, not kept by the registry
     } commands[] = {
-        {"ASettings", "TSettingsWnd"},
-        {"ALanguages", "TSettingsWnd"},
-        {"ABackup", "TBackupWnd"},
-        {"AExchange", "TCsvWndEx"},
+        {"ASettings", "TSettingsWnd", false},
+        {"ALanguages", "TSettingsWnd", false},
+        {"ABackup", "TBackupWnd", false},
+        {"AExchange", "TCsvWndEx", false},
+        {"AInvoiceList", "TInvoicesListWnd", true},
+        {"ASlipList", "TSlipsListWnd", true},
+        {"ARecipientList", "TCustomersListWnd", true},
+        {"AProductList", "TProductsListWnd", true},
+        {"ACurrencies", "TCurrenciesListWnd", true},
+        // A new document: the editor the main window's services show.
+        {"ANewVAT", "TRegularInvoiceWnd", false},
+        {"ANewReceipt", "TReceiptWnd", false},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.action);
@@ -159,7 +259,12 @@ TEST_F(ServicesWindows, TheMainWindowOpensItsWindowsWithItsOwnServices) {
         CancelModalActions();
         EXPECT_TRUE(shown);
         EXPECT_TRUE(holds);
-        EXPECT_TRUE(HoldsHanded(FindKeptWindow(command.className)));
+        if (command.list) {
+            EXPECT_TRUE(HoldsHanded(
+                dynamic_cast<const QWidget*>(xdi_.FindManagedWindow(command.className))));
+        } else {
+            EXPECT_TRUE(HoldsHanded(FindKeptWindow(command.className)));
+        }
     }
 }
 

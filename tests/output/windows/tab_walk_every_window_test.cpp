@@ -549,7 +549,7 @@ class TabWalkEveryWindow : public EditorTest {
                 QTest::mouseClick(editor->BExtras, Qt::LeftButton);
                 window->close();
             });
-            ShowDocumentEditor(kDocVat, nullptr, storedInvoice, nullptr);
+            ShowDocumentEditor(TestWindowServices(), kDocVat, nullptr, storedInvoice, nullptr);
             EXPECT_TRUE(editorShown);
             EXPECT_TRUE(paymentsShown);
         }

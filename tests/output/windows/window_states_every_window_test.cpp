@@ -538,24 +538,25 @@ class WindowStatesEveryWindow : public EditorTest {
         for (TDocumentKind docKind : kAllDocumentKinds) {
             const std::string name = DocumentEditorClass(docKind) + " (kind " +
                                      std::to_string(static_cast<int>(StoredKind(docKind))) + ")";
-            openings.push_back(
-                {name, [docKind](const std::function<void(QWidget*)>& walk) {
-                     bool came = false;
-                     WhenModalShows([&](QWidget* window) {
-                         QApplication::setActiveWindow(window);
-                         if (QTest::qWaitForWindowActive(window, 2000)) {
-                             came = true;
-                             walk(window);
-                         }
-                         window->close();
-                     });
-                     int made = static_cast<int>(StoredKind(docKind));
-                     if (made <= 10)
-                         NewSaleDocument(WindowServices(), made, false, nullptr, nullptr, nullptr);
-                     else
-                         NewPaymentDocument(WindowServices(), made, nullptr, nullptr);
-                     return came;
-                 }});
+            openings.push_back({name, [docKind](const std::function<void(QWidget*)>& walk) {
+                                    bool came = false;
+                                    WhenModalShows([&](QWidget* window) {
+                                        QApplication::setActiveWindow(window);
+                                        if (QTest::qWaitForWindowActive(window, 2000)) {
+                                            came = true;
+                                            walk(window);
+                                        }
+                                        window->close();
+                                    });
+                                    int made = static_cast<int>(StoredKind(docKind));
+                                    if (made <= 10)
+                                        NewSaleDocument(TestWindowServices(), made, false, nullptr,
+                                                        nullptr, nullptr);
+                                    else
+                                        NewPaymentDocument(TestWindowServices(), made, nullptr,
+                                                           nullptr);
+                                    return came;
+                                }});
         }
         return openings;
     }
@@ -673,7 +674,7 @@ TEST_F(ListWindowsClosed, AListClosedByItsButtonLeavesNoWindowBehindInEitherView
                     QApplication::processEvents();
                 };
                 if (mode == 1) {
-                    xdi_.ShowForm(name);
+                    xdi_.ShowForm(name, TestWindowServices());
                     auto* list = dynamic_cast<QWidget*>(xdi_.FindManagedWindow(name));
                     ASSERT_NE(list, nullptr);
                     close(list);
@@ -687,7 +688,7 @@ TEST_F(ListWindowsClosed, AListClosedByItsButtonLeavesNoWindowBehindInEitherView
                             list->hide();
                         }
                     });
-                    xdi_.ShowForm(name);
+                    xdi_.ShowForm(name, TestWindowServices());
                     EXPECT_TRUE(ran);
                 }
                 // The deletions the closing asked for.

@@ -37,6 +37,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/rate_server_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -69,7 +70,7 @@ class CurrenciesListTest : public ListWindowTest {
         ListWindowTest::TearDown();
     }
     void Open() {
-        list = std::make_unique<TCurrenciesListWnd>();
+        list = std::make_unique<TCurrenciesListWnd>(TestWindowServices());
         list->OnShellLoaded();
         list->RunQuery();
         list->ShowQueryResult();
@@ -138,7 +139,7 @@ TEST_F(CurrenciesListTest, ColumnsCaptionAndAFilterLeavingThree) {
     const TSelectResultFrame& frame = *list->SelectResultFrame;
     EXPECT_EQ(frame.ColumnFieldIds, (std::vector<uint32_t>{322, 325, 326, 330, 331}));
     EXPECT_EQ(list->windowTitle().toStdString(), "Currencies (total count: 150 / visible: 150)");
-    EXPECT_EQ(list->EditWnd, GetWindow("TCurrencyWnd"));
+    EXPECT_EQ(list->EditWnd, GetWindow("TCurrencyWnd", TestWindowServices()));
     EXPECT_EQ(list->AAdd, nullptr);
     EXPECT_EQ(list->ADelete, nullptr);
     EXPECT_FALSE(frame.WantsHeaderFilter(kRateField));
@@ -161,7 +162,7 @@ TEST_F(CurrenciesListTest, ColumnsCaptionAndAFilterLeavingThree) {
 }
 
 TEST_F(CurrenciesListTest, TheZlotyKeepsItsNamesHasNoRateAndIsStillSaved) {
-    auto* window = GetWindowAs<TCurrencyWnd>("TCurrencyWnd");
+    auto* window = GetWindowAs<TCurrencyWnd>("TCurrencyWnd", TestWindowServices());
     window->StoredId = 1;
     window->SetMode(1);
     ASSERT_FALSE(std::filesystem::exists(DataFile()));
@@ -186,7 +187,7 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
     Open();
     ASSERT_NE(Global("EUR"), nullptr);  // the process-wide list exists
     const double before = Stored("EUR")->CurrentRate.GetValue();
-    auto* window = GetWindowAs<TCurrencyWnd>("TCurrencyWnd");
+    auto* window = GetWindowAs<TCurrencyWnd>("TCurrencyWnd", TestWindowServices());
     // The reason, then the form a rate takes; nothing is rounded ("4,123456"
     // was stored as 4,1235).
     const std::string form =

@@ -32,6 +32,7 @@
 #include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/recording_editor.h"
 
 namespace {
@@ -99,7 +100,7 @@ class DictionaryListsTest : public ListWindowTest {
     // Makes the list window the way the window manager does and shows its rows.
     template <typename TWindow>
     std::unique_ptr<TWindow> Open() {
-        auto window = std::make_unique<TWindow>();
+        auto window = std::make_unique<TWindow>(TestWindowServices());
         window->OnShellLoaded();
         window->RunQuery();
         window->ShowQueryResult();
@@ -119,7 +120,7 @@ TEST_F(DictionaryListsTest, CustomersShowFourColumnsAndFilterByEachPanelFilter) 
     EXPECT_EQ(Captions(frame).size(), 4u);
     EXPECT_EQ(frame.ColumnFieldIds, (std::vector<uint32_t>{422, 424, 423, 432}));
     EXPECT_EQ(list->windowTitle().toStdString(), "Saved customers (total count: 3 / visible: 3)");
-    EXPECT_EQ(list->EditWnd, GetWindow("TCustomerWnd"));
+    EXPECT_EQ(list->EditWnd, GetWindow("TCustomerWnd", TestWindowServices()));
 
     struct Case {
         TListFilterBaseFrame* filter;

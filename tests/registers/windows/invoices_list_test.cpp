@@ -89,6 +89,7 @@
 #include "signing_fixtures.h"
 #include "support/pdf_tools.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"
 
@@ -133,7 +134,7 @@ class InvoicesListTest : public DocumentListTest {
     // The window as the window manager makes and shows it, on all dates.
     std::unique_ptr<TInvoicesListWnd> Open(int kind) {
         Settings().Type = kind;
-        auto list = std::make_unique<TInvoicesListWnd>();
+        auto list = std::make_unique<TInvoicesListWnd>(TestWindowServices());
         ShowOnAllDates(*list);
         return list;
     }
@@ -220,7 +221,7 @@ TEST_F(InvoicesListTest, KindLayoutsGiveQueryTypeHiddenColumnsSharesAndParameter
     // The workspace view's tree before any period is chosen: empty dates.
     GetXDI()->SetMode(1);
     Settings().ShowPaymentTerms = false;
-    TInvoicesListWnd bare;
+    TInvoicesListWnd bare(TestWindowServices());
     bare.InvoiceTypeFrame->SetKind(0);
     bare.ApplyKindLayout();
     EXPECT_EQ(bare.Query->GetConditions(), (std::vector<std::string>{"", "", "", "0"}));
@@ -320,7 +321,7 @@ TEST_F(InvoicesListTest, EditorFollowsTheKindOrTheRowsObjectTypeAndOpensTheDocum
     EXPECT_EQ(list->EditWnd, nullptr);  // all kinds, nothing selected
     SelectNumbers(frame, {u"NK/1"});
     list->ChooseEditor();
-    EXPECT_EQ(list->EditWnd, GetWindow("TCrtNoteWnd"));
+    EXPECT_EQ(list->EditWnd, GetWindow("TCrtNoteWnd", TestWindowServices()));
     list->OpenSelected();
     TRecordingEditor& notes = Editor("TCrtNoteWnd");
     EXPECT_EQ(notes.runs, 1);
@@ -332,7 +333,7 @@ TEST_F(InvoicesListTest, EditorFollowsTheKindOrTheRowsObjectTypeAndOpensTheDocum
 
     auto vat = Open(2);
     vat->ChooseEditor();
-    EXPECT_EQ(vat->EditWnd, GetWindow("TRegularInvoiceWnd"));
+    EXPECT_EQ(vat->EditWnd, GetWindow("TRegularInvoiceWnd", TestWindowServices()));
 }
 
 // What the register shows, all rows selected: each row's texts in display
@@ -1241,7 +1242,7 @@ TEST_F(InvoicesListTest, ClosingStoresTheTaxationPeriodOfTheChosenPeriodType) {
     };
     for (const Case& c : cases) {
         Settings().TaxationPeriod = c.before;
-        auto list = std::make_unique<TInvoicesListWnd>();
+        auto list = std::make_unique<TInvoicesListWnd>(TestWindowServices());
         list->ApplyViewMode();
         list->OnShellLoaded();
         list->AdvancedPeriodFilter->GetFilterWnd()->SelectKind(c.node);
@@ -1324,7 +1325,8 @@ TEST_F(InvoicesListTest, ThePaymentsButtonShowsTheSelectedDocumentsPayments) {
     EXPECT_EQ(rows, QStringList{"zaliczka"});
     EXPECT_EQ(editorNumber, "FV/7");
     EXPECT_FALSE(
-        dynamic_cast<TInvoiceBaseWnd*>(GetWindow("TRegularInvoiceWnd"))->OpenPaymentsWhenShown);
+        dynamic_cast<TInvoiceBaseWnd*>(GetWindow("TRegularInvoiceWnd", TestWindowServices()))
+            ->OpenPaymentsWhenShown);
 
     // The editor opened the plain way shows no payments window of itself.
     bool paymentsShown = false;
@@ -1405,7 +1407,7 @@ TEST_F(InvoicesListTest, ScreenshotsOfBothViews) {
     QTest::qWait(50);
     SaveScreenshot(simple.get(), "invoices_list_simple");
     GetXDI()->SetMode(1);
-    auto workspace = std::make_unique<TInvoicesListWnd>();
+    auto workspace = std::make_unique<TInvoicesListWnd>(TestWindowServices());
     workspace->ApplyViewMode();
     workspace->OnShellLoaded();
     TPanelPeriodFilterWnd* tree = workspace->AdvancedPeriodFilter->GetFilterWnd();

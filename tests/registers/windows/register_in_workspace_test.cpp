@@ -15,6 +15,7 @@
 #include "registers/invoices_list_wnd.h"
 #include "registers/slips_list_wnd.h"
 #include "shell/toolkit/window_manager.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(RegisterInWorkspace, EachListFitsTheWorkspaceOfASmallScreen) {
                 main->resize(workspace);
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
                 manager->SetMode(1);
-                manager->ShowForm(className);
+                manager->ShowForm(className, TestWindowServices());
                 auto* list = dynamic_cast<QWidget*>(manager->FindManagedWindow(className));
                 ASSERT_NE(list, nullptr);
                 auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget());

@@ -43,6 +43,7 @@
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/recording_editor.h"
 
 namespace {
@@ -112,7 +113,7 @@ class SlipsListTest : public DocumentListTest {
 
     // The window as the window manager makes and shows it, on all dates.
     std::unique_ptr<TSlipsListWnd> Open(int kind) {
-        auto list = std::make_unique<TSlipsListWnd>();
+        auto list = std::make_unique<TSlipsListWnd>(TestWindowServices());
         list->DocumentTypeFrame->SetValue(kind);
         ShowOnAllDates(*list);
         return list;
@@ -134,7 +135,7 @@ TEST_F(SlipsListTest, ANewWindowShowsIncomingVouchersAndTheCaptionCountsEveryPay
     StoreVoucher(u"KP/2", "2024-03-06");
     StoreVoucher(u"KW/1", "2024-03-07", kDocKW);
     StoreForm(u"PP/1", "2024-03-08");
-    TSlipsListWnd fresh;
+    TSlipsListWnd fresh(TestWindowServices());
     EXPECT_EQ(fresh.GetKind(), 11);
     EXPECT_EQ(fresh.DocumentTypeFrame->findChild<QComboBox*>("CBDocumentType")
                   ->currentText()
@@ -212,7 +213,7 @@ TEST_F(SlipsListTest, ANewVoucherIsSelectedUnderTheKindTheEditorLeftItWith) {
     EXPECT_EQ(record->FieldByColumn(kDocumentKindField).GetAsInteger(), 12);
     // With all kinds the selected row's kind chooses the editor.
     all->ChooseEditor();
-    EXPECT_EQ(all->EditWnd, GetWindow("TPaymentReceiptWnd"));
+    EXPECT_EQ(all->EditWnd, GetWindow("TPaymentReceiptWnd", TestWindowServices()));
 }
 
 TEST_F(SlipsListTest, CloneMakesANewDocumentFromTheSelectedOneAndSelectsIt) {
@@ -680,7 +681,7 @@ TEST_F(SlipsListTest, TheMainWindowsCommandOpensTheRegisteredList) {
         caption = list->windowTitle().toStdString();
         list->close();
     });
-    GetXDI()->ShowForm("TSlipsListWnd");
+    GetXDI()->ShowForm("TSlipsListWnd", TestWindowServices());
     EXPECT_EQ(kind, 11);
     EXPECT_EQ(caption.rfind("Saved payment receipts (incoming) (total: 1 / visible: ", 0), 0u)
         << caption;
@@ -709,7 +710,7 @@ TEST_F(SlipsListTest, ScreenshotsOfBothViews) {
     SaveScreenshot(simple.get(), "slips_list_simple");
     EXPECT_FALSE(simple->AdvancedFiltersPanel->isVisible());
     GetXDI()->SetMode(1);
-    auto workspace = std::make_unique<TSlipsListWnd>();
+    auto workspace = std::make_unique<TSlipsListWnd>(TestWindowServices());
     workspace->ApplyViewMode();
     workspace->OnShellLoaded();
     TPanelPeriodFilterWnd* tree = workspace->AdvancedPeriodFilter->GetFilterWnd();

@@ -183,14 +183,9 @@ class DocumentServices : public AppServerTest {
     // registered in SetUp.
     const TFixedClock clock_{kNow};
     TRunSession session_;
-    const TApplicationServices services_{settings_,
-                                         *Dbstorage::DBStorage(),
-                                         app_,
-                                         clock_,
-                                         FileSystem(),
-                                         WindowDocumentEditing(),
-                                         Dbstorage::RunDatabase(),
-                                         session_};
+    const TWindowServices windowServices_{settings_,    *Dbstorage::DBStorage(),  app_,    clock_,
+                                          FileSystem(), Dbstorage::RunDatabase(), session_};
+    const TApplicationServices& services_ = windowServices_.Services();
 };
 
 // --- New sale documents -----------------------------------------------------

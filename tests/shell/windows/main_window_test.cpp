@@ -285,10 +285,11 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
                       QPoint(10, 10));
     EXPECT_EQ(made, (std::vector<std::pair<uint32_t, bool>>{
                         {9, false}, {4, true}, {13, false}, {9, false}}));
-    EXPECT_EQ(GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd")->lastParent, &window);
+    EXPECT_EQ(GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd", TestWindowServices())->lastParent,
+              &window);
 
     // An error of the service is shown, not thrown through the event loop.
-    GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd")->failRun = true;
+    GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd", TestWindowServices())->failRun = true;
     window.Action("ANewMargin")->trigger();
     ASSERT_FALSE(boxes_.shown.empty());
     EXPECT_EQ(boxes_.shown.back(), "The store refused the document.");
@@ -306,12 +307,13 @@ TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     settings_.Type = 1;
     TFV192VRK12 window(TestWindowServices());
     std::vector<std::string> sellers;
-    GetWindowAs<TRecordingEditor>("TRegularInvoiceWnd")->inspect = [&](TBasicDataObject& object) {
-        const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
-        sellers.push_back(textconv::Utf16ToUtf8(issuer.Name.GetValue()) + " " +
-                          textconv::Utf16ToUtf8(issuer.VatId.GetValue()) + " " +
-                          textconv::Utf16ToUtf8(issuer.Pesel.GetValue()));
-    };
+    GetWindowAs<TRecordingEditor>("TRegularInvoiceWnd", TestWindowServices())->inspect =
+        [&](TBasicDataObject& object) {
+            const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
+            sellers.push_back(textconv::Utf16ToUtf8(issuer.Name.GetValue()) + " " +
+                              textconv::Utf16ToUtf8(issuer.VatId.GetValue()) + " " +
+                              textconv::Utf16ToUtf8(issuer.Pesel.GetValue()));
+        };
     window.Action("ANewVAT")->trigger();
     window.Action("ADuplicateVAT")->trigger();
     QTest::mouseClick(window.findChild<QToolButton*>("TBNewInvoice"), Qt::LeftButton, {},
@@ -351,10 +353,10 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
     TFV192VRK12 window(TestWindowServices());
     xdi_.SetMode(1);
     window.show();
-    xdi_.ShowForm("TInvoicesListWnd");
+    xdi_.ShowForm("TInvoicesListWnd", TestWindowServices());
     auto* list = dynamic_cast<TCountingListWnd*>(xdi_.FindManagedWindow("TInvoicesListWnd"));
     ASSERT_NE(list, nullptr);
-    TRecordingEditor& editor = *GetWindowAs<TRecordingEditor>("TReceiptWnd");
+    TRecordingEditor& editor = *GetWindowAs<TRecordingEditor>("TReceiptWnd", TestWindowServices());
 
     window.Action("ANewReceipt")->trigger();  // cancelled: nothing stored
     EXPECT_EQ(list->refreshed, 0);

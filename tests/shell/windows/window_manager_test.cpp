@@ -22,6 +22,7 @@
 #include "platform/translation/shells.h"
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -127,7 +128,7 @@ class WindowManager : public ::testing::Test {
 
 TEST_F(WindowManager, AdvancedViewMakesAListOnceAndRunsItsQueryOnce) {
     manager->SetMode(1);
-    manager->ShowForm("TListA");
+    manager->ShowForm("TListA", TestWindowServices());
     TTestListWnd* list = Window("TListA");
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->Managed());
@@ -141,7 +142,7 @@ TEST_F(WindowManager, AdvancedViewMakesAListOnceAndRunsItsQueryOnce) {
     ASSERT_EQ(ViewItems(), 1);
     EXPECT_EQ(viewMenu->actions().back()->text(), "Faktury");
 
-    manager->ShowForm("TListA");
+    manager->ShowForm("TListA", TestWindowServices());
     EXPECT_EQ(Window("TListA"), list);
     EXPECT_EQ(Journal().counts["ListA"].made, 1);
     EXPECT_EQ(Journal().counts["ListA"].viewModes, 1);
@@ -152,7 +153,7 @@ TEST_F(WindowManager, AdvancedViewMakesAListOnceAndRunsItsQueryOnce) {
     // The caption follows the window; the menu item brings it up.
     manager->SetCaption(list, "Faktury 2024");
     EXPECT_EQ(viewMenu->actions().back()->text(), "Faktury 2024");
-    manager->ShowForm("TListB");
+    manager->ShowForm("TListB", TestWindowServices());
     EXPECT_EQ(area->activeSubWindow()->widget(), Window("TListB"));
     viewMenu->actions()[2]->trigger();
     EXPECT_EQ(area->activeSubWindow(), sub);
@@ -169,7 +170,7 @@ TEST_F(WindowManager, SimpleViewReusesTheWindowTranslatesItAgainAndRunsItsQueryA
         shown = modal;
         modal->close();
     });
-    manager->ShowForm("TListA");
+    manager->ShowForm("TListA", TestWindowServices());
     TTestListWnd* list = Window("TListA");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(shown, list);
@@ -183,7 +184,7 @@ TEST_F(WindowManager, SimpleViewReusesTheWindowTranslatesItAgainAndRunsItsQueryA
         shown = modal;
         modal->close();
     });
-    manager->ShowForm("TListA");
+    manager->ShowForm("TListA", TestWindowServices());
     EXPECT_EQ(shown, list);
     EXPECT_EQ(Window("TListA"), list);
     EXPECT_EQ(list->Title(), "Zapisane faktury");
@@ -199,7 +200,7 @@ TEST_F(WindowManager, SwitchingToTheSimpleViewDestroysTheListsAndFreesTheirSlots
     manager->SetMode(1);
     std::vector<QPointer<QWidget>> windows;
     for (const char* name : {"TListA", "TListB", "TListC"}) {
-        manager->ShowForm(name);
+        manager->ShowForm(name, TestWindowServices());
         windows.emplace_back(dynamic_cast<QWidget*>(manager->FindManagedWindow(name)));
     }
     ASSERT_EQ(ViewItems(), 3);
@@ -224,7 +225,7 @@ TEST_F(WindowManager, SwitchingToTheSimpleViewDestroysTheListsAndFreesTheirSlots
         modal = window->isModal();
         window->close();
     });
-    manager->ShowForm("TListB");
+    manager->ShowForm("TListB", TestWindowServices());
     EXPECT_EQ(Journal().counts["ListB"].made, 2);
     EXPECT_EQ(shown, dynamic_cast<QWidget*>(manager->FindManagedWindow("TListB")));
     EXPECT_TRUE(modal);
@@ -244,7 +245,7 @@ TEST_F(WindowManager, AWindowLargerThanTheAreaIsFittedIntoIt) {
         window->resize(1200, 900);
         return window;
     });
-    manager->ShowForm("TBigWnd");
+    manager->ShowForm("TBigWnd", TestWindowServices());
     auto* sub = qobject_cast<QMdiSubWindow*>(
         dynamic_cast<QWidget*>(manager->FindManagedWindow("TBigWnd"))->parentWidget());
     EXPECT_EQ(sub->size(), QSize(viewport.width() - extent, viewport.height() - extent));
@@ -256,14 +257,14 @@ TEST_F(WindowManager, AWindowLargerThanTheAreaIsFittedIntoIt) {
         window->setMinimumSize(1200, 900);
         return window;
     });
-    manager->ShowForm("THugeWnd");
+    manager->ShowForm("THugeWnd", TestWindowServices());
     sub = qobject_cast<QMdiSubWindow*>(
         dynamic_cast<QWidget*>(manager->FindManagedWindow("THugeWnd"))->parentWidget());
     EXPECT_GT(sub->width(), viewport.width());
     EXPECT_EQ(sub->pos(), QPoint(0, 0));
 
     // A small one keeps its size and is centred.
-    manager->ShowForm("TListC");
+    manager->ShowForm("TListC", TestWindowServices());
     sub = qobject_cast<QMdiSubWindow*>(Window("TListC")->parentWidget());
     EXPECT_LT(sub->width(), viewport.width());
     EXPECT_EQ(sub->pos(), QPoint((viewport.width() - sub->width()) / 2,
@@ -272,8 +273,8 @@ TEST_F(WindowManager, AWindowLargerThanTheAreaIsFittedIntoIt) {
 
 TEST_F(WindowManager, ClosingASubWindowUnregistersIt) {
     manager->SetMode(1);
-    manager->ShowForm("TListA");
-    manager->ShowForm("TListB");
+    manager->ShowForm("TListA", TestWindowServices());
+    manager->ShowForm("TListB", TestWindowServices());
     QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow*>(Window("TListA")->parentWidget());
     ASSERT_EQ(ViewItems(), 2);
 
@@ -285,14 +286,14 @@ TEST_F(WindowManager, ClosingASubWindowUnregistersIt) {
     EXPECT_TRUE(sub.isNull());
 
     // Opening it again makes a new one.
-    manager->ShowForm("TListA");
+    manager->ShowForm("TListA", TestWindowServices());
     EXPECT_EQ(Journal().counts["ListA"].made, 2);
     EXPECT_EQ(ViewItems(), 2);
 }
 
 TEST_F(WindowManager, AListWindowDestroyedWithoutClosingLeavesTheRegister) {
     manager->SetMode(1);
-    manager->ShowForm("TListA");
+    manager->ShowForm("TListA", TestWindowServices());
     delete Window("TListA")->parentWidget();
     EXPECT_EQ(manager->FindManagedWindow("TListA"), nullptr);
     EXPECT_TRUE(manager->Windows().empty());
@@ -310,7 +311,7 @@ TEST_F(WindowManager, SetModeCallsBothViewHooksOnEveryLiveForm) {
     EXPECT_TRUE(Journal().hooks.empty());
 
     manager->SetMode(1);
-    manager->ShowForm("TListA");
+    manager->ShowForm("TListA", TestWindowServices());
     Journal().hooks.clear();
     manager->SetMode(0);
     // The list is told before it is destroyed; only the main window after.
@@ -327,8 +328,8 @@ TEST_F(WindowManager, ModeSetsOfTheFilters) {
 }
 
 TEST_F(WindowManager, AWindowThatIsNoListIsRefused) {
-    EXPECT_THROW(manager->ShowForm("TPlainWnd"), std::runtime_error);
-    EXPECT_THROW(manager->ShowForm("TNobodysWnd"), EWindowNotRegistered);
+    EXPECT_THROW(manager->ShowForm("TPlainWnd", TestWindowServices()), std::runtime_error);
+    EXPECT_THROW(manager->ShowForm("TNobodysWnd", TestWindowServices()), EWindowNotRegistered);
     EXPECT_TRUE(manager->Windows().empty());
 }
 
