@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/editor_changes.h"
@@ -542,7 +543,8 @@ void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
         AddAutoRemittance();
         AddAutoFullPayment();
         AddAutoPaymentReceipt();
-        const uint32_t id = document.CreateWithChildren(std::nullopt, std::nullopt);
+        const uint32_t id = document.CreateWithChildren(WindowServices().Database.Client(),
+                                                        std::nullopt, std::nullopt);
         StoredId = id;
     } catch (...) {
         // Nothing of the automatic objects may stay behind in the document
@@ -580,7 +582,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
             TSmartColsRange columns = document->GetChangedColumns();
             columns.Include(0);
             document->SetChangedColumns(columns);
-            document->SaveWithChildren(true, std::nullopt);
+            document->SaveWithChildren(WindowServices().Database.Client(), true, std::nullopt);
         }
         stored = true;
     });
@@ -595,9 +597,10 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     // is shown and the save still counts.
     if (replace) {
         RunShowingErrors([&] {
+            Network::TDatabaseClient& client = WindowServices().Database.Client();
             PrepareDocumentNumberRequest(
-                Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
-            DatabaseClient()->PostText();
+                client, Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            client.PostText();
         });
     }
     try {
@@ -789,7 +792,7 @@ bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& co
     // The customers of the list that the save would take the party's values
     // over into (the same VAT ID, PESEL or name).
     std::vector<uint32_t> ids;
-    Dbstorage::DBStorage()->FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
+    WindowServices().Storage.FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
     QStringList changes;
     for (uint32_t id : ids) {
         TCustomer stored;
@@ -805,7 +808,7 @@ bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& co
             const TObjectProperty* after = merged.GetProperty(field);
             if (after == nullptr || after->GetText() == before.GetText())
                 continue;
-            const std::u16string caption = Dbstorage::DBStorage()->FieldCaption(field);
+            const std::u16string caption = WindowServices().Storage.FieldCaption(field);
             lines << Text("CustomerChangeLine")
                          .arg(QString::fromStdU16String(caption), ShownValue(before),
                               ShownValue(*after));
@@ -836,7 +839,7 @@ void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
     }
     if (!MergeIntoStoredCustomersAllowed(*copy))
         return;
-    copy->CreateWithChildren(TDuplicateCheck{3, 1}, 0);
+    copy->CreateWithChildren(WindowServices().Database.Client(), TDuplicateCheck{3, 1}, 0);
 }
 
 void TInvoiceBaseWnd::NumberPicked(int kind, uint32_t id) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "editors/editor_changes.h"
 #include "editors/field_names.h"
 #include "editors/invoice_base_wnd.h"
@@ -340,11 +341,12 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
             TSmartColsRange columns = document->GetChangedColumns();
             columns.Include(0);
             document->SetChangedColumns(columns);
-            document->SaveWithChildren(true, std::nullopt);
+            document->SaveWithChildren(WindowServices().Database.Client(), true, std::nullopt);
         } else {
             if (document->IsNew)
                 SetOwnerLink();
-            StoredId = document->CreateWithChildren(std::nullopt, std::nullopt);
+            StoredId = document->CreateWithChildren(WindowServices().Database.Client(),
+                                                    std::nullopt, std::nullopt);
             document->IsNew = false;
         }
         stored = true;
@@ -358,9 +360,10 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     // still counts.
     if (replace) {
         RunShowingErrors([&] {
+            Network::TDatabaseClient& client = WindowServices().Database.Client();
             PrepareDocumentNumberRequest(
-                Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
-            DatabaseClient()->PostText();
+                client, Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            client.PostText();
         });
     }
     SaveData(WindowServices(), false);
@@ -387,7 +390,9 @@ void TBasePaymentDocWnd::LoadControls(bool first) {
     if (first && HasOwnerLink() && document->GetParentInvoice() == nullptr) {
         uint32_t typeId = 0;
         uint32_t objectId = 0;
-        if (RequestParentDocument(GetOwnerId(), typeId, objectId) && typeId != 0) {
+        if (RequestParentDocument(WindowServices().Database.Client(), GetOwnerId(), typeId,
+                                  objectId) &&
+            typeId != 0) {
             std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
             if (auto* parent = dynamic_cast<TBasicInvoice*>(object.get())) {
                 parent->Id = objectId;

@@ -1,4 +1,5 @@
 #include "editors/replace_prompt.h"
+#include "database/run_database.h"
 
 #include <QString>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
 
@@ -94,7 +96,7 @@ bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& 
                                      bool& replace, const TFieldPlace& number) {
     replace = false;
     const std::vector<std::pair<uint32_t, uint32_t>> others =
-        RequestOtherDocumentsWithSeqNo(Settings(), document);
+        RequestOtherDocumentsWithSeqNo(WindowServices().Database.Client(), Settings(), document);
     if (others.empty())
         return true;
     std::u16string list;

@@ -1,4 +1,5 @@
 #include "registers/document_list_parts.h"
+#include "database/run_database.h"
 
 #include <QAction>
 #include <QDialog>
@@ -29,6 +30,7 @@
 #include "model/document_kind.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
@@ -358,7 +360,8 @@ std::exception_ptr DeleteDocumentsInTurn(
         for (const auto& [type, id] : documents) {
             if (before)
                 before(type, id);
-            TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(type), {id});
+            TBasicDataObject::DeleteObjects(WindowServices().Database.Client(),
+                                            static_cast<TObjectTypeCode>(type), {id});
         }
     } catch (...) {
         return std::current_exception();

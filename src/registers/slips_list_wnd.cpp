@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "database/payment_queries.h"
+#include "database/run_database.h"
 #include "editors/option_frames.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
@@ -255,7 +256,7 @@ void TSlipsListWnd::ApplyKindLayout() {
     Query->SetConditions(&conditions);
     TDateTime first = 0;
     TDateTime last = 0;
-    RequestSlipsDateRange(first, last);
+    RequestSlipsDateRange(WindowServices().Database.Client(), first, last);
     SetPeriodRange(first, last);
 }
 
@@ -282,7 +283,7 @@ void TSlipsListWnd::OnPeriodTypeChanged() {
 }
 
 void TSlipsListWnd::UpdateCaption() {
-    StoredCount = RequestSlipCount();
+    StoredCount = RequestSlipCount(WindowServices().Database.Client());
     const std::string text = GLS_LngStr(
         kSlipsListSection, QueryOfKind(GetKind()).Caption,
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
@@ -365,7 +366,8 @@ void TSlipsListWnd::OpenParent() {
         UnsignedOfField(SelectResultFrame->GetSelectedRecord(0), kParentDocumentField);
     uint32_t type = 0;
     uint32_t id = 0;
-    if (owner == 0 || !RequestParentDocument(owner, type, id) || id == 0)
+    if (owner == 0 || !RequestParentDocument(WindowServices().Database.Client(), owner, type, id) ||
+        id == 0)
         return;
     const int kind = EditorKindOfObjectType(type);
     if (kind == 0)
