@@ -29,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+#include "database/run_database.h"
 #include "framework/objects/object_factory.h"
 #include "layout/invoice_script.h"
 #include "layout/layout_registration.h"
@@ -184,7 +185,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= documents; ++i) {
         TRegularInvoice invoice;
         BuildSyntheticInvoice(invoice, i, 5);
-        invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
     translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
     translation::ActivateGUILang(translation::kLangEnglish);

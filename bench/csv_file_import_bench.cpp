@@ -28,6 +28,7 @@
 #include "csv_rows.h"
 #include "database/csv_exchange.h"
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/file_system.h"
 #include "framework/core/stream.h"
@@ -63,7 +64,7 @@ std::vector<std::string> WindowLines(const std::string& bytes) {
 
 int32_t ImportByRequest(const Dataexchange::TCsvExchangeItem& item, const std::string& path) {
     const std::string bytes = FileSystem().ReadFile(path, files::kCsvFileMaxBytes);
-    return item.Import(WindowLines(bytes));
+    return item.Import(Dbstorage::RunDatabase().Client(), WindowLines(bytes));
 }
 
 // The seconds of the last step, which the window takes in one piece.
@@ -102,7 +103,7 @@ void Measure(const std::string& way, const std::string& path, int rows) {
         return;
     }
     RegisterPartyClasses();
-    Dbstorage::DBStorage()->ClearAll();
+    Dbstorage::RunDatabase().Storage().ClearAll();
     InstallDBServer();
     Dataexchange::TCsvExchangeUtility utility;
     utility.FieldSeparator = ';';
@@ -139,10 +140,10 @@ void Measure(const std::string& way, const std::string& path, int rows) {
     malloc_trim(0);
     const long after = StatusKb("VmRSS");
     // The records of the customers and of their directory, as a save writes them.
-    const Dbstorage::TGlobalContainer& store = *Dbstorage::DBStorage()->GetStore(2);
+    const Dbstorage::TGlobalContainer& store = *Dbstorage::RunDatabase().Storage().GetStore(2);
     TMemoryStream records;
     store.WriteObjects(records);
-    Dbstorage::DBStorage()->GetStore(store.DirectoryStore())->WriteObjects(records);
+    Dbstorage::RunDatabase().Storage().GetStore(store.DirectoryStore())->WriteObjects(records);
     std::printf(
         "%-8s %9d rows  %6.2f s  peak added %7.1f MB  held after %6.1f MB  "
         "records %5.1f MB%s\n",

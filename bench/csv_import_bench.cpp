@@ -9,6 +9,7 @@
 
 #include "csv_rows.h"
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/network/request.h"
 #include "model/customer.h"
@@ -26,7 +27,7 @@ std::vector<std::string> ImportRequest(const std::string& csv) {
 
 void BM_ImportCustomers(benchmark::State& state) {
     RegisterPartyClasses();
-    Dbstorage::DBStorage()->ClearAll();
+    Dbstorage::RunDatabase().Storage().ClearAll();
     Network::TDBServer* server = InstallDBServer();
     const auto count = static_cast<int>(state.range(0));
     const std::vector<std::string> request = ImportRequest(CustomersCsv(count));

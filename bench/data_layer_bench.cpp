@@ -40,6 +40,7 @@
 #include "database/line_list_queries.h"
 #include "database/payment_queries.h"
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "database/sales_register_query.h"
 #include "framework/network/query_request.h"
 #include "framework/network/request.h"
@@ -271,7 +272,8 @@ std::map<std::string, double> MeasureAt(int documents) {
     figures["save a 50-line invoice (client)"] = Median(runs * 3, [&] {
         TRegularInvoice invoice;
         BuildSyntheticInvoice(invoice, documents + static_cast<int>(created.size()) + 1, 50);
-        created.push_back(invoice.CreateWithChildren(std::nullopt, std::nullopt));
+        created.push_back(invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                     std::nullopt, std::nullopt));
     });
 
     const std::vector<std::string> customers =
@@ -290,7 +292,11 @@ std::map<std::string, double> MeasureAt(int documents) {
             invoices.push_back(invoice->Id);
     }
     figures["delete 1,000 documents"] = Median(
-        runs, [&] { TBasicDataObject::DeleteObjects(ObjectType::kRegularInvoice, invoices); },
+        runs,
+        [&] {
+            TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(),
+                                            ObjectType::kRegularInvoice, invoices);
+        },
         [&] { storage.LoadFromFile(plain); });
     figures["peak RSS of the whole run, MB"] = PeakRssMegabytes();
     const auto [freshLoad, freshPeak] = LoadInFreshProcess(plain, runs);

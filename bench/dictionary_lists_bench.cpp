@@ -38,6 +38,7 @@
 #include <functional>
 #include <string>
 
+#include "database/run_database.h"
 #include "framework/objects/select_query.h"
 #include "key_events.h"
 #include "lists/list_value_filter_wnd.h"
@@ -73,7 +74,8 @@ void StoreDirectoryProducts(int count) {
         product.PriceDecimals = i % 4 == 0 ? 4 : 2;
         product.NetPrice = static_cast<int64_t>(100 + i % 100'000) * 100;
         product.ComputeOtherPrice();
-        product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                   std::optional<int32_t>(0));
     }
 }
 

@@ -29,6 +29,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/scratch_application.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 
 namespace {
@@ -72,7 +73,7 @@ void Measure(Dbstorage::TDBStorage& storage, int documents) {
     std::vector<double> writes;
     for (int i = 0; i < kSaves; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        SaveData(WindowServices(), true);
+        SaveData(TestWindowServices(), true);
         writes.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
     }
     std::sort(writes.begin(), writes.end());

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "editors/products_grid_frame.h"
 #include "framework/core/my_application.h"
@@ -280,7 +281,8 @@ int main(int argc, char** argv) {
     if (lines > 0) {
         TRegularInvoice invoice;
         BuildSyntheticInvoice(invoice, documents + 1, lines);
-        id = invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        id = invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                        std::nullopt);
     }
 
     TBoxAnswerer answerer;

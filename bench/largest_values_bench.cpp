@@ -41,6 +41,7 @@
 #include "database/invoice_list_queries.h"
 #include "database/line_list_queries.h"
 #include "database/payment_queries.h"
+#include "database/run_database.h"
 #include "database/sales_register_query.h"
 #include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
@@ -131,7 +132,7 @@ void StoreKeptBeyond(TDateTime day) {
     data.RecalcCurrency = kPln;
     data.ExchangeRate = 100000.0;
     AddLargestLine<TRegInvoiceRecord>(*euro.GetRecords(), 23, false).GetQuantity()->Quantity = 1000;
-    euro.CreateWithChildren(std::nullopt, std::nullopt);
+    euro.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     TRRInvoice rr;
     Head(rr, u"STARE-RR/1", day);
     AddLargestLine<TRRInvoiceRecord>(*rr.GetRecords(), 7, false).GetQuantity()->Quantity =
@@ -140,7 +141,7 @@ void StoreKeptBeyond(TDateTime day) {
     rr.GetRRData()->CompensateFund = true;
     rr.GetRRData()->FundMethod = kFundPerUnit;
     rr.GetRRData()->FundPerUnitRate = kLargestPrice;
-    rr.CreateWithChildren(std::nullopt, std::nullopt);
+    rr.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 int main(int argc, char** argv) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
@@ -40,7 +41,7 @@ void ChangeInvoice(uint32_t id, int run) {
     invoice.Load(0);
     invoice.GetData()->Number = u"Changed " + std::u16string(1, static_cast<char16_t>(u'A' + run));
     invoice.MarkAllChanged();
-    invoice.SaveWithChildren(true, std::nullopt);
+    invoice.SaveWithChildren(Dbstorage::RunDatabase().Client(), true, std::nullopt);
 }
 
 }  // namespace

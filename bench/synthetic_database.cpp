@@ -1,4 +1,5 @@
 #include "synthetic_database.h"
+#include "database/run_database.h"
 
 #include <random>
 #include <string>
@@ -78,7 +79,7 @@ void AddLines(TBasicObjectList& list, std::mt19937& random, uint32_t basis) {
 }
 
 void Create(TBasicDataObject& document) {
-    document.CreateWithChildren(std::nullopt, std::nullopt);
+    document.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 }  // namespace
@@ -95,7 +96,7 @@ Dbstorage::TDBStorage& PrepareBenchmarkStorage() {
     RegisterRetailDocumentClasses();
     RegisterPaymentClasses();
     RegisterCorrectionClasses();
-    Dbstorage::TDBStorage& storage = *Dbstorage::DBStorage();
+    Dbstorage::TDBStorage& storage = Dbstorage::RunDatabase().Storage();
     storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     storage.SetDataFileId(MyApp()->GetBackupId());
     InstallDBServer();
@@ -119,7 +120,7 @@ void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
         customer.Name = u"Klient " + Text(std::to_string(i)) + u" Sp. z o.o.";
         customer.Address = u"ul. Długa " + Text(std::to_string(i % 300 + 1)) + u"\r\n00-950 Łódź";
         customer.VatId = Text(std::to_string(5'260'000'000LL + i));
-        customer.CreateWithChildren(std::nullopt, std::nullopt);
+        customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
     for (int i = 1; i <= kSyntheticProducts; ++i) {
         TProduct product;
@@ -130,7 +131,7 @@ void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
         product.PriceDecimals = 2;
         product.NetPrice = static_cast<int64_t>(100 + random() % 100'000) * 100;
         product.ComputeOtherPrice();
-        product.CreateWithChildren(std::nullopt, std::nullopt);
+        product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
     for (int i = 0; i < documents; ++i) {
         const std::string issued = IssueDate(i, documents);
@@ -231,6 +232,7 @@ void StoreDirectoryCustomers(int count) {
         customer.Name = u"Klient " + Text(std::to_string(i)) + u" Sp. z o.o.";
         customer.Address = u"ul. Długa " + Text(std::to_string(i % 300 + 1)) + u"\r\n00-950 Łódź";
         customer.VatId = Text(std::to_string(5'260'000'000LL + i));
-        customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                    std::optional<int32_t>(0));
     }
 }

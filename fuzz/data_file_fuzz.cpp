@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
@@ -35,7 +36,7 @@ Dbstorage::TDBStorage& Storage() {
         RegisterCorrectionClasses();
         RegisterPaymentClasses();
         RegisterCurrencyClasses();
-        Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+        Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
         // The ids start-up gives the storage: those this version writes.
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         storage->SetDataFileId(MyApp()->GetBackupId());

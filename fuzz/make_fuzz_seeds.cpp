@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/my_application.h"
@@ -38,7 +39,7 @@ std::string Zipped(const std::string& bytes) {
 void DataFiles() {
     RegisterPartyClasses();
     RegisterCurrencyClasses();
-    Dbstorage::TDBStorage& storage = *Dbstorage::DBStorage();
+    Dbstorage::TDBStorage& storage = Dbstorage::RunDatabase().Storage();
     // The ids start-up gives the storage: those this version writes.
     storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     storage.SetDataFileId(MyApp()->GetBackupId());

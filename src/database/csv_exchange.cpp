@@ -205,10 +205,10 @@ void TCsvExchangeItem::CheckImportLines(const std::vector<std::string>& lines) c
     }
 }
 
-int32_t TCsvExchangeItem::Import(const std::vector<std::string>& lines) const {
+int32_t TCsvExchangeItem::Import(Network::TDatabaseClient& client,
+                                 const std::vector<std::string>& lines) const {
     CheckImportLines(lines);
     const TCsvExchangeUtility& settings = *Owner;
-    Network::TDatabaseClient& client = *DatabaseClient();
     Network::TRequest& request = client.Request();
     request.Clear();
     namespace Keys = Network::Keys;

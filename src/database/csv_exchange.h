@@ -27,6 +27,10 @@
 #include "framework/core/wide_string.h"
 #include "framework/objects/column_sets.h"
 
+namespace Network {
+class TDatabaseClient;
+}  // namespace Network
+
 namespace Dataexchange {
 
 // Field ids in the order they were first added, each once.
@@ -75,15 +79,17 @@ class TCsvExchangeItem {
     virtual void Export(std::vector<std::string>& lines) const;
     // Every "." of the text made the owner's decimal separator.
     virtual void ApplyDecimalSeparator(WideString& text) const;
-    // Posts the lines (CR LF after each, read in the owner's code page) as an
-    // import into the store and returns the count the server reports (0 for a
-    // reply that is no number). Neither the flags nor the columns are checked
-    // here: the exchange window does that. The lines are checked first
-    // (CheckImportLines); the server refuses a text without a data row.
-    // Tests and benchmarks compare the file import (TCsvFileImport), which
-    // the program uses, with this import of the whole text in one request,
-    // and check the server's import rules through it.
-    virtual int32_t Import(const std::vector<std::string>& lines) const;
+    // Posts the lines (CR LF after each, read in the owner's code page)
+    // through `client` as an import into the store and returns the count
+    // the server reports (0 for a reply that is no number). Neither the
+    // flags nor the columns are checked here: the exchange window does that.
+    // The lines are checked first (CheckImportLines); the server refuses a
+    // text without a data row. Tests and benchmarks compare the file import
+    // (TCsvFileImport), which the program uses, with this import of the
+    // whole text in one request, and check the server's import rules
+    // through it.
+    virtual int32_t Import(Network::TDatabaseClient& client,
+                           const std::vector<std::string>& lines) const;
     // Throws Network::EDatabaseError naming the first line (counted from 1)
     // that holds a NUL byte or, when the owner's code page is UTF-8, a byte
     // that begins no UTF-8 character; both would otherwise change the text

@@ -2,9 +2,15 @@
 
 #include <memory>
 
+#include "framework/objects/dictionary.h"
+
 namespace Dbstorage {
 
-TRunDatabase::TRunDatabase() : FServer(FStorage), FClient(&FServer) {}
+TRunDatabase::TRunDatabase() : FServer(FStorage), FClient(&FServer) {
+    // A reply that says the stored phrases or lists changed has the windows'
+    // copies of them loaded again from this database.
+    ReloadPublicDictionariesOnRequest(FClient);
+}
 
 TRunDatabaseScope::TRunDatabaseScope(TRunDatabase& database)
     : FPrevious(Network::UseDatabaseConnection(&database)) {}
@@ -27,13 +33,6 @@ TRunDatabase& RunDatabase() {
             return std::unique_ptr<Network::TDatabaseConnection>(std::move(made));
         });
     return static_cast<TRunDatabase&>(connection);
-}
-
-// The persistent objects, the windows and the start-up still reach the
-// storage through here (about thirty callers); each reads the run's one
-// database.
-TDBStorage* DBStorage() {
-    return &RunDatabase().Storage();
 }
 
 }  // namespace Dbstorage

@@ -31,8 +31,8 @@ class TRunDatabase final : public Network::TDatabaseConnection {
 };
 
 // Makes `database` the run's for the scope's life: what still finds the
-// database through the accessors (DBStorage, DBServer, DatabaseClient)
-// reaches this one. Puts the one before back at its end.
+// database through the accessors (RunDatabase, DBServer) reaches this one.
+// Puts the one before back at its end.
 class TRunDatabaseScope {
   public:
     explicit TRunDatabaseScope(TRunDatabase& database);

@@ -134,7 +134,4 @@ class TDBStorage : public TDBStorageCore {
     mutable uint64_t FWriteSequence = 0;
 };
 
-// The storage of the run's database (RunDatabase, run_database.h).
-TDBStorage* DBStorage();
-
 }  // namespace Dbstorage

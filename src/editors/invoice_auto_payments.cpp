@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "database/run_database.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/payment_questions.h"
 #include "model/money_arithmetic.h"
@@ -20,6 +21,7 @@
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/message_boxes.h"
 
 namespace {
@@ -175,7 +177,8 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
     }
     FixPartiesAndAmount(*receipt);
     TBasicDocumentData& data = *receipt->GetData();
-    data.Number = textconv::Utf8ToUtf16(ProposeTemplateSerialNo(
-        Settings(), static_cast<int>(receipt->GetKind()), data.IssueDate.GetValue()));
+    data.Number = textconv::Utf8ToUtf16(
+        ProposeTemplateSerialNo(Services().Database.Client(), Settings(),
+                                static_cast<int>(receipt->GetKind()), data.IssueDate.GetValue()));
     return true;
 }

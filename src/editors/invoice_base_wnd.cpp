@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/editor_changes.h"
@@ -533,7 +534,7 @@ void TInvoiceBaseWnd::popEmailClick() {
 bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
     // The number is what the question is about: after No the corrected one
     // is typed next.
-    return AskToReplaceDocumentsWithNumber(kTextSection, document, replace, NumberPlace());
+    return AskToReplaceDocumentsWithNumber(Services().Database.Client(), kTextSection, document, replace, NumberPlace());
 }
 
 void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
@@ -544,7 +545,8 @@ void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
         AddAutoRemittance();
         AddAutoFullPayment();
         AddAutoPaymentReceipt();
-        const uint32_t id = document.CreateWithChildren(std::nullopt, std::nullopt);
+        const uint32_t id = document.CreateWithChildren(Services().Database.Client(),
+                                                        std::nullopt, std::nullopt);
         StoredId = id;
     } catch (...) {
         // Nothing of the automatic objects may stay behind in the document
@@ -582,7 +584,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
             TSmartColsRange columns = document->GetChangedColumns();
             columns.Include(0);
             document->SetChangedColumns(columns);
-            document->SaveWithChildren(true, std::nullopt);
+            document->SaveWithChildren(Services().Database.Client(), true, std::nullopt);
         }
         stored = true;
     });
@@ -597,9 +599,10 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     // is shown and the save still counts.
     if (replace) {
         RunShowingErrors([&] {
+            Network::TDatabaseClient& client = Services().Database.Client();
             PrepareDocumentNumberRequest(
-                Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
-            DatabaseClient()->PostText();
+                client, Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            client.PostText();
         });
     }
     try {
@@ -791,7 +794,7 @@ bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& co
     // The customers of the list that the save would take the party's values
     // over into (the same VAT ID, PESEL or name).
     std::vector<uint32_t> ids;
-    Dbstorage::DBStorage()->FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
+    Services().Storage.FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
     QStringList changes;
     for (uint32_t id : ids) {
         TCustomer stored;
@@ -807,7 +810,7 @@ bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& co
             const TObjectProperty* after = merged.GetProperty(field);
             if (after == nullptr || after->GetText() == before.GetText())
                 continue;
-            const std::u16string caption = Dbstorage::DBStorage()->FieldCaption(field);
+            const std::u16string caption = Services().Storage.FieldCaption(field);
             lines << Text("CustomerChangeLine")
                          .arg(QString::fromStdU16String(caption), ShownValue(before),
                               ShownValue(*after));
@@ -838,7 +841,7 @@ void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
     }
     if (!MergeIntoStoredCustomersAllowed(*copy))
         return;
-    copy->CreateWithChildren(TDuplicateCheck{3, 1}, 0);
+    copy->CreateWithChildren(Services().Database.Client(), TDuplicateCheck{3, 1}, 0);
 }
 
 void TInvoiceBaseWnd::NumberPicked(int kind, uint32_t id) {

@@ -1,4 +1,5 @@
 #include "editors/invoice_payments_wnd.h"
+#include "database/run_database.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -922,7 +923,7 @@ void TInvoicePaymentsWnd::DeleteSlip(TPaymentDocument* document) {
     if (list == nullptr || list->IndexOfItem(document) < 0)
         return;
     if (document->Id != 0)
-        document->Delete();
+        document->Delete(Services().Database.Client());
     DropFromList(*list, document);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "editors/editor_changes.h"
 #include "editors/field_names.h"
 #include "editors/invoice_base_wnd.h"
@@ -335,17 +336,18 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         if (!CheckNumberDuplicates())
             return;
         if (document->GetKind() != kDocRemittance &&
-            !AskToReplaceDocumentsWithNumber(kTextSection, *document, replace, NumberField()))
+            !AskToReplaceDocumentsWithNumber(Services().Database.Client(), kTextSection, *document, replace, NumberField()))
             return;
         if (document->Id != 0) {
             TSmartColsRange columns = document->GetChangedColumns();
             columns.Include(0);
             document->SetChangedColumns(columns);
-            document->SaveWithChildren(true, std::nullopt);
+            document->SaveWithChildren(Services().Database.Client(), true, std::nullopt);
         } else {
             if (document->IsNew)
                 SetOwnerLink();
-            StoredId = document->CreateWithChildren(std::nullopt, std::nullopt);
+            StoredId = document->CreateWithChildren(Services().Database.Client(),
+                                                    std::nullopt, std::nullopt);
             document->IsNew = false;
         }
         stored = true;
@@ -359,9 +361,10 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     // still counts.
     if (replace) {
         RunShowingErrors([&] {
+            Network::TDatabaseClient& client = Services().Database.Client();
             PrepareDocumentNumberRequest(
-                Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
-            DatabaseClient()->PostText();
+                client, Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            client.PostText();
         });
     }
     SaveData(Services(), false);
@@ -388,7 +391,9 @@ void TBasePaymentDocWnd::LoadControls(bool first) {
     if (first && HasOwnerLink() && document->GetParentInvoice() == nullptr) {
         uint32_t typeId = 0;
         uint32_t objectId = 0;
-        if (RequestParentDocument(GetOwnerId(), typeId, objectId) && typeId != 0) {
+        if (RequestParentDocument(Services().Database.Client(), GetOwnerId(), typeId,
+                                  objectId) &&
+            typeId != 0) {
             std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
             if (auto* parent = dynamic_cast<TBasicInvoice*>(object.get())) {
                 parent->Id = objectId;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "editors/invoice_base_wnd.h"
 #include "framework/core/display_numbers.h"
@@ -16,6 +17,7 @@
 #include "model/base_document.h"
 #include "model/currency.h"
 #include "model/product.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/message_boxes.h"
 
 namespace {
@@ -74,7 +76,7 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
         document != nullptr ? document->GetData()->Currency.GetValue() : kHomeCurrencyId;
     const bool foreignPrices = currency != 0 && currency != kHomeCurrencyId;
     std::vector<uint32_t> ids;
-    Dbstorage::DBStorage()->FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
+    Services().Storage.FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
     if (ids.empty()) {
         if (foreignPrices) {
             copy.NetPrice = 0;
@@ -82,7 +84,7 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
             copy.CalcBy = kBasisNone;
         }
         copy.ComputeOtherPrice();
-        copy.CreateWithChildren(TDuplicateCheck{3, 1}, 0);
+        copy.CreateWithChildren(Services().Database.Client(), TDuplicateCheck{3, 1}, 0);
         return;
     }
     // Each stored product as the save would leave it, with the columns that
@@ -127,7 +129,7 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
             // the product's own by the user's choice of discount type.
             if (&before != &stored.Discount)
                 ask = true;
-            const std::u16string caption = Dbstorage::DBStorage()->FieldCaption(field);
+            const std::u16string caption = Services().Storage.FieldCaption(field);
             lines << Text("ProductChangeLine")
                          .arg(QString::fromStdU16String(caption), ProductValueText(stored, before),
                               ProductValueText(*merged, *after));
@@ -153,5 +155,5 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
                                      Text("UpdateStoredProduct"), Text("KeepStoredProduct")))
         return;
     for (const std::unique_ptr<TProduct>& merged : updates)
-        merged->SaveWithChildren(true, std::nullopt);
+        merged->SaveWithChildren(Services().Database.Client(), true, std::nullopt);
 }

@@ -22,6 +22,7 @@
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
 
@@ -90,11 +91,12 @@ std::u16string DescribeStoredDocument(const char* section, uint32_t typeId, uint
 
 }  // namespace
 
-bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& document,
-                                     bool& replace, const TFieldPlace& number) {
+bool AskToReplaceDocumentsWithNumber(Network::TDatabaseClient& client, const char* section,
+                                     const TBasicDocument& document, bool& replace,
+                                     const TFieldPlace& number) {
     replace = false;
     const std::vector<std::pair<uint32_t, uint32_t>> others =
-        RequestOtherDocumentsWithSeqNo(Settings(), document);
+        RequestOtherDocumentsWithSeqNo(client, Settings(), document);
     if (others.empty())
         return true;
     std::u16string list;

@@ -6,6 +6,9 @@
 
 class TBasicDocument;
 class TFieldPlace;
+namespace Network {
+class TDatabaseClient;
+}
 
 // Asks, with the texts of `section` ("ReplacePrompt" and one
 // "ReplacedDocument" line per document), whether the stored documents of
@@ -17,6 +20,8 @@ class TFieldPlace;
 // the cursor goes to `number` (the document's number field). True when no
 // other document of the kind bears the number (`replace` false) or the user chose to replace them
 // (`replace` true); false when he declined. Documents of other kinds never count: each kind numbers
-// in a series of its own. Throws what the requests throw.
-bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& document,
-                                     bool& replace, const TFieldPlace& number);
+// in a series of its own. The stored documents are asked of `client`. Throws what the requests
+// throw.
+bool AskToReplaceDocumentsWithNumber(Network::TDatabaseClient& client, const char* section,
+                                     const TBasicDocument& document, bool& replace,
+                                     const TFieldPlace& number);

@@ -1,4 +1,5 @@
 #include "editors/seq_no_templates_wnd.h"
+#include "database/run_database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "ui_seq_no_templates_wnd.h"
@@ -108,9 +110,9 @@ void TSeqNoTemplatesWnd::UpdateExample() {
     std::string number;
     {
         TWaitCursor wait;
-        number =
-            RequestTemplateSerialNo(item->DocumentType, Now(), item->Prefix, item->Suffix,
-                                    item->Width, FWorking.KindsSharingSeries(item->DocumentType));
+        number = RequestTemplateSerialNo(Dbstorage::RunDatabase().Client(), item->DocumentType,
+                                         Now(), item->Prefix, item->Suffix, item->Width,
+                                         FWorking.KindsSharingSeries(item->DocumentType));
     }
     FUi->EExample->setText(QString::fromStdString(number));
 }

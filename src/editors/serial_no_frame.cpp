@@ -1,4 +1,5 @@
 #include "editors/serial_no_frame.h"
+#include "database/run_database.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -17,6 +18,8 @@
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/document_editors.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
 
@@ -96,7 +99,9 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
         Fill(QString(), kNumberNavy);
         switch (Settings().SerialNoMode) {
             case 1:
-                Fill(QString::fromStdString(RequestAutoSerialNo(Settings(), kind)), kNumberGrey);
+                Fill(QString::fromStdString(
+                         RequestAutoSerialNo(ServicesOfWindow(*this).Database.Client(), Settings(), kind)),
+                     kNumberGrey);
                 break;
             case 2:
                 FillProposal(kind, data->IssueDate.GetValue());
@@ -114,7 +119,8 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
 
 void TSerialNoFrame::FillProposal(int kind, TDateTime issued) {
     try {
-        Fill(QString::fromStdString(ProposeTemplateSerialNo(Settings(), kind, issued)),
+        Fill(QString::fromStdString(ProposeTemplateSerialNo(ServicesOfWindow(*this).Database.Client(),
+                                                            Settings(), kind, issued)),
              kNumberNavy);
     } catch (const Network::EDatabaseError& error) {
         // The document can still be made with a number typed in.

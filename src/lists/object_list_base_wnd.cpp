@@ -1,4 +1,5 @@
 #include "lists/object_list_base_wnd.h"
+#include "database/run_database.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -201,7 +202,8 @@ void TObjectListBaseWnd::DeleteSelected() {
     ids.erase(std::remove(ids.begin(), ids.end(), 0u), ids.end());
     if (ids.empty())
         return;
-    TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(ObjectType), ids);
+    TBasicDataObject::DeleteObjects(Services().Database.Client(),
+                                    static_cast<TObjectTypeCode>(ObjectType), ids);
     // Every other change of stored data reaches the data file at once; a
     // failed write is reported by SaveData and the delete stands.
     SaveData(Services(), false);

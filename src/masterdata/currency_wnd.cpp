@@ -1,4 +1,5 @@
 #include "masterdata/currency_wnd.h"
+#include "database/run_database.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -179,7 +180,7 @@ bool TCurrencyWnd::SaveObject(bool /*accepting*/) {
         for (uint32_t column : {322u, 323u, 324u, 325u, 327u, 330u, 331u})
             changed.Include(column);
         Currency->SetChangedColumns(changed);
-        Currency->SaveWithChildren(false, std::nullopt);
+        Currency->SaveWithChildren(Services().Database.Client(), false, std::nullopt);
     }
     // The currency stands in memory even when the file cannot be written;
     // SaveData says so.

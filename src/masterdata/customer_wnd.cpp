@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/objects/object_type_codes.h"
 #include "masterdata/customer_contact_frame.h"
 #include "masterdata/customer_frame.h"
@@ -141,8 +142,8 @@ bool TCustomerWnd::SaveObject(bool) {
             field = CustomerFrame->EPESEL;
         return TReplaceQuestion{ReplacePrompt(*Customer, stored), field};
     };
-    if (Mode == 1 &&
-        !StoreInDictionary(*Customer, StoredId, Dbstorage::QueryKind::kCustomerPick, question))
+    if (Mode == 1 && !StoreInDictionary(Services().Database.Client(), *Customer, StoredId,
+                                        Dbstorage::QueryKind::kCustomerPick, question))
         return false;
     // The customer stands in memory even when the file cannot be written;
     // SaveData says so.

@@ -32,23 +32,21 @@ constexpr int32_t kDirectoryParam = 0;
 // The engine refused the request because of a duplicate. The client keeps
 // the code of the last refusal, so a malformed reply (which sets no code)
 // must not pass for one.
-bool IsDuplicateRefusal(const Network::EDatabaseError& error) {
-    return DatabaseClient()->LastError() ==
-               static_cast<int32_t>(Dbstorage::DbError::kDuplicatedObject) &&
+bool IsDuplicateRefusal(const Network::TDatabaseClient& client,
+                        const Network::EDatabaseError& error) {
+    return client.LastError() == static_cast<int32_t>(Dbstorage::DbError::kDuplicatedObject) &&
            std::string_view(error.what()) != Network::kMalformedReplyText;
 }
 
 }  // namespace
 
-std::vector<std::unique_ptr<TBasicDataObject>> StoredSameObjects(const TBasicDataObject& object,
+std::vector<std::unique_ptr<TBasicDataObject>> StoredSameObjects(Network::TRequestServer& server,
+                                                                 const TBasicDataObject& object,
                                                                  int32_t queryKind) {
     std::vector<std::unique_ptr<TBasicDataObject>> same;
-    Network::TRequestServer* server = DBServer();
-    if (server == nullptr)
-        return same;
     TQueryRequest request;
     request.Kind = queryKind;
-    server->ExecuteQuery(request);
+    server.ExecuteQuery(request);
     const size_t columns = request.IdList.size();
     if (columns == 0)
         return same;
@@ -58,30 +56,31 @@ std::vector<std::unique_ptr<TBasicDataObject>> StoredSameObjects(const TBasicDat
             continue;
         std::unique_ptr<TBasicDataObject> stored = CreateDataObject(object.TypeId, false);
         stored->Id = static_cast<uint32_t>(id);
-        stored->Load(0);
+        stored->LoadFrom(server, 0);
         if (object.IsSame(*stored))
             same.push_back(std::move(stored));
     }
     return same;
 }
 
-bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId, int32_t queryKind,
-                       const TReplacePrompt& replacePrompt) {
+bool StoreInDictionary(Network::TDatabaseClient& client, TBasicDataObject& object,
+                       uint32_t& storedId, int32_t queryKind, const TReplacePrompt& replacePrompt) {
     TDuplicateCheck check{kRefuseDuplicates, kCompareWithDirectory};
     while (true) {
         try {
             if (storedId == 0) {
-                storedId = object.CreateWithChildren(check, kDirectoryParam);
+                storedId = object.CreateWithChildren(client, check, kDirectoryParam);
             } else {
                 object.MarkAllChanged();
-                object.SaveWithChildren(false, check);
+                object.SaveWithChildren(client, false, check);
             }
             return true;
         } catch (const Network::EDatabaseError& error) {
-            if (check.Mode == kRefuseDuplicates && IsDuplicateRefusal(error)) {
+            if (check.Mode == kRefuseDuplicates && IsDuplicateRefusal(client, error) &&
+                client.Server() != nullptr) {
                 // The question names what Yes would delete.
                 const TReplaceQuestion question =
-                    replacePrompt(StoredSameObjects(object, queryKind));
+                    replacePrompt(StoredSameObjects(*client.Server(), object, queryKind));
                 if (AskAboutField(QString::fromStdU16String(question.Text),
                                   translation::kMbYesNoWarning | translation::kMbDefaultSecond,
                                   question.Field, translation::kIdYes) != translation::kIdYes)

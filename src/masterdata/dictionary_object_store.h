@@ -17,6 +17,11 @@
 class TBasicDataObject;
 class TObjectBaseWnd;
 
+namespace Network {
+class TDatabaseClient;
+class TRequestServer;
+}  // namespace Network
+
 // The question that names the stored objects a save would replace, and the
 // field of the edited object whose value made them the same: No puts the
 // cursor there, so that what the user types next tells them apart.
@@ -28,23 +33,26 @@ struct TReplaceQuestion {
 using TReplacePrompt =
     std::function<TReplaceQuestion(const std::vector<std::unique_ptr<TBasicDataObject>>& stored)>;
 
-// Creates (storedId 0; storedId then receives the new id) or saves (every
-// field marked changed first) `object` with duplicates refused among the
-// directory's objects. On that refusal finds the stored objects that count as
-// the same (through the dictionary's list query `queryKind`, whose first
-// column is the id) and asks `replacePrompt` of them (Yes/No, warning icon,
-// No the default): Yes sends the request again, deleting every other object
-// that counts as the same; No puts the cursor in the question's field and
-// answers false. Any other refusal of the engine
-// is shown in an error box and answers false. Nothing is thrown for a refused
-// request; the object keeps its values either way.
-bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId, int32_t queryKind,
-                       const TReplacePrompt& replacePrompt);
+// Through `client`, creates (storedId 0; storedId then receives the new
+// id) or saves (every field marked changed first) `object` with duplicates
+// refused among the directory's objects. On that refusal finds the stored
+// objects that count as the same (through the dictionary's list query
+// `queryKind`, whose first column is the id, on the client's server) and
+// asks `replacePrompt` of them (Yes/No, warning icon, No the default): Yes
+// sends the request again, deleting every other object that counts as the
+// same; No puts the cursor in the question's field and answers false. Any
+// other refusal of the engine is shown in an error box and answers false.
+// Nothing is thrown for a refused request; the object keeps its values
+// either way.
+bool StoreInDictionary(Network::TDatabaseClient& client, TBasicDataObject& object,
+                       uint32_t& storedId, int32_t queryKind, const TReplacePrompt& replacePrompt);
 
-// The stored objects of `object`'s dictionary, listed by `queryKind` (first
-// column the id), that count as the same as it (IsSame), itself left out,
-// each loaded. Throws what the requests throw.
-std::vector<std::unique_ptr<TBasicDataObject>> StoredSameObjects(const TBasicDataObject& object,
+// The stored objects of `object`'s dictionary on `server`, listed by
+// `queryKind` (first column the id), that count as the same as it
+// (IsSame), itself left out, each loaded from `server`. Throws what the
+// requests throw.
+std::vector<std::unique_ptr<TBasicDataObject>> StoredSameObjects(Network::TRequestServer& server,
+                                                                 const TBasicDataObject& object,
                                                                  int32_t queryKind);
 
 // Whether an editor of a dictionary object may close with `result`: OK only

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/core/display_numbers.h"
 #include "framework/objects/object_type_codes.h"
 #include "masterdata/dictionary_object_store.h"
@@ -237,8 +238,8 @@ bool TProductWnd::SaveObject(bool) {
         return TReplaceQuestion{
             GLS_LngStrW(TProductWnd::kTextSection, "DuplicateOverwritePrompt", names), EName};
     };
-    if (Mode == 1 &&
-        !StoreInDictionary(*Product, StoredId, Dbstorage::QueryKind::kProductPick, prompt))
+    if (Mode == 1 && !StoreInDictionary(Services().Database.Client(), *Product, StoredId,
+                                        Dbstorage::QueryKind::kProductPick, prompt))
         return false;
     // The product stands in memory even when the file cannot be written;
     // SaveData says so.

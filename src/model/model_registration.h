@@ -6,9 +6,8 @@
 
 // Registers the parties, the document bases, the sale, retail, correction
 // and payment documents with their parts and lines, the currencies and the
-// memo dictionary items (every concrete type code from 2 to 46), and wires
-// the database client's dictionary and list invalidation. Calling it again
-// registers the same classes anew.
+// memo dictionary items (every concrete type code from 2 to 46). Calling it
+// again registers the same classes anew.
 void RegisterModelClasses();
 
 // Registers the document data, the invoice data and the payment terms alone

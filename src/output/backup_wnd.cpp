@@ -87,12 +87,6 @@ QString ByteSizeText(uint64_t bytes) {
     return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + " MiB";
 }
 
-// A storage of the program's catalogue and ids for an archive to be read
-// into before anything is replaced.
-std::unique_ptr<Dbstorage::TDBStorage> MakeStagingStorage() {
-    return Dbstorage::DBStorage()->MakeStaging();
-}
-
 void ConfigureFileDialog(QFileDialog& dialog, const QString& folder, const QString& proposed) {
     dialog.setNameFilters(FileFilters({TFileKind::Backup, TFileKind::All}));
     dialog.setDefaultSuffix("bck");
@@ -147,7 +141,7 @@ void TBackupWnd::ReadTypedArchiveTime() {
         return;
     // Read whole, as a chosen one is: a damaged archive shows no time.
     try {
-        const std::unique_ptr<Dbstorage::TDBStorage> scratch = MakeStagingStorage();
+        const std::unique_ptr<Dbstorage::TDBStorage> scratch = Services().Storage.MakeStaging();
         TWaitCursor wait;
         FArchiveTime = DescribeBackup(name.toStdString(), *scratch).SaveTime;
     } catch (const std::exception&) {
@@ -195,7 +189,7 @@ void TBackupWnd::BBackupClick() {
             return;
         {
             TWaitCursor wait;
-            Dbstorage::DBStorage()->SaveToFile(name.toStdString(), FUi->CBCompress->isChecked());
+            Services().Storage.SaveToFile(name.toStdString(), FUi->CBCompress->isChecked());
         }
         NotifyMsg(Text("CreatedSuccessfully"));
     } catch (const Dbstorage::ETooLargeToPack& error) {
@@ -242,7 +236,7 @@ std::optional<TLoadableBackup> TBackupWnd::CheckArchive(const QString& fileName,
                                                         Dbstorage::TDBStorage* into) {
     std::unique_ptr<Dbstorage::TDBStorage> scratch;
     if (into == nullptr) {
-        scratch = MakeStagingStorage();
+        scratch = Services().Storage.MakeStaging();
         into = scratch.get();
     }
     FLeftOut.clear();
@@ -281,14 +275,14 @@ void TBackupWnd::BRestoreClick() {
     // The whole archive is read before the question: one that does not
     // check out is refused without asking, and the question says what the
     // archive holds against what the database holds now.
-    const std::unique_ptr<Dbstorage::TDBStorage> staging = MakeStagingStorage();
+    const std::unique_ptr<Dbstorage::TDBStorage> staging = Services().Storage.MakeStaging();
     const std::optional<TLoadableBackup> backup = CheckArchive(name, staging.get());
     FArchiveTime = backup ? backup->SaveTime : 0;
     UpdateState();
     if (!backup)
         return;
     try {
-        Dbstorage::TDBStorage& current = *Dbstorage::DBStorage();
+        Dbstorage::TDBStorage& current = Services().Storage;
         std::string copyName;
         QString question;
         {

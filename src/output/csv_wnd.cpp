@@ -224,7 +224,7 @@ void TCsvWnd::showEvent(QShowEvent* event) {
     if (FUi->CBDatabase->count() == 0) {
         for (int i = 0; i < FExchange->Count(); ++i)
             FUi->CBDatabase->addItem(
-                Caption(Dbstorage::DBStorage()->QueryCaption(FExchange->GetItem(i)->QueryKind)));
+                Caption(Services().Storage.QueryCaption(FExchange->GetItem(i)->QueryKind)));
         FUi->CBDatabase->setCurrentIndex(0);
     }
     switch (FExchange->FieldSeparator) {
@@ -256,11 +256,11 @@ void TCsvWnd::OnShellLoaded() {
         return;
     for (int i = 0; i < FUi->CBDatabase->count() && i < FExchange->Count(); ++i)
         FUi->CBDatabase->setItemText(
-            i, Caption(Dbstorage::DBStorage()->QueryCaption(FExchange->GetItem(i)->QueryKind)));
+            i, Caption(Services().Storage.QueryCaption(FExchange->GetItem(i)->QueryKind)));
     for (int i = 0; i < FUi->ColumnsList->count(); ++i) {
         QListWidgetItem* row = FUi->ColumnsList->item(i);
         row->setText(
-            Caption(Dbstorage::DBStorage()->FieldCaption(static_cast<int32_t>(FieldIdOf(row)))));
+            Caption(Services().Storage.FieldCaption(static_cast<int32_t>(FieldIdOf(row)))));
     }
 }
 
@@ -284,7 +284,7 @@ void TCsvWnd::FillColumns() {
     list->clear();
     for (uint32_t id : item->ExportableColumns.Values()) {
         auto* row = new QListWidgetItem(
-            Caption(Dbstorage::DBStorage()->FieldCaption(static_cast<int32_t>(id))), list);
+            Caption(Services().Storage.FieldCaption(static_cast<int32_t>(id))), list);
         row->setData(kFieldIdRole, id);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         row->setCheckState(item->HasColumn(id) ? Qt::Checked : Qt::Unchecked);
@@ -308,7 +308,7 @@ void TCsvWnd::SwapColumns(int a, int b) {
     second->setCheckState(state);
     for (QListWidgetItem* row : {first, second})
         row->setText(
-            Caption(Dbstorage::DBStorage()->FieldCaption(static_cast<int32_t>(FieldIdOf(row)))));
+            Caption(Services().Storage.FieldCaption(static_cast<int32_t>(FieldIdOf(row)))));
     first->setSelected(false);
     list->setCurrentRow(b);
     UpdateArrows();
@@ -475,7 +475,7 @@ void TCsvWnd::RunExport(TCsvExchangeItem& item) {
 }
 
 bool TCsvWnd::CheckObligatoryColumns(TCsvExchangeItem& item) {
-    Network::TDatabaseClient& client = *DatabaseClient();
+    Network::TDatabaseClient& client = Services().Database.Client();
     Network::TRequest& request = client.Request();
     request.Clear();
     request.Add(Network::Keys::kAction, AsciiToWide(IntToAnsiText(Network::Action::kCsvColumns)));
@@ -515,7 +515,7 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
     const QString prompt = TBaseForm::SectionText(
         kTextSection, "ImportPrompt",
         {FUi->CBDatabase->currentText(),
-         QString::number(ListedCount(*Dbstorage::DBStorage(), static_cast<uint16_t>(item.StoreId))),
+         QString::number(ListedCount(Services().Storage, static_cast<uint16_t>(item.StoreId))),
          QString::fromStdString(FCopyName)});
     if (MsgBox(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes)
         return;
@@ -566,7 +566,7 @@ void TCsvWnd::ContinueImport() {
         // first; without that copy nothing is replaced.
         try {
             TWaitCursor wait;
-            FKeptCopy = KeepCopyOfData(*Dbstorage::DBStorage(), FCopyName);
+            FKeptCopy = KeepCopyOfData(Services().Storage, FCopyName);
         } catch (const std::exception& error) {
             EndImport();
             ErrorMsg(CsvText("ErrorCopyBeforeImport", FCopyName, ReasonOfError(error)));

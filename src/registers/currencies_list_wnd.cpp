@@ -8,6 +8,7 @@
 #include <string>
 
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/wait_cursor.h"
@@ -47,13 +48,14 @@ constexpr uint32_t kRateDateField = 331;
 // Action 51 with the sub-action and its further items; the reply text.
 std::string PostCurrencyService(const char16_t* exaction, const char* key = nullptr,
                                 const std::string& value = {}) {
-    Network::TRequest& request = DatabaseClient()->Request();
+    Network::TDatabaseClient& client = Services().Database.Client();
+    Network::TRequest& request = client.Request();
     request.Clear();
     request.Add("action", u"51");
     request.Add("exaction", exaction);
     if (key != nullptr)
         request.Add(key, textconv::Utf8ToUtf16(value));
-    return DatabaseClient()->PostText();
+    return client.PostText();
 }
 
 }  // namespace
@@ -155,7 +157,7 @@ void TCurrenciesListWnd::UpdateRates() {
 void TCurrenciesListWnd::RestoreDefaults() {
     // The whole list is replaced: the question says what it holds now, and
     // the data are kept in a backup of their own first.
-    Dbstorage::TDBStorage& storage = *Dbstorage::DBStorage();
+    Dbstorage::TDBStorage& storage = Services().Storage;
     const std::string copyName = CopyOfDataFileName(Services(), kCopyBeforeRestore);
     const Dbstorage::TGlobalContainer* currencies = storage.GetStore(ObjectType::kCurrency);
     const std::u16string count =

@@ -29,6 +29,7 @@
 #include "model/document_kind.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
@@ -352,13 +353,14 @@ bool ConfirmDocumentsDelete() {
 }
 
 std::exception_ptr DeleteDocumentsInTurn(
-    const std::vector<std::pair<uint32_t, uint32_t>>& documents,
+    Network::TDatabaseClient& client, const std::vector<std::pair<uint32_t, uint32_t>>& documents,
     const std::function<void(uint32_t type, uint32_t id)>& before) {
     try {
         for (const auto& [type, id] : documents) {
             if (before)
                 before(type, id);
-            TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(type), {id});
+            TBasicDataObject::DeleteObjects(client,
+                                            static_cast<TObjectTypeCode>(type), {id});
         }
     } catch (...) {
         return std::current_exception();

@@ -37,6 +37,9 @@ class QSplitter;
 class QVBoxLayout;
 class QWidget;
 class TFieldIdSet;
+namespace Network {
+class TDatabaseClient;
+}
 class TListFilterBaseFrame;
 class TListPeriodFilterExFrame;
 class TListSearchFrame;
@@ -180,13 +183,13 @@ void AppendMoneySums(std::vector<std::string>& cells, const TSelectResult& resul
 
 // Asks the lists' delete question; true when the user answers Yes.
 bool ConfirmDocumentsDelete();
-// Deletes the documents (object type, id) in turn, one request each, with
+// Deletes the documents (object type, id) in turn, one request each to `client`, with
 // `before` (when set) called before each. A failed request ends the deletes
 // and its error is returned, not thrown: the documents deleted so far stay
 // deleted, and the caller refreshes the list and writes the data file
 // before it rethrows. Null when every delete went.
 std::exception_ptr DeleteDocumentsInTurn(
-    const std::vector<std::pair<uint32_t, uint32_t>>& documents,
+    Network::TDatabaseClient& client, const std::vector<std::pair<uint32_t, uint32_t>>& documents,
     const std::function<void(uint32_t type, uint32_t id)>& before = {});
 
 // The document kind whose editor opens a stored sale document of the object

@@ -1,4 +1,5 @@
 #include "registers/invoices_list_wnd.h"
+#include "database/run_database.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -373,9 +374,9 @@ void TInvoicesListWnd::ApplyKindLayout() {
     Query->SetConditions(&conditions);
     TDateTime first = 0;
     TDateTime last = 0;
-    RequestSaleDocumentsDateRange(first, last);
+    RequestSaleDocumentsDateRange(Services().Database.Client(), first, last);
     SetPeriodRange(first, last);
-    SetPeriodYears(RequestSaleDocumentYears());
+    SetPeriodYears(RequestSaleDocumentYears(Services().Database.Client()));
 }
 
 void TInvoicesListWnd::RunQuery() {
@@ -419,7 +420,7 @@ void TInvoicesListWnd::OnPeriodTypeChanged() {
 void TInvoicesListWnd::UpdateCaption() {
     const int kind = GetKind();
     // The documents of the kind shown (of every kind for "all").
-    StoredCount = RequestSaleDocumentCount(kind);
+    StoredCount = RequestSaleDocumentCount(Services().Database.Client(), kind);
     const std::string text = GLS_LngStr(
         kInvoicesListSection, KindTextsOf(kind).Caption,
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
@@ -550,9 +551,9 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
     }
     TWaitCursor wait;
     const std::exception_ptr failure =
-        DeleteDocumentsInTurn(documents, [withSlips](uint32_t type, uint32_t id) {
+        DeleteDocumentsInTurn(Services().Database.Client(), documents, [withSlips](uint32_t type, uint32_t id) {
             if (!withSlips)
-                NotifyDocumentDeleted(type, id);
+                NotifyDocumentDeleted(Services().Database.Client(), type, id);
         });
     // No other document's row changes with them (one that failed to go
     // keeps its row). Their payment documents went too or lost their
@@ -584,13 +585,14 @@ void TInvoicesListWnd::MakeFullyPaid() {
         ids += textconv::Utf8ToUtf16(std::to_string(UnsignedOfField(record, kSaleDocumentIdField)));
         kinds += textconv::Utf8ToUtf16(std::to_string(KindOfRow(record)));
     }
-    Network::TRequest& request = DatabaseClient()->Request();
+    Network::TDatabaseClient& client = Services().Database.Client();
+    Network::TRequest& request = client.Request();
     request.Clear();
     request.Add("action", u"51");
     request.Add("exaction", u"13");
     request.Add("id", ids);
     request.Add("documenttype", kinds);
-    DatabaseClient()->PostText();
+    client.PostText();
     Refresh();
 }
 

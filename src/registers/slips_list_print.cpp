@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "database/run_database.h"
 #include "editors/print_payment_docs_wnd.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
@@ -25,6 +26,7 @@
 #include "shell/services/document_service_requests.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -64,7 +66,9 @@ const TBasicDataObject* TSlipsListWnd::LoadRowDocument(
     uint32_t parentType = 0;
     uint32_t parentId = 0;
     const uint32_t owner = UnsignedOfField(&record, kParentDocumentField);
-    if (owner != 0 && RequestParentDocument(owner, parentType, parentId) && parentType != 0) {
+    if (owner != 0 &&
+        RequestParentDocument(Services().Database.Client(), owner, parentType, parentId) &&
+        parentType != 0) {
         holder = CreateDataObject(parentType, false);
         if (auto* parent = dynamic_cast<TBasicInvoice*>(holder.get())) {
             parent->Id = parentId;

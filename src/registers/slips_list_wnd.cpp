@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "database/payment_queries.h"
+#include "database/run_database.h"
 #include "editors/option_frames.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
@@ -256,7 +257,7 @@ void TSlipsListWnd::ApplyKindLayout() {
     Query->SetConditions(&conditions);
     TDateTime first = 0;
     TDateTime last = 0;
-    RequestSlipsDateRange(first, last);
+    RequestSlipsDateRange(Services().Database.Client(), first, last);
     SetPeriodRange(first, last);
 }
 
@@ -283,7 +284,7 @@ void TSlipsListWnd::OnPeriodTypeChanged() {
 }
 
 void TSlipsListWnd::UpdateCaption() {
-    StoredCount = RequestSlipCount();
+    StoredCount = RequestSlipCount(Services().Database.Client());
     const std::string text = GLS_LngStr(
         kSlipsListSection, QueryOfKind(GetKind()).Caption,
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
@@ -368,7 +369,8 @@ void TSlipsListWnd::OpenParent() {
         UnsignedOfField(SelectResultFrame->GetSelectedRecord(0), kParentDocumentField);
     uint32_t type = 0;
     uint32_t id = 0;
-    if (owner == 0 || !RequestParentDocument(owner, type, id) || id == 0)
+    if (owner == 0 || !RequestParentDocument(Services().Database.Client(), owner, type, id) ||
+        id == 0)
         return;
     const int kind = EditorKindOfObjectType(type);
     if (kind == 0)
@@ -398,7 +400,7 @@ void TSlipsListWnd::DeleteSelected() {
                                UnsignedOfField(record, kPaymentDocumentIdField));
         keys.push_back({static_cast<int32_t>(documents.back().first), documents.back().second});
     }
-    const std::exception_ptr failure = DeleteDocumentsInTurn(documents);
+    const std::exception_ptr failure = DeleteDocumentsInTurn(Services().Database.Client(), documents);
     RefreshFrameRows(keys);
     SaveData(Services(), false);
     if (failure)

@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "database/run_database.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/invoice_payments_wnd.h"
@@ -311,7 +312,7 @@ void StoreInvoice() {
     line->GetProduct()->NetPrice = 1000000;
     line->GetProduct()->ComputeOtherPrice();
     line->GetQuantity()->Quantity = 1.0;
-    invoice->CreateWithChildren(std::nullopt, std::nullopt);
+    invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 void PlanScriptedSteps(TFV192VRK12& window) {

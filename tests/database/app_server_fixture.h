@@ -94,4 +94,6 @@ class AppServerTest : public ::testing::Test {
     TOwnDatabase own_;
     Dbstorage::TDBStorage* storage = &own_.Database.Storage();
     Network::TDBServer* server = &own_.Database.Server();
+    // What the test posts its requests and stores its objects through.
+    Network::TDatabaseClient* client = &own_.Database.Client();
 };

@@ -11,6 +11,7 @@
 
 #include "app_server_fixture.h"
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/stream.h"
 #include "framework/network/request_server.h"
@@ -52,7 +53,7 @@ class CachedCurrencies : public AppServerTest {
         TSmartColsRange columns = currency.GetChangedColumns();
         columns.Include(0);
         currency.SetChangedColumns(columns);
-        currency.SaveWithChildren(true, std::nullopt);
+        currency.SaveWithChildren(Dbstorage::RunDatabase().Client(), true, std::nullopt);
     }
     // A voucher's amount line: 1,234.50 in the currency, by its code.
     static std::string AmountIn(uint32_t currencyId) {

@@ -13,6 +13,7 @@
 #include "database/csv_exchange.h"
 #include "database/csv_exchange_catalogue.h"
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/database_client.h"
 #include "framework/network/database_error.h"
@@ -28,7 +29,7 @@ using Dataexchange::TCsvExchangeUtility;
 namespace Kind = Dbstorage::QueryKind;
 
 void StoreCustomer(TCustomer& customer) {
-    customer.CreateWithChildren(std::nullopt, 0);
+    customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, 0);
 }
 
 void StoreProduct(const std::u16string& name, Money net, Money gross, double rate, uint8_t decimals,
@@ -43,7 +44,7 @@ void StoreProduct(const std::u16string& name, Money net, Money gross, double rat
     product.TaxRate = rate;
     product.PriceDecimals = decimals;
     product.CalcBy = basis;
-    product.CreateWithChildren(std::nullopt, 0);
+    product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, 0);
 }
 
 // An item of its own over one of the catalogue's tables, every offered
@@ -140,7 +141,7 @@ TEST_F(CsvExchangeTest, CustomersAndProductsComeBackUnchangedThroughEveryCodePag
             std::vector<std::string> lines;
             item->Export(lines);
             ASSERT_EQ(lines.size(), 4u);  // a header and three rows
-            EXPECT_EQ(item->Import(lines), 3);
+            EXPECT_EQ(item->Import(*client, lines), 3);
             EXPECT_EQ(RowsWithoutIds(kind), before);
         }
         // The price basis and decimals that the prices imply come back too.
@@ -161,7 +162,7 @@ std::vector<std::string> StoredProductFields() {
     for (const auto& row : RunQueryTable(Kind::kProductsCsv).Rows) {
         TProduct stored;
         stored.Id = static_cast<uint32_t>(std::stoul(row[0]));
-        Dbstorage::DBStorage()->Load(stored);
+        Dbstorage::RunDatabase().Storage().Load(stored);
         std::string text;
         for (int32_t i = 0; i < stored.GetPropertyCount(); ++i) {
             const TObjectProperty& property = *stored.GetPropertyAt(i);
@@ -191,7 +192,7 @@ TEST_F(CsvExchangeTest, ExportedProductsImportBackFieldForField) {
         product.CalcBy = i % 2 == 0 ? kBasisGross : kBasisNet;
         (i % 2 == 0 ? product.GrossPrice : product.NetPrice) = price;
         product.ComputeOtherPrice();
-        product.CreateWithChildren(std::nullopt, 0);
+        product.CreateWithChildren(*client, std::nullopt, 0);
         ++count;
     }
     const std::vector<std::string> before = StoredProductFields();
@@ -213,7 +214,7 @@ TEST_F(CsvExchangeTest, ExportedProductsImportBackFieldForField) {
         }));
         for (const std::string& line : lines)
             EXPECT_EQ(line.find('E'), std::string::npos) << line;
-        EXPECT_EQ(item->Import(lines), count);
+        EXPECT_EQ(item->Import(*client, lines), count);
         EXPECT_EQ(StoredProductFields(), before);
     }
 }
@@ -227,7 +228,7 @@ TEST_F(CsvExchangeTest, AStoredValueTheFileCannotCarryIsNamedAndNothingIsImporte
     product.PriceDecimals = 2;
     product.CalcBy = kBasisNet;
     product.ComputeOtherPrice();
-    product.CreateWithChildren(std::nullopt, 0);
+    product.CreateWithChildren(*client, std::nullopt, 0);
     const std::vector<std::string> before = StoredProductFields();
     TCsvExchangeUtility utility;
     utility.DecimalSeparator = ',';
@@ -236,7 +237,7 @@ TEST_F(CsvExchangeTest, AStoredValueTheFileCannotCarryIsNamedAndNothingIsImporte
     std::vector<std::string> lines;
     item->Export(lines);
     try {
-        item->Import(lines);
+        item->Import(*client, lines);
         FAIL() << "imported";
     } catch (const Network::EDatabaseError& error) {
         // Line 2, the rate's column (the 7th of the list).
@@ -260,7 +261,7 @@ TEST_F(CsvExchangeTest, CharactersACodePageLacksBecomeQuestionMarks) {
     item->Export(lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"?\xF3"
                                                "d? \xC6r\xF8"}));
-    EXPECT_EQ(item->Import(lines), 1);
+    EXPECT_EQ(item->Import(*client, lines), 1);
     EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0).at(1), "?ód? Ærø");
 }
 
@@ -372,7 +373,7 @@ TEST_F(CsvExportTest, FormulaLikeTextsAreWrittenAsTextAndComeBackUnchanged) {
                           "'plain;0;'plain",
                           "-12,50;0;-12,50",
                       }));
-    EXPECT_EQ(item->Import(lines), static_cast<int32_t>(std::size(cells)));
+    EXPECT_EQ(item->Import(*client, lines), static_cast<int32_t>(std::size(cells)));
     EXPECT_EQ(RowsWithoutIds(Kind::kCustomersCsv), before);
 }
 
@@ -439,7 +440,7 @@ TEST_F(CsvExchangeTest, FilesThatWouldLoseDataAreRefusedAndTheTableStays) {
         item->ClearColumns();
         item->AddColumn(422);
         try {
-            item->Import(c.lines);
+            item->Import(*client, c.lines);
             ADD_FAILURE() << "imported";
         } catch (const Network::EDatabaseError& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
@@ -453,8 +454,8 @@ TEST_F(CsvExchangeTest, FilesThatWouldLoseDataAreRefusedAndTheTableStays) {
     TCsvExchangeItem* item = AddTable(utility, 0);
     item->ClearColumns();
     item->AddColumn(422);
-    EXPECT_EQ(item->Import({"Epsilon \xB3\xF3"
-                            "d\xBC"}),
+    EXPECT_EQ(item->Import(*client, {"Epsilon \xB3\xF3"
+                                     "d\xBC"}),
               1);
     EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0).at(1), "Epsilon łódź");
 }
@@ -469,8 +470,8 @@ TEST_F(CsvExchangeTest, TheImportRequestCarriesTheSettingsAndTheLines) {
     utility.DecimalSeparator = ',';
     utility.DateFormat = "dd.mm.yyyy";
     utility.CodePage = 11;  // windows-1250
-    EXPECT_EQ(item->Import({"Nazwa;Adres", "Wi\xB9z;ul. \x8Cl\xB9ska"}), 1);
-    const Network::TRequest& request = DatabaseClient()->Request();
+    EXPECT_EQ(item->Import(*client, {"Nazwa;Adres", "Wi\xB9z;ul. \x8Cl\xB9ska"}), 1);
+    const Network::TRequest& request = client->Request();
     std::vector<std::pair<std::string, std::string>> sent;
     for (int32_t i = 0; i < request.Count(); ++i)
         sent.emplace_back(request.Item(i)->Name, request.Item(i)->GetValueUTF8());
@@ -487,13 +488,13 @@ TEST_F(CsvExchangeTest, TheImportRequestCarriesTheSettingsAndTheLines) {
     EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0).at(2), "ul. Śląska");
 
     utility.HeadingRow = false;
-    EXPECT_EQ(item->Import({"Buk;"}), 1);
-    EXPECT_EQ(DatabaseClient()->Request().Count(), 7);  // no header flag
+    EXPECT_EQ(item->Import(*client, {"Buk;"}), 1);
+    EXPECT_EQ(client->Request().Count(), 7);  // no header flag
     EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0).at(1), "Buk");
     // Refusals come back as the server's message.
     item->ClearColumns();
     item->AddColumn(424);
-    EXPECT_THROW(item->Import({"x"}), Network::EDatabaseError);
+    EXPECT_THROW(item->Import(*client, {"x"}), Network::EDatabaseError);
 }
 
 TEST_F(CsvExchangeTest, ImportedProductsTakeRatesPricesAndBasisFromTheirCells) {
@@ -505,13 +506,14 @@ TEST_F(CsvExchangeTest, ImportedProductsTakeRatesPricesAndBasisFromTheirCells) {
     item->ClearColumns();
     for (uint32_t id : {462u, 466u, 467u, 468u})
         item->AddColumn(id);
-    EXPECT_EQ(item->Import({
-                  "Netto;100,00;123,00;0,23",     // either price follows from the other
-                  "Pusta brutto;100,00;;0,23",    // an empty gross price is not given
-                  "Pusta netto;;124,00;0,23",     // nor an empty net price
-                  "Cztery;12,3456;15,1851;0,23",  // four decimals
-                  "Zwolniony;50,00;50,00;-1",
-              }),
+    EXPECT_EQ(item->Import(*client,
+                           {
+                               "Netto;100,00;123,00;0,23",   // either price follows from the other
+                               "Pusta brutto;100,00;;0,23",  // an empty gross price is not given
+                               "Pusta netto;;124,00;0,23",   // nor an empty net price
+                               "Cztery;12,3456;15,1851;0,23",  // four decimals
+                               "Zwolniony;50,00;50,00;-1",
+                           }),
               5);
     // id, name, symbol, unit, discount, net, rate, gross, decimals; the basis
     // is read from the stored products.
@@ -534,7 +536,7 @@ TEST_F(CsvExchangeTest, ImportedProductsTakeRatesPricesAndBasisFromTheirCells) {
     // Prices that do not agree at the rate are refused with their line and
     // column, never made to agree; the table stays as it was.
     try {
-        item->Import({"Dobra;10,00;12,30;0,23", "Brutto;100,00;124,00;0,23"});
+        item->Import(*client, {"Dobra;10,00;12,30;0,23", "Brutto;100,00;124,00;0,23"});
         FAIL() << "imported";
     } catch (const Network::EDatabaseError& error) {
         EXPECT_EQ(std::string(error.what()),

@@ -94,7 +94,7 @@ class CsvFileImportTest : public AppServerTest {
         for (const char* name : {"Alfa", "Beta", "Gamma"}) {
             TCustomer customer;
             customer.Name = UTF8ToUnicode_2(name);
-            customer.CreateWithChildren(std::nullopt, 0);
+            customer.CreateWithChildren(*client, std::nullopt, 0);
         }
     }
 
@@ -194,7 +194,8 @@ TEST_F(CsvFileImportTest, AFileGivesWhatTheImportRequestGivesForItsLines) {
         SCOPED_TRACE(c.name);
         utility_.HeadingRow = c.heading;
         storage->ClearAll();
-        const std::string byRequest = Outcome([&] { return item_->Import(WindowLines(c.bytes)); });
+        const std::string byRequest =
+            Outcome([&] { return item_->Import(*client, WindowLines(c.bytes)); });
         const TState requested = State();
         storage->ClearAll();
         const std::string byFile = Outcome([&] { return ImportFile(c.bytes); });
@@ -352,7 +353,7 @@ TEST_F(CsvFileImportTest, TextsWithLoneCrComeBackFromExportAsTheyWere) {
     for (const std::u16string& name : names) {
         TCustomer customer;
         customer.Name = name;
-        customer.CreateWithChildren(std::nullopt, 0);
+        customer.CreateWithChildren(*client, std::nullopt, 0);
     }
     std::vector<std::string> lines;
     item_->Export(lines);

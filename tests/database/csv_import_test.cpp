@@ -14,6 +14,7 @@
 
 #include "app_server_fixture.h"
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/request.h"
 #include "framework/objects/object_type_codes.h"
@@ -47,7 +48,7 @@ class CsvImportTest : public AppServerTest {
         TCustomer customer;
         customer.Name = name;
         customer.VatId = vatId;
-        customer.CreateWithChildren(std::nullopt,
+        customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
                                     inDirectory ? std::optional<int32_t>(0) : std::nullopt);
     }
 

@@ -3,6 +3,7 @@
 // currencies, from fixture tables and from a real download on loopback.
 
 #include "database/currency_requests.h"
+#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 
@@ -93,12 +94,12 @@ class CurrencyRequestsTest : public AppServerTest {
 
     // Sub-action 4 through the database client; its reply body.
     static std::string PostRateUpdate(const char16_t* date) {
-        Network::TRequest& request = DatabaseClient()->Request();
+        Network::TRequest& request = Dbstorage::RunDatabase().Client().Request();
         request.Clear();
         request.Add("action", u"51");
         request.Add("exaction", u"4");
         request.Add("ratesdate", date);
-        return DatabaseClient()->PostText();
+        return Dbstorage::RunDatabase().Client().PostText();
     }
 };
 
@@ -222,7 +223,7 @@ TEST_F(CurrencyRequestsTest, RefusalsAndUnfetchedTablesChangeNoCurrency) {
         PostRateUpdate(u"2007-04-15");
         ADD_FAILURE() << "no exception";
     } catch (const EDatabaseError&) {
-        EXPECT_EQ(DatabaseClient()->LastError(), 13);
+        EXPECT_EQ(client->LastError(), 13);
     }
 }
 
@@ -265,11 +266,11 @@ class TInterruptedRateSource : public TFixtureRateSource {
   public:
     TInterruptedRateSource() : TFixtureRateSource({kTableA, kTableB}) {}
     bool DoUpdate(TDateTime date) override {
-        Network::TRequest& request = DatabaseClient()->Request();
+        Network::TRequest& request = Dbstorage::RunDatabase().Client().Request();
         request.Clear();
         request.Add("action", u"14");
         request.Add("objecttype", u"18");
-        inner = DatabaseClient()->PostText();
+        inner = Dbstorage::RunDatabase().Client().PostText();
         return TFixtureRateSource::DoUpdate(date);
     }
     std::string inner;

@@ -16,6 +16,7 @@
 
 #include "app_server_fixture.h"
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/database_client.h"
@@ -115,8 +116,8 @@ class DocumentFixture : public AppServerTest {
     }
 
     // Stores the document through the client; its id.
-    static uint32_t Create(TBasicDataObject& document) {
-        return document.CreateWithChildren(std::nullopt, std::nullopt);
+    uint32_t Create(TBasicDataObject& document) {
+        return document.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 
     // A VAT invoice (kind 1 unless given) with one line of 100.00 net at 23 %.
@@ -164,16 +165,17 @@ class DocumentFixture : public AppServerTest {
     // the reply's body, or "FAIL <code>" when the server refused.
     static std::string Service(
         int32_t exaction, const std::vector<std::pair<std::string, std::u16string>>& items = {}) {
-        Network::TRequest& request = DatabaseClient()->Request();
+        Network::TDatabaseClient& client = Dbstorage::RunDatabase().Client();
+        Network::TRequest& request = client.Request();
         request.Clear();
         request.Add("action", u"51");
         request.Add("exaction", UTF8ToUnicode_2(std::to_string(exaction)));
         for (const auto& [name, value] : items)
             request.Add(name, value);
         try {
-            return DatabaseClient()->PostText();
+            return client.PostText();
         } catch (const Network::EDatabaseError&) {
-            return "FAIL " + std::to_string(DatabaseClient()->LastError());
+            return "FAIL " + std::to_string(client.LastError());
         }
     }
 

@@ -1,4 +1,4 @@
-// Business objects through DatabaseClient() and the real request server over
+// Business objects through the database client and the real request server over
 // the real storage: a customer and a VAT invoice with lines are created,
 // loaded back equal, changed, listed by a catalogue query and deleted.
 
@@ -61,8 +61,8 @@ class EndToEndTest : public DocumentQueryTest {
 
     // Saves the edited object, then loads its stored copy into `again`,
     // which must hold the same values.
-    static void SaveAndLoadBack(TBasicDataObject& edited, TBasicDataObject& again) {
-        edited.SaveWithChildren(false, std::nullopt);
+    void SaveAndLoadBack(TBasicDataObject& edited, TBasicDataObject& again) {
+        edited.SaveWithChildren(*client, false, std::nullopt);
         again.Id = edited.Id;
         again.Load(0);
         EXPECT_EQ(ObjectTreeValues(again), ObjectTreeValues(edited));
@@ -88,7 +88,7 @@ TEST_F(EndToEndTest, ACustomerIsCreatedLoadedSavedListedAndDeleted) {
     customer.Address = u"ul. Długa 5\r\n00-001 Warszawa";
     customer.VatId = u"5260250274";
     customer.Discount = 0.05;
-    const uint32_t id = customer.CreateWithChildren(std::nullopt, 0);
+    const uint32_t id = customer.CreateWithChildren(*client, std::nullopt, 0);
     EXPECT_EQ(id, 1u);
     EXPECT_EQ(storage->Count(ObjectType::kCustomersDirItem), 1);
 
@@ -107,10 +107,10 @@ TEST_F(EndToEndTest, ACustomerIsCreatedLoadedSavedListedAndDeleted) {
     TCustomer twin;
     twin.Name = u"Inna nazwa";
     twin.VatId = u"5260250274";
-    EXPECT_THROW(twin.CreateWithChildren(TDuplicateCheck{1, 1}, 0), EDatabaseError);
-    EXPECT_EQ(DatabaseClient()->LastError(), 23);
+    EXPECT_THROW(twin.CreateWithChildren(*client, TDuplicateCheck{1, 1}, 0), EDatabaseError);
+    EXPECT_EQ(client->LastError(), 23);
 
-    again.Delete();
+    again.Delete(*client);
     EXPECT_EQ(storage->Count(ObjectType::kCustomer), 0);
     try {
         again.Load(0);
@@ -127,10 +127,10 @@ TEST_F(EndToEndTest, AVatInvoiceWithLinesIsCreatedSavedLoadedListedAndDeletedWit
     Describe(proForma, u"PF 1/2024", "2024-03-04");
     proForma.GetData()->Kind = StoredKind(kDocProForma);
     AddStoredLine(proForma, {.Rate = 23, .Net = "1", .Gross = "1.23", .Name = u"Próbka"});
-    proForma.CreateWithChildren(std::nullopt, std::nullopt);
+    proForma.CreateWithChildren(*client, std::nullopt, std::nullopt);
     TRegularInvoice may;
     Describe(may, u"FV 9/2024", "2024-05-02");
-    may.CreateWithChildren(std::nullopt, std::nullopt);
+    may.CreateWithChildren(*client, std::nullopt, std::nullopt);
     const std::map<TObjectTypeCode, int32_t> before = StoreCounts();
 
     TRegularInvoice invoice;
@@ -140,7 +140,7 @@ TEST_F(EndToEndTest, AVatInvoiceWithLinesIsCreatedSavedLoadedListedAndDeletedWit
         {.Rate = 23, .Net = "100", .Gross = "123", .Quantity = 2, .Name = u"Krzesło \"Żuraw\""});
     AddStoredLine(invoice,
                   {.Rate = 8, .Net = "10.5", .Gross = "11.34", .Name = u"Stół", .Unit = u"kpl."});
-    const uint32_t id = invoice.CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t id = invoice.CreateWithChildren(*client, std::nullopt, std::nullopt);
     using namespace ObjectType;
     std::map<TObjectTypeCode, int32_t> added = StoreCounts();
     for (const auto& [code, count] : before)
@@ -191,7 +191,7 @@ TEST_F(EndToEndTest, AVatInvoiceWithLinesIsCreatedSavedLoadedListedAndDeletedWit
         (std::vector<Lines>{{"15", std::to_string(id), "FV 8/2024", "0", "2024-03-05", "Kowalski",
                              "310.5", "69.84", "380.34", "PLN", "Krzesło \"Żuraw\"\r\nStół\r\n"}}));
 
-    again.Delete();
+    again.Delete(*client);
     EXPECT_FALSE(storage->Exists(kRegularInvoice, id));
     EXPECT_EQ(StoreCounts(), before);
     EXPECT_TRUE(Rows(Kind::kVatInvoices, march).empty());
@@ -207,7 +207,7 @@ TEST_F(EndToEndTest, AVatInvoiceWithLinesIsCreatedSavedLoadedListedAndDeletedWit
 TEST_F(EndToEndTest, KindsRunInsideOtherKindsAndUnknownKindsFail) {
     TCustomer customer;
     customer.Name = u"Gamma";
-    customer.CreateWithChildren(std::nullopt, std::nullopt);
+    customer.CreateWithChildren(*client, std::nullopt, std::nullopt);
     // A kind that runs the customers kind in the middle of its own rows.
     const Dbstorage::TQueryKind previous =
         storage->SetQueryKind(902, [](Dbstorage::TDBStorage& s, TQueryRequest& request) {

@@ -160,7 +160,7 @@ class RegularInvoiceListTest : public InvoiceListQueriesTest {
         AddNetLine(*vat.GetRecords(), u"Krzesło", "10.5", 8.0, 1.0);
         AddNetLine(*vat.GetRecords(), u"Stół", "100", 23.0, 1.0);
         AddPayment(vat, "100");
-        vatId = vat.CreateWithChildren(std::nullopt, std::nullopt);
+        vatId = vat.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         // A pro forma duplicate without lines, paid by card, that keeps no
         // payment information although a payment is attached.
@@ -172,7 +172,7 @@ class RegularInvoiceListTest : public InvoiceListQueriesTest {
         SetParty(*proForma.GetRecipient(), u"Odbiorca", u"", u"");
         SetTerms(proForma, kPayCreditCard, kTermDays, 7);
         AddPayment(proForma, "50");
-        proFormaId = proForma.CreateWithChildren(std::nullopt, std::nullopt);
+        proFormaId = proForma.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         for (const auto& [kind, number, issued] :
              {std::tuple{StoredKind(kDocVatMp), u"MP 1/2024", "2024-04-01"},
@@ -181,7 +181,7 @@ class RegularInvoiceListTest : public InvoiceListQueriesTest {
             TRegularInvoice other;
             other.GetData()->Kind = kind;
             Number(other, number, issued);
-            other.CreateWithChildren(std::nullopt, std::nullopt);
+            other.CreateWithChildren(*client, std::nullopt, std::nullopt);
         }
     }
 
@@ -322,7 +322,7 @@ class RRInvoiceListTest : public InvoiceListQueriesTest {
             invoice.GetInvoiceData()->PaymentInfoKept = true;
             AddPayment(invoice, "300");
         }
-        return invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        return invoice.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 };
 
@@ -420,7 +420,7 @@ class GrossPricedListTest : public InvoiceListQueriesTest {
         AddGrossLine(*receipt.GetRecords(), u"Mleko", "3.299", 4, 2.0);
         AddGrossLine(*receipt.GetRecords(), u"Chleb", "4.5", 0, 1.0);
         AddPayment(receipt, "20");
-        receiptId = receipt.CreateWithChildren(std::nullopt, std::nullopt);
+        receiptId = receipt.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         TReceipt empty;
         Number(empty, u"PAR 2/2024", "2024-03-15");
@@ -428,7 +428,7 @@ class GrossPricedListTest : public InvoiceListQueriesTest {
         empty.GetData()->DuplicateDate = ISOTextToDate("2024-03-20");
         empty.GetData()->Currency = kPln;
         SetTerms(empty, kPayTransfer, kTermDate, 0, "2024-04-01");
-        emptyReceiptId = empty.CreateWithChildren(std::nullopt, std::nullopt);
+        emptyReceiptId = empty.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 
     // A margin invoice in euro (a duplicate) with a painting and two frames
@@ -455,13 +455,13 @@ class GrossPricedListTest : public InvoiceListQueriesTest {
         frame.GetProduct()->TaxRate = -1.0;
         frame.GetProduct()->Discount = 0.1;
         AddPayment(invoice, "1000");
-        marginId = invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        marginId = invoice.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         TMarginInvoice odd;
         Number(odd, u"VM 2/2024", "2024-03-08");
         odd.GetData()->Currency = 999;
         odd.GetPaymentTerms()->Mode = 9;
-        oddMarginId = odd.CreateWithChildren(std::nullopt, std::nullopt);
+        oddMarginId = odd.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 
     uint32_t receiptId = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/line_list_queries.h"
+#include "database/run_database.h"
 #include "document_query_fixture.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
@@ -47,7 +48,7 @@ class LineListQueriesTest : public DocumentQueryTest {
             AddStoredLine(invoice, input);
         if (adjust)
             adjust(invoice);
-        invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        invoice.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 
     static Texts Column(const TQueryTable& table, const std::string& field) {
@@ -198,7 +199,7 @@ void StoreRRInvoice(const std::u16string& number, bool compensate, uint32_t fund
     data.FundApproximate = false;
     DocumentQueryTest::AddStoredProductLine<TRRInvoiceRecord>(
         *invoice.GetRecords(), {7, "1000.00", "1070.00", kBasisNet, 1.0, u"Mleko", u"l"});
-    invoice.CreateWithChildren(std::nullopt, std::nullopt);
+    invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 TEST_F(LineListQueriesTest, RRInvoiceRowsHaveIdentityAndFundColumns) {

@@ -1,5 +1,5 @@
 // The customer, product and currency lists of the catalogue over a small
-// database stored through DatabaseClient(): golden tables of column ids,
+// database stored through the database client: golden tables of column ids,
 // captions, types and cells. Customers and products are listed through their
 // directories, so the fixture holds one of each that no entry names, entries
 // that name nothing, and an entry that names a customer a second time.
@@ -13,6 +13,7 @@
 
 #include "app_server_fixture.h"
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/core/canonical_text.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/global_container.h"
@@ -69,7 +70,7 @@ uint32_t StoreCustomer(const Lines& cells, bool inDirectory) {
     for (size_t i = 1; i < cells.size(); ++i)
         customer.GetProperty(SafeStrToInt(kCustomerIds[i]))->SetUTF8Text(cells[i]);
     // A dictionary value asks the server for a directory entry.
-    return customer.CreateWithChildren(std::nullopt,
+    return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
                                        inDirectory ? std::optional<int32_t>(0) : std::nullopt);
 }
 
@@ -95,7 +96,7 @@ void StoreProduct(const TProductInput& input) {
     product.GrossPrice = Amount(input.Gross);
     product.TaxRate = input.Rate;
     product.PriceDecimals = input.Decimals;
-    product.CreateWithChildren(std::nullopt,
+    product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
                                input.InDirectory ? std::optional<int32_t>(0) : std::nullopt);
 }
 
@@ -108,14 +109,14 @@ void StoreCurrency(const char16_t* namePl, const char16_t* nameEn, const char16_
     currency.RateTable = table;
     currency.CurrentRate = rate;
     currency.RateDate = ISOTextToDate(rateDate);
-    currency.CreateWithChildren(std::nullopt, std::nullopt);
+    currency.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 template <class Entry>
 void StoreDirectoryEntry(TUnsignedIntegerProperty Entry::*link, uint32_t id) {
     Entry entry;
     entry.*link = id;
-    entry.CreateWithChildren(std::nullopt, std::nullopt);
+    entry.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 class MasterDataQueriesTest : public AppServerTest {
@@ -315,11 +316,11 @@ TEST_F(MasterDataQueriesTest, CellsReadOnDemandAreThoseOfTheFullList) {
     gamma.Load(1);
     gamma.Name = u"Gamma S.A.";
     gamma.ChangedColumns.Include(422);
-    gamma.SaveWithChildren(false, std::nullopt);
+    gamma.SaveWithChildren(*client, false, std::nullopt);
     std::string cell;
     source->ReadCell(3, 1, cell);
     EXPECT_EQ(cell, "Gamma S.A.");
-    TBasicDataObject::DeleteObjects(ObjectType::kCustomer, {3});
+    TBasicDataObject::DeleteObjects(*client, ObjectType::kCustomer, {3});
     source->ReadCell(3, 1, cell);
     EXPECT_EQ(cell, "");
     source->ReadCell(3, 0, cell);

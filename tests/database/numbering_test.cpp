@@ -23,12 +23,12 @@ using TStoredNumber = std::pair<uint32_t, std::u16string>;  // document kind, nu
 
 class NumberingTest : public AppServerTest {
   protected:
-    static void StoreNumbers(const std::vector<TStoredNumber>& numbers) {
+    void StoreNumbers(const std::vector<TStoredNumber>& numbers) {
         for (const auto& [kind, number] : numbers) {
             TBasicDocumentData data;
             data.Kind = kind;
             data.Number = number;
-            data.CreateWithChildren(std::nullopt, std::nullopt);
+            data.CreateWithChildren(*client, std::nullopt, std::nullopt);
         }
     }
 
@@ -162,7 +162,7 @@ TEST_F(NumberingTest, LastNumberIsTheLastOfTheKindInStoreOrder) {
 
 TEST_F(NumberingTest, TheClientGetsTheNumberAsUtf8) {
     StoreNumbers({{8, u"WEW/ąę/0041"}});
-    Network::TRequest& request = DatabaseClient()->Request();
+    Network::TRequest& request = client->Request();
     request.Clear();
     request.Add("action", u"51");
     request.Add("exaction", u"1");
@@ -171,7 +171,7 @@ TEST_F(NumberingTest, TheClientGetsTheNumberAsUtf8) {
     request.Add("seqnoprefix", u"WEW/ąę/");
     request.Add("seqnosuffix", u"");
     request.Add("seqnopadding", u"4");
-    EXPECT_EQ(DatabaseClient()->PostText(), "WEW/ąę/0042");
+    EXPECT_EQ(client->PostText(), "WEW/ąę/0042");
 }
 
 TEST_F(NumberingTest, NumberingKindsAddNoColumnsAndRefuseTooFewParameters) {
@@ -291,7 +291,7 @@ TEST_F(NumberingTest, BeyondTheLargestCounterNoNumberIsProposedAndTheRefusalSays
     EXPECT_TRUE(Body(NextNumberRequest("1", "FA/", "", "2000000000")).starts_with("FAIL\r\n10"));
 
     // Through the client the refusal is the database error the windows show.
-    Network::TRequest& request = DatabaseClient()->Request();
+    Network::TRequest& request = client->Request();
     request.Clear();
     for (const std::string& line : NextNumberRequest("1", "FV/", "", "0")) {
         const size_t equals = line.find('=');
@@ -300,7 +300,7 @@ TEST_F(NumberingTest, BeyondTheLargestCounterNoNumberIsProposedAndTheRefusalSays
             std::u16string(line.begin() + static_cast<std::ptrdiff_t>(equals) + 1, line.end()));
     }
     try {
-        DatabaseClient()->PostText();
+        client->PostText();
         ADD_FAILURE() << "a number was proposed";
     } catch (const Network::EDatabaseError& error) {
         EXPECT_NE(std::string(error.what()).find("can go no further"), std::string::npos)

@@ -50,7 +50,7 @@ class PaymentQueriesTest : public DocumentQueryTest {
         form.SetRemitterAccount(u"11 1140 2004 0000 3002 0000 0001");
         form.SetRecipientAccount(u"22 1020 1026 0000 0102 0000 0002");
         form.SetTransactionType(kTransactionOutgoing);
-        invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        invoice.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         TPaymentReceipt kw;
         kw.GetData()->Kind = StoredKind(kDocKW);
@@ -60,7 +60,7 @@ class PaymentQueriesTest : public DocumentQueryTest {
         kwPayment.Amount = Amount("40.00");
         kwPayment.Remitter = u"Kasa";
         kwPayment.Recipient = u"Nowak\r\nul. Krótka 3";
-        kw.CreateWithChildren(std::nullopt, std::nullopt);
+        kw.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 
     // The invoice data part's id: the link of the documents attached to it.
@@ -182,7 +182,7 @@ TEST_F(PaymentQueriesTest, InvoiceWithSeveralVouchersListsEachWithItsOwnValues) 
     }
     invoice.GetPaymentReceipts()->TypedItem(1)->GetPaymentData()->AmountFromInvoice = false;
     invoice.GetPaymentReceipts()->TypedItem(1)->GetPaymentData()->Amount = Amount("4.00");
-    invoice.CreateWithChildren(std::nullopt, std::nullopt);
+    invoice.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
     Rows got;
     for (const auto& row : RunQueryTable(QueryKind::kIncomingVouchers).Rows)
@@ -273,7 +273,7 @@ class PaymentRecordsTest : public PaymentQueriesTest {
                 else if (auto* remittance = dynamic_cast<TRemittanceForm*>(document.get()))
                     remittance->ListOwner = 99999;
             }
-            document->CreateWithChildren(std::nullopt, std::nullopt);
+            document->CreateWithChildren(*client, std::nullopt, std::nullopt);
         }
     }
 };

@@ -211,14 +211,14 @@ TEST_F(PaymentRequestsTest, SettlingNeverPaysBackAndRefusesWhatOnePaymentCannotH
     AddNetLine<TRegInvoiceRecord>(large.GetRecords(), {u"Maszyna", 23, "99999999999", 1000});
     const uint32_t largeId = Create(large);
     const uint32_t small = StoreInvoice(u"FV 3/2024", "2024-03-05");
-    Network::TRequest& request = DatabaseClient()->Request();
+    Network::TRequest& request = client->Request();
     request.Clear();
     request.Add("action", u"51");
     request.Add("exaction", u"13");
     request.Add("id", Text(small) + u";" + Text(largeId));
     request.Add("documenttype", u"1;1");
     try {
-        DatabaseClient()->PostText();
+        client->PostText();
         ADD_FAILURE() << "settled";
     } catch (const Network::EDatabaseError& error) {
         const std::string text = error.what();

@@ -18,7 +18,7 @@ TEST_F(PhraseDictionaryServerTest, PhrasesAreStoredAndComeBackByKind) {
     AddNewPhrase(dictionary, u"Zapłacono \"gotówką\" & <kartą>", 2);
     AddNewPhrase(dictionary, u"Termin: 14 dni\r\nod wystawienia", 2);
     AddNewPhrase(dictionary, u"Inna lista", 5);
-    dictionary.SaveWithChildren(true, std::nullopt);
+    dictionary.SaveWithChildren(*client, true, std::nullopt);
     EXPECT_EQ(storage->Count(ObjectType::kMemoDictItem), 3);
 
     std::unique_ptr<TDictionary> loaded = LoadPhraseDictionary(2);
@@ -28,7 +28,7 @@ TEST_F(PhraseDictionaryServerTest, PhrasesAreStoredAndComeBackByKind) {
 
     loaded->Remove(loaded->ItemAt(0));
     AddNewPhrase(*loaded, u"C", 2);
-    loaded->SaveWithChildren(true, std::nullopt);
+    loaded->SaveWithChildren(*client, true, std::nullopt);
     EXPECT_EQ(Texts(*LoadPhraseDictionary(2)), u"Termin: 14 dni\r\nod wystawienia|C");
     EXPECT_FALSE(storage->Exists(ObjectType::kMemoDictItem, 1));
 }
@@ -43,7 +43,7 @@ TEST_F(PhraseDictionaryServerTest, TheQueryGivesTheColumnsAlsoForAnEmptyStoreAnd
     TMemoDictItem phrase;
     phrase.Kind = 7;
     phrase.Phrase = u"Łódź";
-    phrase.CreateWithChildren(std::nullopt, std::nullopt);
+    phrase.CreateWithChildren(*client, std::nullopt, std::nullopt);
     const std::vector<std::string> conditions = {"anything", "0"};
     query.SetConditions(&conditions);
     query.Run();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "framework/core/money.h"
 #include "model/amount_text.h"
 #include "model/product.h"
@@ -17,7 +18,7 @@ namespace product_import_hooks_test {
 // Reaches the hooks the CSV import calls.
 class THookedServer : public Network::TDBServer {
   public:
-    THookedServer() : TDBServer(*Dbstorage::DBStorage()) {}
+    THookedServer() : TDBServer(Dbstorage::RunDatabase().Storage()) {}
     using TDBServer::OnCsvImportRowDone;
     using TDBServer::OnCsvImportRowStart;
     using TDBServer::OnCsvImportValue;

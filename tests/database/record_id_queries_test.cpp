@@ -44,7 +44,7 @@ class RecordIdQueriesTest : public AppServerTest {
     }
 
     // A VAT invoice with one line per name, stored through the client.
-    static std::unique_ptr<TRegularInvoice> StoreInvoice(const std::vector<std::u16string>& names) {
+    std::unique_ptr<TRegularInvoice> StoreInvoice(const std::vector<std::u16string>& names) {
         auto invoice = std::make_unique<TRegularInvoice>();
         invoice->GetData()->Number = u"FV/" + std::u16string(1, u'0' + names.size());
         for (const std::u16string& name : names) {
@@ -52,7 +52,7 @@ class RecordIdQueriesTest : public AppServerTest {
                 AddLine(*invoice, {.Rate = 23, .Net = "10", .Gross = "12.3", .Name = name});
             line.IsNew = true;
         }
-        invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        invoice->CreateWithChildren(*client, std::nullopt, std::nullopt);
         return invoice;
     }
 
@@ -102,7 +102,7 @@ TEST_F(RecordIdQueriesTest, AnInvoiceLoadsItsLinesBackAndKeepsTheirOrderAcrossEd
     TRegInvoiceRecord& added =
         AddLine(loaded, {.Rate = 8, .Net = "100", .Gross = "108", .Name = u"biurko"});
     added.IsNew = true;
-    loaded.SaveWithChildren(false, std::nullopt);
+    loaded.SaveWithChildren(*client, false, std::nullopt);
 
     TRegularInvoice again;
     again.Id = stored->Id;
@@ -129,11 +129,11 @@ TEST_F(RecordIdQueriesTest, KindThirtyOneListsACorrectionsLinesAndLoadsThemBackI
     TCrtSubrecord& after = *correction.GetRecords()->GetRecord(0)->GetAfter();
     after.GetQuantity()->Quantity = 0.0;
     after.Recalculate();
-    correction.CreateWithChildren(std::nullopt, std::nullopt);
+    correction.CreateWithChildren(*client, std::nullopt, std::nullopt);
     TCrtInvoice other;
     other.GetData()->Number = u"FK/2";
     unrelated->FillCorrectionInvoice(other, true);
-    other.CreateWithChildren(std::nullopt, std::nullopt);
+    other.CreateWithChildren(*client, std::nullopt, std::nullopt);
     const std::string owner = std::to_string(correction.GetCorrectionData()->Id);
 
     EXPECT_EQ(RunQueryTable(Kind::kCrtInvoiceLineIds, {owner, "45"}),
@@ -171,7 +171,7 @@ TEST_F(RecordIdQueriesTest, KindThirtyOneListsACorrectionsLinesAndLoadsThemBackI
     auto& added = static_cast<TCrtInvoiceRecord&>(*lines.AddNew());
     added.IsNew = true;
     added.Name = u"biurko";
-    loaded.SaveWithChildren(false, std::nullopt);
+    loaded.SaveWithChildren(*client, false, std::nullopt);
 
     TCrtInvoice again;
     again.Id = correction.Id;
@@ -197,12 +197,12 @@ struct TRealRecordCase {
 class RealRecordIdQueriesTest : public DocumentQueryTest {
   protected:
     // A new document of the type with `count` records, stored through the client.
-    static std::unique_ptr<TBasicDataObject> Store(const TRealRecordCase& c, int32_t count) {
+    std::unique_ptr<TBasicDataObject> Store(const TRealRecordCase& c, int32_t count) {
         std::unique_ptr<TBasicDataObject> document = CreateDataObject(c.Document, false);
         Describe(static_cast<TBasicDocument&>(*document), u"D/" + Digit(count), "2024-03-05");
         for (int32_t n = 1; n <= count; ++n)
             c.AddRecord(*document, n);
-        document->CreateWithChildren(std::nullopt, std::nullopt);
+        document->CreateWithChildren(*client, std::nullopt, std::nullopt);
         return document;
     }
     // The document of the type stored under `id`, loaded whole.
@@ -304,7 +304,7 @@ TEST_F(RealRecordIdQueriesTest, EachKindListsTheStoredRecordsOfItsOwnerAndTheDoc
         // A record added after the second document's is filed after the
         // owner's others, and the document loads with it.
         c.AddRecord(*loaded, 4);
-        loaded->SaveWithChildren(false, std::nullopt);
+        loaded->SaveWithChildren(*client, false, std::nullopt);
         const std::vector<Lines> edited = {{"1"}, {"2"}, {"3"}, {"6"}};
         EXPECT_EQ(RunQueryTable(c.Kind, {owner}).Rows, edited);
         const auto again = LoadWhole(c, first->Id);
@@ -362,13 +362,13 @@ TEST_F(RecordIdQueriesTest, EveryRecordKindAnswersFromTheOwnerIndexInItsOrder) {
                 std::make_unique<TTestRecord>(c.Store, c.OwnerField, c.OtherField));
             record.Owner = owner;
             record.Other = u"8";
-            record.CreateWithChildren(std::nullopt, std::nullopt);
+            record.CreateWithChildren(*client, std::nullopt, std::nullopt);
         }
         // Record 1 moves to owner 8 and back: it is filed again at the end.
         for (const uint32_t owner : {8u, 7u}) {
             records[0]->Owner = owner;
             records[0]->ChangedColumns.Include(static_cast<int32_t>(c.OwnerField));
-            records[0]->SaveWithChildren(false, std::nullopt);
+            records[0]->SaveWithChildren(*client, false, std::nullopt);
         }
 
         const TQueryTable table = RunQueryTable(c.Kind, {"7"});

@@ -124,7 +124,7 @@ class DailyReportQueriesTest : public ReportAndCorrectionQueriesTest {
         TypeLine(grossLines, {u"Chleb", u"szt.", u"10.71.11", kBasisGross, "4.2", 5, 10});
         TypeLine(grossLines, {u"Woda", u"but.", u"", kBasisGross, "2.46", 23, 3});
         TypeLine(grossLines, {u"Chleb", u"szt.", u"10.71.11", kBasisGross, "4.2", 5, 2});
-        gross.CreateWithChildren(std::nullopt, std::nullopt);
+        gross.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         // Net prices in euro, a duplicate, 10 % off the whole report, an
         // exempt service by the hour.
@@ -138,7 +138,7 @@ class DailyReportQueriesTest : public ReportAndCorrectionQueriesTest {
         net.GetData()->Currency = kEur;
         net.GetData()->ExchangeRate = 4.3215;
         TypeLine(*net.GetRecords(), {u"Usługa", u"godz.", u"", kBasisNet, "100", -1, 1.5, 0, 0});
-        net.CreateWithChildren(std::nullopt, std::nullopt);
+        net.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         // Mixed: both prices; the product's own discount.
         TDailyReport mixed;
@@ -147,13 +147,13 @@ class DailyReportQueriesTest : public ReportAndCorrectionQueriesTest {
         mixed.GetInvoiceData()->DiscountType = kDiscountProduct;
         mixed.GetData()->Currency = kPln;
         TypeLine(*mixed.GetRecords(), {u"Kawa", u"kg", u"10.83.11", kBasisNet, "10", 8, 2, 0.05});
-        mixed.CreateWithChildren(std::nullopt, std::nullopt);
+        mixed.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         // No lines, no issuer's data, a currency no one has, in April.
         TDailyReport empty;
         Number(empty, u"RD 4/2024", "2024-04-02");
         empty.GetData()->Currency = kNoSuchCurrency;
-        empty.CreateWithChildren(std::nullopt, std::nullopt);
+        empty.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 };
 
@@ -267,7 +267,7 @@ class CorrectionQueriesTest : public ReportAndCorrectionQueriesTest {
         TypeLine(lines, {u"Stół", u"szt.", u"", kBasisNet, "100", 23, 2});
         TypeLine(lines, {u"Krzesło", u"szt.", u"", kBasisNet, "50", 23, 4});
         TypeLine(lines, {u"Stół", u"szt.", u"", kBasisNet, "100", 23, 1});
-        invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        invoice.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 
     // A correction invoice of the stored invoice as the editor starts it:
@@ -296,7 +296,7 @@ TEST_F(CorrectionQueriesTest, NoteListsShowTheNotesOwnParties) {
     SetParty(*note.GetIssuer(), u"Meble Sp. z o.o.", u"ul. Leśna 2", u"7781234567");
     *note.GetIncorrectContent() = u"NIP: 526-000-00-00\r\nAdres: ul. Krótka 1";
     *note.GetCorrectedContent() = u"NIP: 5260250274\nAdres: ul. Długa 5";
-    note.CreateWithChildren(std::nullopt, std::nullopt);
+    note.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
     // A duplicate with no recipient; the corrected document's parties are
     // filled but never shown.
@@ -306,7 +306,7 @@ TEST_F(CorrectionQueriesTest, NoteListsShowTheNotesOwnParties) {
     duplicate.GetCorrectedData()->Number = u"FV 8/2024";
     SetParty(*duplicate.GetCorrectedData()->GetSeller(), u"Inny sprzedawca", u"x", u"1");
     SetParty(*duplicate.GetCorrectedData()->GetPurchaser(), u"Inny nabywca", u"y", u"2");
-    duplicate.CreateWithChildren(std::nullopt, std::nullopt);
+    duplicate.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
     const Lines first = {"31", "1", "NK 1/2024", "0", "2024-03-10", "FV 7/2024", "Biuro Kowalski"};
     const Lines second = {"31", "2", "NK 2/2024", "1", "2024-04-01", "FV 8/2024", ""};
@@ -351,7 +351,7 @@ class CorrectionInvoiceQueriesTest : public CorrectionQueriesTest {
         lower.GetInvoiceData()->VatDate = ISOTextToDate("2024-03-12");
         lower.GetData()->Remarks = u"zwrot towaru";
         AddPayment(lower, "-100");
-        lower.CreateWithChildren(std::nullopt, std::nullopt);
+        lower.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         // Raises it, a duplicate in a currency no one has; it keeps no
         // payment information although a payment is attached.
@@ -361,13 +361,13 @@ class CorrectionInvoiceQueriesTest : public CorrectionQueriesTest {
         CorrectQuantity(raise, 1, 5);
         raise.GetData()->Currency = kNoSuchCurrency;
         AddPayment(raise, "61.5");
-        raise.CreateWithChildren(std::nullopt, std::nullopt);
+        raise.CreateWithChildren(*client, std::nullopt, std::nullopt);
 
         // Every line taken out before it was saved.
         TCrtInvoice empty;
         StartCorrection(empty, u"FK 3/2024", "2024-03-20");
         empty.GetRecords()->RemoveAll();
-        empty.CreateWithChildren(std::nullopt, std::nullopt);
+        empty.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 };
 

@@ -20,9 +20,10 @@ using Network::EDatabaseError;
 
 // The create request a customer sends, as lines.
 Lines CreateLines(TBasicDataObject& object, const Lines& extra = {}) {
-    object.BuildCreateRequest(std::nullopt, std::nullopt);
+    Network::TDatabaseClient client;
+    object.BuildCreateRequest(client, std::nullopt, std::nullopt);
     Lines lines;
-    DatabaseClient()->Request().WriteLines(lines, -1);
+    client.Request().WriteLines(lines, -1);
     lines.insert(lines.end(), extra.begin(), extra.end());
     return lines;
 }

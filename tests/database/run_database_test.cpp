@@ -64,7 +64,7 @@ TEST_F(TwoDatabases, EachClientIsAnsweredFromItsOwnStorage) {
     EXPECT_EQ(CountThrough(run().Client()), runCount);
     EXPECT_EQ(CountThrough(other_.Client()), otherCount);
     // The run's accessor reaches the run's database, not the last one made.
-    EXPECT_EQ(CountThrough(*DatabaseClient()), runCount);
+    EXPECT_EQ(CountThrough(Dbstorage::RunDatabase().Client()), runCount);
 
     // A service works on its own server's storage: the other database's
     // currencies go back to the dictionary, the run's keep what they were.
@@ -110,42 +110,36 @@ TEST_F(TwoDatabases, EachServerKeepsItsOwnCurrencies) {
 }
 
 TEST_F(TwoDatabases, TheOneInUseIsTheOneTheAccessorsReach) {
-    EXPECT_EQ(Dbstorage::DBStorage(), storage);
+    EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), storage);
     EXPECT_EQ(DBServer(), server);
     {
         const Dbstorage::TRunDatabaseScope inUse(other_);
-        EXPECT_EQ(Dbstorage::DBStorage(), &other_.Storage());
+        EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), &other_.Storage());
         EXPECT_EQ(DBServer(), &other_.Server());
-        EXPECT_EQ(DatabaseClient(), &other_.Client());
+        EXPECT_EQ(&Dbstorage::RunDatabase().Client(), &other_.Client());
         EXPECT_EQ(GetCurrencies().GetCount(), 151);
     }
-    EXPECT_EQ(Dbstorage::DBStorage(), storage);
-    EXPECT_EQ(DatabaseClient(), &run().Client());
+    EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), storage);
+    EXPECT_EQ(&Dbstorage::RunDatabase().Client(), &run().Client());
     EXPECT_EQ(GetCurrencies().GetCount(), 150);
 }
 
 // Without a database handed in, the first reader makes one, kept with the
 // application context; a server a test put in place before stays the one
-// the client posts to until the run's own is installed, and the meta
-// handlers given before stay given.
-TEST(RunDatabaseMadeOnFirstUse, KeepsWhatTheClientWasGivenBefore) {
+// the client posts to until the run's own is installed.
+TEST(RunDatabaseMadeOnFirstUse, KeepsTheServerTheClientWasGivenBefore) {
     const TApplicationContextScope fresh;
     TInProcessServer seam;
     ASSERT_EQ(DBServer(), &seam);
-    int reloads = 0;
-    DatabaseClient()->SetMetaHandlers([&] { ++reloads; }, nullptr);
     Dbstorage::TRunDatabase& made = Dbstorage::RunDatabase();
     EXPECT_EQ(&made, &Dbstorage::RunDatabase());
-    EXPECT_EQ(Dbstorage::DBStorage(), &made.Storage());
+    EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), &made.Storage());
     EXPECT_EQ(DBServer(), &seam);
-    std::string reply;
-    Network::TReplyWriter(reply).WriteText("OK\r\n<meta>\r\n<updatedicts/>\r\n</meta>");
-    seam.RawReplies.push_back(reply);
     EXPECT_EQ(made.Client().PostText(), "OK");
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(seam.Requests.size(), 1u);
     EXPECT_EQ(InstallDBServer(), &made.Server());
     EXPECT_EQ(DBServer(), &made.Server());
-    EXPECT_EQ(DatabaseClient(), &made.Client());
+    EXPECT_EQ(&Dbstorage::RunDatabase().Client(), &made.Client());
 }
 
 }  // namespace run_database_test

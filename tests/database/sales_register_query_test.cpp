@@ -50,8 +50,8 @@ class SalesRegisterQueryTest : public DocumentQueryTest {
             AddStoredLine(invoice, line);
         return invoice;
     }
-    static void Create(TBasicDataObject& document) {
-        document.CreateWithChildren(std::nullopt, std::nullopt);
+    void Create(TBasicDataObject& document) {
+        document.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 
     // The quarter's documents, in store order.

@@ -1,4 +1,5 @@
 #include "database/store_catalogue.h"
+#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 
@@ -127,8 +128,8 @@ TEST(StoreCatalogue, TheFlaggedStoreWithoutDirectoryStoreClearsWhole) {
 }
 
 TEST(StoreCatalogue, TheProgramHasOneStorage) {
-    EXPECT_EQ(Dbstorage::DBStorage(), Dbstorage::DBStorage());
-    EXPECT_EQ(Dbstorage::DBStorage()->StoreCount(), 43);
+    EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), &Dbstorage::RunDatabase().Storage());
+    EXPECT_EQ(Dbstorage::RunDatabase().Storage().StoreCount(), 43);
 }
 
 }  // namespace store_catalogue_test

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "database/app_server_fixture.h"
+#include "database/run_database.h"
 #include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "framework/network/post_array.h"
@@ -212,7 +213,7 @@ class EditorTest : public AppServerTest {
         currency.Denominator = denominator;
         currency.CurrentRate = rate;
         currency.RateDate = kToday - 1;
-        currency.CreateWithChildren(std::nullopt, std::nullopt);
+        currency.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     // A new VAT invoice with the number, two lines (net 100.00 and 200.00 at
@@ -257,7 +258,8 @@ class EditorTest : public AppServerTest {
     // model; its id.
     uint32_t StoreInvoice(const std::u16string& number) {
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(number);
-        return invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        return invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::nullopt);
     }
 
     // The stored invoice of the id, loaded; null when it is not stored.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/core/clock.h"
+#include "framework/network/database_client.h"
 #include "framework/objects/object_factory.h"
 #include "model/payment_document.h"
 #include "model_test_support.h"
@@ -271,7 +272,8 @@ TEST_F(PaymentListsTest, CreatingTheInvoiceWritesTheOwnersIdIntoEachElement) {
     TRemittanceForm* form = fresh.AddRemittanceForm();
     TPayment* payment = fresh.GetPayments()->TypedAddNew();
     payment->IsNew = true;
-    fresh.CreateWithChildren(std::nullopt, std::nullopt);
+    Network::TDatabaseClient client(&server);
+    fresh.CreateWithChildren(client, std::nullopt, std::nullopt);
 
     const uint32_t dataId = fresh.GetInvoiceData()->Id;
     EXPECT_NE(dataId, 0u);

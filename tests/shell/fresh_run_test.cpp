@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -99,8 +100,8 @@ const TPiece kPieces[] = {
     {"file system", [] { return &FileSystem() == &RealFileSystem(); },
      [] { SetFileSystem(&LeftBehindFileSystem()); }},
     {"request server", [] { return DBServer() == nullptr; }, [] { InstallDBServer(); }},
-    {"storage", [] { return Dbstorage::DBStorage()->GetDataFileId() != "LEFT BEHIND"; },
-     [] { Dbstorage::DBStorage()->SetDataFileId("LEFT BEHIND"); }},
+    {"storage", [] { return Dbstorage::RunDatabase().Storage().GetDataFileId() != "LEFT BEHIND"; },
+     [] { Dbstorage::RunDatabase().Storage().SetDataFileId("LEFT BEHIND"); }},
     {"message boxes",
      [] {
          const int before = LeftBehindBoxes().Shown;

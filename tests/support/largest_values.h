@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "database/run_database.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
 #include "framework/objects/object_factory.h"
@@ -210,7 +211,7 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
         return prefix + kind + u"/" + textconv::Utf8ToUtf16(std::to_string(copy + 1));
     };
     const auto create = [](TBasicDataObject& document) {
-        document.CreateWithChildren(std::nullopt, std::nullopt);
+        document.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     };
     for (int copy = 0; copy < copies; ++copy) {
         // VAT invoices of every kind in złoty, paid in part, with a voucher

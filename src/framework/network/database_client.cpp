@@ -160,13 +160,29 @@ void TDatabaseClient::ProcessMeta(const std::string& meta) {
 
 }  // namespace Network
 
-Network::TDatabaseClient* DatabaseClient() {
+namespace {
+
+// The client of the run's connection, whose server DBServer answers; while
+// no connection was given, a bare client without a server is made and kept,
+// so that a test below the database library can put its own server in
+// place (SetDBServer).
+Network::TDatabaseClient& RunClient() {
     if (Network::TDatabaseConnection* current = Network::CurrentDatabaseConnection())
-        return &current->Client();
-    return &Network::FittingDatabaseConnection(
-                [](Network::TDatabaseConnection* current) { return current != nullptr; },
-                [](Network::TDatabaseConnection*) {
-                    return std::make_unique<Network::TBareConnection>();
-                })
-                .Client();
+        return current->Client();
+    return Network::FittingDatabaseConnection(
+               [](Network::TDatabaseConnection* current) { return current != nullptr; },
+               [](Network::TDatabaseConnection*) {
+                   return std::make_unique<Network::TBareConnection>();
+               })
+        .Client();
+}
+
+}  // namespace
+
+Network::TRequestServer* DBServer() {
+    return RunClient().Server();
+}
+
+Network::TRequestServer* SetDBServer(Network::TRequestServer* server) {
+    return RunClient().SetServer(server);
 }

@@ -92,8 +92,8 @@ class TDatabaseConnection {
     virtual TDatabaseClient& Client() = 0;
 };
 
-// The connection the accessors below read (DatabaseClient, DBServer); null
-// while none was given or made.
+// The connection the accessors read (DBServer, SetDBServer,
+// Dbstorage::RunDatabase); null while none was given or made.
 TDatabaseConnection* CurrentDatabaseConnection();
 // Makes `connection` (not owned; it must outlive its use; null: none) the
 // one the accessors read and gives the one before.
@@ -108,11 +108,3 @@ TDatabaseConnection& FittingDatabaseConnection(
     const std::function<std::unique_ptr<TDatabaseConnection>(TDatabaseConnection*)>& make);
 
 }  // namespace Network
-
-// The client of the run's database (CurrentDatabaseConnection). The
-// persistent objects' requests, the queries and the dictionaries reach the
-// database through here, too many to be handed a client each; while no
-// connection was given, a bare client without a server is made and kept, so
-// that a test below the database library can put its own server in place
-// (SetDBServer).
-Network::TDatabaseClient* DatabaseClient();

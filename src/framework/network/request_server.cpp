@@ -1,6 +1,5 @@
 #include "framework/network/request_server.h"
 
-#include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
 
 namespace Network {
@@ -19,14 +18,6 @@ bool ActionMayChangeData(int32_t action) {
 }
 
 }  // namespace Network
-
-Network::TRequestServer* DBServer() {
-    return DatabaseClient()->Server();
-}
-
-Network::TRequestServer* SetDBServer(Network::TRequestServer* server) {
-    return DatabaseClient()->SetServer(server);
-}
 
 uint64_t StoredDataStamp() {
     const Network::TRequestServer* server = DBServer();

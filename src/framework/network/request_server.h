@@ -68,7 +68,7 @@ bool ActionMayChangeData(int32_t action);
 
 }  // namespace Network
 
-// The server the run's database client posts to (DatabaseClient()->Server());
+// The server the run's database client posts to (CurrentDatabaseConnection);
 // null while it has none.
 Network::TRequestServer* DBServer();
 

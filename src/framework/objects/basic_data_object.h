@@ -33,6 +33,7 @@
 #include "framework/objects/object_type_codes.h"
 
 namespace Network {
+class TDatabaseClient;
 class TRequestServer;
 }  // namespace Network
 
@@ -173,24 +174,33 @@ class TBasicDataObject : public TPropertyOwner {
     // share a key. No value (here): every object must be tested.
     virtual std::optional<std::vector<std::string>> SamenessKeys() const;
 
-    // --- Requests (each clears and fills the client's current request) ---
+    // --- Requests ---
+    // Each clears and fills the current request of the client it is handed
+    // and posts through that client: an object is stored into the database
+    // its caller works on (the run's, or a test's own), never one found
+    // elsewhere.
 
-    // Fills the current request for a create (action 4), not posted.
-    virtual void BuildCreateRequest(const std::optional<TDuplicateCheck>& duplicates,
+    // Fills the client's current request for a create (action 4), not
+    // posted.
+    virtual void BuildCreateRequest(Network::TDatabaseClient& client,
+                                    const std::optional<TDuplicateCheck>& duplicates,
                                     const std::optional<int32_t>& dictionaryParam);
-    // Fills the current request for a save (action 5), not posted.
-    virtual void BuildSaveRequest(bool dismiss, const std::optional<TDuplicateCheck>& duplicates);
+    // Fills the client's current request for a save (action 5), not posted.
+    virtual void BuildSaveRequest(Network::TDatabaseClient& client, bool dismiss,
+                                  const std::optional<TDuplicateCheck>& duplicates);
 
     // Stores the tree as new objects: the parts first (each with its own tree;
     // their new ids go into this object's link columns), then this object,
     // then its object lists. Returns the new id. On a refusal the parts stored
     // before it stay stored and Id is unchanged. Throws EDatabaseError, also
     // when the create answer holds no id.
-    virtual uint32_t CreateWithChildren(const std::optional<TDuplicateCheck>& duplicates,
+    virtual uint32_t CreateWithChildren(Network::TDatabaseClient& client,
+                                        const std::optional<TDuplicateCheck>& duplicates,
                                         const std::optional<int32_t>& dictionaryParam);
     // Saves this object first, then its parts (each part's id taken from its
     // link column) and its object lists. Nothing for a transient object.
-    virtual void SaveWithChildren(bool dismiss, const std::optional<TDuplicateCheck>& duplicates);
+    virtual void SaveWithChildren(Network::TDatabaseClient& client, bool dismiss,
+                                  const std::optional<TDuplicateCheck>& duplicates);
     // Fills the object from its stored copy over the server's direct path,
     // then each part (id from its link column) and each list. Throws
     // EDatabaseError when the type has no store or the id is not stored.
@@ -200,12 +210,13 @@ class TBasicDataObject : public TPropertyOwner {
     virtual void LoadFrom(Network::TRequestServer& server, int32_t mode);
     // Tells the engine that the edit of the stored object was abandoned
     // (action 7), then the same for every child; nothing is deleted.
-    virtual void Discard();
+    virtual void Discard(Network::TDatabaseClient& client);
     // Deletes the stored object (action 8); the engine removes its parts and
     // list items with it.
-    virtual void Delete();
+    virtual void Delete(Network::TDatabaseClient& client);
     // One delete request for many objects of one type: the ids joined by ";".
-    static void DeleteObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids);
+    static void DeleteObjects(Network::TDatabaseClient& client, TObjectTypeCode typeCode,
+                              const std::vector<uint32_t>& ids);
 
     // --- The object record of the data file ---
 

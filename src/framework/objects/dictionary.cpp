@@ -143,6 +143,8 @@ std::unique_ptr<TDictionary> LoadPhraseDictionary(uint32_t kind) {
 void RegisterDictionaryClasses() {
     RegisterDataObjectClass(ObjectType::kMemoDictItem,
                             [](bool) { return std::make_unique<TMemoDictItem>(); });
-    DatabaseClient()->SetMetaHandlers(&TPublicDictionary::InvalidateAll,
-                                      &TPublicList::InvalidateAll);
+}
+
+void ReloadPublicDictionariesOnRequest(Network::TDatabaseClient& client) {
+    client.SetMetaHandlers(&TPublicDictionary::InvalidateAll, &TPublicList::InvalidateAll);
 }

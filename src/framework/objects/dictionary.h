@@ -88,6 +88,11 @@ class TDictionary : public TBasicObjectList {
 std::unique_ptr<TDictionary> LoadPhraseDictionary(uint32_t kind);
 
 // Start-up wiring of the dictionaries: the object factory builds TMemoDictItem
-// for type code 11, and the database client's meta handling invalidates the
-// public dictionaries ("updatedicts") and lists ("updatelists").
+// for type code 11.
 void RegisterDictionaryClasses();
+
+// Has the client's meta handling invalidate the public dictionaries
+// ("updatedicts") and lists ("updatelists"), so that what the database
+// changed behind them is loaded again on their next use. Whoever builds a
+// database the windows read gives its client this.
+void ReloadPublicDictionariesOnRequest(Network::TDatabaseClient& client);

@@ -105,19 +105,19 @@ bool TBasicObjectList::CopyValues(const TBasicDataObject& source, bool onlyChang
 
 // --- Requests ---
 
-void TBasicObjectList::Discard() {
+void TBasicObjectList::Discard(Network::TDatabaseClient& client) {
     for (TBasicDataObject* element : Items.Items)
-        element->Discard();
+        element->Discard(client);
 }
 
-void TBasicObjectList::Delete() {
+void TBasicObjectList::Delete(Network::TDatabaseClient& client) {
     std::vector<uint32_t> ids;
     for (const TBasicDataObject* element : Items.Items) {
         if (!element->Transient)
             ids.push_back(element->Id);
     }
     if (!ids.empty())
-        DeleteObjects(TypeId, ids);
+        DeleteObjects(client, TypeId, ids);
 }
 
 void TBasicObjectList::LoadFrom(Network::TRequestServer& server, int32_t mode) {
@@ -184,31 +184,32 @@ void TBasicObjectList::WriteOwnerLink(TBasicDataObject& element) const {
     link->SetUTF8Text(ObjectIdText(GetParent()->Id));
 }
 
-uint32_t TBasicObjectList::CreateWithChildren(const std::optional<TDuplicateCheck>& duplicates,
+uint32_t TBasicObjectList::CreateWithChildren(Network::TDatabaseClient& client,
+                                              const std::optional<TDuplicateCheck>& duplicates,
                                               const std::optional<int32_t>& dictionaryParam) {
     for (size_t i = 0; i < Items.Items.size(); ++i) {
         TBasicDataObject* element = Items.Items[i];
         if (!element->IsNew)
             continue;
         WriteOwnerLink(*element);
-        element->CreateWithChildren(duplicates, dictionaryParam);
+        element->CreateWithChildren(client, duplicates, dictionaryParam);
         element->IsNew = false;
     }
     return 0;
 }
 
-void TBasicObjectList::SaveWithChildren(bool dismiss,
+void TBasicObjectList::SaveWithChildren(Network::TDatabaseClient& client, bool dismiss,
                                         const std::optional<TDuplicateCheck>& duplicates) {
     for (size_t i = 0; i < Items.Items.size(); ++i) {
         TBasicDataObject* element = Items.Items[i];
         if (element->IsNew) {
             WriteOwnerLink(*element);
-            element->CreateWithChildren(duplicates, std::nullopt);
+            element->CreateWithChildren(client, duplicates, std::nullopt);
             element->IsNew = false;
         } else if (element->IsDeleted) {
-            element->Delete();
+            element->Delete(client);
         } else if (element->IsModified) {
-            element->SaveWithChildren(dismiss, duplicates);
+            element->SaveWithChildren(client, dismiss, duplicates);
         }
     }
 }

@@ -52,11 +52,11 @@ class TBasicObjectList : public TBasicDataObject {
     bool CopyValues(const TBasicDataObject& source, bool onlyChanged, bool withLinks) override;
 
     // Discard on every element of Items.
-    void Discard() override;
+    void Discard(Network::TDatabaseClient& client) override;
     // One delete request (action 8) with the ids of the elements of Items
     // that are not transient (0 for one never stored); none when there are
     // no such elements.
-    void Delete() override;
+    void Delete(Network::TDatabaseClient& client) override;
     // Runs the query (with the owner's id and type code as conditions when
     // the list has an owner, else with the conditions it has), replaces the
     // elements by one new element per row with the row's id, then loads each
@@ -69,12 +69,14 @@ class TBasicObjectList : public TBasicDataObject {
                                 std::vector<uint32_t>& types) const override;
     // Creates the elements flagged new (owner's id in their link column) and
     // clears their new flag; answers 0. Called after the owner got its id.
-    uint32_t CreateWithChildren(const std::optional<TDuplicateCheck>& duplicates,
+    uint32_t CreateWithChildren(Network::TDatabaseClient& client,
+                                const std::optional<TDuplicateCheck>& duplicates,
                                 const std::optional<int32_t>& dictionaryParam) override;
     // In element order: creates new elements, deletes those flagged deleted
     // (they stay in Items, flagged), saves the others. No transaction: after
     // a failure the elements handled before keep their new state.
-    void SaveWithChildren(bool dismiss, const std::optional<TDuplicateCheck>& duplicates) override;
+    void SaveWithChildren(Network::TDatabaseClient& client, bool dismiss,
+                          const std::optional<TDuplicateCheck>& duplicates) override;
 
     // Elements in Items, those flagged deleted included.
     virtual int32_t GetCount() const;

@@ -28,8 +28,9 @@ WideString IdValue(uint32_t id) {
     return AsciiToWide(ObjectIdText(id));
 }
 
-Network::TRequest& StartRequest(int32_t action, TObjectTypeCode typeCode) {
-    Network::TRequest& request = DatabaseClient()->Request();
+Network::TRequest& StartRequest(Network::TDatabaseClient& client, int32_t action,
+                                TObjectTypeCode typeCode) {
+    Network::TRequest& request = client.Request();
     request.Clear();
     request.Add(Keys::kAction, Number(action));
     request.Add(Keys::kObjectType, Number(typeCode));
@@ -59,9 +60,10 @@ uint32_t ReadCreatedId(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void TBasicDataObject::BuildCreateRequest(const std::optional<TDuplicateCheck>& duplicates,
+void TBasicDataObject::BuildCreateRequest(Network::TDatabaseClient& client,
+                                          const std::optional<TDuplicateCheck>& duplicates,
                                           const std::optional<int32_t>& dictionaryParam) {
-    Network::TRequest& request = StartRequest(kActionCreate, TypeId);
+    Network::TRequest& request = StartRequest(client, kActionCreate, TypeId);
     if (duplicates) {
         AddDuplicateCheck(request, *duplicates);
         const bool all = ChangedColumns.Contains(0);
@@ -83,9 +85,9 @@ void TBasicDataObject::BuildCreateRequest(const std::optional<TDuplicateCheck>& 
         request.Add(std::to_string(field.Column), field.Value);
 }
 
-void TBasicDataObject::BuildSaveRequest(bool dismiss,
+void TBasicDataObject::BuildSaveRequest(Network::TDatabaseClient& client, bool dismiss,
                                         const std::optional<TDuplicateCheck>& duplicates) {
-    Network::TRequest& request = StartRequest(kActionSave, TypeId);
+    Network::TRequest& request = StartRequest(client, kActionSave, TypeId);
     request.Add(Keys::kId, IdValue(Id));
     if (duplicates)
         AddDuplicateCheck(request, *duplicates);
@@ -101,40 +103,41 @@ void TBasicDataObject::BuildSaveRequest(bool dismiss,
     }
 }
 
-uint32_t TBasicDataObject::CreateWithChildren(const std::optional<TDuplicateCheck>& duplicates,
+uint32_t TBasicDataObject::CreateWithChildren(Network::TDatabaseClient& client,
+                                              const std::optional<TDuplicateCheck>& duplicates,
                                               const std::optional<int32_t>& dictionaryParam) {
     for (TBasicDataObject* child : Children.Items()) {
         if (child->IsObjectList() || child->Transient)
             continue;
-        const uint32_t childId = child->CreateWithChildren(std::nullopt, std::nullopt);
+        const uint32_t childId = child->CreateWithChildren(client, std::nullopt, std::nullopt);
         LinkProperty(*child).SetUTF8Text(ObjectIdText(childId));
     }
-    BuildCreateRequest(duplicates, dictionaryParam);
+    BuildCreateRequest(client, duplicates, dictionaryParam);
     std::vector<std::string> answer;
-    DatabaseClient()->PostToStrings(answer);
+    client.PostToStrings(answer);
     Id = ReadCreatedId(answer);
     for (TBasicDataObject* child : Children.Items()) {
         if (child->IsObjectList())
-            child->CreateWithChildren(std::nullopt, std::nullopt);
+            child->CreateWithChildren(client, std::nullopt, std::nullopt);
     }
     return Id;
 }
 
-void TBasicDataObject::SaveWithChildren(bool dismiss,
+void TBasicDataObject::SaveWithChildren(Network::TDatabaseClient& client, bool dismiss,
                                         const std::optional<TDuplicateCheck>& duplicates) {
     if (Transient)
         return;
-    BuildSaveRequest(dismiss, duplicates);
-    DatabaseClient()->PostText();
+    BuildSaveRequest(client, dismiss, duplicates);
+    client.PostText();
     for (TBasicDataObject* child : Children.Items()) {
         if (child->IsObjectList() || child->Transient)
             continue;
         child->Id = static_cast<uint32_t>(SafeStrToInt(LinkProperty(*child).GetUTF8Text()));
-        child->SaveWithChildren(true, std::nullopt);
+        child->SaveWithChildren(client, true, std::nullopt);
     }
     for (TBasicDataObject* child : Children.Items()) {
         if (child->IsObjectList())
-            child->SaveWithChildren(true, std::nullopt);
+            child->SaveWithChildren(client, true, std::nullopt);
     }
 }
 
@@ -154,23 +157,24 @@ void TBasicDataObject::LoadFrom(Network::TRequestServer& server, int32_t mode) {
     }
 }
 
-void TBasicDataObject::Discard() {
+void TBasicDataObject::Discard(Network::TDatabaseClient& client) {
     if (Transient)
         return;
-    StartRequest(kActionDiscard, TypeId).Add(Keys::kId, IdValue(Id));
-    DatabaseClient()->PostText();
+    StartRequest(client, kActionDiscard, TypeId).Add(Keys::kId, IdValue(Id));
+    client.PostText();
     for (TBasicDataObject* child : Children.Items())
-        child->Discard();
+        child->Discard(client);
 }
 
-void TBasicDataObject::Delete() {
+void TBasicDataObject::Delete(Network::TDatabaseClient& client) {
     if (Transient)
         return;
-    StartRequest(kActionDelete, TypeId).Add(Keys::kId, IdValue(Id));
-    DatabaseClient()->PostText();
+    StartRequest(client, kActionDelete, TypeId).Add(Keys::kId, IdValue(Id));
+    client.PostText();
 }
 
-void TBasicDataObject::DeleteObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids) {
-    StartRequest(kActionDelete, typeCode).Add(Keys::kId, JoinUIntVector(ids, u';'));
-    DatabaseClient()->PostText();
+void TBasicDataObject::DeleteObjects(Network::TDatabaseClient& client, TObjectTypeCode typeCode,
+                                     const std::vector<uint32_t>& ids) {
+    StartRequest(client, kActionDelete, typeCode).Add(Keys::kId, JoinUIntVector(ids, u';'));
+    client.PostText();
 }

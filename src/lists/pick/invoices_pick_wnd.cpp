@@ -6,6 +6,7 @@
 #include <QShowEvent>
 
 #include "database/document_queries.h"
+#include "database/run_database.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/select_query.h"
@@ -17,6 +18,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 
 namespace {
@@ -121,7 +123,7 @@ void TInvoicesPickWnd::PrepareQuery() {
     Query->SetConditions(&conditions);
     TDateTime first = 0;
     TDateTime last = 0;
-    RequestSaleDocumentsDateRange(first, last);
+    RequestSaleDocumentsDateRange(Services().Database.Client(), first, last);
     TListPeriodFilterExWnd* limits = PeriodFilter->GetFilterWnd();
     limits->RangeStart = first;
     limits->RangeEnd = last;

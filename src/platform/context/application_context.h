@@ -6,7 +6,7 @@
 // windows, frames and seams, the caches of stored data, the hooks tests put
 // in place), in place of a static per piece. Each layer keeps its piece as
 // a part of the context, a type of its own that the context makes on first
-// use; the piece's accessor (Settings(), DBStorage(), GetWindow(), ...)
+// use; the piece's accessor (Settings(), GetWindow(), ...)
 // reads it from the current context.
 //
 // The program's start-up makes one context for the run and installs it

@@ -24,18 +24,19 @@ WideString Number(int64_t value) {
 
 // The client's current request, cleared and opened with action 51 and the
 // sub-code.
-Network::TRequest& ServiceRequest(int32_t exAction) {
-    Network::TRequest& request = DatabaseClient()->Request();
+Network::TRequest& ServiceRequest(Network::TDatabaseClient& client, int32_t exAction) {
+    Network::TRequest& request = client.Request();
     request.Clear();
     request.Add(Network::Keys::kAction, Number(Network::Action::kExtended));
     request.Add(Network::Keys::kExAction, Number(exAction));
     return request;
 }
 
-void RequestDateRange(int32_t exAction, TDateTime& first, TDateTime& last) {
-    ServiceRequest(exAction);
+void RequestDateRange(Network::TDatabaseClient& client, int32_t exAction, TDateTime& first,
+                      TDateTime& last) {
+    ServiceRequest(client, exAction);
     std::vector<std::string> lines;
-    DatabaseClient()->PostToStrings(lines);
+    client.PostToStrings(lines);
     first = kNullDate;
     last = kNullDate;
     if (lines.size() == 2) {
@@ -44,9 +45,9 @@ void RequestDateRange(int32_t exAction, TDateTime& first, TDateTime& last) {
     }
 }
 
-int32_t RequestCount(int32_t exAction) {
-    ServiceRequest(exAction);
-    return SafeStrToInt(DatabaseClient()->PostText());
+int32_t RequestCount(Network::TDatabaseClient& client, int32_t exAction) {
+    ServiceRequest(client, exAction);
+    return SafeStrToInt(client.PostText());
 }
 
 // Adds the kinds numbered in one series with `kind` under the templates,
@@ -68,10 +69,10 @@ std::vector<int> SettingsSeries(const TMySettings& settings, int kind) {
 
 }  // namespace
 
-void PrepareDocumentNumberRequest(const TMySettings& settings, int32_t exAction,
-                                  const TBasicDocument& document) {
+void PrepareDocumentNumberRequest(Network::TDatabaseClient& client, const TMySettings& settings,
+                                  int32_t exAction, const TBasicDocument& document) {
     const TDocumentDigest digest = DigestOf(document);
-    Network::TRequest& request = ServiceRequest(exAction);
+    Network::TRequest& request = ServiceRequest(client, exAction);
     const auto kind = static_cast<int>(StoredKind(digest.Kind));
     request.Add(RequestKeys::kReferentialSeqNo, digest.Number);
     request.Add(RequestKeys::kReferentialDocumentId, Number(digest.Id));
@@ -81,10 +82,11 @@ void PrepareDocumentNumberRequest(const TMySettings& settings, int32_t exAction,
 }
 
 std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
-    const TMySettings& settings, const TBasicDocument& document) {
-    PrepareDocumentNumberRequest(settings, Network::ExAction::kOtherDocumentsWithSeqNo, document);
+    Network::TDatabaseClient& client, const TMySettings& settings, const TBasicDocument& document) {
+    PrepareDocumentNumberRequest(client, settings, Network::ExAction::kOtherDocumentsWithSeqNo,
+                                 document);
     std::vector<std::string> lines;
-    DatabaseClient()->PostToStrings(lines);
+    client.PostToStrings(lines);
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (const std::string& line : lines) {
         const size_t separator = line.find(';');
@@ -98,48 +100,50 @@ std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
     return found;
 }
 
-std::string RequestAutoSerialNo(const TMySettings& settings, int kind) {
-    Network::TRequest& request = ServiceRequest(Network::ExAction::kLastSeqNo);
+std::string RequestAutoSerialNo(Network::TDatabaseClient& client, const TMySettings& settings,
+                                int kind) {
+    Network::TRequest& request = ServiceRequest(client, Network::ExAction::kLastSeqNo);
     request.Add(RequestKeys::kDocumentType, Number(kind));
     AddSeriesKinds(request, kind, SettingsSeries(settings, kind));
-    std::string reply = DatabaseClient()->PostText();
+    std::string reply = client.PostText();
     if (reply == Network::ReplyWords::kNull)
         reply.clear();
     return reply;
 }
 
-std::string RequestTemplateSerialNo(int kind, TDateTime date, const std::string& prefix,
-                                    const std::string& suffix, int width,
+std::string RequestTemplateSerialNo(Network::TDatabaseClient& client, int kind, TDateTime date,
+                                    const std::string& prefix, const std::string& suffix, int width,
                                     const std::vector<int>& series) {
-    Network::TRequest& request = ServiceRequest(Network::ExAction::kNextSeqNoFromTemplate);
+    Network::TRequest& request = ServiceRequest(client, Network::ExAction::kNextSeqNoFromTemplate);
     request.Add(RequestKeys::kDocumentType, Number(kind));
     request.Add(RequestKeys::kDocumentDate, textconv::Utf8ToUtf16(DateToISOText(date)));
     request.Add(RequestKeys::kSeqNoPrefix, textconv::Utf8ToUtf16(prefix));
     request.Add(RequestKeys::kSeqNoSuffix, textconv::Utf8ToUtf16(suffix));
     request.Add(RequestKeys::kSeqNoPadding, Number(width));
     AddSeriesKinds(request, kind, series);
-    return DatabaseClient()->PostText();
+    return client.PostText();
 }
 
-void RequestSaleDocumentsDateRange(TDateTime& first, TDateTime& last) {
-    RequestDateRange(Network::ExAction::kSaleDocumentsDateRange, first, last);
+void RequestSaleDocumentsDateRange(Network::TDatabaseClient& client, TDateTime& first,
+                                   TDateTime& last) {
+    RequestDateRange(client, Network::ExAction::kSaleDocumentsDateRange, first, last);
 }
 
-void RequestSlipsDateRange(TDateTime& first, TDateTime& last) {
-    RequestDateRange(Network::ExAction::kPaymentDocumentsDateRange, first, last);
+void RequestSlipsDateRange(Network::TDatabaseClient& client, TDateTime& first, TDateTime& last) {
+    RequestDateRange(client, Network::ExAction::kPaymentDocumentsDateRange, first, last);
 }
 
-int32_t RequestSaleDocumentCount(int kind) {
-    Network::TRequest& request = ServiceRequest(Network::ExAction::kSaleDocumentCount);
+int32_t RequestSaleDocumentCount(Network::TDatabaseClient& client, int kind) {
+    Network::TRequest& request = ServiceRequest(client, Network::ExAction::kSaleDocumentCount);
     if (kind != 0)
         request.Add(RequestKeys::kDocumentType, Number(kind));
-    return SafeStrToInt(DatabaseClient()->PostText());
+    return SafeStrToInt(client.PostText());
 }
 
-std::vector<int> RequestSaleDocumentYears() {
-    ServiceRequest(Network::ExAction::kSaleDocumentYears);
+std::vector<int> RequestSaleDocumentYears(Network::TDatabaseClient& client) {
+    ServiceRequest(client, Network::ExAction::kSaleDocumentYears);
     std::vector<std::string> lines;
-    DatabaseClient()->PostToStrings(lines);
+    client.PostToStrings(lines);
     std::vector<int> years;
     for (const std::string& line : lines) {
         const int year = SafeStrToInt(line);
@@ -149,28 +153,30 @@ std::vector<int> RequestSaleDocumentYears() {
     return years;
 }
 
-int32_t RequestSlipCount() {
-    return RequestCount(Network::ExAction::kPaymentDocumentCount);
+int32_t RequestSlipCount(Network::TDatabaseClient& client) {
+    return RequestCount(client, Network::ExAction::kPaymentDocumentCount);
 }
 
-bool RequestParentDocument(uint32_t invoiceDataId, uint32_t& typeId, uint32_t& objectId) {
+bool RequestParentDocument(Network::TDatabaseClient& client, uint32_t invoiceDataId,
+                           uint32_t& typeId, uint32_t& objectId) {
     typeId = 0;
     objectId = 0;
-    Network::TRequest& request = ServiceRequest(Network::ExAction::kParentOfPaymentDocument);
+    Network::TRequest& request =
+        ServiceRequest(client, Network::ExAction::kParentOfPaymentDocument);
     request.Add(Network::Keys::kId, Number(invoiceDataId));
     std::vector<WideString> pieces;
-    if (SplitText(u';', textconv::Utf8ToUtf16(DatabaseClient()->PostText()), pieces) != 2)
+    if (SplitText(u';', textconv::Utf8ToUtf16(client.PostText()), pieces) != 2)
         return false;
     typeId = static_cast<uint32_t>(SafeStrToInt(pieces[0]));
     objectId = static_cast<uint32_t>(SafeStrToInt(pieces[1]));
     return true;
 }
 
-void NotifyDocumentDeleted(uint32_t typeId, uint32_t objectId) {
-    Network::TRequest& request = ServiceRequest(Network::ExAction::kDetachPaymentDocuments);
+void NotifyDocumentDeleted(Network::TDatabaseClient& client, uint32_t typeId, uint32_t objectId) {
+    Network::TRequest& request = ServiceRequest(client, Network::ExAction::kDetachPaymentDocuments);
     request.Add(Network::Keys::kId, Number(objectId));
     request.Add(Network::Keys::kObjectType, Number(typeId));
-    DatabaseClient()->PostText();
+    client.PostText();
 }
 
 std::u16string GetDocumentTypeCaption(TDocumentKind kind) {

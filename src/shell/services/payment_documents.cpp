@@ -1,4 +1,5 @@
 #include "shell/services/payment_documents.h"
+#include "database/run_database.h"
 
 #include <memory>
 #include <optional>
@@ -194,7 +195,8 @@ uint32_t ClonePaymentDocument(const TApplicationServices& services, uint32_t typ
     TPaymentDocument* source = nullptr;
     uint32_t ownerType = 0;
     uint32_t ownerId = 0;
-    if (ownerDataId != 0 && RequestParentDocument(ownerDataId, ownerType, ownerId) &&
+    if (ownerDataId != 0 &&
+        RequestParentDocument(services.Database.Client(), ownerDataId, ownerType, ownerId) &&
         ownerType != 0) {
         owner = CreateDataObject(ownerType, false);
         if (auto* invoice = dynamic_cast<TBasicInvoice*>(owner.get())) {

@@ -1,4 +1,5 @@
 #include "shell/services/sale_documents.h"
+#include "database/run_database.h"
 
 #include <memory>
 #include <stdexcept>
@@ -84,8 +85,9 @@ void AddLines(TBasicObjectList* list, const TProductSelection* products, TInit i
         add(product);
 }
 
-WideString NextNumber(const TMySettings& settings, int kind, TDateTime date) {
-    return textconv::Utf8ToUtf16(ProposeTemplateSerialNo(settings, kind, date));
+WideString NextNumber(const TApplicationServices& services, int kind, TDateTime date) {
+    return textconv::Utf8ToUtf16(
+        ProposeTemplateSerialNo(services.Database.Client(), services.Settings, kind, date));
 }
 
 // Stores the copy with its payment documents under fresh numbers, then
@@ -106,12 +108,11 @@ bool StorePackage(const TApplicationServices& services, TBasicInvoice& copy, int
             continue;
         TBasicDocumentData& data = RequiredPart(receipt->GetData(), "document data");
         data.IssueDate = now;
-        data.Number =
-            NextNumber(services.Settings, static_cast<int>(StoredKind(receipt->GetKind())), now);
+        data.Number = NextNumber(services, static_cast<int>(StoredKind(receipt->GetKind())), now);
     }
-    RequiredPart(copy.GetData(), "document data").Number = NextNumber(services.Settings, kind, now);
+    RequiredPart(copy.GetData(), "document data").Number = NextNumber(services, kind, now);
     copy.IsNew = true;
-    copy.CreateWithChildren(std::nullopt, std::nullopt);
+    copy.CreateWithChildren(services.Database.Client(), std::nullopt, std::nullopt);
     // Every change of stored data reaches the data file at once; a failed
     // write is reported by SaveData and the stored copy still opens.
     SaveData(services, false);
@@ -169,9 +170,11 @@ TSerialNoTemplate SerialNoTemplateOf(const TMySettings& settings, int kind) {
     return empty;
 }
 
-std::string ProposeTemplateSerialNo(const TMySettings& settings, int kind, TDateTime date) {
+std::string ProposeTemplateSerialNo(Network::TDatabaseClient& client, const TMySettings& settings,
+                                    int kind, TDateTime date) {
     const TSerialNoTemplate numbering = SerialNoTemplateOf(settings, kind);
-    return RequestTemplateSerialNo(kind, date, numbering.Prefix, numbering.Suffix, numbering.Width,
+    return RequestTemplateSerialNo(client, kind, date, numbering.Prefix, numbering.Suffix,
+                                   numbering.Width,
                                    settings.SerialNoTemplates->KindsSharingSeries(kind));
 }
 

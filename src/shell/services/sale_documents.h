@@ -33,6 +33,10 @@ class TCrtInvoiceRecord;
 class TCustomer;
 class TGrossPricedRecord;
 class TProduct;
+
+namespace Network {
+class TDatabaseClient;
+}  // namespace Network
 class TRegInvoiceRecordBase;
 
 // Products to put on a new document's lines, in this order.
@@ -42,9 +46,10 @@ using TProductSelection = std::vector<const TProduct*>;
 // prefix, no suffix, no minimum width) when the settings hold none.
 TSerialNoTemplate SerialNoTemplateOf(const TMySettings& settings, int kind);
 // The number the kind's template (SerialNoTemplateOf) gives for the date,
-// as the database answers it (RequestTemplateSerialNo). Throws what the
-// request throws.
-std::string ProposeTemplateSerialNo(const TMySettings& settings, int kind, TDateTime date);
+// as the database of `client` answers it (RequestTemplateSerialNo). Throws
+// what the request throws.
+std::string ProposeTemplateSerialNo(Network::TDatabaseClient& client, const TMySettings& settings,
+                                    int kind, TDateTime date);
 
 // The place of a kind among the default kinds of new sale documents that the
 // settings offer (the settings' Type; the new-document command of the default

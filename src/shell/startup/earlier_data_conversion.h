@@ -15,6 +15,11 @@ inline constexpr int kConversionConvert = 1;
 inline constexpr int kConversionSkip = 2;
 inline constexpr int kConversionExit = 3;
 
+namespace Dbstorage {
+class TDBStorage;
+class TLegacyConverter;
+}  // namespace Dbstorage
+
 class TEarlierDataConversion {
   public:
     // Called during a run with the work done so far and the whole (above 0).
@@ -28,13 +33,17 @@ class TEarlierDataConversion {
     virtual void ResetProgressCounters() = 0;
     // The callback the run reports to; an empty one reports nowhere.
     virtual void SetProgressCallback(TProgress progress) = 0;
-    // Reads the earlier data from `folder` into the database. False when the
-    // user abandoned it (the database and every file then as before). May
-    // throw; the database is then as before too.
-    virtual bool Run(const std::string& folder) = 0;
+    // Reads the earlier data from `folder` into `storage`. False when the
+    // user abandoned it (the storage and every file then as before). May
+    // throw; the storage is then as before too.
+    virtual bool Run(const std::string& folder, Dbstorage::TDBStorage& storage) = 0;
     // Moves the remark texts that earlier versions kept in the settings file
-    // into the remarks dictionary when that is empty, then empties the list.
-    virtual void MoveRemarks() = 0;
+    // into the remarks dictionary of `storage` when that is empty, then
+    // empties the list.
+    virtual void MoveRemarks(Dbstorage::TDBStorage& storage) = 0;
+    // What reads an earlier version's backup into a storage, which the
+    // start-up gives the run's storage; null: none.
+    virtual Dbstorage::TLegacyConverter* BackupConverter() { return nullptr; }
 };
 
 // The registered conversion, or null.

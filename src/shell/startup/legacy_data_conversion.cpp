@@ -187,9 +187,8 @@ void TLegacyDataConversion::SetProgressCallback(TProgress progress) {
     FConverter.Progress = std::move(progress);
 }
 
-bool TLegacyDataConversion::Run(const std::string& folder) {
-    if (FConverter.Convert(folder, *this, *Dbstorage::DBStorage()) !=
-        Legacy::TConversionResult::Completed)
+bool TLegacyDataConversion::Run(const std::string& folder, Dbstorage::TDBStorage& storage) {
+    if (FConverter.Convert(folder, *this, storage) != Legacy::TConversionResult::Completed)
         return false;
     const Legacy::TConversionReport& report = FConverter.Report();
     const bool whole = report.LeftOut.empty() && report.SkippedFiles.empty();
@@ -200,8 +199,12 @@ bool TLegacyDataConversion::Run(const std::string& folder) {
     return true;
 }
 
-void TLegacyDataConversion::MoveRemarks() {
-    FConverter.ImportRemarkPhrases(Settings().Remarks, *Dbstorage::DBStorage());
+void TLegacyDataConversion::MoveRemarks(Dbstorage::TDBStorage& storage) {
+    FConverter.ImportRemarkPhrases(Settings().Remarks, storage);
+}
+
+Dbstorage::TLegacyConverter* TLegacyDataConversion::BackupConverter() {
+    return &FConverter;
 }
 
 bool TLegacyDataConversion::SkipUnreadableFile(const std::string& path, TLegacyFilePart part,
@@ -233,5 +236,4 @@ void RegisterEarlierDataConversion() {
     TPart& part = ApplicationContext().Part<TPart>();
     RegisterConversionPromptWindows();
     SetEarlierDataConversion(&part.conversion);
-    Dbstorage::DBStorage()->SetLegacyConverter(&part.converter);
 }

@@ -23,9 +23,11 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
     // A conversion that went through ends with a box that says what was
     // converted and names every record and file left out, and why
     // (LegacyConversionReportText).
-    bool Run(const std::string& folder) override;
-    // The settings' remark list into the phrase store of the program's storage.
-    void MoveRemarks() override;
+    bool Run(const std::string& folder, Dbstorage::TDBStorage& storage) override;
+    // The settings' remark list into the phrase store of the storage.
+    void MoveRemarks(Dbstorage::TDBStorage& storage) override;
+    // The converter this conversion runs.
+    Dbstorage::TLegacyConverter* BackupConverter() override;
 
     // LegacyUnreadableFileText with the question whether to skip the file,
     // its buttons "Skip this file" and "Stop"; Stop is the default.
@@ -59,6 +61,7 @@ std::u16string LegacyConversionReportText(const Legacy::TConversionReport& repor
                                           const std::string& dataFile);
 
 // Registers the conversion windows, and makes the run's converter (a part of
-// the current application context) the start-up's conversion and the
-// storage's converter of earlier backups. Call once at start-up.
+// the current application context) the start-up's conversion, which hands
+// it to the run's storage as its converter of earlier backups. Call once at
+// start-up.
 void RegisterEarlierDataConversion();

@@ -23,6 +23,7 @@
 #include "database/currency_requests.h"
 #include "database/data_file_preload.h"
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
@@ -203,15 +204,15 @@ QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
 // chose; then the chosen data go into the storage. False when the user chose
 // to quit. `saveNow` tells whether the data file may and should be written
 // with the chosen data at once. The guard is the session's.
-bool DecideAboutUnloadableDataFile(TRunSession& session, const std::string& path,
-                                   const QString& problem, TStartupUi& ui, bool& saveNow) {
+bool DecideAboutUnloadableDataFile(TRunSession& session, Dbstorage::TDBStorage& storage,
+                                   const std::string& path, const QString& problem, TStartupUi& ui,
+                                   bool& saveNow) {
     saveNow = false;
     session.SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
     const TDateTime found = Now();
 
     ui.SetSplashLabel(InitText("LookingForBackups"));
-    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
-    const std::unique_ptr<Dbstorage::TDBStorage> staging = storage->MakeStaging();
+    const std::unique_ptr<Dbstorage::TDBStorage> staging = storage.MakeStaging();
     Dbstorage::TDBStorage& backupStorage = *staging;
     const std::string backupFolder = MyApp()->GetDataDirectory() + "Autobackup/";
     TBackupOffer offer;
@@ -230,7 +231,7 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, const std::string& path
         return false;
 
     if (choice == TDamagedDataChoice::RestoreBackup) {
-        storage->TakeStoresFrom(backupStorage);
+        storage.TakeStoresFrom(backupStorage);
         // The cached currencies described the empty database.
         ReloadCurrencies();
         ReloadCurrencyDictionary();
@@ -254,8 +255,9 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, const std::string& path
 // The conversion prompt and, when asked, the conversion of the earlier data
 // in the data folder. False when the user chose to exit or abandoned the
 // conversion.
-bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TStartupUi& ui) {
-    LoadDefaultCurrencies();
+bool RunEarlierDataConversion(TEarlierDataConversion& conversion, Dbstorage::TRunDatabase& database,
+                              TStartupUi& ui) {
+    LoadDefaultCurrencies(database);
     int answer = kConversionSkip;
     if (IsWindowRegistered(kLegacyConversionPromptClass)) {
         std::unique_ptr<QWidget> prompt = CreateRegisteredWindow(kLegacyConversionPromptClass);
@@ -278,20 +280,20 @@ bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TStartupUi& ui
         } reset{conversion};
         // An abandoned conversion ends the program, so that nothing is
         // written and the next start offers it again.
-        return conversion.Run(MyApp()->GetDataDirectory());
+        return conversion.Run(MyApp()->GetDataDirectory(), database.Storage());
     }
     return true;
 }
 
 }  // namespace
 
-void LoadDefaultCurrencies() {
-    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
-    const Dbstorage::TGlobalContainer* store = storage->GetStore(ObjectType::kCurrency);
+void LoadDefaultCurrencies(Dbstorage::TRunDatabase& database) {
+    Dbstorage::TDBStorage& storage = database.Storage();
+    const Dbstorage::TGlobalContainer* store = storage.GetStore(ObjectType::kCurrency);
     if (store != nullptr && store->Count() == 0)
-        storage->LoadDefaultCurrencies();
-    GetCurrencyDictionary();
-    GetCurrencies();
+        storage.LoadDefaultCurrencies();
+    GetCurrencyDictionary(database.Server());
+    GetCurrencies(database.Server());
 }
 
 bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
@@ -318,20 +320,20 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
                 translation::kMbError);
             return false;
         } catch (const Dbstorage::ECorruptedStorage&) {
-            if (!DecideAboutUnloadableDataFile(services.Session, path,
+            if (!DecideAboutUnloadableDataFile(services.Session, services.Storage, path,
                                                InitText("DamagedDataFileInvalid", {Utf8Text(path)}),
                                                ui, saveNow))
                 return false;
         } catch (const std::exception& e) {
             if (!DecideAboutUnloadableDataFile(
-                    services.Session, path,
+                    services.Session, services.Storage, path,
                     InitText("DamagedDataFileInaccessible",
                              {Utf8Text(path), QString::fromStdString(ReasonOfError(e))}),
                     ui, saveNow))
                 return false;
         }
     }
-    LoadDefaultCurrencies();
+    LoadDefaultCurrencies(services.Database);
     // The user's choice replaces the damaged file now that a copy of it is
     // kept, so the next start does not ask again.
     if (saveNow)
@@ -343,7 +345,7 @@ void InstallExchangeRateSource() {
     Network::InstallRateSource(*InstallDBServer(), std::make_shared<TReportingRateSource>());
 }
 
-void UpdateExchangeRatesAtStartup(TStartupUi& ui) {
+void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, TStartupUi& ui) {
     if (!Settings().ExchangeRatesAutoUpdate)
         return;
     ui.SetSplashLabel(InitText("UpdatingExchangeRates"));
@@ -351,7 +353,7 @@ void UpdateExchangeRatesAtStartup(TStartupUi& ui) {
                                     translation::kMbYesNoQuestion) == translation::kIdYes) {
         try {
             const TWaitCursor wait;
-            Network::TRequest& request = DatabaseClient()->Request();
+            Network::TRequest& request = client.Request();
             request.Clear();
             request.Add("action", u"51");
             request.Add("exaction", u"4");
@@ -359,7 +361,7 @@ void UpdateExchangeRatesAtStartup(TStartupUi& ui) {
                         QString::fromStdString(DateToISOText(Today() - 1)).toStdU16String());
             // The cached currencies were loaded with the data file: new
             // documents take their rates from them.
-            if (DatabaseClient()->PostText() == "OK") {
+            if (client.PostText() == "OK") {
                 ReloadCurrencies();
                 ReloadCurrencyDictionary();
             }
@@ -482,10 +484,14 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     RemoveLeftoverTemporaryFiles();
 
     TEarlierDataConversion* conversion = EarlierDataConversion();
+    // An earlier version's backup restored later is read by the same
+    // converter.
+    if (conversion != nullptr && conversion->BackupConverter() != nullptr)
+        services.Storage.SetLegacyConverter(conversion->BackupConverter());
     if (conversion != nullptr && conversion->ConversionNeeded(MyApp()->GetDataDirectory())) {
         // The conversion writes the data file: the read ends first.
         early.preload.reset();
-        if (!RunEarlierDataConversion(*conversion, ui)) {
+        if (!RunEarlierDataConversion(*conversion, services.Database, ui)) {
             state.proceed = false;
             return state;
         }
@@ -499,9 +505,9 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
         }
     }
     if (conversion != nullptr)
-        conversion->MoveRemarks();
+        conversion->MoveRemarks(services.Storage);
 
     InstallExchangeRateSource();
-    UpdateExchangeRatesAtStartup(ui);
+    UpdateExchangeRatesAtStartup(services.Database.Client(), ui);
     return state;
 }

@@ -35,7 +35,11 @@ class TSingleInstance;
 struct TApplicationServices;
 namespace Dbstorage {
 class TDataFilePreload;
-}
+class TRunDatabase;
+}  // namespace Dbstorage
+namespace Network {
+class TDatabaseClient;
+}  // namespace Network
 
 // What the user chose about a data file that did not load.
 enum class TDamagedDataChoice {
@@ -149,7 +153,7 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
 
 // The built-in currency list when the currency store is empty; then the
 // cached currency dictionary and list are built.
-void LoadDefaultCurrencies();
+void LoadDefaultCurrencies(Dbstorage::TRunDatabase& database);
 
 // When ExchangeRatesAutoUpdate is set: asks INIT/ExchangeRatesUpdatePrompt
 // and on Yes posts the rate update of yesterday (under the wait cursor); on
@@ -157,7 +161,7 @@ void LoadDefaultCurrencies();
 // rates. A failed download is reported by the rate source itself
 // (ErrorTablesNotFound or ErrorExceptionNoWnd); an error the request raises
 // is shown once. Never throws.
-void UpdateExchangeRatesAtStartup(TStartupUi& ui);
+void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, TStartupUi& ui);
 
 // Installs the program's rate source (TReportingRateSource) on the request
 // server: it downloads from the server that the setting

@@ -1,4 +1,5 @@
 #include "shell/toolkit/dictionary_memo_frame.h"
+#include "database/run_database.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -8,6 +9,7 @@
 
 #include "framework/core/text_conversion.h"
 #include "framework/objects/memo_dict_item.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/qt_texts.h"
 
@@ -126,7 +128,7 @@ void TDictionaryMemoFrame::SavePhrases() {
     }
     if (!changed)
         return;
-    FPhrases->SaveWithChildren(false, std::nullopt);
+    FPhrases->SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
     // Deleted phrases are gone from the store now; keeping them flagged
     // would delete them again at the next save.
     for (int32_t i = FPhrases->GetCount() - 1; i >= 0; --i) {

@@ -1,4 +1,5 @@
 #include "shell/toolkit/object_base_wnd.h"
+#include "database/run_database.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -27,6 +28,8 @@
 #include "shell/services/error_reasons.h"
 #include "shell/services/pdf_availability.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/document_editors.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/progress_wnd.h"
@@ -210,7 +213,7 @@ bool TObjectBaseWnd::Accept() {
 
 bool TObjectBaseWnd::Discard() {
     if (CurrentObject != nullptr && StoredId != 0)
-        CurrentObject->Discard();
+        CurrentObject->Discard(ServicesOfWindow(*this).Database.Client());
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "shell/toolkit/object_base_wnd_ex.h"
+#include "database/run_database.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -8,6 +9,8 @@
 
 #include "platform/translation/lookup.h"
 #include "shell/services/error_reasons.h"
+#include "shell/toolkit/document_editors.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/unsaved_changes.h"
 
@@ -81,9 +84,10 @@ bool TObjectBaseWndEx::SaveObject(bool) {
     return ShowingErrors([this] {
         if (StoredId != 0) {
             CurrentObject->MarkAllChanged();
-            CurrentObject->SaveWithChildren(true, std::nullopt);
+            CurrentObject->SaveWithChildren(ServicesOfWindow(*this).Database.Client(), true, std::nullopt);
         } else {
-            StoredId = CurrentObject->CreateWithChildren(std::nullopt, std::nullopt);
+            StoredId = CurrentObject->CreateWithChildren(ServicesOfWindow(*this).Database.Client(),
+                                                         std::nullopt, std::nullopt);
         }
     });
 }

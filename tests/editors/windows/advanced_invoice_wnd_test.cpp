@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/copy_headers_frame.h"
@@ -57,7 +58,8 @@ class AdvancedInvoiceWnd : public EditorTest {
         pound.Denominator = 1;
         pound.CurrentRate = 1.0;
         pound.RateDate = kNullDate;
-        const uint32_t id = pound.CreateWithChildren(std::nullopt, std::nullopt);
+        const uint32_t id =
+            pound.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
         ReloadCurrencies();
         return id;
     }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/correction_invoice_wnd.h"
 #include "editors/correction_note_wnd.h"
@@ -246,7 +247,8 @@ TEST_F(CrtInvoiceWnd, APickedInvoiceWithoutTheSellersTaxIdGetsItFromTheSettings)
         SCOPED_TRACE(row.expected);
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/8/2026");
         invoice->GetIssuer()->VatId = row.stored;
-        const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        const uint32_t invoiceId = invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                               std::nullopt, std::nullopt);
         std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
         Open(*correction);
         editor->CorrectedInvoicePicked(1, invoiceId);
@@ -577,7 +579,8 @@ TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAnd
     settings_.StorePaymentInformation = true;
     std::unique_ptr<TCrtInvoice> other = NewCorrection(1);
     other->GetRecords()->GetRecord(0)->Name = u"Stara usługa";
-    const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t otherId =
+        other->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string fileBefore = DataFileBytes();
 
@@ -850,7 +853,8 @@ TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
         product.NetPrice = 2499900;
         product.GrossPrice = 3074900;
         product.Discount = 0.1;
-        const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        const uint32_t invoiceId = invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                               std::nullopt, std::nullopt);
         std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
         Open(*correction);
         editor->show();
@@ -906,7 +910,8 @@ TEST_F(CrtInvoiceWnd, APickedDiscountedProductShowsAlikeOnBothRows) {
     stored.CalcBy = kBasisNet;
     stored.PriceDecimals = 2;
     stored.Discount = 0.1;
-    const uint32_t productId = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const uint32_t productId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                         std::nullopt, std::optional<int32_t>(0));
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
     correction->GetInvoiceData()->DiscountType = kDiscountProduct;
     Open(*correction);

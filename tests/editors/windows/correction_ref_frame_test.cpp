@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/correction_ref_frame.h"
 #include "editors/date_frame_ex.h"
@@ -41,7 +42,8 @@ class CrtFrame : public EditorTest {
     uint32_t StoreKind(const std::u16string& number, uint32_t kind) {
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(number);
         invoice->GetData()->Kind = kind;
-        return invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        return invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::nullopt);
     }
 
     std::unique_ptr<TCrtInvoice> correction;

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "database/app_server_fixture.h"
+#include "database/run_database.h"
 #include "editors/discount_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "framework/objects/memo_dict_item.h"
@@ -240,7 +241,7 @@ class InvoiceRemarksWndTest : public AppServerTest {
         TMemoDictItem phrase;
         phrase.Kind = kind;
         phrase.Phrase = text;
-        phrase.CreateWithChildren(std::nullopt, std::nullopt);
+        phrase.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     // What the item grid does: the remarks in, show, on OK the text back

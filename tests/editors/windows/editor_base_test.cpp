@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "database/run_database.h"
 #include "dictionary_recorder.h"
 #include "editor_fixture.h"
 #include "editors/correction_note_wnd.h"
@@ -128,7 +129,8 @@ TEST_P(EditorFailedInsert, AfterYesToReplaceLeavesEverythingAsItWasAndTheWindowS
 
     // Another stored document bears the number.
     std::unique_ptr<TBasicInvoice> other = NewDocument(u"DOC/7/2026", 1);
-    const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t otherId =
+        other->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     const uint32_t type = other->TypeId;
     ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string fileBefore = DataFileBytes();

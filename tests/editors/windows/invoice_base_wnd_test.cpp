@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/invoice_base_wnd.h"
 #include "model/correction_invoice.h"
@@ -128,7 +129,7 @@ TEST_F(InvoiceBaseWnd, TheReplaceQuestionNamesTheDocumentAndEnterKeepsIt) {
 // nothing, and a stored correction numbered like a new invoice stays.
 TEST_F(InvoiceBaseWnd, ADocumentOfAnotherKindBearingTheNumberIsNeverReplaced) {
     std::unique_ptr<TRegularInvoice> corrected = NewInvoice(u"1");
-    corrected->CreateWithChildren(std::nullopt, std::nullopt);
+    corrected->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     auto correction = std::unique_ptr<TCrtInvoice>(
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     corrected->FillCorrectionInvoice(*correction, true);
@@ -136,11 +137,13 @@ TEST_F(InvoiceBaseWnd, ADocumentOfAnotherKindBearingTheNumberIsNeverReplaced) {
     correction->GetData()->IssueDate = kToday;
     for (int32_t i = 0; i < correction->GetRecords()->GetCount(); ++i)
         correction->GetRecords()->GetItem(i)->IsNew = true;
-    const uint32_t correctionId = correction->CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t correctionId = correction->CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                                 std::nullopt, std::nullopt);
     TPaymentReceipt voucher;
     voucher.GetData()->Kind = StoredKind(kDocKP);
     voucher.GetData()->Number = u"3";
-    const uint32_t voucherId = voucher.CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t voucherId =
+        voucher.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
 
     for (const char16_t* number : {u"2", u"3"}) {
         SCOPED_TRACE(Utf8(number));

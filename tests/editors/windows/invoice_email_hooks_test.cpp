@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
@@ -392,7 +393,8 @@ TEST_F(InvoiceEmail, TheCustomerQuestionOnceAnsweredComesBackOnlyWhenThePurchase
     stored.Name = u"Sklep Pod Lipą";
     stored.Address = u"Rynek 2, Kraków";
     stored.VatId = u"526-000-12-46";
-    const uint32_t storedId = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const uint32_t storedId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                        std::nullopt, std::optional<int32_t>(0));
     const auto storedAddress = [storedId] {
         TCustomer customer;
         customer.Id = storedId;

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <functional>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/invoice_payments_wnd.h"
 #include "editors/payment_receipt_wnd.h"
@@ -133,7 +134,8 @@ class InvoicePaymentsWnd : public EditorTest {
 
     // The invoice stored as it stands and loaded back.
     std::unique_ptr<TRegularInvoice> StoreAndLoad(TRegularInvoice& invoice) {
-        return LoadInvoice(invoice.CreateWithChildren(std::nullopt, std::nullopt));
+        return LoadInvoice(invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                      std::nullopt, std::nullopt));
     }
 
     // The editor on the document (mode 2), then the payments window on both,

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/invoice_payments_wnd.h"
 #include "editors/payment_questions.h"
@@ -161,7 +162,8 @@ class PaymentAmountBounds : public EditorTest {
         return invoice;
     }
     std::unique_ptr<TRegularInvoice> StoreAndLoad(TRegularInvoice& invoice) {
-        return LoadInvoice(invoice.CreateWithChildren(std::nullopt, std::nullopt));
+        return LoadInvoice(invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                      std::nullopt, std::nullopt));
     }
     void Open(TBasicInvoice& document, int page) {
         editor->GivenObject = &document;
@@ -380,7 +382,7 @@ TEST_F(PaymentAmountBounds, AVoucherOpenedAloneCountsTheOthersOfItsInvoice) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/5/2026");
     AddSlip(*invoice, kDocKP, u"KP/1/2026", 300 * kUnit);
     TPaymentDocument* second = AddSlip(*invoice, kDocKP, u"KP/2/2026", 60 * kUnit);
-    invoice->CreateWithChildren(std::nullopt, std::nullopt);
+    invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     const uint32_t secondId = second->Id;
     TPaymentReceiptWnd voucher(TestWindowServices());
     GLS_UpdateMe(&voucher);
@@ -483,7 +485,8 @@ TEST_F(PaymentAmountBounds, TheReplaceQuestionNamesTheVouchersAndPaymentsDeleted
                 10 * kUnit);
     AddPayment(*other, 100 * kUnit);
     AddPayment(*other, 23 * kUnit);
-    const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t otherId =
+        other->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/2147483648");
     editor->GivenObject = invoice.get();
     editor->StoredId = 0;

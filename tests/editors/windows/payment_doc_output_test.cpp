@@ -20,6 +20,7 @@
 #include <functional>
 #include <sstream>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/remittance_wnd.h"
@@ -136,7 +137,7 @@ class PaymentDocOutput : public EditorTest {
         TSmartColsRange columns = zloty.GetChangedColumns();
         columns.Include(0);
         zloty.SetChangedColumns(columns);
-        zloty.SaveWithChildren(true, std::nullopt);
+        zloty.SaveWithChildren(Dbstorage::RunDatabase().Client(), true, std::nullopt);
     }
 
     std::shared_ptr<TRecordingOutput> output;

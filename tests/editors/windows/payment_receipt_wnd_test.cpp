@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/remittance_wnd.h"
@@ -91,7 +92,8 @@ class PaymentReceiptWnd : public EditorTest {
 
     uint32_t StoreVoucher(const std::u16string& number) {
         std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, number);
-        return voucher->CreateWithChildren(std::nullopt, std::nullopt);
+        return voucher->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::nullopt);
     }
 
     bool IsStored(uint32_t id) {
@@ -213,7 +215,7 @@ TEST_F(PaymentReceiptWnd, AnAttachedVoucherNumberIsComparedWithItsSiblingsOfItsK
 // correction stays.
 TEST_F(PaymentReceiptWnd, AVoucherNeverReplacesAnInvoiceOrCorrectionOfItsNumber) {
     std::unique_ptr<TRegularInvoice> corrected = NewInvoice(u"1");
-    corrected->CreateWithChildren(std::nullopt, std::nullopt);
+    corrected->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     auto correction = std::unique_ptr<TCrtInvoice>(
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     corrected->FillCorrectionInvoice(*correction, true);
@@ -221,7 +223,8 @@ TEST_F(PaymentReceiptWnd, AVoucherNeverReplacesAnInvoiceOrCorrectionOfItsNumber)
     correction->GetData()->IssueDate = kToday;
     for (int32_t i = 0; i < correction->GetRecords()->GetCount(); ++i)
         correction->GetRecords()->GetItem(i)->IsNew = true;
-    const uint32_t correctionId = correction->CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t correctionId = correction->CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                                 std::nullopt, std::nullopt);
     const uint32_t invoiceId = corrected->Id;
 
     for (const char16_t* number : {u"2", u"1"}) {
@@ -376,7 +379,8 @@ TEST_F(PaymentReceiptWnd, AStoredAttachedVoucherOpenedAloneLoadsItsParent) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/3/2026");
     TPaymentReceipt* attached = invoice->AddKP();
     FillVoucher(*attached, 11, u"KP/3/2026");
-    const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t invoiceId =
+        invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     ASSERT_NE(invoiceId, 0u);
     const uint32_t voucherId = attached->Id;
     ASSERT_NE(voucherId, 0u);
@@ -407,7 +411,8 @@ TEST_F(PaymentReceiptWnd, AnEditorLeftOnAnAttachedDocumentOpenedAloneGoesCleanly
     form->GetData()->Kind = 13u;
     form->GetData()->Currency = 1u;
     form->GetPaymentData()->Amount = 1000000;
-    const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t invoiceId =
+        invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     ASSERT_NE(invoiceId, 0u);
     struct Case {
         const char* name;
@@ -474,7 +479,8 @@ TEST_F(PaymentReceiptWnd, OnlyThePickButtonOfTheDirectionTakesAPickedCustomer) {
     TCustomer stored;
     stored.Name = u"Beta";
     stored.Address = u"ul. Krótka 2\r\n00-950 Warszawa";
-    const uint32_t beta = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const uint32_t beta = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                                    std::optional<int32_t>(0));
     RegisterCustomerProductWindows();
     auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", TestWindowServices());
     ASSERT_NE(pick, nullptr);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "database/app_server_fixture.h"
+#include "database/run_database.h"
 #include "editors/discount_wnd.h"
 #include "editors/editors_registration.h"
 #include "editors/invoice_remarks_wnd.h"
@@ -166,7 +167,8 @@ class GridEditing : public AppServerTest {
         product.GrossPrice = Amount(gross);
         product.CalcBy = kBasisNet;
         product.PriceDecimals = 2;
-        return product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                          std::optional<int32_t>(0));
     }
     // A correction item of one product line, new.
     static TCrtInvoiceRecord& AddCorrection(TCrtInvoice& invoice, const std::u16string& name,
@@ -736,7 +738,7 @@ TEST_F(GridEditing, AProductThatCannotBeLoadedStopsThePickAndKeepsWhatCameIn) {
         first = pick->SelectResultFrame->GetSelectedId(0);
         TProduct gone;
         gone.Id = pick->SelectResultFrame->GetSelectedId(1);
-        gone.Delete();
+        gone.Delete(Dbstorage::RunDatabase().Client());
         WhenModalShows([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
@@ -821,7 +823,8 @@ TEST_F(GridEditing, AMovedItemKeepsItsIdAndTheValuesAreSavedExchanged) {
     TRegularInvoice stored;
     AddLine(stored, {23, "100.00", "123.00", kBasisNet, 2.0, u"Krzesło"}).IsNew = true;
     AddLine(stored, {8, "10.50", "11.34", kBasisNet, 5.0, u"Stół"}).IsNew = true;
-    const uint32_t id = stored.CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t id =
+        stored.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
 
     TRegularInvoice loaded;
     loaded.Id = id;
@@ -839,7 +842,7 @@ TEST_F(GridEditing, AMovedItemKeepsItsIdAndTheValuesAreSavedExchanged) {
     TSmartColsRange all = loaded.GetChangedColumns();
     all.Include(0);
     loaded.SetChangedColumns(all);
-    loaded.SaveWithChildren(false, std::nullopt);
+    loaded.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
 
     TRegularInvoice again;
     again.Id = id;

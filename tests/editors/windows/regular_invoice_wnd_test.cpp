@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "database/run_database.h"
 #include "dictionary_recorder.h"
 #include "editor_fixture.h"
 #include "editors/editors_registration.h"
@@ -287,7 +288,8 @@ TEST_F(RegularInvoiceWnd, APurchaserThatWouldChangeAStoredCustomerAsksAndKeepsIt
     stored.Address = u"ul. Stara 1, Poznań";
     stored.VatId = u"5260250274";
     stored.BankAccount = u"22 2222 2222";
-    const uint32_t storedId = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const uint32_t storedId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                        std::nullopt, std::optional<int32_t>(0));
     const auto storedCustomer = [storedId] {
         TCustomer customer;
         customer.Id = storedId;
@@ -543,7 +545,8 @@ TEST_F(RegularInvoiceWnd, EachMarginInvoiceKeepsTheSchemeItIsIssuedUnder) {
         SCOPED_TRACE(kept);
         const auto invoice = made();
         invoice->GetMarginData()->MarginScheme = kept;
-        const uint32_t id = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        const uint32_t id = invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                        std::nullopt, std::nullopt);
         TMarginInvoiceWnd window(TestWindowServices());
         window.StoredId = id;
         window.SetMode(1);
@@ -954,7 +957,8 @@ TEST_F(RegularInvoiceWnd, ALineDiscountReachesAnotherInvoiceOnlyThroughItsProduc
     stored.GrossPrice = 1230000;
     stored.CalcBy = kBasisNet;
     stored.PriceDecimals = 2;
-    const uint32_t productId = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const uint32_t productId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                         std::nullopt, std::optional<int32_t>(0));
     const auto listed = [&] {
         TProduct product;
         product.Id = productId;

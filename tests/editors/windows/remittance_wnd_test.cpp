@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/remittance_wnd.h"
 #include "framework/objects/object_factory.h"
@@ -382,7 +383,8 @@ TEST_F(RemittanceWnd, APickedCustomerBringsItsAccountToTheCustomersSideOnly) {
     stored.Name = u"Beta";
     stored.Address = u"ul. Krótka 2";
     stored.BankAccount = u"44 4444 4444";
-    const uint32_t beta = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const uint32_t beta = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                                    std::optional<int32_t>(0));
     RegisterCustomerProductWindows();
     auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", TestWindowServices());
     ASSERT_NE(pick, nullptr);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <functional>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/daily_report_wnd.h"
 #include "editors/receipt_wnd.h"
@@ -41,7 +42,8 @@ class SaleEditorsCriticalPath : public EditorTest {
     void Run(const std::function<std::unique_ptr<TDocument>(const std::u16string&)>& make,
              const std::u16string& number) {
         std::unique_ptr<TDocument> other = make(number);
-        const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
+        const uint32_t otherId = other->CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                           std::nullopt, std::nullopt);
         ASSERT_TRUE(SaveData(TestWindowServices(), true));
         const std::string fileBefore = DataFileBytes();
         ASSERT_FALSE(fileBefore.empty());

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/daily_report_wnd.h"
 #include "editors/editors_registration.h"
@@ -104,7 +105,7 @@ class SaleEditorsGolden : public EditorTest {
         TSmartColsRange all;
         all.Include(0);
         zloty->SetChangedColumns(all);
-        zloty->SaveWithChildren(true, std::nullopt);
+        zloty->SaveWithChildren(Dbstorage::RunDatabase().Client(), true, std::nullopt);
     }
 
     // The head every golden document has: the kind's number typed, Polish,

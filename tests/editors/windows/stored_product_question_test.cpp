@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "editor_fixture.h"
 #include "editors/daily_report_wnd.h"
@@ -136,7 +137,8 @@ class StoredProductQuestion : public EditorTest {
         product.TaxRate = values.rate;
         product.CalcBy = values.basis;
         product.PriceDecimals = 2;
-        return product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                          std::optional<int32_t>(0));
     }
     static std::unique_ptr<TProduct> Load(uint32_t id) {
         auto product = std::make_unique<TProduct>();
@@ -163,7 +165,7 @@ class StoredProductQuestion : public EditorTest {
         TProduct probe;
         probe.Name = name;
         std::vector<uint32_t> ids;
-        Dbstorage::DBStorage()->FindDuplicates(probe, TDuplicateCheck{3, 1}, ids);
+        Dbstorage::RunDatabase().Storage().FindDuplicates(probe, TDuplicateCheck{3, 1}, ids);
         return ids;
     }
 

@@ -155,9 +155,15 @@ TEST_F(DatabaseClientTest, AnExceptionOfTheServerPassesThroughUnchanged) {
         std::runtime_error);
 }
 
-TEST(DatabaseClientOfTheRun, IsTheSameObjectEachTime) {
-    EXPECT_NE(DatabaseClient(), nullptr);
-    EXPECT_EQ(DatabaseClient(), DatabaseClient());
+// The run's server is the one a test put in place for its life; the one
+// before comes back after it.
+TEST(DatabaseServerOfTheRun, IsTheOnePutInPlaceUntilItGoes) {
+    Network::TRequestServer* const before = DBServer();
+    {
+        TInProcessServer seam;
+        EXPECT_EQ(DBServer(), &seam);
+    }
+    EXPECT_EQ(DBServer(), before);
 }
 
 // A client posts to the server it was given, whichever the run's client
@@ -169,7 +175,8 @@ TEST(DatabaseClientServer, EachClientPostsToItsOwnServer) {
     TDatabaseClient client(&given);
     EXPECT_EQ(client.PostText(), "OK");
     EXPECT_EQ(given.Requests.size(), 1u);
-    EXPECT_EQ(DatabaseClient()->PostText(), "OK");
+    TDatabaseClient runsClient(DBServer());
+    EXPECT_EQ(runsClient.PostText(), "OK");
     EXPECT_EQ(runs.Requests.size(), 1u);
     EXPECT_EQ(given.Requests.size(), 1u);
 

@@ -293,6 +293,8 @@ class PhraseDictionaryTest : public ::testing::Test {
   protected:
     TDictionariesRegistered registered;
     TPhraseServer server;
+    // What the test's objects post through: the test's server answers.
+    Network::TDatabaseClient client{&server};
 };
 
 TEST_F(PhraseDictionaryTest, NewPhrasesAreCreatedFromTheirTwoPairsAndLoadBackByKind) {
@@ -300,7 +302,7 @@ TEST_F(PhraseDictionaryTest, NewPhrasesAreCreatedFromTheirTwoPairsAndLoadBackByK
     AddNewPhrase(dictionary, u"Zapłacono gotówką", 2);
     AddNewPhrase(dictionary, u"Termin: 14 dni\r\nod wystawienia", 2);
     AddNewPhrase(dictionary, u"Inna lista", 5);
-    dictionary.SaveWithChildren(true, std::nullopt);
+    dictionary.SaveWithChildren(client, true, std::nullopt);
 
     const std::vector<Lines> expected = {
         {"action=4", "objecttype=11", "383=Zapłacono gotówką", "382=2"},
@@ -337,7 +339,7 @@ TEST_F(PhraseDictionaryTest, SavingReplaysAdditionsAndDeletionsInItemOrder) {
     TDictionary first(ObjectType::kMemoDictItem);
     AddNewPhrase(first, u"A", 1);
     AddNewPhrase(first, u"B", 1);
-    first.SaveWithChildren(true, std::nullopt);
+    first.SaveWithChildren(client, true, std::nullopt);
 
     std::unique_ptr<TDictionary> dictionary = LoadPhraseDictionary(1);
     ASSERT_EQ(dictionary->GetCount(), 2);
@@ -347,7 +349,7 @@ TEST_F(PhraseDictionaryTest, SavingReplaysAdditionsAndDeletionsInItemOrder) {
     dictionary->Remove(dictionary->ItemAt(0));
     AddNewPhrase(*dictionary, u"C", 1);
     server.Requests.clear();
-    dictionary->SaveWithChildren(true, std::nullopt);
+    dictionary->SaveWithChildren(client, true, std::nullopt);
 
     const std::vector<Lines> expected = {
         {"action=8", "objecttype=11", "id=1"},
@@ -365,7 +367,7 @@ TEST_F(PhraseDictionaryTest, StoredPhraseLoadsDirectlyAndWritesItsRecord) {
     TMemoDictItem phrase;
     phrase.Kind = 2;
     phrase.Phrase = u"Łódź";
-    EXPECT_EQ(phrase.CreateWithChildren(std::nullopt, std::nullopt), 1u);
+    EXPECT_EQ(phrase.CreateWithChildren(client, std::nullopt, std::nullopt), 1u);
     EXPECT_EQ(server.Requests.back(), (Lines{"action=4", "objecttype=11", "382=2", "383=Łódź"}));
 
     TMemoDictItem loaded;
@@ -405,6 +407,7 @@ class PublicDictionaryTest : public ::testing::Test {
         server.Answer = [this](const Network::TPostArray&, Network::TReplyWriter& writer) {
             writer.WriteText("OK" + meta);
         };
+        ReloadPublicDictionariesOnRequest(client);
     }
 
     void FailQueries() {
@@ -413,6 +416,8 @@ class PublicDictionaryTest : public ::testing::Test {
 
     TDictionariesRegistered registered;
     TInProcessServer server;
+    // What the test's objects post through: the test's server answers.
+    Network::TDatabaseClient client{&server};
     std::string meta;
 };
 
@@ -424,7 +429,7 @@ TEST_F(PublicDictionaryTest, RegistriesStayEmptyAndInvalidationOfNothingChangesN
     Network::TReplyWriter(reply).WriteText(
         "OK\r\n<meta>\r\n<updatedicts/><updatelists/>\r\n</meta>");
     server.RawReplies.push_back(reply);
-    EXPECT_EQ(DatabaseClient()->PostText(), "OK");
+    EXPECT_EQ(client.PostText(), "OK");
     EXPECT_EQ(TPublicDictionary::Registry().Count(), 0);
     EXPECT_EQ(TPublicList::Registry().Count(), 0);
 }
@@ -448,7 +453,7 @@ TEST_F(PublicDictionaryTest, LoadsOnFirstUseAndReloadsAfterTheServerAsks) {
     // Any reply may carry the request to reload; the next use loads again.
     server.Tables[12].Rows[0][1] = "sztuka";
     meta = "\r\n<meta>\r\n<updatedicts/>\r\n</meta>";
-    DatabaseClient()->PostText();
+    client.PostText();
     EXPECT_FALSE(units.IsLoaded());
     meta.clear();
     EXPECT_EQ(Texts(*units.Get()), u"sztuka|kg");
@@ -457,7 +462,7 @@ TEST_F(PublicDictionaryTest, LoadsOnFirstUseAndReloadsAfterTheServerAsks) {
 
     // "updatelists" leaves the dictionaries alone.
     meta = "\r\n<meta>\r\n<updatelists/>\r\n</meta>";
-    DatabaseClient()->PostText();
+    client.PostText();
     EXPECT_TRUE(units.IsLoaded());
 }
 

@@ -2,6 +2,7 @@
 // kind, loading for an owner, and the typed access to its elements.
 
 #include "framework/objects/items_list.h"
+#include "framework/network/database_client.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,8 @@ class ItemsListTest : public ::testing::Test {
     TClassRegistered payments{ObjectType::kPayment,
                               [](bool) { return std::make_unique<TTestPayment>(); }};
     TInProcessServer server;
+    // What the test's objects post through: the test's server answers.
+    Network::TDatabaseClient client{&server};
 };
 
 TEST_F(ItemsListTest, LoadsTheOwnersElementsThroughItsQueryKind) {
@@ -109,7 +112,7 @@ TEST_F(ItemsListTest, NewElementsAreCreatedWithTheOwnersIdInTheLink) {
     TTestPayment* payment = data.Payments->TypedAddNew();
     payment->IsNew = true;
     payment->Amount = 12345;
-    data.CreateWithChildren(std::nullopt, std::nullopt);
+    data.CreateWithChildren(client, std::nullopt, std::nullopt);
     const std::vector<Lines> expected = {
         {"action=4", "objecttype=8"},
         {"action=4", "objecttype=46", "1192=1", "1193=1.2345"},

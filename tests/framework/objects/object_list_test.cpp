@@ -3,6 +3,7 @@
 // copies, and which elements the list destroys (run under the sanitizers).
 
 #include "framework/objects/object_list.h"
+#include "framework/network/database_client.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,8 @@ class ObjectListTest : public ::testing::Test {
     TClassRegistered lines{ObjectType::kRegInvoiceRecord,
                            [](bool) { return std::make_unique<TCountedLine>(); }};
     TInProcessServer server;
+    // What the test's objects post through: the test's server answers.
+    Network::TDatabaseClient client{&server};
 };
 
 TEST_F(ObjectListTest, LoadRunsTheQueryWithTheOwnersIdAndTypeThenLoadsEachElementInOrder) {
@@ -193,7 +196,7 @@ TEST_F(ObjectListTest, SavingTheOwnerReplaysTheEditsInElementOrder) {
     TSmartColsRange all;
     all.Include(0);
     head->SetChangedColumns(all);  // reaches the elements through the list
-    head->SaveWithChildren(false, std::nullopt);
+    head->SaveWithChildren(client, false, std::nullopt);
 
     const std::vector<Lines> expected = {
         {"action=5", "objecttype=15", "id=15", "3641=FV 1/2024"},
@@ -219,7 +222,7 @@ TEST_F(ObjectListTest, CreatingTheOwnerCreatesOnlyTheNewElementsWithItsId) {
     ASSERT_TRUE(head.Lines->AddItem(made));
     made->IsNew = true;
 
-    EXPECT_EQ(head.CreateWithChildren(std::nullopt, std::nullopt), 41u);
+    EXPECT_EQ(head.CreateWithChildren(client, std::nullopt, std::nullopt), 41u);
     const std::vector<Lines> expected = {
         {"action=4", "objecttype=15", "3641="},
         {"action=4", "objecttype=14", "3631=41", "3632="},
@@ -245,7 +248,7 @@ TEST_F(ObjectListTest, AFailedRequestStopsTheReplayAndKeepsWhatWasDone) {
     };
 
     try {
-        list.SaveWithChildren(true, std::nullopt);
+        list.SaveWithChildren(client, true, std::nullopt);
         FAIL() << "no error";
     } catch (const EDatabaseError& e) {
         EXPECT_EQ(std::string(e.what()), "Obiekt nie istnieje.");
@@ -315,20 +318,20 @@ TEST_F(ObjectListTest, AssignCopiesIdentityAndCopyContentReplacesTheStoredElemen
 
 TEST_F(ObjectListTest, DeleteSendsOneRequestForAllElements) {
     TBasicObjectList empty(ObjectType::kRegInvoiceRecord, nullptr, 0);
-    empty.Delete();
+    empty.Delete(client);
     EXPECT_TRUE(server.Requests.empty());
 
     auto head = LoadedHead();
     TBasicDataObject* added = head->Lines->AddNew();
     head->Lines->GetItem(1)->Transient = true;
-    head->Lines->Delete();
+    head->Lines->Delete(client);
     ASSERT_EQ(server.Requests.size(), 1u);
     EXPECT_EQ(server.Requests[0], (Lines{"action=8", "objecttype=14", "id=4;12;0"}));
 
     server.Requests.clear();
     for (int32_t i = 0; i < head->Lines->GetCount(); ++i)
         head->Lines->GetItem(i)->Transient = true;
-    head->Lines->Delete();
+    head->Lines->Delete(client);
     EXPECT_TRUE(server.Requests.empty());
     EXPECT_NE(added, nullptr);
 }

@@ -28,6 +28,8 @@ class ObjectRequestsTest : public ::testing::Test {
   protected:
     TTestClassesRegistered classes;
     TInProcessServer server;
+    // What the test's objects post through: the test's server answers.
+    Network::TDatabaseClient client{&server};
 };
 
 TEST_F(ObjectRequestsTest, ATreeIsCreatedPartsFirstThenTheHeadThenItsLists) {
@@ -40,7 +42,7 @@ TEST_F(ObjectRequestsTest, ATreeIsCreatedPartsFirstThenTheHeadThenItsLists) {
     head.Items->AddItem(u"chair");
     head.Items->AddItem(u"table");
 
-    EXPECT_EQ(head.CreateWithChildren(std::nullopt, std::nullopt), 4u);
+    EXPECT_EQ(head.CreateWithChildren(client, std::nullopt, std::nullopt), 4u);
 
     const std::vector<Lines> expected = {
         {"action=4", "objecttype=10", "3601=net 14", "3602=14"},
@@ -97,9 +99,9 @@ TEST_F(ObjectRequestsTest, CreateItemsForDuplicateCheckAndDictionary) {
     for (const Case& c : cases) {
         TTestTerms terms;
         terms.ChangedColumns = c.changed;
-        terms.BuildCreateRequest(c.duplicates, c.dictionary);
+        terms.BuildCreateRequest(client, c.duplicates, c.dictionary);
         Lines lines;
-        DatabaseClient()->Request().WriteLines(lines);
+        client.Request().WriteLines(lines);
         EXPECT_EQ(lines, c.lines) << c.name;
     }
 }
@@ -142,9 +144,9 @@ TEST_F(ObjectRequestsTest, SaveSendsTheChangedColumnsButNotTheExcludedOnes) {
         head.PartBLink = 8;
         head.ChangedColumns = c.changed;
         head.ExcludedColumns = c.excluded;
-        head.BuildSaveRequest(c.dismiss, c.duplicates);
+        head.BuildSaveRequest(client, c.dismiss, c.duplicates);
         Lines lines;
-        DatabaseClient()->Request().WriteLines(lines);
+        client.Request().WriteLines(lines);
         EXPECT_EQ(lines, c.lines) << c.name;
     }
 }
@@ -158,7 +160,7 @@ TEST_F(ObjectRequestsTest, ATreeIsSavedHeadFirstWithThePartIdsTakenFromTheLinkCo
     head.Items->AddItem(u"chair")->Id = 50;
     head.SetChangedColumns(Columns({0}));
 
-    head.SaveWithChildren(false, TDuplicateCheck{1, 1});
+    head.SaveWithChildren(client, false, TDuplicateCheck{1, 1});
 
     ASSERT_EQ(server.Requests.size(), 5u);
     const std::vector<std::pair<std::string, std::string>> order = {
@@ -203,10 +205,11 @@ TEST_F(ObjectRequestsTest, TheCreateAnswerMustHoldANumberAfterItsFirstEquals) {
         terms.Id = 99;
         server.RawReplies.push_back(Reply(c.body));
         if (c.ok) {
-            EXPECT_EQ(terms.CreateWithChildren(std::nullopt, std::nullopt), c.id) << c.body;
+            EXPECT_EQ(terms.CreateWithChildren(client, std::nullopt, std::nullopt), c.id) << c.body;
             EXPECT_EQ(terms.Id, c.id);
         } else {
-            EXPECT_THROW(terms.CreateWithChildren(std::nullopt, std::nullopt), EDatabaseError)
+            EXPECT_THROW(terms.CreateWithChildren(client, std::nullopt, std::nullopt),
+                         EDatabaseError)
                 << c.body;
             EXPECT_EQ(terms.Id, 99u) << c.body;
         }
@@ -222,7 +225,7 @@ TEST_F(ObjectRequestsTest, ARefusedCreateStopsWithThePartsStoredSoFarKept) {
     };
     TTestHead head;
     try {
-        head.CreateWithChildren(std::nullopt, std::nullopt);
+        head.CreateWithChildren(client, std::nullopt, std::nullopt);
         FAIL() << "the refusal did not raise";
     } catch (const EDatabaseError& e) {
         EXPECT_STREQ(e.what(), "Object already exists and duplicates are not allowed.");
@@ -231,7 +234,7 @@ TEST_F(ObjectRequestsTest, ARefusedCreateStopsWithThePartsStoredSoFarKept) {
     EXPECT_EQ(head.PartALink.GetValue(), 2u);
     EXPECT_EQ(head.PartBLink.GetValue(), 0u);
     EXPECT_EQ(head.Id, 0u);
-    EXPECT_EQ(DatabaseClient()->LastError(), 23);
+    EXPECT_EQ(client.LastError(), 23);
 }
 
 TEST_F(ObjectRequestsTest, DiscardIsPostedForTheTreeAndDeletesNothing) {
@@ -242,7 +245,7 @@ TEST_F(ObjectRequestsTest, DiscardIsPostedForTheTreeAndDeletesNothing) {
     head.B->Id = 43;
     head.Items->AddItem(u"chair")->Id = 44;
 
-    head.Discard();
+    head.Discard(client);
 
     const std::vector<Lines> expected = {
         {"action=7", "objecttype=15", "id=40"}, {"action=7", "objecttype=6", "id=41"},
@@ -255,12 +258,12 @@ TEST_F(ObjectRequestsTest, DiscardIsPostedForTheTreeAndDeletesNothing) {
 TEST_F(ObjectRequestsTest, DeletePostsOneRequestForTheHeadOnly) {
     TTestHead head;
     head.Id = 40;
-    head.Delete();
+    head.Delete(client);
     EXPECT_EQ(server.Requests, (std::vector<Lines>{{"action=8", "objecttype=15", "id=40"}}));
 
     server.Requests.clear();
-    TBasicDataObject::DeleteObjects(ObjectType::kProduct, {5, 999, 7});
-    TBasicDataObject::DeleteObjects(ObjectType::kProduct, {});
+    TBasicDataObject::DeleteObjects(client, ObjectType::kProduct, {5, 999, 7});
+    TBasicDataObject::DeleteObjects(client, ObjectType::kProduct, {});
     const std::vector<Lines> bulk = {{"action=8", "objecttype=3", "id=5;999;7"},
                                      {"action=8", "objecttype=3", "id="}};
     EXPECT_EQ(server.Requests, bulk);
@@ -270,14 +273,14 @@ TEST_F(ObjectRequestsTest, TransientObjectsAreNeverSentNorCreatedAsParts) {
     TTestHead head;
     head.Transient = true;
     head.Id = 40;
-    head.Discard();
-    head.Delete();
-    head.SaveWithChildren(true, std::nullopt);
+    head.Discard(client);
+    head.Delete(client);
+    head.SaveWithChildren(client, true, std::nullopt);
     EXPECT_TRUE(server.Requests.empty());
 
     TTestHead other;
     other.B->Transient = true;
-    other.CreateWithChildren(std::nullopt, std::nullopt);
+    other.CreateWithChildren(client, std::nullopt, std::nullopt);
     for (size_t i = 0; i < server.Requests.size(); ++i)
         EXPECT_NE(server.Value(i, "objecttype"), "8");
     EXPECT_EQ(other.PartBLink.GetValue(), 0u);
@@ -322,7 +325,7 @@ TEST_F(ObjectRequestsTest, MarkAllChangedMakesEverySaveOfTheTreeCarryAllItsValue
     head.SetChangedColumns(Columns({3641}));
 
     head.MarkAllChanged();
-    head.SaveWithChildren(false, std::nullopt);
+    head.SaveWithChildren(client, false, std::nullopt);
 
     ASSERT_EQ(server.Requests.size(), 5u);
     EXPECT_TRUE(head.ChangedColumns.Contains(0));

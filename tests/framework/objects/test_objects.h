@@ -67,23 +67,25 @@ class TTestItemList : public TBasicDataObject {
         item->SetParent(this);
         return item;
     }
-    uint32_t CreateWithChildren(const std::optional<TDuplicateCheck>&,
+    uint32_t CreateWithChildren(Network::TDatabaseClient& client,
+                                const std::optional<TDuplicateCheck>&,
                                 const std::optional<int32_t>&) override {
         for (int32_t i = 0; i < GetChildCount(); ++i) {
             auto* item = static_cast<TTestItem*>(GetChildAt(i));
             item->Owner = GetParent()->Id;
-            item->CreateWithChildren(std::nullopt, std::nullopt);
+            item->CreateWithChildren(client, std::nullopt, std::nullopt);
         }
         return 0;
     }
-    void SaveWithChildren(bool, const std::optional<TDuplicateCheck>&) override {
+    void SaveWithChildren(Network::TDatabaseClient& client, bool,
+                          const std::optional<TDuplicateCheck>&) override {
         for (int32_t i = 0; i < GetChildCount(); ++i)
-            GetChildAt(i)->SaveWithChildren(true, std::nullopt);
+            GetChildAt(i)->SaveWithChildren(client, true, std::nullopt);
     }
     void LoadFrom(Network::TRequestServer&, int32_t) override {}
-    void Discard() override {
+    void Discard(Network::TDatabaseClient& client) override {
         for (int32_t i = 0; i < GetChildCount(); ++i)
-            GetChildAt(i)->Discard();
+            GetChildAt(i)->Discard(client);
     }
 };
 

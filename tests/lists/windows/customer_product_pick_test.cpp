@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "database/run_database.h"
 #include "framework/core/display_numbers.h"
 #include "list_window_fixture.h"
 #include "lists/list_auto_search_filter_wnd.h"
@@ -57,7 +58,8 @@ class PickWindowsTest : public ListWindowTest {
         customer.VatId = vatId;
         customer.Pesel = pesel;
         customer.Address = u"Adres " + name;
-        return customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::optional<int32_t>(0));
     }
     static uint32_t StoreProduct(const std::u16string& name, Money net, Money gross, double rate,
                                  uint8_t decimals) {
@@ -68,7 +70,8 @@ class PickWindowsTest : public ListWindowTest {
         product.GrossPrice = gross;
         product.TaxRate = rate;
         product.PriceDecimals = decimals;
-        return product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                          std::optional<int32_t>(0));
     }
     // The captions of the list's columns, left to right.
     static std::vector<std::string> Captions(const TSelectResultFrame& frame) {

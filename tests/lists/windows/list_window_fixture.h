@@ -25,6 +25,7 @@
 #include "database/app_server_fixture.h"
 #include "database/master_data_queries.h"
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/core/my_application.h"
 #include "framework/network/query_request.h"
 #include "framework/network/request_server.h"
@@ -111,9 +112,10 @@ class TCustomerEditor : public TObjectBaseWnd {
         customer.Name = name;
         customer.ChangedColumns.Include(kCustomerName);
         if (customer.Id == 0)
-            StoredId = customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+            StoredId = customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                                   std::optional<int32_t>(0));
         else
-            customer.SaveWithChildren(false, std::nullopt);
+            customer.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
         accept();
     }
     std::vector<int> modes;
@@ -243,7 +245,8 @@ class ListWindowTest : public AppServerTest {
         TCustomer customer;
         customer.Name = name;
         customer.Address = address;
-        return customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::optional<int32_t>(0));
     }
     // The names the list shows, row by row.
     static std::vector<std::string> Names(const TSelectResultFrame& frame) {

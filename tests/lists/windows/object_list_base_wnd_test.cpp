@@ -4,6 +4,7 @@
 // with its own action list.
 
 #include "lists/object_list_base_wnd.h"
+#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ class ObjectListBaseWndTest : public ListWindowTest {
         customer.Load(1);
         customer.Name = name;
         customer.ChangedColumns.Include(kCustomerName);
-        customer.SaveWithChildren(false, std::nullopt);
+        customer.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
     }
 
     std::vector<uint32_t> ids;
@@ -174,7 +175,8 @@ TEST_F(ObjectListBaseWndTest, CancelInTheEditorNeitherRefreshesNorMovesTheSelect
 // shows nothing but its id until the list is read again.
 TEST_F(ObjectListBaseWndTest, CellsAreReadFromTheCustomersAsTheyAreNow) {
     Rename(ids[2], u"Gamma renamed elsewhere");
-    TBasicDataObject::DeleteObjects(ObjectType::kCustomer, {ids[3]});
+    TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(), ObjectType::kCustomer,
+                                    {ids[3]});
     EXPECT_EQ(Names(Frame()),
               (std::vector<std::string>{"Alfa", "Beta", "Gamma renamed elsewhere", ""}));
     const TSelectRecord* deleted = Frame().GetRecord(3);

@@ -3,6 +3,7 @@
 // deleting rows, value changes and the column layout.
 
 #include "lists/objects_frame.h"
+#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,8 @@ class ObjectsFrameTest : public ListWindowTest {
             TProduct product;
             product.Name = name;
             product.Unit = u"szt.";
-            ids.push_back(product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0)));
+            ids.push_back(product.CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                     std::nullopt, std::optional<int32_t>(0)));
         }
         frame.resize(430, 180);
         frame.SetObjectList(&list);

@@ -19,6 +19,7 @@
 
 #include "database/app_server_fixture.h"
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
 #include "framework/core/number_conventions.h"
@@ -73,13 +74,14 @@ class ResultFrameTest : public AppServerTest {
         customer.Address = input.Address;
         customer.GetProperty(435)->SetUTF8Text(input.IdDate);
         customer.Discount = input.Discount;
-        return customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::optional<int32_t>(0));
     }
     // One more directory entry naming a stored customer: it is listed twice.
     static void ListCustomerAgain(uint32_t id) {
         TCustomersDirItem entry;
         entry.CustomerId = id;
-        entry.CreateWithChildren(std::nullopt, std::nullopt);
+        entry.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
     static void StoreProduct(const TProductInput& input) {
         TProduct product;
@@ -90,7 +92,8 @@ class ResultFrameTest : public AppServerTest {
         product.GrossPrice = RoundToMoney(CanonicalTextToFloat(input.Gross));
         product.TaxRate = input.Rate;
         product.PriceDecimals = 2;
-        product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                   std::optional<int32_t>(0));
     }
 
     // The column's first filter of any kind; null when none.

@@ -4,6 +4,7 @@
 // sorting, sums, selection, CSV, column layout, owner drawing and events.
 
 #include "lists/select_result_frame.h"
+#include "database/run_database.h"
 #include "master_list_columns.h"
 #include "platform/translation/lookup.h"
 
@@ -262,7 +263,7 @@ TEST_F(SelectResultFrameTest, RefreshSelectsThePreviousIdAgain) {
     // The selected object is gone: nothing selected.
     Frame->SelectIndex(2);
     TCustomer kind;
-    TBasicDataObject::DeleteObjects(kind.TypeId, {3});
+    TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(), kind.TypeId, {3});
     Frame->Refresh();
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 2, 1}));
     EXPECT_EQ(Frame->GetSelCount(), 0);

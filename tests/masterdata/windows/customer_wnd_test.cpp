@@ -4,6 +4,7 @@
 // open, Cancel writing nothing, and the data file written after each save.
 
 #include "masterdata/customer_wnd.h"
+#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ class CustomerWndTest : public ListWindowTest {
         TCustomer customer;
         customer.Name = name;
         customer.VatId = vatId;
-        return customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::optional<int32_t>(0));
     }
     static std::unique_ptr<TCustomer> Stored(uint32_t id) {
         auto object = std::make_unique<TCustomer>();
@@ -165,7 +167,8 @@ TEST_F(CustomerWndTest, NoLeavesTheCursorInTheFieldThatMatched) {
         stored.Name = test.storedName;
         stored.VatId = test.storedVatId;
         stored.Pesel = test.storedPesel;
-        stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        stored.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                  std::optional<int32_t>(0));
         Open(0);
         Type(test.name, test.vatId);
         window.CustomerFrame->EPESEL->setText(QString::fromUtf8(test.pesel));
@@ -380,7 +383,8 @@ TEST_F(CustomerWndTest, TheDiscountIsStoredExactlyAsTypedOrRefused) {
     TCustomer imported;
     imported.Name = u"Import";
     imported.Discount = 0.12345;
-    const uint32_t id = imported.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const uint32_t id = imported.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                                    std::optional<int32_t>(0));
     Open(id);
     EXPECT_EQ(discount->text(), "12,345");
     window.BSave->click();
@@ -438,7 +442,7 @@ TEST_F(CustomerWndTest, AnotherRefusalIsShownAndKeepsTheWindowOpen) {
     const uint32_t id = StoreWithVatId(u"Firma", u"");
     Open(id);
     // The customer goes away behind the window's back.
-    TBasicDataObject::DeleteObjects(ObjectType::kCustomer, {id});
+    TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(), ObjectType::kCustomer, {id});
     Type("Zmieniona", "");
     window.BSave->click();
     ASSERT_EQ(boxes.shown.size(), 1u);

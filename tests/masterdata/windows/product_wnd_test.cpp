@@ -4,6 +4,7 @@
 // the real database client with the overwrite question on a duplicate name.
 
 #include "masterdata/product_wnd.h"
+#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,8 @@ class ProductWndTest : public ListWindowTest {
         product.TaxRate = 23.0;
         product.CalcBy = basis;
         product.PriceDecimals = 2;
-        return product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                          std::optional<int32_t>(0));
     }
     static std::unique_ptr<TProduct> Stored(uint32_t id) {
         auto object = std::make_unique<TProduct>();

@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/run_database.h"
 #include "document_list_test_support.h"
 #include "editors/option_frames.h"
 #include "framework/core/display_numbers.h"
@@ -424,7 +425,7 @@ TEST_F(LargestValuesWalk, DocumentsAnEarlierVersionKeptPastTheLimitStopNothing) 
     data.RecalcCurrency = kPln;
     data.ExchangeRate = 100000.0;
     AddLargestLine<TRegInvoiceRecord>(*euro.GetRecords(), 23, false).GetQuantity()->Quantity = 1000;
-    euro.CreateWithChildren(std::nullopt, std::nullopt);
+    euro.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     TRRInvoice rr;
     Head(rr, u"STARE-RR/1", kDay);
     AddLargestLine<TRRInvoiceRecord>(*rr.GetRecords(), 7, false).GetQuantity()->Quantity =
@@ -433,12 +434,12 @@ TEST_F(LargestValuesWalk, DocumentsAnEarlierVersionKeptPastTheLimitStopNothing) 
     rr.GetRRData()->CompensateFund = true;
     rr.GetRRData()->FundMethod = kFundPerUnit;
     rr.GetRRData()->FundPerUnitRate = kLargestPrice;
-    rr.CreateWithChildren(std::nullopt, std::nullopt);
+    rr.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     TRegularInvoice line;
     Head(line, u"STARE-FV/1", kDay);
     AddLargestLine<TRegInvoiceRecord>(*line.GetRecords(), 23, false).GetQuantity()->Quantity =
         999999999.9999;
-    line.CreateWithChildren(std::nullopt, std::nullopt);
+    line.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     const std::string file = DataFolder + "/largest.dat";
     storage->SaveToFile(file, false);
     storage->LoadFromFile(file);

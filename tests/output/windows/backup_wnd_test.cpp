@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "database/legacy_converter.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/stream.h"
@@ -120,7 +121,7 @@ class BackupWndTest : public OutputWindowTest {
         invoice.GetData()->Kind = StoredKind(kDocVat);
         invoice.GetData()->Number = number;
         invoice.GetData()->IssueDate = issued;
-        invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
     // A product of the products list.
     void AddProduct(const std::u16string& name) {
@@ -539,7 +540,7 @@ TEST_F(BackupWndTest, ATypedArchivePathIsReadAndRestored) {
 TEST_F(BackupWndTest, ADatabaseTooLargeToPackIsToldAndBackedUpUnpacked) {
     AddCustomer(u"Alfa", u"111");
     // The run's storage packs what the window backs up.
-    Dbstorage::DBStorage()->SetMaxPackedContentSize(Image().size() - 1);
+    Dbstorage::RunDatabase().Storage().SetMaxPackedContentSize(Image().size() - 1);
     Show();
     const std::string path = scratch_.Path("large.bck");
     Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
@@ -750,10 +751,11 @@ TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
 TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
     Legacy::TLegacyConverter converter;
     // The converter dies before the run's storage: it is taken back out.
-    Dbstorage::TLegacyConverter* previous = Dbstorage::DBStorage()->SetLegacyConverter(&converter);
+    Dbstorage::TLegacyConverter* previous =
+        Dbstorage::RunDatabase().Storage().SetLegacyConverter(&converter);
     struct TRestore {
         Dbstorage::TLegacyConverter* previous;
-        ~TRestore() { Dbstorage::DBStorage()->SetLegacyConverter(previous); }
+        ~TRestore() { Dbstorage::RunDatabase().Storage().SetLegacyConverter(previous); }
     } restore{previous};
     const std::string path = scratch_.Path("earlier.bck");
     TScratchFolder::Put(path, TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
@@ -839,7 +841,8 @@ TEST_F(BackupWndTest, AnArchivePackedByAnotherMethodIsRefusedNamingTheMethod) {
 TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
     Legacy::TLegacyConverter converter;
     // The converter dies before the run's storage: it is taken back out.
-    Dbstorage::TLegacyConverter* previous = Dbstorage::DBStorage()->SetLegacyConverter(&converter);
+    Dbstorage::TLegacyConverter* previous =
+        Dbstorage::RunDatabase().Storage().SetLegacyConverter(&converter);
     const std::string good = TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
                                                      "/tests/legacy/fixtures/archive_all.bak");
     Show();
@@ -871,7 +874,7 @@ TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
         EXPECT_EQ(last, invalid) << what;
         EXPECT_EQ(CustomerNames(), before) << what;
     }
-    Dbstorage::DBStorage()->SetLegacyConverter(previous);
+    Dbstorage::RunDatabase().Storage().SetLegacyConverter(previous);
     EXPECT_GT(refused, static_cast<int>(damaged.size() / 3));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "editor_fixture.h"
 #include "editors/serial_no_frame.h"
@@ -44,7 +45,7 @@ class NumberingEveryKind : public EditorTest {
         data.Kind = StoredKind(kind);
         data.Number = std::u16string(number.begin(), number.end());
         data.IssueDate = kToday;
-        data.CreateWithChildren(std::nullopt, std::nullopt);
+        data.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     // The number field of a new document of the kind, opened as its command

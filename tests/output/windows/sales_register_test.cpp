@@ -35,6 +35,7 @@
 #include <sstream>
 
 #include "database/document_query_fixture.h"
+#include "database/run_database.h"
 #include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "framework/objects/select_query.h"
@@ -208,7 +209,7 @@ class SalesRegisterTest : public DocumentQueryTest {
             SetSecondCurrency(invoice, currency, 1, 4.0, 1, 1);
         else
             invoice.GetData()->Currency = currency;
-        invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
     // March 2011: rates 23 and 8 on one invoice, 5, 0 (export), exempt, a
     // euro invoice recalculated into zloty; a euro invoice without
@@ -615,7 +616,7 @@ TEST_F(SalesRegisterTest, AMonthPastTheLargestAmountIsSummedWholeAndADocumentOut
     euro.GetInvoiceData()->VatDate = ISOTextToDate("2011-03-20");
     AddStoredLine(euro, {23, "99999999999", "122999999998.77", kBasisNet, 1000});
     SetSecondCurrency(euro, static_cast<uint32_t>(CurrencyIdByCaption("EUR")), 1, 100000.0, 1, 1);
-    euro.CreateWithChildren(std::nullopt, std::nullopt);
+    euro.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     ChooseMonth(3, 2011);
     // As the main window opens it: the period asked, the list shown.
     auto window = Open();

@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/invoice_base_wnd.h"
 #include "every_window.h"
@@ -426,13 +427,15 @@ class TabWalkEveryWindow : public EditorTest {
         customer.Name = u"Sklep Pod Lipą";
         customer.Address = u"Rynek 1, Kraków";
         customer.VatId = u"5260001246";
-        customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                    std::optional<int32_t>(0));
         TProduct product;
         product.Name = u"Młotek";
         product.Unit = u"szt.";
         product.TaxRate = 23.0;
         product.NetPrice = 1000000;
-        product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                   std::optional<int32_t>(0));
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/3/2026");
         TPayment* payment = invoice->GetPayments()->TypedAddNew();
         payment->IsNew = true;
@@ -447,7 +450,8 @@ class TabWalkEveryWindow : public EditorTest {
         TRemittanceForm* form = invoice->AddRemittanceForm();
         form->GetData()->IssueDate = kToday;
         form->GetData()->Currency = 1u;
-        return invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        return invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::nullopt);
     }
 
     // Walks every window of the program in each of its states: the

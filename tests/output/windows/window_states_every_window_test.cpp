@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "every_window.h"
 #include "lists/grid/smart_list_cell.h"
@@ -467,7 +468,8 @@ class WindowStatesEveryWindow : public EditorTest {
             TCustomer customer;
             customer.Name = name;
             customer.Address = u"Rynek 1, Kraków";
-            customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+            customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                        std::optional<int32_t>(0));
         }
         for (const char16_t* name : {u"Młotek", u"Piła"}) {
             TProduct product;
@@ -475,7 +477,8 @@ class WindowStatesEveryWindow : public EditorTest {
             product.Unit = u"szt.";
             product.TaxRate = 23.0;
             product.NetPrice = 1000000;
-            product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+            product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                       std::optional<int32_t>(0));
         }
         StoreInvoice(u"FV/1/3/2026");
         StoreInvoice(u"FV/2/3/2026");

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "database/currency_requests.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/my_application.h"
@@ -332,7 +333,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
     auto euro = Stored("EUR");
     euro->NamePl = u"zmienione";
     euro->MarkAllChanged();
-    euro->SaveWithChildren(false, std::nullopt);
+    euro->SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
     list->RefreshList();
     EXPECT_EQ(Cell("EUR", kNamePlField), "zmienione");
 

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include "database/run_database.h"
 #include "framework/core/display_numbers.h"
 #include "list_window_fixture.h"
 #include "lists/list_value_filter_wnd.h"
@@ -67,7 +68,8 @@ class DictionaryListsTest : public ListWindowTest {
         customer.VatId = vatId;
         customer.Pesel = pesel;
         customer.Address = address;
-        return customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::optional<int32_t>(0));
     }
     static uint32_t StoreProduct(const std::u16string& name, Money net, Money gross, double rate,
                                  uint8_t decimals) {
@@ -78,7 +80,8 @@ class DictionaryListsTest : public ListWindowTest {
         product.GrossPrice = gross;
         product.TaxRate = rate;
         product.PriceDecimals = decimals;
-        return product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                          std::optional<int32_t>(0));
     }
     static std::vector<std::string> Captions(const TSelectResultFrame& frame) {
         std::vector<std::string> captions;

@@ -34,6 +34,7 @@
 #include <memory>
 #include <set>
 #include "database/document_queries.h"
+#include "database/run_database.h"
 #include "document_list_test_support.h"
 #include "editors/editors_registration.h"
 #include "editors/invoice_base_wnd.h"
@@ -123,13 +124,15 @@ class InvoicesListTest : public DocumentListTest {
         AddChairLine(invoice);
         if (more)
             more(invoice);
-        return invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        return invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                          std::nullopt);
     }
     static uint32_t StoreNote(const std::u16string& number, const char* issued) {
         TCrtNote note;
         note.GetData()->Number = number;
         note.GetData()->IssueDate = ISOTextToDate(issued);
-        return note.CreateWithChildren(std::nullopt, std::nullopt);
+        return note.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                       std::nullopt);
     }
     // The window as the window manager makes and shows it, on all dates.
     std::unique_ptr<TInvoicesListWnd> Open(int kind) {
@@ -383,7 +386,7 @@ TEST_F(InvoicesListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
         invoice.Load(0);
         edit(invoice);
         invoice.MarkAllChanged();
-        invoice.SaveWithChildren(false, std::nullopt);
+        invoice.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
     };
     struct Case {
         const char* name;
@@ -411,7 +414,8 @@ TEST_F(InvoicesListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
          false},
         {"deleted",
          [&] {
-             TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(vat), {ids[2]});
+             TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(),
+                                             static_cast<TObjectTypeCode>(vat), {ids[2]});
              return std::vector<TObjectKey>{{vat, ids[2]}};
          },
          false},
@@ -434,7 +438,8 @@ TEST_F(InvoicesListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
              rr.GetData()->Number = u"RR/1";
              rr.GetData()->IssueDate = ISOTextToDate("2024-03-08");
              return std::vector<TObjectKey>{
-                 {ObjectType::kRRInvoice, rr.CreateWithChildren(std::nullopt, std::nullopt)}};
+                 {ObjectType::kRRInvoice, rr.CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                                std::nullopt, std::nullopt)}};
          },
          true},
     };
@@ -517,14 +522,14 @@ TEST_F(InvoicesListTest, OpeningADocumentRereadsItsRowAloneWhenTheEditorChangedN
             auto& invoice = static_cast<TRegularInvoice&>(object);
             invoice.GetData()->Number = invoice.GetData()->Number.GetValue() + u"+";
             invoice.MarkAllChanged();
-            invoice.SaveWithChildren(false, std::nullopt);
+            invoice.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
             if (c.others) {
                 TRegularInvoice other;
                 other.Id = second;
                 other.Load(0);
                 other.GetData()->Number = other.GetData()->Number.GetValue() + u"*";
                 other.MarkAllChanged();
-                other.SaveWithChildren(false, std::nullopt);
+                other.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
                 editor.savesChangingOthers = *c.before + 1;
             }
         };
@@ -732,7 +737,7 @@ TEST_F(InvoicesListTest, DeletingADocumentOthersReferToNamesThemAndWhatBecomesOf
     const std::string voucher = "Payment receipt (incoming) KP/FV/1 (attached to FV/1)";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.withSlipsCommand ? "with additionals, " : "") + c.button);
-        const int slipsBefore = RequestSlipCount();
+        const int slipsBefore = RequestSlipCount(Dbstorage::RunDatabase().Client());
         const uint32_t invoiceId =
             StoreInvoice(u"FV/1", "2024-03-05", 1, [](TRegularInvoice& invoice) {
                 TPaymentReceipt* kp = invoice.AddKP();
@@ -744,8 +749,9 @@ TEST_F(InvoicesListTest, DeletingADocumentOthersReferToNamesThemAndWhatBecomesOf
         correction.GetData()->Number = u"FK/1";
         correction.GetData()->IssueDate = ISOTextToDate("2024-03-07");
         correction.GetCorrectedData()->Number = u"FV/1";
-        const uint32_t correctionId = correction.CreateWithChildren(std::nullopt, std::nullopt);
-        const int documentsBefore = RequestSaleDocumentCount();
+        const uint32_t correctionId = correction.CreateWithChildren(
+            Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        const int documentsBefore = RequestSaleDocumentCount(Dbstorage::RunDatabase().Client());
 
         auto list = Open(1);
         SelectNumbers(*list->SelectResultFrame, {u"FV/1"});
@@ -788,23 +794,28 @@ TEST_F(InvoicesListTest, DeletingADocumentOthersReferToNamesThemAndWhatBecomesOf
             EXPECT_EQ(buttons, (std::vector<std::string>{"BAct=Delete", "BKeep=Do not delete",
                                                          "BOther=Delete with additionals"}));
         }
-        EXPECT_EQ(RequestSaleDocumentCount(), documentsBefore - (c.deleted ? 1 : 0));
-        EXPECT_EQ(RequestSlipCount(), slipsBefore + c.vouchersLeft);
+        EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()),
+                  documentsBefore - (c.deleted ? 1 : 0));
+        EXPECT_EQ(RequestSlipCount(Dbstorage::RunDatabase().Client()),
+                  slipsBefore + c.vouchersLeft);
         const std::vector<std::string> rowsLeft =
             c.deleted ? std::vector<std::string>{"FV/2"} : std::vector<std::string>{"FV/1", "FV/2"};
         EXPECT_EQ(Numbers(*list->SelectResultFrame), rowsLeft);
         // The documents go for the next case (a voucher left detached stays).
         list.reset();
         DestroyKeptWindows();
-        TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(ObjectType::kCrtInvoice),
+        TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(),
+                                        static_cast<TObjectTypeCode>(ObjectType::kCrtInvoice),
                                         {correctionId});
         const std::vector<uint32_t> invoicesLeft =
             c.deleted ? std::vector<uint32_t>{otherId} : std::vector<uint32_t>{invoiceId, otherId};
         for (const uint32_t id : invoicesLeft)
             TBasicDataObject::DeleteObjects(
+                Dbstorage::RunDatabase().Client(),
                 static_cast<TObjectTypeCode>(ObjectType::kRegularInvoice), {id});
         if (!c.deleted) {
-            EXPECT_EQ(RequestSlipCount(), slipsBefore);  // went with its invoice
+            EXPECT_EQ(RequestSlipCount(Dbstorage::RunDatabase().Client()),
+                      slipsBefore);  // went with its invoice
         }
     }
 }
@@ -827,7 +838,7 @@ TEST_F(InvoicesListTest, DeleteUsesEachRowsTypeWithAllKindsAndTheKindsTypeOtherw
     }
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, (std::vector<std::string>{"objecttype=15", "objecttype=31"}));
-    EXPECT_EQ(RequestSaleDocumentCount(), 0);
+    EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()), 0);
 }
 
 TEST_F(InvoicesListTest, NoAnswerDeletesNothing) {
@@ -837,7 +848,7 @@ TEST_F(InvoicesListTest, NoAnswerDeletesNothing) {
     AnswerBoxes({QMessageBox::No});
     list->DeleteSelected();
     EXPECT_TRUE(recorder->WithAction(8).empty());
-    EXPECT_EQ(RequestSaleDocumentCount(), 1);
+    EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()), 1);
 }
 
 TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile) {
@@ -853,7 +864,7 @@ TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile)
     list->ADelete->trigger();  // the handler shows the refusal
     // The first delete stands and is shown and written; the others stay.
     EXPECT_EQ(Numbers(*list->SelectResultFrame).size(), 2u);
-    EXPECT_EQ(RequestSaleDocumentCount(), 2);
+    EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()), 2);
     EXPECT_TRUE(std::filesystem::exists(DataFile()));
     ASSERT_EQ(shownBoxes.size(), 2u);
     EXPECT_NE(shownBoxes[1].find("The store is locked."), std::string::npos);
@@ -872,7 +883,7 @@ TEST_F(InvoicesListTest, AFailedWriteOfTheDataFileOnlyWarnsAndTheDeleteStands) {
     AnswerBoxes({QMessageBox::Yes});  // the warning is the services' box
     list->DeleteSelected();
     EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"FV/2"}));
-    EXPECT_EQ(RequestSaleDocumentCount(), 1);
+    EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()), 1);
     EXPECT_NE(AllMessages().find(DataFile()), std::string::npos) << AllMessages();
     std::filesystem::remove_all(DataFile());
 }
@@ -2306,7 +2317,8 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
         line->GetProduct()->GrossPrice = 1000000;
         line->GetProduct()->ComputeOtherPrice();
         line->GetQuantity()->Quantity = 4.0;
-        return report.CreateWithChildren(std::nullopt, std::nullopt);
+        return report.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                         std::nullopt);
     }
     // The text of the last job's pages.
     std::string PrintedText() const {

@@ -117,8 +117,8 @@ class ApplicationServices : public ::testing::Test {
         ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/en.lng"));
         SetMyApp(&app_);
         // The start-up gives the storage the ids its data file is written with.
-        Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
-        Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
+        Dbstorage::RunDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
+        Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
         translation::SetMessageBoxes(&boxes_);
     }
     std::string DataFile() const { return folder_.Path("zm.dat"); }
@@ -139,8 +139,8 @@ class ApplicationServices : public ::testing::Test {
     const TNoEditors editing_;
     TRunSession session_;
     const TApplicationServices services_{
-        settings_, *Dbstorage::DBStorage(),  app_,    clock_, FileSystem(),
-        editing_,  Dbstorage::RunDatabase(), session_};
+        settings_, Dbstorage::RunDatabase().Storage(), app_,    clock_, FileSystem(),
+        editing_,  Dbstorage::RunDatabase(),           session_};
 };
 
 TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
@@ -278,7 +278,7 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
 // database's image) is written unpacked: a packed one could not be restored.
 TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     RegisterModelClasses();
-    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
     storage->ClearAll();
     storage->LoadDefaultCurrencies();
     settings_.CompressAutobackup = true;
@@ -309,7 +309,7 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
 // not only with the one whose name is the latest.
 TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
     RegisterModelClasses();
-    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
     storage->ClearAll();
     // The empty database, on the true clock.
     ASSERT_TRUE(WriteAutobackup(services_));
@@ -442,7 +442,7 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
     std::filesystem::create_directories(dataFolder);
     TScratchApplication app(dataFolder);
     TMyApplication* previousApp = SetMyApp(&app);
-    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
     TMySettings settings;
     const TProgramClock clock;
     const TNoEditors editing;
@@ -546,7 +546,7 @@ TEST_F(ApplicationServices, FilesPutInTheBackupFolderNeitherStopTheCountNorChang
 // readable by the user alone, and never in it.
 TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAfter) {
     RegisterModelClasses();
-    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
     storage->ClearAll();
     const std::string folder = folder_.Path("Autobackup/");
     std::filesystem::create_directory(folder);
@@ -810,7 +810,7 @@ class TRenameCounter : public TFaultyFileSystem {
 // once. The automatic backup is written either way (a first one).
 TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
     RegisterModelClasses();
-    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
     struct Case {
         const char* name;
         bool load;    // the file read back into the database before the exit
@@ -866,7 +866,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
 // A data file that differs from the database only in its save time holds the
 // data: it is not written again. One that differs in a byte of its blocks is.
 TEST_F(ApplicationServices, AnExitComparesTheWholeImageButNotTheSaveTime) {
-    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
     storage->ClearAll();
     ASSERT_TRUE(SaveData(services_, false));
     const std::string saved = TScratchFolder::Content(DataFile());

@@ -168,7 +168,7 @@ class DocumentServices : public AppServerTest {
         }
         if (attach)
             attach(invoice);
-        return invoice.CreateWithChildren(std::nullopt, std::nullopt);
+        return invoice.CreateWithChildren(*client, std::nullopt, std::nullopt);
     }
 
     TScratchFolder folder_;
@@ -183,8 +183,13 @@ class DocumentServices : public AppServerTest {
     // registered in SetUp.
     const TFixedClock clock_{kNow};
     TRunSession session_;
-    const TWindowServices windowServices_{settings_,    *Dbstorage::DBStorage(),  app_,    clock_,
-                                          FileSystem(), Dbstorage::RunDatabase(), session_};
+    const TWindowServices windowServices_{settings_,
+                                          Dbstorage::RunDatabase().Storage(),
+                                          app_,
+                                          clock_,
+                                          FileSystem(),
+                                          Dbstorage::RunDatabase(),
+                                          session_};
     const TApplicationServices& services_ = windowServices_.Services();
 };
 
@@ -749,7 +754,7 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
               0u);
     EXPECT_NE(boxes_.shown.back().find("Continue?"), std::string::npos);
     EXPECT_NE(boxes_.shown.back().find("[36]"), std::string::npos);
-    EXPECT_EQ(RequestSaleDocumentCount(), 1);
+    EXPECT_EQ(RequestSaleDocumentCount(*client), 1);
     EXPECT_EQ(editor.runs, 0);
     EXPECT_FALSE(std::filesystem::exists(folder_.Path(MyApp()->GetDataFileName())));
 
@@ -763,8 +768,8 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     EXPECT_EQ(editor.lastMode, 1);
     EXPECT_EQ(editor.lastStoredId, id);
     EXPECT_EQ(editor.lastGiven, nullptr);
-    EXPECT_EQ(RequestSaleDocumentCount(), 2);
-    EXPECT_EQ(RequestSlipCount(), 4);
+    EXPECT_EQ(RequestSaleDocumentCount(*client), 2);
+    EXPECT_EQ(RequestSlipCount(*client), 4);
     EXPECT_TRUE(std::filesystem::exists(folder_.Path(MyApp()->GetDataFileName())));
 
     TRegularInvoice stored;
@@ -1089,30 +1094,30 @@ TEST_F(DocumentServices, AutomaticPaymentDocumentsFollowPaymentModeAndOption) {
 TEST_F(DocumentServices, EmptyDatabaseHasZeroDatesAndNoDocuments) {
     TDateTime first = 1.0;
     TDateTime last = 1.0;
-    RequestSaleDocumentsDateRange(first, last);
+    RequestSaleDocumentsDateRange(*client, first, last);
     EXPECT_EQ(first, kNullDate);
     EXPECT_EQ(last, kNullDate);
     first = last = 1.0;
-    RequestSlipsDateRange(first, last);
+    RequestSlipsDateRange(*client, first, last);
     EXPECT_EQ(first, kNullDate);
     EXPECT_EQ(last, kNullDate);
-    EXPECT_EQ(RequestSaleDocumentCount(), 0);
-    EXPECT_EQ(RequestSlipCount(), 0);
-    EXPECT_EQ(RequestAutoSerialNo(settings_, 1), "");
+    EXPECT_EQ(RequestSaleDocumentCount(*client), 0);
+    EXPECT_EQ(RequestSlipCount(*client), 0);
+    EXPECT_EQ(RequestAutoSerialNo(*client, settings_, 1), "");
 
     StoreInvoice(1);
-    RequestSaleDocumentsDateRange(first, last);
+    RequestSaleDocumentsDateRange(*client, first, last);
     EXPECT_EQ(first, kEarlier);
     EXPECT_EQ(last, kEarlier);
-    EXPECT_EQ(RequestSaleDocumentCount(), 1);
-    EXPECT_EQ(RequestAutoSerialNo(settings_, 1), "FV/1/2025");
-    EXPECT_EQ(RequestTemplateSerialNo(1, kNow, "FV/", "/#RRRR#", 3), "FV/001/2026");
+    EXPECT_EQ(RequestSaleDocumentCount(*client), 1);
+    EXPECT_EQ(RequestAutoSerialNo(*client, settings_, 1), "FV/1/2025");
+    EXPECT_EQ(RequestTemplateSerialNo(*client, 1, kNow, "FV/", "/#RRRR#", 3), "FV/001/2026");
 }
 
 TEST_F(DocumentServices, ParentDocumentLookupReadsTwoNumbersOnly) {
     uint32_t type = 9;
     uint32_t id = 9;
-    EXPECT_TRUE(RequestParentDocument(123456, type, id));
+    EXPECT_TRUE(RequestParentDocument(*client, 123456, type, id));
     EXPECT_EQ(type, 0u);
     EXPECT_EQ(id, 0u);
 
@@ -1120,7 +1125,7 @@ TEST_F(DocumentServices, ParentDocumentLookupReadsTwoNumbersOnly) {
     TRegularInvoice stored;
     stored.Id = invoiceId;
     stored.Load(1);
-    EXPECT_TRUE(RequestParentDocument(stored.GetInvoiceData()->Id, type, id));
+    EXPECT_TRUE(RequestParentDocument(*client, stored.GetInvoiceData()->Id, type, id));
     EXPECT_EQ(type, ObjectType::kRegularInvoice);
     EXPECT_EQ(id, invoiceId);
 
@@ -1130,7 +1135,7 @@ TEST_F(DocumentServices, ParentDocumentLookupReadsTwoNumbersOnly) {
             Network::ExAction::kParentOfPaymentDocument,
             [text](Network::TDBServer& s) { s.WriteText(std::string_view(text)); });
         type = id = 9;
-        EXPECT_FALSE(RequestParentDocument(1, type, id)) << reply;
+        EXPECT_FALSE(RequestParentDocument(*client, 1, type, id)) << reply;
         EXPECT_EQ(type, 0u) << reply;
         EXPECT_EQ(id, 0u) << reply;
     }
@@ -1139,12 +1144,12 @@ TEST_F(DocumentServices, ParentDocumentLookupReadsTwoNumbersOnly) {
 TEST_F(DocumentServices, DeletedDocumentNotificationDetachesItsPaymentDocuments) {
     const uint32_t invoiceId = StoreInvoice(
         1, [](TRegularInvoice& invoice) { invoice.AddKP()->GetData()->Number = u"KP/9"; });
-    EXPECT_EQ(RequestSlipCount(), 1);
+    EXPECT_EQ(RequestSlipCount(*client), 1);
     TRegularInvoice stored;
     stored.Id = invoiceId;
     stored.Load(1);
     const uint32_t receiptId = stored.GetPaymentReceipts()->TypedItem(0)->Id;
-    NotifyDocumentDeleted(ObjectType::kRegularInvoice, invoiceId);
+    NotifyDocumentDeleted(*client, ObjectType::kRegularInvoice, invoiceId);
     TPaymentReceipt receipt;
     receipt.Id = receiptId;
     receipt.Load(1);

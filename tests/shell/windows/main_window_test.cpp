@@ -24,6 +24,7 @@
 #include <filesystem>
 
 #include "database/db_server.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "model/base_document.h"
 #include "model/customer.h"
@@ -89,8 +90,8 @@ class MainWindow : public ::testing::Test {
             *flag = false;
         SetXDI(&xdi_);
         translation::SetMessageBoxes(&boxes_);
-        Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
-        Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
+        Dbstorage::RunDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
+        Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
         window_ = std::make_unique<TFV192VRK12>(TestWindowServices());
     }
     void TearDown() override {
@@ -252,7 +253,7 @@ TEST_F(MainWindow, SettingsAndLanguagesCommandsOpenTheSettingsWindow) {
 
 TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments) {
     RegisterModelClasses();
-    Dbstorage::DBStorage()->ClearAll();
+    Dbstorage::RunDatabase().Storage().ClearAll();
     InstallDBServer();
     for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"}) {
         const uint32_t type = std::string(name) == "TMarginInvoiceWnd" ? 22u
@@ -297,7 +298,7 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
 
 TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     RegisterModelClasses();
-    Dbstorage::DBStorage()->ClearAll();
+    Dbstorage::RunDatabase().Storage().ClearAll();
     InstallDBServer();
     RegisterWindow("TRegularInvoiceWnd", [] { return std::make_unique<TRecordingEditor>(15u); });
     settings_.Name = "Hurtownia Zenit";
@@ -346,7 +347,7 @@ class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWn
 
 TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOnly) {
     RegisterModelClasses();
-    Dbstorage::DBStorage()->ClearAll();
+    Dbstorage::RunDatabase().Storage().ClearAll();
     InstallDBServer();
     RegisterWindow("TReceiptWnd", [] { return std::make_unique<TRecordingEditor>(19u); });
     RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TCountingListWnd>(); });
@@ -366,7 +367,7 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
     window.Action("ADuplicateReceipt")->trigger();
     EXPECT_EQ(list->refreshed, 1);
     EXPECT_TRUE(list->rowsRead.empty());
-    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 1u);
+    EXPECT_EQ(Dbstorage::RunDatabase().Storage().GetStore(ObjectType::kReceipt)->Count(), 1u);
     // A save that changed the new document alone: its row; one that
     // changed others too: the whole list.
     editor.savesChangingOthers = 4;
@@ -382,14 +383,14 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
     EXPECT_EQ(list->rowsRead.size(), 1u);
     editor.inspect = nullptr;
     editor.savesChangingOthers.reset();
-    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 3u);
+    EXPECT_EQ(Dbstorage::RunDatabase().Storage().GetStore(ObjectType::kReceipt)->Count(), 3u);
     // The simple view runs a list's query whenever it opens: no refresh.
     xdi_.SetMode(0);
     auto* open = dynamic_cast<TCountingListWnd*>(xdi_.FindManagedWindow("TInvoicesListWnd"));
     const int before = open != nullptr ? open->refreshed : 0;
     window.Action("ANewReceipt")->trigger();
     EXPECT_EQ(open != nullptr ? open->refreshed : 0, before);
-    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 4u);
+    EXPECT_EQ(Dbstorage::RunDatabase().Storage().GetStore(ObjectType::kReceipt)->Count(), 4u);
     SaveScreenshot(&window, "main_window_new_documents");
 }
 

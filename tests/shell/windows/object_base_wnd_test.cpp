@@ -1,4 +1,5 @@
 #include "shell/toolkit/object_base_wnd.h"
+#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,10 @@ class TCustomerTestWnd : public TObjectBaseWnd {
         customer.Name = nameToSave;
         customer.ChangedColumns.Include(422);
         if (customer.Id == 0) {
-            StoredId = customer.CreateWithChildren(std::nullopt, std::nullopt);
+            StoredId = customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                                   std::nullopt);
         } else {
-            customer.SaveWithChildren(false, std::nullopt);
+            customer.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
         }
         return true;
     }
@@ -197,7 +199,8 @@ class ObjectBaseWndTest : public AppServerTest {
     uint32_t StoreCustomer(const std::u16string& name) {
         TCustomer customer;
         customer.Name = name;
-        return customer.CreateWithChildren(std::nullopt, std::nullopt);
+        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+                                           std::nullopt);
     }
     std::u16string StoredName(uint32_t id) {
         TCustomer customer;

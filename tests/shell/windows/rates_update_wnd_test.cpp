@@ -3,6 +3,7 @@
 // server's sub-action 4, directly, and in its window.
 
 #include "shell/rate_update/rates_update_wnd.h"
+#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -112,12 +113,13 @@ class RatesUpdate : public AppServerTest {
 
     // Sub-action 4 through the database client; the reply.
     static std::string PostRateUpdate(const char16_t* date) {
-        Network::TRequest& request = DatabaseClient()->Request();
+        Network::TDatabaseClient& client = Dbstorage::RunDatabase().Client();
+        Network::TRequest& request = client.Request();
         request.Clear();
         request.Add("action", u"51");
         request.Add("exaction", u"4");
         request.Add("ratesdate", date);
-        return DatabaseClient()->PostText();
+        return client.PostText();
     }
 
     std::map<std::string, Quote> Quotes() const {
@@ -404,7 +406,7 @@ TEST_F(RatesUpdate, TheStartUpsUpdateEndsAtTheCancel) {
     RateDownloadSetup().timeout = minutes(10);
     const std::map<std::string, Quote> before = Quotes();
     TCancelClicker clicker({}, [&] { return silent.Taken() > 0; });
-    UpdateExchangeRatesAtStartup(ui);
+    UpdateExchangeRatesAtStartup(Dbstorage::RunDatabase().Client(), ui);
     ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
     // One connection, ended by the Cancel; no retry.
     EXPECT_TRUE(silent.WaitFor(1, 1));
@@ -435,7 +437,7 @@ TEST_F(RatesUpdate, TheStartUpsRatesReachTheCachedCurrencies) {
     ASSERT_NE(euro(), nullptr);
     EXPECT_EQ(euro()->CurrentRate.GetValue(), 1.0);
 
-    UpdateExchangeRatesAtStartup(ui);
+    UpdateExchangeRatesAtStartup(Dbstorage::RunDatabase().Client(), ui);
     EXPECT_EQ(boxes_.shown.size(), 1u);  // the question only
     ASSERT_NE(euro(), nullptr);
     EXPECT_EQ(euro()->CurrentRate.GetValue(), 3.841);
@@ -514,8 +516,8 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
     TScratchFolder home;
     TScratchApplication app(home.Folder().string());
     SetMyApp(&app);
-    Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
-    Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
+    Dbstorage::RunDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
+    Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
     settings_.DoAutobackup = false;
     TSilentPeer silent;
     settings_.ExchangeRatesServer = silent.Address("https");

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "database/run_database.h"
 #include "framework/network/database_error.h"
 #include "shell/toolkit/object_base_wnd.h"
 
@@ -36,7 +37,8 @@ class TRecordingEditor : public TObjectBaseWnd {
         if (!save)
             return QDialog::Rejected;
         if (CurrentObject->Id == 0)
-            StoredId = CurrentObject->CreateWithChildren(std::nullopt, std::nullopt);
+            StoredId = CurrentObject->CreateWithChildren(Dbstorage::RunDatabase().Client(),
+                                                         std::nullopt, std::nullopt);
         return QDialog::Accepted;
     }
 

@@ -1,4 +1,5 @@
 #include "shell/toolkit/remarks_wnd.h"
+#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ class RemarksWndTest : public AppServerTest {
         TMemoDictItem phrase;
         phrase.Kind = kind;
         phrase.Phrase = text;
-        phrase.CreateWithChildren(std::nullopt, std::nullopt);
+        phrase.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     }
     // The texts of the list, joined with "|".
     QString ListTexts() const {

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
@@ -125,8 +126,8 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
     void SetUp() override {
         ShutdownQuestion::SetUp();
         RunSession().SetDataFileProtected("");
-        Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
-        Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
+        Dbstorage::RunDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
+        Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
     }
     std::string DataFile() const { return app_.GetDataDirectory() + app_.GetDataFileName(); }
     // The text of the warning SaveData shows, answered.

@@ -28,6 +28,8 @@
 
 #include "database/csv_exchange.h"
 #include "database/data_file_preload.h"
+#include "database/legacy_converter.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
@@ -184,7 +186,7 @@ TDateTime Date(int year, int month, int day) {
 }
 
 int32_t StoreCount(TObjectTypeCode type) {
-    return Dbstorage::DBStorage()->GetStore(type)->Count();
+    return Dbstorage::RunDatabase().Storage().GetStore(type)->Count();
 }
 
 // The rate date of a currency that was never updated.
@@ -193,7 +195,7 @@ constexpr const char* kNoRateDate = "1899-12-30";
 // The "ratesdate" of the request the client posted last; empty when its
 // last request had none.
 std::string LastPostedRatesDate() {
-    const Network::TRequest& request = DatabaseClient()->Request();
+    const Network::TRequest& request = Dbstorage::RunDatabase().Client().Request();
     for (int32_t i = 0; i < request.Count(); ++i)
         if (request.Item(i)->Name == "ratesdate")
             return request.Item(i)->GetValueUTF8();
@@ -203,7 +205,7 @@ std::string LastPostedRatesDate() {
 // The rate date of the first stored currency quoted in the A table (USD).
 std::string RateDateOf(const char16_t* iso) {
     for (TBasicDataObject* stored :
-         Dbstorage::DBStorage()->GetStore(ObjectType::kCurrency)->Objects()) {
+         Dbstorage::RunDatabase().Storage().GetStore(ObjectType::kCurrency)->Objects()) {
         auto* currency = static_cast<TCurrency*>(stored);
         if (currency->IsoCode.GetText() == iso)
             return currency->RateDate.GetUTF8Text();
@@ -221,8 +223,8 @@ class Startup : public ::testing::Test {
         SetSettings(&settings_);
         // A fresh, empty database.
         Dbstorage::TStoreList stores;
-        Dbstorage::DBStorage()->CreateEmptyStores(stores);
-        Dbstorage::DBStorage()->AdoptStores(stores);
+        Dbstorage::RunDatabase().Storage().CreateEmptyStores(stores);
+        Dbstorage::RunDatabase().Storage().AdoptStores(stores);
     }
     void TearDown() override { DestroyKeptWindows(); }
 
@@ -478,7 +480,7 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     // The program holds the backup's data, and the data file now holds it
     // too; the damaged bytes are kept under their own name.
     const std::vector<std::u16string> good = {u"Good 1", u"Good 2", u"Good 3"};
-    EXPECT_EQ(CustomerNames(*Dbstorage::DBStorage()), good);
+    EXPECT_EQ(CustomerNames(Dbstorage::RunDatabase().Storage()), good);
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 2);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
     EXPECT_EQ(GetCurrencies().GetCount(), 150);
@@ -581,7 +583,7 @@ TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) 
 // again. The question offers the fuller one (Enter loses nothing) and names
 // the one written last with what it holds and when.
 TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) {
-    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
     storage->SetStorageVersionId(MyApp()->GetDataFormatId());
     storage->SetDataFileId(MyApp()->GetBackupId());
     const auto exitWith = [storage](int invoices, TDateTime clock) {
@@ -732,7 +734,7 @@ TEST_P(StartupDamagedDataFile, TheRealQuestionRestoresOnItsButton) {
     EXPECT_EQ(seen->escapeButton, "BQuit");
     EXPECT_FALSE(seen->splashVisible);
     EXPECT_TRUE(seen->text.contains("customers: 3")) << seen->text.toStdString();
-    EXPECT_EQ(CustomerNames(*Dbstorage::DBStorage()),
+    EXPECT_EQ(CustomerNames(Dbstorage::RunDatabase().Storage()),
               (std::vector<std::u16string>{u"Good 1", u"Good 2", u"Good 3"}));
     EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
 }
@@ -963,7 +965,7 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
     EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
     ASSERT_TRUE(WaitUntil([&] { return !window->isMinimized(); }));
     EXPECT_TRUE(state.instance->IsLocked());
-    EXPECT_EQ(CustomerNames(*Dbstorage::DBStorage()),
+    EXPECT_EQ(CustomerNames(Dbstorage::RunDatabase().Storage()),
               (std::vector<std::u16string>{u"Kept 1", u"Kept 2", u"Kept 3"}));
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 2);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
@@ -1235,8 +1237,9 @@ class TRecordingConversion : public TEarlierDataConversion {
     bool ConversionNeeded(const std::string&) override { return needed; }
     void ResetProgressCounters() override { ++resets; }
     void SetProgressCallback(TProgress progress) override { FProgress = std::move(progress); }
-    bool Run(const std::string& folder) override {
+    bool Run(const std::string& folder, Dbstorage::TDBStorage& storage) override {
         runFolder = folder;
+        runStorage = &storage;
         if (FProgress) {
             FProgress(1, 4);
             FProgress(4, 4);
@@ -1245,7 +1248,11 @@ class TRecordingConversion : public TEarlierDataConversion {
             throw std::runtime_error("the third document could not be stored");
         return !abandon;
     }
-    void MoveRemarks() override { ++remarksMoved; }
+    void MoveRemarks(Dbstorage::TDBStorage& storage) override {
+        ++remarksMoved;
+        remarksStorage = &storage;
+    }
+    Dbstorage::TLegacyConverter* BackupConverter() override { return converter; }
 
     bool needed = true;
     bool abandon = false;
@@ -1253,6 +1260,9 @@ class TRecordingConversion : public TEarlierDataConversion {
     int resets = 0;
     int remarksMoved = 0;
     std::string runFolder;
+    Dbstorage::TDBStorage* runStorage = nullptr;
+    Dbstorage::TDBStorage* remarksStorage = nullptr;
+    Dbstorage::TLegacyConverter* converter = nullptr;
     TProgress FProgress;
 };
 
@@ -1317,6 +1327,31 @@ TEST_F(StartupConversion, WithoutANeedTheDataFileLoadsAndRemarksStillMove) {
     ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_TRUE(conversion_.runFolder.empty());
     EXPECT_EQ(conversion_.remarksMoved, 1);
+}
+
+// The conversion works on the storage the start-up was handed, and an
+// earlier version's backup restored later in the run reaches the same
+// converter through that storage, whether a conversion ran or not.
+TEST_F(StartupConversion, TheHandedStorageIsConvertedIntoAndGetsTheBackupConverter) {
+    struct TNoConverter : Dbstorage::TLegacyConverter {
+        void RestoreOldBackup(TStream&, Dbstorage::TDBStorage&) override {}
+    } converter;
+    conversion_.converter = &converter;
+    const TApplicationServices services = TestWindowServices();
+    Dbstorage::TLegacyConverter* const before = services.Storage.SetLegacyConverter(nullptr);
+    for (const bool needed : {true, false}) {
+        SCOPED_TRACE(needed ? "converted" : "no conversion");
+        services.Storage.SetLegacyConverter(nullptr);
+        conversion_.needed = needed;
+        conversion_.runStorage = nullptr;
+        conversion_.remarksStorage = nullptr;
+        Answer(kConversionConvert);
+        ASSERT_TRUE(InitApplication(services, ui_, BeginStartup()).proceed);
+        EXPECT_EQ(conversion_.runStorage, needed ? &services.Storage : nullptr);
+        EXPECT_EQ(conversion_.remarksStorage, &services.Storage);
+        EXPECT_EQ(services.Storage.LegacyConverter(), &converter);
+    }
+    services.Storage.SetLegacyConverter(before);
 }
 
 // Whatever ends a conversion early leaves the data folder as it was, so
