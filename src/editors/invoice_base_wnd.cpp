@@ -534,7 +534,8 @@ void TInvoiceBaseWnd::popEmailClick() {
 bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
     // The number is what the question is about: after No the corrected one
     // is typed next.
-    return AskToReplaceDocumentsWithNumber(Services().Database.Client(), kTextSection, document, replace, NumberPlace());
+    return AskToReplaceDocumentsWithNumber(Services().Database.Client(), kTextSection, document,
+                                           replace, NumberPlace());
 }
 
 void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
@@ -545,8 +546,8 @@ void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
         AddAutoRemittance();
         AddAutoFullPayment();
         AddAutoPaymentReceipt();
-        const uint32_t id = document.CreateWithChildren(Services().Database.Client(),
-                                                        std::nullopt, std::nullopt);
+        const uint32_t id =
+            document.CreateWithChildren(Services().Database.Client(), std::nullopt, std::nullopt);
         StoredId = id;
     } catch (...) {
         // Nothing of the automatic objects may stay behind in the document

@@ -336,7 +336,8 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         if (!CheckNumberDuplicates())
             return;
         if (document->GetKind() != kDocRemittance &&
-            !AskToReplaceDocumentsWithNumber(Services().Database.Client(), kTextSection, *document, replace, NumberField()))
+            !AskToReplaceDocumentsWithNumber(Services().Database.Client(), kTextSection, *document,
+                                             replace, NumberField()))
             return;
         if (document->Id != 0) {
             TSmartColsRange columns = document->GetChangedColumns();
@@ -346,8 +347,8 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         } else {
             if (document->IsNew)
                 SetOwnerLink();
-            StoredId = document->CreateWithChildren(Services().Database.Client(),
-                                                    std::nullopt, std::nullopt);
+            StoredId = document->CreateWithChildren(Services().Database.Client(), std::nullopt,
+                                                    std::nullopt);
             document->IsNew = false;
         }
         stored = true;
@@ -391,8 +392,7 @@ void TBasePaymentDocWnd::LoadControls(bool first) {
     if (first && HasOwnerLink() && document->GetParentInvoice() == nullptr) {
         uint32_t typeId = 0;
         uint32_t objectId = 0;
-        if (RequestParentDocument(Services().Database.Client(), GetOwnerId(), typeId,
-                                  objectId) &&
+        if (RequestParentDocument(Services().Database.Client(), GetOwnerId(), typeId, objectId) &&
             typeId != 0) {
             std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
             if (auto* parent = dynamic_cast<TBasicInvoice*>(object.get())) {

@@ -19,9 +19,9 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
-#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/services_window.h"
 
 namespace {
 
@@ -99,8 +99,8 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
         Fill(QString(), kNumberNavy);
         switch (Settings().SerialNoMode) {
             case 1:
-                Fill(QString::fromStdString(
-                         RequestAutoSerialNo(ServicesOfWindow(*this).Database.Client(), Settings(), kind)),
+                Fill(QString::fromStdString(RequestAutoSerialNo(
+                         ServicesOfWindow(*this).Database.Client(), Settings(), kind)),
                      kNumberGrey);
                 break;
             case 2:
@@ -119,8 +119,8 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
 
 void TSerialNoFrame::FillProposal(int kind, TDateTime issued) {
     try {
-        Fill(QString::fromStdString(ProposeTemplateSerialNo(ServicesOfWindow(*this).Database.Client(),
-                                                            Settings(), kind, issued)),
+        Fill(QString::fromStdString(ProposeTemplateSerialNo(
+                 ServicesOfWindow(*this).Database.Client(), Settings(), kind, issued)),
              kNumberNavy);
     } catch (const Network::EDatabaseError& error) {
         // The document can still be made with a number typed in.

@@ -45,10 +45,9 @@ constexpr uint32_t kIsoField = 326;
 constexpr uint32_t kRateField = 330;
 constexpr uint32_t kRateDateField = 331;
 
-// Action 51 with the sub-action and its further items; the reply text.
-std::string PostCurrencyService(const char16_t* exaction, const char* key = nullptr,
-                                const std::string& value = {}) {
-    Network::TDatabaseClient& client = Services().Database.Client();
+// Action 51 with the sub-action and its further items, posted to `client`; the reply text.
+std::string PostCurrencyService(Network::TDatabaseClient& client, const char16_t* exaction,
+                                const char* key = nullptr, const std::string& value = {}) {
     Network::TRequest& request = client.Request();
     request.Clear();
     request.Add("action", u"51");
@@ -141,7 +140,8 @@ void TCurrenciesListWnd::UpdateRates() {
     std::string reply;
     {
         TWaitCursor wait;
-        reply = PostCurrencyService(u"4", "ratesdate", DateToISOText(dialog->GetDate()));
+        reply = PostCurrencyService(Services().Database.Client(), u"4", "ratesdate",
+                                    DateToISOText(dialog->GetDate()));
     }
     if (reply == "OK") {
         RefreshList();
@@ -179,7 +179,7 @@ void TCurrenciesListWnd::RestoreDefaults() {
     }
     {
         TWaitCursor wait;
-        PostCurrencyService(u"3");
+        PostCurrencyService(Services().Database.Client(), u"3");
     }
     RefreshList();
     RebuildCurrencies();

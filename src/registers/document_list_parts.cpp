@@ -359,8 +359,7 @@ std::exception_ptr DeleteDocumentsInTurn(
         for (const auto& [type, id] : documents) {
             if (before)
                 before(type, id);
-            TBasicDataObject::DeleteObjects(client,
-                                            static_cast<TObjectTypeCode>(type), {id});
+            TBasicDataObject::DeleteObjects(client, static_cast<TObjectTypeCode>(type), {id});
         }
     } catch (...) {
         return std::current_exception();

@@ -550,10 +550,11 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
         withSlips = answer == TDeleteAnswer::kDeleteWithAdditionals;
     }
     TWaitCursor wait;
+    Network::TDatabaseClient& client = Services().Database.Client();
     const std::exception_ptr failure =
-        DeleteDocumentsInTurn(Services().Database.Client(), documents, [withSlips](uint32_t type, uint32_t id) {
+        DeleteDocumentsInTurn(client, documents, [withSlips, &client](uint32_t type, uint32_t id) {
             if (!withSlips)
-                NotifyDocumentDeleted(Services().Database.Client(), type, id);
+                NotifyDocumentDeleted(client, type, id);
         });
     // No other document's row changes with them (one that failed to go
     // keeps its row). Their payment documents went too or lost their

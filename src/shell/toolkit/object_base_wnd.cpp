@@ -29,10 +29,10 @@
 #include "shell/services/pdf_availability.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
-#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/progress_wnd.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/typed_number_field.h"
 

@@ -10,8 +10,8 @@
 #include "platform/translation/lookup.h"
 #include "shell/services/error_reasons.h"
 #include "shell/toolkit/document_editors.h"
-#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 namespace {
@@ -84,7 +84,8 @@ bool TObjectBaseWndEx::SaveObject(bool) {
     return ShowingErrors([this] {
         if (StoredId != 0) {
             CurrentObject->MarkAllChanged();
-            CurrentObject->SaveWithChildren(ServicesOfWindow(*this).Database.Client(), true, std::nullopt);
+            CurrentObject->SaveWithChildren(ServicesOfWindow(*this).Database.Client(), true,
+                                            std::nullopt);
         } else {
             StoredId = CurrentObject->CreateWithChildren(ServicesOfWindow(*this).Database.Client(),
                                                          std::nullopt, std::nullopt);
