@@ -85,7 +85,7 @@ void RegisterEditorWindows() {
     RegisterWithServices<TPaymentReceiptWnd>("TPaymentReceiptWnd");
     Register<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
     RegisterWithServices<TRemittanceWnd>("TRemittanceWnd");
-    Register<TPaymentWnd>("TPaymentWnd");
+    RegisterWithServices<TPaymentWnd>("TPaymentWnd");
     RegisterWithServices<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
     RegisterCorrectionEditors(gridEntries);
     RegisterWithGrid<TReceiptWnd>("TReceiptWnd", gridEntries);

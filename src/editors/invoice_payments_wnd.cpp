@@ -209,13 +209,14 @@ uint32_t CurrencyOf(const TBasicInvoice& document) {
     return data != nullptr ? data->Currency.GetValue() : 0;
 }
 
-// Runs the payment window over `owner` on the payment as a given object;
+// Runs the payment window (made with `services`) over `owner` on the payment as a given object;
 // whether it closed with OK. Its amount joins the document's payments
 // (leaving out the payment itself, when it is one of them already) only as
 // PaymentAmountAccepted lets it. The payment belongs to its document: the
 // window neither stores nor discards it in the database.
-bool RunPaymentEditor(TPayment& payment, const TBasicInvoice& document, QWidget* owner) {
-    auto* editor = KeptWindow<TPaymentWnd>("TPaymentWnd");
+bool RunPaymentEditor(const TApplicationServices& services, TPayment& payment,
+                      const TBasicInvoice& document, QWidget* owner) {
+    auto* editor = KeptWindow<TPaymentWnd>("TPaymentWnd", services);
     editor->GivenObject = &payment;
     editor->StoredId = 0;
     editor->AcceptAmount = [&payment, &document](Money amount, QWidget* field) {
@@ -624,7 +625,7 @@ bool TInvoicePaymentsWnd::EditNewPayment(TPayment* payment) {
     TPaymentsList* payments = Document != nullptr ? Document->GetPayments() : nullptr;
     if (payment == nullptr || payments == nullptr)
         return false;
-    if (!RunPaymentEditor(*payment, *Document, this))
+    if (!RunPaymentEditor(Services(), *payment, *Document, this))
         return false;
     payment->IsNew = true;
     if (!payments->AddItem(payment))
@@ -682,7 +683,7 @@ void TInvoicePaymentsWnd::EditSelectedPayment() {
     auto* payment = dynamic_cast<TPayment*>(RowObject(PaymentsList, rows.front()));
     if (payment == nullptr)
         return;
-    if (!RunPaymentEditor(*payment, *Document, this))
+    if (!RunPaymentEditor(Services(), *payment, *Document, this))
         return;
     ShowPaymentRow(rows.front());
     UpdateButtons();

@@ -15,7 +15,8 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/typed_number_field.h"
 
-TPaymentWnd::TPaymentWnd(QWidget* parent) : TObjectBaseWndEx(parent) {
+TPaymentWnd::TPaymentWnd(const TApplicationServices& services, QWidget* parent)
+    : TObjectBaseWndEx(parent), TServicesWindow(services) {
     setObjectName("PaymentWnd");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     TypeId = ObjectType::kPayment;

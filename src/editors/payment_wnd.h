@@ -11,7 +11,9 @@
 #include <functional>
 
 #include "framework/core/money.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/object_base_wnd_ex.h"
+#include "shell/toolkit/services_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,11 +22,11 @@ class QShowEvent;
 class TPayment;
 class TTDateFrame;
 
-class TPaymentWnd : public TObjectBaseWndEx {
+class TPaymentWnd : public TObjectBaseWndEx, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TPaymentWnd(QWidget* parent = nullptr);
+    explicit TPaymentWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The controls from the current object taken as the payment: the date,
     // the amount with two decimals in the user's locale, the remarks.

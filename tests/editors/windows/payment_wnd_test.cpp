@@ -16,6 +16,7 @@
 #include "framework/core/display_numbers.h"
 #include "model/payment.h"
 #include "shell/toolkit/date_frame.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -24,7 +25,7 @@ class PaymentWnd : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        window = std::make_unique<TPaymentWnd>();
+        window = std::make_unique<TPaymentWnd>(TestWindowServices());
     }
     void TearDown() override {
         window.reset();

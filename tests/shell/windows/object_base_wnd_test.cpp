@@ -1,5 +1,4 @@
 #include "shell/toolkit/object_base_wnd.h"
-#include "database/run_database.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "database/app_server_fixture.h"
+#include "database/run_database.h"
 #include "model/customer.h"
 #include "model/model_registration.h"
 #include "platform/translation/lookup.h"
@@ -24,15 +24,16 @@
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_document_output.h"
 
 namespace {
 
 // An editor of customers that notes the protocol calls in a journal.
-class TCustomerTestWnd : public TObjectBaseWnd {
+class TCustomerTestWnd : public TObjectBaseWnd, public TServicesWindow {
   public:
-    TCustomerTestWnd() {
+    TCustomerTestWnd() : TServicesWindow(TestWindowServices()) {
         setObjectName("CustomerTestWnd");
         TypeId = ObjectType::kCustomer;
         DocumentFileName = "customer";
