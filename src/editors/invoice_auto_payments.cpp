@@ -9,17 +9,21 @@
 
 #include "editors/invoice_base_wnd.h"
 #include "editors/payment_questions.h"
+#include "framework/core/clock.h"
 #include "model/money_arithmetic.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_amounts.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
 #include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/message_boxes.h"
 
 namespace {
@@ -108,6 +112,7 @@ bool TInvoiceBaseWnd::AddAutoFullPayment() {
     TPayment* payment = payments->TypedAddNew();
     if (payment == nullptr)
         return false;
+    SetNewDocumentDates(*payment, WindowServices().Clock.Day());
     payment->IsNew = true;
     FAutoPayment = payment;
     payment->Amount = remaining;
@@ -125,7 +130,7 @@ bool TInvoiceBaseWnd::AddAutoRemittance() {
         return false;
     if (!AutoDocumentFits(*document, kDocRemittance, CurrencyAbs(document->GetAmountDue())))
         return false;
-    TRemittanceForm* form = document->AddRemittanceForm();
+    TRemittanceForm* form = document->AddRemittanceForm(WindowServices().Clock.Day());
     if (form == nullptr)
         return false;
     FAutoRemittance = form;
@@ -163,7 +168,8 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
         return false;
     if (!AutoDocumentFits(*document, incoming ? kDocKP : kDocKW, amount))
         return false;
-    TPaymentReceipt* receipt = incoming ? document->AddKP() : document->AddKW();
+    const TDateTime today = WindowServices().Clock.Day();
+    TPaymentReceipt* receipt = incoming ? document->AddKP(today) : document->AddKW(today);
     if (receipt == nullptr || receipt->GetData() == nullptr)
         return false;
     FAutoReceipt = receipt;

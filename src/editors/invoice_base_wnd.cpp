@@ -28,6 +28,7 @@
 #include "editors/replace_prompt.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/ascii_text.h"
+#include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "framework/core/service_request_keys.h"
 #include "framework/core/wait_cursor.h"
@@ -850,7 +851,7 @@ void TInvoiceBaseWnd::NumberPicked(int kind, uint32_t id) {
         return;
     source->Id = id;
     source->Load(0);
-    document->MakeDuplicateOf(*source);
+    document->MakeDuplicateOf(*source, WindowServices().Clock.Day());
     UpdateView(false);
 }
 

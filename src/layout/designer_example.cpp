@@ -6,11 +6,14 @@
 #include "layout/render_jobs.h"
 #include "model/customer.h"
 #include "model/item_line.h"
+#include "model/new_document_dates.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
 #include "model/regular_invoice.h"
 #include "platform/textconv/unicode.h"
+#include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/document_editors.h"
 
 namespace {
 
@@ -20,9 +23,9 @@ std::u16string Wide(const std::string& utf8) {
 
 }  // namespace
 
-std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored) {
+std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored, TDateTime today) {
     auto sample = std::make_unique<TRegularInvoice>();
-    const TDateTime today = Today();
+    SetNewDocumentDates(*sample, today);
 
     auto* line = new TRegInvoiceRecord();
     sample->GetRecords()->AddItem(line);
@@ -39,11 +42,9 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored) {
     TBasicDocumentData& data = *sample->GetData();
     data.Kind = StoredKind(kDocVat);
     data.Number = u"F/1/05/09";
-    data.IssueDate = today;
     data.IssuePlace = Wide(stored.Place);
     data.Currency = 1;
     data.Remarks = u"Przykładowa uwaga do faktury.";
-    sample->GetSaleData()->SaleDate = today;
 
     TCustomer& seller = *sample->GetIssuer();
     if (!stored.Name.empty() && !stored.NIP.empty() && !stored.Address.empty()) {
@@ -65,7 +66,6 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored) {
     TPaymentTerms& terms = *sample->GetPaymentTerms();
     terms.Mode = static_cast<uint32_t>(stored.PaymentType);
     terms.Kind = kTermDate;
-    terms.DueDate = today;
     return sample;
 }
 
@@ -84,7 +84,8 @@ bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look,
 void ShowDesignerExample(TDesignerWnd&, TMySettings& settings) {
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
-    const std::unique_ptr<TRegularInvoice> sample = MakeSampleInvoice(Settings());
+    const std::unique_ptr<TRegularInvoice> sample =
+        MakeSampleInvoice(Settings(), WindowServices().Clock.Day());
     TMarkupLines markup;
     if (!MakeSampleInvoiceMarkup(*sample, settings, markup))
         return;

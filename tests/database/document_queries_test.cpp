@@ -30,7 +30,7 @@ class DocumentQueriesTest : public DocumentFixture {
             i.GetInvoiceData()->PaymentInfoKept = true;
             AddPayment(i, "23", "2024-03-06");
             AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Stół", 8, "50", 2});
-            TPaymentReceipt* kp = i.AddKP();
+            TPaymentReceipt* kp = i.AddKP(ISOTextToDate("2024-03-06"));
             kp->GetData()->Number = u"KP 1/2024";
             kp->GetData()->IssueDate = ISOTextToDate("2024-03-06");
         });
@@ -248,7 +248,7 @@ TEST_F(DocumentQueriesTest, EachDocumentListsAsItDoesAlone) {
         AddPayment(i, "100", "2024-04-03");
         AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Stół", 8, "50", 2});
         AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Lampa", 5, "10.5", 3});
-        i.AddKP()->GetData()->Number = u"KP 1/2024";
+        i.AddKP(ISOTextToDate("2024-04-01"))->GetData()->Number = u"KP 1/2024";
     });
     StoreInvoice(u"FV 2/2024", "2024-04-02",
                  [](TRegularInvoice& i) { i.GetData()->GetRecipient()->Name = u""; });

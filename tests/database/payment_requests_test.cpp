@@ -56,11 +56,11 @@ TEST_F(PaymentRequestsTest, DetachedDocumentsKeepWhatTheyShowedAndLeaveTheInvoic
         i.GetIssuer()->Address = u"Rynek 2";
         i.GetRecipient()->Address = u"ul. Długa 1";
         for (int n = 0; n < 2; ++n) {
-            TPaymentReceipt* kp = i.AddKP();
+            TPaymentReceipt* kp = i.AddKP(k2024_04_02);
             kp->GetPaymentData()->RemitterFromInvoice = true;
             kp->GetPaymentData()->RecipientFromInvoice = true;
         }
-        TRemittanceForm* form = i.AddRemittanceForm();
+        TRemittanceForm* form = i.AddRemittanceForm(k2024_04_02);
         form->GetPaymentData()->RemitterFromInvoice = true;
     });
     const uint32_t invoiceData = InvoiceDataOf(15, id);
@@ -116,7 +116,7 @@ TEST_F(PaymentRequestsTest, DetachingFromWhatIsNoStoredInvoiceChangesNothing) {
     customer.Name = u"Klient";
     const uint32_t customerId = Create(customer);
     const uint32_t id =
-        StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) { i.AddKP(); });
+        StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) { i.AddKP(k2024_04_02); });
     struct Case {
         std::vector<std::pair<std::string, std::u16string>> items;
         const char* reply;

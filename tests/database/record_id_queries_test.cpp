@@ -269,16 +269,17 @@ TEST_F(RealRecordIdQueriesTest, EachKindListsTheStoredRecordsOfItsOwnerAndTheDoc
          }},
         {Kind::kPaymentReceiptIds, "841", kRegularInvoice,
          [&](TBasicDataObject& head, int32_t n) {
-             Describe(*static_cast<TRegularInvoice&>(head).AddKP(), u"KP " + Digit(n),
-                      "2024-03-06");
+             Describe(*static_cast<TRegularInvoice&>(head).AddKP(ISOTextToDate("2024-03-06")),
+                      u"KP " + Digit(n), "2024-03-06");
          },
          [&](const TBasicDataObject& head) -> TBasicObjectList* {
              return invoice(head).GetPaymentReceipts();
          }},
         {Kind::kRemittanceFormIds, "821", kRegularInvoice,
          [&](TBasicDataObject& head, int32_t n) {
-             TPaymentDocumentData& payment =
-                 *static_cast<TRegularInvoice&>(head).AddRemittanceForm()->GetPaymentData();
+             TPaymentDocumentData& payment = *static_cast<TRegularInvoice&>(head)
+                                                  .AddRemittanceForm(ISOTextToDate("2024-03-06"))
+                                                  ->GetPaymentData();
              payment.AmountFromInvoice = false;
              payment.Amount = Amount("5") * n;
          },
