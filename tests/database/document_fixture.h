@@ -17,6 +17,7 @@
 #include "app_server_fixture.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/database_client.h"
 #include "framework/network/database_error.h"
@@ -26,6 +27,7 @@
 #include "model/correction_note.h"
 #include "model/daily_report.h"
 #include "model/margin_invoice.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
@@ -55,8 +57,12 @@ class DocumentFixture : public AppServerTest {
 
     // --- Building documents ---
 
+    // The document is first dated as a new one made on the day the test
+    // fixed (TFixedToday), as the services date what they make by their
+    // clock; the number, date of issue and recipient follow.
     static void Head(TBasicDocument& document, const char16_t* number, const char* issued,
                      const char16_t* recipient = u"") {
+        SetNewDocumentDates(document, Today());
         TBasicDocumentData& data = *document.GetData();
         data.Number = number;
         data.IssueDate = ISOTextToDate(issued);
