@@ -12,6 +12,7 @@
 #include "framework/objects/object_factory.h"
 #include "framework/storage/coded_error.h"
 #include "model/base_document.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_amounts.h"
 #include "model/payment_document.h"
@@ -115,16 +116,17 @@ std::optional<Money> DueOf(const TBasicInvoice& invoice) {
     return standing->StillDue();
 }
 
-// Adds to the invoice a payment of what is still due and makes it keep
-// payment information. One already paid in full, or beyond, gets no
+// Adds to the invoice a payment of what is still due, dated `day`, and makes
+// it keep payment information. One already paid in full, or beyond, gets no
 // payment.
-void Settle(Dbstorage::TDBStorage& storage, TBasicInvoice& invoice, Money due) {
+void Settle(Dbstorage::TDBStorage& storage, TBasicInvoice& invoice, Money due, TDateTime day) {
     TBasicInvoiceData* data = invoice.GetInvoiceData();
     if (data->PaymentInfoKept.GetValue() && due == 0)
         return;
     data->PaymentInfoKept = true;
     if (due != 0) {
         TPayment payment;
+        SetNewDocumentDates(payment, day);
         payment.ListOwner = data->Id;
         payment.Amount = due;
         storage.Insert(payment);
@@ -148,10 +150,12 @@ std::string NotSettledText(const std::vector<std::string>& lines) {
 }
 
 void SettleDocuments(TDBServer& server) {
-    server.RequireKeys({Keys::kId, RequestKeys::kDocumentType});
+    server.RequireKeys({Keys::kId, RequestKeys::kDocumentType, RequestKeys::kDocumentDate});
     const std::vector<uint32_t> ids = UIntList(server, Keys::kId);
     const std::vector<uint32_t> kinds = UIntList(server, RequestKeys::kDocumentType);
-    if (ids.size() != kinds.size())
+    // The day of the payments is the asker's: the server has no day of its own.
+    const TDateTime day = ISOTextToDate(server.Params().GetString(RequestKeys::kDocumentDate));
+    if (ids.size() != kinds.size() || day == kNullDate)
         throw ECodedError(DbError::kInvalidRequest);
     Dbstorage::TDBStorage& storage = server.AppStorage();
     // Every document is looked at before any is changed: when one payment
@@ -175,7 +179,7 @@ void SettleDocuments(TDBServer& server) {
         const std::unique_ptr<TBasicInvoice> invoice =
             SettleableInvoice(storage, static_cast<TDocumentKind>(kinds[i]), ids[i]);
         if (invoice != nullptr)
-            Settle(storage, *invoice, DueOf(*invoice).value_or(0));
+            Settle(storage, *invoice, DueOf(*invoice).value_or(0), day);
     }
     server.WriteOK();
 }

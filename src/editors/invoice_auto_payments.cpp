@@ -10,13 +10,16 @@
 #include "database/run_database.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/payment_questions.h"
+#include "framework/core/clock.h"
 #include "model/money_arithmetic.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_amounts.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
 #include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
@@ -110,6 +113,7 @@ bool TInvoiceBaseWnd::AddAutoFullPayment() {
     TPayment* payment = payments->TypedAddNew();
     if (payment == nullptr)
         return false;
+    SetNewDocumentDates(*payment, Services().Clock.Day());
     payment->IsNew = true;
     FAutoPayment = payment;
     payment->Amount = remaining;
@@ -127,7 +131,7 @@ bool TInvoiceBaseWnd::AddAutoRemittance() {
         return false;
     if (!AutoDocumentFits(*document, kDocRemittance, CurrencyAbs(document->GetAmountDue())))
         return false;
-    TRemittanceForm* form = document->AddRemittanceForm();
+    TRemittanceForm* form = document->AddRemittanceForm(Services().Clock.Day());
     if (form == nullptr)
         return false;
     FAutoRemittance = form;
@@ -165,7 +169,8 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
         return false;
     if (!AutoDocumentFits(*document, incoming ? kDocKP : kDocKW, amount))
         return false;
-    TPaymentReceipt* receipt = incoming ? document->AddKP() : document->AddKW();
+    const TDateTime today = Services().Clock.Day();
+    TPaymentReceipt* receipt = incoming ? document->AddKP(today) : document->AddKW(today);
     if (receipt == nullptr || receipt->GetData() == nullptr)
         return false;
     FAutoReceipt = receipt;

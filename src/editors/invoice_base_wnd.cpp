@@ -29,6 +29,7 @@
 #include "editors/replace_prompt.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/ascii_text.h"
+#include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "framework/core/service_request_keys.h"
 #include "framework/core/wait_cursor.h"
@@ -856,7 +857,7 @@ void TInvoiceBaseWnd::NumberPicked(int kind, uint32_t id) {
         return;
     source->Id = id;
     source->Load(0);
-    document->MakeDuplicateOf(*source);
+    document->MakeDuplicateOf(*source, Services().Clock.Day());
     UpdateView(false);
 }
 

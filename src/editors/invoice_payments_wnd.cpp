@@ -33,6 +33,7 @@
 #include "framework/objects/object_type_codes.h"
 #include "model/base_document.h"
 #include "model/currency.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_amounts.h"
 #include "model/payment_document.h"
@@ -646,6 +647,7 @@ void TInvoicePaymentsWnd::BAddPaymentClick() {
         dynamic_cast<TPayment*>(CreateDataObject(ObjectType::kPayment, false).release()));
     if (!payment)
         return;
+    SetNewDocumentDates(*payment, Services().Clock.Day());
     // What is still due, never the whole amount again nor more than one
     // payment holds; the payment window shows it to be changed.
     const std::optional<TPaymentStanding> standing = PaymentsStanding(*Document);
@@ -670,6 +672,7 @@ void TInvoicePaymentsWnd::BFullPaymentClick() {
     TPayment* payment = payments->TypedAddNew();
     if (payment == nullptr)
         return;
+    SetNewDocumentDates(*payment, Services().Clock.Day());
     payment->IsNew = true;
     payment->Amount = due;
     AddPaymentRow(payment);
@@ -723,9 +726,10 @@ void TInvoicePaymentsWnd::CreatePaymentFromSlips(QTableWidget* list, bool withDa
         dynamic_cast<TPayment*>(CreateDataObject(ObjectType::kPayment, false).release()));
     if (!payment)
         return;
+    SetNewDocumentDates(*payment, Services().Clock.Day());
     payment->Amount = amount;
     if (withDateAndRemarks) {
-        payment->Date = latest > kNullDate ? latest : Now();
+        payment->Date = latest > kNullDate ? latest : Services().Clock.Day();
         payment->Remarks = remarks;
     }
     if (EditNewPayment(payment.get()))
@@ -829,12 +833,13 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
     }
 
     TPaymentDocument* document = nullptr;
+    const TDateTime today = Services().Clock.Day();
     if (kind == kDocKP)
-        document = Document->AddKP();
+        document = Document->AddKP(today);
     else if (kind == kDocKW)
-        document = Document->AddKW();
+        document = Document->AddKW(today);
     else if (kind == kDocRemittance)
-        document = Document->AddRemittanceForm();
+        document = Document->AddRemittanceForm(today);
     TBasicObjectList* list = ListOfKind(*Document, kind);
     TBasePaymentDocWnd* editor = EditorOfKind(Services(), kind);
     if (document == nullptr || list == nullptr || editor == nullptr)

@@ -7,6 +7,7 @@
 #include "layout/render_jobs.h"
 #include "model/customer.h"
 #include "model/item_line.h"
+#include "model/new_document_dates.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
 #include "model/regular_invoice.h"
@@ -21,9 +22,9 @@ std::u16string Wide(const std::string& utf8) {
 
 }  // namespace
 
-std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored) {
+std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored, TDateTime today) {
     auto sample = std::make_unique<TRegularInvoice>();
-    const TDateTime today = Today();
+    SetNewDocumentDates(*sample, today);
 
     auto* line = new TRegInvoiceRecord();
     sample->GetRecords()->AddItem(line);
@@ -40,11 +41,9 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored) {
     TBasicDocumentData& data = *sample->GetData();
     data.Kind = StoredKind(kDocVat);
     data.Number = u"F/1/05/09";
-    data.IssueDate = today;
     data.IssuePlace = Wide(stored.Place);
     data.Currency = 1;
     data.Remarks = u"Przykładowa uwaga do faktury.";
-    sample->GetSaleData()->SaleDate = today;
 
     TCustomer& seller = *sample->GetIssuer();
     if (!stored.Name.empty() && !stored.NIP.empty() && !stored.Address.empty()) {
@@ -66,7 +65,6 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored) {
     TPaymentTerms& terms = *sample->GetPaymentTerms();
     terms.Mode = static_cast<uint32_t>(stored.PaymentType);
     terms.Kind = kTermDate;
-    terms.DueDate = today;
     return sample;
 }
 
@@ -86,7 +84,7 @@ bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look, T
 void ShowDesignerExample(TPrintService& print, TDesignerWnd&, TMySettings& settings) {
     if (!TInvoiceScript::CheckInvoicePaperSize(print.Sheet()))
         return;
-    const std::unique_ptr<TRegularInvoice> sample = MakeSampleInvoice(Settings());
+    const std::unique_ptr<TRegularInvoice> sample = MakeSampleInvoice(settings, Today());
     TMarkupLines markup;
     if (!MakeSampleInvoiceMarkup(*sample, settings, markup, &print.Sheet()))
         return;

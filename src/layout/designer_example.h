@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "framework/core/canonical_text.h"
+
 #include "shell/services/document_output.h"
 
 class TDesignerWnd;
@@ -18,8 +20,9 @@ class TPrintService;
 class TRegularInvoice;
 
 // The sample document. `stored` gives the seller, the place of issue and the
-// payment mode; the dates are today's. Throws what the object model throws.
-std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored);
+// payment mode; every date is `today`, as on a new document. Throws what the
+// object model throws.
+std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored, TDateTime today);
 
 // The sample's markup, one page captioned "original / copy", in the look of
 // `look`, laid out on `sheet` (null: the current printer's). False when the

@@ -300,14 +300,14 @@ std::unique_ptr<TBasicDocument> TLegacyConverter::ConvertWithAttachments(
     if (oldInvoice != nullptr && invoice != nullptr) {
         if (const auto* form =
                 dynamic_cast<const TLegacy_RemittanceForm*>(oldInvoice->Remittance)) {
-            TRemittanceForm* added = invoice->AddRemittanceForm();
+            TRemittanceForm* added = invoice->AddRemittanceForm(form->IssueDate);
             if (added == nullptr)
                 throw std::logic_error("the document takes no remittance form");
             ConvertRemittanceForm(*added, *form, FCurrencyId);
             ++FProcessed;
         }
         if (const auto* cashIn = dynamic_cast<const TLegacy_PaymentReceipt*>(oldInvoice->CashIn)) {
-            TPaymentReceipt* added = invoice->AddKP();
+            TPaymentReceipt* added = invoice->AddKP(cashIn->IssueDate);
             if (added == nullptr)
                 throw std::logic_error("the document takes no payment receipt");
             ConvertPaymentReceipt(*added, *cashIn, FCurrencyId);
@@ -315,7 +315,7 @@ std::unique_ptr<TBasicDocument> TLegacyConverter::ConvertWithAttachments(
         }
         if (const auto* cashOut =
                 dynamic_cast<const TLegacy_PaymentReceipt*>(oldInvoice->CashOut)) {
-            TPaymentReceipt* added = invoice->AddKW();
+            TPaymentReceipt* added = invoice->AddKW(cashOut->IssueDate);
             if (added == nullptr)
                 throw std::logic_error("the document takes no payment receipt");
             ConvertPaymentReceipt(*added, *cashOut, FCurrencyId);

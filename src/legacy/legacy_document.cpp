@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "legacy/legacy_corrections.h"
 #include "legacy/legacy_errors.h"
 #include "legacy/legacy_invoices.h"
@@ -35,7 +35,7 @@ void StoreTerritoriality(uint8_t value, uint8_t& field) {
 
 // ---------------------------------------------------------------- document
 
-TLegacy_BasicDocument::TLegacy_BasicDocument() : IssueDate(Now()), DuplicateDate(IssueDate) {}
+TLegacy_BasicDocument::TLegacy_BasicDocument() : IssueDate(kNullDate), DuplicateDate(IssueDate) {}
 
 void TLegacy_BasicDocument::Copy(const TLegacy_BasicDocument& source) {
     DocumentType = source.DocumentType;
@@ -159,7 +159,7 @@ void TLegacy_OldRemittanceForm::LoadFromStream(TStream& stream, const std::strin
 
 // ------------------------------------------------------------- payment terms
 
-TLegacy_PaymentTerms::TLegacy_PaymentTerms() : PaymentDate(Now()) {}
+TLegacy_PaymentTerms::TLegacy_PaymentTerms() : PaymentDate(kNullDate) {}
 
 void TLegacy_PaymentTerms::Copy(const TLegacy_PaymentTerms& source) {
     TermKind = source.TermKind;

@@ -42,7 +42,8 @@ inline constexpr TLegacy_DocumentType kLegacyRRInvoiceKind = 3;
 // 31 to 33).
 class TLegacy_BasicDocument : public TLegacy_BasicDataObject {
   public:
-    // Dates default to the clock's current local date and time.
+    // Dates start null: a record is read from its file, or dated by the
+    // test or tool that makes one.
     TLegacy_BasicDocument();
 
     TLegacy_DocumentType DocumentType = 0;

@@ -5,6 +5,7 @@
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_type_codes.h"
 #include "legacy/legacy_payment_documents.h"
+#include "model/new_document_dates.h"
 #include "model/payment_document.h"
 
 namespace {
@@ -87,6 +88,9 @@ std::unique_ptr<TBasicDocument> Converted(TObjectTypeCode typeCode,
     std::unique_ptr<TDocument> document = MakeDocument<TDocument>(typeCode);
     if (document == nullptr)
         return nullptr;
+    // Every date comes from the old record; one it had no field for is the
+    // old document's own day, never the day the data happens to be converted.
+    SetNewDocumentDates(*document, old.IssueDate);
     convert(*document, *record, currencyId);
     return document;
 }

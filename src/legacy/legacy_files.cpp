@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
 #include "framework/core/money.h"
 #include "legacy/legacy_errors.h"
@@ -477,7 +477,7 @@ void TLegacy_BackupArchive::SaveToStream(TStream& stream) const {
     for (const bool present :
          {Documents != nullptr, Products != nullptr, Customers != nullptr, Currencies != nullptr})
         Legacy_WriteByte(stream, present ? 1 : 0);
-    Legacy_WriteDouble(stream, Now());
+    Legacy_WriteDouble(stream, BackupTime);
     if (Documents != nullptr && Currencies != nullptr) {
         Currencies->SaveToStream(stream);
         Documents->SaveToStream(stream);

@@ -250,8 +250,8 @@ class TLegacy_BackupArchive {
     void LoadFromStream(TStream& stream);
     // Reads the whole file, then LoadFromStream.
     void LoadFromFile(const std::string& fileName);
-    // Writes the id, the flags of the present containers, the clock's current
-    // time as the backup time, and the containers.
+    // Writes the id, the flags of the present containers, BackupTime (as
+    // read, or as the maker of a new archive set it), and the containers.
     void SaveToStream(TStream& stream) const;
     // The same into `fileName`, replaced atomically.
     void SaveToFile(const std::string& fileName) const;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "model/item_line.h"
 #include "model/money_arithmetic.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "platform/textconv/case_mapping.h"
@@ -20,8 +21,8 @@ WideString ComparableNumber(const TBasicDocumentData& data) {
 
 TBasicDocumentData::TBasicDocumentData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
     : TBasicDataObject(ObjectType::kBasicDocumentData, parent, linkColumn),
-      IssueDate(this, Today(), 94),
-      DuplicateDate(this, Today(), 99) {
+      IssueDate(this, kNullDate, 94),
+      DuplicateDate(this, kNullDate, 99) {
     // Declared after the properties they depend on, so they are built here:
     // the issuer first, then the recipient.
     if (!shallow) {
@@ -83,7 +84,7 @@ TDocumentKind TBasicDocument::GetKind() const {
 
 TBasicInvoiceData::TBasicInvoiceData(TBasicDataObject* parent, int32_t linkColumn)
     : TBasicDataObject(ObjectType::kBasicInvoiceData, parent, linkColumn),
-      VatDate(this, Today(), 138) {
+      VatDate(this, kNullDate, 138) {
     Discount.SetOnChange([](double* value) { ClampFraction(*value); });
     FPaymentReceipts = new TPaymentReceiptsList(this, kReceiptsListLink);
     FRemittanceForms = new TRemittanceFormsList(this, kRemittanceListLink);
@@ -122,12 +123,12 @@ Money TBasicInvoice::GetLargestAmount() const {
     return RoundToMoney(largest);
 }
 
-void TBasicInvoice::MakeDuplicateOf(const TBasicInvoice& source) {
+void TBasicInvoice::MakeDuplicateOf(const TBasicInvoice& source, TDateTime day) {
     if (!CopyValues(source, false, false))
         return;
     if (TBasicDocumentData* data = GetData()) {
         data->Duplicate = true;
-        data->DuplicateDate = Today();
+        data->DuplicateDate = day;
     }
     if (TBasicInvoiceData* invoiceData = GetInvoiceData())
         invoiceData->PaymentInfoKept = false;
@@ -202,15 +203,17 @@ auto FirstOfKind(const TList* list, std::optional<TDocumentKind> kind)
     return nullptr;
 }
 
-// A new element of the list, flagged new and given the kind (kAnyKind keeps
-// the one its constructor set); null when none is made.
+// A new element of the list, flagged new, dated `day` and given the kind
+// (kAnyKind keeps the one its constructor set); null when none is made.
 template <class TList>
-auto AddOfKind(TList* list, std::optional<TDocumentKind> kind) -> decltype(list->TypedAddNew()) {
+auto AddOfKind(TList* list, std::optional<TDocumentKind> kind, TDateTime day)
+    -> decltype(list->TypedAddNew()) {
     if (list == nullptr)
         return nullptr;
     auto* document = list->TypedAddNew();
     if (document == nullptr)
         return nullptr;
+    SetNewDocumentDates(*document, day);
     TBasicDocumentData* data = document->GetData();
     if (kind && data != nullptr)
         data->Kind = StoredKind(*kind);
@@ -244,16 +247,16 @@ TPaymentReceipt* TBasicInvoice::GetFirstKW() const {
     return FirstOfKind(GetPaymentReceipts(), kDocKW);
 }
 
-TRemittanceForm* TBasicInvoice::AddRemittanceForm() {
-    return AddOfKind(GetRemittanceForms(), kAnyKind);
+TRemittanceForm* TBasicInvoice::AddRemittanceForm(TDateTime day) {
+    return AddOfKind(GetRemittanceForms(), kAnyKind, day);
 }
 
-TPaymentReceipt* TBasicInvoice::AddKP() {
-    return AddOfKind(GetPaymentReceipts(), kDocKP);
+TPaymentReceipt* TBasicInvoice::AddKP(TDateTime day) {
+    return AddOfKind(GetPaymentReceipts(), kDocKP, day);
 }
 
-TPaymentReceipt* TBasicInvoice::AddKW() {
-    return AddOfKind(GetPaymentReceipts(), kDocKW);
+TPaymentReceipt* TBasicInvoice::AddKW(TDateTime day) {
+    return AddOfKind(GetPaymentReceipts(), kDocKW, day);
 }
 
 void TBasicInvoice::RemovePaymentDocument(TPaymentDocument& document) {

@@ -73,7 +73,8 @@ T* FindPart(const TBasicDataObject& owner, int32_t column) {
 class TBasicDocumentData : public TBasicDataObject {
   public:
     // Without `shallow` the issuer and recipient snapshots are built (links
-    // 109 and 110). Dates of issue and of the duplicate default to Today().
+    // 109 and 110). Dates of issue and of the duplicate start null: the maker
+    // of a new document dates it (SetNewDocumentDates).
     TBasicDocumentData(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0,
                        bool shallow = false);
 
@@ -152,7 +153,8 @@ class TBasicDocument : public TBasicDataObject {
 // the storage fills) and live as long as the part.
 class TBasicInvoiceData : public TBasicDataObject {
   public:
-    // The VAT date defaults to Today(). The discount keeps within 0 to 1.
+    // The VAT date starts null (SetNewDocumentDates). The discount keeps
+    // within 0 to 1.
     // The lists are built after the fields: receipts (link 842), remittance
     // forms (823), payments (1192).
     TBasicInvoiceData(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0);
@@ -230,9 +232,9 @@ class TBasicInvoice : public TBasicDocument {
     virtual Money GetLargestAmount() const;
     // Makes this document a duplicate of `source` (same type code, else
     // nothing): its values without link columns, field 98 true, field 99
-    // Today(), field 139 false; its payments emptied (stored ones flagged
+    // `day`, field 139 false; its payments emptied (stored ones flagged
     // deleted, unsaved ones dropped), then DuplicateItemLinesOf.
-    virtual void MakeDuplicateOf(const TBasicInvoice& source);
+    virtual void MakeDuplicateOf(const TBasicInvoice& source, TDateTime day);
     // Clears `names`, then appends the product names of the item lines
     // (without repeats, ignoring case, when asked).
     void GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const;
@@ -266,11 +268,12 @@ class TBasicInvoice : public TBasicDocument {
     virtual TPaymentReceipt* GetFirstKP() const;
     virtual TPaymentReceipt* GetFirstKW() const;
     // A new element of the list, flagged new (created with the invoice's
-    // next save), of kind 13, 11 or 12; null for a shallow head or when the
-    // factory builds no such document.
-    virtual TRemittanceForm* AddRemittanceForm();
-    virtual TPaymentReceipt* AddKP();
-    virtual TPaymentReceipt* AddKW();
+    // next save), of kind 13, 11 or 12, dated `day` as a new document
+    // (SetNewDocumentDates); null for a shallow head or when the factory
+    // builds no such document.
+    virtual TRemittanceForm* AddRemittanceForm(TDateTime day);
+    virtual TPaymentReceipt* AddKP(TDateTime day);
+    virtual TPaymentReceipt* AddKW(TDateTime day);
     // Takes a live KP or KW out of the receipts list, a live remittance form
     // out of the remittance list (an unsaved one is dropped, a stored one
     // flagged deleted). A document of another kind, or not in the list,

@@ -1,6 +1,6 @@
 #include "model/correction_note.h"
 
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "model/party_items.h"
 
 void FixDocumentKind(TBasicDocumentData& data, TDocumentKind kind) {
@@ -14,8 +14,8 @@ void FixDocumentKind(TBasicDocumentData& data, TDocumentKind kind) {
 
 TCrtDocumentData::TCrtDocumentData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
     : TBasicDataObject(ObjectType::kCrtDocumentData, parent, linkColumn),
-      IssueDate(this, Today(), 643),
-      SaleDate(this, Today(), 644) {
+      IssueDate(this, kNullDate, 643),
+      SaleDate(this, kNullDate, 644) {
     if (!shallow) {
         new TCustomer(this, kCorrectedSellerLink, false);
         new TCustomer(this, kCorrectedPurchaserLink, false);

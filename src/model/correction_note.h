@@ -33,7 +33,7 @@ inline constexpr int32_t kNoteDataLink = 692;
 // The data of the corrected document.
 class TCrtDocumentData : public TBasicDataObject {
   public:
-    // Both dates default to Today(); without `shallow` the seller (646) and
+    // Both dates start null (SetNewDocumentDates); without `shallow` the seller (646) and
     // purchaser (647) snapshots are built.
     TCrtDocumentData(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0,
                      bool shallow = false);

@@ -1,6 +1,6 @@
 #include "model/daily_report.h"
 
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "model/customer.h"
 #include "model/party_items.h"
 #include "model/retail_documents.h"
@@ -42,7 +42,7 @@ TDailyReport* TDailyRecordsList::GetDocument() const {
 
 TDailyReportData::TDailyReportData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
     : TBasicDataObject(ObjectType::kDailyReportData, parent, linkColumn),
-      SaleDate(this, Today(), 622) {
+      SaleDate(this, kNullDate, 622) {
     if (!shallow)
         new TDailyRecordsList(this, kDailyLinesLink);
 }
@@ -135,10 +135,10 @@ Money TDailyReport::GetRecalcGrossValueAtRate(double rate) const {
     return Ask(GetRecords(), &TList::GetRecalcGrossValueAtRate, rate);
 }
 
-void TDailyReport::MakeDuplicateOf(const TBasicInvoice& source) {
+void TDailyReport::MakeDuplicateOf(const TBasicInvoice& source, TDateTime day) {
     if (source.TypeId != TypeId)
         return;
-    TBasicInvoice::MakeDuplicateOf(source);
+    TBasicInvoice::MakeDuplicateOf(source, day);
     const auto* sourceReport = dynamic_cast<const TDailyReport*>(&source);
     CopyDuplicateLines(GetRecords(),
                        sourceReport != nullptr ? sourceReport->GetRecords() : nullptr);

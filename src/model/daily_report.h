@@ -52,7 +52,8 @@ class TDailyRecordsList : public TRegularInvoiceRecordsListBase {
     virtual TDailyReport* GetDocument() const;
 };
 
-// The data part: the date of sale (today until set), the report type and
+// The data part: the date of sale (null until the maker dates it), the
+// report type and
 // the line list (link 582).
 class TDailyReportData : public TBasicDataObject {
   public:
@@ -107,7 +108,7 @@ class TDailyReport : public TBasicInvoice {
     // The base's duplicate, then this report's lines replaced by new copies
     // of the source's lines not flagged deleted. Nothing for another type
     // code.
-    void MakeDuplicateOf(const TBasicInvoice& source) override;
+    void MakeDuplicateOf(const TBasicInvoice& source, TDateTime day) override;
 
     // Fields 622 and 623 of the data part; the null date and 0 without one.
     TDateTime GetDateOfSale() const;

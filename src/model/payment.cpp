@@ -1,6 +1,6 @@
 #include "model/payment.h"
 
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "model/payment_amounts.h"
 
 namespace {
@@ -14,7 +14,7 @@ TBasicInvoice* InvoiceAboveDataPart(const TBasicDataObject* object) {
 }  // namespace
 
 TPayment::TPayment(TBasicDataObject* parent, int32_t linkColumn)
-    : TBasicDataObject(ObjectType::kPayment, parent, linkColumn), Date(this, Today(), 1193) {}
+    : TBasicDataObject(ObjectType::kPayment, parent, linkColumn), Date(this, kNullDate, 1193) {}
 
 TBasicInvoice* TPayment::GetInvoice() const {
     return InvoiceAboveDataPart(GetParent());

@@ -14,7 +14,7 @@
 
 class TPayment : public TBasicDataObject {
   public:
-    // The payment date defaults to Today().
+    // The payment date starts null (SetNewDocumentDates).
     TPayment(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0);
 
     // The invoice of the payments list that holds the payment (list, invoice

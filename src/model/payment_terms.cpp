@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/core/ascii_text.h"
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/objects/typed_properties.h"
 #include "model/base_document.h"
@@ -92,7 +92,7 @@ TDateTime AddMonths(TDateTime date, int32_t count) {
 
 TPaymentTerms::TPaymentTerms(TBasicDataObject* parent, int32_t linkColumn)
     : TBasicDataObject(ObjectType::kPaymentTerms, parent, linkColumn),
-      DueDate(this, Today(), 164) {}
+      DueDate(this, kNullDate, 164) {}
 
 WideString PaymentModeText(uint32_t mode) {
     static constexpr const char* kKeys[] = {"Cash",           "Transfer",   "PaidInCash",

@@ -45,7 +45,7 @@ enum TPaymentTermForm : uint32_t {
 
 class TPaymentTerms : public TBasicDataObject {
   public:
-    // The explicit due date defaults to Today().
+    // The explicit due date starts null (SetNewDocumentDates).
     TPaymentTerms(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0);
 
     TUnsignedIntegerProperty Kind{this, kTermDate, 162};

@@ -237,10 +237,10 @@ void TGrossPricedDocument::ForEachProductName(const TProductNameVisit& visit) co
         lines->ForEachProductName(visit);
 }
 
-void TGrossPricedDocument::MakeDuplicateOf(const TBasicInvoice& source) {
+void TGrossPricedDocument::MakeDuplicateOf(const TBasicInvoice& source, TDateTime day) {
     if (source.TypeId != TypeId)
         return;
-    TBasicInvoice::MakeDuplicateOf(source);
+    TBasicInvoice::MakeDuplicateOf(source, day);
     const auto* sourceHead = dynamic_cast<const TGrossPricedDocument*>(&source);
     CopyDuplicateLines(GetLines(), sourceHead != nullptr ? sourceHead->GetLines() : nullptr);
 }

@@ -140,7 +140,7 @@ class TGrossPricedDocument : public TSaleDocument {
     // The base's duplicate, then this document's lines replaced by new
     // copies of the source's lines not flagged deleted. Nothing for another
     // type code.
-    void MakeDuplicateOf(const TBasicInvoice& source) override;
+    void MakeDuplicateOf(const TBasicInvoice& source, TDateTime day) override;
 
   protected:
     TGrossPricedDocument(TBasicDataObject* parent, int32_t linkColumn, bool shallow);

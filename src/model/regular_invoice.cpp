@@ -184,10 +184,10 @@ Money TRegularInvoiceBase::GetRecalcGrossValueAtRate(double rate) const {
                     rate);
 }
 
-void TRegularInvoiceBase::MakeDuplicateOf(const TBasicInvoice& source) {
+void TRegularInvoiceBase::MakeDuplicateOf(const TBasicInvoice& source, TDateTime day) {
     if (source.TypeId != TypeId)
         return;
-    TBasicInvoice::MakeDuplicateOf(source);
+    TBasicInvoice::MakeDuplicateOf(source, day);
     const auto* sourceHead = dynamic_cast<const TRegularInvoiceBase*>(&source);
     TRegularInvoiceRecordsListBase* lines = GetRecordsList();
     const TRegularInvoiceRecordsListBase* sourceLines =

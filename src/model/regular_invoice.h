@@ -55,7 +55,7 @@ class TRegularInvoiceBase : public TSaleDocument {
     // The base's duplicate, then this document's lines replaced by new
     // copies of the source's lines not flagged deleted (stored lines flagged
     // deleted, unsaved ones dropped). Nothing for another type code.
-    void MakeDuplicateOf(const TBasicInvoice& source) override;
+    void MakeDuplicateOf(const TBasicInvoice& source, TDateTime day) override;
 
     // Fills a correction invoice from this invoice: the corrected document's
     // number, dates, continuous-sale flag and kind; copies of the supplier and

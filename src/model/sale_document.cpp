@@ -1,13 +1,13 @@
 #include "model/sale_document.h"
 
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "model/customer.h"
 #include "model/party_items.h"
 #include "model/payment_terms.h"
 
 TSaleDocumentData::TSaleDocumentData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
     : TBasicDataObject(ObjectType::kSaleDocumentData, parent, linkColumn),
-      SaleDate(this, Today(), 182) {
+      SaleDate(this, kNullDate, 182) {
     if (!shallow)
         new TPaymentTerms(this, kPaymentTermsLink);
 }

@@ -35,7 +35,7 @@ inline constexpr int32_t kCorrectedKindField = 648;
 
 class TSaleDocumentData : public TBasicDataObject {
   public:
-    // The date of sale defaults to Today(); without `shallow` the payment
+    // The date of sale starts null (SetNewDocumentDates); without `shallow` the payment
     // terms part is built (link 184).
     TSaleDocumentData(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0,
                       bool shallow = false);

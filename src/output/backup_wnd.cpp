@@ -154,10 +154,10 @@ void TBackupWnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    FUi->EDestinationFile->setText(
-        BackupFolder(Services()) + "backup " +
-        QString::fromStdString(Dataexchange::FormatDateTimePattern(Now(), "yyyymmdd hhnn")) +
-        ".bck");
+    FUi->EDestinationFile->setText(BackupFolder(Services()) + "backup " +
+                                   QString::fromStdString(Dataexchange::FormatDateTimePattern(
+                                       Services().Clock.Moment(), "yyyymmdd hhnn")) +
+                                   ".bck");
     UpdateState();
     FUi->PGC->setCurrentIndex(0);
     FUi->EDestinationFile->setFocus();

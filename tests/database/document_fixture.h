@@ -18,6 +18,7 @@
 #include "database/query_catalogue.h"
 #include "database/run_database.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/database_client.h"
 #include "framework/network/database_error.h"
@@ -27,6 +28,7 @@
 #include "model/correction_note.h"
 #include "model/daily_report.h"
 #include "model/margin_invoice.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
@@ -56,8 +58,12 @@ class DocumentFixture : public AppServerTest {
 
     // --- Building documents ---
 
+    // The document is first dated as a new one made on the day the test
+    // fixed (TFixedToday), as the services date what they make by their
+    // clock; the number, date of issue and recipient follow.
     static void Head(TBasicDocument& document, const char16_t* number, const char* issued,
                      const char16_t* recipient = u"") {
+        SetNewDocumentDates(document, Today());
         TBasicDocumentData& data = *document.GetData();
         data.Number = number;
         data.IssueDate = ISOTextToDate(issued);

@@ -10,6 +10,7 @@
 #include "database/line_list_queries.h"
 #include "database/payment_queries.h"
 #include "document_fixture.h"
+#include "framework/core/clock.h"
 
 namespace document_queries_test {
 
@@ -30,7 +31,7 @@ class DocumentQueriesTest : public DocumentFixture {
             i.GetInvoiceData()->PaymentInfoKept = true;
             AddPayment(i, "23", "2024-03-06");
             AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Stół", 8, "50", 2});
-            TPaymentReceipt* kp = i.AddKP();
+            TPaymentReceipt* kp = i.AddKP(Today());
             kp->GetData()->Number = u"KP 1/2024";
             kp->GetData()->IssueDate = ISOTextToDate("2024-03-06");
         });
@@ -248,7 +249,7 @@ TEST_F(DocumentQueriesTest, EachDocumentListsAsItDoesAlone) {
         AddPayment(i, "100", "2024-04-03");
         AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Stół", 8, "50", 2});
         AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Lampa", 5, "10.5", 3});
-        i.AddKP()->GetData()->Number = u"KP 1/2024";
+        i.AddKP(Today())->GetData()->Number = u"KP 1/2024";
     });
     StoreInvoice(u"FV 2/2024", "2024-04-02",
                  [](TRegularInvoice& i) { i.GetData()->GetRecipient()->Name = u""; });

@@ -11,6 +11,7 @@
 
 #include "database/payment_queries.h"
 #include "document_query_fixture.h"
+#include "framework/core/clock.h"
 #include "framework/core/stream.h"
 #include "framework/core/text_conversion.h"
 #include "framework/storage/global_container.h"
@@ -31,7 +32,7 @@ class PaymentQueriesTest : public DocumentQueryTest {
         Describe(invoice, u"FV 1/2024", "2024-03-05");
         AddStoredLine(invoice, {23, "100.00", "123.00"});
 
-        TPaymentReceipt& kp = *invoice.AddKP();
+        TPaymentReceipt& kp = *invoice.AddKP(Today());
         Describe(kp, u"KP 1/2024", "2024-03-06");
         kp.GetData()->Agreement = u"Zapłata za FV 1/2024";
         TPaymentDocumentData& kpPayment = *kp.GetPaymentData();
@@ -39,7 +40,7 @@ class PaymentQueriesTest : public DocumentQueryTest {
         kpPayment.RemitterFromInvoice = true;
         kpPayment.RecipientFromInvoice = true;
 
-        TRemittanceForm& form = *invoice.AddRemittanceForm();
+        TRemittanceForm& form = *invoice.AddRemittanceForm(Today());
         Describe(form, u"", "2024-04-02");
         form.GetData()->Currency = static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
         TPaymentDocumentData& formPayment = *form.GetPaymentData();
@@ -177,7 +178,7 @@ TEST_F(PaymentQueriesTest, InvoiceWithSeveralVouchersListsEachWithItsOwnValues) 
     Describe(invoice, u"FV 2/2024", "2024-03-05");
     AddStoredLine(invoice, {8, "50.00", "54.00"});
     for (const char16_t* number : {u"KP 2/2024", u"KP 3/2024"}) {
-        TPaymentReceipt& kp = *invoice.AddKP();
+        TPaymentReceipt& kp = *invoice.AddKP(Today());
         Describe(kp, number, "2024-03-07");
     }
     invoice.GetPaymentReceipts()->TypedItem(1)->GetPaymentData()->AmountFromInvoice = false;

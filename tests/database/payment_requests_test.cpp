@@ -56,11 +56,11 @@ TEST_F(PaymentRequestsTest, DetachedDocumentsKeepWhatTheyShowedAndLeaveTheInvoic
         i.GetIssuer()->Address = u"Rynek 2";
         i.GetRecipient()->Address = u"ul. Długa 1";
         for (int n = 0; n < 2; ++n) {
-            TPaymentReceipt* kp = i.AddKP();
+            TPaymentReceipt* kp = i.AddKP(Today());
             kp->GetPaymentData()->RemitterFromInvoice = true;
             kp->GetPaymentData()->RecipientFromInvoice = true;
         }
-        TRemittanceForm* form = i.AddRemittanceForm();
+        TRemittanceForm* form = i.AddRemittanceForm(Today());
         form->GetPaymentData()->RemitterFromInvoice = true;
     });
     const uint32_t invoiceData = InvoiceDataOf(15, id);
@@ -116,7 +116,7 @@ TEST_F(PaymentRequestsTest, DetachingFromWhatIsNoStoredInvoiceChangesNothing) {
     customer.Name = u"Klient";
     const uint32_t customerId = Create(customer);
     const uint32_t id =
-        StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) { i.AddKP(); });
+        StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) { i.AddKP(Today()); });
     struct Case {
         std::vector<std::pair<std::string, std::u16string>> items;
         const char* reply;
@@ -151,12 +151,16 @@ TEST_F(PaymentRequestsTest, SettlingAddsWhatRemainsOnce) {
     ASSERT_FALSE(KeepsPaymentInfo(noneData));
 
     const std::u16string ids = Text(part) + u";" + Text(none);
-    EXPECT_EQ(Service(kSettleDocuments, {{"id", ids}, {"documenttype", u"1;1"}}), "OK");
+    EXPECT_EQ(Service(kSettleDocuments,
+                      {{"id", ids}, {"documenttype", u"1;1"}, {"documentdate", u"2024-04-02"}}),
+              "OK");
     EXPECT_EQ(Payments(partData), (Lines{"23@2024-03-10", "100@2024-04-02"}));
     EXPECT_TRUE(KeepsPaymentInfo(noneData));
     EXPECT_EQ(Payments(noneData), (Lines{"50@2024-04-02"}));
 
-    EXPECT_EQ(Service(kSettleDocuments, {{"id", ids}, {"documenttype", u"1;1"}}), "OK");
+    EXPECT_EQ(Service(kSettleDocuments,
+                      {{"id", ids}, {"documenttype", u"1;1"}, {"documentdate", u"2024-04-02"}}),
+              "OK");
     EXPECT_EQ(storage->Count(ObjectType::kPayment), 3);
 }
 
@@ -183,9 +187,21 @@ TEST_F(PaymentRequestsTest, SettlingPassesOverWhatCannotBePaid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(UnicodeToUTF8_2(c.ids + u" " + c.kinds));
-        EXPECT_EQ(Service(kSettleDocuments, {{"id", c.ids}, {"documenttype", c.kinds}}), c.reply);
+        EXPECT_EQ(
+            Service(kSettleDocuments,
+                    {{"id", c.ids}, {"documenttype", c.kinds}, {"documentdate", u"2024-04-02"}}),
+            c.reply);
     }
     EXPECT_EQ(Service(kSettleDocuments, {{"id", Text(invoice)}}), "FAIL 7");
+    // The payments' day is the asker's: without a day, or with one that is
+    // none, nothing is paid.
+    for (const std::u16string day : {u"", u"jutro"}) {
+        std::vector<std::pair<std::string, std::u16string>> items = {{"id", Text(invoice)},
+                                                                     {"documenttype", u"1"}};
+        if (!day.empty())
+            items.push_back({"documentdate", day});
+        EXPECT_EQ(Service(kSettleDocuments, items), "FAIL 7") << UnicodeToUTF8_2(day);
+    }
     EXPECT_EQ(storage->Count(ObjectType::kPayment), 0);
     EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(25, reportId)));
     EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(31, noteId)));
@@ -202,7 +218,10 @@ TEST_F(PaymentRequestsTest, SettlingNeverPaysBackAndRefusesWhatOnePaymentCannotH
         i.GetInvoiceData()->PaymentInfoKept = true;
         AddPayment(i, "150", "2024-03-10");
     });
-    EXPECT_EQ(Service(kSettleDocuments, {{"id", Text(overpaid)}, {"documenttype", u"1"}}), "OK");
+    EXPECT_EQ(
+        Service(kSettleDocuments,
+                {{"id", Text(overpaid)}, {"documenttype", u"1"}, {"documentdate", u"2024-04-02"}}),
+        "OK");
     EXPECT_EQ(Payments(InvoiceDataOf(15, overpaid)), (Lines{"150@2024-03-10"}));
 
     // 1000 x 99 999 999 999.00 at 23 %: 122 999 999 998 770.00 due.
@@ -217,6 +236,7 @@ TEST_F(PaymentRequestsTest, SettlingNeverPaysBackAndRefusesWhatOnePaymentCannotH
     request.Add("exaction", u"13");
     request.Add("id", Text(small) + u";" + Text(largeId));
     request.Add("documenttype", u"1;1");
+    request.Add("documentdate", u"2024-04-02");
     try {
         client->PostText();
         ADD_FAILURE() << "settled";

@@ -17,6 +17,7 @@
 #include "app_server_fixture.h"
 #include "database/query_catalogue.h"
 #include "document_query_fixture.h"
+#include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/typed_properties.h"
 #include "model/correction_invoice.h"
@@ -269,7 +270,7 @@ TEST_F(RealRecordIdQueriesTest, EachKindListsTheStoredRecordsOfItsOwnerAndTheDoc
          }},
         {Kind::kPaymentReceiptIds, "841", kRegularInvoice,
          [&](TBasicDataObject& head, int32_t n) {
-             Describe(*static_cast<TRegularInvoice&>(head).AddKP(), u"KP " + Digit(n),
+             Describe(*static_cast<TRegularInvoice&>(head).AddKP(Today()), u"KP " + Digit(n),
                       "2024-03-06");
          },
          [&](const TBasicDataObject& head) -> TBasicObjectList* {
@@ -278,7 +279,7 @@ TEST_F(RealRecordIdQueriesTest, EachKindListsTheStoredRecordsOfItsOwnerAndTheDoc
         {Kind::kRemittanceFormIds, "821", kRegularInvoice,
          [&](TBasicDataObject& head, int32_t n) {
              TPaymentDocumentData& payment =
-                 *static_cast<TRegularInvoice&>(head).AddRemittanceForm()->GetPaymentData();
+                 *static_cast<TRegularInvoice&>(head).AddRemittanceForm(Today())->GetPaymentData();
              payment.AmountFromInvoice = false;
              payment.Amount = Amount("5") * n;
          },

@@ -20,6 +20,7 @@
 #include "model/correction_note.h"
 #include "model/daily_report.h"
 #include "model/invoice_builder.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/regular_invoice.h"
@@ -97,10 +98,12 @@ class ReportAndCorrectionQueriesTest : public AppServerTest {
         RegisterRetailDocumentClasses();
         RegisterCorrectionClasses();
         RegisterPaymentClasses();
-        today.emplace(ISOTextToDate("2024-03-01"));
+        today.emplace(madeOn_);
         storage->LoadDefaultCurrencies();
     }
 
+    // The day the documents of these tests are made (SetNewDocumentDates).
+    const TDateTime madeOn_ = ISOTextToDate("2024-03-01");
     std::optional<TFixedToday> today;
 };
 
@@ -112,6 +115,7 @@ class DailyReportQueriesTest : public ReportAndCorrectionQueriesTest {
         ReportAndCorrectionQueriesTest::SetUp();
         // Gross prices, the same bread on two lines.
         TDailyReport gross;
+        SetNewDocumentDates(gross, madeOn_);
         Number(gross, u"RD 1/2024", "2024-03-05");
         SetParty(*gross.GetIssuer(), u"Sklep \"Pod Lipą\"", u"Rynek 1\r\n31-001 Kraków",
                  u"6762468521");
@@ -129,6 +133,7 @@ class DailyReportQueriesTest : public ReportAndCorrectionQueriesTest {
         // Net prices in euro, a duplicate, 10 % off the whole report, an
         // exempt service by the hour.
         TDailyReport net;
+        SetNewDocumentDates(net, madeOn_);
         Number(net, u"RD 2/2024", "2024-03-31");
         MakeDuplicate(net, "2024-04-02");
         SetParty(*net.GetIssuer(), u"Sklep", u"Rynek 1", u"6762468521");
@@ -142,6 +147,7 @@ class DailyReportQueriesTest : public ReportAndCorrectionQueriesTest {
 
         // Mixed: both prices; the product's own discount.
         TDailyReport mixed;
+        SetNewDocumentDates(mixed, madeOn_);
         Number(mixed, u"RD 3/2024", "2024-03-15");
         SetParty(*mixed.GetIssuer(), u"Sklep", u"Rynek 1", u"6762468521");
         mixed.GetInvoiceData()->DiscountType = kDiscountProduct;
@@ -151,6 +157,7 @@ class DailyReportQueriesTest : public ReportAndCorrectionQueriesTest {
 
         // No lines, no issuer's data, a currency no one has, in April.
         TDailyReport empty;
+        SetNewDocumentDates(empty, madeOn_);
         Number(empty, u"RD 4/2024", "2024-04-02");
         empty.GetData()->Currency = kNoSuchCurrency;
         empty.CreateWithChildren(*client, std::nullopt, std::nullopt);
@@ -342,6 +349,7 @@ class CorrectionInvoiceQueriesTest : public CorrectionQueriesTest {
         // on the third, the unit renamed on the first line's after state;
         // the seller has paid 100 back.
         TCrtInvoice lower;
+        SetNewDocumentDates(lower, madeOn_);
         StartCorrection(lower, u"FK 1/2024", "2024-03-12");
         CorrectQuantity(lower, 0, 1);
         CorrectQuantity(lower, 2, 0.5);
@@ -356,6 +364,7 @@ class CorrectionInvoiceQueriesTest : public CorrectionQueriesTest {
         // Raises it, a duplicate in a currency no one has; it keeps no
         // payment information although a payment is attached.
         TCrtInvoice raise;
+        SetNewDocumentDates(raise, madeOn_);
         StartCorrection(raise, u"FK 2/2024", "2024-04-03");
         MakeDuplicate(raise, "2024-04-04");
         CorrectQuantity(raise, 1, 5);
@@ -365,6 +374,7 @@ class CorrectionInvoiceQueriesTest : public CorrectionQueriesTest {
 
         // Every line taken out before it was saved.
         TCrtInvoice empty;
+        SetNewDocumentDates(empty, madeOn_);
         StartCorrection(empty, u"FK 3/2024", "2024-03-20");
         empty.GetRecords()->RemoveAll();
         empty.CreateWithChildren(*client, std::nullopt, std::nullopt);

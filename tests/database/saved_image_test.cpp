@@ -40,7 +40,7 @@ class SavedImageTest : public DocumentFixture {
             Terms(i, kPayTransfer, 14);
             AddPayment(i, "23", "2024-03-06");
             AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Stół dębowy", 8, "50.55", 2.5});
-            TPaymentReceipt* kp = i.AddKP();
+            TPaymentReceipt* kp = i.AddKP(Today());
             kp->GetData()->Number = u"KP 1/2024";
             kp->GetData()->IssueDate = ISOTextToDate("2024-03-06");
         });

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "invoice_script_fixture.h"
 #include "layout/designer_example.h"
 #include "model/customer.h"
@@ -25,12 +25,14 @@ std::string LfJoined(const TMarkupLines& lines) {
 class DesignerExample : public TInvoiceScriptTest {};
 
 TEST_F(DesignerExample, TheSampleHoldsOneServiceLineAndTodaysDates) {
-    const TFixedToday today(Date("2026-12-13"));
+    const TDateTime today = Date("2026-12-13");
     settings_.Place = "Poznań";
-    const auto sample = MakeSampleInvoice(settings_);
+    const auto sample = MakeSampleInvoice(settings_, today);
     EXPECT_EQ(sample->GetData()->Number.GetValue(), u"F/1/05/09");
-    EXPECT_EQ(sample->GetData()->IssueDate.GetValue(), Today());
-    EXPECT_EQ(sample->GetSaleData()->SaleDate.GetValue(), Today());
+    EXPECT_EQ(sample->GetData()->IssueDate.GetValue(), today);
+    EXPECT_EQ(sample->GetInvoiceData()->VatDate.GetValue(), today);
+    EXPECT_EQ(sample->GetSaleData()->SaleDate.GetValue(), today);
+    EXPECT_EQ(sample->GetPaymentTerms()->DueDate.GetValue(), today);
     EXPECT_EQ(sample->GetData()->IssuePlace.GetValue(), u"Poznań");
     EXPECT_EQ(sample->GetGrossValue(), RoundToMoney(160.0 * 1.23));
 
@@ -46,16 +48,16 @@ TEST_F(DesignerExample, TheSellerComesFromTheSettingsOnlyWhenComplete) {
     settings_.Name = "Moja Firma";
     settings_.Address = "ul. Długa 5\r\n80-001 Gdańsk";
     settings_.NIP = "";
-    EXPECT_EQ(MakeSampleInvoice(settings_)->GetIssuer()->Name.GetValue(),
+    EXPECT_EQ(MakeSampleInvoice(settings_, Date("2026-12-13"))->GetIssuer()->Name.GetValue(),
               u"Przykładowa Firma Sp. z o.o.");
     settings_.NIP = "584-000-00-00";
-    const auto sample = MakeSampleInvoice(settings_);
+    const auto sample = MakeSampleInvoice(settings_, Date("2026-12-13"));
     EXPECT_EQ(sample->GetIssuer()->Name.GetValue(), u"Moja Firma");
     EXPECT_EQ(sample->GetIssuer()->VatId.GetValue(), u"584-000-00-00");
 }
 
 TEST_F(DesignerExample, TheLookComesFromTheGivenSettings) {
-    const auto sample = MakeSampleInvoice(settings_);
+    const auto sample = MakeSampleInvoice(settings_, Date("2026-12-13"));
     TMySettings look;
     look.AdFooter = "Stopka z projektanta";
     TMarkupLines markup;

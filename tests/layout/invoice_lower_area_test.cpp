@@ -209,7 +209,7 @@ TEST_F(LowerArea, OnlyTheCopyPageOfAPrintLosesTheFacsimile) {
     settings_.PrintIssuerFacsimile = true;
     settings_.IssuerFacsimileImage = {"/stamp.png", 50, 25, 1, true, true};
     auto invoice = DocumentOf(kDocVat);
-    const TMarkupLines lines = layouttest::MakeDocument(*invoice, settings_, 0, 1);
+    const TMarkupLines lines = layouttest::MakeDocument(*invoice, settings_, madeOn_, 0, 1);
     const auto pageBreak = std::find(lines.begin(), lines.end(), "<pagebreak />");
     ASSERT_NE(pageBreak, lines.end());
     const auto stamps = [](auto from, auto to) {

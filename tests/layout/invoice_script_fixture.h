@@ -63,7 +63,7 @@ class TInvoiceScriptTest : public ::testing::Test {
         // has one, the zloty unless the test chose another.
         if (document.GetData()->Currency.GetValue() == 0)
             document.GetData()->Currency = 1;
-        MadeUnder(document, settings_);
+        MadeUnder(document, settings_, madeOn_);
         TInvoiceScript script;
         script.Document = &document;
         script.PrintMode = 1;
@@ -101,11 +101,13 @@ class TInvoiceScriptTest : public ::testing::Test {
         document.GetData()->Language = static_cast<uint32_t>(language);
     }
 
-    // Documents default their dates (the date of sale among them) to this
-    // day, so the printouts do not depend on the day the tests run. It is
-    // not the date of issue the tests set, so a printout showing one date in
-    // place of the other differs from its golden file.
-    TFixedToday today_{ISOTextToDate("2026-02-26")};
+    // The day the documents are made (MadeUnder): their dates the test gave
+    // none (the date of sale among them), so the printouts do not depend on
+    // the day the tests run. It is not the date of issue the tests set, so a
+    // printout showing one date in place of the other differs from its
+    // golden file.
+    const TDateTime madeOn_ = ISOTextToDate("2026-02-26");
+    TFixedToday today_{madeOn_};
     TMySettings settings_;
     TActiveLanguageNumbers numbers_;
     TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);

@@ -31,6 +31,7 @@
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
+#include "support/dated_by_hand.h"
 #include "support/in_process_server.h"
 
 namespace layouttest {
@@ -147,18 +148,20 @@ class TOpenScript : public TInvoiceScript {
     TMarkupLines Lines;
 };
 
-// A document filled by hand, as if made under `settings`: it keeps their
-// place of issue, unless the test gave it one.
-inline void MadeUnder(TBasicInvoice& document, const TMySettings& settings) {
+// A document filled by hand, as if made under `settings` on `madeOn`: it
+// keeps their place of issue, and the day as every date a new document
+// starts with, unless the test gave it its own.
+inline void MadeUnder(TBasicInvoice& document, const TMySettings& settings, TDateTime madeOn) {
     if (document.GetData()->IssuePlace.GetValue().empty())
         document.GetData()->IssuePlace = textconv::Utf8ToUtf16(settings.Place);
+    testsupport::DateUndatedAsNew(document, madeOn);
 }
 
 // The markup of the whole document, as the editors ask for it: one script,
 // the settings applied, then Make.
 inline TMarkupLines MakeDocument(TBasicInvoice& document, const TMySettings& settings,
-                                 int printMode = 1, unsigned copies = 0) {
-    MadeUnder(document, settings);
+                                 TDateTime madeOn, int printMode = 1, unsigned copies = 0) {
+    MadeUnder(document, settings, madeOn);
     TInvoiceScript script;
     script.Document = &document;
     script.PrintMode = printMode;
@@ -187,8 +190,9 @@ class InvoiceScriptTest : public ::testing::Test {
         ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
     }
 
-    // Documents default their dates to this day.
-    TFixedToday today_{ISOTextToDate("2026-03-02")};
+    // The day the documents filled by hand are made (MadeUnder).
+    const TDateTime madeOn_ = ISOTextToDate("2026-03-02");
+    TFixedToday today_{madeOn_};
     TMySettings settings_;
     TActiveLanguageNumbers numbers_;
     TTestCurrencies currencies_;

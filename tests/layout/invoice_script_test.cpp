@@ -224,7 +224,7 @@ TEST_F(InvoiceScript, ADocumentKeptBeyondTheLimitPrintsWithoutThatPartAfterAWarn
     AddLine(invoice, {23, "99999999999", "122999999998.77", kBasisNet, 1000});
     SetSecondCurrency(invoice, 2, 1, 100000.0, 1, kRecalcEachAmount);
     invoice.GetData()->Recalculate = false;
-    const TMarkupLines plain = layouttest::MakeDocument(invoice, settings_);
+    const TMarkupLines plain = layouttest::MakeDocument(invoice, settings_, madeOn_);
     invoice.GetData()->Recalculate = true;
 
     TRRInvoice rr;
@@ -233,15 +233,15 @@ TEST_F(InvoiceScript, ADocumentKeptBeyondTheLimitPrintsWithoutThatPartAfterAWarn
     SetCalcMode(rr, kCalcNet);
     AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(), {7, "1.00", "1.07", kBasisNet, 999999999});
     rr.GetRRData()->FundPerUnitRate = Amount("99999999999.9999");
-    const TMarkupLines withoutFund = layouttest::MakeDocument(rr, settings_);
+    const TMarkupLines withoutFund = layouttest::MakeDocument(rr, settings_, madeOn_);
     rr.GetRRData()->CompensateFund = true;
 
     TRecordingBoxes boxes;
     translation::SetMessageBoxes(&boxes);
     TMarkupLines converted;
     TMarkupLines funded;
-    EXPECT_NO_THROW(converted = layouttest::MakeDocument(invoice, settings_));
-    EXPECT_NO_THROW(funded = layouttest::MakeDocument(rr, settings_));
+    EXPECT_NO_THROW(converted = layouttest::MakeDocument(invoice, settings_, madeOn_));
+    EXPECT_NO_THROW(funded = layouttest::MakeDocument(rr, settings_, madeOn_));
     translation::SetMessageBoxes(nullptr);
     EXPECT_EQ(converted, plain);
     EXPECT_EQ(funded, withoutFund);

@@ -53,7 +53,7 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 class UpperArea : public InvoiceScriptTest {
   protected:
     std::vector<std::string> Upper(TBasicInvoice& document) {
-        return UpperTable(layouttest::MakeDocument(document, settings_));
+        return UpperTable(layouttest::MakeDocument(document, settings_, madeOn_));
     }
 };
 

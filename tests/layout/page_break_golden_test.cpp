@@ -73,7 +73,7 @@ class PageBreakGolden : public layouttest::TInvoiceScriptTest {
 
     // The original and one copy, as the program prints by default.
     TMarkupLines MakeWithCopy(TBasicInvoice& document) {
-        layouttest::MadeUnder(document, settings_);
+        layouttest::MadeUnder(document, settings_, madeOn_);
         TInvoiceScript script;
         script.Document = &document;
         script.ApplySettings(settings_);
@@ -264,7 +264,7 @@ TEST_F(PageBreakGolden, GermanCompoundsBreakAtSyllablesWithAHyphen) {
     for (int i = 1; i <= 40; ++i)
         AddLine(invoice, {19.0, std::to_string(100 + i) + ".50", "0", kBasisNet, 1.0, kGoods[i % 4],
                           i % 2 == 0 ? u"Pauschale" : u"Stunde"});
-    layouttest::MadeUnder(invoice, settings_);
+    layouttest::MadeUnder(invoice, settings_, madeOn_);
     TInvoiceScript script;
     script.Document = &invoice;
     script.ApplySettings(settings_);
@@ -372,7 +372,7 @@ TEST_F(PageBreakGolden, TheRunningLineStandsClearOfThePrintersStrip) {
             Head(invoice, u"FV 22/2026");
             RealisticParties(invoice);
             AddNumberedLines(invoice, 30);
-            layouttest::MadeUnder(invoice, settings_);
+            layouttest::MadeUnder(invoice, settings_, madeOn_);
             TInvoiceScript script;
             script.Document = &invoice;
             script.ApplySettings(settings_);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/clock.h"
 #include "framework/core/money.h"
 #include "framework/core/stream.h"
 #include "legacy/legacy_errors.h"
@@ -506,7 +505,7 @@ TEST_F(LegacyDataFilesTest, ArchiveFlagsCountOnlyWhenOne) {
 TEST_F(LegacyDataFilesTest, ArchiveRoundTrip) {
     TLegacy_BackupArchive archive;
     archive.LoadFromFile(FixturePath("archive_all.bak"));
-    const TFixedNow now(45000.5);
+    archive.BackupTime = 45000.5;
     const TScratchFolder folder("legacy_files_");
     const std::string path = folder.Path("backup.bak");
     archive.SaveToFile(path);

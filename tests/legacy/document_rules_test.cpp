@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "legacy/legacy_corrections.h"
 #include "legacy/legacy_document.h"
 #include "legacy/legacy_errors.h"
@@ -51,7 +51,6 @@ void FillParties(TLegacy_SaleDocument& document) {
 
 class LegacyDocumentRules : public TLegacyLanguageTest {
   protected:
-    TFixedNow FClock{45000.25};
     TTestCurrencyList FCurrencies;
 };
 
@@ -283,8 +282,10 @@ TEST_F(LegacyDocumentRules, DocumentsMadeByKind) {
         }
         ASSERT_NE(document, nullptr) << kind;
         EXPECT_EQ(document->DocumentType, kind);
-        // New documents are dated by the clock.
-        EXPECT_EQ(document->IssueDate, 45000.25);
+        // A record holds no date until it is read from its file: what the
+        // day is never enters it.
+        EXPECT_EQ(document->IssueDate, kNullDate);
+        EXPECT_EQ(document->DuplicateDate, kNullDate);
     }
     // Each class keeps to its own kinds.
     TLegacy_RegularInvoice invoice;

@@ -5,11 +5,11 @@
 
 #include <typeinfo>
 
-#include "framework/core/clock.h"
 #include "framework/core/stream.h"
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
 #include "model/model_registration.h"
+#include "model/new_document_dates.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
 #include "model_test_support.h"
@@ -19,8 +19,8 @@ namespace {
 constexpr TDateTime k2023_01_31 = 44957.0;
 
 TEST(DocumentData, RecordHoldsTheFieldsInBuildOrder) {
-    TFixedToday today(k2024_01_31);
     TBasicDocumentData data;
+    SetNewDocumentDates(data, k2024_01_31);
     data.Id = 1;
     data.Kind = StoredKind(kDocVat);
     data.Number = u"FV 1/2024";
@@ -52,8 +52,8 @@ TEST(DocumentData, RecordHoldsTheFieldsInBuildOrder) {
 }
 
 TEST(InvoiceData, RecordHoldsTheFieldsInBuildOrder) {
-    TFixedToday today(k2024_01_31);
     TBasicInvoiceData data;
+    SetNewDocumentDates(data, k2024_01_31);
     data.Id = 2;
     data.Discount = 0.1;
     data.DiscountType = 2;
@@ -246,8 +246,8 @@ TEST(BasicInvoice, LargestAmountAndTheDefaultsOfTheTotals) {
 }
 
 TEST(BasicInvoice, DuplicateCopiesTheValuesAndMarksItself) {
-    TFixedToday issued(k2023_01_31);
     TTestSaleInvoice source;
+    SetNewDocumentDates(source, k2023_01_31);
     source.DataLink = 11;
     source.Data().Number = u"FV 7/2023";
     source.GetRecipient()->Name = u"Kupiec";
@@ -255,10 +255,9 @@ TEST(BasicInvoice, DuplicateCopiesTheValuesAndMarksItself) {
     source.GetInvoiceData()->Discount = 0.05;
     source.Terms().Count = 30;
 
-    TFixedToday later(k2024_01_31);
     TTestSaleInvoice duplicate;
     duplicate.DataLink = 21;
-    duplicate.MakeDuplicateOf(source);
+    duplicate.MakeDuplicateOf(source, k2024_01_31);
     EXPECT_EQ(duplicate.Data().Number.GetUTF8Text(), "FV 7/2023");
     EXPECT_EQ(duplicate.Data().IssueDate.GetValue(), k2023_01_31);
     EXPECT_EQ(duplicate.GetRecipient()->Name.GetUTF8Text(), "Kupiec");
@@ -273,7 +272,7 @@ TEST(BasicInvoice, DuplicateCopiesTheValuesAndMarksItself) {
     EXPECT_EQ(source.Data().Duplicate.GetValue(), 0);
 
     TTestTotalsInvoice otherClass;
-    otherClass.MakeDuplicateOf(source);
+    otherClass.MakeDuplicateOf(source, k2024_01_31);
     EXPECT_EQ(otherClass.GetData()->Duplicate.GetValue(), 0);
     EXPECT_TRUE(otherClass.GetData()->Number.IsEmpty());
 }

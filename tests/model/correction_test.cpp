@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
 #include "invoice_builder.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/daily_report.h"
 #include "model/money_arithmetic.h"
+#include "model/new_document_dates.h"
 #include "model/regular_invoice.h"
 #include "model_test_support.h"
 #include "platform/textconv/unicode.h"
@@ -27,8 +27,8 @@ namespace {
 // --- Records and the factory ---
 
 TEST(CorrectionRecords, FieldsInBuildOrder) {
-    TFixedToday today(k2024_01_31);
     TCrtDocumentData corrected;
+    SetNewDocumentDates(corrected, k2024_01_31);
     corrected.Id = 2;
     corrected.Number = u"FV 1";
     corrected.ContinuousSale = true;
@@ -189,8 +189,8 @@ void Complete(TCustomer& party, bool withTaxId) {
 }
 
 TEST(CorrectionNote, MissingDataBits) {
-    TFixedToday today(k2024_01_31);
     TCrtNote fresh;
+    SetNewDocumentDates(fresh, k2024_01_31);
     EXPECT_EQ(fresh.GetCorrectedData()->IssueDate.GetValue(), k2024_01_31);
     EXPECT_EQ(fresh.GetCorrectedData()->SaleDate.GetValue(), k2024_01_31);
     EXPECT_EQ(fresh.CheckBlanks(), 0x35Fu);
@@ -957,7 +957,7 @@ TEST_F(CorrectionOf, DuplicatesNamesAndQuantityDifference) {
 
     Line(1).IsDeleted = true;
     TCrtInvoice copy;
-    copy.MakeDuplicateOf(Correction);
+    copy.MakeDuplicateOf(Correction, k2024_01_31);
     EXPECT_EQ(copy.GetData()->Duplicate.GetValue(), 1);
     ASSERT_EQ(copy.GetRecords()->GetActiveCount(), 2);
     EXPECT_TRUE(copy.GetRecords()->GetRecord(1)->IsNew);

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "framework/core/clock.h"
 #include "model/customer.h"
 #include "model/product.h"
 #include "model_test_support.h"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/core/clock.h"
 #include "invoice_builder.h"
 #include "model/daily_report.h"
 #include "model/money_arithmetic.h"
+#include "model/new_document_dates.h"
 #include "model/retail_documents.h"
 #include "model/sale_document.h"
 #include "model_test_support.h"
@@ -26,8 +26,8 @@ void CompleteSeller(TDailyReport& report) {
 }
 
 TEST(DailyReport, ANewReport) {
-    TFixedToday today(k2024_01_31);
     TDailyReport report;
+    SetNewDocumentDates(report, k2024_01_31);
     EXPECT_EQ(report.TypeId, ObjectType::kDailyReport);
     EXPECT_EQ(report.GetKind(), kDocDailyReport);
     EXPECT_EQ(report.GetDateOfSale(), k2024_01_31);
@@ -175,7 +175,7 @@ TEST(DailyReport, NamesAndDuplicates) {
     EXPECT_EQ(names, std::vector<WideString>{u"Chleb"});
 
     TDailyReport copy;
-    copy.MakeDuplicateOf(source);
+    copy.MakeDuplicateOf(source, k2024_01_31);
     EXPECT_EQ(copy.GetReportType(), static_cast<uint32_t>(kDailySummary));
     ASSERT_EQ(copy.GetRecords()->GetCount(), 2);
     EXPECT_TRUE(copy.GetRecords()->GetRecord(1)->IsNew);

@@ -3,6 +3,7 @@
 // payment or payment document, and sums that would leave Money's range.
 
 #include "model/payment_amounts.h"
+#include "model_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -133,11 +134,11 @@ class PaymentSeries : public ::testing::Test {
     TPaymentDocument& AddSlip(TDocumentKind kind, Money amount) {
         TPaymentDocument* slip = nullptr;
         if (kind == kDocKP)
-            slip = invoice.AddKP();
+            slip = invoice.AddKP(k2024_01_31);
         else if (kind == kDocKW)
-            slip = invoice.AddKW();
+            slip = invoice.AddKW(k2024_01_31);
         else
-            slip = invoice.AddRemittanceForm();
+            slip = invoice.AddRemittanceForm(k2024_01_31);
         slip->GetPaymentData()->AmountFromInvoice = false;
         slip->SetAmount(amount);
         return *slip;
@@ -211,7 +212,7 @@ TEST_F(PaymentSeries, PaymentDocumentsOfAKindSettleTheAmountDueTogether) {
 // the others leave, at most what one holds, in the invoice's currency.
 TEST_F(PaymentSeries, ANewPaymentDocumentProposesWhatTheOthersOfItsKindLeave) {
     invoice.Owe(100 * kUnit);
-    TPaymentReceipt& first = *invoice.AddKP();
+    TPaymentReceipt& first = *invoice.AddKP(k2024_01_31);
     first.GetPaymentData()->AmountFromInvoice = true;
     first.GetData()->Currency = 1;
     ProposePaymentDocumentAmount(first);
@@ -220,7 +221,7 @@ TEST_F(PaymentSeries, ANewPaymentDocumentProposesWhatTheOthersOfItsKindLeave) {
 
     first.GetPaymentData()->AmountFromInvoice = false;
     first.SetAmount(30 * kUnit);
-    TPaymentReceipt& second = *invoice.AddKP();
+    TPaymentReceipt& second = *invoice.AddKP(k2024_01_31);
     second.GetPaymentData()->AmountFromInvoice = true;
     second.GetData()->Currency = 1;
     ProposePaymentDocumentAmount(second);
@@ -230,7 +231,7 @@ TEST_F(PaymentSeries, ANewPaymentDocumentProposesWhatTheOthersOfItsKindLeave) {
 
     // Nothing left: nothing proposed, not the whole amount again.
     second.SetAmount(70 * kUnit);
-    TPaymentReceipt& third = *invoice.AddKP();
+    TPaymentReceipt& third = *invoice.AddKP(k2024_01_31);
     third.GetPaymentData()->AmountFromInvoice = true;
     ProposePaymentDocumentAmount(third);
     EXPECT_EQ(third.GetAmount(), 0);
@@ -239,7 +240,7 @@ TEST_F(PaymentSeries, ANewPaymentDocumentProposesWhatTheOthersOfItsKindLeave) {
     // holds, its own.
     TTestPayableInvoice large;
     large.Owe(1229999999987700000);
-    TPaymentReceipt& big = *large.AddKP();
+    TPaymentReceipt& big = *large.AddKP(k2024_01_31);
     big.GetPaymentData()->AmountFromInvoice = true;
     ProposePaymentDocumentAmount(big);
     EXPECT_FALSE(big.GetPaymentData()->AmountFromInvoice.GetValue());

@@ -9,7 +9,6 @@
 #include <memory>
 #include <typeinfo>
 
-#include "framework/core/clock.h"
 #include "framework/core/stream.h"
 #include "framework/objects/object_factory.h"
 #include "model/document_digest.h"
@@ -28,7 +27,8 @@ class PaymentDocumentTest : public ::testing::Test {
 
     // A voucher attached to `invoice` with all three values following it.
     TPaymentReceipt& Voucher(TDocumentKind kind) {
-        TPaymentReceipt* voucher = kind == kDocKP ? invoice.AddKP() : invoice.AddKW();
+        TPaymentReceipt* voucher =
+            kind == kDocKP ? invoice.AddKP(k2024_01_31) : invoice.AddKW(k2024_01_31);
         EXPECT_NE(voucher, nullptr);
         voucher->GetPaymentData()->RemitterFromInvoice = true;
         voucher->GetPaymentData()->RecipientFromInvoice = true;
@@ -36,7 +36,7 @@ class PaymentDocumentTest : public ::testing::Test {
     }
 
     TRemittanceForm& Form() {
-        TRemittanceForm* form = invoice.AddRemittanceForm();
+        TRemittanceForm* form = invoice.AddRemittanceForm(k2024_01_31);
         EXPECT_NE(form, nullptr);
         form->GetPaymentData()->RemitterFromInvoice = true;
         form->GetPaymentData()->RecipientFromInvoice = true;

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "framework/core/canonical_text.h"
-#include "framework/core/clock.h"
+#include "model/new_document_dates.h"
 #include "model/payment_terms.h"
 #include "model_test_support.h"
 #include "platform/textconv/unicode.h"
@@ -24,8 +24,8 @@ std::string Utf8(const WideString& text) {
 }
 
 TEST(PaymentTerms, RecordHoldsTheFieldsInBuildOrder) {
-    TFixedToday today(k2024_01_31);
     TPaymentTerms terms;
+    SetNewDocumentDates(terms, k2024_01_31);
     terms.Id = 9;
     terms.Kind = kTermMonths;
     terms.Count = -2;

@@ -4,13 +4,13 @@
 // payments, and the link columns written when an invoice is created.
 
 #include "model/payment.h"
+#include "model/new_document_dates.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "framework/core/clock.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/object_factory.h"
 #include "model/payment_document.h"
@@ -39,8 +39,8 @@ class PaymentListsTest : public ::testing::Test {
 };
 
 TEST(Payment, RecordAndDefaults) {
-    TFixedToday today(k2024_01_31);
     TPayment payment;
+    SetNewDocumentDates(payment, k2024_01_31);
     payment.Id = 9;
     payment.ListOwner = 5;
     payment.Amount = k23;
@@ -90,7 +90,7 @@ TEST_F(PaymentListsTest, InvoiceDataBuildsTheThreeListsInEveryCase) {
     TTestSaleInvoice shallow(true);
     EXPECT_EQ(shallow.GetPayments(), nullptr);
     EXPECT_EQ(shallow.GetFirstKP(), nullptr);
-    EXPECT_EQ(shallow.AddKP(), nullptr);
+    EXPECT_EQ(shallow.AddKP(k2024_01_31), nullptr);
 }
 
 TEST_F(PaymentListsTest, ListsLoadTheElementsOfTheirInvoiceData) {
@@ -158,9 +158,9 @@ TEST_F(PaymentListsTest, PaidAmountRefusesToOverflow) {
 }
 
 TEST_F(PaymentListsTest, AddedDocumentsAreNewAndOfTheirKind) {
-    TPaymentReceipt* kp = invoice.AddKP();
-    TPaymentReceipt* kw = invoice.AddKW();
-    TRemittanceForm* form = invoice.AddRemittanceForm();
+    TPaymentReceipt* kp = invoice.AddKP(k2024_01_31);
+    TPaymentReceipt* kw = invoice.AddKW(k2024_01_31);
+    TRemittanceForm* form = invoice.AddRemittanceForm(k2024_01_31);
     ASSERT_TRUE(kp && kw && form);
     EXPECT_EQ(kp->GetKind(), kDocKP);
     EXPECT_EQ(kw->GetKind(), kDocKW);
@@ -201,7 +201,7 @@ TEST_F(PaymentListsTest, FirstOfAKindSkipsDeletedDocuments) {
 }
 
 TEST_F(PaymentListsTest, RemovingDropsNewDocumentsAndIgnoresStrangers) {
-    TPaymentReceipt* added = invoice.AddKP();
+    TPaymentReceipt* added = invoice.AddKP(k2024_01_31);
     invoice.RemovePaymentDocument(*added);
     EXPECT_EQ(invoice.GetPaymentReceipts()->GetCount(), 0);
     EXPECT_EQ(added->GetParent(), invoice.GetPaymentReceipts());  // not destroyed
@@ -209,8 +209,8 @@ TEST_F(PaymentListsTest, RemovingDropsNewDocumentsAndIgnoresStrangers) {
     // A voucher of another invoice, a document already flagged deleted:
     // nothing changes.
     TTestPayableInvoice other;
-    TPaymentReceipt* foreign = other.AddKP();
-    TRemittanceForm* form = invoice.AddRemittanceForm();
+    TPaymentReceipt* foreign = other.AddKP(k2024_01_31);
+    TRemittanceForm* form = invoice.AddRemittanceForm(k2024_01_31);
     TPaymentReceipt* stored = invoice.GetPaymentReceipts()->TypedAddNew();
     invoice.RemovePaymentDocument(*foreign);
     EXPECT_EQ(other.GetPaymentReceipts()->GetCount(), 1);
@@ -246,7 +246,7 @@ TEST_F(PaymentListsTest, DuplicateDropsItsPaymentsAndCopiesTheLinesLast) {
     TPayment& second = StoredPayment(duplicate, 3, k23);
     TPayment* unsaved = duplicate.GetPayments()->TypedAddNew();
     unsaved->IsNew = true;
-    duplicate.MakeDuplicateOf(source);
+    duplicate.MakeDuplicateOf(source, k2024_01_31);
 
     const TPaymentsList& payments = *duplicate.GetPayments();
     EXPECT_EQ(payments.GetCount(), 2);
@@ -260,16 +260,16 @@ TEST_F(PaymentListsTest, DuplicateDropsItsPaymentsAndCopiesTheLinesLast) {
     // Another class: nothing at all.
     TTestTotalsInvoice otherClass;
     TPayment& kept = StoredPayment(otherClass, 4, 1);
-    otherClass.MakeDuplicateOf(source);
+    otherClass.MakeDuplicateOf(source, k2024_01_31);
     EXPECT_FALSE(kept.IsDeleted);
 }
 
 TEST_F(PaymentListsTest, CreatingTheInvoiceWritesTheOwnersIdIntoEachElement) {
     TInProcessServer server;
     TTestPayableInvoice fresh;
-    TPaymentReceipt* kp = fresh.AddKP();
+    TPaymentReceipt* kp = fresh.AddKP(k2024_01_31);
     kp->SetRemitterText(u"R");
-    TRemittanceForm* form = fresh.AddRemittanceForm();
+    TRemittanceForm* form = fresh.AddRemittanceForm(k2024_01_31);
     TPayment* payment = fresh.GetPayments()->TypedAddNew();
     payment->IsNew = true;
     Network::TDatabaseClient client(&server);

@@ -11,6 +11,7 @@
 #include "model/money_arithmetic.h"
 #include "model/receipt.h"
 #include "model/retail_documents.h"
+#include "model_test_support.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ TEST(Receipt, DuplicateCopiesTheLinesNotFlaggedDeleted) {
     TReceipt copy;
     TReceiptRecord& old = AddReceiptLine(copy, "1.00", 1);
     old.Id = 12;  // stored: flagged deleted, not dropped
-    copy.MakeDuplicateOf(source);
+    copy.MakeDuplicateOf(source, k2024_01_31);
     ASSERT_EQ(copy.GetRecords()->GetCount(), 2);
     EXPECT_TRUE(copy.GetRecords()->GetRecordIncludingDeleted(0)->IsDeleted);
     ASSERT_EQ(copy.GetRecords()->GetActiveCount(), 1);
@@ -236,7 +237,7 @@ TEST(Receipt, DuplicateCopiesTheLinesNotFlaggedDeleted) {
     // Another class is no source.
     TMarginInvoice margin;
     AddMarginLine(margin, "3.00", 0);
-    copy.MakeDuplicateOf(margin);
+    copy.MakeDuplicateOf(margin, k2024_01_31);
     EXPECT_EQ(copy.GetGrossValue(), Amount("8.00"));
 }
 

@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "invoice_builder.h"
@@ -16,6 +15,7 @@
 #include "model/document_digest.h"
 #include "model/document_types.h"
 #include "model/money_arithmetic.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
@@ -28,8 +28,8 @@ namespace {
 constexpr TDateTime k2023_12_15 = 45275.0;
 
 TEST(SaleDocumentData, RecordHoldsTheFieldsInBuildOrder) {
-    TFixedToday today(k2024_01_31);
     TSaleDocumentData data;
+    SetNewDocumentDates(data, k2024_01_31);
     data.Id = 3;
     data.ContinuousSale = true;
     data.PaymentTermsLink = 7;
@@ -83,8 +83,8 @@ TEST(RegularInvoice, RecordsOfTheHeadLineAndQuantity) {
 }
 
 TEST(RegularInvoice, PartsAndTypeCodes) {
-    TFixedToday today(k2024_01_31);
     TRegularInvoice invoice;
+    SetNewDocumentDates(invoice, k2024_01_31);
     EXPECT_EQ(invoice.TypeId, ObjectType::kRegularInvoice);
     EXPECT_EQ(invoice.GetKind(), kDocVat);
     ASSERT_NE(invoice.GetSaleData(), nullptr);
@@ -155,7 +155,7 @@ TEST(RegularInvoice, LinesAndDuplicates) {
     TRegularInvoice copy;
     TRegInvoiceRecord& old = AddLine(copy, {5, "1.00", "1.05"});
     old.Id = 77;  // stored: flagged deleted, not dropped
-    copy.MakeDuplicateOf(source);
+    copy.MakeDuplicateOf(source, k2024_01_31);
     TRegularInvoiceRecordsList& lines = *copy.GetRecords();
     ASSERT_EQ(lines.GetCount(), 3);
     EXPECT_TRUE(lines.GetRecordIncludingDeleted(0)->IsDeleted);

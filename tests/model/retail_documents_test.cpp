@@ -7,12 +7,12 @@
 #include <memory>
 #include <utility>
 
-#include "framework/core/clock.h"
 #include "framework/core/stream.h"
 #include "framework/objects/object_factory.h"
 #include "invoice_builder.h"
 #include "model/daily_report.h"
 #include "model/margin_invoice.h"
+#include "model/new_document_dates.h"
 #include "model/receipt.h"
 #include "model/retail_documents.h"
 #include "model/rr_invoice.h"
@@ -85,7 +85,6 @@ TEST(RetailDocumentRecords, LinesHoldOwnerProductAndQuantity) {
 }
 
 TEST(RetailDocumentRecords, DataParts) {
-    TFixedToday today(k2024_01_31);
     TReceiptData receipt;
     receipt.Id = 5;
     EXPECT_EQ(RecordHex(receipt), "05000000");  // no fields of its own
@@ -104,6 +103,7 @@ TEST(RetailDocumentRecords, DataParts) {
               "02000000");
 
     TDailyReportData daily;
+    SetNewDocumentDates(daily, k2024_01_31);
     daily.Id = 7;
     EXPECT_EQ(RecordHex(daily),
               "07000000"

@@ -11,6 +11,7 @@
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
 #include "model/rr_invoice.h"
+#include "model_test_support.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST(RRInvoice, TotalsComeFromTheLinesAndDuplicatesCopyThem) {
     EXPECT_EQ(source.GetTaxAmount(), Amount("23.60"));
     EXPECT_EQ(source.GetTaxRateCount(), 2);
     TRRInvoice copy;
-    copy.MakeDuplicateOf(source);
+    copy.MakeDuplicateOf(source, k2024_01_31);
     EXPECT_EQ(copy.GetRecords()->GetCount(), 2);
     EXPECT_EQ(copy.GetGrossValue(), Amount("363.60"));
     EXPECT_EQ(copy.GetInvoiceData()->CalcMode.GetValue(), StoredCalcMode(kCalcNet));

@@ -233,7 +233,7 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
                 payment->IsNew = true;
                 payment->Amount = kLargestPayment;
                 payment->Date = day;
-                if (TPaymentReceipt* voucher = invoice.AddKP()) {
+                if (TPaymentReceipt* voucher = invoice.AddKP(day)) {
                     voucher->GetData()->Number = number(u"KP-FV", copy);
                     voucher->GetData()->IssueDate = day;
                 }

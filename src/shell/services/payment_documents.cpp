@@ -10,6 +10,7 @@
 #include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
+#include "model/new_document_dates.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
 #include "model/sale_document.h"
@@ -181,6 +182,7 @@ uint32_t NewPaymentDocument(const TApplicationServices& services, int& kind,
     auto* document = dynamic_cast<TPaymentDocument*>(object.get());
     if (document == nullptr)
         throw std::logic_error("the payment document classes are not registered");
+    SetNewDocumentDates(*document, services.Clock.Day());
     document->IsNew = true;
     RequiredPart(document->GetData(), "document data").Kind = StoredKind(wanted);
     InitPaymentDocument(services.Settings, *document, customer, false, 0);
@@ -237,6 +239,7 @@ uint32_t CopyPaymentDocument(const TApplicationServices& services, const TPaymen
     if (copy == nullptr)
         throw std::logic_error("no payment document class for type " +
                                std::to_string(source.TypeId));
+    SetNewDocumentDates(*copy, services.Clock.Day());
     copy->CopyAsNew(source, false);
     copy->IsNew = true;
 

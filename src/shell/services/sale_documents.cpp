@@ -15,6 +15,7 @@
 #include "model/currency.h"
 #include "model/daily_report.h"
 #include "model/margin_invoice.h"
+#include "model/new_document_dates.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
@@ -347,6 +348,7 @@ uint32_t NewSaleDocument(const TApplicationServices& services, int& kind, bool d
     auto* document = dynamic_cast<TBasicInvoice*>(object.get());
     if (document == nullptr)
         throw std::logic_error("no document class for kind " + std::to_string(kind));
+    SetNewDocumentDates(*document, services.Clock.Day());
     const TMySettings& settings = services.Settings;
     TBasicDocumentData& data = RequiredPart(document->GetData(), "document data");
     TBasicInvoiceData& invoice = RequiredPart(document->GetInvoiceData(), "invoice data");
@@ -441,6 +443,7 @@ uint32_t NewCrtInvoice(const TApplicationServices& services, uint32_t invoiceId,
         throw std::logic_error("the invoice classes are not registered");
     invoice->Id = invoiceId;
     invoice->Load(1);
+    SetNewDocumentDates(*correction, services.Clock.Day());
     correction->IsNew = true;
     invoice->FillCorrectionInvoice(*correction, toZero);
     // A correction is a document of its own, made under today's settings.
@@ -478,6 +481,7 @@ uint32_t CloneSaleDocument(const TApplicationServices& services, const TBasicInv
     if (copy == nullptr)
         throw std::logic_error("no document class for type " + std::to_string(source.TypeId));
 
+    SetNewDocumentDates(*copy, services.Clock.Day());
     copy->CopyAsNew(source, false);
     copy->IsNew = true;
     // The source's seller stays; a tax id or PESEL it lacks comes from the

@@ -19,11 +19,14 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/temp_file.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/object_factory.h"
+#include "model/new_document_dates.h"
 #include "platform/translation/lookup.h"
+#include "shell/services/application_services.h"
 #include "shell/services/email_service.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/pdf_availability.h"
@@ -190,6 +193,7 @@ void TObjectBaseWnd::SetMode(int mode) {
         if (!NewObject)
             throw std::logic_error("no class is registered for the edited object type " +
                                    std::to_string(TypeId));
+        SetNewDocumentDates(*NewObject, ServicesOfWindow(*this).Clock.Day());
         NewObject->Id = StoredId;
         CurrentObject = NewObject.get();
     } else {

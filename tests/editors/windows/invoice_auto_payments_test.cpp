@@ -203,7 +203,7 @@ TEST_F(AutoPayments, NoVoucherWithoutAutomaticNumberingOrBesideAnotherVoucher) {
     EXPECT_FALSE(editor->AddAutoPaymentReceipt());
     settings_.PaymentReceiptAutoCreate = true;
     // An incoming voucher there: never an outgoing one beside it.
-    invoice->AddKP()->GetData()->Number = u"KP/9";
+    invoice->AddKP(kToday)->GetData()->Number = u"KP/9";
     for (int32_t i = 0; i < invoice->GetRecords()->GetActiveCount(); ++i)
         invoice->GetRecords()->GetRecord(i)->GetQuantity()->Quantity = -1.0;
     EXPECT_FALSE(editor->AddAutoPaymentReceipt());

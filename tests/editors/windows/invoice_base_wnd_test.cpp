@@ -214,7 +214,7 @@ TEST_F(InvoiceBaseWnd, AnEmptyNumberReachesTheCheckAsAnEmptyText) {
 // bearing the invoice's number never stops the invoice's save.
 TEST_F(InvoiceBaseWnd, AVoucherWithTheInvoicesNumberDoesNotStopTheSave) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"1");
-    TPaymentReceipt* voucher = invoice->AddKP();
+    TPaymentReceipt* voucher = invoice->AddKP(kToday);
     voucher->GetData()->Number = u"1";
     Open(*invoice);
     seam_->Log.clear();
@@ -465,8 +465,8 @@ TEST_F(InvoiceBaseWnd, TheListsAreRefreshedOnlyInTheMultiWindowView) {
     // The customers and products are read whole; of the payment documents
     // only the invoice's own, which show its number.
     std::unique_ptr<TRegularInvoice> first = NewInvoice(u"FV/30/2026");
-    first->AddKP()->GetData()->Number = u"KP/30/2026";
-    first->AddRemittanceForm();
+    first->AddKP(kToday)->GetData()->Number = u"KP/30/2026";
+    first->AddRemittanceForm(kToday);
     Open(*first);
     ASSERT_TRUE(editor->SaveObject(true));
     EXPECT_EQ(refreshes(), (std::vector<int>{1, 1, 0}));

@@ -111,7 +111,7 @@ class InvoicePaymentsWnd : public EditorTest {
     static TPaymentReceipt* AddVoucher(TBasicInvoice& invoice, TDocumentKind kind,
                                        const std::u16string& number, Money amount, TDateTime issued,
                                        const std::u16string& remarks) {
-        TPaymentReceipt* voucher = kind == kDocKP ? invoice.AddKP() : invoice.AddKW();
+        TPaymentReceipt* voucher = kind == kDocKP ? invoice.AddKP(kToday) : invoice.AddKW(kToday);
         TBasicDocumentData& data = *voucher->GetData();
         data.Number = number;
         data.IssueDate = issued;
@@ -188,7 +188,7 @@ TEST_F(InvoicePaymentsWnd, RowsButtonsAndAmountsWithScreenshotsOfBothPages) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
     AddVoucher(*invoice, kDocKP, u"KP/1/2026", 1000000, kToday - 4, u"");
     AddVoucher(*invoice, kDocKW, u"KW/1/2026", 300000, kToday - 2, u"");
-    TRemittanceForm* form = invoice->AddRemittanceForm();
+    TRemittanceForm* form = invoice->AddRemittanceForm(kToday);
     form->GetData()->IssueDate = kToday - 1;
     AddPayment(*invoice, 1234000, u"zaliczka");
     std::unique_ptr<TRegularInvoice> stored = StoreAndLoad(*invoice);
@@ -454,7 +454,7 @@ TEST_F(InvoicePaymentsWnd, WithTheOptionOffAPaymentFromVouchersSumsTheirBalances
 TEST_F(InvoicePaymentsWnd, APaymentFromRemittanceFormsTakesTheirBalancesAndTheDefaults) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/4/2026");
     for (Money amount : {2000000, 500000}) {
-        TRemittanceForm* form = invoice->AddRemittanceForm();
+        TRemittanceForm* form = invoice->AddRemittanceForm(kToday);
         form->GetData()->IssueDate = kToday - 7;
         form->GetData()->Remarks = u"nie przenosi się";
         form->GetPaymentData()->AmountFromInvoice = false;

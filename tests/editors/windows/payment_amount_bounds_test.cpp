@@ -133,11 +133,11 @@ class PaymentAmountBounds : public EditorTest {
                                      const std::u16string& number, Money amount) {
         TPaymentDocument* slip = nullptr;
         if (kind == kDocKP)
-            slip = invoice.AddKP();
+            slip = invoice.AddKP(kToday);
         else if (kind == kDocKW)
-            slip = invoice.AddKW();
+            slip = invoice.AddKW(kToday);
         else
-            slip = invoice.AddRemittanceForm();
+            slip = invoice.AddRemittanceForm(kToday);
         TBasicDocumentData& data = *slip->GetData();
         data.Number = number;
         data.IssueDate = kToday;

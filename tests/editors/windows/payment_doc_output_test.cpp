@@ -243,7 +243,7 @@ TEST_F(PaymentDocOutput, ACancelAfterPrintingKeepsThePrintedStateOfAnAttachedDoc
     // 1 476,00 due: the voucher's 1 234,56 stays within it and asks nothing.
     static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->GetItem(0))->GetQuantity()->Quantity =
         10.0;
-    TPaymentReceipt* voucher = invoice->AddKP();
+    TPaymentReceipt* voucher = invoice->AddKP(kToday);
     FillVoucher(*voucher);
     Open(*voucher);
     voucherEditor->show();

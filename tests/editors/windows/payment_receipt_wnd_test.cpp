@@ -180,11 +180,11 @@ TEST_F(PaymentReceiptWnd, SaveWritesTheDataFileAndAFailedInsertSendsNoReplacemen
 // parent's number.
 TEST_F(PaymentReceiptWnd, AnAttachedVoucherNumberIsComparedWithItsSiblingsOfItsKindInLowerCase) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"KP/1");
-    TPaymentReceipt* sibling = invoice->AddKP();
+    TPaymentReceipt* sibling = invoice->AddKP(kToday);
     FillVoucher(*sibling, 11, u"KP/2");
-    TPaymentReceipt* otherKind = invoice->AddKW();
+    TPaymentReceipt* otherKind = invoice->AddKW(kToday);
     FillVoucher(*otherKind, 12, u"KW/9");
-    TPaymentReceipt* voucher = invoice->AddKP();
+    TPaymentReceipt* voucher = invoice->AddKP(kToday);
     FillVoucher(*voucher, 11, u"");
     struct Case {
         const char* number;
@@ -316,7 +316,7 @@ TEST_F(PaymentReceiptWnd, SwitchingDirectionSwapsTheTextsChangesTheKindAndTheWor
 
 TEST_F(PaymentReceiptWnd, AnAttachedVoucherKeepsItsDirectionAndACancelRestoresTheParentsCopy) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
-    TPaymentReceipt* voucher = invoice->AddKP();
+    TPaymentReceipt* voucher = invoice->AddKP(kToday);
     FillVoucher(*voucher, 11, u"KP/1/2026");
     voucher->GetData()->Agreement = u"FV/1/2026";
     Open(*voucher);
@@ -377,7 +377,7 @@ TEST_F(PaymentReceiptWnd, ABlankPayerAsksOnSaveAndRefusesInOutputABlankNumberAlw
 
 TEST_F(PaymentReceiptWnd, AStoredAttachedVoucherOpenedAloneLoadsItsParent) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/3/2026");
-    TPaymentReceipt* attached = invoice->AddKP();
+    TPaymentReceipt* attached = invoice->AddKP(kToday);
     FillVoucher(*attached, 11, u"KP/3/2026");
     const uint32_t invoiceId =
         invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
@@ -405,9 +405,9 @@ TEST_F(PaymentReceiptWnd, AStoredAttachedVoucherOpenedAloneLoadsItsParent) {
 // without reaching into the part of the editor already gone.
 TEST_F(PaymentReceiptWnd, AnEditorLeftOnAnAttachedDocumentOpenedAloneGoesCleanly) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/7/2026");
-    TPaymentReceipt* voucher = invoice->AddKW();
+    TPaymentReceipt* voucher = invoice->AddKW(kToday);
     FillVoucher(*voucher, 12, u"KW/7/2026");
-    TRemittanceForm* form = invoice->AddRemittanceForm();
+    TRemittanceForm* form = invoice->AddRemittanceForm(kToday);
     form->GetData()->Kind = 13u;
     form->GetData()->Currency = 1u;
     form->GetPaymentData()->Amount = 1000000;

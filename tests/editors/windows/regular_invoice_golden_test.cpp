@@ -54,7 +54,7 @@ class RegularInvoiceGolden : public layouttest::InvoiceScriptTest {
 TEST_F(RegularInvoiceGolden, TheEditorPrintsTheVatInvoiceAsTheReviewedPrintout) {
     TRegularInvoice invoice;
     layouttest::FillEnglishVatInvoice(invoice);
-    layouttest::MadeUnder(invoice, settings_);
+    layouttest::MadeUnder(invoice, settings_, madeOn_);
     const std::string golden = ReadGolden("vat_invoice_en.markup");
     ASSERT_FALSE(golden.empty());
 

@@ -325,7 +325,7 @@ TEST_F(RemittanceWnd, AnAttachedFormWritesTheCustomersAccountIntoTheParentAndACa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/4/2026");
-        TRemittanceForm* form = invoice->AddRemittanceForm();
+        TRemittanceForm* form = invoice->AddRemittanceForm(kToday);
         FillForm(*form);
         form->GetRemittanceData()->TransactionType = c.direction;
         form->GetRemittanceData()->Purpose = c.purpose;
@@ -358,7 +358,7 @@ TEST_F(RemittanceWnd, AnAttachedFormWritesTheCustomersAccountIntoTheParentAndACa
 
 TEST_F(RemittanceWnd, AFormFollowingItsParentShowsTheParentsPartiesAndTheirAccounts) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/5/2026");
-    TRemittanceForm* form = invoice->AddRemittanceForm();
+    TRemittanceForm* form = invoice->AddRemittanceForm(kToday);
     FillForm(*form);
     form->GetPaymentData()->RemitterFromInvoice = true;
     form->GetPaymentData()->RecipientFromInvoice = true;

@@ -93,9 +93,9 @@ class TRecordingServer : public Network::TRequestServer {
 
 // A customer editor: loads the stored customer in mode 1 and, when the test
 // lets it (Save), stores the name it is given and closes with OK.
-class TCustomerEditor : public TObjectBaseWnd {
+class TCustomerEditor : public TObjectBaseWnd, public TServicesWindow {
   public:
-    TCustomerEditor() {
+    TCustomerEditor() : TServicesWindow(TestWindowServices()) {
         setObjectName("CustomerEditor");
         TypeId = ObjectType::kCustomer;
     }

@@ -441,13 +441,13 @@ class TabWalkEveryWindow : public EditorTest {
         payment->IsNew = true;
         payment->Amount = 1000000;
         payment->Date = kToday - 1;
-        TPaymentReceipt* voucher = invoice->AddKP();
+        TPaymentReceipt* voucher = invoice->AddKP(kToday);
         voucher->GetData()->Number = u"KP/1/3/2026";
         voucher->GetData()->IssueDate = kToday;
         voucher->GetData()->Currency = 1u;
         voucher->GetPaymentData()->RemitterFromInvoice = true;
         voucher->GetPaymentData()->RecipientFromInvoice = true;
-        TRemittanceForm* form = invoice->AddRemittanceForm();
+        TRemittanceForm* form = invoice->AddRemittanceForm(kToday);
         form->GetData()->IssueDate = kToday;
         form->GetData()->Currency = 1u;
         return invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,

@@ -740,7 +740,7 @@ TEST_F(InvoicesListTest, DeletingADocumentOthersReferToNamesThemAndWhatBecomesOf
         const int slipsBefore = RequestSlipCount(Dbstorage::RunDatabase().Client());
         const uint32_t invoiceId =
             StoreInvoice(u"FV/1", "2024-03-05", 1, [](TRegularInvoice& invoice) {
-                TPaymentReceipt* kp = invoice.AddKP();
+                TPaymentReceipt* kp = invoice.AddKP(ISOTextToDate("2024-03-05"));
                 kp->GetData()->Number = u"KP/FV/1";
                 kp->GetData()->IssueDate = ISOTextToDate("2024-03-05");
             });
@@ -2003,7 +2003,7 @@ class InvoicesListAttachedTest : public InvoicesListBatchTest {
             seller.Address = u"ul. Polna 1";
             seller.VatId = u"5250000000";
             invoice.GetRecipient()->Address = u"ul. Leśna 2";
-            TPaymentReceipt* kp = invoice.AddKP();
+            TPaymentReceipt* kp = invoice.AddKP(ISOTextToDate("2026-03-01"));
             kp->GetData()->Number = u"KP/1";
             kp->GetData()->IssueDate = ISOTextToDate("2026-03-01");
             kp->GetData()->PrintWithPayment = true;

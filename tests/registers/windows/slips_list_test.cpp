@@ -108,7 +108,7 @@ class SlipsListTest : public DocumentListTest {
         invoice.GetData()->Currency = 1;
         invoice.GetRecipient()->Name = u"Odbiorca";
         AddChairLine(invoice);
-        TPaymentReceipt* kp = invoice.AddKP();
+        TPaymentReceipt* kp = invoice.AddKP(ISOTextToDate(issued));
         Describe(*kp, u"KP/" + number, issued, amountFromInvoice ? "0.00" : "7.00");
         kp->GetPaymentData()->AmountFromInvoice = amountFromInvoice;
         return invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,12 +25,14 @@
 #include "framework/core/my_application.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/object_factory.h"
+#include "framework/objects/typed_properties.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/daily_report.h"
 #include "model/document_kind.h"
 #include "model/margin_invoice.h"
 #include "model/model_registration.h"
+#include "model/new_document_dates.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
 #include "model/receipt.h"
@@ -59,9 +62,28 @@ namespace {
 constexpr TDateTime kNow = 46083.0 + 10.0 / 24.0;
 constexpr TDateTime kToday = 46083.0;
 constexpr TDateTime kEarlier = 45658.0;  // 2025-01-01
+// A day of a clock of its own, other than the one fixed for the whole run.
+constexpr TDateTime kOtherDay = 46162.0;  // 2026-05-20
 
 std::string Utf8(const std::u16string& text) {
     return textconv::Utf16ToUtf8(text);
+}
+
+// Field id to value of every date of a document and its parts that a new
+// document starts at the day it is made (SetNewDocumentDates): issue,
+// duplicate, VAT, sale, due, a daily report's sale, a correction's corrected
+// issue and sale.
+void CollectNewDocumentDates(const TBasicDataObject& object, std::map<int32_t, TDateTime>& dates) {
+    static const std::set<int32_t> kDatedAsNew = {94, 99, 138, 164, 182, 622, 643, 644};
+    for (int32_t i = 0; i < object.GetPropertyCount(); ++i)
+        if (const auto* date = dynamic_cast<const TDateProperty*>(object.GetPropertyAt(i)))
+            if (kDatedAsNew.count(date->GetFieldId()) != 0)
+                dates[date->GetFieldId()] = date->GetValue();
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        const TBasicDataObject* child = object.GetChildAt(i);
+        if (child != nullptr && !child->IsObjectList())
+            CollectNewDocumentDates(*child, dates);
+    }
 }
 
 class TRecordingBoxes : public translation::TMessageBoxes {
@@ -149,6 +171,7 @@ class DocumentServices : public AppServerTest {
         std::unique_ptr<TBasicDataObject> object =
             CreateDataObject(ObjectType::kRegularInvoice, false);
         auto& invoice = static_cast<TRegularInvoice&>(*object);
+        SetNewDocumentDates(invoice, kToday);
         invoice.GetData()->Number = u"FV/1/2025";
         invoice.GetData()->IssueDate = kEarlier;
         invoice.GetInvoiceData()->VatDate = kEarlier;
@@ -420,7 +443,7 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
         TRegularInvoice invoice;
         invoice.GetData()->Language = invoiceLanguage;
         for (TPaymentDocument* attached : std::initializer_list<TPaymentDocument*>{
-                 invoice.AddKP(), invoice.AddKW(), invoice.AddRemittanceForm()}) {
+                 invoice.AddKP(kToday), invoice.AddKW(kToday), invoice.AddRemittanceForm(kToday)}) {
             InitPaymentDocument(settings_, *attached, nullptr, attached->GetKind() == kDocKW, 100);
             EXPECT_EQ(attached->GetData()->Language.GetValue(), invoiceLanguage)
                 << static_cast<int>(attached->GetKind());
@@ -430,7 +453,7 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
     uint32_t receiptId = 0;
     const uint32_t stored = StoreInvoice(1, [&](TRegularInvoice& invoice) {
         invoice.GetData()->Language = kEnglish;
-        TPaymentReceipt* kp = invoice.AddKP();
+        TPaymentReceipt* kp = invoice.AddKP(kToday);
         kp->GetData()->Number = u"KP/9";
         InitPaymentDocument(settings_, *kp, nullptr, false, 0);
     });
@@ -466,6 +489,100 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
     CloneDocument(services_, ObjectType::kRegularInvoice, stored, kind, false, true, nullptr);
     EXPECT_EQ(std::vector<std::string>(seen.end() - 5, seen.end()),
               (std::vector<std::string>{"correction", "copy", "copy", "voucher copy", "package"}));
+}
+
+// Every way the services make a document dates it by the clock they were
+// handed, whatever day the rest of the run believes it is; what a copy or a
+// correction takes from its source keeps the source's day, and a stored
+// document loaded keeps the dates it was stored with.
+TEST_F(DocumentServices, EveryNewDocumentIsDatedByTheClockTheServicesWereHanded) {
+    const TFixedClock otherClock{kOtherDay + 15.0 / 24.0};
+    const TApplicationServices services{settings_,
+                                        *Dbstorage::DBStorage(),
+                                        app_,
+                                        otherClock,
+                                        FileSystem(),
+                                        WindowDocumentEditing(),
+                                        Dbstorage::RunDatabase(),
+                                        session_};
+    std::vector<std::string> seen;
+    // The path's document has every date the clock's day, but the fields
+    // `fromSource` names, which keep the day given there.
+    const auto expect = [&](const std::string& className, const std::string& path,
+                            const std::map<int32_t, TDateTime>& fromSource) {
+        Editor(className.c_str()).inspect = [&seen, path, fromSource](TBasicDataObject& object) {
+            seen.push_back(path);
+            std::map<int32_t, TDateTime> dates;
+            CollectNewDocumentDates(object, dates);
+            EXPECT_EQ(dates.count(94), 1u) << path;
+            for (const auto& [field, value] : dates) {
+                const auto source = fromSource.find(field);
+                EXPECT_EQ(value, source != fromSource.end() ? source->second : kOtherDay)
+                    << path << ", field " << field;
+            }
+        };
+    };
+    std::vector<std::string> paths;
+    for (const TDocumentKind madeKind : kAllDocumentKinds) {
+        for (const bool duplicate : {false, true}) {
+            if (duplicate && IsPaymentDocKind(madeKind))
+                continue;
+            const std::string path = "new " + std::to_string(static_cast<int>(madeKind)) +
+                                     (duplicate ? " duplicate" : "");
+            paths.push_back(path);
+            expect(DocumentEditorClass(madeKind), path, {});
+            int kind = static_cast<int>(madeKind);
+            if (IsPaymentDocKind(madeKind))
+                NewPaymentDocument(services, kind, nullptr, nullptr);
+            else
+                NewSaleDocument(services, kind, duplicate, nullptr, nullptr, nullptr);
+        }
+    }
+
+    // A stored invoice and its voucher, every date of both a day of their own.
+    const uint32_t stored = StoreInvoice(1, [](TRegularInvoice& invoice) {
+        SetNewDocumentDates(invoice, kEarlier);
+        invoice.AddKP(kEarlier)->GetData()->Number = u"KP/9";
+    });
+    uint32_t receiptId = 0;
+    {
+        // Loaded, they are as stored: neither the run's day nor the clock's.
+        TRegularInvoice loaded;
+        loaded.Id = stored;
+        loaded.Load(1);
+        ASSERT_EQ(loaded.GetPaymentReceipts()->GetActiveCount(), 1);
+        const TPaymentReceipt& voucher = *loaded.GetPaymentReceipts()->TypedActiveItem(0);
+        receiptId = voucher.Id;
+        for (const TBasicDataObject* document : {static_cast<const TBasicDataObject*>(&loaded),
+                                                 static_cast<const TBasicDataObject*>(&voucher)}) {
+            std::map<int32_t, TDateTime> dates;
+            CollectNewDocumentDates(*document, dates);
+            EXPECT_EQ(dates.count(94), 1u);
+            for (const auto& [field, value] : dates)
+                EXPECT_EQ(value, kEarlier) << "stored, field " << field;
+        }
+    }
+
+    // The correction names the invoice's dates as the corrected ones.
+    paths.push_back("correction");
+    expect("TCrtInvoiceWnd", "correction", {{643, kEarlier}, {644, kEarlier}});
+    NewCrtInvoice(services, stored, false, nullptr);
+    // A clone is a new document; a duplicate keeps its original's dates but
+    // the duplicate's own.
+    paths.push_back("clone");
+    expect("TRegularInvoiceWnd", "clone", {});
+    int kind = 0;
+    CloneDocument(services, ObjectType::kRegularInvoice, stored, kind, false, false, nullptr);
+    paths.push_back("duplicate");
+    expect("TRegularInvoiceWnd", "duplicate",
+           {{94, kEarlier}, {138, kEarlier}, {164, kEarlier}, {182, kEarlier}});
+    CloneDocument(services, ObjectType::kRegularInvoice, stored, kind, true, false, nullptr);
+    // A copy of a voucher is issued on the clock's day; the date of a
+    // duplicate it copies as it stands.
+    paths.push_back("voucher copy");
+    expect("TPaymentReceiptWnd", "voucher copy", {{99, kEarlier}});
+    ClonePaymentDocument(services, ObjectType::kPaymentReceipt, receiptId, 0, kind, nullptr);
+    EXPECT_EQ(seen, paths);
 }
 
 TEST_F(DocumentServices, ThreeProductsGiveThreeLinesInSelectionOrder) {
@@ -691,7 +808,7 @@ TEST_F(DocumentServices, CorrectionToZeroHasOneLinePerInvoiceLineWithNoAfterQuan
 
 TEST_F(DocumentServices, DuplicateKeepsNumberAndDatesWhileACloneIsDatedNowWithoutNumber) {
     const uint32_t invoiceId = StoreInvoice(2, [](TRegularInvoice& invoice) {
-        TPaymentReceipt* kp = invoice.AddKP();
+        TPaymentReceipt* kp = invoice.AddKP(kToday);
         kp->GetData()->Number = u"KP/1";
         kp->SetAmount(10000);
     });
@@ -728,10 +845,10 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     settings_.SerialNoTemplates->Clear();
     settings_.SerialNoTemplates->Add(1, "FV/", "/#RRRR#", 0);
     const uint32_t invoiceId = StoreInvoice(1, [](TRegularInvoice& invoice) {
-        TPaymentReceipt* kp = invoice.AddKP();
+        TPaymentReceipt* kp = invoice.AddKP(kToday);
         kp->GetData()->Number = u"KP/001";
         kp->GetData()->IssueDate = kEarlier;
-        TRemittanceForm* form = invoice.AddRemittanceForm();
+        TRemittanceForm* form = invoice.AddRemittanceForm(kToday);
         form->GetData()->IssueDate = kEarlier;
     });
     TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
@@ -839,8 +956,9 @@ TEST_F(DocumentServices, TheServicesShowAndRefreshOnlyThroughTheEditingGiven) {
     editing.answer = 0;
     settings_.SerialNoTemplates->Clear();
     settings_.SerialNoMode = 2;
-    const uint32_t invoiceId = StoreInvoice(
-        1, [](TRegularInvoice& invoice) { invoice.AddKP()->GetData()->IssueDate = kEarlier; });
+    const uint32_t invoiceId = StoreInvoice(1, [](TRegularInvoice& invoice) {
+        invoice.AddKP(kToday)->GetData()->IssueDate = kEarlier;
+    });
     boxes_.answers = {translation::kIdYes};
     const uint32_t id =
         CloneDocument(recorded, ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr);
@@ -935,14 +1053,14 @@ TEST_F(DocumentServices, SellerAccountFallsBackToTheFirstAndIsLeftEmptyWithoutAc
 TEST_F(DocumentServices, AttachedPaymentDocumentFollowsItsParentOrKeepsTheGivenAmount) {
     TRegularInvoice invoice;
     invoice.GetData()->Number = u"FV/7/2026";
-    TPaymentReceipt* given = invoice.AddKW();
+    TPaymentReceipt* given = invoice.AddKW(kToday);
     InitPaymentDocument(settings_, *given, nullptr, true, -12345);
     EXPECT_EQ(given->GetPaymentData()->AmountFromInvoice.GetValue(), 0);
     EXPECT_EQ(given->GetPaymentData()->Amount.GetValue(), 12345);
     EXPECT_EQ(given->GetPaymentData()->RemitterFromInvoice.GetValue(), 1);
     EXPECT_EQ(given->GetPaymentData()->RecipientFromInvoice.GetValue(), 1);
     EXPECT_EQ(Utf8(given->GetData()->Agreement.GetValue()), "FV/7/2026");
-    TRemittanceForm* followed = invoice.AddRemittanceForm();
+    TRemittanceForm* followed = invoice.AddRemittanceForm(kToday);
     InitPaymentDocument(settings_, *followed, nullptr, false, 0);
     EXPECT_EQ(followed->GetPaymentData()->AmountFromInvoice.GetValue(), 1);
     // An attached form names no accounts of its own.
@@ -953,7 +1071,7 @@ TEST_F(DocumentServices, CloneOfAnAttachedReceiptKeepsTheParentsValuesAndIsDetac
     uint32_t receiptId = 0;
     uint32_t dataId = 0;
     const uint32_t invoiceId = StoreInvoice(1, [this](TRegularInvoice& invoice) {
-        TPaymentReceipt* kp = invoice.AddKP();
+        TPaymentReceipt* kp = invoice.AddKP(kToday);
         kp->GetData()->Number = u"KP/5";
         kp->GetData()->IssueDate = kEarlier;
         InitPaymentDocument(settings_, *kp, nullptr, false, 0);
@@ -1019,16 +1137,16 @@ TEST_F(DocumentServices, AttachedPaymentDocumentsPrintIncomingThenOutgoingThenFo
         document->SetRemitterText(u"Sklep, Rynek 1");
         document->SetRecipientText(u"Hurtownia, Długa 5");
     };
-    add(invoice.AddRemittanceForm(), u"P1", true);
+    add(invoice.AddRemittanceForm(kToday), u"P1", true);
     static_cast<TRemittanceForm*>(invoice.GetRemittanceForms()->TypedItem(0))
         ->GetRemittanceData()
         ->RemitterAccount = u"11";
     invoice.GetRemittanceForms()->TypedItem(0)->GetRemittanceData()->RecipientAccount = u"22";
-    add(invoice.AddKW(), u"KW1", true);
-    add(invoice.AddKP(), u"KP1", true);
-    add(invoice.AddKP(), u"KP2", true);
-    add(invoice.AddKP(), u"KP-not-with-parent", false);
-    TPaymentReceipt* incomplete = invoice.AddKP();
+    add(invoice.AddKW(kToday), u"KW1", true);
+    add(invoice.AddKP(kToday), u"KP1", true);
+    add(invoice.AddKP(kToday), u"KP2", true);
+    add(invoice.AddKP(kToday), u"KP-not-with-parent", false);
+    TPaymentReceipt* incomplete = invoice.AddKP(kToday);
     add(incomplete, u"KP-incomplete", true);
     incomplete->SetAmount(0);
 
@@ -1143,7 +1261,7 @@ TEST_F(DocumentServices, ParentDocumentLookupReadsTwoNumbersOnly) {
 
 TEST_F(DocumentServices, DeletedDocumentNotificationDetachesItsPaymentDocuments) {
     const uint32_t invoiceId = StoreInvoice(
-        1, [](TRegularInvoice& invoice) { invoice.AddKP()->GetData()->Number = u"KP/9"; });
+        1, [](TRegularInvoice& invoice) { invoice.AddKP(kToday)->GetData()->Number = u"KP/9"; });
     EXPECT_EQ(RequestSlipCount(*client), 1);
     TRegularInvoice stored;
     stored.Id = invoiceId;

@@ -13,10 +13,14 @@
 #include "database/run_database.h"
 #include "framework/network/database_error.h"
 #include "shell/toolkit/object_base_wnd.h"
+#include "shell/toolkit/services_window.h"
+#include "support/window_services.h"
 
-class TRecordingEditor : public TObjectBaseWnd {
+class TRecordingEditor : public TObjectBaseWnd, public TServicesWindow {
   public:
-    explicit TRecordingEditor(uint32_t typeId) { TypeId = typeId; }
+    explicit TRecordingEditor(uint32_t typeId) : TServicesWindow(TestWindowServices()) {
+        TypeId = typeId;
+    }
 
     void SetMode(int mode) override {
         TObjectBaseWnd::SetMode(mode);
