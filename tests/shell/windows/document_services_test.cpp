@@ -497,14 +497,14 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
 // document loaded keeps the dates it was stored with.
 TEST_F(DocumentServices, EveryNewDocumentIsDatedByTheClockTheServicesWereHanded) {
     const TFixedClock otherClock{kOtherDay + 15.0 / 24.0};
-    const TApplicationServices services{settings_,
-                                        *Dbstorage::DBStorage(),
-                                        app_,
-                                        otherClock,
-                                        FileSystem(),
-                                        WindowDocumentEditing(),
-                                        Dbstorage::RunDatabase(),
-                                        session_};
+    const TWindowServices windowServices{settings_,
+                                         Dbstorage::RunDatabase().Storage(),
+                                         app_,
+                                         otherClock,
+                                         FileSystem(),
+                                         Dbstorage::RunDatabase(),
+                                         session_};
+    const TApplicationServices& services = windowServices.Services();
     std::vector<std::string> seen;
     // The path's document has every date the clock's day, but the fields
     // `fromSource` names, which keep the day given there.
