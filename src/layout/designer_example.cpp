@@ -84,7 +84,7 @@ bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look, T
 void ShowDesignerExample(TPrintService& print, TDesignerWnd&, TMySettings& settings) {
     if (!TInvoiceScript::CheckInvoicePaperSize(print.Sheet()))
         return;
-    const std::unique_ptr<TRegularInvoice> sample = MakeSampleInvoice(settings, Today());
+    const std::unique_ptr<TRegularInvoice> sample = MakeSampleInvoice(Settings(), Today());
     TMarkupLines markup;
     if (!MakeSampleInvoiceMarkup(*sample, settings, markup, &print.Sheet()))
         return;

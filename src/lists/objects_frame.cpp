@@ -9,16 +9,12 @@
 #include <memory>
 #include <stdexcept>
 
-#include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/select_result_frame.h"
-#include "model/new_document_dates.h"
-#include "shell/services/application_services.h"
 #include "shell/toolkit/dialog_support.h"
-#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/gui_application.h"
 
 namespace {
@@ -355,7 +351,6 @@ TBasicDataObject* TObjectsFrame::AddNew() {
     if (!object)
         throw std::logic_error("No object of type " + std::to_string(Objects->TypeId) +
                                " can be made.");
-    SetNewDocumentDates(*object, ServicesOfWindow(*this).Clock.Day());
     if (OnObjectCreated) {
         OnObjectCreated(*this, object.get(), allow);
         if (!allow)

@@ -16,6 +16,8 @@
 
 #include "editors/invoice_base_wnd.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
+#include "framework/core/service_request_keys.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/basic_data_object.h"
@@ -593,6 +595,9 @@ void TInvoicesListWnd::MakeFullyPaid() {
     request.Add("exaction", u"13");
     request.Add("id", ids);
     request.Add("documenttype", kinds);
+    // The payments made are dated the day of the list's clock.
+    request.Add(RequestKeys::kDocumentDate,
+                textconv::Utf8ToUtf16(DateToISOText(Services().Clock.Day())));
     client.PostText();
     Refresh();
 }

@@ -20,6 +20,7 @@
 #include "masterdata/seller_wnd.h"
 #include "model/rr_invoice.h"
 #include "shell/settings/serial_no_templates.h"
+#include "support/window_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
 
@@ -32,7 +33,9 @@ QColor NumberColor(const TSerialNoFrame& frame) {
 
 class SerialNoFrame : public EditorTest {
   protected:
-    TSerialNoFrame frame;
+    // The frame sits in a window holding the test's services, as in an editor.
+    TTestServicesWindow window;
+    TSerialNoFrame frame{&window};
 };
 
 TEST_F(SerialNoFrame, ModeNoneLeavesANewDocumentsFieldEmpty) {

@@ -911,6 +911,9 @@ TEST_F(InvoicesListTest, MakeFullyPaidSettlesExactlyTheSelectedDocumentsInOneReq
             continue;
         ++settles;
         EXPECT_NE(std::find(lines.begin(), lines.end(), "documenttype=1"), lines.end());
+        // The payment is dated the day of the list's clock.
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "documentdate=" + DateToISOText(Today())),
+                  lines.end());
     }
     EXPECT_EQ(settles, 1);
     std::map<std::string, std::string> remaining;
