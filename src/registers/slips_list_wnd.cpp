@@ -400,7 +400,8 @@ void TSlipsListWnd::DeleteSelected() {
                                UnsignedOfField(record, kPaymentDocumentIdField));
         keys.push_back({static_cast<int32_t>(documents.back().first), documents.back().second});
     }
-    const std::exception_ptr failure = DeleteDocumentsInTurn(Services().Database.Client(), documents);
+    const std::exception_ptr failure =
+        DeleteDocumentsInTurn(Services().Database.Client(), documents);
     RefreshFrameRows(keys);
     SaveData(Services(), false);
     if (failure)

@@ -206,13 +206,9 @@ class DocumentServices : public AppServerTest {
     // registered in SetUp.
     const TFixedClock clock_{kNow};
     TRunSession session_;
-    const TWindowServices windowServices_{settings_,
-                                          Dbstorage::RunDatabase().Storage(),
-                                          app_,
-                                          clock_,
-                                          FileSystem(),
-                                          Dbstorage::RunDatabase(),
-                                          session_};
+    const TWindowServices windowServices_{
+        settings_,    Dbstorage::RunDatabase().Storage(), app_,    clock_,
+        FileSystem(), Dbstorage::RunDatabase(),           session_};
     const TApplicationServices& services_ = windowServices_.Services();
 };
 
@@ -497,13 +493,9 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
 // document loaded keeps the dates it was stored with.
 TEST_F(DocumentServices, EveryNewDocumentIsDatedByTheClockTheServicesWereHanded) {
     const TFixedClock otherClock{kOtherDay + 15.0 / 24.0};
-    const TWindowServices windowServices{settings_,
-                                         Dbstorage::RunDatabase().Storage(),
-                                         app_,
-                                         otherClock,
-                                         FileSystem(),
-                                         Dbstorage::RunDatabase(),
-                                         session_};
+    const TWindowServices windowServices{
+        settings_,    Dbstorage::RunDatabase().Storage(), app_,    otherClock,
+        FileSystem(), Dbstorage::RunDatabase(),           session_};
     const TApplicationServices& services = windowServices.Services();
     std::vector<std::string> seen;
     // The path's document has every date the clock's day, but the fields
