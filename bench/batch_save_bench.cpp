@@ -52,14 +52,15 @@
 #include "shell/shell_windows.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using TBenchClock = std::chrono::steady_clock;
 
-double MsBetween(TClock::time_point from, TClock::time_point to) {
+double MsBetween(TBenchClock::time_point from, TBenchClock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
@@ -67,9 +68,9 @@ double MsBetween(TClock::time_point from, TClock::time_point to) {
 class TTimedFileCalls : public files::TFileCalls {
     template <typename TCall>
     auto Timed(TCall call) {
-        const TClock::time_point start = TClock::now();
+        const TBenchClock::time_point start = TBenchClock::now();
         auto result = call();
-        ms += MsBetween(start, TClock::now());
+        ms += MsBetween(start, TBenchClock::now());
         return result;
     }
 
@@ -103,9 +104,9 @@ class TTimedOutput : public TDocumentOutput {
     bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
                            TPDFParams& params, bool progress) override {
         const double filesBefore = FFiles.ms;
-        const TClock::time_point start = TClock::now();
+        const TBenchClock::time_point start = TBenchClock::now();
         const bool saved = FReal->SaveDocumentToPDF(markup, fileName, params, progress);
-        const TClock::time_point end = TClock::now();
+        const TBenchClock::time_point end = TBenchClock::now();
         const double writing = FFiles.ms - filesBefore;
         render.push_back(MsBetween(start, end) - writing);
         fileWriting.push_back(writing);
@@ -123,7 +124,7 @@ class TTimedOutput : public TDocumentOutput {
     QPrinter* Printer() override { return FReal->Printer(); }
 
     std::vector<double> render, fileWriting;
-    std::vector<TClock::time_point> finished;
+    std::vector<TBenchClock::time_point> finished;
     int failed = 0;
 
   private:
@@ -155,7 +156,7 @@ double ScriptMs(TInvoicesListWnd& window) {
             static_cast<uint32_t>(frame.GetRecord(row)->FieldByColumn(kIdField).GetAsInteger());
         documents.back()->Load(0);
     }
-    const TClock::time_point start = TClock::now();
+    const TBenchClock::time_point start = TBenchClock::now();
     for (const auto& object : documents) {
         TMarkupLines markup;
         TInvoiceScript script;
@@ -165,7 +166,7 @@ double ScriptMs(TInvoicesListWnd& window) {
         script.ApplySettings(Settings());
         script.Make(markup);
     }
-    return MsBetween(start, TClock::now()) / static_cast<double>(documents.size());
+    return MsBetween(start, TBenchClock::now()) / static_cast<double>(documents.size());
 }
 
 }  // namespace
@@ -204,7 +205,7 @@ int main(int argc, char** argv) {
     SetDocumentOutput(output);
 
     Settings().Type = 1;
-    TInvoicesListWnd window;
+    TInvoicesListWnd window(TestWindowServices());
     ShowListOnAllDates(window);
     window.RunQuery();
     window.ShowQueryResult();
@@ -223,17 +224,17 @@ int main(int argc, char** argv) {
         output->render.clear();
         output->fileWriting.clear();
         output->finished.clear();
-        const TClock::time_point start = TClock::now();
+        const TBenchClock::time_point start = TBenchClock::now();
         window.BatchActions[4]->trigger();  // ASaveOrg
-        const double whole = MsBetween(start, TClock::now());
+        const double whole = MsBetween(start, TBenchClock::now());
         const int saved = static_cast<int>(output->finished.size()) - output->failed;
         if (saved != window.SelectResultFrame->GetRowCount()) {
             std::fprintf(stderr, "only %d of %d documents were saved\n", saved,
                          window.SelectResultFrame->GetRowCount());
             return 1;
         }
-        TClock::time_point previous = start;
-        for (const TClock::time_point& end : output->finished) {
+        TBenchClock::time_point previous = start;
+        for (const TBenchClock::time_point& end : output->finished) {
             perDocument.push_back(MsBetween(previous, end));
             previous = end;
         }

@@ -50,6 +50,7 @@
 #include "registers/customers_list_wnd.h"
 #include "registers/products_list_wnd.h"
 #include "shell/toolkit/interface_locale.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
 
@@ -88,7 +89,7 @@ struct TListFigures {
 template <typename TWindow>
 void Run(TListFigures& figures, uint32_t nameField, bool formatPrices,
          const std::function<void(TWindow&)>& filter) {
-    TWindow window;
+    TWindow window(TestWindowServices());
     window.show();
     QApplication::processEvents();
     Ms(figures.query, [&] { window.RunQuery(); });
@@ -140,7 +141,7 @@ struct TOpenFigures {
 // The customers list opened once in a fresh window, as the program opens
 // it: the query, then the rows shown.
 void OpenCustomers(TOpenFigures& figures) {
-    TCustomersListWnd window;
+    TCustomersListWnd window(TestWindowServices());
     window.show();
     QApplication::processEvents();
     const bool first = figures.query.Wall.empty();
@@ -217,7 +218,7 @@ int OpenPickList(int customers, int runs, const char* file) {
         PrepareBenchmarkStorage().LoadFromFile(file);
     else
         StoreDirectoryCustomers(customers);
-    TCustomersListWnd window;
+    TCustomersListWnd window(TestWindowServices());
     window.SelectResultFrame->HeaderFiltersEnabled = true;
     window.show();
     QApplication::processEvents();

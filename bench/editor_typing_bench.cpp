@@ -58,6 +58,7 @@
 #include "registers/invoices_list_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "support/scratch_application.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 
 namespace {
@@ -287,7 +288,7 @@ int main(int argc, char** argv) {
 
     TBoxAnswerer answerer;
     app.installEventFilter(&answerer);
-    TInvoicesListWnd window;
+    TInvoicesListWnd window(TestWindowServices());
     ShowListOnAllDates(window);
     QApplication::processEvents();
     window.RunQuery();

@@ -40,6 +40,7 @@
 #include "registers/document_list_fields.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/settings/my_settings.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
 
@@ -55,7 +56,7 @@ struct TFigures {
 
 void Run(TFigures& figures) {
     Settings().Type = 0;  // all kinds
-    TInvoicesListWnd window;
+    TInvoicesListWnd window(TestWindowServices());
     MeasureQueryAndShow(window, figures.query, figures.show);
     figures.shownRss = std::max(figures.shownRss, StatusKb("VmRSS"));
     if (figures.firstPeak == 0)
@@ -110,7 +111,7 @@ void Run(TFigures& figures) {
 int OpenNumberPickList(const char* file, int runs) {
     PrepareBenchmarkStorage().LoadFromFile(file);
     Settings().Type = 0;  // all kinds
-    TInvoicesListWnd window;
+    TInvoicesListWnd window(TestWindowServices());
     ShowListOnAllDates(window);
     window.SelectResultFrame->HeaderFiltersEnabled = true;
     QApplication::processEvents();

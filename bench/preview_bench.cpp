@@ -16,6 +16,7 @@
 #include <string>
 
 #include "layout/print_preview_wnd.h"
+#include "layout/print_service.h"
 #include "layout/printer_page.h"
 #include "markup_fixtures.h"
 #include "platform/pagemarkup/page_layout.h"
@@ -53,9 +54,15 @@ pagemarkup::TLayoutResult LayOut(const std::string& markup) {
                                       pagemarkup::DeviceLayoutOptions(CurrentPageLayout()));
 }
 
+// The print service the previews are shown with: the program's printer.
+const TPrintService& BenchPrintService() {
+    static const TPrintService print;
+    return print;
+}
+
 // The preview window showing `layout` at its first, maximised size.
 std::unique_ptr<TPrintPreviewWnd> ShownPreview(const pagemarkup::TLayoutResult& layout) {
-    auto window = std::make_unique<TPrintPreviewWnd>();
+    auto window = std::make_unique<TPrintPreviewWnd>(BenchPrintService());
     const double dpi = window->Image->logicalDpiX();
     window->SetPage(static_cast<int>(210 * dpi / 25.4), static_cast<int>(297 * dpi / 25.4));
     window->SetDocument(&layout);

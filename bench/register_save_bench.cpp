@@ -29,6 +29,7 @@
 #include "registers/document_list_fields.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/settings/my_settings.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     const std::string dataFile = (folder / "zm.dat").string();
 
     Settings().Type = 0;  // all kinds
-    TInvoicesListWnd window;
+    TInvoicesListWnd window(TestWindowServices());
     TFigure query, show;
     MeasureQueryAndShow(window, query, show);
     TSelectResultFrame& frame = *window.SelectResultFrame;

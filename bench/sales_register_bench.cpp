@@ -27,6 +27,7 @@
 #include "output/sales_register_wnd.h"
 #include "platform/textconv/unicode.h"
 #include "shell/services/document_output.h"
+#include "support/window_services.h"
 #include "synthetic_result.h"
 
 namespace {
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_COLLATE, "pl_PL.UTF-8");
     SetDocumentOutput(std::make_shared<TWriterOutput>());
 
-    TSalesRegisterWnd window;
+    TSalesRegisterWnd window(TestWindowServices());
     window.resize(1200, 800);
     window.show();
     QApplication::processEvents();

@@ -22,6 +22,7 @@
 #include "register_window.h"
 #include "registers/document_list_fields.h"
 #include "registers/slips_list_wnd.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
 
@@ -33,7 +34,7 @@ struct TFigures {
 };
 
 void Run(TFigures& figures) {
-    TSlipsListWnd window;
+    TSlipsListWnd window(TestWindowServices());
     window.DocumentTypeFrame->SetValue(0);  // all kinds
     MeasureQueryAndShow(window, figures.query, figures.show);
     TSelectResultFrame& frame = *window.SelectResultFrame;
