@@ -3,13 +3,12 @@
 #include "shell/startup/legacy_data_conversion.h"
 #include "shell/startup/startup.h"
 
-// The process entry: the run's application context, the layers register
-// their windows in it, then the start-up runs the program.
+// The process entry: the run's application context, then the start-up runs
+// the program, the layers registering their windows and outputs first.
 int main(int argc, char** argv) {
     // Kept to the process's end: what Qt and the static destructors run
     // after main may still read the run's state.
     InstallApplicationContext(new TApplicationContext);
-    RegisterAllWindows();
     RegisterEarlierDataConversion();
-    return RunApplication(argc, argv);
+    return RunApplication(argc, argv, [](TRunSession& session) { RegisterAllWindows(session); });
 }

@@ -11,15 +11,17 @@
 #include "masterdata/seller_currency_registration.h"
 #include "output/output_windows.h"
 #include "registers/register_windows.h"
+#include "shell/services/run_session.h"
 #include "shell/shell_windows.h"
 
-inline void RegisterAllWindows() {
+// The outputs (document output, e-mail service) go into `session`.
+inline void RegisterAllWindows(TRunSession& session) {
     RegisterShellWindows();
     RegisterSellerCurrencyWindows();
     RegisterCustomerProductWindows();
     RegisterReportDialogs();
-    RegisterLayoutWindows();
+    RegisterLayoutWindows(session);
     RegisterEditorWindows();
     RegisterRegisterWindows();
-    RegisterOutputWindows();
+    RegisterOutputWindows(session);
 }

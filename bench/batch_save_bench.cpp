@@ -200,9 +200,10 @@ int main(int argc, char** argv) {
     TTimedFileCalls& fileCalls = *timedCalls;
     TPrintService::TOptions noPrinter;
     noPrinter.hasPrinter = false;
-    RegisterLayoutWindows(timedCalls, std::make_shared<TPrintService>(noPrinter));
-    auto output = std::make_shared<TTimedOutput>(SetDocumentOutput(nullptr), fileCalls);
-    SetDocumentOutput(output);
+    RegisterLayoutWindows(TestSession(), timedCalls, std::make_shared<TPrintService>(noPrinter));
+    auto output =
+        std::make_shared<TTimedOutput>(TestSession().SetDocumentOutput(nullptr), fileCalls);
+    TestSession().SetDocumentOutput(output);
 
     Settings().Type = 1;
     TInvoicesListWnd window(TestWindowServices());

@@ -272,7 +272,7 @@ int main(int argc, char** argv) {
     settings.Type = 0;  // the register of all kinds
     SetSettings(&settings);
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
-    RegisterAllWindows();
+    RegisterAllWindows(TestSession());
     translation::LoadEmbeddedGUILanguages();
     if (translation::TLanguageRecord* polish = translation::GUILanguages().FindByCode(kPolish))
         polish->Load();

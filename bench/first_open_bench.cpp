@@ -31,6 +31,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_application.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 
 namespace {
@@ -59,7 +60,7 @@ int OpenOne(const std::string& className) {
     TMySettings settings;
     SetSettings(&settings);
     PrepareBenchmarkStorage();
-    RegisterAllWindows();
+    RegisterAllWindows(TestSession());
     translation::LoadEmbeddedGUILanguages();
     if (translation::TLanguageRecord* polish = translation::GUILanguages().FindByCode(kPolish))
         polish->Load();

@@ -124,7 +124,7 @@ std::string XhtmlReport(TSalesRegisterWnd& window) {
     TAllColumnsDialog dialog;
     TTableScriptParams params;
     params.Kind = tsHTML;
-    DocumentOutput()->InitTableScriptParams(params);
+    TestSession().DocumentOutput()->InitTableScriptParams(params);
     window.MakeReportTable(params, dialog, false);
     return JoinLines(std::move(params.Output));
 }
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     QApplication app(argc, argv);
     std::setlocale(LC_COLLATE, "pl_PL.UTF-8");
-    SetDocumentOutput(std::make_shared<TWriterOutput>());
+    TestSession().SetDocumentOutput(std::make_shared<TWriterOutput>());
 
     TSalesRegisterWnd window(TestWindowServices());
     window.resize(1200, 800);
@@ -186,6 +186,6 @@ int main(int argc, char** argv) {
     line("XHTML report with the summary", html, "< 1000");
     std::printf("XHTML file: %zu bytes, FNV-1a %016llx\n", bytes,
                 static_cast<unsigned long long>(checksum));
-    SetDocumentOutput(nullptr);
+    TestSession().SetDocumentOutput(nullptr);
     return 0;
 }

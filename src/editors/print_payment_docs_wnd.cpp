@@ -13,6 +13,7 @@
 #include "layout/invoice_script.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/document_output.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/message_boxes.h"
 
@@ -89,7 +90,8 @@ void TPrintPaymentDocsWnd::BPrintClick() {
 }
 
 void TPrintPaymentDocsWnd::BPrinterClick() {
-    TDocumentOutput* output = DocumentOutput();
+    const TApplicationServices* services = FOpener.Services();
+    TDocumentOutput* output = services != nullptr ? services->Session.DocumentOutput() : nullptr;
     if (output == nullptr) {
         ErrorMsg(QString::fromStdU16String(GLS_LngStrW("OBJECTBASEWND", "ErrorNoOutput")));
         return;

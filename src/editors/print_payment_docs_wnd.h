@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -25,6 +26,12 @@ class TPrintPaymentDocsWnd : public QDialog, public TBaseForm {
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
     explicit TPrintPaymentDocsWnd(QWidget* parent = nullptr);
+
+    // Runs modally for `opener`, whose window's services its printer button
+    // reads meanwhile; the dialog's result.
+    int RunFor(const QWidget& opener) {
+        return FOpener.While(opener, [this] { return exec(); });
+    }
 
     // After the dialog closed: print on prepared forms, selected rows only.
     virtual bool GetPrintOnForm() const;
@@ -48,4 +55,7 @@ class TPrintPaymentDocsWnd : public QDialog, public TBaseForm {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    TOpenerServices FOpener;
 };

@@ -13,6 +13,7 @@
 
 #include "shell/services/document_output.h"
 #include "shell/services/email_service.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/field_questions.h"
@@ -86,7 +87,8 @@ void TDigitalSignatureWnd::UpdateButtons() {
 }
 
 bool TDigitalSignatureWnd::CertificateFileAccepted() {
-    TDocumentOutput* output = DocumentOutput();
+    const TApplicationServices* services = FOpener.Services();
+    TDocumentOutput* output = services != nullptr ? services->Session.DocumentOutput() : nullptr;
     const std::string problem =
         output != nullptr ? output->SigningCertificateProblem(GetCertificateFile().toStdString())
                           : std::string();
@@ -94,6 +96,12 @@ bool TDigitalSignatureWnd::CertificateFileAccepted() {
         return true;
     ErrorAboutField(QString::fromStdString(problem), ECertificateFile);
     return false;
+}
+
+int TDigitalSignatureWnd::RunOver(QWidget* owner) {
+    if (owner == nullptr)
+        return ExecOver(*this, nullptr);
+    return FOpener.While(*owner, [this, owner] { return ExecOver(*this, owner); });
 }
 
 QPushButton* TDigitalSignatureWnd::StoreButton() const {
@@ -219,7 +227,7 @@ void TCertificatePasswordWnd::EPasswordEnter() {
 bool RunSignatureOptionsWnd(QWidget* owner, const std::string& windowClass,
                             TSignatureOptions& options) {
     auto* window = GetWindowAs<TDigitalSignatureWnd>(windowClass);
-    if (window == nullptr || ExecOver(*window, owner) != QDialog::Accepted)
+    if (window == nullptr || window->RunOver(owner) != QDialog::Accepted)
         return false;
     options.CertificateFile = window->GetCertificateFile().toStdString();
     options.Reason = window->GetSignatureReason().toStdString();

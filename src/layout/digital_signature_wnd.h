@@ -21,6 +21,7 @@
 #include <string>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 struct TSignatureOptions;
 class QFrame;
@@ -53,10 +54,13 @@ class TDigitalSignatureWnd : public QDialog, public TBaseForm {
     virtual void SetSignatureContact(const QString& text);
     // BNext enabled exactly while the trimmed certificate file is not empty.
     virtual void UpdateButtons();
-    // True when the certificate file may sign (the document output's
-    // SigningCertificateProblem finds no fault); else says why, naming the
-    // file, and puts the cursor in the field.
+    // True when the certificate file may sign (SigningCertificateProblem of
+    // the document output of the run the window runs for finds no fault);
+    // else says why, naming the file, and puts the cursor in the field.
     bool CertificateFileAccepted();
+    // Runs modally over `owner` (ExecOver), reading the services of
+    // `owner`'s window meanwhile; the dialog's result.
+    int RunOver(QWidget* owner);
 
     QGroupBox* GBCertificateFile = nullptr;
     QToolButton* SBFile = nullptr;
@@ -81,6 +85,7 @@ class TDigitalSignatureWnd : public QDialog, public TBaseForm {
     void SBFileClick();
 
     std::unique_ptr<Ui::DigitalSignatureWnd> FUi;
+    TOpenerServices FOpener;
 };
 
 class TDigitalSignatureWndEx : public TDigitalSignatureWnd {

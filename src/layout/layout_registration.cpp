@@ -22,6 +22,7 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/services/error_reasons.h"
+#include "shell/services/run_session.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -133,7 +134,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
 }  // namespace
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
-void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls,
+void RegisterLayoutWindows(TRunSession& session, std::shared_ptr<files::TFileCalls> fileCalls,
                            std::shared_ptr<TPrintService> print) {
     if (!print)
         print = std::make_shared<TPrintService>();
@@ -150,7 +151,7 @@ void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls,
             });
     });
     RegisterSignatureWindows();
-    SetDocumentOutput(MakeLayoutDocumentOutput(
+    session.SetDocumentOutput(MakeLayoutDocumentOutput(
         [](const TPrinterPage& sheet, const TBasicDataObject& document, TMarkupLines& markup) {
             MakePaymentDocumentMarkup(sheet, document, markup);
         },

@@ -4,8 +4,8 @@
 // window, the layout designer (with the sample invoice behind its Example
 // button) and the signature windows with the window registry, and the
 // layer's document output (print, preview and PDF jobs, signing,
-// payment-document printing, the table writer) with the shell's
-// document-output seam. Call once, before the windows are used.
+// payment-document printing, the table writer) in the run's session. Call
+// once, before the windows are used.
 
 #include <functional>
 #include <memory>
@@ -16,17 +16,20 @@
 class TBasicDataObject;
 class TPrinterPage;
 class TPrintService;
+class TRunSession;
 
-// The PDF files of the output are written through `fileCalls` (null: the
-// system's own calls). The output's jobs, the preview windows and the
-// designer's example run on `print` (null: a print service of the program's
-// printer that asks the system whether it has one).
-void RegisterLayoutWindows(std::shared_ptr<files::TFileCalls> fileCalls = nullptr,
+// The output goes into `session` (replacing the one it held). Its PDF files
+// are written through `fileCalls` (null: the system's own calls). The
+// output's jobs, the preview windows and the designer's example run on
+// `print` (null: a print service of the program's printer that asks the
+// system whether it has one).
+void RegisterLayoutWindows(TRunSession& session,
+                           std::shared_ptr<files::TFileCalls> fileCalls = nullptr,
                            std::shared_ptr<TPrintService> print = nullptr);
 // Only the windows of a signed PDF ("TDigitalSignatureWnd",
 // "TDigitalSignatureWndEx", "TCertificatePasswordWnd"), which
 // RegisterLayoutWindows registers too: for the tests that put an output of
-// their own behind the seam.
+// their own in the session.
 void RegisterSignatureWindows();
 
 // Writes the markup of one payment document (cash voucher or remittance
@@ -34,8 +37,8 @@ void RegisterSignatureWindows();
 using TPaymentDocumentScript = std::function<void(
     const TPrinterPage& sheet, const TBasicDataObject& paymentDocument, TMarkupLines& markup)>;
 
-// The layer's document output, as RegisterLayoutWindows puts it behind the
-// seam, printing payment documents with `paymentScript` (the program's:
+// The layer's document output, as RegisterLayoutWindows puts it in the
+// session, printing payment documents with `paymentScript` (the program's:
 // MakePaymentDocumentMarkup). Without a script, printing a payment document
 // says that it is not available. Its PDF files are written through
 // `fileCalls` (null: the system's own calls); its jobs run on `print` (null:

@@ -9,6 +9,7 @@
 #include "output/emailer/emailer.h"
 #include "output/message_templates_wnd.h"
 #include "output/send_email_wnd.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/qt_texts.h"
@@ -97,7 +98,7 @@ std::unique_ptr<TEmailSender> TOutputEmailService::MakeSender() {
     return std::make_unique<Emailer::TEmailer>();
 }
 
-void RegisterEmailWindows() {
+void RegisterEmailWindows(TRunSession& session) {
     RegisterWindow("TComposeEmailFontFaceWnd",
                    [] { return std::make_unique<TComposeEmailFontFaceWnd>(); });
     RegisterWindow("TComposeEmailFontSizeWnd",
@@ -115,5 +116,5 @@ void RegisterEmailWindows() {
     RegisterWindow("TSMTPPasswordWnd", [] { return std::make_unique<TSMTPPasswordWnd>(); });
     RegisterWindow("TSendEmailWnd", [] { return std::make_unique<TSendEmailWnd>(); });
     RegisterWindow("TSendEmailWndEx", [] { return std::make_unique<TSendEmailWndEx>(); });
-    SetEmailService(std::make_shared<TOutputEmailService>());
+    session.SetEmailService(std::make_shared<TOutputEmailService>());
 }

@@ -12,6 +12,7 @@
 
 #include "shell/services/email_service.h"
 
+class TRunSession;
 class TSendEmailWndEx;
 
 class TOutputEmailService : public TEmailService {
@@ -43,6 +44,6 @@ class TOutputEmailService : public TEmailService {
 };
 
 // Registers the e-mail windows (compose dialogs, preview, template editor
-// and name prompt, settings window, password prompt, send windows) and the
-// e-mail service. Part of RegisterOutputWindows.
-void RegisterEmailWindows();
+// and name prompt, settings window, password prompt, send windows), and the
+// e-mail service in `session`. Part of RegisterOutputWindows.
+void RegisterEmailWindows(TRunSession& session);

@@ -11,7 +11,7 @@
 #include "shell/toolkit/window_registry.h"
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
-void RegisterOutputWindows() {
+void RegisterOutputWindows(TRunSession& session) {
     RegisterServicesWindow("TCsvWnd", [](const TApplicationServices& services) {
         return std::make_unique<TCsvWnd>(services);
     });
@@ -25,5 +25,5 @@ void RegisterOutputWindows() {
     RegisterServicesWindow("TSalesRegisterWnd", [](const TApplicationServices& services) {
         return std::make_unique<TSalesRegisterWnd>(services);
     });
-    RegisterEmailWindows();
+    RegisterEmailWindows(session);
 }

@@ -19,6 +19,7 @@
 #include "layout/invoice_script.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/document_output.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/gui_application.h"
@@ -48,9 +49,11 @@ void ResetCopies(TCopyHeadersFrame& frame) {
     frame.SetCopyCount(Settings().CopyCount);
 }
 
-// The printer dialog of the document output's printer; nothing without one.
-void ShowPrinterSetup(QWidget* owner) {
-    TDocumentOutput* output = DocumentOutput();
+// The printer dialog of the printer of the output of the run the dialog
+// `owner` runs for; nothing without one.
+void ShowPrinterSetup(QWidget* owner, const TOpenerServices& opener) {
+    const TApplicationServices* services = opener.Services();
+    TDocumentOutput* output = services != nullptr ? services->Session.DocumentOutput() : nullptr;
     if (output == nullptr)
         return;
     QPrintDialog dialog(output->Printer(), owner);
@@ -109,7 +112,7 @@ TPrintDocsWnd::TPrintDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this)
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
     OnClick(BPrint, this, &TPrintDocsWnd::BPrintClick);
-    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this); });
+    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this, FOpener); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -205,7 +208,7 @@ TSaveDocsWnd::TSaveDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     connect(EDirectory, &QLineEdit::textChanged, this, [this] { UpdateStartButton(); });
     OnClick(BStart, this, &TSaveDocsWnd::BStartClick);
     OnClick(SBDirectory, this, &TSaveDocsWnd::SBDirectoryClick);
-    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this); });
+    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this, FOpener); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateStartButton();
     setMinimumWidth(420);

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 class QCheckBox;
 class QFileSystemModel;
@@ -34,6 +35,12 @@ class TPrintDocsWnd : public QDialog, public TBaseForm {
 
   public:
     explicit TPrintDocsWnd(QWidget* parent = nullptr);
+
+    // Runs modally for `opener`, whose window's services its printer button
+    // reads meanwhile; the dialog's result.
+    int RunFor(const QWidget& opener) {
+        return FOpener.While(opener, [this] { return exec(); });
+    }
 
     // The check states of the three "Ignore" boxes.
     virtual bool IgnoreIncomingVouchers() const;
@@ -57,6 +64,9 @@ class TPrintDocsWnd : public QDialog, public TBaseForm {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    TOpenerServices FOpener;
 };
 
 class TSaveDocsWnd : public QDialog, public TBaseForm {
@@ -66,6 +76,12 @@ class TSaveDocsWnd : public QDialog, public TBaseForm {
     // The directory: the stored PDFMultipleSaveDirectory while it exists,
     // else the user's documents folder.
     explicit TSaveDocsWnd(QWidget* parent = nullptr);
+
+    // Runs modally for `opener`, whose window's services its printer button
+    // reads meanwhile; the dialog's result.
+    int RunFor(const QWidget& opener) {
+        return FOpener.While(opener, [this] { return exec(); });
+    }
 
     // EDirectory's text without surrounding blanks.
     virtual QString GetDirectory() const;
@@ -101,6 +117,9 @@ class TSaveDocsWnd : public QDialog, public TBaseForm {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    TOpenerServices FOpener;
 };
 
 class TBrowseFoldersWnd : public QDialog, public TBaseForm {

@@ -64,9 +64,9 @@ TDocumentOutput& RequiredOutput(const TRunSession& session) {
 
 // Without any printer every document of a print run would fail alike, each
 // with its own error box: say so once and print nothing.
-bool PrinterAvailable() {
+bool PrinterAvailable(const TRunSession& session) {
     // No output at all is reported when the run asks it for the documents.
-    TDocumentOutput* output = DocumentOutput();
+    TDocumentOutput* output = session.DocumentOutput();
     if (output == nullptr || output->HasPrinter())
         return true;
     ErrorMsg(QString::fromStdString(GLS_LngStr("ERRORS", "ErrorNoPrinter")));
@@ -232,7 +232,7 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
         bool done = false;
         try {
             if (!staged.empty() && SignDocumentFile(staged, abort)) {
-                TFileSystem& fileSystem = FileSystem();
+                TFileSystem& fileSystem = Services().Files;
                 fileSystem.SetReplacementPermissions(staged, fileName,
                                                      files::TNewFileAccess::Shared);
                 fileSystem.Rename(staged, fileName);
@@ -257,7 +257,7 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
 }
 
 void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
-    if (toPdf ? !CanExportPdf() : !PrinterAvailable())
+    if (toPdf ? !CanExportPdf() : !PrinterAvailable(Services().Session))
         return;
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
@@ -287,11 +287,11 @@ void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
 }
 
 void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
-    if (toPdf ? !CanExportPdf() : !PrinterAvailable())
+    if (toPdf ? !CanExportPdf() : !PrinterAvailable(Services().Session))
         return;
     if (!toPdf) {
         TPrintDocsWnd& options = KeptWindow<TPrintDocsWnd>("TPrintDocsWnd");
-        if (options.exec() != QDialog::Accepted)
+        if (options.RunFor(*this) != QDialog::Accepted)
             return;
         const bool all = options.RBAll->isChecked();
         const int copyHeaders = options.CopyHeadersFrame->GetValue();
@@ -311,7 +311,7 @@ void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
         return;
     }
     TSaveDocsWnd& options = KeptWindow<TSaveDocsWnd>("TSaveDocsWnd");
-    if (options.exec() != QDialog::Accepted)
+    if (options.RunFor(*this) != QDialog::Accepted)
         return;
     const bool all = options.AllVisible();
     const int copyHeaders = options.GetCopyHeaders();

@@ -133,7 +133,7 @@ void TSlipsListWnd::PrintSelected() {
 
 void TSlipsListWnd::PrintWithOptions() {
     auto& options = KeptWindow<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
-    if (options.exec() != QDialog::Accepted)
+    if (options.RunFor(*this) != QDialog::Accepted)
         return;
     RunPrint(!options.GetSelectedOnly(), options.GetPrintOnForm());
 }

@@ -640,11 +640,11 @@ int main(int argc, char** argv) {
         settings << "[LANGUAGES]\nGUILanguage=0\n[GENERAL]\nExchangeRatesAutoUpdate=1\n"
                  << "ExchangeRatesServer=" << server.address << "\n";
     }
-    RegisterAllWindows();
     RegisterEarlierDataConversion();
     qAddPreRoutine(StartDriver);
     int fakeArgc = 1;
-    const int code = RunApplication(fakeArgc, argv);
+    const int code =
+        RunApplication(fakeArgc, argv, [](TRunSession& session) { RegisterAllWindows(session); });
     StopRateServer(server);
     const TSession& session = Session();
     std::fprintf(stderr, "exit session: %zu of %zu steps, %d windows closed on top, code %d\n",

@@ -28,6 +28,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/faulty_file_system.h"
+#include "support/window_services.h"
 
 namespace {
 
@@ -109,10 +110,10 @@ const TPiece kPieces[] = {
          return LeftBehindBoxes().Shown == before;
      },
      [] { translation::SetMessageBoxes(&LeftBehindBoxes()); }},
-    {"data file protection", [] { return !RunSession().IsDataFileProtected(); },
-     [] { RunSession().SetDataFileProtected("left behind"); }},
-    {"data folder write failure", [] { return !RunSession().DataFolderWriteFailed(); },
-     [] { RunSession().SetDataFolderWriteFailed(true); }},
+    {"data file protection", [] { return !TestSession().IsDataFileProtected(); },
+     [] { TestSession().SetDataFileProtected("left behind"); }},
+    {"data folder write failure", [] { return !TestSession().DataFolderWriteFailed(); },
+     [] { TestSession().SetDataFolderWriteFailed(true); }},
 };
 
 class FreshRun : public ::testing::TestWithParam<int> {};

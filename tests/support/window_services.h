@@ -2,7 +2,7 @@
 
 // The services a window test hands the windows it makes and the use cases it
 // calls, built from the pieces the test set up for its run (its settings,
-// database, application object, file system and session), the program's
+// database, application object, file system and its own session), the program's
 // clock (which reads the moment a test fixed) and the editors of the test's
 // window registry, which show an editor with these very services. Each
 // test's windows then write where the test's own pieces say, as the
@@ -15,11 +15,24 @@
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
+#include "platform/context/application_context.h"
 #include "shell/services/application_services.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/services_window.h"
+
+// The session of the test's run: a part of the test's own application
+// context, so every test starts with a fresh one (no output registered, no
+// secret remembered) and no test resets it by hand. The outputs a test
+// registers (RegisterLayoutWindows, a recording output) go here, and the
+// windows made with TestWindowServices() read them from here.
+inline TRunSession& TestSession() {
+    struct TTestSession {
+        TRunSession session;
+    };
+    return ApplicationContext().Part<TTestSession>().session;
+}
 
 inline const TApplicationServices& TestWindowServices() {
     // Stateless: it reads the moment a test fixed (TFixedNow and the like).
@@ -32,7 +45,7 @@ inline const TApplicationServices& TestWindowServices() {
     Dbstorage::TRunDatabase& database = Dbstorage::RunDatabase();
     TMyApplication& application = *MyApp();
     TFileSystem& files = FileSystem();
-    TRunSession& session = RunSession();
+    TRunSession& session = TestSession();
     for (const TWindowServices& services : made) {
         const TApplicationServices& held = services.Services();
         if (&held.Settings == &settings && &held.Database == &database &&

@@ -19,6 +19,7 @@
 #include "lists/reports/print_report_format_wnd.h"
 #include "shell/services/document_output.h"
 #include "shell/services/error_reasons.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
@@ -61,9 +62,11 @@ TExportReportBaseWnd::TExportReportBaseWnd(QWidget* parent) : QDialog(parent), T
     GBColumns->setMinimumWidth(400);
 }
 
-int TExportReportBaseWnd::RunModal(QWidget* /*owner*/) {
+int TExportReportBaseWnd::RunModal(QWidget* owner) {
     PrintMode = 0;
-    return exec() == 1 ? 1 : 2;
+    if (owner == nullptr)
+        return exec() == 1 ? 1 : 2;
+    return FOpener.While(*owner, [this] { return exec() == 1 ? 1 : 2; });
 }
 
 bool TExportReportBaseWnd::GetSelectedOnly() const {
@@ -210,7 +213,9 @@ void TPrintReportWnd::StoreFormatWindow() {
 
 void TPrintReportWnd::BPrinterClick() {
     try {
-        TDocumentOutput* output = DocumentOutput();
+        const TApplicationServices* services = OpenerServices();
+        TDocumentOutput* output =
+            services != nullptr ? services->Session.DocumentOutput() : nullptr;
         if (output == nullptr)
             return;
         QPrintDialog dialog(output->Printer(), this);

@@ -17,6 +17,7 @@
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/replace_file_question.h"
+#include "shell/toolkit/services_window.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -44,7 +45,9 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
     void SetReportTitle(const QString& title) override { SetTitle(title); }
     void SetResult(const TSelectResult* result) override { FResult = result; }
     void SetHiddenColumns(const TFieldIdSet& hidden) override { FHidden = hidden; }
-    // Shows the dialog modally; 1 when confirmed, 2 when closed.
+    // Shows the dialog modally; 1 when confirmed, 2 when closed. What it
+    // does meanwhile for `owner` (its printer) reads the services of
+    // `owner`'s window.
     int RunModal(QWidget* owner) override;
     QString GetReportTitle() const override { return GetTitle(); }
     bool GetSelectedOnly() const override;
@@ -93,8 +96,11 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
   protected:
     // Builds the boxes, re-evaluates the buttons and fits the height.
     void showEvent(QShowEvent* event) override;
+    // The services of the window the dialog runs for, while it runs.
+    const TApplicationServices* OpenerServices() const { return FOpener.Services(); }
 
   private:
+    TOpenerServices FOpener;
     const TSelectResult* FResult = nullptr;
     TFieldIdSet FHidden;
     TFieldIdSet FLastVisible;

@@ -6,10 +6,6 @@
 #include <QPrinter>
 #include <cmath>
 
-#include <utility>
-
-#include "shell/services/run_session.h"
-
 void TDocumentOutput::InitTableScriptParams(TTableScriptParams& params) {
     InitTableScriptDefaults(params);
     if (params.Kind != tsDocRender)
@@ -37,22 +33,6 @@ std::string TDocumentOutput::SigningCertificateProblem(const std::string& /*cert
 
 void InitPDFParams(TPDFParams& params) {
     params = TPDFParams();
-}
-
-TDocumentOutput* DocumentOutput() {
-    return RunSession().DocumentOutput();
-}
-
-std::shared_ptr<TDocumentOutput> SetDocumentOutput(std::shared_ptr<TDocumentOutput> output) {
-    return RunSession().SetDocumentOutput(std::move(output));
-}
-
-std::string& PDFCertificateFile() {
-    return RunSession().PDFCertificateFile();
-}
-
-std::string& PDFCertificatePassword() {
-    return RunSession().PDFCertificatePassword();
 }
 
 void WipeSecret(std::string& secret) {

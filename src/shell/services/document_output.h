@@ -2,9 +2,9 @@
 
 // The seam through which the shell and the lists reach document output:
 // printing, preview, PDF files and their signatures. The layout layer, which
-// renders page markup, registers its implementation at start-up; until then
-// DocumentOutput() answers null and callers report that output is not
-// available. GUI thread only.
+// renders page markup, registers its implementation in the run's session
+// (TRunSession::SetDocumentOutput) at start-up; until then the session holds
+// none and callers report that output is not available. GUI thread only.
 
 #include <memory>
 #include <string>
@@ -109,19 +109,6 @@ class TDocumentOutput {
 
 // Portrait, 210 x 297 mm, 300 dpi, image mode and file dialog off, no file.
 void InitPDFParams(TPDFParams& params);
-
-// The document output registered in the run's session (RunSession()); null
-// while none is registered. For the windows not yet handed the services: the
-// use cases read services.Session.
-TDocumentOutput* DocumentOutput();
-// Registers `output` in the run's session (null takes the registration
-// back); returns the one it replaces.
-std::shared_ptr<TDocumentOutput> SetDocumentOutput(std::shared_ptr<TDocumentOutput> output);
-
-// The run's session's certificate of the last successful signing
-// (TRunSession::PDFCertificateFile and PDFCertificatePassword).
-std::string& PDFCertificateFile();
-std::string& PDFCertificatePassword();
 
 // Overwrites the text's characters before emptying it, so that a secret
 // does not linger in freed memory.

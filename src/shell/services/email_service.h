@@ -3,9 +3,10 @@
 // The seam through which the object editors reach e-mail: the send-e-mail
 // window's values, the SMTP password, certificate password and signature
 // windows, and the sender of one message. The output layer, which builds
-// those windows and the SMTP sender, registers its implementation at
-// start-up; until then EmailService() answers null and callers report that
-// output is not available. GUI thread only.
+// those windows and the SMTP sender, registers its implementation in the
+// run's session (TRunSession::SetEmailService) at start-up; until then the
+// session holds none and callers report that output is not available. GUI
+// thread only.
 //
 // Passwords are secrets: they live in memory only and are never logged,
 // shown or written anywhere.
@@ -13,8 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "shell/services/run_session.h"
 
 class QWidget;
 class TSendEmailProgressWnd;
@@ -103,14 +102,3 @@ class TEmailService {
     // A new sender with the constructor's values.
     virtual std::unique_ptr<TEmailSender> MakeSender() = 0;
 };
-
-// The e-mail service registered in the run's session (RunSession()); null
-// while none is registered. For the windows not yet handed the services:
-// the use cases read services.Session.
-TEmailService* EmailService();
-// Registers `service` in the run's session (null takes the registration
-// back); returns the one it replaces.
-std::shared_ptr<TEmailService> SetEmailService(std::shared_ptr<TEmailService> service);
-
-// The run's session's SMTP account (TRunSession::SmtpAccount).
-TRememberedSmtpAccount& RememberedSmtpAccount();

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/context/application_context.h"
 #include "shell/services/document_output.h"
 #include "shell/services/email_service.h"
 
@@ -66,12 +65,4 @@ void TRunSession::ForgetPDFCertificate() {
 
 TRememberedSmtpAccount& TRunSession::SmtpAccount() {
     return FSmtpAccount;
-}
-
-TRunSession& RunSession() {
-    struct TPart {
-        TRunSession session{};
-    };
-    TRunSession& session = ApplicationContext().Part<TPart>().session;
-    return session;
 }

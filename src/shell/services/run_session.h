@@ -8,9 +8,11 @@
 // last SMTP account's). Each lives as long as the run and no longer: nothing
 // of it is ever written to a file.
 //
-// One session per run: the program's start-up hands it to the use cases in
-// TApplicationServices; a test makes one of its own, so that two runs (two
-// sessions) can stand side by side. GUI thread only.
+// One session per run: the program's start-up owns it and hands it to the
+// use cases and windows in TApplicationServices; the output layers register
+// their output and e-mail service in the session they are made with. A test
+// makes one of its own, so that two runs (two sessions) can stand side by
+// side. GUI thread only.
 
 #include <memory>
 #include <string>
@@ -76,10 +78,3 @@ class TRunSession {
     std::string FCertificatePassword;
     TRememberedSmtpAccount FSmtpAccount;
 };
-
-// The session of the run of the current application context. Only what
-// builds the run reads it (the start-up, which hands it to the use cases in
-// TApplicationServices) and, until they are handed the services, the windows
-// and the output layers' registrations, through the accessors of
-// document_output.h and email_service.h.
-TRunSession& RunSession();

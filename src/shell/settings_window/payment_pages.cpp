@@ -12,12 +12,14 @@
 #include <string>
 
 #include "shell/services/document_output.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
+#include "shell/toolkit/services_window.h"
 #include "ui_settings_page_digital_signature.h"
 #include "ui_settings_page_payment_receipts.h"
 #include "ui_settings_page_payments.h"
@@ -250,7 +252,7 @@ bool TSettingsPageDigitalSignature::Validate() {
 bool TSettingsPageDigitalSignature::CertificateAccepted(const QString& file) {
     // Looked at without its password: the password is asked only when a
     // document is signed, and never for a file that cannot sign anyway.
-    TDocumentOutput* output = DocumentOutput();
+    TDocumentOutput* output = ServicesOfWindow(*this).Session.DocumentOutput();
     const std::string problem =
         output != nullptr ? output->SigningCertificateProblem(file.toStdString()) : std::string();
     if (problem.empty())

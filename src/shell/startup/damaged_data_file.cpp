@@ -36,10 +36,10 @@ int64_t Total(const TLoadableBackup& backup) {
 
 }  // namespace
 
-std::vector<std::string> BackupsNewestFirst(const std::string& folder,
+std::vector<std::string> BackupsNewestFirst(TFileSystem& fileSystem, const std::string& folder,
                                             Dbstorage::TDBStorage& storage) {
     std::vector<TAutobackupFile> found;
-    const TAutobackupKey key = ReadAutobackupKey(FileSystem(), folder);
+    const TAutobackupKey key = ReadAutobackupKey(fileSystem, folder);
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error)
@@ -99,9 +99,10 @@ bool HoldsLess(const TLoadableBackup& a, const TLoadableBackup& b) {
     return a.Documents < b.Documents || a.Customers < b.Customers || a.Products < b.Products;
 }
 
-TBackupOffer FindBackupToOffer(const std::string& folder, Dbstorage::TDBStorage& storage) {
+TBackupOffer FindBackupToOffer(TFileSystem& fileSystem, const std::string& folder,
+                               Dbstorage::TDBStorage& storage) {
     std::vector<TLoadableBackup> loadable;
-    for (const std::string& path : BackupsNewestFirst(folder, storage)) {
+    for (const std::string& path : BackupsNewestFirst(fileSystem, folder, storage)) {
         try {
             loadable.push_back(DescribeBackup(path, storage));
         } catch (const std::exception&) {
@@ -150,9 +151,9 @@ std::string DamagedCopyName(const std::string& path, TDateTime time) {
     }
 }
 
-std::string KeepDamagedCopy(const std::string& path, TDateTime time) {
+std::string KeepDamagedCopy(TFileSystem& fileSystem, const std::string& path, TDateTime time) {
     const std::unique_ptr<TReadableFile> source =
-        FileSystem().OpenForReading(path, files::kCopiedInPieces);
+        fileSystem.OpenForReading(path, files::kCopiedInPieces);
     const std::string copy = DamagedCopyName(path, time);
     WriteFileAtomically(copy, [&source](TWritableFile& file) {
         // In pieces: a data file may be larger than the memory spared for

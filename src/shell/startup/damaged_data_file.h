@@ -12,6 +12,8 @@
 
 #include "framework/core/canonical_text.h"
 
+class TFileSystem;
+
 namespace Dbstorage {
 class TDBStorage;
 }
@@ -36,9 +38,9 @@ struct TLoadableBackup {
 // (WrittenAfter of autobackups.h: by the standing and write sequence their
 // headers give under the folder's key, then by the save time they give,
 // then by name, descending); a file whose
-// header does not check out is left out. A missing folder gives none. Never
-// throws.
-std::vector<std::string> BackupsNewestFirst(const std::string& folder,
+// header does not check out is left out. A missing folder gives none. The
+// folder's key is read through `fileSystem`. Never throws.
+std::vector<std::string> BackupsNewestFirst(TFileSystem& fileSystem, const std::string& folder,
                                             Dbstorage::TDBStorage& storage);
 
 // Loads the backup at `path` into `storage` (an earlier version's archive
@@ -67,7 +69,8 @@ struct TBackupOffer {
 // that holds the most (the last written of equals). Names, file times and
 // clocks play no part in the order of backups that carry a write sequence.
 // A backup that fails to load is passed over. Never throws.
-TBackupOffer FindBackupToOffer(const std::string& folder, Dbstorage::TDBStorage& storage);
+TBackupOffer FindBackupToOffer(TFileSystem& fileSystem, const std::string& folder,
+                               Dbstorage::TDBStorage& storage);
 
 // The name a copy of the damaged file `path` made at `time` (local time)
 // gets: path + ".damaged-yyyy-mm-dd_hhnnss", followed by "-2", "-3", ...
@@ -77,7 +80,7 @@ std::string DamagedCopyName(const std::string& path, TDateTime time);
 // Copies the file at `path` to DamagedCopyName(path, time) atomically and
 // returns the copy's path. The name is free when the copy starts; only the
 // start-up calls this, holding the single-instance lock of the data folder,
-// so no other copy of the program takes it meanwhile. Throws EFileError
-// when the file cannot be read or the copy cannot be written (no copy is then
-// left behind).
-std::string KeepDamagedCopy(const std::string& path, TDateTime time);
+// so no other copy of the program takes it meanwhile. The file is read
+// through `fileSystem`. Throws EFileError when the file cannot be read or the
+// copy cannot be written (no copy is then left behind).
+std::string KeepDamagedCopy(TFileSystem& fileSystem, const std::string& path, TDateTime time);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "database/run_database.h"
@@ -19,7 +20,12 @@
 #include "shell/toolkit/menus.h"
 #include "shell/toolkit/window_manager.h"
 
-int RunApplication(int& argc, char** argv) {
+int RunApplication(int& argc, char** argv,
+                   const std::function<void(TRunSession& session)>& registerWindows) {
+    // What the use cases and windows keep of this run (the outputs the
+    // layers register, the remembered secrets): the run's own, gone with it.
+    TRunSession session;
+    registerWindows(session);
     // The run's database, before anything reads it and gone after the
     // windows.
     Dbstorage::TRunDatabase database;
@@ -37,9 +43,11 @@ int RunApplication(int& argc, char** argv) {
     // What the use cases read of this run, made once and handed down: the
     // start-up's loads and saves, and the main window, which hands it on.
     const TProgramClock clock;
-    TRunSession& session = RunSession();
-    const TWindowServices windowServices(Settings(), database.Storage(), *MyApp(), clock,
-                                         FileSystem(), database, session);
+    // The file system the process installed: its reads and writes go
+    // through services.Files from here on.
+    TFileSystem& files = FileSystem();
+    const TWindowServices windowServices(Settings(), database.Storage(), *MyApp(), clock, files,
+                                         database, session);
     const TApplicationServices& services = windowServices.Services();
     std::unique_ptr<TFV192VRK12> window;
     try {

@@ -203,10 +203,11 @@ QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
 // After a data file did not load: nothing may write over it until the user
 // chose; then the chosen data go into the storage. False when the user chose
 // to quit. `saveNow` tells whether the data file may and should be written
-// with the chosen data at once. The guard is the session's.
-bool DecideAboutUnloadableDataFile(TRunSession& session, Dbstorage::TDBStorage& storage,
-                                   const std::string& path, const QString& problem, TStartupUi& ui,
-                                   bool& saveNow) {
+// with the chosen data at once. The guard is the session's; the backups and
+// the damaged file are read through `files`.
+bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files,
+                                   Dbstorage::TDBStorage& storage, const std::string& path,
+                                   const QString& problem, TStartupUi& ui, bool& saveNow) {
     saveNow = false;
     session.SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
     const TDateTime found = Now();
@@ -218,7 +219,7 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, Dbstorage::TDBStorage& 
     TBackupOffer offer;
     {
         const TWaitCursor wait;
-        offer = FindBackupToOffer(backupFolder, backupStorage);
+        offer = FindBackupToOffer(files, backupFolder, backupStorage);
     }
     const bool backup = offer.Offered.has_value();
     ui.SetSplashLabel(InitText("LoadingDatabase"));
@@ -237,7 +238,7 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, Dbstorage::TDBStorage& 
         ReloadCurrencyDictionary();
     }
     try {
-        KeepDamagedCopy(path, found);
+        KeepDamagedCopy(files, path, found);
         session.SetDataFileProtected("");
         saveNow = true;
     } catch (const std::exception& error) {
@@ -320,13 +321,13 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
                 translation::kMbError);
             return false;
         } catch (const Dbstorage::ECorruptedStorage&) {
-            if (!DecideAboutUnloadableDataFile(services.Session, services.Storage, path,
-                                               InitText("DamagedDataFileInvalid", {Utf8Text(path)}),
-                                               ui, saveNow))
+            if (!DecideAboutUnloadableDataFile(
+                    services.Session, services.Files, services.Storage, path,
+                    InitText("DamagedDataFileInvalid", {Utf8Text(path)}), ui, saveNow))
                 return false;
         } catch (const std::exception& e) {
             if (!DecideAboutUnloadableDataFile(
-                    services.Session, services.Storage, path,
+                    services.Session, services.Files, services.Storage, path,
                     InitText("DamagedDataFileInaccessible",
                              {Utf8Text(path), QString::fromStdString(ReasonOfError(e))}),
                     ui, saveNow))

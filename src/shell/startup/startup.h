@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 
+class TRunSession;
 class TSingleInstance;
 struct TApplicationServices;
 namespace Dbstorage {
@@ -126,10 +127,13 @@ TEarlyStartup BeginStartup();
 TStartupState InitApplication(const TApplicationServices& services, TStartupUi& ui,
                               TEarlyStartup early, const std::function<void()>& whileReading = {});
 
-// The entry routine: a TGuiApplication, InitApplication, the main window,
-// the view mode, the event loop. An exception that leaves the start-up is
-// shown with ErrorMsg. Returns the process's exit code (0).
-int RunApplication(int& argc, char** argv);
+// The entry routine: the run's session, handed first to `registerWindows`
+// (the layers register their windows and put their outputs in it), then a
+// TGuiApplication, InitApplication, the main window, the view mode, the
+// event loop. An exception that leaves the start-up is shown with ErrorMsg.
+// Returns the process's exit code (0).
+int RunApplication(int& argc, char** argv,
+                   const std::function<void(TRunSession& session)>& registerWindows);
 
 // Loads the data file of the data folder into the storage; a missing file
 // leaves the database empty. A file that does not load (damaged, foreign,

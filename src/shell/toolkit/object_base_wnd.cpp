@@ -30,6 +30,7 @@
 #include "shell/services/email_service.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/pdf_availability.h"
+#include "shell/services/run_session.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/file_opener.h"
@@ -121,12 +122,11 @@ class TPdfFile {
             std::remove(Staged.c_str());
         Staged.clear();
     }
-    // Renames the staged file over the chosen one and syncs the folder;
-    // throws EFileError, the chosen file then as it was (but for a failing
-    // folder sync).
-    void ReplaceChosenByStaged() {
+    // Renames the staged file over the chosen one and syncs the folder, in
+    // `fileSystem`; throws EFileError, the chosen file then as it was (but
+    // for a failing folder sync).
+    void ReplaceChosenByStaged(TFileSystem& fileSystem) {
         // A PDF is made for others: a new one gets what the umask allows.
-        TFileSystem& fileSystem = FileSystem();
         fileSystem.SetReplacementPermissions(Staged, Path, files::TNewFileAccess::Shared);
         fileSystem.Rename(Staged, Path);
         Staged.clear();
@@ -235,7 +235,7 @@ void TObjectBaseWnd::EnableControls(QWidget* container, bool enabled) {
 void TObjectBaseWnd::BuildDocument(TMarkupLines&) {}
 
 void TObjectBaseWnd::Print(bool saveFirst, bool reopen) {
-    TDocumentOutput* output = DocumentOutput();
+    TDocumentOutput* output = ServicesOfWindow(*this).Session.DocumentOutput();
     if (output == nullptr) {
         ShowNoOutput();
         return;
@@ -251,7 +251,7 @@ void TObjectBaseWnd::Print(bool saveFirst, bool reopen) {
 }
 
 void TObjectBaseWnd::Preview(bool saveFirst, bool reopen) {
-    TDocumentOutput* output = DocumentOutput();
+    TDocumentOutput* output = ServicesOfWindow(*this).Session.DocumentOutput();
     if (output == nullptr) {
         ShowNoOutput();
         return;
@@ -281,8 +281,11 @@ bool TObjectBaseWnd::CanDoPDF(bool) {
 }
 
 void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) {
-    TDocumentOutput* output = DocumentOutput();
-    TEmailService* mail = EmailService();
+    // Output, e-mail and the remembered secrets of this window's run.
+    const TApplicationServices& services = ServicesOfWindow(*this);
+    TRunSession& session = services.Session;
+    TDocumentOutput* output = session.DocumentOutput();
+    TEmailService* mail = session.EmailService();
     if (output == nullptr || ((email || sign) && mail == nullptr)) {
         ShowNoOutput();
         return;
@@ -360,8 +363,8 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
         }
 
         if (signThisPass) {
-            if (!SameFileNameIgnoringCase(signature.CertificateFile, PDFCertificateFile()))
-                WipeSecret(PDFCertificatePassword());
+            if (!SameFileNameIgnoringCase(signature.CertificateFile, session.PDFCertificateFile()))
+                WipeSecret(session.PDFCertificatePassword());
             // A file that cannot sign is told, naming it, before its
             // password is asked.
             if (const std::string problem =
@@ -372,7 +375,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                     continue;
                 return;
             }
-            std::string password = PDFCertificatePassword();
+            std::string password = session.PDFCertificatePassword();
             if (password.empty() && !mail->AskCertificatePassword(this, password)) {
                 if (email)
                     continue;
@@ -399,12 +402,12 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                     continue;
                 return;
             }
-            PDFCertificatePassword() = params.CertificatePassword;
-            PDFCertificateFile() = signature.CertificateFile;
+            session.PDFCertificatePassword() = params.CertificatePassword;
+            session.PDFCertificateFile() = signature.CertificateFile;
             WipeSecret(params.CertificatePassword);
             if (!pdf.Staged.empty()) {
                 try {
-                    pdf.ReplaceChosenByStaged();
+                    pdf.ReplaceChosenByStaged(services.Files);
                 } catch (const std::exception& e) {
                     ErrorMsg(QString::fromStdString(ReasonOfError(e)));
                     if (email)
@@ -434,7 +437,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
             WipeSecret(sender->Password);
             sender->AttachmentPaths = {pdf.Path};
             FillEmail(*sender);
-            const TRememberedSmtpAccount& remembered = RememberedSmtpAccount();
+            const TRememberedSmtpAccount& remembered = session.SmtpAccount();
             if (sender->Password.empty() && !remembered.Password.empty() &&
                 remembered.Login == sender->Login && remembered.Host == sender->Host)
                 sender->Password = remembered.Password;
@@ -445,7 +448,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                 TSendingScope sending(this, progress);
                 try {
                     sender->Send(*progress);
-                    TRememberedSmtpAccount& account = RememberedSmtpAccount();
+                    TRememberedSmtpAccount& account = session.SmtpAccount();
                     account.Password = sender->Password;
                     account.Login = sender->Login;
                     account.Host = sender->Host;
@@ -461,7 +464,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
 }
 
 void TObjectBaseWnd::PrinterSetup() {
-    TDocumentOutput* output = DocumentOutput();
+    TDocumentOutput* output = ServicesOfWindow(*this).Session.DocumentOutput();
     if (output == nullptr) {
         ShowNoOutput();
         return;

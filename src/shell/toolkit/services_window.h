@@ -36,3 +36,29 @@ inline const TApplicationServices& ServicesOfWindow(const QWidget& widget) {
     throw std::logic_error("no window above " + widget.objectName().toStdString() +
                            " holds the services");
 }
+
+// The services of the window a kept dialog runs for, while it runs. A kept
+// dialog serves every window that opens it, so what it does for one (the
+// printer of its output, the check of a certificate) reads that window's
+// run, never another's. Null while the dialog does not run.
+class TOpenerServices {
+  public:
+    const TApplicationServices* Services() const { return FServices; }
+
+    // Runs `run` (the dialog's modal loop) with the services of `opener`'s
+    // window held, and answers what it answers. Throws std::logic_error as
+    // ServicesOfWindow when no window above `opener` holds services.
+    template <typename TRun>
+    auto While(const QWidget& opener, TRun&& run) {
+        struct TRelease {
+            const TApplicationServices*& held;
+            ~TRelease() { held = nullptr; }
+        };
+        FServices = &ServicesOfWindow(opener);
+        const TRelease release{FServices};
+        return run();
+    }
+
+  private:
+    const TApplicationServices* FServices = nullptr;
+};

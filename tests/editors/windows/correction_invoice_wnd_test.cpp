@@ -755,7 +755,7 @@ TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
 TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
     TInstalledRecordingOutput scope;
     auto mail = std::make_shared<TNotingMail>();
-    SetEmailService(mail);
+    TestSession().SetEmailService(mail);
     const uint32_t invoiceId = StoreInvoice(u"FV/22/2026");
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
     Open(*correction);

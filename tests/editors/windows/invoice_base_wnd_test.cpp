@@ -240,7 +240,7 @@ TEST_F(InvoiceBaseWnd, ARefusingDictionaryOrDataFileNeverFailsTheSave) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/13/2026");
     Open(*invoice);
     editor->failDictionary = true;
-    RunSession().SetDataFileProtected("The disk is full.");
+    TestSession().SetDataFileProtected("The disk is full.");
     bool saved = false;
     std::vector<std::string> texts;
     {
@@ -248,7 +248,7 @@ TEST_F(InvoiceBaseWnd, ARefusingDictionaryOrDataFileNeverFailsTheSave) {
         saved = editor->SaveObject(true);
         texts = boxes.texts;
     }
-    RunSession().SetDataFileProtected("");
+    TestSession().SetDataFileProtected("");
     EXPECT_TRUE(saved);
     EXPECT_EQ(editor->dictionarySaves, 1);
     ASSERT_EQ(texts.size(), 1u);

@@ -93,8 +93,8 @@ class InvoiceEmail : public EditorTest {
         output = std::make_shared<TRecordingOutput>();
         output->writePdf = true;
         email = std::make_shared<TStandInEmail>();
-        SetDocumentOutput(output);
-        SetEmailService(email);
+        TestSession().SetDocumentOutput(output);
+        TestSession().SetEmailService(email);
         SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
         settings_.ConfigureSMTP = true;
         settings_.Login = "biuro";

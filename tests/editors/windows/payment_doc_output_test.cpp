@@ -47,7 +47,7 @@ class PaymentDocOutput : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         output = std::make_shared<TRecordingOutput>();
-        SetDocumentOutput(output);
+        TestSession().SetDocumentOutput(output);
         SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
         voucherEditor = std::make_unique<TPaymentReceiptWnd>(TestWindowServices());
         formEditor = std::make_unique<TRemittanceWnd>(TestWindowServices());
@@ -322,7 +322,7 @@ void AcceptSaveDialogWith(const QString& path) {
 TEST_F(PaymentDocOutput, SaveAsPdfWritesOneA4PageThroughTheSaveDialog) {
     UsePolishPrintouts();
     TCommaLocale comma;
-    RegisterLayoutWindows();
+    RegisterLayoutWindows(TestSession());
     std::vector<QString> opened;
     SetFileOpener([&](const QString& path) {
         opened.push_back(path);

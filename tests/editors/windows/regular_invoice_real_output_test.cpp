@@ -197,9 +197,10 @@ class RegularInvoiceRealOutput : public EditorTest {
         TPrintService::TOptions options;
         options.hasPrinter = hasPrinter;
         print_ = std::make_shared<TPrintService>(options);
-        RegisterLayoutWindows(nullptr, print_);
-        jobs = std::make_shared<TNumberedPrintJobs>(SetDocumentOutput(nullptr), dir_.path());
-        SetDocumentOutput(jobs);
+        RegisterLayoutWindows(TestSession(), nullptr, print_);
+        jobs = std::make_shared<TNumberedPrintJobs>(TestSession().SetDocumentOutput(nullptr),
+                                                    dir_.path());
+        TestSession().SetDocumentOutput(jobs);
     }
     void TearDown() override {
         editor.reset();
@@ -372,7 +373,7 @@ TEST_F(RegularInvoiceRealOutput, ASignedAttachmentKeepsItsTextAndItsSignatureVal
     settings_.Host = "smtp.zenit.example";
     UseLogo();
     auto email = std::make_shared<TSigningEmail>();
-    SetEmailService(email);
+    TestSession().SetEmailService(email);
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/91/2026");
     invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
     invoice->GetData()->GetRecipient()->Name = u"Sklep „Pod Lipą” – Źródło Ćwiczeń";
@@ -416,7 +417,7 @@ TEST_F(RegularInvoiceRealOutput, ARefusedSigningLeavesTheSignedFileItWouldReplac
     const bool textsKnown = english != nullptr && english->Load();
     settings_.DefaultPages = 1;
     auto email = std::make_shared<TSigningEmail>();
-    SetEmailService(email);
+    TestSession().SetEmailService(email);
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/91/2026");
     Open(*invoice);
     const QString chosen = dir_.path() + "/podpisana.pdf";
@@ -429,8 +430,8 @@ TEST_F(RegularInvoiceRealOutput, ARefusedSigningLeavesTheSignedFileItWouldReplac
         ASSERT_TRUE(editor->popSaveAsSignedPdf->isEnabled());
         editor->popSaveAsSignedPdf->trigger();
         texts = boxes.texts;
-        WipeSecret(PDFCertificatePassword());
-        PDFCertificateFile().clear();
+        WipeSecret(TestSession().PDFCertificatePassword());
+        TestSession().PDFCertificateFile().clear();
     };
     std::vector<std::string> texts;
     saveSigned(texts);

@@ -700,7 +700,7 @@ class RegularInvoiceOutput : public RegularInvoiceWnd {
     void SetUp() override {
         RegularInvoiceWnd::SetUp();
         output = std::make_shared<TRecordingOutput>();
-        SetDocumentOutput(output);
+        TestSession().SetDocumentOutput(output);
         SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
     }
     std::shared_ptr<TRecordingOutput> output;

@@ -406,7 +406,7 @@ class RRInvoiceOutput : public RRInvoiceWnd {
     void SetUp() override {
         RRInvoiceWnd::SetUp();
         output = std::make_shared<TCountingOutput>();
-        SetDocumentOutput(output);
+        TestSession().SetDocumentOutput(output);
     }
     std::shared_ptr<TCountingOutput> output;
 };

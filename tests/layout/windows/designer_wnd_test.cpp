@@ -27,6 +27,7 @@
 #include "shell/toolkit/color_shading.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "ui_designer_wnd.h"
 #include "windows/designer_test_support.h"
 
@@ -552,7 +553,7 @@ TEST_F(Designer, ThePageFitsAScreenOf768Lines) {
 }
 
 TEST_F(Designer, OpensThroughTheWindowRegistryAndLooksRight) {
-    RegisterLayoutWindows();
+    RegisterLayoutWindows(TestSession());
     auto* kept = GetWindowAs<TDesignerWnd>("TDesignerWnd");
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->objectName(), "DesignerWnd");

@@ -27,6 +27,7 @@
 #include "shell/toolkit/window_registry.h"
 
 #include "support/pdf_tools.h"
+#include "support/window_services.h"
 
 namespace layouttest {
 
@@ -51,7 +52,7 @@ class TJobTest : public ::testing::Test {
     void SetUp() override {
         translation::LoadEmbeddedGUILanguages();
         translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-        RegisterLayoutWindows(nullptr, print_);
+        RegisterLayoutWindows(TestSession(), nullptr, print_);
         translation::SetMessageBoxes(&boxes_);
     }
     void TearDown() override { DestroyKeptWindows(); }

@@ -19,6 +19,7 @@
 #include "lists/windows/result_fixture.h"
 #include "shell/services/document_output.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -35,7 +36,7 @@ class ListReportOutputTest : public ListWindowTest {
     void SetUp() override {
         ListWindowTest::SetUp();
         SetNumberConventions(&polish);
-        RegisterLayoutWindows();
+        RegisterLayoutWindows(TestSession());
         for (const char* name : {kPrintReportWndClass, kHtmlReportWndClass, kCsvReportWndClass,
                                  kXlsReportWndClass, kPdfReportWndClass})
             RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
@@ -115,13 +116,13 @@ class ListReportOutputTest : public ListWindowTest {
 };
 
 TEST_F(ListReportOutputTest, TheWriterIsRegisteredAtStartUp) {
-    ASSERT_NE(DocumentOutput(), nullptr);
+    ASSERT_NE(TestSession().DocumentOutput(), nullptr);
     TTableScriptParams params;
     params.Kind = tsHTML;
-    DocumentOutput()->InitTableScriptParams(params);
+    TestSession().DocumentOutput()->InitTableScriptParams(params);
     params.ColCount = 1;
     params.Cells = {"a & b"};
-    ASSERT_TRUE(DocumentOutput()->MakeTableScript(params));
+    ASSERT_TRUE(TestSession().DocumentOutput()->MakeTableScript(params));
     EXPECT_EQ(params.Cells, std::vector<std::string>{"a &amp; b"});
     EXPECT_EQ(params.Output.back(), "</span></body></html>");
 }

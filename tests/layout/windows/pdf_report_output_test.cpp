@@ -27,6 +27,7 @@
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -35,7 +36,7 @@ class PdfReportOutputTest : public ListWindowTest {
   protected:
     void SetUp() override {
         ListWindowTest::SetUp();
-        RegisterLayoutWindows();
+        RegisterLayoutWindows(TestSession());
         RegisterReportDialogs();
         SetFileOpener([this](const QString& path) {
             opened.push_back(path.toStdString());

@@ -34,6 +34,7 @@
 #include "shell/services/table_script.h"
 #include "shell/settings/my_settings.h"
 #include "support/in_process_server.h"
+#include "support/window_services.h"
 #include "test_currencies.h"
 #include "windows/gui_test_support.h"
 #include "windows/job_fixture.h"
@@ -116,7 +117,7 @@ class PrintServices : public TJobTest {
         }
         // The run's own output and windows are made for a third service:
         // neither side may fall back on it.
-        RegisterLayoutWindows(nullptr, print_);
+        RegisterLayoutWindows(TestSession(), nullptr, print_);
     }
 
     struct TSide {

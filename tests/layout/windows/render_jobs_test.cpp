@@ -44,6 +44,7 @@
 #include "shell/toolkit/message_boxes.h"
 #include "signing_fixtures.h"
 #include "support/allocation_meter.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/huge_picture.h"
 #include "windows/job_fixture.h"
@@ -802,7 +803,7 @@ TEST_F(RenderJobs, APrintOnATurnedSheetLeavesTheNextListUpright) {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setFromTo(0, 0);
-    TDocumentOutput* output = DocumentOutput();
+    TDocumentOutput* output = TestSession().DocumentOutput();
     ASSERT_NE(output, nullptr);
     std::string turned = PagesMarkup(1, "Rejestr sprzeda\xC5\xBCy VAT");
     const std::size_t page = turned.find("<page ");
@@ -898,14 +899,14 @@ TEST_F(RenderJobs, TheProgressWindowShowsTheJobsTexts) {
 }
 
 TEST_F(RenderJobs, TheSeamIsRegisteredAndAnswersWithoutThrowing) {
-    TDocumentOutput* output = DocumentOutput();
+    TDocumentOutput* output = TestSession().DocumentOutput();
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(output->Printer(), &printer_);
     // Registered without a print service, the program's printer.
-    RegisterLayoutWindows();
-    EXPECT_EQ(DocumentOutput()->Printer(), &ProgramPrinter());
-    RegisterLayoutWindows(nullptr, print_);
-    output = DocumentOutput();
+    RegisterLayoutWindows(TestSession());
+    EXPECT_EQ(TestSession().DocumentOutput()->Printer(), &ProgramPrinter());
+    RegisterLayoutWindows(TestSession(), nullptr, print_);
+    output = TestSession().DocumentOutput();
     // A failure of the file is shown and answered false.
     TPDFParams params;
     EXPECT_FALSE(output->SaveDocumentToPDF(MarkupLinesOf(PagesMarkup(1)),
@@ -1059,8 +1060,9 @@ TEST_F(RenderJobs, ACertificateFileThatCannotSignIsToldNamingItBeforeAnyPassword
     for (const auto& c : cases)
         EXPECT_EQ(CertificateFileProblem(c.file), c.told) << c.file;
     // The program's output looks at it the same way.
-    ASSERT_NE(DocumentOutput(), nullptr);
-    EXPECT_EQ(DocumentOutput()->SigningCertificateProblem(text), "The file " + text + notSigning);
+    ASSERT_NE(TestSession().DocumentOutput(), nullptr);
+    EXPECT_EQ(TestSession().DocumentOutput()->SigningCertificateProblem(text),
+              "The file " + text + notSigning);
 }
 
 }  // namespace

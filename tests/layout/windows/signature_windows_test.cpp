@@ -22,6 +22,7 @@
 #include "shell/toolkit/window_translation.h"
 #include "signing_fixtures.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -186,8 +187,8 @@ TEST_F(SignatureWindows, ThePdfCommandsGetTheOptionsAndThePasswordOnlyWhenConfir
 // Memorize, the message naming it, the cursor in the field, nothing
 // memorised and no password asked; a PKCS#12 file passes.
 TEST_F(SignatureWindows, ACertificateFileThatCannotSignIsRefusedWhereItIsChosen) {
-    RegisterLayoutWindows();
-    ASSERT_NE(DocumentOutput(), nullptr);
+    RegisterLayoutWindows(TestSession());
+    ASSERT_NE(TestSession().DocumentOutput(), nullptr);
     TScratchFolder folder;
     const std::string text = folder.Write("faktury.txt", "to nie jest certyfikat");
     const std::string missing = folder.Path("brak.p12");
@@ -231,8 +232,8 @@ TEST_F(SignatureWindows, ACertificateFileThatCannotSignIsRefusedWhereItIsChosen)
 // unchanged. The file the settings held already is not judged again (it may
 // be on a stick not plugged in today); a PKCS#12 file passes.
 TEST_F(SignatureWindows, TheSettingsPageRefusesACertificateFileThatCannotSign) {
-    RegisterLayoutWindows();
-    ASSERT_NE(DocumentOutput(), nullptr);
+    RegisterLayoutWindows(TestSession());
+    ASSERT_NE(TestSession().DocumentOutput(), nullptr);
     TScratchFolder folder;
     const std::string text = folder.Write("faktury.txt", "to nie jest certyfikat");
     const std::string p12 =

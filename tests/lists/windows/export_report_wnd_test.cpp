@@ -33,6 +33,7 @@
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -558,7 +559,7 @@ class ListReportDialogsTest : public ListWindowTest {
         ListWindowTest::SetUp();
         RegisterReportDialogs();
         output = std::make_shared<TCellsOutput>();
-        SetDocumentOutput(output);
+        TestSession().SetDocumentOutput(output);
         SetFileOpener([this](const QString& path) {
             opened.push_back(path.toStdString());
             return true;

@@ -25,6 +25,7 @@
 #include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "windows/recording_document_output.h"
 
 namespace {
@@ -54,7 +55,7 @@ class ObjectListReportsTest : public ListWindowTest {
                 params.Output.push_back(cell);
             return true;
         };
-        SetDocumentOutput(output);
+        TestSession().SetDocumentOutput(output);
         SetFileOpener([this](const QString& path) {
             opened.push_back(path.toStdString());
             return true;

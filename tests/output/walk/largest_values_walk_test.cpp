@@ -138,10 +138,10 @@ class LargestValuesWalk : public DocumentListTest {
   protected:
     void SetUp() override {
         DocumentListTest::SetUp();
-        RegisterOutputWindows();
-        RegisterLayoutWindows();
-        output = std::make_shared<TKeptPrintout>(SetDocumentOutput(nullptr));
-        SetDocumentOutput(output);
+        RegisterOutputWindows(TestSession());
+        RegisterLayoutWindows(TestSession());
+        output = std::make_shared<TKeptPrintout>(TestSession().SetDocumentOutput(nullptr));
+        TestSession().SetDocumentOutput(output);
         SetFileOpener([](const QString&) { return true; });
         files = {DataFolder + "/walk.html", DataFolder + "/walk.xls", DataFolder + "/walk.csv",
                  DataFolder + "/walk.pdf"};

@@ -21,6 +21,7 @@
 #include "every_window.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace account_boxes_every_window_test {
@@ -50,7 +51,7 @@ class AccountBoxesEveryWindow : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
     }
     static void Use(int language) {
         ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());

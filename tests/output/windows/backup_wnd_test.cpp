@@ -189,7 +189,7 @@ TEST_F(BackupWndTest, AfterAFailedWriteToTheDataFolderABackupIsProposedOutsideIt
         TScopedFileSystem scope(full);
         EXPECT_FALSE(SaveData(TestWindowServices(), true));
     }
-    EXPECT_TRUE(RunSession().DataFolderWriteFailed());
+    EXPECT_TRUE(TestSession().DataFolderWriteFailed());
     std::filesystem::create_directory(home.Path("Documents"));
     for (const bool documents : {true, false}) {
         SCOPED_TRACE(documents);

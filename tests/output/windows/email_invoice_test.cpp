@@ -86,8 +86,8 @@ class EmailInvoice : public EditorTest {
         // sheet.
         TPrintService::TOptions printer;
         printer.hasPrinter = true;
-        RegisterLayoutWindows(nullptr, std::make_shared<TPrintService>(printer));
-        RegisterEmailWindows();
+        RegisterLayoutWindows(TestSession(), nullptr, std::make_shared<TPrintService>(printer));
+        RegisterEmailWindows(TestSession());
         ForceSystemHasPrinter(true);
         SetCurrentPrinter(nullptr);
         ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
@@ -266,7 +266,7 @@ TEST_F(EmailInvoice, ARefusedPasswordIsShownAndTheSendWindowComesBackAsItWas) {
     EXPECT_EQ(FilesIn(temp_), 0);
     EXPECT_TRUE(editor->isEnabled());
     // Nothing remembered from a failed sending.
-    EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
+    EXPECT_TRUE(TestSession().SmtpAccount().Password.empty());
 }
 
 TEST_F(EmailInvoice, ACancelledPasswordPromptSendsNothingAndBringsTheWindowBack) {
@@ -291,7 +291,7 @@ TEST_F(EmailInvoice, ACancelledPasswordPromptSendsNothingAndBringsTheWindowBack)
     EXPECT_EQ(subjectShownAgain, "Faktura za kwiecien");
     EXPECT_EQ(FilesIn(temp_), 0);
     EXPECT_TRUE(editor->isEnabled());
-    EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
+    EXPECT_TRUE(TestSession().SmtpAccount().Password.empty());
 }
 
 // The editor runs modally, as the program runs it. The progress window
@@ -315,7 +315,7 @@ TEST_F(EmailInvoice, TheProgressWindowOverAModalEditorTakesTheAbortClickAndEscap
         ++round;
         WhenModalIs<TSendEmailWndEx>([this](TSendEmailWndEx* window) {
             window->EAddress->setText("klient@lipa.example");
-            if (RememberedSmtpAccount().Password.empty())
+            if (TestSession().SmtpAccount().Password.empty())
                 TypePassword(QString::fromUtf8(kPassword));
             // After the message the send window comes back; closed there.
             WhenModalIs<TSendEmailWndEx>([](TSendEmailWndEx* again) { again->BCancel->click(); });
@@ -371,7 +371,7 @@ TEST_F(EmailInvoice, TheProgressWindowOverAModalEditorTakesTheAbortClickAndEscap
 // had and the next message is offered to that one.
 TEST_F(EmailInvoice, AnAddressTheSenderCannotUseIsRefusedAndNeverKept) {
     settings_.Port = 1;  // never reached
-    RememberedSmtpAccount() = {kPassword, kLogin, "127.0.0.1"};
+    TestSession().SmtpAccount() = {kPassword, kLogin, "127.0.0.1"};
     invoice->GetPurchaser()->Email.SetUTF8Text("biuro@lipa.example");
     const struct {
         const char* typed;
@@ -423,7 +423,7 @@ TEST_F(EmailInvoiceOwnCertificate, SentOnlyOnceTheSettingsTrustTheServersCertifi
                                 certs_->Path("server.key"), "--login", kLogin},
                                kPassword);
     settings_.Port = server.Port();
-    RememberedSmtpAccount() = {kPassword, kLogin, "127.0.0.1"};
+    TestSession().SmtpAccount() = {kPassword, kLogin, "127.0.0.1"};
 
     {
         WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* window) {

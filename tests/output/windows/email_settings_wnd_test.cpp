@@ -14,6 +14,7 @@
 #include "output/message_templates_wnd.h"
 #include "shell/settings_window/settings_pages.h"
 #include "support/loopback_smtp_server.h"
+#include "support/window_services.h"
 #include "windows/email_window_fixture.h"
 
 namespace {
@@ -188,7 +189,7 @@ TEST_F(EmailSettingsWndTest, ThePasswordPromptNeedsACharacterAndForgetsIt) {
         shown->EPassword->setText(QString::fromUtf8(" hasło "));
         shown->BOK->click();
     });
-    ASSERT_TRUE(EmailService()->AskSMTPPassword(nullptr, password));
+    ASSERT_TRUE(TestSession().EmailService()->AskSMTPPassword(nullptr, password));
     EXPECT_EQ(password, " hasło ");
     EXPECT_TRUE(prompt->EPassword->text().isEmpty());
 
@@ -197,7 +198,7 @@ TEST_F(EmailSettingsWndTest, ThePasswordPromptNeedsACharacterAndForgetsIt) {
         shown->EPassword->setText("abc");
         shown->BCancel->click();
     });
-    EXPECT_FALSE(EmailService()->AskSMTPPassword(nullptr, password));
+    EXPECT_FALSE(TestSession().EmailService()->AskSMTPPassword(nullptr, password));
     EXPECT_EQ(password, " hasło ");
     EXPECT_TRUE(prompt->EPassword->text().isEmpty());
     // Never into the settings.

@@ -21,6 +21,7 @@
 #include "shell/toolkit/value_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
 
@@ -30,7 +31,7 @@ class EmailWindowTest : public ::testing::Test {
         setenv("ZELMORA_HOME", folder_.Folder().c_str(), 1);
         UseEnglishGuiTexts();
         SetSettings(&settings_);
-        RegisterEmailWindows();
+        RegisterEmailWindows(TestSession());
     }
 
     template <typename T>

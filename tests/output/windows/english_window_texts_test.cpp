@@ -130,7 +130,7 @@ class EnglishWindowTexts : public EditorTest {
         EditorTest::SetUp();
         settings_.Name = "Example Trading";
         settings_.Address = "1 Main Street\r\n00-001 Warsaw";
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
     }
 };
 

@@ -28,6 +28,7 @@
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace enter_in_one_line_field_test {
@@ -141,7 +142,7 @@ class EnterInOneLineField : public EditorTest {
             *hint = false;
         settings_.ConfigureSMTP = true;
         translation::LoadDocLanguages(MyApp()->GetDataDirectory());
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
     }
 };
 

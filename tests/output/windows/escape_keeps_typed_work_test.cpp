@@ -42,6 +42,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/unsaved_changes.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace escape_keeps_typed_work_test {
@@ -140,7 +141,7 @@ class EscapeKeepsTypedWork : public EditorTest {
         SwitchOffOpeningHints(settings_);
         settings_.ConfigureSMTP = true;
         translation::LoadDocLanguages(MyApp()->GetDataDirectory());
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
     }
 
     // Shows the window and waits until it is active; false when it closed

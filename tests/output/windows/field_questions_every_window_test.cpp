@@ -41,6 +41,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/typed_number_field.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace field_questions_every_window_test {
@@ -237,7 +238,7 @@ class FieldQuestionsEveryWindow : public EditorTest {
         SwitchOffOpeningHints(settings_);
         // The account's fields are checked once an account is configured.
         settings_.ConfigureSMTP = true;
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
     }
 
     // Shows the window and waits until it is active; false when it closed

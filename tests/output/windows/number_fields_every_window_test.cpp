@@ -39,6 +39,7 @@
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/number_spin_box.h"
 #include "shell/toolkit/typed_number_field.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/new_document_of_kind.h"
 
@@ -207,7 +208,7 @@ class NumberFieldsEveryWindow : public EditorTest {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
         settings_.ConfigureSMTP = true;
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
     }
 
     // Types each text of the table into every number field of the shown

@@ -35,7 +35,7 @@ class NumberingEveryKind : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
     }
 
     // Stores a data part of the kind with the number: all the numbering and

@@ -84,7 +84,7 @@ class OutputWindowTest : public AppServerTest {
         SetMyApp(&app_);
         storage->SetDataFileId(MyApp()->GetBackupId());
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
-        RegisterOutputWindows();
+        RegisterOutputWindows(TestSession());
         SetXDI(&xdi_);
         xdi_.SetMode(1);
     }

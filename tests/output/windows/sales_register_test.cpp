@@ -159,7 +159,7 @@ class SalesRegisterTest : public DocumentQueryTest {
         SetInterfaceConventions(TInterfaceConventions());
         translation::SetMessageBoxes(&boxes);
         SetTodayFunction([] { return ISOTextToDate("2011-03-15"); });
-        RegisterOutputWindows();
+        RegisterOutputWindows(TestSession());
         for (const char* name : {"TPrintSalesReportWnd", "THtmlSalesReportWnd",
                                  "TPdfSalesReportWnd", kCsvReportWndClass, kXlsReportWndClass})
             RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
@@ -167,7 +167,7 @@ class SalesRegisterTest : public DocumentQueryTest {
         // the markup. The page of printed reports is A4 whatever the printer.
         output = std::make_shared<TRecordingOutput>();
         output->tableWriter = [](TTableScriptParams& params) { return ::MakeTableScript(params); };
-        SetDocumentOutput(output);
+        TestSession().SetDocumentOutput(output);
         SetFileOpener([](const QString&) { return true; });
     }
     void TearDown() override {
@@ -771,7 +771,7 @@ TEST_F(SalesRegisterTest, TheSalesReportDialogsAndTheirActions) {
 
     // Without the sales variants the general dialogs are not taken.
     ResetWindowRegistry();
-    RegisterOutputWindows();
+    RegisterOutputWindows(TestSession());
     for (const char* name : {kPrintReportWndClass, kHtmlReportWndClass, kPdfReportWndClass})
         RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
     TSalesRegisterWnd bare(TestWindowServices());

@@ -15,6 +15,7 @@
 #include "output/compose_email_frame.h"
 #include "output/email_settings_wnd.h"
 #include "output/message_templates_wnd.h"
+#include "support/window_services.h"
 #include "windows/email_window_fixture.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_F(SendEmailWndTest, TheServicePreparesTheWindowForADocument) {
     templates.Clear();
     templates.Add("Zwykly", "Faktura do zaplaty", "Tresc\r\nzwykla");
     TMessageTemplate* untitled = templates.Add("Bez tematu", "", "Prosze o wplate.");
-    TEmailService* service = EmailService();
+    TEmailService* service = TestSession().EmailService();
     auto* window = GetWindowAs<TSendEmailWndEx>("TSendEmailWndEx");
 
     TSendEmailValues values;

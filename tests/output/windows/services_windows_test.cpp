@@ -44,6 +44,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace services_windows_test {
@@ -53,10 +54,10 @@ class ServicesWindows : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
         previousXdi_ = SetXDI(&xdi_);
         handed_.emplace(settings_, *storage, handedApp_, handedClock_, FileSystem(),
-                        Dbstorage::RunDatabase(), RunSession());
+                        Dbstorage::RunDatabase(), TestSession());
     }
     void TearDown() override {
         DestroyKeptWindows();

@@ -76,6 +76,7 @@
 #include "shell/toolkit/remarks_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/interface_language.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/new_document_of_kind.h"
 
@@ -416,7 +417,7 @@ class TabWalkEveryWindow : public EditorTest {
         // translations window has a page for each).
         translation::LoadDocLanguages(MyApp()->GetDataDirectory());
         // The fixture starts each test with an empty registry.
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
     }
 
     // A customer, a product and a VAT invoice with a payment, a receipt

@@ -28,6 +28,7 @@
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/typed_number_field.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace text_limits_every_window_test {
@@ -240,7 +241,7 @@ class TextLimitsEveryWindow : public EditorTest {
         SwitchOffOpeningHints(settings_);
         settings_.ConfigureSMTP = true;
         translation::LoadDocLanguages(MyApp()->GetDataDirectory());
-        RegisterAllWindows();
+        RegisterAllWindows(TestSession());
     }
 };
 

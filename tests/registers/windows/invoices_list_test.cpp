@@ -1535,7 +1535,7 @@ class InvoicesListBatchTest : public InvoicesListTest {
         // The scripts lay the documents out on the program's printer's sheet.
         ForceSystemHasPrinter(true);
         output = std::make_shared<TRegisterRecordingOutput>();
-        SetDocumentOutput(output);
+        TestSession().SetDocumentOutput(output);
         folder = std::filesystem::temp_directory_path() /
                  ("zelmora-batch-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
@@ -1777,7 +1777,7 @@ class InvoicesListSigningTest : public InvoicesListBatchTest {
         signer = std::make_shared<TSigningOutput>();
         signer->passwords = {{"/certs/a.p12", "secret-a"}, {"/certs/b.p12", "secret-b"}};
         output = signer;
-        SetDocumentOutput(signer);
+        TestSession().SetDocumentOutput(signer);
         GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
         GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
     }
@@ -1929,7 +1929,7 @@ TEST_F(InvoicesListSigningTest, AbortAfterAWrongPasswordLeavesTheUsersFileAsItWa
     std::ifstream kept(folder / "FV_1.pdf", std::ios::binary);
     std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "signed before");
-    EXPECT_TRUE(PDFCertificatePassword().empty());
+    EXPECT_TRUE(TestSession().PDFCertificatePassword().empty());
     EXPECT_FALSE(list->Busy);
     EXPECT_TRUE(list->isEnabled());
 }
@@ -1957,8 +1957,8 @@ TEST_F(InvoicesListSigningTest, RetryAsksAgainAndIgnoreGoesOnWithTheNextDocument
 
 TEST_F(InvoicesListSigningTest, TheRememberedPasswordSignsEvenAfterAnotherWasTypedElsewhere) {
     StoreComplete(u"FV/1", "2026-03-01");
-    PDFCertificateFile() = "/certs/a.p12";
-    PDFCertificatePassword() = "secret-a";
+    TestSession().PDFCertificateFile() = "/certs/a.p12";
+    TestSession().PDFCertificatePassword() = "secret-a";
     // A wrong password last typed for another certificate stays in the prompt.
     GetWindowAs<TCertificatePasswordWnd>("TCertificatePasswordWnd")->EPassword->setText("wrong");
     auto list = OpenAllSelected(1);
@@ -1999,7 +1999,7 @@ class InvoicesListAttachedTest : public InvoicesListBatchTest {
         InvoicesListBatchTest::SetUp();
         counting = std::make_shared<TVoucherCountingOutput>();
         output = counting;
-        SetDocumentOutput(counting);
+        TestSession().SetDocumentOutput(counting);
         StoreInvoice(u"FV/1", "2026-03-01", 1, [](TRegularInvoice& invoice) {
             TCustomer& seller = *invoice.GetIssuer();
             seller.Name = u"Sprzedawca";
@@ -2090,7 +2090,7 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
     // sheet, for the scripts as for the output.
     TPrintService::TOptions noPrinter;
     noPrinter.hasPrinter = false;
-    RegisterLayoutWindows(nullptr, std::make_shared<TPrintService>(noPrinter));
+    RegisterLayoutWindows(TestSession(), nullptr, std::make_shared<TPrintService>(noPrinter));
     ForceSystemHasPrinter(false);
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/1", "2026-03-02");
@@ -2113,7 +2113,7 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
 }
 
 TEST_F(InvoicesListBatchTest, TheLayoutOutputSignsEverySavedFileValidly) {
-    RegisterLayoutWindows();
+    RegisterLayoutWindows(TestSession());
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/2", "2026-03-02");
     GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
@@ -2216,7 +2216,7 @@ bool CanCreateIn(const std::filesystem::path& folder) {
 
 TEST_F(InvoicesListBatchTest, TheLayoutOutputKeepsTheOldFileWhenTheDiskIsFull) {
     auto calls = std::make_shared<TFullDiskCalls>((folder / "FV_1.pdf").string());
-    RegisterLayoutWindows(calls);
+    RegisterLayoutWindows(TestSession(), calls);
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/2", "2026-03-02");
     const std::string oldBytes = "%PDF-1.4 the user's old file\n";
@@ -2246,7 +2246,7 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputKeepsTheOldFileWhenTheDiskIsFull) {
 }
 
 TEST_F(InvoicesListBatchTest, AReadOnlyFolderNamesEveryDocumentInTheWarning) {
-    RegisterLayoutWindows();
+    RegisterLayoutWindows(TestSession());
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/2", "2026-03-02");
     StoreComplete(u"FV/3", "2026-03-03");
@@ -2281,7 +2281,7 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
         options.printer = &printer;
         options.hasPrinter = true;
         print = std::make_shared<TPrintService>(options);
-        RegisterLayoutWindows(nullptr, print);
+        RegisterLayoutWindows(TestSession(), nullptr, print);
         // The printouts in Polish, the window texts as they were.
         const int active = GLS_GetActiveShell();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);

@@ -534,7 +534,7 @@ class SlipsListPrintTest : public SlipsListTest {
     void SetUp() override {
         SlipsListTest::SetUp();
         output = std::make_shared<TPrintRecorder>();
-        SetDocumentOutput(output);
+        TestSession().SetDocumentOutput(output);
         SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
     }
     // Runs the print with options, answering its dialog.

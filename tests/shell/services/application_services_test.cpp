@@ -41,6 +41,7 @@
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
+#include "support/window_services.h"
 
 namespace {
 
@@ -497,7 +498,9 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
     run.NextAfterForging = NextAutobackupSequence(
         ListAutobackups(services.Storage, folder, ReadAutobackupKey(services.Files, folder)));
     run.NewestAtStartUp =
-        std::filesystem::path(BackupsNewestFirst(folder, *storage).at(0)).filename().string();
+        std::filesystem::path(BackupsNewestFirst(services.Files, folder, *storage).at(0))
+            .filename()
+            .string();
     for (int hour = 0; hour < 12; ++hour)
         writeReal(kMoment - 60 + hour / 24.0);
     for (int hour = 0; hour < 12; ++hour)
@@ -1131,7 +1134,7 @@ TEST_F(ApplicationServices, AFreshSessionHasNoneOfWhatAnotherSet) {
         SCOPED_TRACE(piece.what);
         EXPECT_FALSE(piece.holdsNone(session_));
         EXPECT_TRUE(piece.holdsNone(fresh));
-        EXPECT_TRUE(piece.holdsNone(RunSession()));
+        EXPECT_TRUE(piece.holdsNone(TestSession()));
     }
 }
 

@@ -73,7 +73,7 @@ class TCustomerTestWnd : public TObjectBaseWnd, public TServicesWindow {
         TSendEmailValues values;
         values.Recipient = "buyer@example.com";
         values.Subject = "FV 1/2026";
-        EmailService()->SetSendEmailValues(values);
+        TestSession().EmailService()->SetSendEmailValues(values);
     }
     void FillEmail(TEmailSender& sender) override {
         sender.Login = "office";
@@ -187,8 +187,8 @@ class ObjectBaseWndTest : public AppServerTest {
         output->writePdf = true;
         email = std::make_shared<TRecordingEmail>();
         email->editor = &editor;
-        SetDocumentOutput(output);
-        SetEmailService(email);
+        TestSession().SetDocumentOutput(output);
+        TestSession().SetEmailService(email);
         SetFileOpener([this](const QString& path) {
             opened.push_back(path.toStdString());
             return true;
@@ -317,7 +317,7 @@ TEST_F(ObjectBaseWndTest, DiscardLeavesTheStoreUnchanged) {
 }
 
 TEST_F(ObjectBaseWndTest, WithoutRegisteredOutputEachCommandShowsOneErrorAndChangesNothing) {
-    SetDocumentOutput(nullptr);
+    TestSession().SetDocumentOutput(nullptr);
     editor.SetMode(1);
     const int32_t before = CustomerCount();
     for (int command = 0; command < 3; ++command) {
@@ -335,8 +335,8 @@ TEST_F(ObjectBaseWndTest, WithoutRegisteredOutputEachCommandShowsOneErrorAndChan
     EXPECT_EQ(editor.journal, std::vector<std::string>{"mode 1"});
 
     // E-mail needs its own seam too.
-    SetDocumentOutput(output);
-    SetEmailService(nullptr);
+    TestSession().SetDocumentOutput(output);
+    TestSession().SetEmailService(nullptr);
     auto text = CloseNextBox();
     editor.DoPDF(true, true, false, false, true);
     EXPECT_FALSE(text->isEmpty());
@@ -398,8 +398,8 @@ TEST_F(ObjectBaseWndTest, ASentMessageRemembersTheAccountAndTheNextOneAsksNoPass
     EXPECT_EQ(email->sent, (std::vector<std::string>{
                                "buyer@example.com FV 1/2026 office@smtp.example.com password",
                                "buyer@example.com FV 1/2026 office@smtp.example.com password"}));
-    EXPECT_EQ(RememberedSmtpAccount().Login, "office");
-    EXPECT_EQ(RememberedSmtpAccount().Host, "smtp.example.com");
+    EXPECT_EQ(TestSession().SmtpAccount().Login, "office");
+    EXPECT_EQ(TestSession().SmtpAccount().Host, "smtp.example.com");
     for (const std::string& path : output->pdfFiles)
         EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
     EXPECT_TRUE(editor.isEnabled());
@@ -423,7 +423,7 @@ TEST_F(ObjectBaseWndTest, AFailedSendShowsItsMessageAndKeepsAStoredAttachment) {
     EXPECT_EQ(output->pdfFiles, std::vector<std::string>{kept});
     EXPECT_TRUE(QFile::exists(QString::fromStdString(kept)));
     EXPECT_EQ(email->shownValues.size(), 2u);
-    EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
+    EXPECT_TRUE(TestSession().SmtpAccount().Password.empty());
     EXPECT_TRUE(editor.isEnabled());
     std::remove(kept.c_str());
 }
@@ -452,7 +452,7 @@ TEST_F(ObjectBaseWndTest, ACertificateTypedInOtherLetterCaseReusesTheRememberedP
     EXPECT_EQ(output->signings[0].InputFile, output->chosenFile);
     EXPECT_EQ(output->signings[0].OutputFile, output->chosenFile);
     EXPECT_EQ(output->signings[0].FieldName, "Digital signature");
-    EXPECT_EQ(PDFCertificateFile(), "/home/firm/other.p12");
+    EXPECT_EQ(TestSession().PDFCertificateFile(), "/home/firm/other.p12");
     EXPECT_EQ(opened.size(), 3u);
     std::remove(output->chosenFile.c_str());
 }
@@ -470,7 +470,7 @@ TEST_F(ObjectBaseWndTest, AFailedSigningShowsItsMessageAndReturnsToTheSendWindow
 
     EXPECT_EQ(*text, "The certificate password is wrong.");
     EXPECT_EQ(email->shownValues.size(), 2u);
-    EXPECT_TRUE(PDFCertificatePassword().empty());
+    EXPECT_TRUE(TestSession().PDFCertificatePassword().empty());
     EXPECT_TRUE(email->sent.empty());
     ASSERT_EQ(output->pdfFiles.size(), 1u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(output->pdfFiles[0])));

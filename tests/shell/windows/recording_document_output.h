@@ -19,6 +19,7 @@
 #include "framework/objects/basic_data_object.h"
 #include "shell/services/document_output.h"
 #include "shell/services/table_script.h"
+#include "support/window_services.h"
 
 // A few bytes standing for a PDF file, for code that needs the file there.
 inline void WriteFakePdf(const std::string& fileName) {
@@ -79,6 +80,7 @@ class TRecordingOutput : public TDocumentOutput {
         return paymentPrinter ? paymentPrinter(document) : true;
     }
     QPrinter* Printer() override {
+        ++printerAsked;
         if (FPrinter == nullptr)
             FPrinter = std::make_unique<QPrinter>();
         return FPrinter.get();
@@ -121,6 +123,7 @@ class TRecordingOutput : public TDocumentOutput {
     std::vector<TPDFParams> pdfParams;  // as each save left them
     std::vector<TPDFSignatureParams> signings;
     std::vector<uint32_t> printedPayments;  // type codes
+    int printerAsked = 0;                   // calls of Printer()
     std::vector<TTableScriptParams> tables;
     std::vector<std::pair<int, int>> previewPageSizes;
 
@@ -132,7 +135,7 @@ class TRecordingOutput : public TDocumentOutput {
 class TInstalledRecordingOutput {
   public:
     TInstalledRecordingOutput() : output(std::make_shared<TRecordingOutput>()) {
-        SetDocumentOutput(output);
+        TestSession().SetDocumentOutput(output);
     }
     TInstalledRecordingOutput(const TInstalledRecordingOutput&) = delete;
     TInstalledRecordingOutput& operator=(const TInstalledRecordingOutput&) = delete;

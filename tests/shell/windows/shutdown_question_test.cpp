@@ -48,7 +48,7 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
                                   GetParam() + ".lng"));
         SetMyApp(&app_);
         // A write that failed: no saver writes the file while a reason is set.
-        RunSession().SetDataFileProtected("No space left on device");
+        TestSession().SetDataFileProtected("No space left on device");
     }
 
     // SaveDataAtShutdown with the question answered by `answer` on the real
@@ -125,7 +125,7 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
   protected:
     void SetUp() override {
         ShutdownQuestion::SetUp();
-        RunSession().SetDataFileProtected("");
+        TestSession().SetDataFileProtected("");
         Dbstorage::RunDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
         Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
     }

@@ -410,7 +410,7 @@ class StartupDamagedDataFile : public Startup, public ::testing::WithParamInterf
         ui_.onQuestion = [this] {
             EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
             EXPECT_FALSE(std::filesystem::exists(Path(kKeptCopy)));
-            EXPECT_TRUE(RunSession().IsDataFileProtected());
+            EXPECT_TRUE(TestSession().IsDataFileProtected());
         };
     }
     // Three automatic backups: an old good one, a newer good one and the
@@ -484,7 +484,7 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 2);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
     EXPECT_EQ(GetCurrencies().GetCount(), 150);
-    EXPECT_FALSE(RunSession().IsDataFileProtected());
+    EXPECT_FALSE(TestSession().IsDataFileProtected());
     EXPECT_EQ(CustomersInFile(Path("zm.dat")), good);
     EXPECT_EQ(KeptCopies(), std::vector<std::string>{kKeptCopy});
     EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
@@ -647,7 +647,7 @@ TEST_P(StartupDamagedDataFile, StartEmptyOnlyOnItsOwnAnswer) {
     EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 0);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
-    EXPECT_FALSE(RunSession().IsDataFileProtected());
+    EXPECT_FALSE(TestSession().IsDataFileProtected());
     EXPECT_TRUE(CustomersInFile(Path("zm.dat")).empty());
     EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
 }
@@ -839,7 +839,7 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
     EXPECT_NE(boxes_.shown[0].text.find("could not be copied"), std::string::npos)
         << boxes_.shown[0].text;
-    EXPECT_TRUE(RunSession().IsDataFileProtected());
+    EXPECT_TRUE(TestSession().IsDataFileProtected());
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
 
@@ -874,7 +874,7 @@ TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
              DataFileImage(u"Good", 3, 2, DayOf(10)));
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.id);
-        RunSession().SetDataFileProtected("");
+        TestSession().SetDataFileProtected("");
         boxes_.shown.clear();
         ui_.questions.clear();
         WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=" + std::to_string(c.language) + "\n");
