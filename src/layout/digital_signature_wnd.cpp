@@ -87,7 +87,10 @@ void TDigitalSignatureWnd::UpdateButtons() {
 }
 
 bool TDigitalSignatureWnd::CertificateFileAccepted() {
+    // The run of the window it runs for, else of the window it was made in.
     const TApplicationServices* services = FOpener.Services();
+    if (services == nullptr && parentWidget() != nullptr)
+        services = &ServicesOfWindow(*parentWidget());
     TDocumentOutput* output = services != nullptr ? services->Session.DocumentOutput() : nullptr;
     const std::string problem =
         output != nullptr ? output->SigningCertificateProblem(GetCertificateFile().toStdString())

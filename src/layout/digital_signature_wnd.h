@@ -55,8 +55,9 @@ class TDigitalSignatureWnd : public QDialog, public TBaseForm {
     // BNext enabled exactly while the trimmed certificate file is not empty.
     virtual void UpdateButtons();
     // True when the certificate file may sign (SigningCertificateProblem of
-    // the document output of the run the window runs for finds no fault);
-    // else says why, naming the file, and puts the cursor in the field.
+    // the document output of the run of the window it runs for, or else of
+    // the window it was made in, finds no fault); else says why, naming the
+    // file, and puts the cursor in the field.
     bool CertificateFileAccepted();
     // Runs modally over `owner` (ExecOver), reading the services of
     // `owner`'s window meanwhile; the dialog's result.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <string>
 
 #include "database/app_server_fixture.h"
@@ -194,7 +195,9 @@ TEST_F(SignatureWindows, ACertificateFileThatCannotSignIsRefusedWhereItIsChosen)
     const std::string missing = folder.Path("brak.p12");
     const std::string p12 =
         folder.Write("firma.p12", pdftest::ReadBytes(pdftest::TestCertificates().Modern));
-    TDigitalSignatureWndEx window;
+    // Made in a window of the test's run, whose output judges the file.
+    TTestServicesWindow holder;
+    TDigitalSignatureWndEx window(&holder);
     GLS_UpdateMe(&window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -239,15 +242,19 @@ TEST_F(SignatureWindows, TheSettingsPageRefusesACertificateFileThatCannotSign) {
     const std::string p12 =
         folder.Write("firma.p12", pdftest::ReadBytes(pdftest::TestCertificates().Modern));
     settings_.CertificateFile = folder.Path("na pendrive.p12");
-    TSettingsPageDigitalSignature page;
-    page.LoadSettings();
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    auto* field = page.findChild<QLineEdit*>("ECertificateFile");
+    // The page sits in a window holding the test's services, as it sits in
+    // the settings window in the program.
+    TTestServicesWindow holder;
+    auto* page = new TSettingsPageDigitalSignature(&holder);
+    (new QVBoxLayout(&holder))->addWidget(page);
+    page->LoadSettings();
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    auto* field = page->findChild<QLineEdit*>("ECertificateFile");
     ASSERT_NE(field, nullptr);
     {
         TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
-        EXPECT_TRUE(page.Validate());
+        EXPECT_TRUE(page->Validate());
         EXPECT_TRUE(boxes.Texts.empty());
     }
     const std::string missing = folder.Path("brak.p12");
@@ -266,7 +273,7 @@ TEST_F(SignatureWindows, TheSettingsPageRefusesACertificateFileThatCannotSign) {
                 SaveScreenshot(box, "settings_certificate_refused");
                 box->accept();
             });
-            EXPECT_FALSE(page.Validate());
+            EXPECT_FALSE(page->Validate());
             ASSERT_EQ(boxes.Texts.size(), 1u);
             EXPECT_EQ(boxes.Texts[0].rfind(c.told, 0), 0u) << boxes.Texts[0];
         }
@@ -274,11 +281,11 @@ TEST_F(SignatureWindows, TheSettingsPageRefusesACertificateFileThatCannotSign) {
         EXPECT_EQ(field->selectedText().toStdString(), c.file);
 
         field->setText(QString::fromStdString(p12));
-        page.SetFileChooser(
+        page->SetFileChooser(
             [&](QWidget*, const QString&) { return QString::fromStdString(c.file); });
         {
             TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
-            page.findChild<QToolButton*>("SBFile")->click();
+            page->findChild<QToolButton*>("SBFile")->click();
             ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts.empty(); }));
             EXPECT_EQ(boxes.Texts[0].rfind(c.told, 0), 0u) << boxes.Texts[0];
         }
@@ -286,10 +293,10 @@ TEST_F(SignatureWindows, TheSettingsPageRefusesACertificateFileThatCannotSign) {
     }
     {
         TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
-        EXPECT_TRUE(page.Validate());
+        EXPECT_TRUE(page->Validate());
         EXPECT_TRUE(boxes.Texts.empty());
     }
-    page.SaveSettings();
+    page->SaveSettings();
     EXPECT_EQ(settings_.CertificateFile, p12);
 }
 

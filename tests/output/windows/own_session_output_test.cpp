@@ -22,7 +22,6 @@
 #include "app/window_registrations.h"
 #include "database/run_database.h"
 #include "editor_fixture.h"
-#include "editors/print_payment_docs_wnd.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/clock.h"
@@ -33,14 +32,14 @@
 #include "lists/reports/list_report_dialogs.h"
 #include "model/regular_invoice.h"
 #include "recording_output.h"
-#include "registers/batch_docs_wnds.h"
+#include "registers/invoices_list_wnd.h"
+#include "registers/slips_list_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/services/email_service.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame.h"
 #include "shell/settings_window/settings_wnd.h"
-#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/services_window.h"
@@ -87,6 +86,13 @@ std::unique_ptr<QTimer> ClosePrinterDialogs() {
     });
     timer->start();
     return timer;
+}
+
+// Clicks the printer button of a dialog.
+void ClickPrinterButton(QDialog& dialog) {
+    auto* printer = dialog.findChild<QPushButton*>("BPrinter");
+    ASSERT_NE(printer, nullptr);
+    printer->click();
 }
 
 class OwnSessionOutput : public EditorTest {
@@ -186,23 +192,29 @@ TEST_F(OwnSessionOutput, EveryPrinterButtonAsksThePrinterOfTheWindowsOwnRun) {
              ASSERT_NE(editor, nullptr);
              editor->PrinterSetup();
          }},
-        {"the batch print dialog",
+        {"the invoices list's batch print dialog",
          [](TOpener& opener) {
-             auto& options = *KeptWindow<TPrintDocsWnd>("TPrintDocsWnd");
-             WhileShown([&] { options.RunFor(opener); },
-                        [&](QDialog&) { options.BPrinter->click(); });
+             const std::unique_ptr<QWidget> made =
+                 CreateRegisteredWindow("TInvoicesListWnd", opener.Services());
+             auto* list = dynamic_cast<TInvoicesListWnd*>(made.get());
+             ASSERT_NE(list, nullptr);
+             WhileShown([&] { list->PrintOrSaveWithOptions(false); }, ClickPrinterButton);
          }},
-        {"the batch PDF dialog",
+        {"the invoices list's batch PDF dialog",
          [](TOpener& opener) {
-             auto& options = *KeptWindow<TSaveDocsWnd>("TSaveDocsWnd");
-             WhileShown([&] { options.RunFor(opener); },
-                        [&](QDialog&) { options.BPrinter->click(); });
+             const std::unique_ptr<QWidget> made =
+                 CreateRegisteredWindow("TInvoicesListWnd", opener.Services());
+             auto* list = dynamic_cast<TInvoicesListWnd*>(made.get());
+             ASSERT_NE(list, nullptr);
+             WhileShown([&] { list->PrintOrSaveWithOptions(true); }, ClickPrinterButton);
          }},
-        {"the payment documents' print dialog",
+        {"the payment documents list's print dialog",
          [](TOpener& opener) {
-             auto& options = *KeptWindow<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
-             WhileShown([&] { options.RunFor(opener); },
-                        [&](QDialog&) { options.BPrinter->click(); });
+             const std::unique_ptr<QWidget> made =
+                 CreateRegisteredWindow("TSlipsListWnd", opener.Services());
+             auto* list = dynamic_cast<TSlipsListWnd*>(made.get());
+             ASSERT_NE(list, nullptr);
+             WhileShown([&] { list->PrintWithOptions(); }, ClickPrinterButton);
          }},
         {"the list report's print dialog",
          [](TOpener& opener) {
