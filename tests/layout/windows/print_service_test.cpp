@@ -34,6 +34,7 @@
 #include "shell/services/table_script.h"
 #include "shell/settings/my_settings.h"
 #include "support/in_process_server.h"
+#include "support/window_services.h"
 #include "test_currencies.h"
 #include "windows/gui_test_support.h"
 #include "windows/job_fixture.h"
@@ -211,9 +212,10 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
              TInProcessServer server;
              ServeNoCurrencies(server);
              AddCurrency(server, kZloty);
-             TDesignerWnd designer(nullptr, [&](TDesignerWnd& window, TMySettings& look) {
-                 ShowDesignerExample(*side.print, window, look);
-             });
+             TDesignerWnd designer(TestWindowServices(), nullptr,
+                                   [&](TDesignerWnd& window, TMySettings& look) {
+                                       ShowDesignerExample(*side.print, window, look);
+                                   });
              return Previewed([&] { designer.RunExample(); });
          }},
         // A list's report: the table's page from the output, then previewed

@@ -22,6 +22,7 @@
 #include "shell/toolkit/window_translation.h"
 #include "signing_fixtures.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -238,7 +239,7 @@ TEST_F(SignatureWindows, TheSettingsPageRefusesACertificateFileThatCannotSign) {
     const std::string p12 =
         folder.Write("firma.p12", pdftest::ReadBytes(pdftest::TestCertificates().Modern));
     settings_.CertificateFile = folder.Path("na pendrive.p12");
-    TSettingsPageDigitalSignature page;
+    TSettingsPageDigitalSignature page(TestWindowServices());
     page.LoadSettings();
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));

@@ -14,6 +14,7 @@
 #include "output/message_templates_wnd.h"
 #include "shell/settings_window/settings_pages.h"
 #include "support/loopback_smtp_server.h"
+#include "support/window_services.h"
 #include "windows/email_window_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 class EmailSettingsWndTest : public EmailWindowTest {
   protected:
     TEmailSettingsWnd* Open() {
-        auto* window = GetWindowAs<TEmailSettingsWnd>("TEmailSettingsWnd");
+        auto* window = GetWindowAs<TEmailSettingsWnd>("TEmailSettingsWnd", TestWindowServices());
         window->LoadSettings();
         window->show();
         return window;
