@@ -31,6 +31,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_application.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 
 namespace {
@@ -73,7 +74,9 @@ int OpenOne(const std::string& className) {
     QApplication::processEvents();
 
     const auto start = std::chrono::steady_clock::now();
-    QWidget* window = GetWindow(className);
+    // The editors, the remarks and the settings are made with the services
+    // of whoever opens them, as the program's main window hands its own.
+    QWidget* window = GetWindow(className, TestWindowServices());
     const auto made = std::chrono::steady_clock::now();
     window->show();
     QApplication::processEvents();
