@@ -28,12 +28,10 @@
 #include "editor_fixture.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
-#include "editors/seq_no_templates_wnd.h"
 #include "every_window.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/objects/dictionary.h"
-#include "layout/designer_wnd.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/select_result_frame.h"
 #include "masterdata/customer_frame.h"
@@ -41,7 +39,6 @@
 #include "model/document_kind.h"
 #include "model/regular_invoice.h"
 #include "output/email_settings_wnd.h"
-#include "output/message_templates_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/main_window/main_window.h"
 #include "shell/services/application_services.h"
@@ -380,8 +377,7 @@ TEST_F(ServicesWindows, TheSettingsPagesAndTheWindowsTheyOpenUseTheHandedSetting
         EXPECT_EQ(shown.toStdString(), ComponentName(open.className));
         EXPECT_EQ(holds, open.readsServices);
         if (std::string(open.className) == "TSeqNoTemplatesWnd") {
-            EXPECT_EQ(example, "H/2/12/2025")
-                << "not the handed template, database and moment";
+            EXPECT_EQ(example, "H/2/12/2025") << "not the handed template, database and moment";
         }
     }
     EXPECT_EQ(otherSettings_.DocumentFont.Name, "Obca Czcionka");
