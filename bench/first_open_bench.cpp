@@ -74,7 +74,9 @@ int OpenOne(const std::string& className) {
     QApplication::processEvents();
 
     const auto start = std::chrono::steady_clock::now();
-    QWidget* window = GetWindow(className);
+    // The editors, the remarks and the settings are made with the services
+    // of whoever opens them, as the program's main window hands its own.
+    QWidget* window = GetWindow(className, TestWindowServices());
     const auto made = std::chrono::steady_clock::now();
     window->show();
     QApplication::processEvents();

@@ -134,7 +134,7 @@ void TCrtInvoiceWnd::LoadControls(bool first) {
     ProductsGridFrame->SetObjectList(Document->GetRecords());
     ProductsGridFrame->Rebuild();
     if (first)
-        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd")->LoadPhrases();
+        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd", Services())->LoadPhrases();
     UpdateVisibility();
 }
 

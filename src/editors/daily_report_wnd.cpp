@@ -150,7 +150,7 @@ void TDailyReportWnd::LoadControls(bool first) {
     ProductsGridFrame->SetObjectList(report.GetRecords());
     ProductsGridFrame->Rebuild();
     if (first) {
-        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd")->LoadPhrases();
+        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd", Services())->LoadPhrases();
         SellerEdited = false;
     }
     UpdateVisibility();

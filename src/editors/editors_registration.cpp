@@ -28,7 +28,10 @@ namespace {
 
 template <typename TFrame>
 void RegisterFrame(const char* className) {
-    RegisterSettingsFrame(className, [] { return std::make_unique<TFrame>(); });
+    // The option frames read nothing of the run: their page's services are
+    // not theirs to keep.
+    RegisterSettingsFrame(className,
+                          [](const TApplicationServices&) { return std::make_unique<TFrame>(); });
 }
 
 template <typename TWindow>
@@ -73,13 +76,13 @@ void RegisterEditorWindows() {
     RegisterFrame<TRemittanceTypeFrame>("TRemittanceTypeFrame");
     RegisterFrame<TRemittancePurposeFrame>("TRemittancePurposeFrame");
     RegisterFrame<TRemittancePaymentModeFrame>("TRemittancePaymentModeFrame");
-    Register<TSeqNoTemplatesWnd>("TSeqNoTemplatesWnd");
+    RegisterWithServices<TSeqNoTemplatesWnd>("TSeqNoTemplatesWnd");
     Register<TInvoiceModeInfoWnd>("TInvoiceModeInfoWnd");
     Register<TInvoiceModeChartWnd>("TInvoiceModeChartWnd");
     Register<TRRAdvancedWnd>("TRRAdvancedWnd");
     Register<TFundsWnd>("TFundsWnd");
     Register<TDiscountWnd>("TDiscountWnd");
-    Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
+    RegisterWithServices<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
     RegisterInvoiceEditors(gridEntries);
     RegisterWithServices<TPaymentReceiptWnd>("TPaymentReceiptWnd");

@@ -7,7 +7,8 @@
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/dictionary_memo_frame.h"
 
-TInvoiceRemarksWnd::TInvoiceRemarksWnd(QWidget* parent) : TRemarksWnd(parent) {
+TInvoiceRemarksWnd::TInvoiceRemarksWnd(const TApplicationServices& services, QWidget* parent)
+    : TRemarksWnd(services, parent) {
     setObjectName("InvoiceRemarksWnd");
     SetKind(kInvoiceRemarksPhrases);
     resize(456, 329);

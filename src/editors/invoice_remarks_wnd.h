@@ -17,7 +17,7 @@ class TInvoiceRemarksWnd : public TRemarksWnd {
     static constexpr const char* kTextSection = "INVOICEREMARKSWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TInvoiceRemarksWnd(QWidget* parent = nullptr);
+    explicit TInvoiceRemarksWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     void OnShellLoaded() override;
 };

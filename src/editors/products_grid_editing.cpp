@@ -1276,7 +1276,8 @@ void TProductsGridFrame::BCommentClick() {
         TBasicDocumentData* data = FDocument != nullptr ? FDocument->GetData() : nullptr;
         if (data == nullptr)
             return;
-        auto* window = GetWindowAs<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
+        auto* window =
+            GetWindowAs<TInvoiceRemarksWnd>("TInvoiceRemarksWnd", ServicesOfWindow(*this));
         if (window == nullptr)
             throw std::logic_error("The remarks window is of another class.");
         try {

@@ -100,7 +100,7 @@ void TReceiptWnd::LoadControls(bool first) {
     ProductsGridFrame->SetObjectList(receipt.GetRecords());
     ProductsGridFrame->Rebuild();
     if (first)
-        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd")->LoadPhrases();
+        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd", Services())->LoadPhrases();
     UpdateVisibility();
 }
 

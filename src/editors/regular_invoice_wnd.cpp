@@ -355,7 +355,7 @@ void TRegularInvoiceWnd::LoadControls(bool first) {
     ProductsGridFrame->Rebuild();
 
     if (first)
-        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd")->LoadPhrases();
+        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd", Services())->LoadPhrases();
     UpdateVisibility();
 }
 

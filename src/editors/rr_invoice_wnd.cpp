@@ -126,7 +126,7 @@ void TRRInvoiceWnd::LoadControls(bool first) {
     ProductsGridFrame->SetObjectList(invoice.GetRecords());
     ProductsGridFrame->Rebuild();
     if (first)
-        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd")->LoadPhrases();
+        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd", Services())->LoadPhrases();
     UpdateVisibility();
 }
 

@@ -1,5 +1,4 @@
 #include "editors/seq_no_templates_wnd.h"
-#include "database/run_database.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "database/run_database.h"
 #include "framework/core/clock.h"
 #include "framework/core/wait_cursor.h"
 #include "model/document_kind.h"
@@ -23,8 +23,11 @@
 #include "shell/toolkit/typed_number_field.h"
 #include "ui_seq_no_templates_wnd.h"
 
-TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::SeqNoTemplatesWnd>()) {
+TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent),
+      TBaseForm(this),
+      TServicesWindow(services),
+      FUi(std::make_unique<Ui::SeqNoTemplatesWnd>()) {
     FUi->setupUi(this);
     const std::vector<TDocumentKind> kinds = NumberedKinds();
     for (int i = 0; i < static_cast<int>(kinds.size()); ++i)
@@ -110,9 +113,10 @@ void TSeqNoTemplatesWnd::UpdateExample() {
     std::string number;
     {
         TWaitCursor wait;
-        number = RequestTemplateSerialNo(Dbstorage::RunDatabase().Client(), item->DocumentType,
-                                         Now(), item->Prefix, item->Suffix, item->Width,
-                                         FWorking.KindsSharingSeries(item->DocumentType));
+        number =
+            RequestTemplateSerialNo(Services().Database.Client(), item->DocumentType,
+                                    Services().Clock.Moment(), item->Prefix, item->Suffix,
+                                    item->Width, FWorking.KindsSharingSeries(item->DocumentType));
     }
     FUi->EExample->setText(QString::fromStdString(number));
 }
@@ -124,11 +128,11 @@ void TSeqNoTemplatesWnd::UpdatePaddingControls() {
 }
 
 void TSeqNoTemplatesWnd::LoadFromSettings() {
-    FWorking.Copy(*Settings().SerialNoTemplates);
+    FWorking.Copy(*Services().Settings.SerialNoTemplates);
 }
 
 void TSeqNoTemplatesWnd::SaveToSettings() {
-    Settings().SerialNoTemplates->Copy(FWorking);
+    Services().Settings.SerialNoTemplates->Copy(FWorking);
 }
 
 void TSeqNoTemplatesWnd::showEvent(QShowEvent* event) {

@@ -8,25 +8,33 @@
 // LoadFromSettings when it loads and SaveToSettings when it stores, so the
 // settings change only when the settings window is accepted. OK keeps the
 // edits in the working copy; Cancel goes back to the copy as it was when the
-// window was shown. Texts in section SEQNOTEMPLATESWND. GUI thread only.
+// window was shown. It is made with the services of the page that opens it:
+// their settings hold the templates, and the example is asked of their
+// database at their clock's moment. Texts in section SEQNOTEMPLATESWND. GUI
+// thread only.
 
 #include <QDialog>
 #include <memory>
 
+#include "shell/services/application_services.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
 class SeqNoTemplatesWnd;
 }
 
-class TSeqNoTemplatesWnd : public QDialog, public TBaseForm, public TSeqNoTemplatesTarget {
+class TSeqNoTemplatesWnd : public QDialog,
+                           public TBaseForm,
+                           public TSeqNoTemplatesTarget,
+                           public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TSeqNoTemplatesWnd(QWidget* parent = nullptr);
+    explicit TSeqNoTemplatesWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSeqNoTemplatesWnd() override;
 
     // Backup list := copy of the working list.

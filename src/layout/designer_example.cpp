@@ -2,6 +2,7 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/money.h"
+#include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
 #include "layout/print_service.h"
 #include "layout/render_jobs.h"
@@ -12,6 +13,7 @@
 #include "model/product.h"
 #include "model/regular_invoice.h"
 #include "platform/textconv/unicode.h"
+#include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
@@ -81,10 +83,13 @@ bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look, T
     return !markup.empty();
 }
 
-void ShowDesignerExample(TPrintService& print, TDesignerWnd&, TMySettings& settings) {
+void ShowDesignerExample(TPrintService& print, TDesignerWnd& designer, TMySettings& settings) {
     if (!TInvoiceScript::CheckInvoicePaperSize(print.Sheet()))
         return;
-    const std::unique_ptr<TRegularInvoice> sample = MakeSampleInvoice(Settings(), Today());
+    // The seller and the dates are those of the designer's own services.
+    const TApplicationServices& services = designer.Services();
+    const std::unique_ptr<TRegularInvoice> sample =
+        MakeSampleInvoice(services.Settings, services.Clock.Day());
     TMarkupLines markup;
     if (!MakeSampleInvoiceMarkup(*sample, settings, markup, &print.Sheet()))
         return;

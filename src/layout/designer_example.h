@@ -30,7 +30,7 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored, TD
 bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look, TMarkupLines& markup,
                              const TPrinterPage* sheet = nullptr);
 
-// The designer's example handler: previews the sample laid out with
-// `settings` on `print`'s sheet, and prints it there when the preview is
-// left through Print.
+// The designer's example handler: previews the sample (its seller and
+// dates from the designer's services) laid out with `settings` on `print`'s
+// sheet, and prints it there when the preview is left through Print.
 void ShowDesignerExample(TPrintService& print, TDesignerWnd& designer, TMySettings& settings);

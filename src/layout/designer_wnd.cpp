@@ -62,9 +62,11 @@ constexpr TBlockLook kBlockLooks[9] = {
 
 }  // namespace
 
-TDesignerWnd::TDesignerWnd(QWidget* parent, TExampleHandler example)
+TDesignerWnd::TDesignerWnd(const TApplicationServices& services, QWidget* parent,
+                           TExampleHandler example)
     : QDialog(parent),
       TBaseForm(this),
+      TServicesWindow(services),
       FUi(std::make_unique<Ui::DesignerWnd>()),
       FExample(std::move(example)) {
     FUi->setupUi(this);
@@ -119,7 +121,7 @@ TDesignerWnd::TDesignerWnd(QWidget* parent, TExampleHandler example)
     FUi->SBPage->viewport()->installEventFilter(this);
     connect(FUi->BSave, &QPushButton::clicked, this, [this] {
         Guarded([this] {
-            DoSave(Settings());
+            DoSave(Services().Settings);
             done(1);
         });
     });
@@ -183,8 +185,8 @@ void TDesignerWnd::RunExample() {
     auto scratch = std::make_unique<TMySettings>();
     // The sample's place of issue and payment date follow the stored
     // settings; the look is the designer's.
-    scratch->Place = Settings().Place;
-    scratch->PaymentTimingAsDate = Settings().PaymentTimingAsDate;
+    scratch->Place = Services().Settings.Place;
+    scratch->PaymentTimingAsDate = Services().Settings.PaymentTimingAsDate;
     DoSave(*scratch);
     FExample(*this, *scratch);
 }
@@ -376,7 +378,7 @@ void TDesignerWnd::showEvent(QShowEvent* event) {
         if (!room.isEmpty())
             setGeometry(room);
         FUi->BExample->setEnabled(static_cast<bool>(FExample));
-        LoadFrom(Settings());
+        LoadFrom(Services().Settings);
         FShown = std::make_unique<TMySettings>();
         DoSave(*FShown);
     }

@@ -8,12 +8,14 @@
 // move the block a row up or down or into the other half of its row, Shift
 // with the left or right arrow widens or narrows it by half a row. The page
 // is drawn smaller where the screen is not high enough to show it whole.
-// It works on its own copy of the layout: every show starts again from the
-// settings object, Save (result 1) writes the copy into the settings object
-// in memory, Discard and every other way of closing (result 2) leave it as it
-// was; after a change they ask first (shell/toolkit/unsaved_changes.h). Example hands a scratch
-// settings object with the unsaved layout to the example handler, which later layers install. One
-// instance, kept by the window registry; GUI thread only.
+// It is made with the services of the window that opens it, and works on
+// its own copy of the layout: every show starts again from their settings,
+// Save (result 1) writes the copy into those settings in memory, Discard and
+// every other way of closing (result 2) leave it as it was; after a change
+// they ask first (shell/toolkit/unsaved_changes.h). Example hands a scratch
+// settings object with the unsaved layout to the example handler, which
+// later layers install. The documents settings page keeps one of its own;
+// GUI thread only.
 
 #include <QDialog>
 
@@ -23,7 +25,9 @@
 
 #include "layout/designer_matrix.h"
 #include "layout/designer_records.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 namespace Ui {
 class DesignerWnd;
@@ -33,7 +37,7 @@ class TDocItemFrm;
 class TMarginsWnd;
 class TMySettings;
 
-class TDesignerWnd : public QDialog, public TBaseForm {
+class TDesignerWnd : public QDialog, public TBaseForm, public TServicesWindow {
   public:
     // Shows a sample document laid out with `settings` (a scratch object that
     // the designer frees after the call, also when it throws).
@@ -44,7 +48,8 @@ class TDesignerWnd : public QDialog, public TBaseForm {
     static constexpr int kPageHeight = 780;
 
     // The Example button runs `example`; without one it is disabled.
-    explicit TDesignerWnd(QWidget* parent = nullptr, TExampleHandler example = {});
+    explicit TDesignerWnd(const TApplicationServices& services, QWidget* parent = nullptr,
+                          TExampleHandler example = {});
     ~TDesignerWnd() override;
 
     // Takes the layout, the blocks' settings, margins, spacing, colours and

@@ -21,6 +21,7 @@
 #include "layout/table_script_writer.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/services/application_services.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/run_session.h"
 #include "shell/toolkit/window_registry.h"
@@ -144,9 +145,9 @@ void RegisterLayoutWindows(TRunSession& session, std::shared_ptr<files::TFileCal
     RegisterWindow("TPdfPreviewWnd", [print] { return std::make_unique<TPdfPreviewWnd>(*print); });
     RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
     // Its Example lays the sample invoice out with the unsaved look.
-    RegisterWindow("TDesignerWnd", [print] {
+    RegisterServicesWindow("TDesignerWnd", [print](const TApplicationServices& services) {
         return std::make_unique<TDesignerWnd>(
-            nullptr, [print](TDesignerWnd& designer, TMySettings& settings) {
+            services, nullptr, [print](TDesignerWnd& designer, TMySettings& settings) {
                 ShowDesignerExample(*print, designer, settings);
             });
     });

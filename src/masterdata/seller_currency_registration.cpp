@@ -9,6 +9,7 @@
 #include "masterdata/exchange_rate_wnd.h"
 #include "masterdata/seller_frame.h"
 #include "masterdata/seller_wnd.h"
+#include "shell/services/application_services.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -21,6 +22,12 @@ void RegisterSellerCurrencyWindows() {
     RegisterServicesWindow("TCurrencyWnd", [](const TApplicationServices& services) {
         return std::make_unique<TCurrencyWnd>(services);
     });
-    RegisterSettingsFrame("TSellerFrame", [] { return std::make_unique<TSellerFrame>(); });
-    RegisterSettingsFrame("TCurrencyFrame", [] { return std::make_unique<TCurrencyFrame>(); });
+    // The seller frame edits the seller of the settings its page was made
+    // with; the currency frame reads nothing of the run.
+    RegisterSettingsFrame("TSellerFrame", [](const TApplicationServices& services) {
+        return std::make_unique<TSellerFrame>(services.Settings);
+    });
+    RegisterSettingsFrame("TCurrencyFrame", [](const TApplicationServices&) {
+        return std::make_unique<TCurrencyFrame>();
+    });
 }

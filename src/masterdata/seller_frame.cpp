@@ -34,8 +34,8 @@ QIcon RRToggleIcon(const QWidget& widget, bool hidden) {
 
 }  // namespace
 
-TSellerFrame::TSellerFrame(QWidget* parent)
-    : QWidget(parent), FUi(std::make_unique<Ui::SellerFrame>()) {
+TSellerFrame::TSellerFrame(TMySettings& settings, QWidget* parent)
+    : QWidget(parent), FUi(std::make_unique<Ui::SellerFrame>()), FSettings(settings) {
     FUi->setupUi(this);
     setObjectName("SellerFrame");
     EName = FUi->EName;
@@ -123,7 +123,7 @@ void TSellerFrame::SetNIP(const QString& nip) {
 }
 
 void TSellerFrame::LoadAccounts() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = FSettings;
     CBAccounts->clear();
     CBAccounts->addItem(QString());
     for (const std::string& account : settings.Accounts)
@@ -135,7 +135,7 @@ void TSellerFrame::LoadAccounts() {
 }
 
 void TSellerFrame::SaveAccounts(bool makeDefault) {
-    TMySettings& settings = Settings();
+    TMySettings& settings = FSettings;
     const std::string previous = settings.GetSellerDefaultAccountString();
     const std::string current = CBAccounts->currentText().toStdString();
 
@@ -178,7 +178,7 @@ QString TSellerFrame::StoredAddress() const {
 }
 
 void TSellerFrame::LoadFromSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = FSettings;
     LoadAccounts();
     EName->setText(FromUtf8(settings.Name));
     SetAddress(FromUtf8(settings.Address));
@@ -195,7 +195,7 @@ void TSellerFrame::LoadFromSettings() {
 
 bool TSellerFrame::SaveToSettings(bool makeDefault) {
     SaveAccounts(makeDefault);
-    TMySettings& settings = Settings();
+    TMySettings& settings = FSettings;
     settings.Name = TrimmedText(EName->text());
     settings.Address = StoredAddress().toStdString();
     settings.NIP = TrimmedText(ENIP->text());

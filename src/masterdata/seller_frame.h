@@ -29,6 +29,7 @@ class TTDateFrame;
 namespace Ui {
 class SellerFrame;
 }
+class TMySettings;
 
 class TSellerFrame : public QWidget, public TSellerFrameTarget {
     Q_OBJECT
@@ -36,8 +37,10 @@ class TSellerFrame : public QWidget, public TSellerFrameTarget {
   public:
     using TNotify = std::function<void(TSellerFrame&)>;
 
-    // Starts with the RR part hidden and no toggle handler.
-    explicit TSellerFrame(QWidget* parent = nullptr);
+    // Starts with the RR part hidden and no toggle handler. `settings`: the
+    // settings whose seller it loads and stores (those of the window that
+    // holds it); they outlive the frame.
+    explicit TSellerFrame(TMySettings& settings, QWidget* parent = nullptr);
     ~TSellerFrame() override;
 
     bool RRPartHidden() const { return FRRPartHidden; }
@@ -108,5 +111,6 @@ class TSellerFrame : public QWidget, public TSellerFrameTarget {
     QString StoredAddress() const;
 
     std::unique_ptr<Ui::SellerFrame> FUi;
+    TMySettings& FSettings;
     bool FRRPartHidden = false;
 };

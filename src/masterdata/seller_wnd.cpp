@@ -8,13 +8,14 @@
 
 #include "masterdata/seller_frame.h"
 #include "model/customer.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 
 TSellerWnd::TSellerWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("SellerWnd");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Sprzedawca");
-    SellerFrame = new TSellerFrame(this);
+    SellerFrame = new TSellerFrame(Settings(), this);
     Panel = new QWidget(this);
     Panel->setObjectName("Panel");
     CBMakeDefault = new QCheckBox("Ustaw te dane jako domyślne dla nowych dokumentów", Panel);

@@ -88,7 +88,7 @@ std::string HundredthsToText(double rate);
 // currencies query ---
 
 // Built from the currencies query on first use, and again whenever the
-// stored data changed since (StoredDataStamp); kept with the installed
+// stored data changed since (the server's ChangeStamp); kept with the installed
 // request server, as GetCurrencies is. A failed query leaves no dictionary,
 // so the next call tries again. The overload keeps and reads the dictionary
 // of the server given, whichever the run's client posts to.

@@ -53,7 +53,7 @@ class TCurrenciesList : public TBasicObjectList {
 
 // The currencies list, kept with the installed request server (DBServer)
 // it is read from, and so gone with it: built and loaded on the first call and
-// again whenever the stored data changed since (StoredDataStamp: a restored
+// again whenever the stored data changed since (the server's ChangeStamp: a restored
 // backup, imported or edited currencies, a rate update), so it never answers
 // from data that is gone. Load throws EDatabaseError and then leaves no list
 // behind, so the next call tries again. The list answered stays valid until

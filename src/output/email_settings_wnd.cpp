@@ -10,11 +10,12 @@
 #include "shell/settings_window/settings_pages.h"
 #include "shell/toolkit/message_boxes.h"
 
-TEmailSettingsWnd::TEmailSettingsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TEmailSettingsWnd::TEmailSettingsWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("EmailSettingsWnd");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Ustawienia poczty e-mail");
-    Page = new TSettingsPageEmail(this);
+    Page = new TSettingsPageEmail(services, this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Page, 1);
     AddDialogButtons(this, layout, BSave, BCancel, "Zapisz", "BSave", false);

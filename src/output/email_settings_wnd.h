@@ -2,8 +2,9 @@
 
 // TEmailSettingsWnd: the e-mail page of the settings (account and message
 // options) in a window of its own, opened from the send-by-e-mail window.
-// Save stores the page into the settings object in memory (the settings file
-// is written with all other settings); Cancel stores nothing, except
+// It is made with the services of the window it is opened from, and its page
+// edits their settings. Save stores the page into the settings object in
+// memory (the settings file is written with all other settings); Cancel stores nothing, except
 // templates already taken over by the template editor's OK.
 //
 // TSMTPPasswordWnd asks for the mail account's password when none is stored
@@ -17,17 +18,19 @@
 #include <QString>
 
 #include "layout/digital_signature_wnd.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 class QPushButton;
 class TSettingsPageEmail;
 
-class TEmailSettingsWnd : public QDialog, public TBaseForm {
+class TEmailSettingsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TEmailSettingsWnd(QWidget* parent = nullptr);
+    explicit TEmailSettingsWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // Fills the page from the settings object.
     virtual void LoadSettings();

@@ -112,7 +112,9 @@ void RegisterEmailWindows(TRunSession& session) {
     RegisterWindow("TNewMessageTemplateWnd",
                    [] { return std::make_unique<TNewMessageTemplateWnd>(); });
     RegisterWindow("TMessageTemplatesWnd", [] { return std::make_unique<TMessageTemplatesWnd>(); });
-    RegisterWindow("TEmailSettingsWnd", [] { return std::make_unique<TEmailSettingsWnd>(); });
+    RegisterServicesWindow("TEmailSettingsWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TEmailSettingsWnd>(services);
+    });
     RegisterWindow("TSMTPPasswordWnd", [] { return std::make_unique<TSMTPPasswordWnd>(); });
     RegisterWindow("TSendEmailWnd", [] { return std::make_unique<TSendEmailWnd>(); });
     RegisterWindow("TSendEmailWndEx", [] { return std::make_unique<TSendEmailWndEx>(); });

@@ -16,7 +16,9 @@
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
+#include "shell/toolkit/guarded.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/text_input_limits.h"
 #include "ui_send_email_wnd.h"
 
@@ -205,7 +207,8 @@ TSendEmailWndEx::TSendEmailWndEx(QWidget* parent) : TSendEmailWnd(parent) {
     BSettings->setAutoDefault(false);
     FUi->ButtonsLayout->insertWidget(0, BSettings);
     setTabOrder(BCancel, BSettings);
-    connect(BSettings, &QPushButton::clicked, this, [this] { BSettingsClick(); });
+    connect(BSettings, &QPushButton::clicked, this,
+            [this] { Guarded([this] { BSettingsClick(); }); });
 }
 
 bool TSendEmailWndEx::ConfigurePrompt() {
@@ -224,7 +227,9 @@ void TSendEmailWndEx::BSendClick() {
 }
 
 void TSendEmailWndEx::BSettingsClick() {
-    auto* settings = KeptWindow<TEmailSettingsWnd>("TEmailSettingsWnd");
+    // The account is that of the services of the window this one was opened
+    // over (an editor, a list).
+    auto* settings = KeptWindow<TEmailSettingsWnd>("TEmailSettingsWnd", ServicesOfWindow(*this));
     settings->LoadSettings();
     if (ExecOver(*settings, this) == QDialog::Accepted)
         settings->StoreSettings();

@@ -21,15 +21,15 @@ TEST_F(PhraseDictionaryServerTest, PhrasesAreStoredAndComeBackByKind) {
     dictionary.SaveWithChildren(*client, true, std::nullopt);
     EXPECT_EQ(storage->Count(ObjectType::kMemoDictItem), 3);
 
-    std::unique_ptr<TDictionary> loaded = LoadPhraseDictionary(2);
+    std::unique_ptr<TDictionary> loaded = LoadPhraseDictionary(*server, 2);
     EXPECT_EQ(Texts(*loaded), u"Zapłacono \"gotówką\" & <kartą>|Termin: 14 dni\r\nod wystawienia");
     EXPECT_EQ(loaded->ItemAt(1)->Id, 2u);
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(5)), u"Inna lista");
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(*server, 5)), u"Inna lista");
 
     loaded->Remove(loaded->ItemAt(0));
     AddNewPhrase(*loaded, u"C", 2);
     loaded->SaveWithChildren(*client, true, std::nullopt);
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(2)), u"Termin: 14 dni\r\nod wystawienia|C");
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(*server, 2)), u"Termin: 14 dni\r\nod wystawienia|C");
     EXPECT_FALSE(storage->Exists(ObjectType::kMemoDictItem, 1));
 }
 

@@ -221,7 +221,8 @@ inline std::vector<TWindowMaker> EveryWindow() {
                          [] { return std::make_unique<TLegacyConversionPromptWnd>(); });
     windows.emplace_back("TRemittancesUpdateWnd",
                          [] { return std::make_unique<TRemittancesUpdateWnd>(); });
-    windows.emplace_back("TRemarksWnd", [] { return std::make_unique<TRemarksWnd>(); });
+    windows.emplace_back("TRemarksWnd",
+                         [] { return std::make_unique<TRemarksWnd>(TestWindowServices()); });
     windows.emplace_back("TListMultifilterPickerWnd",
                          [] { return std::make_unique<TListMultifilterPickerWnd>(); });
     windows.emplace_back("TSmartListCalendarWnd",

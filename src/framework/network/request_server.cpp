@@ -18,8 +18,3 @@ bool ActionMayChangeData(int32_t action) {
 }
 
 }  // namespace Network
-
-uint64_t StoredDataStamp() {
-    const Network::TRequestServer* server = DBServer();
-    return server != nullptr ? server->ChangeStamp() : 0;
-}

@@ -75,7 +75,3 @@ Network::TRequestServer* DBServer();
 // Puts the server (not owned; it must outlive its use) in place of the one
 // the run's client posts to and returns that one. Null leaves it none.
 Network::TRequestServer* SetDBServer(Network::TRequestServer* server);
-
-// The installed server's ChangeStamp; 0 while none is installed. A copy of
-// stored data kept with it is stale when it is another.
-uint64_t StoredDataStamp();

@@ -114,8 +114,9 @@ WideString TDictionary::TextOf(uint32_t id) const {
 
 // --- Loading and start-up ---
 
-std::unique_ptr<TDictionary> LoadPhraseDictionary(uint32_t kind) {
+std::unique_ptr<TDictionary> LoadPhraseDictionary(Network::TRequestServer& server, uint32_t kind) {
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(kPhrasesQueryKind);
     query.Run();
     const TSelectResult& result = *query.Result;

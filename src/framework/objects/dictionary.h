@@ -83,9 +83,10 @@ class TDictionary : public TBasicObjectList {
 // The phrases of one kind as a dictionary of element type 11: one item per
 // stored phrase of that kind, in the order of the phrases query, with the id,
 // the phrase (text field 383) and the kind (number field 382). Runs the query
-// through the server's direct query entry. Throws Network::EDatabaseError when
-// the query fails or its answer lacks one of the columns 381, 382 and 383.
-std::unique_ptr<TDictionary> LoadPhraseDictionary(uint32_t kind);
+// on `server` through its direct query entry. Throws Network::EDatabaseError
+// when the query fails or its answer lacks one of the columns 381, 382 and
+// 383.
+std::unique_ptr<TDictionary> LoadPhraseDictionary(Network::TRequestServer& server, uint32_t kind);
 
 // Start-up wiring of the dictionaries: the object factory builds TMemoDictItem
 // for type code 11.

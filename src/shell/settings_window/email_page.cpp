@@ -99,8 +99,8 @@ QString ChooseServerCertificateFile(QWidget* parent, const QString& start) {
 
 }  // namespace
 
-TSettingsPageEmail::TSettingsPageEmail(QWidget* parent)
-    : TSettingsFrame(parent),
+TSettingsPageEmail::TSettingsPageEmail(const TApplicationServices& services, QWidget* parent)
+    : TSettingsFrame(services, parent),
       FUi(std::make_unique<Ui::SettingsPageEmail>()),
       FChooseFile(ChooseServerCertificateFile) {
     FUi->setupUi(this);
@@ -157,7 +157,7 @@ bool TSettingsPageEmail::Validate() {
 }
 
 void TSettingsPageEmail::LoadSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     FUi->CBConfigureSMTP->setChecked(settings.ConfigureSMTP);
     FUi->ELogin->setText(FromUtf8(settings.Login));
     FUi->EPassword->setText(FromUtf8(settings.Password));
@@ -179,7 +179,7 @@ void TSettingsPageEmail::LoadSettings() {
 }
 
 void TSettingsPageEmail::SaveSettings() {
-    TMySettings& settings = Settings();
+    TMySettings& settings = Services().Settings;
     settings.ConfigureSMTP = FUi->CBConfigureSMTP->isChecked();
     settings.Login = TrimmedText(FUi->ELogin->text());
     settings.Password = TrimmedText(FUi->EPassword->text());
@@ -281,16 +281,16 @@ QString TSettingsPageEmail::ShowTrustedCertificate() {
 }
 
 void TSettingsPageEmail::EditTemplates() {
-    QWidget* window = RegisteredWindowOrNull("TMessageTemplatesWnd");
+    QWidget* window = OwnWindow("TMessageTemplatesWnd");
     auto* editor = dynamic_cast<TMessageTemplatesTarget*>(window);
     auto* dialog = qobject_cast<QDialog*>(window);
     if (editor == nullptr || dialog == nullptr)
         return;
     editor->SetFontFace(FUi->CBDefaultFontFace->currentText());
-    editor->SetFontSize(FieldInt(FUi->CBDefaultFontSize, Settings().DefaultFontSize));
-    editor->LoadTemplates(*Settings().MessageTemplates);
+    editor->SetFontSize(FieldInt(FUi->CBDefaultFontSize, Services().Settings.DefaultFontSize));
+    editor->LoadTemplates(*Services().Settings.MessageTemplates);
     if (ExecOver(*dialog, this) == QDialog::Accepted) {
-        editor->StoreTemplates(*Settings().MessageTemplates);
+        editor->StoreTemplates(*Services().Settings.MessageTemplates);
         FTemplatesTouched = true;
     }
 }

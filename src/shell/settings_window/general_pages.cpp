@@ -18,8 +18,8 @@
 
 // --- Seller ---
 
-TSettingsPageSeller::TSettingsPageSeller(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageSeller>()) {
+TSettingsPageSeller::TSettingsPageSeller(const TApplicationServices& services, QWidget* parent)
+    : TSettingsFrame(services, parent), FUi(std::make_unique<Ui::SettingsPageSeller>()) {
     FUi->setupUi(this);
     FSeller = HostFrameAs<TSellerFrameTarget>("TSellerFrame", FUi->SellerFrameSlot);
     Translate();
@@ -43,8 +43,8 @@ bool TSettingsPageSeller::Validate() {
 
 // --- Database ---
 
-TSettingsPageDatabase::TSettingsPageDatabase(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageDatabase>()) {
+TSettingsPageDatabase::TSettingsPageDatabase(const TApplicationServices& services, QWidget* parent)
+    : TSettingsFrame(services, parent), FUi(std::make_unique<Ui::SettingsPageDatabase>()) {
     FUi->setupUi(this);
     connect(FUi->CBDoAutobackup, &QCheckBox::clicked, this, [this] { UpdateControls(); });
     Translate();
@@ -53,7 +53,7 @@ TSettingsPageDatabase::TSettingsPageDatabase(QWidget* parent)
 TSettingsPageDatabase::~TSettingsPageDatabase() = default;
 
 void TSettingsPageDatabase::LoadSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     FUi->CBDoAutobackup->setChecked(settings.DoAutobackup);
     FUi->CBCompressAutobackup->setChecked(settings.CompressAutobackup);
     FUi->CBCustomersAutoSave->setChecked(settings.CustomersAutoSave);
@@ -63,7 +63,7 @@ void TSettingsPageDatabase::LoadSettings() {
 }
 
 void TSettingsPageDatabase::SaveSettings() {
-    TMySettings& settings = Settings();
+    TMySettings& settings = Services().Settings;
     settings.DoAutobackup = FUi->CBDoAutobackup->isChecked();
     settings.CompressAutobackup = FUi->CBCompressAutobackup->isChecked();
     settings.CustomersAutoSave = FUi->CBCustomersAutoSave->isChecked();
@@ -86,8 +86,9 @@ constexpr int kStateExport = 4;
 
 }  // namespace
 
-TSettingsPageLocalization::TSettingsPageLocalization(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageLocalization>()) {
+TSettingsPageLocalization::TSettingsPageLocalization(const TApplicationServices& services,
+                                                     QWidget* parent)
+    : TSettingsFrame(services, parent), FUi(std::make_unique<Ui::SettingsPageLocalization>()) {
     FUi->setupUi(this);
     FGUILanguage = new TGUILanguageFrame;
     PlaceFrame(FGUILanguage, FUi->GUILanguageSlot);
@@ -97,7 +98,7 @@ TSettingsPageLocalization::TSettingsPageLocalization(QWidget* parent)
     EnableWhenRegistered(FUi->BTranslations, "TTranslatorWnd");
     connect(FUi->BTranslations, &QPushButton::clicked, this, [this] {
         RunGuarded([this] {
-            ExecRegisteredDialog("TTranslatorWnd", this);
+            ExecOwnDialog("TTranslatorWnd");
             // A translation may have been named anew there.
             FDocLanguage->Load();
         });
@@ -108,7 +109,7 @@ TSettingsPageLocalization::TSettingsPageLocalization(QWidget* parent)
 TSettingsPageLocalization::~TSettingsPageLocalization() = default;
 
 void TSettingsPageLocalization::LoadSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     FGUILanguage->Load();
     FGUILanguage->SetSelection(settings.GUILanguage);
     FDocLanguage->SetSelection(settings.DocsLanguage);
@@ -118,7 +119,7 @@ void TSettingsPageLocalization::LoadSettings() {
 }
 
 void TSettingsPageLocalization::SaveSettings() {
-    TMySettings& settings = Settings();
+    TMySettings& settings = Services().Settings;
     // A list without a selection (no language known) keeps the stored code.
     if (const int code = FGUILanguage->GetSelection(); code >= 0)
         settings.GUILanguage = code;
@@ -140,14 +141,15 @@ namespace {
 
 constexpr int kSerialNoAutomatic = 2;
 
-TSeqNoTemplatesTarget* SeqNoTemplates() {
-    return dynamic_cast<TSeqNoTemplatesTarget*>(RegisteredWindowOrNull("TSeqNoTemplatesWnd"));
-}
-
 }  // namespace
 
-TSettingsPageDocuments::TSettingsPageDocuments(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageDocuments>()) {
+TSeqNoTemplatesTarget* TSettingsPageDocuments::SeqNoTemplates() {
+    return dynamic_cast<TSeqNoTemplatesTarget*>(OwnWindow("TSeqNoTemplatesWnd"));
+}
+
+TSettingsPageDocuments::TSettingsPageDocuments(const TApplicationServices& services,
+                                               QWidget* parent)
+    : TSettingsFrame(services, parent), FUi(std::make_unique<Ui::SettingsPageDocuments>()) {
     FUi->setupUi(this);
     FSerialNoMode =
         HostFrameAs<TOptionComboTarget>("TSerialNoModeFrame", FUi->SerialNoModeFrameSlot);
@@ -155,9 +157,9 @@ TSettingsPageDocuments::TSettingsPageDocuments(QWidget* parent)
         FSerialNoMode->SetOnChange([this] { RunGuarded([this] { SerialNoModeChanged(); }); });
     EnableWhenRegistered(FUi->BInvoiceDesigner, "TDesignerWnd");
     connect(FUi->BSerialNoTemplates, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { ExecRegisteredDialog("TSeqNoTemplatesWnd", this); }); });
+            [this] { RunGuarded([this] { ExecOwnDialog("TSeqNoTemplatesWnd"); }); });
     connect(FUi->BInvoiceDesigner, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { ExecRegisteredDialog("TDesignerWnd", this); }); });
+            [this] { RunGuarded([this] { ExecOwnDialog("TDesignerWnd"); }); });
     UpdateControls();
     Translate();
 }
@@ -171,7 +173,7 @@ void TSettingsPageDocuments::LoadSettings() {
             bool& flag;
             ~TDone() { flag = false; }
         } done{FLoading};
-        FSerialNoMode->SetValue(Settings().SerialNoMode);
+        FSerialNoMode->SetValue(Services().Settings.SerialNoMode);
     }
     if (TSeqNoTemplatesTarget* templates = SeqNoTemplates())
         templates->LoadFromSettings();
@@ -180,14 +182,15 @@ void TSettingsPageDocuments::LoadSettings() {
 
 void TSettingsPageDocuments::SaveSettings() {
     if (FSerialNoMode != nullptr)
-        Settings().SerialNoMode = FSerialNoMode->GetValue();
+        Services().Settings.SerialNoMode = FSerialNoMode->GetValue();
     if (TSeqNoTemplatesTarget* templates = SeqNoTemplates())
         templates->SaveToSettings();
 }
 
 void TSettingsPageDocuments::UpdateControls() {
     // Without the mode frame the stored mode decides.
-    const int mode = FSerialNoMode != nullptr ? FSerialNoMode->GetValue() : Settings().SerialNoMode;
+    const int mode =
+        FSerialNoMode != nullptr ? FSerialNoMode->GetValue() : Services().Settings.SerialNoMode;
     FUi->BSerialNoTemplates->setEnabled(mode == kSerialNoAutomatic &&
                                         IsWindowRegistered("TSeqNoTemplatesWnd"));
 }

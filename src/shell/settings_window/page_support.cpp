@@ -1,9 +1,7 @@
 #include "shell/settings_window/page_support.h"
 
-#include <QDialog>
 #include <QRadioButton>
 
-#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -13,13 +11,6 @@ void RunGuarded(const std::function<void()>& action) {
     } catch (...) {
         ShowCurrentException();
     }
-}
-
-int ExecRegisteredDialog(const std::string& className, QWidget* owner) {
-    if (!IsWindowRegistered(className))
-        return 0;
-    auto* dialog = GetWindowAs<QDialog>(className);
-    return dialog != nullptr ? ExecOver(*dialog, owner) : 0;
 }
 
 void EnableWhenRegistered(QAbstractButton* button, const std::string& className) {

@@ -14,10 +14,6 @@
 // further (slots of the pages must not let one reach Qt's event loop).
 void RunGuarded(const std::function<void()>& action);
 
-// Runs the dialog registered under `className` modally over `owner`; the
-// dialog's result, 0 when it is not registered or not a dialog.
-int ExecRegisteredDialog(const std::string& className, QWidget* owner);
-
 // Enables `button` when a window of `className` is registered.
 void EnableWhenRegistered(QAbstractButton* button, const std::string& className);
 

@@ -45,8 +45,8 @@ int OptionIndex(const int (&options)[N], int value) {
 
 // --- Remittance forms ---
 
-TSettingsPageSlips::TSettingsPageSlips(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageSlips>()) {
+TSettingsPageSlips::TSettingsPageSlips(const TApplicationServices& services, QWidget* parent)
+    : TSettingsFrame(services, parent), FUi(std::make_unique<Ui::SettingsPageSlips>()) {
     FUi->setupUi(this);
     FRemittanceType =
         HostFrameAs<TOptionComboTarget>("TRemittanceTypeFrame", FUi->RemittanceTypeFrameSlot);
@@ -63,7 +63,7 @@ TSettingsPageSlips::TSettingsPageSlips(QWidget* parent)
 TSettingsPageSlips::~TSettingsPageSlips() = default;
 
 void TSettingsPageSlips::LoadSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     if (FRemittanceType != nullptr)
         FRemittanceType->SetValue(settings.RemittanceType);
     if (FRemittancePurpose != nullptr)
@@ -83,7 +83,7 @@ void TSettingsPageSlips::LoadSettings() {
 }
 
 void TSettingsPageSlips::SaveSettings() {
-    TMySettings& settings = Settings();
+    TMySettings& settings = Services().Settings;
     if (FRemittanceType != nullptr)
         settings.RemittanceType = FRemittanceType->GetValue();
     if (FRemittancePurpose != nullptr)
@@ -121,8 +121,9 @@ void TSettingsPageSlips::RemittanceTypeChanged() {
 
 // --- Payment receipts ---
 
-TSettingsPagePaymentReceipts::TSettingsPagePaymentReceipts(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPagePaymentReceipts>()) {
+TSettingsPagePaymentReceipts::TSettingsPagePaymentReceipts(const TApplicationServices& services,
+                                                           QWidget* parent)
+    : TSettingsFrame(services, parent), FUi(std::make_unique<Ui::SettingsPagePaymentReceipts>()) {
     FUi->setupUi(this);
     connect(FUi->CBPaymentReceiptAutoCreate, &QCheckBox::clicked, this,
             [this] { UpdateControls(); });
@@ -132,7 +133,7 @@ TSettingsPagePaymentReceipts::TSettingsPagePaymentReceipts(QWidget* parent)
 TSettingsPagePaymentReceipts::~TSettingsPagePaymentReceipts() = default;
 
 void TSettingsPagePaymentReceipts::LoadSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     FUi->CBPaymentReceiptPrintWithParent->setChecked(settings.PaymentReceiptPrintWithParent);
     FUi->CBPaymentReceiptAutoCreate->setChecked(settings.PaymentReceiptAutoCreate);
     CheckOnlyRadio({FUi->RBPaymentReceiptAutoCreatePaidInCash, FUi->RBPaymentReceiptAutoCreateAny},
@@ -141,7 +142,7 @@ void TSettingsPagePaymentReceipts::LoadSettings() {
 }
 
 void TSettingsPagePaymentReceipts::SaveSettings() {
-    TMySettings& settings = Settings();
+    TMySettings& settings = Services().Settings;
     settings.PaymentReceiptPrintWithParent = FUi->CBPaymentReceiptPrintWithParent->isChecked();
     settings.PaymentReceiptAutoCreate = FUi->CBPaymentReceiptAutoCreate->isChecked();
     if (const int checked = CheckedRadio(
@@ -158,8 +159,8 @@ void TSettingsPagePaymentReceipts::UpdateControls() {
 
 // --- Payments ---
 
-TSettingsPagePayments::TSettingsPagePayments(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPagePayments>()) {
+TSettingsPagePayments::TSettingsPagePayments(const TApplicationServices& services, QWidget* parent)
+    : TSettingsFrame(services, parent), FUi(std::make_unique<Ui::SettingsPagePayments>()) {
     FUi->setupUi(this);
     connect(FUi->CBStorePaymentInformation, &QCheckBox::clicked, this,
             [this] { UpdateControls(); });
@@ -169,7 +170,7 @@ TSettingsPagePayments::TSettingsPagePayments(QWidget* parent)
 TSettingsPagePayments::~TSettingsPagePayments() = default;
 
 void TSettingsPagePayments::LoadSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     FUi->CBStorePaymentInformation->setChecked(settings.StorePaymentInformation);
     FUi->CBCash->setChecked(settings.CashAutoPaid);
     FUi->CBAccount->setChecked(settings.TransferAutoPaid);
@@ -183,7 +184,7 @@ void TSettingsPagePayments::LoadSettings() {
 }
 
 void TSettingsPagePayments::SaveSettings() {
-    TMySettings& settings = Settings();
+    TMySettings& settings = Services().Settings;
     settings.StorePaymentInformation = FUi->CBStorePaymentInformation->isChecked();
     settings.CashAutoPaid = FUi->CBCash->isChecked();
     settings.TransferAutoPaid = FUi->CBAccount->isChecked();
@@ -215,8 +216,9 @@ QString ChooseCertificateFile(QWidget* parent, const QString& start) {
 
 }  // namespace
 
-TSettingsPageDigitalSignature::TSettingsPageDigitalSignature(QWidget* parent)
-    : TSettingsFrame(parent),
+TSettingsPageDigitalSignature::TSettingsPageDigitalSignature(const TApplicationServices& services,
+                                                             QWidget* parent)
+    : TSettingsFrame(services, parent),
       FUi(std::make_unique<Ui::SettingsPageDigitalSignature>()),
       FChooseFile(ChooseCertificateFile) {
     FUi->setupUi(this);
@@ -228,7 +230,7 @@ TSettingsPageDigitalSignature::TSettingsPageDigitalSignature(QWidget* parent)
 TSettingsPageDigitalSignature::~TSettingsPageDigitalSignature() = default;
 
 void TSettingsPageDigitalSignature::LoadSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     FUi->ECertificateFile->setText(FromUtf8(settings.CertificateFile));
     FLoadedCertificateFile = FUi->ECertificateFile->text().trimmed();
     FUi->ESignatureReason->setText(FromUtf8(settings.SignatureReason));
@@ -237,7 +239,7 @@ void TSettingsPageDigitalSignature::LoadSettings() {
 }
 
 void TSettingsPageDigitalSignature::SaveSettings() {
-    TMySettings& settings = Settings();
+    TMySettings& settings = Services().Settings;
     settings.CertificateFile = TrimmedText(FUi->ECertificateFile->text());
     settings.SignatureReason = TrimmedText(FUi->ESignatureReason->text());
     settings.SignatureLocation = TrimmedText(FUi->ESignatureLocation->text());
@@ -252,7 +254,7 @@ bool TSettingsPageDigitalSignature::Validate() {
 bool TSettingsPageDigitalSignature::CertificateAccepted(const QString& file) {
     // Looked at without its password: the password is asked only when a
     // document is signed, and never for a file that cannot sign anyway.
-    TDocumentOutput* output = ServicesOfWindow(*this).Session.DocumentOutput();
+    TDocumentOutput* output = Services().Session.DocumentOutput();
     const std::string problem =
         output != nullptr ? output->SigningCertificateProblem(file.toStdString()) : std::string();
     if (problem.empty())

@@ -43,8 +43,8 @@ void SetTaxRateItems(QComboBox* combo) {
 
 // --- Sale ---
 
-TSettingsPageSales::TSettingsPageSales(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageSales>()) {
+TSettingsPageSales::TSettingsPageSales(const TApplicationServices& services, QWidget* parent)
+    : TSettingsFrame(services, parent), FUi(std::make_unique<Ui::SettingsPageSales>()) {
     FUi->setupUi(this);
     SetNumberField(FUi->EDiscount, kDiscountField);
     SetTaxRateField(FUi->CBTaxRate);
@@ -74,7 +74,7 @@ void TSettingsPageSales::OnTranslated() {
 }
 
 void TSettingsPageSales::LoadSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     ShowFieldNumber(FUi->CBTaxRate->lineEdit(), settings.TaxRate);
     ShowFieldNumber(FUi->CBTaxRateRR->lineEdit(), settings.TaxRateRR);
     FUi->CBUnit->setCurrentText(FromUtf8(settings.Unit));
@@ -105,7 +105,7 @@ bool TSettingsPageSales::Validate() {
 }
 
 void TSettingsPageSales::SaveSettings() {
-    TMySettings& settings = Settings();
+    TMySettings& settings = Services().Settings;
     settings.TaxRate = FieldNumber(FUi->CBTaxRate->lineEdit());
     settings.TaxRateRR = FieldNumber(FUi->CBTaxRateRR->lineEdit());
     settings.Unit = TrimmedText(FUi->CBUnit->currentText());
@@ -153,8 +153,8 @@ void TSettingsPageSales::UpdateControls() {
 
 // --- Invoices ---
 
-TSettingsPageInvoices::TSettingsPageInvoices(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageInvoices>()) {
+TSettingsPageInvoices::TSettingsPageInvoices(const TApplicationServices& services, QWidget* parent)
+    : TSettingsFrame(services, parent), FUi(std::make_unique<Ui::SettingsPageInvoices>()) {
     FUi->setupUi(this);
     FDocumentType =
         HostFrameAs<TOptionComboTarget>("TDocumentTypeFrame", FUi->DocumentTypeFrameSlot);
@@ -169,7 +169,7 @@ TSettingsPageInvoices::TSettingsPageInvoices(QWidget* parent)
 TSettingsPageInvoices::~TSettingsPageInvoices() = default;
 
 void TSettingsPageInvoices::LoadSettings() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     if (FDocumentType != nullptr)
         FDocumentType->SetValue(settings.Type);
     if (FCopyHeaders != nullptr) {
@@ -187,7 +187,7 @@ void TSettingsPageInvoices::LoadSettings() {
 }
 
 void TSettingsPageInvoices::SaveSettings() {
-    TMySettings& settings = Settings();
+    TMySettings& settings = Services().Settings;
     if (FDocumentType != nullptr)
         settings.Type = FDocumentType->GetValue();
     if (FCopyHeaders != nullptr) {

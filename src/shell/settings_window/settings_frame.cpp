@@ -1,14 +1,19 @@
 #include "shell/settings_window/settings_frame.h"
 
 #include <QBoxLayout>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLayout>
 
 #include "shell/settings_window/settings_frame_registry.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
 
-TSettingsFrame::TSettingsFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {}
+TSettingsFrame::TSettingsFrame(const TApplicationServices& services, QWidget* parent)
+    : QWidget(parent), TBaseForm(this), TServicesWindow(services) {}
+
+TSettingsFrame::~TSettingsFrame() = default;
 
 QString TSettingsFrame::Caption() const {
     return windowTitle().isEmpty() ? objectName() : windowTitle();
@@ -23,7 +28,7 @@ void TSettingsFrame::Translate() {
 }
 
 QWidget* TSettingsFrame::HostFrame(const std::string& className, QWidget* slot) {
-    std::unique_ptr<QWidget> frame = CreateSettingsFrame(className);
+    std::unique_ptr<QWidget> frame = CreateSettingsFrame(className, Services());
     if (!frame)
         return nullptr;
     QWidget* placed = frame.release();
@@ -40,6 +45,16 @@ void TSettingsFrame::PlaceFrame(QWidget* frame, QWidget* slot) {
     FFrames.emplace_back(frame);
 }
 
-QWidget* RegisteredWindowOrNull(const std::string& className) {
-    return IsWindowRegistered(className) ? GetWindow(className) : nullptr;
+QWidget* TSettingsFrame::OwnWindow(const std::string& className) {
+    if (!IsWindowRegistered(className))
+        return nullptr;
+    std::unique_ptr<QWidget>& window = FWindows[className];
+    if (!window)
+        window = CreateRegisteredWindow(className, Services());
+    return window.get();
+}
+
+int TSettingsFrame::ExecOwnDialog(const std::string& className) {
+    auto* dialog = qobject_cast<QDialog*>(OwnWindow(className));
+    return dialog != nullptr ? ExecOver(*dialog, this) : 0;
 }

@@ -3,8 +3,11 @@
 // TSettingsFrame: one page of the settings window (and the only content of
 // the e-mail settings window). A page copies its part of the settings object
 // into its controls (LoadSettings) and back (SaveSettings); Validate says
-// whether its input may be stored. Pages read and write the fields of
-// Settings() directly.
+// whether its input may be stored. Pages read and write the fields of the
+// settings of the services they were made with (those of the window that
+// holds them), and open their windows and host their frames with those same
+// services, so a settings window made for another data folder never touches
+// the run's.
 //
 // A page's texts stand in its own language section (its objectName in upper
 // case); its caption is the key equal to its objectName. Frames of other
@@ -14,14 +17,19 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "shell/services/application_services.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
-class TSettingsFrame : public QWidget, public TBaseForm {
+class TSettingsFrame : public QWidget, public TBaseForm, public TServicesWindow {
   public:
-    explicit TSettingsFrame(QWidget* parent = nullptr);
+    explicit TSettingsFrame(const TApplicationServices& services, QWidget* parent = nullptr);
+    ~TSettingsFrame() override;
 
     // True when the page's input may be stored; the base always answers true.
     virtual bool Validate() { return true; }
@@ -50,14 +58,19 @@ class TSettingsFrame : public QWidget, public TBaseForm {
     // Puts a frame the page made itself into `slot`; translated like a
     // hosted one.
     void PlaceFrame(QWidget* frame, QWidget* slot);
+    // The page's own window of the registered class `className`, made with
+    // the page's services on first use and kept by the page for its life
+    // (a working copy it holds lives as long as the page); null when nobody
+    // registered the class.
+    QWidget* OwnWindow(const std::string& className);
+    // Runs the page's own window of `className` (a dialog) modally over the
+    // page; its result, 0 when it is not registered or not a dialog.
+    int ExecOwnDialog(const std::string& className);
     // After the page's controls were translated: texts the translation
     // cannot set.
     virtual void OnTranslated() {}
 
   private:
     std::vector<QPointer<QWidget>> FFrames;
+    std::map<std::string, std::unique_ptr<QWidget>> FWindows;
 };
-
-// The window that a page button opens, or null (with the button disabled by
-// the page) when nobody registered it.
-QWidget* RegisteredWindowOrNull(const std::string& className);

@@ -28,10 +28,11 @@ bool IsSettingsFrameRegistered(const std::string& className) {
     return found != Factories().end() && static_cast<bool>(found->second);
 }
 
-std::unique_ptr<QWidget> CreateSettingsFrame(const std::string& className) {
+std::unique_ptr<QWidget> CreateSettingsFrame(const std::string& className,
+                                             const TApplicationServices& services) {
     if (!IsSettingsFrameRegistered(className))
         return nullptr;
-    std::unique_ptr<QWidget> frame = Factories()[className]();
+    std::unique_ptr<QWidget> frame = Factories()[className](services);
     if (frame && frame->objectName().isEmpty())
         frame->setObjectName(QString::fromStdString(ComponentName(className)));
     return frame;

@@ -8,10 +8,13 @@
 // for a new instance of its own. A frame nobody registered leaves its place
 // on the page empty, and the page then neither loads nor stores its keys.
 //
+// A frame is made with the services of the page that hosts it (those of the
+// settings window), so that what it reads and writes is theirs.
+//
 // The windows opened from the pages ("TSeqNoTemplatesWnd", "TDesignerWnd",
 // "TMessageTemplatesWnd", "TTranslatorWnd") come through the window registry
-// (window_registry.h) and implement the targets below where the page must
-// hand them data. GUI thread only.
+// (window_registry.h), made with the page's services, and implement the
+// targets below where the page must hand them data. GUI thread only.
 
 #include <QWidget>
 #include <functional>
@@ -19,9 +22,11 @@
 #include <string>
 
 class TMessageTemplates;
+struct TApplicationServices;
 
-// Makes one frame; never answers null.
-using TSettingsFrameFactory = std::function<std::unique_ptr<QWidget>()>;
+// Makes one frame for a page made with `services`; never answers null.
+using TSettingsFrameFactory =
+    std::function<std::unique_ptr<QWidget>(const TApplicationServices& services)>;
 
 // Registers the factory of a frame class ("TSellerFrame"), replacing an
 // earlier one (frames already made stay as they are).
@@ -30,7 +35,8 @@ bool IsSettingsFrameRegistered(const std::string& className);
 // A new frame of that class, its objectName the component name
 // ("SellerFrame") unless the factory gave one; null when nobody registered
 // the class. The caller owns it. Throws what the factory throws.
-std::unique_ptr<QWidget> CreateSettingsFrame(const std::string& className);
+std::unique_ptr<QWidget> CreateSettingsFrame(const std::string& className,
+                                             const TApplicationServices& services);
 
 // A combo frame that edits one integer option (territoriality, payment mode,
 // numbering mode, ...). Values are the option's stored codes.

@@ -31,11 +31,12 @@ class TDocLanguageFrame;
 class TGUILanguageFrame;
 class TOptionComboTarget;
 class TSellerFrameTarget;
+class TSeqNoTemplatesTarget;
 
 // The seller's data (DEFAULT_SELLER) through the seller frame.
 class TSettingsPageSeller : public TSettingsFrame {
   public:
-    explicit TSettingsPageSeller(QWidget* parent = nullptr);
+    explicit TSettingsPageSeller(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSettingsPageSeller() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -50,7 +51,7 @@ class TSettingsPageSeller : public TSettingsFrame {
 // Autobackup, automatic saving of new customers and products, rate update.
 class TSettingsPageDatabase : public TSettingsFrame {
   public:
-    explicit TSettingsPageDatabase(QWidget* parent = nullptr);
+    explicit TSettingsPageDatabase(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSettingsPageDatabase() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -65,7 +66,8 @@ class TSettingsPageDatabase : public TSettingsFrame {
 // document-language editor.
 class TSettingsPageLocalization : public TSettingsFrame {
   public:
-    explicit TSettingsPageLocalization(QWidget* parent = nullptr);
+    explicit TSettingsPageLocalization(const TApplicationServices& services,
+                                       QWidget* parent = nullptr);
     ~TSettingsPageLocalization() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -79,7 +81,8 @@ class TSettingsPageLocalization : public TSettingsFrame {
 // Numbering mode and templates, the document layout designer.
 class TSettingsPageDocuments : public TSettingsFrame {
   public:
-    explicit TSettingsPageDocuments(QWidget* parent = nullptr);
+    explicit TSettingsPageDocuments(const TApplicationServices& services,
+                                    QWidget* parent = nullptr);
     ~TSettingsPageDocuments() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -89,6 +92,9 @@ class TSettingsPageDocuments : public TSettingsFrame {
 
   private:
     void SerialNoModeChanged();
+    // The page's numbering-templates window (its working copy of the
+    // templates); null when nobody registered it.
+    TSeqNoTemplatesTarget* SeqNoTemplates();
     std::unique_ptr<Ui::SettingsPageDocuments> FUi;
     TOptionComboTarget* FSerialNoMode = nullptr;
     bool FLoading = false;
@@ -97,7 +103,7 @@ class TSettingsPageDocuments : public TSettingsFrame {
 // Defaults of new sale documents.
 class TSettingsPageSales : public TSettingsFrame {
   public:
-    explicit TSettingsPageSales(QWidget* parent = nullptr);
+    explicit TSettingsPageSales(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSettingsPageSales() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -122,7 +128,7 @@ class TSettingsPageSales : public TSettingsFrame {
 // Default kind, copies, place, VAT RR issuer and invoice mode.
 class TSettingsPageInvoices : public TSettingsFrame {
   public:
-    explicit TSettingsPageInvoices(QWidget* parent = nullptr);
+    explicit TSettingsPageInvoices(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSettingsPageInvoices() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -138,7 +144,7 @@ class TSettingsPageInvoices : public TSettingsFrame {
 // Remittance forms: defaults, automatic creation and printing.
 class TSettingsPageSlips : public TSettingsFrame {
   public:
-    explicit TSettingsPageSlips(QWidget* parent = nullptr);
+    explicit TSettingsPageSlips(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSettingsPageSlips() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -157,7 +163,8 @@ class TSettingsPageSlips : public TSettingsFrame {
 // Payment receipts: printing and automatic creation.
 class TSettingsPagePaymentReceipts : public TSettingsFrame {
   public:
-    explicit TSettingsPagePaymentReceipts(QWidget* parent = nullptr);
+    explicit TSettingsPagePaymentReceipts(const TApplicationServices& services,
+                                          QWidget* parent = nullptr);
     ~TSettingsPagePaymentReceipts() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -171,7 +178,7 @@ class TSettingsPagePaymentReceipts : public TSettingsFrame {
 // Payment information and the payment modes settled when issued.
 class TSettingsPagePayments : public TSettingsFrame {
   public:
-    explicit TSettingsPagePayments(QWidget* parent = nullptr);
+    explicit TSettingsPagePayments(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSettingsPagePayments() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -186,7 +193,8 @@ class TSettingsPagePayments : public TSettingsFrame {
 // The certificate and the texts of PDF signatures.
 class TSettingsPageDigitalSignature : public TSettingsFrame {
   public:
-    explicit TSettingsPageDigitalSignature(QWidget* parent = nullptr);
+    explicit TSettingsPageDigitalSignature(const TApplicationServices& services,
+                                           QWidget* parent = nullptr);
     ~TSettingsPageDigitalSignature() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -223,7 +231,7 @@ class TSettingsPageDigitalSignature : public TSettingsFrame {
 // Verification itself is never optional.
 class TSettingsPageEmail : public TSettingsFrame {
   public:
-    explicit TSettingsPageEmail(QWidget* parent = nullptr);
+    explicit TSettingsPageEmail(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TSettingsPageEmail() override;
     // False, after the "ErrorIncompleteSMTP" box, when the account is to be
     // configured but login, sender's address or host is empty; false, after

@@ -42,17 +42,17 @@ TSettingsWnd::TSettingsWnd(const TApplicationServices& services, QWidget* parent
     titleFont.setBold(true);
     FUi->PTitle->setFont(titleFont);
 
-    AddPage(new TSettingsPageSeller, true);
-    AddPage(new TSettingsPageDatabase, false);
-    AddPage(new TSettingsPageLocalization, false);
-    AddPage(new TSettingsPageDocuments, false);
-    AddPage(new TSettingsPageSales, false);
-    AddPage(new TSettingsPageInvoices, false);
-    AddPage(new TSettingsPageSlips, false);
-    AddPage(new TSettingsPagePaymentReceipts, false);
-    AddPage(new TSettingsPagePayments, false);
-    AddPage(new TSettingsPageDigitalSignature, false);
-    AddPage(new TSettingsPageEmail, false);
+    AddPage(new TSettingsPageSeller(services), true);
+    AddPage(new TSettingsPageDatabase(services), false);
+    AddPage(new TSettingsPageLocalization(services), false);
+    AddPage(new TSettingsPageDocuments(services), false);
+    AddPage(new TSettingsPageSales(services), false);
+    AddPage(new TSettingsPageInvoices(services), false);
+    AddPage(new TSettingsPageSlips(services), false);
+    AddPage(new TSettingsPagePaymentReceipts(services), false);
+    AddPage(new TSettingsPagePayments(services), false);
+    AddPage(new TSettingsPageDigitalSignature(services), false);
+    AddPage(new TSettingsPageEmail(services), false);
 
     // Tab goes from the page list into the page shown and only then to the
     // buttons.
@@ -173,10 +173,10 @@ void TSettingsWnd::PageSelected() {
 
 void TSettingsWnd::StorePages() {
     TWaitCursor wait;
-    const int previousLanguage = Settings().GUILanguage;
+    const int previousLanguage = Services().Settings.GUILanguage;
     for (TSettingsFrame* page : FPages)
         page->SaveSettings();
-    const int language = Settings().GUILanguage;
+    const int language = Services().Settings.GUILanguage;
     if (language != previousLanguage) {
         // All GUI languages share shell 0: the new one must be loaded into
         // it, which retranslates every window.

@@ -1,5 +1,4 @@
 #include "shell/toolkit/dictionary_memo_frame.h"
-#include "database/run_database.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -7,11 +6,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "database/run_database.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/memo_dict_item.h"
-#include "shell/toolkit/document_editors.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/services_window.h"
 
 namespace {
 
@@ -115,7 +116,8 @@ void TDictionaryMemoFrame::FillList() {
 }
 
 void TDictionaryMemoFrame::LoadPhrases() {
-    FPhrases = LoadPhraseDictionary(static_cast<uint32_t>(FKind));
+    FPhrases = LoadPhraseDictionary(ServicesOfWindow(*this).Database.Server(),
+                                    static_cast<uint32_t>(FKind));
     FillList();
     UpdateButtons();
 }
@@ -128,7 +130,7 @@ void TDictionaryMemoFrame::SavePhrases() {
     }
     if (!changed)
         return;
-    FPhrases->SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+    FPhrases->SaveWithChildren(ServicesOfWindow(*this).Database.Client(), false, std::nullopt);
     // Deleted phrases are gone from the store now; keeping them flagged
     // would delete them again at the next save.
     for (int32_t i = FPhrases->GetCount() - 1; i >= 0; --i) {

@@ -5,7 +5,10 @@
 // a phrase into the memo, adds the memo's text as a phrase, or deletes a
 // phrase. The phrases are stored objects of type 11 (memo_dict_item.h); the
 // frame edits them in a working dictionary in memory, and SavePhrases writes
-// the additions and deletions to the database.
+// the additions and deletions to the database. The database is that of the
+// services of the window the frame sits in (ServicesOfWindow): loading or
+// saving where no window above it holds services is a fault of its maker
+// (std::logic_error).
 
 #include <QString>
 #include <QWidget>

@@ -9,7 +9,8 @@
 #include "shell/toolkit/dictionary_memo_frame.h"
 #include "shell/toolkit/text_input_limits.h"
 
-TRemarksWnd::TRemarksWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TRemarksWnd::TRemarksWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("RemarksWnd");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);

@@ -8,18 +8,21 @@
 #include <QDialog>
 #include <QString>
 
+#include "shell/services/application_services.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 class QLabel;
 class QPushButton;
 class TDictionaryMemoFrame;
 
-class TRemarksWnd : public QDialog, public TBaseForm {
+class TRemarksWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TRemarksWnd(QWidget* parent = nullptr);
+    // `services`: the database the phrases are read from and saved to.
+    explicit TRemarksWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     virtual void SetText(const QString& text);
     virtual QString GetText() const;

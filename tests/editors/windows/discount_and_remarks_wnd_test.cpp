@@ -25,6 +25,7 @@
 #include "model_test_support.h"
 #include "shell/toolkit/dictionary_memo_frame.h"
 #include "support/phrase_helpers.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -233,7 +234,7 @@ class InvoiceRemarksWndTest : public AppServerTest {
         RegisterModelClasses();
         StorePhrase(u"Paid in cash", 1);
         StorePhrase(u"Another list", 2);
-        window = std::make_unique<TInvoiceRemarksWnd>();
+        window = std::make_unique<TInvoiceRemarksWnd>(TestWindowServices());
         window->LoadPhrases();
     }
 
@@ -292,7 +293,7 @@ TEST_F(InvoiceRemarksWndTest, CancelLeavesRemarksAndPhrasesAsTheyWere) {
         false));
     EXPECT_EQ(invoice.GetData()->Remarks.GetValue(), u"Old remark");
     EXPECT_EQ(Texts(window->DictFrame->Phrases()), u"Paid in cash");
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(1)), u"Paid in cash");
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(Dbstorage::RunDatabase().Server(), 1)), u"Paid in cash");
 }
 
 TEST_F(InvoiceRemarksWndTest, OkStoresTrimmedRemarksAndBlanksAsEmpty) {
@@ -306,7 +307,8 @@ TEST_F(InvoiceRemarksWndTest, OkStoresTrimmedRemarksAndBlanksAsEmpty) {
         },
         true));
     EXPECT_EQ(invoice.GetData()->Remarks.GetValue(), u"Paid by transfer");
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(1)), u"Paid in cash|Paid by transfer");
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(Dbstorage::RunDatabase().Server(), 1)),
+              u"Paid in cash|Paid by transfer");
 
     ASSERT_TRUE(Edit(
         *invoice.GetData(), [&] { window->DictFrame->MText->setPlainText("   \n  "); }, true));

@@ -29,6 +29,7 @@
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -265,8 +266,8 @@ TEST_F(OptionFrames, SettingsPagesHostTheFramesAndCarryTheStoredDefaults) {
     FSettings.InvoiceMode = 2;
     FSettings.SerialNoMode = 2;
 
-    TSettingsPageSales sales;
-    TSettingsPageInvoices invoices;
+    TSettingsPageSales sales(TestWindowServices());
+    TSettingsPageInvoices invoices(TestWindowServices());
     sales.LoadSettings();
     invoices.LoadSettings();
     auto combo = [](QWidget* page, const char* frame) {
@@ -305,7 +306,7 @@ TEST_F(OptionFrames, SettingsPagesHostTheFramesAndCarryTheStoredDefaults) {
     EXPECT_EQ(FSettings.Type, 9);
     EXPECT_EQ(FSettings.InvoiceMode, 2);
 
-    TSettingsPageDocuments documents;
+    TSettingsPageDocuments documents(TestWindowServices());
     documents.LoadSettings();
     EXPECT_EQ(combo(&documents, "SerialNoModeFrame")->currentText(), "automatic");
     auto* templatesButton = documents.findChild<QPushButton*>("BSerialNoTemplates");
@@ -323,7 +324,7 @@ TEST_F(OptionFrames, ThePaymentDocumentsPageHostsTheRemittanceFrames) {
     FSettings.RemittanceType = 1;
     FSettings.RemittancePurpose = 1;
     FSettings.RemittancePaymentMode = 0;
-    TSettingsPageSlips page;
+    TSettingsPageSlips page(TestWindowServices());
     page.LoadSettings();
     auto frame = [&](const char* name) {
         auto* found = page.findChild<TOptionComboFrame*>(name);

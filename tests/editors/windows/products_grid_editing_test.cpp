@@ -1013,7 +1013,7 @@ TEST_F(GridEditing, TheButtonsOpenTheDiscountRemarksAndFundsWindows) {
     AddLine(invoice, {23, "1.00", "1.23"});
     Show(invoice.GetRecords());
     EXPECT_EQ(frame->BComment->text(), "Remarks");
-    auto* remarks = GetWindowAs<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
+    auto* remarks = GetWindowAs<TInvoiceRemarksWnd>("TInvoiceRemarksWnd", TestWindowServices());
     WhenModalShows([&](QWidget* modal) {
         ASSERT_EQ(modal, remarks);
         remarks->SetText("Paid in cash");

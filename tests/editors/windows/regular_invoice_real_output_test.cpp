@@ -537,9 +537,10 @@ TEST_F(RegularInvoiceRealOutput,
        TheDesignersSampleUsesItsUnsavedLookTheSellerRuleAndStoresNothing) {
     // The designer as the program makes it: its example is the sample
     // invoice.
-    TDesignerWnd designer(nullptr, [this](TDesignerWnd& window, TMySettings& look) {
-        ShowDesignerExample(*print_, window, look);
-    });
+    TDesignerWnd designer(TestWindowServices(), nullptr,
+                          [this](TDesignerWnd& window, TMySettings& look) {
+                              ShowDesignerExample(*print_, window, look);
+                          });
     TMySettings unsaved;
     unsaved.DocumentFont.Name = "DejaVu Serif";
     designer.LoadFrom(unsaved);

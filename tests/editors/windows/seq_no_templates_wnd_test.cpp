@@ -28,6 +28,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/in_process_server.h"
+#include "support/window_services.h"
 #include "ui_seq_no_templates_wnd.h"
 #include "windows/gui_test_support.h"
 
@@ -41,7 +42,7 @@ class SeqNoTemplatesWnd : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         SetSettings(&FSettings);
-        FWindow = std::make_unique<TSeqNoTemplatesWnd>();
+        FWindow = std::make_unique<TSeqNoTemplatesWnd>(TestWindowServices());
         GLS_UpdateMe(FWindow.get());
         FUi = FWindow->FUi.get();
     }
@@ -213,7 +214,7 @@ TEST_F(SeqNoTemplatesWnd, TheDocumentsPageOpensItAndStoresTheTemplatesWithTheSet
     RegisterEditorWindows();
     FSettings.SerialNoMode = 2;
     FSettings.SerialNoTemplatesHint = false;
-    TSettingsPageDocuments page;
+    TSettingsPageDocuments page(TestWindowServices());
     page.LoadSettings();
     auto* button = page.findChild<QPushButton*>("BSerialNoTemplates");
     ASSERT_NE(button, nullptr);

@@ -317,7 +317,7 @@ TEST_F(PhraseDictionaryTest, NewPhrasesAreCreatedFromTheirTwoPairsAndLoadBackByK
     EXPECT_EQ(server.Phrase(2)->Kind.GetValue(), 2u);
     EXPECT_EQ(server.Phrase(2)->Phrase.GetText(), u"Termin: 14 dni\r\nod wystawienia");
 
-    std::unique_ptr<TDictionary> loaded = LoadPhraseDictionary(2);
+    std::unique_ptr<TDictionary> loaded = LoadPhraseDictionary(server, 2);
     ASSERT_EQ(server.Queries.size(), 1u);
     EXPECT_EQ(server.Queries[0].Kind, kPhrasesQueryKind);
     EXPECT_TRUE(server.Queries[0].Params.empty());
@@ -331,8 +331,8 @@ TEST_F(PhraseDictionaryTest, NewPhrasesAreCreatedFromTheirTwoPairsAndLoadBackByK
     EXPECT_EQ(loaded->ItemAt(1)->TextFieldId, 383);
     EXPECT_EQ(loaded->ItemAt(1)->NumberFieldId, 382);
     EXPECT_FALSE(loaded->ItemAt(1)->IsNew);
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(5)), u"Inna lista");
-    EXPECT_EQ(LoadPhraseDictionary(9)->GetCount(), 0);
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(server, 5)), u"Inna lista");
+    EXPECT_EQ(LoadPhraseDictionary(server, 9)->GetCount(), 0);
 }
 
 TEST_F(PhraseDictionaryTest, SavingReplaysAdditionsAndDeletionsInItemOrder) {
@@ -341,7 +341,7 @@ TEST_F(PhraseDictionaryTest, SavingReplaysAdditionsAndDeletionsInItemOrder) {
     AddNewPhrase(first, u"B", 1);
     first.SaveWithChildren(client, true, std::nullopt);
 
-    std::unique_ptr<TDictionary> dictionary = LoadPhraseDictionary(1);
+    std::unique_ptr<TDictionary> dictionary = LoadPhraseDictionary(server, 1);
     ASSERT_EQ(dictionary->GetCount(), 2);
     TDictionary snapshot(ObjectType::kMemoDictItem);
     snapshot.Assign(*dictionary, false);
@@ -357,7 +357,7 @@ TEST_F(PhraseDictionaryTest, SavingReplaysAdditionsAndDeletionsInItemOrder) {
         {"action=4", "objecttype=11", "383=C", "382=1"},
     };
     EXPECT_EQ(server.Requests, expected);
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(1)), u"B|C");
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(server, 1)), u"B|C");
     // The copy taken before still holds what was loaded then.
     EXPECT_EQ(Texts(snapshot), u"A|B");
     EXPECT_FALSE(snapshot.ItemAt(0)->IsDeleted);
@@ -387,9 +387,9 @@ TEST_F(PhraseDictionaryTest, StoredPhraseLoadsDirectlyAndWritesItsRecord) {
 TEST_F(PhraseDictionaryTest, APhrasesAnswerWithoutItsColumnsIsMalformed) {
     TInProcessServer other;  // answers in place of the phrase peer while it lives
     other.Tables[kPhrasesQueryKind] = {{"381", "383"}, {"Id", "Fraza"}, {"3", "10"}, {{"1", "a"}}};
-    EXPECT_THROW(LoadPhraseDictionary(1), EDatabaseError);
+    EXPECT_THROW(LoadPhraseDictionary(other, 1), EDatabaseError);
     other.Tables.clear();  // the engine knows no such query
-    EXPECT_THROW(LoadPhraseDictionary(1), EDatabaseError);
+    EXPECT_THROW(LoadPhraseDictionary(other, 1), EDatabaseError);
     EXPECT_EQ(other.Queries.size(), 2u);
 }
 

@@ -62,7 +62,7 @@ class Designer : public TSettingsTest {
   protected:
     void SetUp() override {
         TSettingsTest::SetUp();
-        window = std::make_unique<TDesignerWnd>();
+        window = std::make_unique<TDesignerWnd>(TestWindowServices());
         GLS_UpdateMe(window.get());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -325,7 +325,7 @@ TEST_F(Designer, ExampleHandsTheUnsavedLayoutToTheHandler) {
     // A designer given an example: what it does changes as the test goes on.
     TDesignerWnd::TExampleHandler example;
     window = std::make_unique<TDesignerWnd>(
-        nullptr,
+        TestWindowServices(), nullptr,
         [&example](TDesignerWnd& designer, TMySettings& scratch) { example(designer, scratch); });
     GLS_UpdateMe(window.get());
     int calls = 0;
@@ -554,7 +554,7 @@ TEST_F(Designer, ThePageFitsAScreenOf768Lines) {
 
 TEST_F(Designer, OpensThroughTheWindowRegistryAndLooksRight) {
     RegisterLayoutWindows(TestSession());
-    auto* kept = GetWindowAs<TDesignerWnd>("TDesignerWnd");
+    auto* kept = GetWindowAs<TDesignerWnd>("TDesignerWnd", TestWindowServices());
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->objectName(), "DesignerWnd");
     // The program's designer lays its look out on the sample invoice.

@@ -212,9 +212,10 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
              TInProcessServer server;
              ServeNoCurrencies(server);
              AddCurrency(server, kZloty);
-             TDesignerWnd designer(nullptr, [&](TDesignerWnd& window, TMySettings& look) {
-                 ShowDesignerExample(*side.print, window, look);
-             });
+             TDesignerWnd designer(TestWindowServices(), nullptr,
+                                   [&](TDesignerWnd& window, TMySettings& look) {
+                                       ShowDesignerExample(*side.print, window, look);
+                                   });
              return Previewed([&] { designer.RunExample(); });
          }},
         // A list's report: the table's page from the output, then previewed

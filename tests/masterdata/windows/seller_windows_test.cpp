@@ -84,7 +84,7 @@ class SaveAccountsTable : public SellerWindows,
 TEST_P(SaveAccountsTable, StoresTheListAndTheDefaultAccount) {
     const SaveAccountsCase& c = GetParam();
     settings_.DefaultAccount = c.storedDefault;
-    TSellerFrame frame;
+    TSellerFrame frame(settings_);
     frame.LoadAccounts();
     ASSERT_EQ(ComboEntries(frame), (Accounts{"", "111", "222", "333"}));
     EXPECT_EQ(frame.CBAccounts->currentText().toStdString(), c.storedDefault == 1 ? "222" : "");
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SaveAccountsCase>& info) { return info.param.name; });
 
 TEST_F(SellerWindows, RepeatedAccountsAreStoredOnceSoTheDefaultIndexSurvivesReloading) {
-    TSellerFrame frame;
+    TSellerFrame frame(settings_);
     frame.LoadAccounts();
     frame.CBAccounts->addItem("111");
     frame.CBAccounts->addItem("555");
@@ -145,7 +145,7 @@ TEST_F(SellerWindows, APartyAccountMissingFromTheListIsAppendedSelectedAndStored
     TCustomer party;
     party.Name = u"Zenit";
     party.BankAccount = u"999";
-    TSellerFrame frame;
+    TSellerFrame frame(settings_);
     frame.LoadFromCustomer(party);
     EXPECT_EQ(ComboEntries(frame), (Accounts{"", "111", "222", "333", "999"}));
     EXPECT_EQ(frame.CBAccounts->currentText(), "999");
@@ -177,7 +177,7 @@ TEST_F(SellerWindows, TheHiddenRRPartKeepsIdentityDataOutOfThePartyAndTheSetting
     party.IdNumber = u"PARTY-ID";
     party.IdIssuer = u"Party issuer";
     party.IdDate = 41000.0;
-    TSellerFrame frame;
+    TSellerFrame frame(settings_);
     ASSERT_TRUE(frame.RRPartHidden());
     frame.LoadFromCustomer(party);
     frame.EIDNo->setText("NEW-ID");
@@ -209,7 +209,7 @@ TEST_F(SellerWindows, TheHiddenRRPartKeepsIdentityDataOutOfThePartyAndTheSetting
 }
 
 TEST_F(SellerWindows, SettingsRoundTripTrimsAndKeepsTheAddressLines) {
-    TSellerFrame frame;
+    TSellerFrame frame(settings_);
     frame.LoadFromSettings();
     EXPECT_EQ(frame.EName->text(), "Hurtownia Zenit");
     EXPECT_EQ(frame.MAddress->toPlainText(), "ul. Długa 5\n00-001 Warszawa");
@@ -229,7 +229,7 @@ TEST_F(SellerWindows, SettingsRoundTripTrimsAndKeepsTheAddressLines) {
 }
 
 TEST_F(SellerWindows, TheAccountButtonsAddAndEditThroughTheAccountWindow) {
-    TSellerFrame frame;
+    TSellerFrame frame(settings_);
     frame.LoadFromSettings();
     frame.show();
 
@@ -282,7 +282,7 @@ TEST_F(SellerWindows, TheAccountButtonsAddAndEditThroughTheAccountWindow) {
 // default, and after No the text stays for correcting; a number with wrong
 // check digits is kept only after Yes.
 TEST_F(SellerWindows, AnAccountWhoseCheckDigitsDoNotMatchIsKeptOnlyAfterYes) {
-    TSellerFrame frame;
+    TSellerFrame frame(settings_);
     frame.LoadFromSettings();
     frame.show();
     const int accounts = frame.CBAccounts->count();

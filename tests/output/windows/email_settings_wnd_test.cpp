@@ -22,7 +22,7 @@ namespace {
 class EmailSettingsWndTest : public EmailWindowTest {
   protected:
     TEmailSettingsWnd* Open() {
-        auto* window = GetWindowAs<TEmailSettingsWnd>("TEmailSettingsWnd");
+        auto* window = GetWindowAs<TEmailSettingsWnd>("TEmailSettingsWnd", TestWindowServices());
         window->LoadSettings();
         window->show();
         return window;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -19,6 +20,21 @@
 #include "windows/email_window_fixture.h"
 
 namespace {
+
+// The kept send window over a window holding the services, as the program
+// shows it over an editor or a list (its settings window edits the account
+// of those services), given back its own place at the end.
+struct TShownOverServices {
+    explicit TShownOverServices(QWidget* shown) : window(shown) {
+        shown->setParent(&owner, shown->windowFlags());
+    }
+    ~TShownOverServices() {
+        if (window)
+            window->setParent(nullptr, window->windowFlags());
+    }
+    TTestServicesWindow owner;
+    QPointer<QWidget> window;
+};
 
 const char kConfigurePrompt[] =
     "In order to send documents by e-mail, access to an e-mail account must be configured "
@@ -224,6 +240,7 @@ TEST_F(SendEmailWndTest, TheAttachmentPathRule) {
 TEST_F(SendEmailWndTest, WithoutAnAccountTheWindowWarnsOncePerShowingAndRefusesToSend) {
     settings_.ConfigureSMTP = false;
     auto* window = GetWindowAs<TSendEmailWndEx>("TSendEmailWndEx");
+    const TShownOverServices over(window);
     EXPECT_EQ(window->BSettings->text(), "Settings...");
     window->SetRecipientAddress("jan@example.com");
     window->SetSubject("FV 1/2026");
@@ -295,6 +312,7 @@ TEST_F(SendEmailWndTest, TemplatesEditedThroughSettingsAreListedAgain) {
     templates.Clear();
     templates.Add("Jeden", "", "");
     auto* window = GetWindowAs<TSendEmailWndEx>("TSendEmailWndEx");
+    const TShownOverServices over(window);
     window->SetTemplates(&templates);
     window->SetSubject("FV 2/2026");
     window->SetContent("Moja tresc");

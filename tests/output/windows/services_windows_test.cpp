@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,25 +27,32 @@
 #include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/invoice_base_wnd.h"
+#include "editors/invoice_remarks_wnd.h"
 #include "every_window.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
+#include "framework/objects/dictionary.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/select_result_frame.h"
 #include "masterdata/customer_frame.h"
 #include "masterdata/customer_wnd.h"
 #include "model/document_kind.h"
 #include "model/regular_invoice.h"
+#include "output/email_settings_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/main_window/main_window.h"
 #include "shell/services/application_services.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
+#include "shell/settings_window/settings_frame.h"
+#include "shell/settings_window/settings_pages.h"
 #include "shell/settings_window/settings_wnd.h"
+#include "shell/toolkit/dictionary_memo_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/services_window.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/phrase_helpers.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
 #include "support/window_services.h"
@@ -58,6 +69,9 @@ class ServicesWindows : public EditorTest {
         previousXdi_ = SetXDI(&xdi_);
         handed_.emplace(settings_, *storage, handedApp_, handedClock_, FileSystem(),
                         Dbstorage::RunDatabase(), TestSession());
+        SwitchOffOpeningHints(otherSettings_);
+        other_.emplace(otherSettings_, otherDatabase_.Storage(), handedApp_, handedClock_,
+                       FileSystem(), otherDatabase_, TestSession());
     }
     void TearDown() override {
         DestroyKeptWindows();
@@ -81,6 +95,18 @@ class ServicesWindows : public EditorTest {
     // The storage is the run's: the fixture makes it in SetUp.
     std::optional<TWindowServices> handed_;
     const TApplicationServices& Handed() const { return handed_->Services(); }
+    // Services apart from the run's in everything a settings window reads
+    // and writes: settings and a database of their own besides the data
+    // folder and clock above.
+    TMySettings otherSettings_;
+    Dbstorage::TRunDatabase otherDatabase_;
+    std::optional<TWindowServices> other_;
+    const TApplicationServices& Other() const { return other_->Services(); }
+    bool HoldsOther(const QWidget* window) const {
+        const auto* holder = dynamic_cast<const TServicesWindow*>(window);
+        return holder != nullptr && &holder->Services().Settings == &otherSettings_ &&
+               &holder->Services().Database == &otherDatabase_;
+    }
     TXDI xdi_;
     TXDI* previousXdi_ = nullptr;
 };
@@ -267,6 +293,131 @@ TEST_F(ServicesWindows, TheMainWindowOpensItsWindowsWithItsOwnServices) {
             EXPECT_TRUE(HoldsHanded(FindKeptWindow(command.className)));
         }
     }
+}
+
+// Every page of a settings window made with services of another data folder
+// (settings and database of their own) edits those settings; every window
+// a page opens is made with them and reads and writes them: the numbering
+// example is asked of that database at that clock's moment, the designer and
+// the message templates load and store those settings. The e-mail settings
+// window's page and the remarks window's phrase dictionary likewise.
+TEST_F(ServicesWindows, TheSettingsPagesAndTheWindowsTheyOpenUseTheHandedSettingsAndDatabase) {
+    otherSettings_.Name = "Hurtownia Obca";
+    otherSettings_.DoAutobackup = !settings_.DoAutobackup;
+    otherSettings_.SerialNoMode = 2;
+    otherSettings_.SerialNoTemplates->FindByType(1)->Prefix = "H/";
+    otherSettings_.DocumentFont.Name = "Obca Czcionka";
+    settings_.DocumentFont.Name = "Czcionka Biegu";
+    otherSettings_.Login = "obcy";
+    otherSettings_.MessageTemplates->Clear();
+    otherSettings_.MessageTemplates->Add("Obcy", "Temat", "Treść");
+    const int runTemplates = settings_.MessageTemplates->Count();
+    // The handed database holds the first invoice of the handed clock's
+    // month by the handed template; the run's none.
+    const std::unique_ptr<TRegularInvoice> stored = NewInvoice(u"H/1/12/2025");
+    stored->GetData()->IssueDate = handedClock_.Day();
+    stored->CreateWithChildren(otherDatabase_.Client(), std::nullopt, std::nullopt);
+
+    auto* window = GetWindowAs<TSettingsWnd>("TSettingsWnd", Other());
+    ASSERT_NE(window, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_EQ(window->Pages().size(), 11u);
+    for (const TSettingsFrame* page : window->Pages())
+        EXPECT_TRUE(HoldsOther(page)) << page->objectName().toStdString();
+    TSettingsFrame* seller = window->FindPage("SettingsPageSeller");
+    ASSERT_NE(seller, nullptr);
+    auto* name = seller->findChild<QLineEdit*>("EName");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Hurtownia Obca");
+    TSettingsFrame* database = window->FindPage("SettingsPageDatabase");
+    ASSERT_NE(database, nullptr);
+    auto* autobackup = database->findChild<QCheckBox*>("CBDoAutobackup");
+    ASSERT_NE(autobackup, nullptr);
+    EXPECT_EQ(autobackup->isChecked(), otherSettings_.DoAutobackup);
+
+    // Each window a page opens, by its button, as the user opens it.
+    // The designer and the message templates are left through the button
+    // that stores what they show; the others are cancelled.
+    const struct {
+        const char* page;
+        const char* button;
+        const char* className;
+        bool readsServices;
+        const char* keep;
+    } opened[] = {
+        {"SettingsPageDocuments", "BSerialNoTemplates", "TSeqNoTemplatesWnd", true, nullptr},
+        {"SettingsPageDocuments", "BInvoiceDesigner", "TDesignerWnd", true, "BSave"},
+        {"SettingsPageEmail", "BTemplates", "TMessageTemplatesWnd", false, "BOK"},
+        {"SettingsPageLocalization", "BTranslations", "TTranslatorWnd", false, nullptr},
+    };
+    for (const auto& open : opened) {
+        SCOPED_TRACE(open.className);
+        TSettingsFrame* page = window->FindPage(open.page);
+        ASSERT_NE(page, nullptr);
+        auto* button = page->findChild<QPushButton*>(open.button);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QString shown;
+        bool holds = false;
+        QString example;
+        WhenModalShows([&](QWidget* modal) {
+            shown = modal->objectName();
+            holds = HoldsOther(modal);
+            if (auto* field = modal->findChild<QLineEdit*>("EExample"))
+                example = field->text();
+            if (open.keep != nullptr) {
+                if (auto* keep = modal->findChild<QPushButton*>(open.keep))
+                    keep->click();
+            }
+            if (modal->isVisible())
+                static_cast<QDialog*>(modal)->reject();
+        });
+        button->click();
+        CancelModalActions();
+        EXPECT_EQ(shown.toStdString(), ComponentName(open.className));
+        EXPECT_EQ(holds, open.readsServices);
+        if (std::string(open.className) == "TSeqNoTemplatesWnd") {
+            EXPECT_EQ(example, "H/2/12/2025") << "not the handed template, database and moment";
+        }
+    }
+    EXPECT_EQ(otherSettings_.DocumentFont.Name, "Obca Czcionka");
+    EXPECT_EQ(settings_.DocumentFont.Name, "Czcionka Biegu");
+    ASSERT_EQ(otherSettings_.MessageTemplates->Count(), 1);
+    EXPECT_EQ(otherSettings_.MessageTemplates->getPointer(0)->Description, "Obcy");
+    EXPECT_EQ(settings_.MessageTemplates->Count(), runTemplates);
+
+    // OK stores the pages into the handed settings only.
+    const std::string runName = settings_.Name;
+    name->setText("Hurtownia Nowa");
+    TBoxAnswers answers;
+    window->findChild<QPushButton*>("BOK")->click();
+    EXPECT_EQ(otherSettings_.Name, "Hurtownia Nowa");
+    EXPECT_EQ(settings_.Name, runName);
+
+    // The e-mail page in a window of its own.
+    const std::unique_ptr<QWidget> email = CreateRegisteredWindow("TEmailSettingsWnd", Other());
+    auto* emailSettings = dynamic_cast<TEmailSettingsWnd*>(email.get());
+    ASSERT_NE(emailSettings, nullptr);
+    EXPECT_TRUE(HoldsOther(emailSettings->Page));
+    emailSettings->LoadSettings();
+    auto* login = emailSettings->findChild<QLineEdit*>("ELogin");
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->text(), "obcy");
+
+    // A phrase added in the remarks window goes into the handed database.
+    const std::unique_ptr<QWidget> made = CreateRegisteredWindow("TInvoiceRemarksWnd", Other());
+    auto* remarks = dynamic_cast<TInvoiceRemarksWnd*>(made.get());
+    ASSERT_NE(remarks, nullptr);
+    remarks->LoadPhrases();
+    remarks->DictFrame->MText->setPlainText("Zapłacono gotówką");
+    QTest::mouseClick(remarks->DictFrame->SBSave, Qt::LeftButton);
+    remarks->SavePhrases();
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(otherDatabase_.Server(), kInvoiceRemarksPhrases)),
+              u"Zapłacono gotówką");
+    EXPECT_EQ(
+        Texts(*LoadPhraseDictionary(Dbstorage::RunDatabase().Server(), kInvoiceRemarksPhrases)),
+        u"");
 }
 
 }  // namespace services_windows_test

@@ -17,6 +17,7 @@
 #include "shell/toolkit/dictionary_memo_frame.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/phrase_helpers.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -47,7 +48,7 @@ class RemarksWndTest : public AppServerTest {
         return texts.join('|');
     }
     // The stored phrases of kind 1, joined with "|".
-    static std::u16string StoredTexts() { return Texts(*LoadPhraseDictionary(1)); }
+    std::u16string StoredTexts() const { return Texts(*LoadPhraseDictionary(*server, 1)); }
     TDictionaryMemoFrame* frame() const { return window.DictFrame; }
     void AddFromMemo(const QString& text) {
         frame()->MText->setPlainText(text);
@@ -58,7 +59,7 @@ class RemarksWndTest : public AppServerTest {
         QTest::mouseClick(frame()->SBDelete, Qt::LeftButton);
     }
 
-    TRemarksWnd window;
+    TRemarksWnd window{TestWindowServices()};
 };
 
 TEST_F(RemarksWndTest, LoadsThePhrasesOfItsKindInStoredOrder) {

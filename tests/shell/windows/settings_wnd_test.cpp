@@ -155,8 +155,9 @@ class SettingsWnd : public ::testing::Test {
     }
 
     static void RegisterOption(const std::string& className, std::vector<int> values) {
-        RegisterSettingsFrame(className,
-                              [values] { return std::make_unique<TTestOptionFrame>(values); });
+        RegisterSettingsFrame(className, [values](const TApplicationServices&) {
+            return std::make_unique<TTestOptionFrame>(values);
+        });
     }
     static void RegisterTestFrames() {
         RegisterOption("TTerritorialityFrame", {0, 1, 2});
@@ -171,7 +172,9 @@ class SettingsWnd : public ::testing::Test {
         RegisterOption("TRemittancePurposeFrame", {0, 1});
         RegisterOption("TRemittancePaymentModeFrame", {0, 1});
         RegisterOption("TSerialNoModeFrame", {0, 1, 2});
-        RegisterSettingsFrame("TSellerFrame", [] { return std::make_unique<TTestSellerFrame>(); });
+        RegisterSettingsFrame("TSellerFrame", [](const TApplicationServices&) {
+            return std::make_unique<TTestSellerFrame>();
+        });
     }
 
     // A new window, shown (which loads every page).
