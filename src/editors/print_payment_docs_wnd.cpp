@@ -84,7 +84,7 @@ bool TPrintPaymentDocsWnd::GetSelectedOnly() const {
 }
 
 void TPrintPaymentDocsWnd::BPrintClick() {
-    if (TInvoiceScript::CheckSlipPaperSize())
+    if (TInvoiceScript::CheckSlipPaperSize(OutputSheet(DocumentOutput())))
         accept();
 }
 

@@ -68,10 +68,9 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored, TD
     return sample;
 }
 
-bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look, TMarkupLines& markup,
-                             const TPrinterPage* sheet) {
-    TInvoiceScript script;
-    script.Sheet = sheet;
+bool MakeSampleInvoiceMarkup(const TPrinterPage& sheet, TRegularInvoice& sample,
+                             const TMySettings& look, TMarkupLines& markup) {
+    TInvoiceScript script(sheet);
     script.Document = &sample;
     script.PrintMode = kCopyOriginalOrCopy;
     script.Copies = 0;
@@ -86,10 +85,10 @@ void ShowDesignerExample(TPrintService& print, TDesignerWnd&, TMySettings& setti
         return;
     const std::unique_ptr<TRegularInvoice> sample = MakeSampleInvoice(Settings(), Today());
     TMarkupLines markup;
-    if (!MakeSampleInvoiceMarkup(*sample, settings, markup, &print.Sheet()))
+    if (!MakeSampleInvoiceMarkup(print.Sheet(), *sample, settings, markup))
         return;
     if (PreviewDocument(print, markup, true) != kPreviewPrint)
         return;
-    if (MakeSampleInvoiceMarkup(*sample, settings, markup, &print.Sheet()))
+    if (MakeSampleInvoiceMarkup(print.Sheet(), *sample, settings, markup))
         PrintDocument(print, markup, true);
 }

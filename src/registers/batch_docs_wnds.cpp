@@ -131,7 +131,8 @@ bool TPrintDocsWnd::IgnoreRemittanceForms() const {
 }
 
 void TPrintDocsWnd::BPrintClick() {
-    if (NumberFieldsAccepted(this) && TInvoiceScript::CheckInvoicePaperSize())
+    if (NumberFieldsAccepted(this) &&
+        TInvoiceScript::CheckInvoicePaperSize(OutputSheet(DocumentOutput())))
         accept();
 }
 
@@ -256,7 +257,7 @@ void TSaveDocsWnd::BStartClick() {
         return;
     }
     Settings().PDFMultipleSaveDirectory = directory.toStdString();
-    if (TInvoiceScript::CheckInvoicePaperSize())
+    if (TInvoiceScript::CheckInvoicePaperSize(OutputSheet(DocumentOutput())))
         accept();
 }
 
