@@ -122,6 +122,7 @@ class TTimedOutput : public TDocumentOutput {
         return FReal->PrintPaymentDocument(document);
     }
     QPrinter* Printer() override { return FReal->Printer(); }
+    const TPrinterPage& Sheet() const override { return FReal->Sheet(); }
 
     std::vector<double> render, fileWriting;
     std::vector<TBenchClock::time_point> finished;
@@ -159,7 +160,7 @@ double ScriptMs(TInvoicesListWnd& window) {
     const TBenchClock::time_point start = TBenchClock::now();
     for (const auto& object : documents) {
         TMarkupLines markup;
-        TInvoiceScript script;
+        TInvoiceScript script(A4Sheet());
         script.Document = dynamic_cast<TBasicInvoice*>(object.get());
         script.PrintMode = 1;
         script.Copies = 1;
@@ -190,8 +191,6 @@ int main(int argc, char** argv) {
     }
     translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
     translation::ActivateGUILang(translation::kLangEnglish);
-    // The A4 sheet of a system without printers: no print system asked.
-    ForceSystemHasPrinter(false);
     RegisterShellWindows();
     RegisterReportDialogs();
     RegisterRegisterWindows();

@@ -48,8 +48,6 @@ void BM_MakeCorrectionNote(benchmark::State& state) {
     TMySettings settings;
     settings.GUILanguage = translation::kLangPolish;
     TMySettings* previous = SetSettings(&settings);
-    // The A4 sheet of a system without printers: no print system asked.
-    const auto hadPrinter = ForceSystemHasPrinter(false);
     TCrtNote note;
     note.GetData()->Number = u"NK 3/2026";
     note.GetData()->Language = translation::kLangEnglish;
@@ -68,14 +66,14 @@ void BM_MakeCorrectionNote(benchmark::State& state) {
     *note.GetCorrectedContent() = u"Nabywca: Jan Żółkiewski & Syn";
     TMarkupLines lines;
     for (auto _ : state) {
-        TInvoiceScript script;
+        // The A4 sheet of a system without printers: no print system asked.
+        TInvoiceScript script(A4Sheet());
         script.Document = &note;
         script.PrintMode = 1;
         script.ApplySettings(settings);
         script.Make(lines);
         benchmark::DoNotOptimize(lines.data());
     }
-    ForceSystemHasPrinter(hadPrinter);
     SetSettings(previous);
 }
 BENCHMARK(BM_MakeCorrectionNote)->Unit(benchmark::kMicrosecond);
@@ -107,21 +105,18 @@ void FillInvoice(TRegularInvoice& invoice, int lines) {
 // The settings, the printer-less A4 sheet and the languages for one run.
 class TOutputRun {
   public:
-    TOutputRun() : FHadPrinter(ForceSystemHasPrinter(false)) {
+    TOutputRun() {
         LoadLanguages();
         EnsureApp();
         FSettings.GUILanguage = translation::kLangPolish;
         FPrevious = SetSettings(&FSettings);
     }
-    ~TOutputRun() {
-        SetSettings(FPrevious);
-        ForceSystemHasPrinter(FHadPrinter);
-    }
+    ~TOutputRun() { SetSettings(FPrevious); }
     TOutputRun(const TOutputRun&) = delete;
     TOutputRun& operator=(const TOutputRun&) = delete;
 
     TMarkupLines Make(TBasicInvoice& document) {
-        TInvoiceScript script;
+        TInvoiceScript script(A4Sheet());
         script.Document = &document;
         script.PrintMode = 1;
         script.ApplySettings(FSettings);
@@ -133,7 +128,6 @@ class TOutputRun {
   private:
     TMySettings FSettings;
     TMySettings* FPrevious = nullptr;
-    bool FHadPrinter;
 };
 
 // The document to a PDF file each iteration; reports the file's bytes.

@@ -46,11 +46,10 @@ void PaymentDocumentToPdf(benchmark::State& state, const Document& document, boo
     settings.GUILanguage = translation::kLangPolish;
     settings.RemittancePrintOnForm = false;
     TMySettings* previous = SetSettings(&settings);
-    const auto hadPrinter = ForceSystemHasPrinter(false);
     QTemporaryDir folder;
     const std::string file = folder.filePath("payment.pdf").toStdString();
     for (auto _ : state) {
-        Script script;
+        Script script(A4Sheet());  // the sheet of a system without printers
         script.Document = &document;
         script.ApplySettings(settings);
         TMarkupLines lines;
@@ -60,7 +59,6 @@ void PaymentDocumentToPdf(benchmark::State& state, const Document& document, boo
         if (toPdf && !SaveDocumentToPDF(print, lines, file, params, false))
             state.SkipWithError("the PDF was not written");
     }
-    ForceSystemHasPrinter(hadPrinter);
     SetSettings(previous);
 }
 

@@ -32,7 +32,6 @@ void EnsureApp() {
     static char name[] = "bench_preview";
     static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
-    ForceSystemHasPrinter(false);  // the A4 page, whatever this machine has
 }
 
 // The invoice twice, on two pages.
@@ -51,7 +50,7 @@ std::string ListMarkup(int rows) {
 
 pagemarkup::TLayoutResult LayOut(const std::string& markup) {
     return pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup),
-                                      pagemarkup::DeviceLayoutOptions(CurrentPageLayout()));
+                                      pagemarkup::DeviceLayoutOptions(SheetPageLayout(A4Sheet())));
 }
 
 // The print service the previews are shown with: the program's printer.

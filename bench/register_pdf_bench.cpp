@@ -37,6 +37,7 @@
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_output.h"
 #include "process_memory.h"
+#include "shell/services/printer_sheet.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ double CpuSeconds() {
 TTableScriptParams RegisterTable(int rows) {
     TTableScriptParams params;
     params.Kind = tsPDF;
-    InitTableScriptParams(params);
+    InitTableScriptParams(A4Sheet(), params);
     params.ColCount = 10;
     params.HeaderRow = true;
     params.SummaryRow = true;
@@ -96,7 +97,7 @@ TTableScriptParams RegisterTable(int rows) {
 TTableScriptParams SalesRegisterTable(int rows) {
     TTableScriptParams params;
     params.Kind = tsPDF;
-    InitTableScriptParams(params);
+    InitTableScriptParams(A4Sheet(), params);
     params.ColCount = 14;
     params.HeaderRow = true;
     params.SummaryRow = true;

@@ -55,6 +55,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/email_service.h"
 #include "shell/services/error_reasons.h"
@@ -288,11 +289,11 @@ void TInvoiceBaseWnd::changeEvent(QEvent* event) {
 
 // --- Output ---
 
-void TInvoiceBaseWnd::BuildDocument(TMarkupLines& markup) {
+void TInvoiceBaseWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) {
     TBasicInvoice* document = GetDocument();
     if (document == nullptr)
         return;
-    auto script = std::make_unique<TInvoiceScript>();
+    auto script = std::make_unique<TInvoiceScript>(sheet);
     script->Document = document;
     script->PrintMode = GetCopyHeaders();
     script->Copies = static_cast<unsigned>(GetCopyCount());
@@ -302,7 +303,7 @@ void TInvoiceBaseWnd::BuildDocument(TMarkupLines& markup) {
 
 void TInvoiceBaseWnd::Print(bool saveFirst, bool reopen) {
     ValidateObject(false);
-    if (!TInvoiceScript::CheckInvoicePaperSize())
+    if (!TInvoiceScript::CheckInvoicePaperSize(OutputSheet(Services().Session.DocumentOutput())))
         return;
     KeepingPrinted([&] {
         TObjectBaseWnd::Print(saveFirst, reopen);
@@ -314,7 +315,7 @@ void TInvoiceBaseWnd::Print(bool saveFirst, bool reopen) {
 }
 
 void TInvoiceBaseWnd::Preview(bool saveFirst, bool reopen) {
-    if (!TInvoiceScript::CheckInvoicePaperSize())
+    if (!TInvoiceScript::CheckInvoicePaperSize(OutputSheet(Services().Session.DocumentOutput())))
         return;
     TObjectBaseWnd::Preview(saveFirst, reopen);
 }
@@ -323,7 +324,7 @@ void TInvoiceBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool si
     if (!CanDoPDF(email))
         return;
     ValidateObject(false);
-    if (!TInvoiceScript::CheckInvoicePaperSize())
+    if (!TInvoiceScript::CheckInvoicePaperSize(OutputSheet(Services().Session.DocumentOutput())))
         return;
     // Each doubtful value is asked about once in the command, though the
     // e-mail command validates twice.

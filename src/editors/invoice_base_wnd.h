@@ -81,7 +81,7 @@ class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     // The edited document's pages through the invoice script: the copy
     // variant and count of the additional-settings dialog, the look of the
     // current settings. Nothing without a document.
-    void BuildDocument(TMarkupLines& markup) override;
+    void BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) override;
     // The controls copied into the document, the paper check (A5 at least;
     // its error shown), then the base's print; after a print the attached
     // payment documents marked to print with the document follow. The

@@ -37,7 +37,9 @@
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
@@ -552,13 +554,13 @@ void TBasePaymentDocWnd::RunOutput(TOutput output) {
 
 void TBasePaymentDocWnd::Print(bool saveFirst, bool reopen) {
     ValidateObject(false);
-    if (!TInvoiceScript::CheckSlipPaperSize())
+    if (!TInvoiceScript::CheckSlipPaperSize(OutputSheet(Services().Session.DocumentOutput())))
         return;
     RunOutput([&] { TObjectBaseWnd::Print(saveFirst, reopen); });
 }
 
 void TBasePaymentDocWnd::Preview(bool saveFirst, bool reopen) {
-    if (!TInvoiceScript::CheckSlipPaperSize())
+    if (!TInvoiceScript::CheckSlipPaperSize(OutputSheet(Services().Session.DocumentOutput())))
         return;
     TObjectBaseWnd::Preview(saveFirst, reopen);
 }
@@ -567,7 +569,7 @@ void TBasePaymentDocWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool
     if (!CanDoPDF(email))
         return;
     ValidateObject(false);
-    if (!TInvoiceScript::CheckSlipPaperSize())
+    if (!TInvoiceScript::CheckSlipPaperSize(OutputSheet(Services().Session.DocumentOutput())))
         return;
     RunOutput([&] { TObjectBaseWnd::DoPDF(saveFirst, reopen, imageMode, sign, email); });
 }

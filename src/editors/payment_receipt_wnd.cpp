@@ -209,8 +209,8 @@ bool TPaymentReceiptWnd::ValidateObject(bool check) {
                         Text("PayableAmountBlankError"), EAmount);
 }
 
-void TPaymentReceiptWnd::BuildDocument(TMarkupLines& markup) {
-    TPaymentReceiptScript script;
+void TPaymentReceiptWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) {
+    TPaymentReceiptScript script(sheet);
     script.Document = Document;
     script.ApplySettings(Settings());
     script.Make(markup);

@@ -41,7 +41,7 @@ class TPaymentReceiptWnd : public TBasePaymentDocWnd {
     // ConfirmBlank.
     bool ValidateObject(bool check) override;
     // The voucher's page through TPaymentReceiptScript.
-    void BuildDocument(TMarkupLines& markup) override;
+    void BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) override;
     void LoadControls(bool first) override;
     TPaymentDocument* GetDocument() const override;
     void UpdateControls() override;

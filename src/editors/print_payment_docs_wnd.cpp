@@ -85,7 +85,9 @@ bool TPrintPaymentDocsWnd::GetSelectedOnly() const {
 }
 
 void TPrintPaymentDocsWnd::BPrintClick() {
-    if (TInvoiceScript::CheckSlipPaperSize())
+    const TApplicationServices* services = FOpener.Services();
+    if (TInvoiceScript::CheckSlipPaperSize(
+            OutputSheet(services != nullptr ? services->Session.DocumentOutput() : nullptr)))
         accept();
 }
 

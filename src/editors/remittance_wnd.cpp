@@ -508,8 +508,8 @@ bool TRemittanceWnd::ValidateObject(bool check) {
                         Text("PayableAmountBlankError"), EAmount);
 }
 
-void TRemittanceWnd::BuildDocument(TMarkupLines& markup) {
-    TRemittanceFormScript script;
+void TRemittanceWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) {
+    TRemittanceFormScript script(sheet);
     script.Document = Document;
     script.ApplySettings(Settings());
     script.PrintOnForm = CBPrintOnForm->isChecked();

@@ -45,7 +45,7 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     void Preview(bool saveFirst, bool reopen) override;
     void DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) override;
     // The form's page through TRemittanceFormScript with CBPrintOnForm.
-    void BuildDocument(TMarkupLines& markup) override;
+    void BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) override;
     void LoadControls(bool first) override;
     TPaymentDocument* GetDocument() const override;
     void UpdateControls() override;

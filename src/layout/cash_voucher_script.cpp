@@ -73,7 +73,7 @@ WideString VoucherText(std::string_view key, const WideString& first = {},
 
 }  // namespace
 
-TPaymentReceiptScript::TPaymentReceiptScript() {
+TPaymentReceiptScript::TPaymentReceiptScript(const TPrinterPage& sheet) : TPaymentDocScript(sheet) {
     AutoDimensions = true;
     AdjustPadding = true;
 }

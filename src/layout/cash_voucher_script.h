@@ -23,8 +23,9 @@ class TPaymentReceipt;
 
 class TPaymentReceiptScript : public TPaymentDocScript {
   public:
-    // The page element carries autodimensions and adjustpadding on.
-    TPaymentReceiptScript();
+    // The page element carries autodimensions and adjustpadding on; the
+    // page is laid out on `sheet` (not owned).
+    explicit TPaymentReceiptScript(const TPrinterPage& sheet);
 
     // The base's settings, then colours, spacing, font face, the four font
     // styles and the base font size of printed documents.

@@ -70,10 +70,9 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored, TD
     return sample;
 }
 
-bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look, TMarkupLines& markup,
-                             const TPrinterPage* sheet) {
-    TInvoiceScript script;
-    script.Sheet = sheet;
+bool MakeSampleInvoiceMarkup(const TPrinterPage& sheet, TRegularInvoice& sample,
+                             const TMySettings& look, TMarkupLines& markup) {
+    TInvoiceScript script(sheet);
     script.Document = &sample;
     script.PrintMode = kCopyOriginalOrCopy;
     script.Copies = 0;
@@ -91,10 +90,10 @@ void ShowDesignerExample(TPrintService& print, TDesignerWnd& designer, TMySettin
     const std::unique_ptr<TRegularInvoice> sample =
         MakeSampleInvoice(services.Settings, services.Clock.Day());
     TMarkupLines markup;
-    if (!MakeSampleInvoiceMarkup(*sample, settings, markup, &print.Sheet()))
+    if (!MakeSampleInvoiceMarkup(print.Sheet(), *sample, settings, markup))
         return;
     if (PreviewDocument(print, markup, true) != kPreviewPrint)
         return;
-    if (MakeSampleInvoiceMarkup(*sample, settings, markup, &print.Sheet()))
+    if (MakeSampleInvoiceMarkup(print.Sheet(), *sample, settings, markup))
         PrintDocument(print, markup, true);
 }

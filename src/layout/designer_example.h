@@ -25,10 +25,10 @@ class TRegularInvoice;
 std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored, TDateTime today);
 
 // The sample's markup, one page captioned "original / copy", in the look of
-// `look`, laid out on `sheet` (null: the current printer's). False when the
-// sheet is too small (the message was shown).
-bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look, TMarkupLines& markup,
-                             const TPrinterPage* sheet = nullptr);
+// `look`, laid out on `sheet`. False when the sheet is too small (the
+// message was shown).
+bool MakeSampleInvoiceMarkup(const TPrinterPage& sheet, TRegularInvoice& sample,
+                             const TMySettings& look, TMarkupLines& markup);
 
 // The designer's example handler: previews the sample (its seller and
 // dates from the designer's services) laid out with `settings` on `print`'s

@@ -7,8 +7,8 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "layout/millimetres.h"
-#include "layout/printer_page.h"
 #include "platform/translation/language_registry.h"
+#include "shell/services/printer_sheet.h"
 
 namespace {
 
@@ -62,10 +62,6 @@ void TDocRendererScriptBase::GenerateHeader() {
             "\"";
     line += " " + PageTextAttributes() + "/><body>";
     Output(Script).push_back(std::move(line));
-}
-
-const TPrinterPage& TDocRendererScriptBase::PageSheet() const {
-    return Sheet != nullptr ? *Sheet : CurrentPrinter();
 }
 
 std::string TDocRendererScriptBase::PageTextAttributes() const {
@@ -146,22 +142,10 @@ void GetPrintablePageDimensionsMm(const TPrinterPage& printer, double& width, do
     height = FlooredMm(std::max(printer.PhysicalHeightPx(), 0), dpiY);
 }
 
-void GetPrintablePageDimensionsMm(double& width, double& height) {
-    GetPrintablePageDimensionsMm(CurrentPrinter(), width, height);
-}
-
 bool IsPaperA5(const TPrinterPage& sheet) {
     return PaperAtLeast(sheet, 208, 146);
 }
 
 bool IsPaperA4(const TPrinterPage& sheet) {
     return PaperAtLeast(sheet, 295, 208);
-}
-
-bool IsPaperA5() {
-    return IsPaperA5(CurrentPrinter());
-}
-
-bool IsPaperA4() {
-    return IsPaperA4(CurrentPrinter());
 }

@@ -20,14 +20,16 @@ class TPrinterPage;
 
 class TDocRendererScriptBase {
   public:
-    TDocRendererScriptBase() = default;
+    // `sheet` is the sheet of the output the page is laid out for; not
+    // owned, it must outlive the script.
+    explicit TDocRendererScriptBase(const TPrinterPage& sheet) : FSheet(sheet) {}
     virtual ~TDocRendererScriptBase() = default;
     TDocRendererScriptBase(const TDocRendererScriptBase&) = delete;
     TDocRendererScriptBase& operator=(const TDocRendererScriptBase&) = delete;
 
     // Derives LargeFontSize, SmallFontSize, LineGap, ClampedLineGap and
     // LineFactor from FontSize and Interline (raising Interline to 100 when
-    // below), and takes the page size from Sheet.
+    // below), and takes the page size from the script's sheet.
     virtual void SetMetrics();
     // Append the frame's opening line and its closing line
     // "</body></document>" to Script. Throw std::logic_error when Script is
@@ -40,8 +42,8 @@ class TDocRendererScriptBase {
     // The text attributes of the page element: line spacing, font face,
     // size, colour and styles, and the language when one is active.
     std::string PageTextAttributes() const;
-    // Sheet, or the current printer's when none is given.
-    const TPrinterPage& PageSheet() const;
+    // The sheet the page is laid out on.
+    const TPrinterPage& PageSheet() const { return FSheet; }
     // Writes the whole document into `output`; each script its own.
     virtual void Make(TMarkupLines& output) = 0;
 
@@ -63,12 +65,11 @@ class TDocRendererScriptBase {
     double LineFactor = 1.0;
     WideString Title;
     TMarkupLines* Script = nullptr;  // not owned; Make points it at its output
-    // The sheet the page is laid out on; not owned. Null: the current
-    // printer's (CurrentPrinter), for the callers not yet handed the print
-    // service.
-    const TPrinterPage* Sheet = nullptr;
     bool AutoDimensions = false;
     bool AdjustPadding = false;
+
+  private:
+    const TPrinterPage& FSheet;
 };
 
 // The attributes of a block that belongs to what stands before it: the
@@ -104,15 +105,11 @@ std::string LanguageAttribute();
 
 // `printer`'s whole sheet in mm, in its current orientation, each side
 // floored to a whole mm. Throws std::runtime_error when the printer reports
-// no resolution. Without `printer`: the current printer's (CurrentPrinter).
+// no resolution.
 void GetPrintablePageDimensionsMm(const TPrinterPage& printer, double& width, double& height);
-void GetPrintablePageDimensionsMm(double& width, double& height);
 
 // Whether the sheet is at least A5 (longer side at least 208 mm, shorter at
 // least 146 mm) or at least A4 (295 mm and 208 mm), either way round; a few
-// mm are allowed for devices that report a hair less. Without `sheet`: the
-// current printer's.
+// mm are allowed for devices that report a hair less.
 bool IsPaperA5(const TPrinterPage& sheet);
 bool IsPaperA4(const TPrinterPage& sheet);
-bool IsPaperA5();
-bool IsPaperA4();

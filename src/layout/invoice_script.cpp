@@ -138,7 +138,7 @@ TKindPrintout KindPrintoutOf(TDocumentKind kind) {
 
 }  // namespace
 
-TInvoiceScript::TInvoiceScript() {
+TInvoiceScript::TInvoiceScript(const TPrinterPage& sheet) : TDocRendererScriptBase(sheet) {
     AutoDimensions = true;
     AdjustPadding = true;
 }
@@ -1011,14 +1011,6 @@ bool TInvoiceScript::CheckInvoicePaperSize(const TPrinterPage& sheet) {
 
 bool TInvoiceScript::CheckSlipPaperSize(const TPrinterPage& sheet) {
     return CheckPaper(IsPaperA4(sheet), "ErrorSlipPaperSize");
-}
-
-bool TInvoiceScript::CheckInvoicePaperSize() {
-    return CheckPaper(IsPaperA5(), "ErrorInvoicePaperSize");
-}
-
-bool TInvoiceScript::CheckSlipPaperSize() {
-    return CheckPaper(IsPaperA4(), "ErrorSlipPaperSize");
 }
 
 std::string TInvoiceScript::GetDocLangSection(TDocumentKind kind) {

@@ -48,8 +48,8 @@ class TInvoiceScript : public TDocRendererScriptBase {
     using TColumnList = std::vector<TColumnDescription>;
 
     // Every sales document's page element carries autodimensions and
-    // adjustpadding on.
-    TInvoiceScript();
+    // adjustpadding on; the pages are laid out on `sheet` (not owned).
+    explicit TInvoiceScript(const TPrinterPage& sheet);
 
     // Copies the look of printed documents from `settings`: colours, spacing,
     // font, the block grid and alignments, logo, facsimile, footer, the
@@ -76,12 +76,9 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // The paper checks made before a document is output: true when the
     // printer's sheet is at least A5 (A4 for a payment slip); otherwise the
     // GUI error "ErrorInvoicePaperSize" ("ErrorSlipPaperSize") of section
-    // ERRORS is shown and the answer is false. Without `sheet`: the current
-    // printer's, for the callers not yet handed the print service.
+    // ERRORS is shown and the answer is false.
     static bool CheckInvoicePaperSize(const TPrinterPage& sheet);
     static bool CheckSlipPaperSize(const TPrinterPage& sheet);
-    static bool CheckInvoicePaperSize();
-    static bool CheckSlipPaperSize();
 
     // The document-language section of a document kind's texts; empty for a
     // payment document and a value that is no kind.

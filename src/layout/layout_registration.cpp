@@ -113,6 +113,8 @@ class TLayoutDocumentOutput : public TDocumentOutput {
 
     bool HasPrinter() override { return FPrint->HasPrinter(); }
 
+    const TPrinterPage& Sheet() const override { return FPrint->Sheet(); }
+
     void InitTableScriptParams(TTableScriptParams& params) override {
         ::InitTableScriptParams(FPrint->Sheet(), params);
     }

@@ -12,9 +12,8 @@
 namespace {
 
 template <class TScript, class TDocument>
-void MakeWith(const TPrinterPage* sheet, const TDocument& document, TMarkupLines& markup) {
-    TScript script;
-    script.Sheet = sheet;
+void MakeWith(const TPrinterPage& sheet, const TDocument& document, TMarkupLines& markup) {
+    TScript script(sheet);
     script.Document = &document;
     script.ApplySettings(Settings());
     TMarkupLines written;
@@ -28,9 +27,8 @@ void MakeWith(const TPrinterPage* sheet, const TDocument& document, TMarkupLines
 
 }  // namespace
 
-namespace {
-
-void MakeOn(const TPrinterPage* sheet, const TBasicDataObject& document, TMarkupLines& markup) {
+void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TBasicDataObject& document,
+                               TMarkupLines& markup) {
     if (const auto* voucher = dynamic_cast<const TPaymentReceipt*>(&document))
         MakeWith<TPaymentReceiptScript>(sheet, *voucher, markup);
     else if (const auto* form = dynamic_cast<const TRemittanceForm*>(&document))
@@ -39,15 +37,4 @@ void MakeOn(const TPrinterPage* sheet, const TBasicDataObject& document, TMarkup
         throw std::invalid_argument(
             "Only cash vouchers and remittance forms print as payment "
             "documents");
-}
-
-}  // namespace
-
-void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TBasicDataObject& document,
-                               TMarkupLines& markup) {
-    MakeOn(&sheet, document, markup);
-}
-
-void MakePaymentDocumentMarkup(const TBasicDataObject& document, TMarkupLines& markup) {
-    MakeOn(nullptr, document, markup);
 }

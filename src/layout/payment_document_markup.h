@@ -13,7 +13,6 @@ class TPrinterPage;
 // and the print settings (Settings()). Throws std::invalid_argument for any
 // other object, std::runtime_error with the GUI text "ErrorSlipPaperSize"
 // (section ERRORS) when `sheet` is smaller than A4, and what the script
-// throws. Without `sheet`: the current printer's.
+// throws.
 void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TBasicDataObject& document,
                                TMarkupLines& markup);
-void MakePaymentDocumentMarkup(const TBasicDataObject& document, TMarkupLines& markup);

@@ -15,6 +15,8 @@ class TMySettings;
 
 class TPaymentDocScript : public TDocRendererScriptBase {
   public:
+    using TDocRendererScriptBase::TDocRendererScriptBase;
+
     // Copies the block alignments and the footer settings (PrintAdFooter,
     // AdFooterAsImage, AdFooter). A subclass's ApplySettings calls this first.
     void ApplySettings(const TMySettings& settings);

@@ -2,22 +2,10 @@
 
 #include <QPageLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include <cmath>
-#include <utility>
-
-#include "platform/context/application_context.h"
 
 namespace {
-
-std::shared_ptr<const TPrinterPage>& Registered() {
-    struct TPart {
-        std::shared_ptr<const TPrinterPage> printer{};
-    };
-    std::shared_ptr<const TPrinterPage>& printer = ApplicationContext().Part<TPart>().printer;
-    return printer;
-}
 
 // The sheet in device pixels, from the paper's exact size: Qt's own
 // device-pixel rectangle goes through whole points and can lose a pixel or
@@ -27,30 +15,7 @@ QSizeF SheetPx(const QPrinter& printer) {
     return mm * (printer.resolution() / 25.4);
 }
 
-std::optional<bool>& ForcedPrinterPresence() {
-    struct TPart {
-        std::optional<bool> present{};
-    };
-    std::optional<bool>& present = ApplicationContext().Part<TPart>().present;
-    return present;
-}
-
-// At 254 dpi one mm is exactly ten pixels, so the whole-mm checks see
-// 210 x 297.
-class TA4Page : public TPrinterPage {
-  public:
-    int PhysicalWidthPx() const override { return 2100; }
-    int PhysicalHeightPx() const override { return 2970; }
-    int DpiX() const override { return 254; }
-    int DpiY() const override { return 254; }
-};
-
 }  // namespace
-
-const TPrinterPage& A4Sheet() {
-    static const TA4Page a4;
-    return a4;
-}
 
 QPageLayout SheetPageLayout(const TPrinterPage& page) {
     const double widthMm = page.DpiX() > 0 ? page.PhysicalWidthPx() * 25.4 / page.DpiX() : 210.0;
@@ -83,35 +48,4 @@ QPrinter& ProgramPrinter() {
     // gone is not safe.
     static QPrinter* const own = new QPrinter(QPrinter::HighResolution);
     return *own;
-}
-
-bool SystemHasPrinter() {
-    if (const std::optional<bool>& forced = ForcedPrinterPresence())
-        return *forced;
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
-}
-
-std::optional<bool> ForceSystemHasPrinter(std::optional<bool> present) {
-    return std::exchange(ForcedPrinterPresence(), present);
-}
-
-const TPrinterPage& CurrentPrinter() {
-    if (const auto& printer = Registered())
-        return *printer;
-    if (!SystemHasPrinter())
-        return A4Sheet();
-    static const TQtPrinterPage page(ProgramPrinter());
-    return page;
-}
-
-QPageLayout CurrentPageLayout() {
-    if (!Registered() && SystemHasPrinter())
-        return ProgramPrinter().pageLayout();
-    return SheetPageLayout(CurrentPrinter());
-}
-
-std::shared_ptr<const TPrinterPage> SetCurrentPrinter(std::shared_ptr<const TPrinterPage> printer) {
-    std::shared_ptr<const TPrinterPage> previous = std::move(Registered());
-    Registered() = std::move(printer);
-    return previous;
 }

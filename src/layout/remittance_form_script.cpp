@@ -181,7 +181,7 @@ void PutRows(std::unordered_map<std::string, std::string>& values, const std::st
 
 }  // namespace
 
-TRemittanceFormScript::TRemittanceFormScript() {
+TRemittanceFormScript::TRemittanceFormScript(const TPrinterPage& sheet) : TPaymentDocScript(sheet) {
     FontFace = "Arial";
 }
 

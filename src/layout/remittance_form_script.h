@@ -28,8 +28,8 @@ class TRemittanceForm;
 class TRemittanceFormScript : public TPaymentDocScript {
   public:
     // Print-on-form preset on, font face Arial; the base's margins and line
-    // spacing stay.
-    TRemittanceFormScript();
+    // spacing stay; the page is laid out on `sheet` (not owned).
+    explicit TRemittanceFormScript(const TPrinterPage& sheet);
 
     // The base's settings, then RemittancePrintOnForm, RemittanceTop and
     // RemittanceLeft.

@@ -548,10 +548,6 @@ void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
 
 }  // namespace
 
-void InitTableScriptParams(TTableScriptParams& params) {
-    InitTableScriptParams(CurrentPrinter(), params);
-}
-
 void InitTableScriptParams(const TPrinterPage& sheet, TTableScriptParams& params) {
     InitTableScriptDefaults(params);
     if (params.Kind != tsDocRender)

@@ -13,9 +13,8 @@ class TPrinterPage;
 // The writer's defaults for `params.Kind` (InitTableScriptDefaults); for
 // tsDocRender the page is `sheet` (GetPrintablePageDimensionsMm), each side
 // rounded to a whole mm. Throws std::runtime_error when the printer reports
-// no resolution. Without `sheet`: the current printer's.
+// no resolution.
 void InitTableScriptParams(const TPrinterPage& sheet, TTableScriptParams& params);
-void InitTableScriptParams(TTableScriptParams& params);
 
 // Appends the whole document of `params.Kind` to `params.Output`. False, with
 // nothing written and the cells untouched, when ColCount is not positive, the

@@ -49,11 +49,16 @@ void ResetCopies(TCopyHeadersFrame& frame) {
     frame.SetCopyCount(Settings().CopyCount);
 }
 
+// The output of the run the dialog runs for; null while it runs for none.
+TDocumentOutput* OutputOf(const TOpenerServices& opener) {
+    const TApplicationServices* services = opener.Services();
+    return services != nullptr ? services->Session.DocumentOutput() : nullptr;
+}
+
 // The printer dialog of the printer of the output of the run the dialog
 // `owner` runs for; nothing without one.
 void ShowPrinterSetup(QWidget* owner, const TOpenerServices& opener) {
-    const TApplicationServices* services = opener.Services();
-    TDocumentOutput* output = services != nullptr ? services->Session.DocumentOutput() : nullptr;
+    TDocumentOutput* output = OutputOf(opener);
     if (output == nullptr)
         return;
     QPrintDialog dialog(output->Printer(), owner);
@@ -134,7 +139,8 @@ bool TPrintDocsWnd::IgnoreRemittanceForms() const {
 }
 
 void TPrintDocsWnd::BPrintClick() {
-    if (NumberFieldsAccepted(this) && TInvoiceScript::CheckInvoicePaperSize())
+    if (NumberFieldsAccepted(this) &&
+        TInvoiceScript::CheckInvoicePaperSize(OutputSheet(OutputOf(FOpener))))
         accept();
 }
 
@@ -259,7 +265,7 @@ void TSaveDocsWnd::BStartClick() {
         return;
     }
     Settings().PDFMultipleSaveDirectory = directory.toStdString();
-    if (TInvoiceScript::CheckInvoicePaperSize())
+    if (TInvoiceScript::CheckInvoicePaperSize(OutputSheet(OutputOf(FOpener))))
         accept();
 }
 

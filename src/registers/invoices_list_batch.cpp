@@ -181,14 +181,14 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
                                            bool overwritePrompt, bool sign, bool& abort) {
     if (document == nullptr)
         return;
+    TDocumentOutput& output = RequiredOutput(Services().Session);
     TMarkupLines markup;
-    TInvoiceScript script;
+    TInvoiceScript script(output.Sheet());
     script.Document = document;
     script.PrintMode = copyHeaders;
     script.Copies = static_cast<unsigned>(std::max(copyCount, 0));
     script.ApplySettings(Settings());
     script.Make(markup);
-    TDocumentOutput& output = RequiredOutput(Services().Session);
     const std::u16string number = document->GetData()->Number.GetValue();
     if (!toPdf) {
         if (!output.PrintDocument(markup, false))
@@ -259,7 +259,7 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
 void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
     if (toPdf ? !CanExportPdf() : !PrinterAvailable(Services().Session))
         return;
-    if (!TInvoiceScript::CheckInvoicePaperSize())
+    if (!TInvoiceScript::CheckInvoicePaperSize(OutputSheet(Services().Session.DocumentOutput())))
         return;
     const int copyCount = Settings().CopyCount;
     std::string directory;

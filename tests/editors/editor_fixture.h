@@ -30,7 +30,6 @@
 #include "framework/network/reply.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/object_factory.h"
-#include "layout/printer_page.h"
 #include "model/currency.h"
 #include "model/model_registration.h"
 #include "model/payment_terms.h"
@@ -186,10 +185,6 @@ class EditorTest : public AppServerTest {
         // The tests' desktop has no program for saved files: a file an editor
         // opens after saving it counts as opened, unless a test records it.
         SetFileOpener([](const QString&) { return true; });
-        // Nor has it a printer, whatever the machine has installed: the page
-        // of every printout is the A4 sheet used without one, unless a test
-        // says otherwise.
-        ForceSystemHasPrinter(false);
         seam_ = std::make_unique<TRequestSeam>();
         AddCurrency(u"PLN", 1, 1.0);
         AddCurrency(u"EUR", 1, 4.3125);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "layout/invoice_script.h"
-#include "layout/printer_page.h"
 #include "model/base_document.h"
 #include "shell/services/document_output.h"
+#include "shell/services/printer_sheet.h"
 #include "shell/settings/my_settings.h"
 #include "windows/recording_document_output.h"
 
@@ -28,9 +28,9 @@ class TSheetMm : public TPrinterPage {
 };
 
 // The markup the invoice script makes of the document under the current
-// settings, with the copy variant and the number of copies.
+// settings, with the copy variant and the number of copies, on an A4 sheet.
 inline TMarkupLines ScriptMarkup(TBasicInvoice& document, int copyVariant, int copies) {
-    TInvoiceScript script;
+    TInvoiceScript script(A4Sheet());
     script.Document = &document;
     script.PrintMode = copyVariant;
     script.Copies = static_cast<unsigned>(copies);

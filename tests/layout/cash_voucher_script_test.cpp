@@ -15,7 +15,7 @@
 
 namespace {
 
-using layouttest::TPrinterGuard;
+using layouttest::TFakePrinter;
 
 class CashVoucherScript : public layouttest::PaymentScriptTest {
   protected:
@@ -74,10 +74,10 @@ TEST_F(CashVoucherScript, TheHalvesSitWhereThePageSizeSaysAndTheFontSizesFollowT
     };
     settings_.DocumentFont.BaseSize = 9;
     for (const auto& c : cases) {
-        const TPrinterGuard printer = TPrinterGuard::Mm(c.widthMm, c.heightMm);
+        const TFakePrinter sheet = TFakePrinter::Mm(c.widthMm, c.heightMm);
         TPaymentReceipt voucher;
         FillVoucher(voucher);
-        TPaymentReceiptScript script;
+        TPaymentReceiptScript script(sheet);
         const TMarkupLines lines = Make(voucher, script);
         const std::string at = std::to_string(c.widthMm) + " x " + std::to_string(c.heightMm);
         EXPECT_EQ(script.LargeFontSize, 11) << at;
@@ -238,6 +238,8 @@ TEST_F(CashVoucherScript, FiguresAndWordsNameTheCurrencyTheSameWay) {
 // writes, then fails.
 class TFailingVoucherScript : public TPaymentReceiptScript {
   public:
+    explicit TFailingVoucherScript(const TPrinterPage& sheet = A4Sheet())
+        : TPaymentReceiptScript(sheet) {}
     std::string DateFormatSeen;
 
   protected:

@@ -9,11 +9,12 @@
 
 namespace {
 
-using layouttest::TPrinterGuard;
+using layouttest::TFakePrinter;
 
 // The smallest script: the frame around nothing.
 class TEmptyScript : public TDocRendererScriptBase {
   public:
+    explicit TEmptyScript(const TPrinterPage& sheet = A4Sheet()) : TDocRendererScriptBase(sheet) {}
     void Make(TMarkupLines& output) override {
         Script = &output;
         output.clear();
@@ -94,9 +95,9 @@ TEST(DocRendererScriptBase, SetMetricsDerivesSizesAndLineGaps) {
         {10, 105, 13, 8, 105, 0.05, 0.1, 1.05}, {10, 120, 13, 8, 120, 0.2, 0.2, 1.2},
         {7, 125, 9, 6, 125, 0.25, 0.25, 1.25},  {5, 100, 7, 4, 100, 0.0, 0.1, 1.0},
     };
-    const auto printer = TPrinterGuard::Mm(210, 297);
+    const TFakePrinter sheet = TFakePrinter::Mm(210, 297);
     for (const auto& c : cases) {
-        TEmptyScript script;
+        TEmptyScript script(sheet);
         script.FontSize = c.fontSize;
         script.Interline = c.interline;
         script.SetMetrics();
@@ -111,8 +112,8 @@ TEST(DocRendererScriptBase, SetMetricsDerivesSizesAndLineGaps) {
 }
 
 TEST(DocRendererScriptBase, SetMetricsTakesThePageFromThePrinter) {
-    const TPrinterGuard printer(7016, 4961, 600, 600);  // A4 landscape at 600 dpi
-    TEmptyScript script;
+    const TFakePrinter sheet(7016, 4961, 600, 600);  // A4 landscape at 600 dpi
+    TEmptyScript script(sheet);
     script.Interline = 90;
     script.SetMetrics();
     EXPECT_EQ(script.PageWidthMm, 297);
@@ -136,19 +137,19 @@ TEST(DocRendererScriptBase, PrinterSheetIsFlooredToWholeMm) {
         {0, 0, 300, 300, 0, 0},
     };
     for (const auto& c : cases) {
-        const TPrinterGuard printer(c.widthPx, c.heightPx, c.dpiX, c.dpiY);
+        const TFakePrinter sheet(c.widthPx, c.heightPx, c.dpiX, c.dpiY);
         double width = -1, height = -1;
-        GetPrintablePageDimensionsMm(width, height);
+        GetPrintablePageDimensionsMm(sheet, width, height);
         EXPECT_EQ(width, c.width) << c.widthPx << " px at " << c.dpiX;
         EXPECT_EQ(height, c.height) << c.heightPx << " px at " << c.dpiY;
     }
 }
 
 TEST(DocRendererScriptBase, PrinterWithoutResolutionIsAnError) {
-    const TPrinterGuard printer(2480, 3508, 0, 300);
+    const TFakePrinter sheet(2480, 3508, 0, 300);
     double width = 0, height = 0;
-    EXPECT_THROW(GetPrintablePageDimensionsMm(width, height), std::runtime_error);
-    EXPECT_THROW(IsPaperA4(), std::runtime_error);
+    EXPECT_THROW(GetPrintablePageDimensionsMm(sheet, width, height), std::runtime_error);
+    EXPECT_THROW(IsPaperA4(sheet), std::runtime_error);
 }
 
 TEST(DocRendererScriptBase, PaperChecksEitherWayRound) {
@@ -163,9 +164,9 @@ TEST(DocRendererScriptBase, PaperChecksEitherWayRound) {
         {300, 300, true, true},   {100, 100, false, false},
     };
     for (const auto& c : cases) {
-        const auto printer = TPrinterGuard::Mm(c.widthMm, c.heightMm);
-        EXPECT_EQ(IsPaperA5(), c.a5) << c.widthMm << " x " << c.heightMm;
-        EXPECT_EQ(IsPaperA4(), c.a4) << c.widthMm << " x " << c.heightMm;
+        const TFakePrinter sheet = TFakePrinter::Mm(c.widthMm, c.heightMm);
+        EXPECT_EQ(IsPaperA5(sheet), c.a5) << c.widthMm << " x " << c.heightMm;
+        EXPECT_EQ(IsPaperA4(sheet), c.a4) << c.widthMm << " x " << c.heightMm;
     }
 }
 

@@ -284,7 +284,7 @@ TEST_F(Amounts, AModelErrorLeavesMakeWithTheGuiLanguageBack) {
     ASSERT_FALSE(gui.empty());
     TOverflowingInvoice invoice;
     FillSale(invoice, kDocVat);
-    TInvoiceScript script;
+    TInvoiceScript script(A4Sheet());
     script.Document = &invoice;
     script.ApplySettings(settings_);
     TMarkupLines lines;

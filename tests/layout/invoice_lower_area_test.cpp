@@ -23,8 +23,8 @@ namespace {
 using layouttest::FillSale;
 using layouttest::Has;
 using layouttest::InvoiceScriptTest;
+using layouttest::TFakePrinter;
 using layouttest::TOpenScript;
-using layouttest::TPrinterGuard;
 
 // The line of an issuer's signature cell of the default matrix (68 mm on A4
 // with 15 mm margins, aligned right).
@@ -88,9 +88,10 @@ class LowerArea : public InvoiceScriptTest {
     }
 
     // The lower area of one page of the document: the table's lines and the
-    // footer's line.
-    TMarkupLines Lower(TBasicInvoice& document, int copyType = 1) {
-        TOpenScript script;
+    // footer's line, laid out on `sheet`.
+    TMarkupLines Lower(TBasicInvoice& document, int copyType = 1,
+                       const TPrinterPage& sheet = A4Sheet()) {
+        TOpenScript script(sheet);
         script.Ready(document, settings_);
         script.WriteLowerArea(copyType);
         signatureWidth_ = script.SignatureWidth;
@@ -253,14 +254,14 @@ TEST_F(LowerArea, TheFooterAsTextOrPictureInTheBottomMargin) {
 }
 
 TEST_F(LowerArea, OnAnA5SheetTheFooterSitsInItsBottomMargin) {
-    TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
+    const TFakePrinter a5 = TFakePrinter::Mm(148, 210);
     settings_.DocumentSpacing.MarginLeft = 10;
     settings_.DocumentSpacing.MarginRight = 12;
     settings_.DocumentSpacing.MarginBottom = 20;
     settings_.DocumentFont.BaseSize = 12;
     settings_.AdFooter = "a < b";
     auto invoice = DocumentOf(kDocVat);
-    const TMarkupLines lines = Lower(*invoice);
+    const TMarkupLines lines = Lower(*invoice, 1, a5);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(),
               "<div transparent=\"on\" position=\"absolute\" left=\"10mm\" width=\"126mm\" "

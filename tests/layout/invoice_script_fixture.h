@@ -32,6 +32,7 @@ namespace layouttest {
 
 class TOpenInvoiceScript : public TInvoiceScript {
   public:
+    explicit TOpenInvoiceScript(const TPrinterPage& sheet = A4Sheet()) : TInvoiceScript(sheet) {}
     using TInvoiceScript::FitColumnWidths;
     using TInvoiceScript::Prepare;
     using TInvoiceScript::WriteColumns;
@@ -64,7 +65,7 @@ class TInvoiceScriptTest : public ::testing::Test {
         if (document.GetData()->Currency.GetValue() == 0)
             document.GetData()->Currency = 1;
         MadeUnder(document, settings_, madeOn_);
-        TInvoiceScript script;
+        TInvoiceScript script(sheet_);
         script.Document = &document;
         script.PrintMode = 1;
         script.ApplySettings(settings_);
@@ -76,7 +77,7 @@ class TInvoiceScriptTest : public ::testing::Test {
     // The document's item table alone, written as Make writes it: the
     // document's language active, the GUI language back afterwards.
     TMarkupLines ItemTable(TBasicInvoice& document) {
-        TOpenInvoiceScript script;
+        TOpenInvoiceScript script(sheet_);
         script.Document = &document;
         script.ApplySettings(settings_);
         TMarkupLines lines;
@@ -110,7 +111,7 @@ class TInvoiceScriptTest : public ::testing::Test {
     TFixedToday today_{madeOn_};
     TMySettings settings_;
     TActiveLanguageNumbers numbers_;
-    TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
+    const TFakePrinter sheet_ = TFakePrinter::Mm(210, 297);
     std::optional<TTestCurrencies> currencies_;
 };
 

@@ -118,6 +118,7 @@ inline void FillEnglishVatInvoice(TRegularInvoice& invoice) {
 // The script with its blocks open to the tests.
 class TOpenScript : public TInvoiceScript {
   public:
+    explicit TOpenScript(const TPrinterPage& sheet = A4Sheet()) : TInvoiceScript(sheet) {}
     using TInvoiceScript::IsCellFilled;
     using TInvoiceScript::IsLowerItemPrintable;
     using TInvoiceScript::IsRowFilled;
@@ -162,7 +163,7 @@ inline void MadeUnder(TBasicInvoice& document, const TMySettings& settings, TDat
 inline TMarkupLines MakeDocument(TBasicInvoice& document, const TMySettings& settings,
                                  TDateTime madeOn, int printMode = 1, unsigned copies = 0) {
     MadeUnder(document, settings, madeOn);
-    TInvoiceScript script;
+    TInvoiceScript script(A4Sheet());
     script.Document = &document;
     script.PrintMode = printMode;
     script.Copies = copies;
@@ -173,7 +174,7 @@ inline TMarkupLines MakeDocument(TBasicInvoice& document, const TMySettings& set
 }
 
 // The languages, the settings' defaults (installed as Settings()), the
-// active language's number forms, the two currencies and an A4 printer.
+// active language's number forms and the two currencies.
 class InvoiceScriptTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -196,7 +197,6 @@ class InvoiceScriptTest : public ::testing::Test {
     TMySettings settings_;
     TActiveLanguageNumbers numbers_;
     TTestCurrencies currencies_;
-    TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
 };
 
 }  // namespace layouttest

@@ -22,7 +22,7 @@
 
 namespace {
 
-using layouttest::TPrinterGuard;
+using layouttest::TFakePrinter;
 
 // The script's environment (Polish GUI active, the settings' defaults).
 class InvoiceScript : public layouttest::InvoiceScriptTest {
@@ -34,6 +34,7 @@ class InvoiceScript : public layouttest::InvoiceScriptTest {
 // the header text of the kind in the language active while a page is written.
 class TRecordingScript : public TInvoiceScript {
   public:
+    explicit TRecordingScript(const TPrinterPage& sheet = A4Sheet()) : TInvoiceScript(sheet) {}
     std::vector<std::string> events;
     bool throwOnPage = false;
 
@@ -129,7 +130,7 @@ TEST_F(InvoiceScript, TheHeaderCarriesTheSettingsAndTheNumber) {
     settings_.DocumentSpacing = {10, 12, 14, 16, 2.0, 0.29};
     TCrtNote note;
     note.GetData()->Number = u"NK 3/2026 <&>";
-    TInvoiceScript script;
+    TInvoiceScript script(A4Sheet());
     script.Document = &note;
     script.PrintMode = 1;
     script.ApplySettings(settings_);
@@ -162,7 +163,7 @@ TEST_F(InvoiceScript, FontSizesFollowTheBaseSize) {
     };
     for (const TCase& c : std::vector<TCase>{
              {10, 9, 8, 12}, {7, 7, 6, 9}, {6, 6, 5, 7}, {8, 7, 7, 10}, {20, 19, 17, 23}}) {
-        TInvoiceScript script;
+        TInvoiceScript script(A4Sheet());
         script.Font.BaseSize = c.base;
         script.SetMetrics();
         EXPECT_EQ(script.FontSize, c.base);
@@ -173,9 +174,9 @@ TEST_F(InvoiceScript, FontSizesFollowTheBaseSize) {
 }
 
 TEST_F(InvoiceScript, AMakeOnPaperBelowA5LeavesTheOutputAlone) {
-    TPrinterGuard small = TPrinterGuard::Mm(105, 148);
+    const TFakePrinter small = TFakePrinter::Mm(105, 148);
     TCrtNote note;
-    TRecordingScript script;
+    TRecordingScript script(small);
     script.Document = &note;
     TMarkupLines lines{"kept"};
     script.Make(lines);
@@ -198,13 +199,13 @@ TEST_F(InvoiceScript, PaperChecksTellInTheGuiLanguage) {
     ASSERT_TRUE(translation::ActivateGUILang(translation::kLangEnglish));
     translation::GUILanguages().getPointer(translation::GUILanguages().Count() - 1)->Load();
     {
-        TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
-        EXPECT_TRUE(TInvoiceScript::CheckInvoicePaperSize());
-        EXPECT_FALSE(TInvoiceScript::CheckSlipPaperSize());
+        const TFakePrinter a5 = TFakePrinter::Mm(148, 210);
+        EXPECT_TRUE(TInvoiceScript::CheckInvoicePaperSize(a5));
+        EXPECT_FALSE(TInvoiceScript::CheckSlipPaperSize(a5));
     }
     {
-        TPrinterGuard a6 = TPrinterGuard::Mm(105, 148);
-        EXPECT_FALSE(TInvoiceScript::CheckInvoicePaperSize());
+        const TFakePrinter a6 = TFakePrinter::Mm(105, 148);
+        EXPECT_FALSE(TInvoiceScript::CheckInvoicePaperSize(a6));
     }
     translation::SetMessageBoxes(nullptr);
     EXPECT_EQ(boxes.shown, (std::vector<std::u16string>{
@@ -261,7 +262,7 @@ TEST_F(InvoiceScript, ANoteContentKeepsEveryLineAndEscapesTheTexts) {
     corrected.SaleDate = kNullDate;
     corrected.GetSeller()->Name = u"S<1>";
     *note.GetCorrectedContent() = u"x\r\ny";
-    TInvoiceScript script;
+    TInvoiceScript script(A4Sheet());
     script.Document = &note;
     script.PrintMode = 1;
     script.ApplySettings(settings_);

@@ -74,7 +74,7 @@ class PageBreakGolden : public layouttest::TInvoiceScriptTest {
     // The original and one copy, as the program prints by default.
     TMarkupLines MakeWithCopy(TBasicInvoice& document) {
         layouttest::MadeUnder(document, settings_, madeOn_);
-        TInvoiceScript script;
+        TInvoiceScript script(A4Sheet());
         script.Document = &document;
         script.ApplySettings(settings_);
         script.PrintMode = 0;
@@ -265,7 +265,7 @@ TEST_F(PageBreakGolden, GermanCompoundsBreakAtSyllablesWithAHyphen) {
         AddLine(invoice, {19.0, std::to_string(100 + i) + ".50", "0", kBasisNet, 1.0, kGoods[i % 4],
                           i % 2 == 0 ? u"Pauschale" : u"Stunde"});
     layouttest::MadeUnder(invoice, settings_, madeOn_);
-    TInvoiceScript script;
+    TInvoiceScript script(A4Sheet());
     script.Document = &invoice;
     script.ApplySettings(settings_);
     script.PrintMode = 1;
@@ -373,7 +373,7 @@ TEST_F(PageBreakGolden, TheRunningLineStandsClearOfThePrintersStrip) {
             RealisticParties(invoice);
             AddNumberedLines(invoice, 30);
             layouttest::MadeUnder(invoice, settings_, madeOn_);
-            TInvoiceScript script;
+            TInvoiceScript script(A4Sheet());
             script.Document = &invoice;
             script.ApplySettings(settings_);
             TMarkupLines lines;
@@ -528,7 +528,7 @@ TEST_F(PageBreakGolden, TheSummaryCaptionsGoToTheNextPageWithTheirRows) {
 TEST_F(PageBreakGolden, AListReportPrintsItsPageTextsOnEveryPage) {
     TTableScriptParams params;
     params.Kind = tsPDF;
-    InitTableScriptParams(params);
+    InitTableScriptParams(A4Sheet(), params);
     params.ColCount = 3;
     params.HeaderRow = true;
     params.Title = "Klienci";
@@ -572,7 +572,7 @@ std::size_t CellLines(const pagemarkup::TBox& cell) {
 TTableScriptParams CustomersListParams(int fontSize) {
     TTableScriptParams params;
     params.Kind = tsPDF;
-    InitTableScriptParams(params);
+    InitTableScriptParams(A4Sheet(), params);
     params.ColCount = 4;
     params.HeaderRow = true;
     params.Title = "Zapisani kontrahenci";
@@ -699,7 +699,7 @@ TEST_F(PageBreakGolden, ListReportsInEachInterfaceLanguageAtEverySize) {
         {"4\u00A0555\u00A0555,51", "1\u00A0047\u00A0777,77", "5\u00A0603\u00A0333,28"}};
     const auto paper = [](TTableScriptParams& params, int size) {
         params.Kind = tsPDF;
-        InitTableScriptParams(params);
+        InitTableScriptParams(A4Sheet(), params);
         params.HeaderRow = true;
         params.PageWidthMm = 210;
         params.PageHeightMm = 297;

@@ -6,17 +6,18 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "layout/cash_voucher_script.h"
 #include "layout/payment_document_markup.h"
-#include "layout/printer_page.h"
+#include "layout/print_service.h"
 #include "layout/remittance_form_script.h"
 #include "model/customer.h"
 #include "payment_script_fixture.h"
 
 namespace {
 
-using layouttest::TPrinterGuard;
+using layouttest::TFakePrinter;
 
 class PaymentDocumentMarkup : public layouttest::PaymentScriptTest {};
 
@@ -32,33 +33,33 @@ TEST_F(PaymentDocumentMarkup, EachDocumentGoesToItsScriptWithTheProgramsSettings
     const TMarkupLines expectedForm = MakeWith<TRemittanceFormScript>(form);
 
     TMarkupLines markup{"replaced"};
-    MakePaymentDocumentMarkup(voucher, markup);
+    MakePaymentDocumentMarkup(sheet_, voucher, markup);
     EXPECT_EQ(markup, expectedVoucher);
     EXPECT_NE(layouttest::Joined(markup).find("Stopka z ustawień"), std::string::npos);
-    MakePaymentDocumentMarkup(form, markup);
+    MakePaymentDocumentMarkup(sheet_, form, markup);
     EXPECT_EQ(markup, expectedForm);
 }
 
 TEST_F(PaymentDocumentMarkup, OnASheetSmallerThanA4BothScriptsLeaveTheOutputAsItWas) {
-    const TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
+    const TFakePrinter a5 = TFakePrinter::Mm(148, 210);
     TPaymentReceipt voucher;
     FillVoucher(voucher);
     TRemittanceForm form;
     FillForm(form);
-    EXPECT_EQ(MakeWith<TPaymentReceiptScript>(voucher, {"kept"}), TMarkupLines{"kept"});
-    EXPECT_EQ(MakeWith<TRemittanceFormScript>(form, {"kept"}), TMarkupLines{"kept"});
+    EXPECT_EQ(MakeOn<TPaymentReceiptScript>(a5, voucher, {"kept"}), TMarkupLines{"kept"});
+    EXPECT_EQ(MakeOn<TRemittanceFormScript>(a5, form, {"kept"}), TMarkupLines{"kept"});
 }
 
 TEST_F(PaymentDocumentMarkup, BothScriptsRefuseToMakeWithoutADocument) {
     TMarkupLines lines;
-    TPaymentReceiptScript voucherScript;
+    TPaymentReceiptScript voucherScript(sheet_);
     EXPECT_THROW(voucherScript.Make(lines), std::logic_error);
-    TRemittanceFormScript formScript;
+    TRemittanceFormScript formScript(sheet_);
     EXPECT_THROW(formScript.Make(lines), std::logic_error);
 }
 
 TEST_F(PaymentDocumentMarkup, ASheetSmallerThanA4IsRefusedWithTheReason) {
-    const TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
+    const TFakePrinter a5 = TFakePrinter::Mm(148, 210);
     TPaymentReceipt voucher;
     FillVoucher(voucher);
     TRemittanceForm form;
@@ -67,7 +68,7 @@ TEST_F(PaymentDocumentMarkup, ASheetSmallerThanA4IsRefusedWithTheReason) {
                                              static_cast<const TBasicDataObject*>(&form)}) {
         TMarkupLines markup{"kept"};
         try {
-            MakePaymentDocumentMarkup(*document, markup);
+            MakePaymentDocumentMarkup(a5, *document, markup);
             ADD_FAILURE() << "no error on an A5 sheet";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(),
@@ -79,17 +80,16 @@ TEST_F(PaymentDocumentMarkup, ASheetSmallerThanA4IsRefusedWithTheReason) {
 }
 
 TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
-    const auto fake = SetCurrentPrinter(nullptr);
-    const auto hadPrinter = ForceSystemHasPrinter(false);
+    TPrintService::TOptions noPrinterOptions;
+    noPrinterOptions.hasPrinter = false;
+    const TPrintService noPrinter(std::move(noPrinterOptions));
     TPaymentReceipt voucher;
     FillVoucher(voucher);
     TRemittanceForm form;
     FillForm(form);
     TMarkupLines voucherMarkup, formMarkup;
-    MakePaymentDocumentMarkup(voucher, voucherMarkup);
-    MakePaymentDocumentMarkup(form, formMarkup);
-    ForceSystemHasPrinter(hadPrinter);
-    SetCurrentPrinter(fake);
+    MakePaymentDocumentMarkup(noPrinter.Sheet(), voucher, voucherMarkup);
+    MakePaymentDocumentMarkup(noPrinter.Sheet(), form, formMarkup);
     ASSERT_FALSE(voucherMarkup.empty());
     EXPECT_NE(voucherMarkup.front().find("width=\"210mm\" height=\"297mm\""), std::string::npos);
     ASSERT_GE(formMarkup.size(), 4u);
@@ -99,7 +99,7 @@ TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
 TEST_F(PaymentDocumentMarkup, OtherObjectsAreNoPaymentDocuments) {
     TCustomer customer;
     TMarkupLines markup;
-    EXPECT_THROW(MakePaymentDocumentMarkup(customer, markup), std::invalid_argument);
+    EXPECT_THROW(MakePaymentDocumentMarkup(sheet_, customer, markup), std::invalid_argument);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 // driven alone.
 class TBareScript : public TPaymentDocScript {
   public:
+    explicit TBareScript(const TPrinterPage& sheet = A4Sheet()) : TPaymentDocScript(sheet) {}
     void Make(TMarkupLines&) override {}
 };
 

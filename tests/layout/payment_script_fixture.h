@@ -84,14 +84,20 @@ class PaymentScriptTest : public ::testing::Test {
     }
     template <class TScript, class TDocument>
     TMarkupLines MakeWith(const TDocument& document, TMarkupLines lines = {}) {
-        TScript script;
+        return MakeOn<TScript>(sheet_, document, std::move(lines));
+    }
+    // The same on a sheet of the test's own.
+    template <class TScript, class TDocument>
+    TMarkupLines MakeOn(const TPrinterPage& sheet, const TDocument& document,
+                        TMarkupLines lines = {}) {
+        TScript script(sheet);
         return MakeWith(script, document, std::move(lines));
     }
 
     TMySettings settings_;
     TActiveLanguageNumbers numbers_;
     TInProcessServer server_;
-    TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
+    const TFakePrinter sheet_ = TFakePrinter::Mm(210, 297);
 };
 
 }  // namespace layouttest

@@ -34,7 +34,6 @@ TEST(PrinterPage, QtPrinterReportsItsSheetInWholeDevicePixels) {
         {QPageSize::A4, QPageLayout::Landscape, 3508, 2480, 297, 209},
         {QPageSize::A5, QPageLayout::Portrait, 1748, 2480, 147, 209},
     };
-    const auto previous = SetCurrentPrinter(page);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.widthPx);
         // The adapter reads the printer at each call: set after it was made.
@@ -45,33 +44,24 @@ TEST(PrinterPage, QtPrinterReportsItsSheetInWholeDevicePixels) {
         EXPECT_EQ(page->DpiX(), 300);
         EXPECT_EQ(page->DpiY(), 300);
         double width = 0, height = 0;
-        GetPrintablePageDimensionsMm(width, height);
+        GetPrintablePageDimensionsMm(*page, width, height);
         EXPECT_EQ(width, c.widthMm);
         EXPECT_EQ(height, c.heightMm);
     }
     // A5 passes only the A5 check; A4 at 300 dpi, 209 mm wide, passes both.
-    EXPECT_TRUE(IsPaperA5());
-    EXPECT_FALSE(IsPaperA4());
+    EXPECT_TRUE(IsPaperA5(*page));
+    EXPECT_FALSE(IsPaperA4(*page));
     printer.setPageSize(QPageSize(QPageSize::A4));
-    EXPECT_TRUE(IsPaperA4());
-    EXPECT_EQ(SetCurrentPrinter(previous), page);
+    EXPECT_TRUE(IsPaperA4(*page));
 }
 
-TEST(PrinterPage, SetCurrentPrinterSwapsAndRestores) {
-    const auto first = std::make_shared<layouttest::TFakePrinter>(2100, 2970, 254, 254);
-    const auto second = std::make_shared<layouttest::TFakePrinter>(1480, 2100, 254, 254);
-    const auto before = SetCurrentPrinter(first);
-    EXPECT_EQ(&CurrentPrinter(), first.get());
-    EXPECT_EQ(SetCurrentPrinter(second), first);
-    EXPECT_EQ(&CurrentPrinter(), second.get());
-    EXPECT_EQ(SetCurrentPrinter(before), second);
-}
-
+// The start-up's service: the program's own printer, on a system with a
+// printer (whatever this machine has).
 TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
     EnsureGuiApp();
-    SetCurrentPrinter(nullptr);
-    // Whatever printers this machine has, the system is taken to have one.
-    ForceSystemHasPrinter(true);
+    TPrintService::TOptions printOptions;
+    printOptions.hasPrinter = true;
+    const TPrintService print(std::move(printOptions));
     QPrinter& printer = ProgramPrinter();
     EXPECT_EQ(&ProgramPrinter(), &printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -79,13 +69,13 @@ TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
     printer.setPageSize(QPageSize(QPageSize::A5));
     printer.setPageOrientation(QPageLayout::Landscape);
     double width = 0, height = 0;
-    GetPrintablePageDimensionsMm(width, height);
+    GetPrintablePageDimensionsMm(print.Sheet(), width, height);
     EXPECT_EQ(width, 209);
     EXPECT_EQ(height, 147);
-    EXPECT_TRUE(IsPaperA5());
-    EXPECT_FALSE(IsPaperA4());
+    EXPECT_TRUE(IsPaperA5(print.Sheet()));
+    EXPECT_FALSE(IsPaperA4(print.Sheet()));
     // The engine gets the printer's own page, landscape A5.
-    const QPageLayout page = CurrentPageLayout();
+    const QPageLayout page = print.PageLayout();
     EXPECT_EQ(page.orientation(), QPageLayout::Landscape);
     EXPECT_EQ(page.pageSize().id(), QPageSize::A5);
     printer.setPageOrientation(QPageLayout::Portrait);
@@ -93,33 +83,27 @@ TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
 }
 
 // Without any printer on the system the page is A4 portrait, for the scripts'
-// metrics, the paper checks and the engine alike; a printer chosen in the
-// program still counts.
+// metrics, the paper checks and the engine alike.
 TEST(PrinterPage, WithoutAPrinterOnTheSystemThePageIsA4Portrait) {
     EnsureGuiApp();
-    SetCurrentPrinter(nullptr);
-    ForceSystemHasPrinter(false);
-    EXPECT_FALSE(SystemHasPrinter());
+    TPrintService::TOptions printOptions;
+    printOptions.hasPrinter = false;
+    const TPrintService print(std::move(printOptions));
+    EXPECT_FALSE(print.HasPrinter());
     double width = 0, height = 0;
-    GetPrintablePageDimensionsMm(width, height);
+    GetPrintablePageDimensionsMm(print.Sheet(), width, height);
     EXPECT_EQ(width, 210);
     EXPECT_EQ(height, 297);
-    EXPECT_TRUE(IsPaperA4());
-    const QPageLayout page = CurrentPageLayout();
+    EXPECT_TRUE(IsPaperA4(print.Sheet()));
+    const QPageLayout page = print.PageLayout();
     EXPECT_EQ(page.orientation(), QPageLayout::Portrait);
     EXPECT_EQ(page.pageSize().id(), QPageSize::A4);
     EXPECT_EQ(page.minimumMargins(), QMarginsF(0, 0, 0, 0));
-
-    SetCurrentPrinter(std::make_shared<layouttest::TFakePrinter>(2970, 2100, 254, 254));
-    GetPrintablePageDimensionsMm(width, height);
-    EXPECT_EQ(width, 297);
-    EXPECT_EQ(CurrentPageLayout().orientation(), QPageLayout::Landscape);
 }
 
 // What a service lays pages out on, by what it was given: its own printer
 // (A5 landscape at 300 dpi), a sheet or none, a printer on the system or
-// none. The run's current printer is set to something else throughout, so a
-// service that fell back on it would show.
+// none.
 TEST(PrintService, LaysOutOnTheSheetItWasGivenElseItsPrintersElseA4) {
     EnsureGuiApp();
     QPrinter printer(QPrinter::HighResolution);
@@ -127,7 +111,6 @@ TEST(PrintService, LaysOutOnTheSheetItWasGivenElseItsPrintersElseA4) {
     printer.setResolution(300);
     printer.setPageSize(QPageSize(QPageSize::A5));
     printer.setPageOrientation(QPageLayout::Landscape);
-    const auto run = layouttest::TPrinterGuard::Mm(100, 100);
     const auto letter = std::make_shared<layouttest::TFakePrinter>(2159, 2794, 254, 254);
     const struct {
         const char* what;

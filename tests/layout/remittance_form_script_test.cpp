@@ -85,7 +85,7 @@ const char* const kPayerDigits = "27114020040000300201355387";
 TEST_F(RemittanceFormScript, TheHeaderIsTheSlipsOwnWellFormedFrame) {
     TRemittanceForm form;
     FillForm(form);
-    TRemittanceFormScript script;
+    TRemittanceFormScript script(sheet_);
     const TMarkupLines lines = Make(form, script);
     ASSERT_GE(lines.size(), 7u);
     const TMarkupLines header(lines.begin(), lines.begin() + 6);
@@ -123,6 +123,7 @@ TEST_F(RemittanceFormScript, ABlankAgreementGivesThePlainTitle) {
 // their printable area.
 class TBodyOnly : public TRemittanceFormScript {
   public:
+    explicit TBodyOnly(const TPrinterPage& sheet = A4Sheet()) : TRemittanceFormScript(sheet) {}
     using TRemittanceFormScript::WriteBody;
 };
 
@@ -211,7 +212,7 @@ TEST_F(RemittanceFormScript, TheCallerMayTurnPrintingOnAFormOffAfterTheSettings)
     settings_.RemittancePrintOnForm = true;
     TRemittanceForm form;
     FillForm(form);
-    TRemittanceFormScript script;
+    TRemittanceFormScript script(sheet_);
     script.Document = &form;
     script.ApplySettings(settings_);
     EXPECT_TRUE(script.PrintOnForm);

@@ -16,7 +16,7 @@ namespace {
 
 using layouttest::Joined;
 using namespace pagemarkup;
-using layouttest::TPrinterGuard;
+using layouttest::TFakePrinter;
 
 const char16_t kSeller[] = u"Sprzedawca: Łódzka Spółka \"Żuraw\" & syn <sp. z o.o.>";
 const char16_t kStreet[] = u"ul. Źródlana 5";
@@ -24,6 +24,7 @@ const char kTotal[] = "Razem: 1 234,56 zł";
 
 class TSampleScript : public TDocRendererScriptBase {
   public:
+    explicit TSampleScript(const TPrinterPage& sheet = A4Sheet()) : TDocRendererScriptBase(sheet) {}
     void Make(TMarkupLines& output) override {
         Script = &output;
         output.clear();
@@ -78,8 +79,8 @@ TEST(ScriptMarkupLayout, EngineReadsWhatTheBaseWrites) {
     };
     for (const auto& printer : printers) {
         SCOPED_TRACE(printer.widthPx);
-        const TPrinterGuard guard(printer.widthPx, printer.heightPx, 600, 600);
-        TSampleScript script;
+        const TFakePrinter device(printer.widthPx, printer.heightPx, 600, 600);
+        TSampleScript script(device);
         TMarkupLines lines;
         script.Make(lines);
         ASSERT_EQ(lines.size(), 5u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout/table_script_writer.h"
+#include "shell/services/printer_sheet.h"
 #include "shell/services/table_script.h"
 
 namespace layouttest {
@@ -19,7 +20,7 @@ inline TTableScriptParams Table(TTableScriptType kind, int32_t columns,
                                 std::vector<std::string> cells) {
     TTableScriptParams params;
     params.Kind = kind;
-    InitTableScriptParams(params);
+    InitTableScriptParams(A4Sheet(), params);
     params.ColCount = columns;
     params.Cells = std::move(cells);
     return params;

@@ -5,6 +5,7 @@
 
 #include "layout/table_script_writer.h"
 #include "golden_support.h"
+#include "layout/print_service.h"
 #include "layout/unbroken_text.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_printer.h"
@@ -34,7 +36,7 @@ namespace {
 
 using layouttest::Joined;
 using layouttest::Table;
-using layouttest::TPrinterGuard;
+using layouttest::TFakePrinter;
 
 // The lines of `lines` that begin with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines,
@@ -752,7 +754,7 @@ TEST(TableScriptWriter, WorkbookIsWellFormedAndHoldsTheTexts) {
 
 TEST(TableScriptWriter, InitReadsTheKind) {
     // A letter sheet: 215.9 x 279.4 mm, floored by the printer's page.
-    const auto printer = TPrinterGuard(2159, 2794, 254, 254);
+    const TFakePrinter letter(2159, 2794, 254, 254);
     const struct {
         TTableScriptType kind;
         int32_t width, height;
@@ -767,7 +769,7 @@ TEST(TableScriptWriter, InitReadsTheKind) {
         params.HeaderRow = true;
         params.MarginLeft = 3;
         params.FirstPageText = u"x";
-        InitTableScriptParams(params);
+        InitTableScriptParams(letter, params);
         EXPECT_EQ(params.PageWidthMm, c.width) << c.kind;
         EXPECT_EQ(params.PageHeightMm, c.height) << c.kind;
         EXPECT_EQ(params.Kind, c.kind);
@@ -783,21 +785,22 @@ TEST(TableScriptWriter, InitReadsTheKind) {
         EXPECT_EQ(params.SecondPageTextTop, 10);
         EXPECT_EQ(params.FirstPageTextAlign, 1);
     }
-    const auto landscape = TPrinterGuard::Mm(297, 210);
+    const TFakePrinter landscape = TFakePrinter::Mm(297, 210);
     TTableScriptParams params;
     params.Kind = tsDocRender;
-    InitTableScriptParams(params);
+    InitTableScriptParams(landscape, params);
     EXPECT_EQ(params.PageWidthMm, 297);
     EXPECT_EQ(params.PageHeightMm, 210);
 }
 
 TEST(TableScriptWriter, InitWithoutAPrinterTakesA4) {
-    ForceSystemHasPrinter(false);
-    SetCurrentPrinter(nullptr);
+    TPrintService::TOptions noPrinterOptions;
+    noPrinterOptions.hasPrinter = false;
+    const TPrintService noPrinter(std::move(noPrinterOptions));
     TTableScriptParams params;
     params.Kind = tsDocRender;
     params.PageWidthMm = 1;
-    InitTableScriptParams(params);
+    InitTableScriptParams(noPrinter.Sheet(), params);
     EXPECT_EQ(params.PageWidthMm, 210);
     EXPECT_EQ(params.PageHeightMm, 297);
 }

@@ -253,7 +253,7 @@ TEST(WholeWordsLists, AListReportKeepsCaptionsAndAmountsWhole) {
         SCOPED_TRACE(std::string("thousands \"") + thousands + "\"");
         TTableScriptParams params;
         params.Kind = tsPDF;
-        InitTableScriptParams(params);
+        InitTableScriptParams(A4Sheet(), params);
         params.FontSize = 10;
         params.ColCount = 8;
         params.HeaderRow = true;

@@ -21,6 +21,14 @@ bool TDocumentOutput::HasPrinter() {
     return true;
 }
 
+const TPrinterPage& TDocumentOutput::Sheet() const {
+    return A4Sheet();
+}
+
+const TPrinterPage& OutputSheet(const TDocumentOutput* output) {
+    return output != nullptr ? output->Sheet() : A4Sheet();
+}
+
 bool TDocumentOutput::MakeTableScript(TTableScriptParams& /*params*/) {
     return false;
 }

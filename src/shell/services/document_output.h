@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/services/printer_sheet.h"
 #include "shell/services/table_script.h"
 
 class QPrinter;
@@ -93,6 +94,10 @@ class TDocumentOutput {
     // one PrintDocument refuses. An output that does not say is taken to
     // have one.
     virtual bool HasPrinter();
+    // The sheet the documents of this output are laid out on: a script that
+    // writes pages for it is handed this one. An output that does not say
+    // lays out on A4 portrait.
+    virtual const TPrinterPage& Sheet() const;
 
     // The table writer's defaults for params.Kind (InitTableScriptDefaults);
     // for tsDocRender the page is the printable area of Printer(), each side
@@ -109,6 +114,10 @@ class TDocumentOutput {
 
 // Portrait, 210 x 297 mm, 300 dpi, image mode and file dialog off, no file.
 void InitPDFParams(TPDFParams& params);
+
+// The sheet of `output`; with no output, A4 portrait, the sheet of a system
+// without a printer (nothing is output then; the paper checks pass).
+const TPrinterPage& OutputSheet(const TDocumentOutput* output);
 
 // Overwrites the text's characters before emptying it, so that a secret
 // does not linger in freed memory.

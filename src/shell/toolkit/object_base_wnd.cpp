@@ -232,7 +232,7 @@ void TObjectBaseWnd::EnableControls(QWidget* container, bool enabled) {
     }
 }
 
-void TObjectBaseWnd::BuildDocument(TMarkupLines&) {}
+void TObjectBaseWnd::BuildDocument(const TPrinterPage&, TMarkupLines&) {}
 
 void TObjectBaseWnd::Print(bool saveFirst, bool reopen) {
     TDocumentOutput* output = ServicesOfWindow(*this).Session.DocumentOutput();
@@ -243,7 +243,7 @@ void TObjectBaseWnd::Print(bool saveFirst, bool reopen) {
     if (!PrepareForOutput(saveFirst, reopen))
         return;
     TMarkupLines markup;
-    BuildDocument(markup);
+    BuildDocument(output->Sheet(), markup);
     output->PrintDocument(markup, true);
     // The document may have reached the printer even when printing reports
     // a failure later on.
@@ -259,7 +259,7 @@ void TObjectBaseWnd::Preview(bool saveFirst, bool reopen) {
     if (!NumberFieldsAccepted(this) || !ValidateObject(false))
         return;
     TMarkupLines markup;
-    BuildDocument(markup);
+    BuildDocument(output->Sheet(), markup);
     if (output->PreviewDocument(markup, true, nullptr) == 1)
         Print(saveFirst, reopen);
 }
@@ -330,7 +330,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
         {
             TWaitCursor wait;
             TMarkupLines markup;
-            BuildDocument(markup);
+            BuildDocument(output->Sheet(), markup);
             TPDFParams params;
             output->InitPDFParamsFromPrinter(params);
             params.ImageMode = imageMode;

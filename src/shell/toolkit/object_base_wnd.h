@@ -74,8 +74,9 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
     // frames, tab pages and other containers are walked, not changed; every
     // other control gets the value.
     virtual void EnableControls(QWidget* container, bool enabled);
-    // Appends the document's page markup; the base writes nothing.
-    virtual void BuildDocument(TMarkupLines& markup);
+    // Appends the document's page markup, laid out on `sheet` (the sheet of
+    // the output it goes to); the base writes nothing.
+    virtual void BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup);
 
     // Prints the document. With saveFirst it is saved first (a failed save
     // stops) and, with reopen, edited afterwards as the stored object

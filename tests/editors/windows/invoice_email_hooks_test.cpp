@@ -95,7 +95,7 @@ class InvoiceEmail : public EditorTest {
         email = std::make_shared<TStandInEmail>();
         TestSession().SetDocumentOutput(output);
         TestSession().SetEmailService(email);
-        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
+        output->sheet = std::make_shared<TSheetMm>(210, 297);
         settings_.ConfigureSMTP = true;
         settings_.Login = "biuro";
         settings_.Password = "settings-secret";

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -23,6 +24,7 @@
 #include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/payment_receipt_wnd.h"
+#include "editors/regular_invoice_wnd.h"
 #include "editors/remittance_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/canonical_text.h"
@@ -48,7 +50,7 @@ class PaymentDocOutput : public EditorTest {
         EditorTest::SetUp();
         output = std::make_shared<TRecordingOutput>();
         TestSession().SetDocumentOutput(output);
-        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
+        output->sheet = std::make_shared<TSheetMm>(210, 297);
         voucherEditor = std::make_unique<TPaymentReceiptWnd>(TestWindowServices());
         formEditor = std::make_unique<TRemittanceWnd>(TestWindowServices());
     }
@@ -161,7 +163,7 @@ std::string GoldenMarkup(const std::string& name) {
 }
 
 TEST_F(PaymentDocOutput, PaperBelowA4StopsPrintPreviewAndPdfBeforeAnythingIsStored) {
-    SetCurrentPrinter(std::make_shared<TSheetMm>(148, 210));
+    output->sheet = std::make_shared<TSheetMm>(148, 210);
     std::unique_ptr<TPaymentReceipt> voucher = NewVoucher();
     std::unique_ptr<TRemittanceForm> form = NewForm();
     Open(*voucher);
@@ -197,6 +199,72 @@ TEST_F(PaymentDocOutput, PaperBelowA4StopsPrintPreviewAndPdfBeforeAnythingIsStor
     EXPECT_TRUE(output->printed.empty());
     EXPECT_TRUE(output->previewed.empty());
     EXPECT_TRUE(output->pdfs.empty());
+}
+
+// The page each editor lays its document out on is the sheet of the output
+// it goes to: the same document previewed, printed and saved as PDF on two
+// outputs' sheets (A4 turned, A4 upright) comes out on each one's.
+TEST_F(PaymentDocOutput, EveryEditorLaysItsDocumentOutOnItsOutputsSheet) {
+    std::unique_ptr<TPaymentReceipt> voucher = NewVoucher();
+    std::unique_ptr<TRemittanceForm> form = NewForm();
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/60/2026");
+    auto invoiceEditor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
+    invoiceEditor->GivenObject = invoice.get();
+    invoiceEditor->StoredId = 0;
+    invoiceEditor->SetMode(2);
+    invoiceEditor->SerialNoFrame->ESerialNo->setText(QStringLiteral("FV/60/2026"));
+    Open(*voucher);
+    Open(*form);
+    const struct {
+        const char* name;
+        TObjectBaseWnd* editor;
+        QPushButton* print;
+        QPushButton* preview;
+        QAction* pdf;
+    } editors[] = {
+        {"invoice", invoiceEditor.get(), invoiceEditor->BPrint, invoiceEditor->BPreview,
+         invoiceEditor->popSaveAsPdf},
+        {"voucher", voucherEditor.get(), voucherEditor->BPrint, voucherEditor->BPreview,
+         voucherEditor->popSaveAsPdf},
+        {"form", formEditor.get(), formEditor->BPrint, formEditor->BPreview,
+         formEditor->popSaveAsPdf},
+    };
+    static const QRegularExpression page(
+        QStringLiteral("<page [^>]*width=\"([0-9]+)mm\" height=\"([0-9]+)mm\""));
+    auto pageOf = [](const TMarkupLines& markup) {
+        for (const std::string& line : markup) {
+            const QRegularExpressionMatch match = page.match(QString::fromStdString(line));
+            if (match.hasMatch())
+                return std::make_pair(match.captured(1).toInt(), match.captured(2).toInt());
+        }
+        return std::make_pair(0, 0);
+    };
+    output->chosenFile = (folder_.Folder() / "dokument.pdf").string();
+    for (const auto& [widthMm, heightMm] : {std::make_pair(297, 210), std::make_pair(210, 297)}) {
+        output->sheet = std::make_shared<TSheetMm>(widthMm, heightMm);
+        for (const auto& e : editors) {
+            SCOPED_TRACE(std::string(e.name) + " on " + std::to_string(widthMm) + " x " +
+                         std::to_string(heightMm));
+            output->printed.clear();
+            output->previewed.clear();
+            output->pdfs.clear();
+            e.editor->show();
+            {
+                TBoxAnswers boxes;
+                QTest::mouseClick(e.preview, Qt::LeftButton);
+                QTest::mouseClick(e.print, Qt::LeftButton);
+                e.pdf->trigger();
+                EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+            }
+            ASSERT_EQ(output->previewed.size(), 1u);
+            ASSERT_EQ(output->printed.size(), 1u);
+            ASSERT_EQ(output->pdfs.size(), 1u);
+            for (const TMarkupLines* markup :
+                 {&output->previewed[0], &output->printed[0], &output->pdfs[0]})
+                EXPECT_EQ(pageOf(*markup), std::make_pair(widthMm, heightMm));
+            e.editor->hide();
+        }
+    }
 }
 
 TEST_F(PaymentDocOutput, PrintRefusesABlankPayerThenStoresFirstAndPrints) {

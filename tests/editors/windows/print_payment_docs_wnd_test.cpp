@@ -48,7 +48,8 @@ TEST(PrintPaymentDocsWnd, ASheetBelowA4KeepsTheDialogOpenWithTheMessage) {
     UseEnglishGuiTexts();
     TMySettings settings;
     SetSettings(&settings);
-    SetCurrentPrinter(std::make_shared<TSheetMm>(148, 210));
+    const TInstalledRecordingOutput installed;
+    installed.output->sheet = std::make_shared<TSheetMm>(148, 210);
     {
         TPrintPaymentDocsWnd dialog;
         dialog.show();
@@ -61,7 +62,7 @@ TEST(PrintPaymentDocsWnd, ASheetBelowA4KeepsTheDialogOpenWithTheMessage) {
         }
         EXPECT_TRUE(dialog.isVisible());
         // An A4 sheet chosen meanwhile lets it close with the print result.
-        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
+        installed.output->sheet = std::make_shared<TSheetMm>(210, 297);
         TBoxAnswers boxes;
         QTest::mouseClick(dialog.BPrint, Qt::LeftButton);
         EXPECT_TRUE(boxes.texts.empty());

@@ -67,7 +67,7 @@ TEST_F(RegularInvoiceGolden, TheEditorPrintsTheVatInvoiceAsTheReviewedPrintout) 
     // before it writes the pages.
     ASSERT_TRUE(editor.StoreControls());
     TMarkupLines markup;
-    editor.BuildDocument(markup);
+    editor.BuildDocument(A4Sheet(), markup);
     EXPECT_EQ(InvoiceMarkupText(markup), golden);
 }
 

@@ -76,6 +76,7 @@ class TNumberedPrintJobs : public TDocumentOutput {
         return FReal->PrintPaymentDocument(document);
     }
     QPrinter* Printer() override { return FReal->Printer(); }
+    const TPrinterPage& Sheet() const override { return FReal->Sheet(); }
 
     // The files of the print jobs in their order.
     QStringList printed;
@@ -174,10 +175,8 @@ class RegularInvoiceRealOutput : public EditorTest {
             translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish));
         ASSERT_TRUE(translation::LoadEmbeddedDocLang(translation::kLangEnglish,
                                                      translation::kResDocEnglish));
-        // The scripts and the jobs on the program's printer, an A4 sheet
-        // into PDF files.
-        ForceSystemHasPrinter(true);
-        SetCurrentPrinter(nullptr);
+        // The jobs on the program's printer, an A4 sheet into PDF files;
+        // the scripts lay out on its sheet through the service's output.
         QPrinter& printer = ProgramPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::A4));

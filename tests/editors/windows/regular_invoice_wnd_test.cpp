@@ -701,7 +701,7 @@ class RegularInvoiceOutput : public RegularInvoiceWnd {
         RegularInvoiceWnd::SetUp();
         output = std::make_shared<TRecordingOutput>();
         TestSession().SetDocumentOutput(output);
-        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
+        output->sheet = std::make_shared<TSheetMm>(210, 297);
     }
     std::shared_ptr<TRecordingOutput> output;
 };
@@ -723,7 +723,7 @@ TEST_F(RegularInvoiceOutput, PrintStoresTheInvoiceThenPrintsItsPages) {
 }
 
 TEST_F(RegularInvoiceOutput, PaperBelowA5RefusesOutputAndStoresNothing) {
-    SetCurrentPrinter(std::make_shared<TSheetMm>(105, 148));
+    output->sheet = std::make_shared<TSheetMm>(105, 148);
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/51/2026");
     Open(*invoice);
     editor->show();

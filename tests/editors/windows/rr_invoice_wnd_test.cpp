@@ -279,7 +279,7 @@ TEST_F(RRInvoiceWnd, TheFundDialogsSettingsReachThePrintedFundLines) {
     ASSERT_TRUE(editor->ProductsGridFrame->BFunds->isVisible());
     auto fundLines = [&] {
         TMarkupLines markup;
-        editor->BuildDocument(markup);
+        editor->BuildDocument(A4Sheet(), markup);
         std::vector<std::string> found;
         for (const std::string& line : markup)
             if (line.find("Fundusz") != std::string::npos)

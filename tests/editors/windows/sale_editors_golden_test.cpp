@@ -172,7 +172,7 @@ class SaleEditorsGolden : public EditorTest {
 
     // The printout's markup against the golden file of the layout tests.
     static void ExpectGoldenMarkup(TBasicInvoice& document, const std::string& name) {
-        TInvoiceScript script;
+        TInvoiceScript script(A4Sheet());
         script.Document = &document;
         script.PrintMode = 1;
         script.ApplySettings(Settings());

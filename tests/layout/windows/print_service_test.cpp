@@ -1,7 +1,8 @@
 // Two print services side by side, each with a printer of its own: every way
-// a page is laid out takes the sheet of the service it was handed, never the
-// other's nor the run's, and a job refused beside a running one is refused
-// only on the service that runs it.
+// a page is laid out (the jobs, the document scripts, the payment documents,
+// the designer's sample, the list reports) takes the sheet of the service it
+// was handed, never the other's nor the run's, and a job refused beside a
+// running one is refused only on the service that runs it.
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,20 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/canonical_text.h"
+#include "layout/cash_voucher_script.h"
 #include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
+#include "layout/invoice_script.h"
 #include "layout/layout_registration.h"
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_preview_wnd.h"
 #include "layout/print_service.h"
 #include "layout/printer_page.h"
+#include "layout/remittance_form_script.h"
 #include "layout/render_jobs.h"
 #include "model/payment_document.h"
+#include "model/regular_invoice.h"
 #include "shell/services/document_output.h"
 #include "shell/services/table_script.h"
 #include "shell/settings/my_settings.h"
@@ -69,6 +75,19 @@ TSheet PdfSheet(const QString& file) {
         return static_cast<int>(std::lround(pts.toDouble() * 25.4 / 72.0));
     };
     return {mm(match.captured(1)), mm(match.captured(2))};
+}
+
+// The page a script wrote into its markup: the size of its page element.
+TSheet MarkupSheet(const TMarkupLines& markup) {
+    static const QRegularExpression page(
+        QStringLiteral("<page [^>]*width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\""));
+    for (const std::string& line : markup) {
+        const QRegularExpressionMatch match = page.match(QString::fromStdString(line));
+        if (match.hasMatch())
+            return {static_cast<int>(std::lround(match.captured(1).toDouble())),
+                    static_cast<int>(std::lround(match.captured(2).toDouble()))};
+    }
+    return {};
 }
 
 // The page the preview window shows at 100 %, in whole mm.
@@ -154,11 +173,16 @@ class PrintServices : public TJobTest {
     QTemporaryDir dir_;
     TSide a_{std::make_unique<TPrinterOf>(QPageSize::A4, QPageLayout::Portrait,
                                           dir_.filePath(QStringLiteral("a.pdf")))};
-    TSide b_{std::make_unique<TPrinterOf>(QPageSize::A5, QPageLayout::Landscape,
+    // Turned, so that the payment documents, which need A4, print on both.
+    TSide b_{std::make_unique<TPrinterOf>(QPageSize::A4, QPageLayout::Landscape,
                                           dir_.filePath(QStringLiteral("b.pdf")))};
 };
 
 TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
+    // The documents read their currency from the database.
+    TInProcessServer server;
+    ServeNoCurrencies(server);
+    AddCurrency(server, kZloty);
     const std::string markup = PagesMarkup(1);
     const TMarkupLines lines = {markup};
     using TWay = std::function<TSheet(TSide&)>;
@@ -206,6 +230,48 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
              EXPECT_EQ(side.paymentSheet, &side.print->Sheet());
              return PdfSheet(side.printer->file);
          }},
+        // What the editors, the invoice list's batch and the slips list lay
+        // out: each document script handed its output's sheet, the paper
+        // checked on it first, the pages sent through that output.
+        {"invoice",
+         [&](TSide& side) {
+             EXPECT_TRUE(TInvoiceScript::CheckInvoicePaperSize(OutputSheet(side.output.get())));
+             const std::unique_ptr<TRegularInvoice> invoice =
+                 MakeSampleInvoice(Settings(), ISOTextToDate("2026-12-14"));
+             TInvoiceScript script(side.output->Sheet());
+             script.Document = invoice.get();
+             script.PrintMode = 1;
+             script.ApplySettings(Settings());
+             TMarkupLines markup;
+             script.Make(markup);
+             EXPECT_TRUE(side.output->PrintDocument(markup, false));
+             return MarkupSheet(markup);
+         }},
+        {"cash voucher",
+         [&](TSide& side) {
+             EXPECT_TRUE(TInvoiceScript::CheckSlipPaperSize(OutputSheet(side.output.get())));
+             TPaymentReceipt voucher;
+             voucher.GetData()->Number = u"KP 1/2026";
+             TPaymentReceiptScript script(side.output->Sheet());
+             script.Document = &voucher;
+             script.ApplySettings(Settings());
+             TMarkupLines markup;
+             script.Make(markup);
+             EXPECT_TRUE(side.output->PrintDocument(markup, false));
+             return MarkupSheet(markup);
+         }},
+        {"remittance form",
+         [&](TSide& side) {
+             TRemittanceForm form;
+             form.GetData()->Number = u"PP 1/2026";
+             TRemittanceFormScript script(side.output->Sheet());
+             script.Document = &form;
+             script.ApplySettings(Settings());
+             TMarkupLines markup;
+             script.Make(markup);
+             EXPECT_TRUE(side.output->PrintDocument(markup, false));
+             return MarkupSheet(markup);
+         }},
         {"designer preview",
          [&](TSide& side) {
              // The sample invoice reads its currency from the database.
@@ -238,7 +304,7 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
     for (const auto& [way, lay] : ways) {
         SCOPED_TRACE(way);
         EXPECT_EQ(lay(a_), (TSheet{210, 297}));
-        EXPECT_EQ(lay(b_), (TSheet{210, 148}));
+        EXPECT_EQ(lay(b_), (TSheet{297, 210}));
     }
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
 }

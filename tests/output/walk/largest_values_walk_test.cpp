@@ -94,6 +94,7 @@ class TKeptPrintout : public TDocumentOutput {
     void SignPDF(const TPDFSignatureParams& params) override { FReal->SignPDF(params); }
     bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
     QPrinter* Printer() override { return FReal->Printer(); }
+    const TPrinterPage& Sheet() const override { return FReal->Sheet(); }
     void InitTableScriptParams(TTableScriptParams& params) override {
         FReal->InitTableScriptParams(params);
     }
@@ -358,17 +359,17 @@ class LargestValuesWalk : public DocumentListTest {
                 TMarkupLines markup;
                 try {
                     if (auto* invoice = dynamic_cast<TBasicInvoice*>(document.get())) {
-                        TInvoiceScript script;
+                        TInvoiceScript script(output->Sheet());
                         script.Document = invoice;
                         script.ApplySettings(Settings());
                         script.Make(markup);
                     } else if (auto* voucher = dynamic_cast<TPaymentReceipt*>(document.get())) {
-                        TPaymentReceiptScript script;
+                        TPaymentReceiptScript script(output->Sheet());
                         script.Document = voucher;
                         script.ApplySettings(Settings());
                         script.Make(markup);
                     } else if (auto* form = dynamic_cast<TRemittanceForm*>(document.get())) {
-                        TRemittanceFormScript script;
+                        TRemittanceFormScript script(output->Sheet());
                         script.Document = form;
                         script.ApplySettings(Settings());
                         script.Make(markup);

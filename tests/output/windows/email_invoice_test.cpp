@@ -88,8 +88,6 @@ class EmailInvoice : public EditorTest {
         printer.hasPrinter = true;
         RegisterLayoutWindows(TestSession(), nullptr, std::make_shared<TPrintService>(printer));
         RegisterEmailWindows(TestSession());
-        ForceSystemHasPrinter(true);
-        SetCurrentPrinter(nullptr);
         ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
         ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
         // The temporary attachment goes where the test can look.

@@ -145,8 +145,6 @@ class OwnSessionOutput : public EditorTest {
 };
 
 TEST_F(OwnSessionOutput, AnEditorPrintsPreviewsSavesAndMailsThroughItsOwnRun) {
-    const std::shared_ptr<const TPrinterPage> previous =
-        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/7/2026");
     const std::unique_ptr<QWidget> made =
         CreateRegisteredWindow("TRegularInvoiceWnd", handed_->Services());
@@ -174,7 +172,6 @@ TEST_F(OwnSessionOutput, AnEditorPrintsPreviewsSavesAndMailsThroughItsOwnRun) {
     EXPECT_TRUE(runOutput_->pdfs.empty());
     EXPECT_EQ(runEmail_->shown, 0);
     editor->hide();
-    SetCurrentPrinter(previous);
 }
 
 // A kept dialog serves one run's window, then another's: each time the

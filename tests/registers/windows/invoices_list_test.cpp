@@ -14,10 +14,13 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -1457,6 +1460,7 @@ class TRegisterRecordingOutput : public TDocumentOutput {
                  at = line.find("<pagebreak", at + 1))
                 ++pages;
         printedPages.push_back(pages);
+        printedMarkup.push_back(markup);
         return !failPrint;
     }
     int PreviewDocument(const TMarkupLines&, bool, QWidget*) override { return 0; }
@@ -1489,15 +1493,19 @@ class TRegisterRecordingOutput : public TDocumentOutput {
     bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
     QPrinter* Printer() override { return &printer; }
     bool HasPrinter() override { return hasPrinter; }
+    // The scripts lay the documents out on its printer's sheet.
+    const TPrinterPage& Sheet() const override { return sheet; }
 
     bool hasPrinter = true;
     std::vector<int> printedPages;
+    std::vector<TMarkupLines> printedMarkup;
     std::vector<std::string> written;
     std::vector<bool> imageMode;
     std::vector<std::string> failing;
     bool failPrint = false;
     std::function<void()> during;
     QPrinter printer;
+    TQtPrinterPage sheet{printer};
 };
 
 // The standard output of a PDF tool run on the arguments (pdftools::RunTool).
@@ -1532,8 +1540,6 @@ class InvoicesListBatchTest : public InvoicesListTest {
     void SetUp() override {
         InvoicesListTest::SetUp();
         RegisterDialogWindows();
-        // The scripts lay the documents out on the program's printer's sheet.
-        ForceSystemHasPrinter(true);
         output = std::make_shared<TRegisterRecordingOutput>();
         TestSession().SetDocumentOutput(output);
         folder = std::filesystem::temp_directory_path() /
@@ -1593,6 +1599,35 @@ TEST_F(InvoicesListBatchTest, OriginalPlusCopyPrintsTwoPagesPerDocumentAndSkipsI
     EXPECT_NE(shownBoxes[0].find("incompleteness"), std::string::npos) << shownBoxes[0];
     EXPECT_FALSE(list->Busy);
     EXPECT_TRUE(list->isEnabled());
+}
+
+// Each document of a batch is laid out on the sheet of the list's output:
+// its printer's, turned or upright.
+TEST_F(InvoicesListBatchTest, EveryDocumentIsLaidOutOnTheSheetOfTheListsOutput) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    static const QRegularExpression page(
+        QStringLiteral("<page [^>]*width=\"([0-9]+)mm\" height=\"([0-9]+)mm\""));
+    for (const auto orientation : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+        output->printer.setPageSize(QPageSize(QPageSize::A4));
+        output->printer.setPageOrientation(orientation);
+        const bool turned = orientation == QPageLayout::Landscape;
+        SCOPED_TRACE(turned ? "turned" : "upright");
+        output->printedMarkup.clear();
+        list->BatchActions[0]->trigger();  // APrintOrg
+        ASSERT_EQ(output->printedMarkup.size(), 2u) << AllMessages();
+        for (const TMarkupLines& markup : output->printedMarkup) {
+            QRegularExpressionMatch match;
+            for (const std::string& line : markup)
+                if (!match.hasMatch())
+                    match = page.match(QString::fromStdString(line));
+            ASSERT_TRUE(match.hasMatch());
+            // The printer's whole pixels may lose a hair of a mm.
+            EXPECT_NEAR(match.captured(1).toInt(), turned ? 297 : 210, 1);
+            EXPECT_NEAR(match.captured(2).toInt(), turned ? 210 : 297, 1);
+        }
+    }
 }
 
 TEST_F(InvoicesListBatchTest, FailedPrintsAreNamedInOneWarningAtTheEnd) {
@@ -2091,7 +2126,6 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
     TPrintService::TOptions noPrinter;
     noPrinter.hasPrinter = false;
     RegisterLayoutWindows(TestSession(), nullptr, std::make_shared<TPrintService>(noPrinter));
-    ForceSystemHasPrinter(false);
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/1", "2026-03-02");
     Settings().CopyCount = 1;
@@ -2286,9 +2320,7 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
         const int active = GLS_GetActiveShell();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         GLS_ActivateShell(active);
-        // The scripts lay the documents out on the program's printer's sheet.
-        ForceSystemHasPrinter(true);
-        SetCurrentPrinter(nullptr);
+        // The scripts lay the documents out on the service's printer's sheet.
         printerFile = (folder / "printer.pdf").string();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(printerFile));

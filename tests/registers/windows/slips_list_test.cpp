@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <filesystem>
 
@@ -534,8 +535,8 @@ class SlipsListPrintTest : public SlipsListTest {
     void SetUp() override {
         SlipsListTest::SetUp();
         output = std::make_shared<TPrintRecorder>();
+        output->sheet = std::make_shared<TSheetMm>(210, 297);
         TestSession().SetDocumentOutput(output);
-        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
     }
     // Runs the print with options, answering its dialog.
     void PrintWithOptions(TSlipsListWnd& list, bool all, bool printOnForm) {
@@ -580,7 +581,7 @@ TEST_F(SlipsListPrintTest, TheOptionsDialogDecidesWhetherRemittanceFormsPrintOnP
     form.Id = id;
     form.Load(1);
     auto expected = [&](bool onForm) {
-        TRemittanceFormScript script;
+        TRemittanceFormScript script(output->Sheet());
         script.Document = &form;
         script.ApplySettings(Settings());
         script.PrintOnForm = onForm;
@@ -599,6 +600,32 @@ TEST_F(SlipsListPrintTest, TheOptionsDialogDecidesWhetherRemittanceFormsPrintOnP
     EXPECT_EQ(output->printed[1], expected(true));
     EXPECT_EQ(output->printed[2], expected(true));
     EXPECT_NE(expected(false), expected(true));
+}
+
+// Each row's script lays its page out on the sheet of the output the list
+// prints through.
+TEST_F(SlipsListPrintTest, EveryDocumentIsLaidOutOnTheSheetOfTheListsOutput) {
+    StoreVoucher(u"KP/1", "2024-03-05");
+    StoreForm(u"PP/1", "2024-03-07");
+    auto list = Open(0);
+    static const QRegularExpression page(
+        QStringLiteral("<page [^>]*width=\"([0-9]+)mm\" height=\"([0-9]+)mm\""));
+    for (const auto& [widthMm, heightMm] : {std::make_pair(297, 210), std::make_pair(210, 297)}) {
+        SCOPED_TRACE(std::to_string(widthMm) + " x " + std::to_string(heightMm));
+        output->sheet = std::make_shared<TSheetMm>(widthMm, heightMm);
+        output->printed.clear();
+        PrintWithOptions(*list, true, false);
+        ASSERT_EQ(output->printed.size(), 2u);
+        for (const TMarkupLines& markup : output->printed) {
+            QRegularExpressionMatch match;
+            for (const std::string& line : markup)
+                if (!match.hasMatch())
+                    match = page.match(QString::fromStdString(line));
+            ASSERT_TRUE(match.hasMatch());
+            EXPECT_EQ(match.captured(1).toInt(), widthMm);
+            EXPECT_EQ(match.captured(2).toInt(), heightMm);
+        }
+    }
 }
 
 TEST_F(SlipsListPrintTest, IncompleteAndFailedDocumentsAreNamedInOneWarningEachAtTheEnd) {

@@ -63,7 +63,7 @@ class TCustomerTestWnd : public TObjectBaseWnd, public TServicesWindow {
         journal.push_back("validate");
         return valid;
     }
-    void BuildDocument(TMarkupLines& markup) override {
+    void BuildDocument(const TPrinterPage&, TMarkupLines& markup) override {
         const auto& customer = static_cast<const TCustomer&>(*CurrentObject);
         markup.push_back("id " + std::to_string(customer.Id) + " " +
                          QString::fromStdU16String(customer.Name.GetValue()).toStdString());

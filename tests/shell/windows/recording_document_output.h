@@ -18,6 +18,7 @@
 
 #include "framework/objects/basic_data_object.h"
 #include "shell/services/document_output.h"
+#include "shell/services/printer_sheet.h"
 #include "shell/services/table_script.h"
 #include "support/window_services.h"
 
@@ -85,6 +86,8 @@ class TRecordingOutput : public TDocumentOutput {
             FPrinter = std::make_unique<QPrinter>();
         return FPrinter.get();
     }
+    // The sheet the documents are laid out on: `sheet`, else A4.
+    const TPrinterPage& Sheet() const override { return sheet ? *sheet : A4Sheet(); }
     // The page of the tables is A4 whatever the printer.
     void InitTableScriptParams(TTableScriptParams& params) override {
         InitTableScriptDefaults(params);
@@ -98,7 +101,8 @@ class TRecordingOutput : public TDocumentOutput {
     }
 
     // What it answers.
-    bool failPrint = false;  // printing throws
+    std::shared_ptr<const TPrinterPage> sheet;  // null: A4
+    bool failPrint = false;                     // printing throws
     // What a preview answers (1: the user left it with its print command):
     // the first of previewAnswers, else previewResult.
     int previewResult = 0;
