@@ -53,6 +53,7 @@
 #include "output/sales_register_summary.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
+#include "shell/services/printer_sheet.h"
 #include "shell/settings/my_settings.h"
 #include "support/largest_values.h"
 #include "synthetic_database.h"
@@ -246,7 +247,7 @@ int main(int argc, char** argv) {
             document->Id = store->IdAt(i);
             storage.LoadTree(*document);
             try {
-                TInvoiceScript script;
+                TInvoiceScript script(A4Sheet());  // the sheet of a system without printers
                 script.Document = dynamic_cast<TBasicInvoice*>(document.get());
                 script.ApplySettings(settings);
                 TMarkupLines markup;
