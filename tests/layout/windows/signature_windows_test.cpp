@@ -242,11 +242,15 @@ TEST_F(SignatureWindows, TheSettingsPageRefusesACertificateFileThatCannotSign) {
     const std::string p12 =
         folder.Write("firma.p12", pdftest::ReadBytes(pdftest::TestCertificates().Modern));
     settings_.CertificateFile = folder.Path("na pendrive.p12");
-    TSettingsPageDigitalSignature page(TestWindowServices());
-    page.LoadSettings();
-    page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    auto* field = page.findChild<QLineEdit*>("ECertificateFile");
+    // The page sits in a window, as it sits in the settings window in the
+    // program.
+    QWidget holder;
+    auto* page = new TSettingsPageDigitalSignature(TestWindowServices(), &holder);
+    (new QVBoxLayout(&holder))->addWidget(page);
+    page->LoadSettings();
+    holder.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+    auto* field = page->findChild<QLineEdit*>("ECertificateFile");
     ASSERT_NE(field, nullptr);
     {
         TMessageBoxWatch boxes([](QMessageBox* box) { box->accept(); });
