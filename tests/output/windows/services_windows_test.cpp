@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -27,7 +28,6 @@
 #include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/invoice_base_wnd.h"
-#include "editors/invoice_remarks_wnd.h"
 #include "every_window.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -49,6 +49,7 @@
 #include "shell/settings_window/settings_wnd.h"
 #include "shell/toolkit/dictionary_memo_frame.h"
 #include "shell/toolkit/document_editors.h"
+#include "shell/toolkit/remarks_wnd.h"
 #include "shell/toolkit/services_window.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
@@ -407,17 +408,18 @@ TEST_F(ServicesWindows, TheSettingsPagesAndTheWindowsTheyOpenUseTheHandedSetting
 
     // A phrase added in the remarks window goes into the handed database.
     const std::unique_ptr<QWidget> made = CreateRegisteredWindow("TInvoiceRemarksWnd", Other());
-    auto* remarks = dynamic_cast<TInvoiceRemarksWnd*>(made.get());
+    auto* remarks = dynamic_cast<TRemarksWnd*>(made.get());
     ASSERT_NE(remarks, nullptr);
     remarks->LoadPhrases();
     remarks->DictFrame->MText->setPlainText("Zapłacono gotówką");
     QTest::mouseClick(remarks->DictFrame->SBSave, Qt::LeftButton);
     remarks->SavePhrases();
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(otherDatabase_.Server(), kInvoiceRemarksPhrases)),
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(otherDatabase_.Server(),
+                                          static_cast<uint32_t>(remarks->GetKind()))),
               u"Zapłacono gotówką");
-    EXPECT_EQ(
-        Texts(*LoadPhraseDictionary(Dbstorage::RunDatabase().Server(), kInvoiceRemarksPhrases)),
-        u"");
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(Dbstorage::RunDatabase().Server(),
+                                          static_cast<uint32_t>(remarks->GetKind()))),
+              u"");
 }
 
 }  // namespace services_windows_test
