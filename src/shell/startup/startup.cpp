@@ -204,12 +204,12 @@ QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
 // chose; then the chosen data go into the storage. False when the user chose
 // to quit. `saveNow` tells whether the data file may and should be written
 // with the chosen data at once. The guard is the session's.
-bool DecideAboutUnloadableDataFile(TRunSession& session, Dbstorage::TDBStorage& storage,
-                                   const std::string& path, const QString& problem, TStartupUi& ui,
-                                   bool& saveNow) {
+bool DecideAboutUnloadableDataFile(TRunSession& session, const TClock& clock,
+                                   Dbstorage::TDBStorage& storage, const std::string& path,
+                                   const QString& problem, TStartupUi& ui, bool& saveNow) {
     saveNow = false;
     session.SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
-    const TDateTime found = Now();
+    const TDateTime found = clock.Moment();
 
     ui.SetSplashLabel(InitText("LookingForBackups"));
     const std::unique_ptr<Dbstorage::TDBStorage> staging = storage.MakeStaging();
@@ -255,8 +255,8 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, Dbstorage::TDBStorage& 
 // The conversion prompt and, when asked, the conversion of the earlier data
 // in the data folder. False when the user chose to exit or abandoned the
 // conversion.
-bool RunEarlierDataConversion(TEarlierDataConversion& conversion, Dbstorage::TRunDatabase& database,
-                              TStartupUi& ui) {
+bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TFileSystem& fileSystem,
+                              Dbstorage::TRunDatabase& database, TStartupUi& ui) {
     LoadDefaultCurrencies(database);
     int answer = kConversionSkip;
     if (IsWindowRegistered(kLegacyConversionPromptClass)) {
@@ -280,7 +280,7 @@ bool RunEarlierDataConversion(TEarlierDataConversion& conversion, Dbstorage::TRu
         } reset{conversion};
         // An abandoned conversion ends the program, so that nothing is
         // written and the next start offers it again.
-        return conversion.Run(MyApp()->GetDataDirectory(), database.Storage());
+        return conversion.Run(fileSystem, MyApp()->GetDataDirectory(), database.Storage());
     }
     return true;
 }
@@ -307,7 +307,7 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
         try {
             Dbstorage::TDBStorage& storage = services.Storage;
             if (preload == nullptr || preload->Path() != path || !preload->HandOverTo(storage))
-                storage.LoadFromFile(path);
+                storage.LoadFromFile(services.Files, path);
         } catch (const Dbstorage::ENewerDataFormat& error) {
             // Written by a later version: nothing here may replace it, and
             // the version that wrote it reads it.
@@ -320,13 +320,13 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
                 translation::kMbError);
             return false;
         } catch (const Dbstorage::ECorruptedStorage&) {
-            if (!DecideAboutUnloadableDataFile(services.Session, services.Storage, path,
-                                               InitText("DamagedDataFileInvalid", {Utf8Text(path)}),
-                                               ui, saveNow))
+            if (!DecideAboutUnloadableDataFile(
+                    services.Session, services.Clock, services.Storage, path,
+                    InitText("DamagedDataFileInvalid", {Utf8Text(path)}), ui, saveNow))
                 return false;
         } catch (const std::exception& e) {
             if (!DecideAboutUnloadableDataFile(
-                    services.Session, services.Storage, path,
+                    services.Session, services.Clock, services.Storage, path,
                     InitText("DamagedDataFileInaccessible",
                              {Utf8Text(path), QString::fromStdString(ReasonOfError(e))}),
                     ui, saveNow))
@@ -345,7 +345,8 @@ void InstallExchangeRateSource() {
     Network::InstallRateSource(*InstallDBServer(), std::make_shared<TReportingRateSource>());
 }
 
-void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, TStartupUi& ui) {
+void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, const TClock& clock,
+                                  TStartupUi& ui) {
     if (!Settings().ExchangeRatesAutoUpdate)
         return;
     ui.SetSplashLabel(InitText("UpdatingExchangeRates"));
@@ -358,7 +359,7 @@ void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, TStartupUi& 
             request.Add("action", u"51");
             request.Add("exaction", u"4");
             request.Add("ratesdate",
-                        QString::fromStdString(DateToISOText(Today() - 1)).toStdU16String());
+                        QString::fromStdString(DateToISOText(clock.Day() - 1)).toStdU16String());
             // The cached currencies were loaded with the data file: new
             // documents take their rates from them.
             if (client.PostText() == "OK") {
@@ -396,7 +397,7 @@ TEarlyStartup BeginStartup() {
         early.instance = std::make_unique<TSingleInstance>(QString::fromStdString(folder));
         if (early.instance->TryLock())
             early.preload = std::make_unique<Dbstorage::TDataFilePreload>(
-                folder + MyApp()->GetDataFileName(), MyApp()->GetDataFormatId(),
+                FileSystem(), folder + MyApp()->GetDataFileName(), MyApp()->GetDataFormatId(),
                 MyApp()->GetBackupId());
     } catch (const std::exception& e) {
         // The lock step and the data file step do it all at their places.
@@ -488,10 +489,11 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     // converter.
     if (conversion != nullptr && conversion->BackupConverter() != nullptr)
         services.Storage.SetLegacyConverter(conversion->BackupConverter());
-    if (conversion != nullptr && conversion->ConversionNeeded(MyApp()->GetDataDirectory())) {
+    if (conversion != nullptr &&
+        conversion->ConversionNeeded(services.Files, MyApp()->GetDataDirectory())) {
         // The conversion writes the data file: the read ends first.
         early.preload.reset();
-        if (!RunEarlierDataConversion(*conversion, services.Database, ui)) {
+        if (!RunEarlierDataConversion(*conversion, services.Files, services.Database, ui)) {
             state.proceed = false;
             return state;
         }
@@ -508,6 +510,6 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
         conversion->MoveRemarks(services.Storage);
 
     InstallExchangeRateSource();
-    UpdateExchangeRatesAtStartup(services.Database.Client(), ui);
+    UpdateExchangeRatesAtStartup(services.Database.Client(), services.Clock, ui);
     return state;
 }

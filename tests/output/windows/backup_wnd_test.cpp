@@ -20,6 +20,7 @@
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/stream.h"
 #include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
@@ -141,9 +142,8 @@ class BackupWndTest : public OutputWindowTest {
         return MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
     }
     std::string Image() const {
-        TFixedNow now(kSaveTime);
         TMemoryStream image;
-        storage->SaveToStream(image, false);
+        storage->SaveToStream(image, false, kSaveTime);
         return image.Bytes();
     }
 
@@ -303,10 +303,9 @@ TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileF
         Dbstorage::TDBStorage reloaded;
         reloaded.SetDataFileId(MyApp()->GetBackupId());
         reloaded.SetStorageVersionId(MyApp()->GetDataFormatId());
-        reloaded.LoadFromFile(DataFile());
-        TFixedNow now(kSaveTime);
+        reloaded.LoadFromFile(FileSystem(), DataFile());
         TMemoryStream image;
-        reloaded.SaveToStream(image, false);
+        reloaded.SaveToStream(image, false, kSaveTime);
         EXPECT_EQ(image.Bytes(), saved);
     }
 }
@@ -396,11 +395,11 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     Dbstorage::TDBStorage kept;
     kept.SetDataFileId(MyApp()->GetBackupId());
     kept.SetStorageVersionId(MyApp()->GetDataFormatId());
-    kept.LoadFromFile(copy);
+    kept.LoadFromFile(FileSystem(), copy);
     {
         TFixedNow now(kSaveTime);
         TMemoryStream image;
-        kept.SaveToStream(image, false);
+        kept.SaveToStream(image, false, kSaveTime);
         EXPECT_EQ(image.Bytes(), newer);
     }
     // Restored through the window, it gives them back; the question now

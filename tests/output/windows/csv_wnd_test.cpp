@@ -21,6 +21,7 @@
 #include "database/csv_exchange_catalogue.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/core/number_conventions.h"
 #include "framework/objects/object_type_codes.h"
@@ -440,7 +441,7 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     Dbstorage::TDBStorage kept;
     kept.SetDataFileId(MyApp()->GetBackupId());
     kept.SetStorageVersionId(MyApp()->GetDataFormatId());
-    kept.LoadFromFile(copy);
+    kept.LoadFromFile(FileSystem(), copy);
     ASSERT_EQ(ListedCount(kept, ObjectType::kCustomer), 1);
     EXPECT_EQ(TCountingListWnd::Queries, queriesBefore + 1);
     // The import is in the data file, not only in memory.
