@@ -14,6 +14,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "database/legacy_converter.h"
@@ -147,6 +149,20 @@ class BackupWndTest : public OutputWindowTest {
         return image.Bytes();
     }
 
+    // The window made anew with the test's services writing through
+    // faulty_, a file system that fails where a test sets it to.
+    void RemakeWindowWritingThroughFaulty() {
+        window_.reset();
+        const TApplicationServices& test = TestWindowServices();
+        writing_.emplace(test.Settings, test.Storage, test.Application, test.Clock, faulty_,
+                         test.Database, test.Session);
+        window_ = CreateRegisteredWindow("TBackupWnd", writing_->Services());
+        wnd_ = dynamic_cast<TBackupWnd*>(window_.get());
+        ASSERT_NE(wnd_, nullptr);
+    }
+
+    TFaultyFileSystem faulty_;
+    std::optional<TWindowServices> writing_;
     std::unique_ptr<QWidget> window_;
     TBackupWnd* wnd_ = nullptr;
 };
@@ -211,11 +227,10 @@ TEST_F(BackupWndTest, AFailedWriteKeepsTheOldBackupAndIsShown) {
     AddCustomer(u"Alfa", u"111");
     const std::string path = scratch_.Path("old.bck");
     TScratchFolder::Put(path, "the old backup");
+    faulty_.FailAt = TFaultyFileSystem::TStep::Write;
+    RemakeWindowWritingThroughFaulty();
     Show();
     Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
-    TFaultyFileSystem faulty;
-    faulty.FailAt = TFaultyFileSystem::TStep::Write;
-    TScopedFileSystem installed(faulty);
     TBoxAnswerer boxes;  // Yes to replacing the file, then the failure
     Click("BBackup");
     ASSERT_EQ(boxes.Texts.size(), 2u);
@@ -461,10 +476,10 @@ TEST_F(BackupWndTest, ARestoreWhoseCopyCannotBeWrittenReplacesNothing) {
     ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string before = Image();
     const std::string dataFile = TScratchFolder::Content(DataFile());
+    faulty_.FailAt = TFaultyFileSystem::TStep::Write;
+    RemakeWindowWritingThroughFaulty();
+    Show();
     wnd_->SelectArchive(QString::fromStdString(path));
-    TFaultyFileSystem full;
-    full.FailAt = TFaultyFileSystem::TStep::Write;
-    TScopedFileSystem scope(full);
     TBoxAnswerer boxes;
     Click("BRestore");
     ASSERT_EQ(boxes.Texts.size(), 2u);

@@ -277,7 +277,7 @@ TEST_F(ServicesWindows, TheMainWindowOpensItsWindowsWithItsOwnServices) {
 
 // Whatever defaults to today or stamps the moment reads the clock of the
 // services its window was handed, not the run's: the handed clock stands on
-// another day and in another month than the machine's.
+// another day, month and year than the run's.
 TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
     const TDateTime handedDay = handedClock_.Day();
     ASSERT_NE(handedDay, Today());
