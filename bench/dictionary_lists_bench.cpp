@@ -39,6 +39,8 @@
 #include <string>
 
 #include "database/run_database.h"
+#include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/objects/select_query.h"
 #include "key_events.h"
 #include "lists/list_value_filter_wnd.h"
@@ -178,7 +180,7 @@ void OpenCustomers(TOpenFigures& figures) {
 int OpenLarge(int customers, int runs, const char* file) {
     const long empty = StatusKb("VmRSS");
     if (file != nullptr)
-        PrepareBenchmarkStorage().LoadFromFile(file);
+        PrepareBenchmarkStorage().LoadFromFile(FileSystem(), file);
     else
         StoreDirectoryCustomers(customers);
     const long database = StatusKb("VmRSS");
@@ -215,7 +217,7 @@ int OpenLarge(int customers, int runs, const char* file) {
 // The name column's pick list opened `runs` times over the customers list.
 int OpenPickList(int customers, int runs, const char* file) {
     if (file != nullptr)
-        PrepareBenchmarkStorage().LoadFromFile(file);
+        PrepareBenchmarkStorage().LoadFromFile(FileSystem(), file);
     else
         StoreDirectoryCustomers(customers);
     TCustomersListWnd window(TestWindowServices());
@@ -252,7 +254,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         PrepareListsPolish();
         StoreDirectoryCustomers(std::atoi(argv[3]));
-        PrepareBenchmarkStorage().SaveToFile(argv[2], false);
+        PrepareBenchmarkStorage().SaveToFile(FileSystem(), argv[2], false, Now());
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "--pick-list") {

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <string>
 
+#include "framework/core/file_system.h"
 #include "framework/objects/select_query.h"
 #include "key_events.h"
 #include "lists/list_search.h"
@@ -109,7 +110,7 @@ void Run(TFigures& figures) {
 // The number column's pick list opened `runs` times over the register of
 // the file's documents.
 int OpenNumberPickList(const char* file, int runs) {
-    PrepareBenchmarkStorage().LoadFromFile(file);
+    PrepareBenchmarkStorage().LoadFromFile(FileSystem(), file);
     Settings().Type = 0;  // all kinds
     TInvoicesListWnd window(TestWindowServices());
     ShowListOnAllDates(window);
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (onFile) {
         const auto start = std::chrono::steady_clock::now();
-        PrepareBenchmarkStorage().LoadFromFile(argv[2]);
+        PrepareBenchmarkStorage().LoadFromFile(FileSystem(), argv[2]);
         std::printf(
             "%s loaded in %.0f ms, peak resident %ld MB\n", argv[2],
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

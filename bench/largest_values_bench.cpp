@@ -45,6 +45,7 @@
 #include "database/sales_register_query.h"
 #include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/file_system.h"
 #include "framework/core/money_total.h"
 #include "framework/network/query_request.h"
 #include "framework/objects/select_result.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
                                               std::atoi(argv[3]), today);
         if (argc >= 5 && std::string(argv[4]) == "--kept-beyond")
             StoreKeptBeyond(today);
-        storage.SaveToFile(argv[2], false);
+        storage.SaveToFile(FileSystem(), argv[2], false, Now());
         SetSettings(nullptr);
         return 0;
     }
@@ -176,8 +177,8 @@ int main(int argc, char** argv) {
     start = Clock::now();
     const std::string file =
         (std::filesystem::temp_directory_path() / "zelmora-largest-values.dat").string();
-    storage.SaveToFile(file, false);
-    storage.LoadFromFile(file);
+    storage.SaveToFile(FileSystem(), file, false, Now());
+    storage.LoadFromFile(FileSystem(), file);
     ReleaseCurrencyDictionary();
     std::printf("data file written and read back in %.1f s (%ju bytes)\n", Seconds(start),
                 static_cast<uintmax_t>(std::filesystem::file_size(file)));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "database/store_catalogue.h"
+#include "framework/core/file_system.h"
 #include "legacy/conversion_driver.h"
 #include "legacy/legacy_errors.h"
 #include "legacy/legacy_files.h"
@@ -35,14 +36,14 @@ fs::path WriteEarlierFiles() {
     fs::create_directories(folder);
     const std::string fixtures = ZELMORA_SOURCE_DIR "/tests/legacy/fixtures/";
     TLegacy_CurrencyContainer currencies;
-    currencies.LoadFromFile(fixtures + "currencies_fv160.dat");
+    currencies.LoadFromFile(FileSystem(), fixtures + "currencies_fv160.dat");
     currencies.SaveToFile((folder / "currencies.dat").string());
 
     TLegacy_CustomerContainer customers;
-    customers.LoadFromFile(fixtures + "customers_fv161.dat");
+    customers.LoadFromFile(FileSystem(), fixtures + "customers_fv161.dat");
     TLegacy_CustomerContainer manyCustomers;
     TLegacy_ProductContainer products;
-    products.LoadFromFile(fixtures + "products_fv161.dat");
+    products.LoadFromFile(FileSystem(), fixtures + "products_fv161.dat");
     TLegacy_ProductContainer manyProducts;
     for (int i = 0; i < 200; ++i) {
         manyCustomers.Add(customers.GetPointer(i % customers.GetCount())->Prolifer(true).release());
@@ -52,7 +53,7 @@ fs::path WriteEarlierFiles() {
     manyProducts.SaveToFile((folder / "products.dat").string());
 
     TLegacy_InvoiceContainer fixtureDocuments(&currencies);
-    fixtureDocuments.LoadFromFile(fixtures + "invoices_fv161.dat");
+    fixtureDocuments.LoadFromFile(FileSystem(), fixtures + "invoices_fv161.dat");
     auto* model = dynamic_cast<TLegacy_RegularInvoice*>(fixtureDocuments.GetPointer(0));
     while (model->Records.GetCount() < 5)
         model->Records.Add(model->Records.GetPointer(0)->Prolifer(true).release());
@@ -73,7 +74,7 @@ void BM_ConvertEarlierFiles(benchmark::State& state) {
         Dbstorage::TDBStorage storage;
         storage.LoadDefaultCurrencies();
         Legacy::TLegacyConverter converter;
-        converter.Convert(folder.string(), questions, storage);
+        converter.Convert(FileSystem(), folder.string(), questions, storage);
         benchmark::DoNotOptimize(storage.Count(15));
     }
     // Shown as the time one document takes.

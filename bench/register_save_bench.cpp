@@ -21,6 +21,8 @@
 
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
+#include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "lists/select_result_frame.h"
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     QApplication app(argc, argv);
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
-    storage.LoadFromFile(argv[1]);
+    storage.LoadFromFile(FileSystem(), argv[1]);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("zelmora-register-save-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     bool reread = true;
     for (int run = 0; run < runs; ++run) {
         Ms(store, [&] { ChangeInvoice(id, 2 * run); });
-        Ms(write, [&] { storage.SaveToFile(dataFile, false); });
+        Ms(write, [&] { storage.SaveToFile(FileSystem(), dataFile, false, Now()); });
         frame.SelectId(id);
         Ms(rowAlone, [&] {
             reread &= frame.RefreshRows({key}, kObjectTypeField);

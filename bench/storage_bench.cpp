@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "framework/core/clock.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/typed_properties.h"
@@ -78,7 +79,7 @@ void BM_SaveImage(benchmark::State& state) {
     const auto storage = LineStorage(state.range(0));
     TMemoryStream image;
     for (auto _ : state) {
-        storage->SaveToStream(image, false);
+        storage->SaveToStream(image, false, Now());
         benchmark::DoNotOptimize(image.Size());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.Size()));
@@ -89,7 +90,7 @@ BENCHMARK(BM_SaveImage)->RangeMultiplier(4)->Range(4096, 262144)->Complexity();
 void BM_LoadImage(benchmark::State& state) {
     const auto storage = LineStorage(state.range(0));
     TMemoryStream image;
-    storage->SaveToStream(image, false);
+    storage->SaveToStream(image, false, Now());
     for (auto _ : state) {
         image.Seek(0);
         storage->LoadFromStream(image);

@@ -42,8 +42,9 @@ void TCsvFileImport::Refusing(F work) {
     }
 }
 
-TCsvFileImport::TCsvFileImport(Network::TDBServerCore& server, const TCsvExchangeItem& item,
-                               const std::string& path, std::function<void()> ready)
+TCsvFileImport::TCsvFileImport(TFileSystem& fileSystem, Network::TDBServerCore& server,
+                               const TCsvExchangeItem& item, const std::string& path,
+                               std::function<void()> ready)
     : FServer(&server) {
     const TCsvExchangeUtility& settings = *item.Owner;
     Refusing([&] {
@@ -59,7 +60,7 @@ TCsvFileImport::TCsvFileImport(Network::TDBServerCore& server, const TCsvExchang
                                                         item.ChosenColumns(), format);
     });
     auto reader =
-        std::make_unique<TCsvFileReader>(FileSystem().OpenForReading(path, files::kCsvFileMaxBytes),
+        std::make_unique<TCsvFileReader>(fileSystem.OpenForReading(path, files::kCsvFileMaxBytes),
                                          settings.CodePage, settings.FieldSeparator);
     FSize = reader->Size();
     FReader = std::make_unique<TCsvBackgroundReader>(std::move(reader), std::move(ready));

@@ -25,6 +25,8 @@
 #include "database/csv_file_reader.h"
 #include "framework/storage/csv_import_run.h"
 
+class TFileSystem;
+
 namespace Network {
 class TDBServerCore;
 }  // namespace Network
@@ -39,16 +41,18 @@ std::string CsvLineFaultText(const ECsvLineFault& fault);
 
 class TCsvFileImport {
   public:
-    // Opens the file and checks the import into `server`'s storage (it must
-    // outlive the import) as the server's action 15 does
-    // (the store, its directory, the key columns, an ASCII separator).
+    // Opens the file (through `fileSystem`) and checks the import into
+    // `server`'s storage (it must outlive the import) as the server's action
+    // 15 does (the store, its directory, the key columns, an ASCII
+    // separator).
     // Throws EFileError when the file cannot be opened, Network::
     // EDatabaseError with the server's text for a refused import. Nothing is
     // read before Start. `ready` is called on the reading thread whenever
     // Step has something to do; it must only post a note to the owner's
     // thread (which then calls Step).
-    TCsvFileImport(Network::TDBServerCore& server, const TCsvExchangeItem& item,
-                   const std::string& path, std::function<void()> ready);
+    TCsvFileImport(TFileSystem& fileSystem, Network::TDBServerCore& server,
+                   const TCsvExchangeItem& item, const std::string& path,
+                   std::function<void()> ready);
     // Stops the reading; the rows not committed are dropped.
     ~TCsvFileImport();
     TCsvFileImport(const TCsvFileImport&) = delete;

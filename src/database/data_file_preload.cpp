@@ -25,9 +25,10 @@ class TWorkerStorage final : public TDBStorage {
 
 }  // namespace
 
-TDataFilePreload::TDataFilePreload(std::string path, std::string storageVersionId,
-                                   std::string dataFileId)
-    : FPath(std::move(path)),
+TDataFilePreload::TDataFilePreload(TFileSystem& fileSystem, std::string path,
+                                   std::string storageVersionId, std::string dataFileId)
+    : FFileSystem(fileSystem),
+      FPath(std::move(path)),
       FStorageVersionId(std::move(storageVersionId)),
       FDataFileId(std::move(dataFileId)),
       FWorker([this] { Run(); }) {}
@@ -42,7 +43,7 @@ void TDataFilePreload::Run() noexcept {
         auto storage = std::make_unique<TWorkerStorage>();
         storage->SetStorageVersionId(FStorageVersionId);
         storage->SetDataFileId(FDataFileId);
-        storage->LoadFromFile(FPath);
+        storage->LoadFromFile(FFileSystem, FPath);
         FStorage = std::move(storage);
         FLoaded = true;
     } catch (...) {

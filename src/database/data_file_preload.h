@@ -18,16 +18,21 @@
 #include <string>
 #include <thread>
 
+class TFileSystem;
+
 namespace Dbstorage {
 
 class TDBStorage;
 
 class TDataFilePreload {
   public:
-    // Starts the worker on the file at `path`, its storage given these ids
-    // (TDBStorageCore::SetStorageVersionId, SetDataFileId). Throws
-    // std::system_error when no thread can be started (nothing runs then).
-    TDataFilePreload(std::string path, std::string storageVersionId, std::string dataFileId);
+    // Starts the worker on the file at `path`, read from `fileSystem` (which
+    // must outlive the preload and may be read off the GUI thread), its
+    // storage given these ids (TDBStorageCore::SetStorageVersionId,
+    // SetDataFileId). Throws std::system_error when no thread can be
+    // started (nothing runs then).
+    TDataFilePreload(TFileSystem& fileSystem, std::string path, std::string storageVersionId,
+                     std::string dataFileId);
     // Waits for the worker; what it read and was not handed over is freed.
     ~TDataFilePreload();
     TDataFilePreload(const TDataFilePreload&) = delete;
@@ -45,6 +50,7 @@ class TDataFilePreload {
   private:
     void Run() noexcept;
 
+    TFileSystem& FFileSystem;
     const std::string FPath;
     const std::string FStorageVersionId;
     const std::string FDataFileId;

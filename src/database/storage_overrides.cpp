@@ -45,8 +45,8 @@ std::string TwoDigits(int value) {
 
 // --- The image ---
 
-void TDBStorage::SaveToStream(TStream& stream, bool compress) const {
-    WriteHeader(stream);
+void TDBStorage::SaveToStream(TStream& stream, bool compress, TDateTime savedAt) const {
+    WriteHeader(stream, savedAt);
     static_assert(sizeof(FWriteSequence) == kReservedHeaderBytes);
     WriteLittleEndian<uint64_t>(stream, FWriteSequence);
     WriteStores(stream);
@@ -58,14 +58,14 @@ size_t TDBStorage::ImageHeaderSize() const {
     return kArchiveHeaderSize + kReservedHeaderBytes;
 }
 
-void TDBStorage::SaveToFileInOrder(const std::string& fileName, bool compress,
-                                   uint64_t writeSequence) const {
+void TDBStorage::SaveToFileInOrder(TFileSystem& fileSystem, const std::string& fileName,
+                                   bool compress, uint64_t writeSequence, TDateTime savedAt) const {
     struct TSequenceReset {
         uint64_t& sequence;
         ~TSequenceReset() { sequence = 0; }
     } reset{FWriteSequence};
     FWriteSequence = writeSequence;
-    SaveToFile(fileName, compress);
+    SaveToFile(fileSystem, fileName, compress, savedAt);
 }
 
 bool TDBStorage::IsOldBackup(TStream& stream) const {

@@ -56,13 +56,13 @@ class TDBStorage : public TDBStorageCore {
     // The core's header, 8 bytes (the write sequence SaveToFileInOrder
     // gives, little-endian; zeros otherwise), the store blocks; packed when
     // asked.
-    void SaveToStream(TStream& stream, bool compress) const override;
+    void SaveToStream(TStream& stream, bool compress, TDateTime savedAt) const override;
     // The core's header and those 8 bytes.
     size_t ImageHeaderSize() const override;
     // SaveToFile with `writeSequence` in the 8 bytes after the core's header,
     // for an automatic backup (TArchiveInformation::WriteSequence).
-    void SaveToFileInOrder(const std::string& fileName, bool compress,
-                           uint64_t writeSequence) const;
+    void SaveToFileInOrder(TFileSystem& fileSystem, const std::string& fileName, bool compress,
+                           uint64_t writeSequence, TDateTime savedAt) const;
     // An earlier version's backup (IsOldBackup) gives its id and the save
     // time at offset 19 and is never rejected for its id, but throws
     // ECorruptedStorage when it ends before that time; the position is left

@@ -168,7 +168,7 @@ std::optional<std::string> FindEarlierEntry(const std::string& folder, const std
     return std::nullopt;
 }
 
-bool TLegacyConverter::IsConversionNeeded(const std::string& folder,
+bool TLegacyConverter::IsConversionNeeded(TFileSystem& fileSystem, const std::string& folder,
                                           const std::string& dataFileName) {
     bool earlierFiles = false;
     for (const char* name : {kEarlierCurrenciesFile, kEarlierProductsFile, kEarlierInvoicesFile,
@@ -185,7 +185,7 @@ bool TLegacyConverter::IsConversionNeeded(const std::string& folder,
     if (!fs::exists(dataFile, error) && !error)
         return true;
     try {
-        return FileSystem().OpenForReading(dataFile, files::kDataFileMaxBytes)->Size() == 0;
+        return fileSystem.OpenForReading(dataFile, files::kDataFileMaxBytes)->Size() == 0;
     } catch (const std::exception&) {
         // A data file we cannot open is somebody's data: never offer to
         // replace it.
@@ -355,17 +355,18 @@ void TLegacyConverter::ConvertDocuments(const TLegacy_InvoiceContainer& document
     }
 }
 
-bool TLegacyConverter::LoadLegacyFile(TLegacy_GlobalContainer& container, const std::string& path,
-                                      TLegacyFilePart part, TConversionQuestions& questions) {
+bool TLegacyConverter::LoadLegacyFile(TFileSystem& fileSystem, TLegacy_GlobalContainer& container,
+                                      const std::string& path, TLegacyFilePart part,
+                                      TConversionQuestions& questions) {
     bool skip = false;
     try {
         if (part == TLegacyFilePart::Currencies) {
             // The earlier currencies are not converted, only looked up by
             // the documents: the list is taken whole or not at all.
-            container.LoadFromFile(path);
+            container.LoadFromFile(fileSystem, path);
             return true;
         }
-        const TLegacyReadDamage damage = container.LoadReadableFromFile(path);
+        const TLegacyReadDamage damage = container.LoadReadableFromFile(fileSystem, path);
         if (damage.FirstUnread == 1) {
             // Not one record reads: the file is as good as unreadable.
             throw ELegacy_InvalidStreamFormat(damage.Detail);
@@ -461,7 +462,7 @@ void TLegacyConverter::ConvertAll(const TLegacy_CustomerContainer& customers,
     ReloadCurrencyDictionary();
 }
 
-TConversionResult TLegacyConverter::Convert(const std::string& folder,
+TConversionResult TLegacyConverter::Convert(TFileSystem& fileSystem, const std::string& folder,
                                             TConversionQuestions& questions,
                                             Dbstorage::TDBStorage& storage) {
     TWorkingSet set;
@@ -476,7 +477,8 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
     if (auto path = FindEarlierEntry(folder, kEarlierCurrenciesFile)) {
         FFileNames[static_cast<size_t>(TLegacyFilePart::Currencies)] =
             fs::path(*path).filename().string();
-        if (!LoadLegacyFile(*set.Currencies, *path, TLegacyFilePart::Currencies, questions))
+        if (!LoadLegacyFile(fileSystem, *set.Currencies, *path, TLegacyFilePart::Currencies,
+                            questions))
             return TConversionResult::Abandoned;
     } else {
         set.Currencies->SetDefault();
@@ -490,7 +492,7 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
                  {set.Documents.get(), kEarlierInvoicesFile, TLegacyFilePart::Documents}};
     for (const auto& part : parts) {
         if (auto path = FindEarlierEntry(folder, part.name)) {
-            if (!LoadLegacyFile(*part.container, *path, part.part, questions))
+            if (!LoadLegacyFile(fileSystem, *part.container, *path, part.part, questions))
                 return TConversionResult::Abandoned;
         }
     }
@@ -501,7 +503,8 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
                                    set.Products->GetCount());
     const std::string invoices = FindEarlierFile(folder, kEarlierInvoicesFile)
                                      .value_or(JoinPath(folder, kEarlierInvoicesFile));
-    if (set.Documents->GetCount() > 0 && AsksAboutRemittances(ReadVersionSignature(invoices, 10)) &&
+    if (set.Documents->GetCount() > 0 &&
+        AsksAboutRemittances(ReadVersionSignature(fileSystem, invoices, 10)) &&
         questions.CreateRemittanceForms()) {
         const int before = set.Documents->GetCount();
         set.Documents->TranslateRemittances();

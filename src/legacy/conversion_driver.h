@@ -34,6 +34,8 @@
 #include "legacy/legacy_errors.h"
 #include "legacy/legacy_files.h"
 
+class TFileSystem;
+
 // Named only by the converter's declarations; the converter's users need
 // not parse the document classes.
 class TBasicDocument;
@@ -107,7 +109,8 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     // True when `folder` holds one of the four earlier files and the data
     // file `dataFileName` there is missing or 0 bytes long; a data file that
     // cannot be opened counts as present and non-empty.
-    static bool IsConversionNeeded(const std::string& folder, const std::string& dataFileName);
+    static bool IsConversionNeeded(TFileSystem& fileSystem, const std::string& folder,
+                                   const std::string& dataFileName);
 
     // Converts the earlier files of `folder` into `storage`, replacing its
     // stores with every record that converts; what was left out, and why,
@@ -115,8 +118,8 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     // no record readable, an entry that is no file) is put to `questions`; a
     // No gives Abandoned with the storage untouched. Errors of storing pass
     // on, the storage untouched.
-    TConversionResult Convert(const std::string& folder, TConversionQuestions& questions,
-                              Dbstorage::TDBStorage& storage);
+    TConversionResult Convert(TFileSystem& fileSystem, const std::string& folder,
+                              TConversionQuestions& questions, Dbstorage::TDBStorage& storage);
     // What the last Convert or RestoreOldBackup took and left out.
     const TConversionReport& Report() const { return FReport; }
 
@@ -156,8 +159,9 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     // be read at all is put to `questions`; going on without it leaves the
     // container empty (the currencies the default list) and names it in the
     // report. False when the answer is No.
-    virtual bool LoadLegacyFile(TLegacy_GlobalContainer& container, const std::string& path,
-                                TLegacyFilePart part, TConversionQuestions& questions);
+    virtual bool LoadLegacyFile(TFileSystem& fileSystem, TLegacy_GlobalContainer& container,
+                                const std::string& path, TLegacyFilePart part,
+                                TConversionQuestions& questions);
     // Reports the counters when processed is a multiple of ten or the total.
     void StepProgress();
 

@@ -70,16 +70,16 @@ std::unique_ptr<TLegacy_CurrencyData> MakeCurrency(const TDefaultCurrency& entry
     return currency;
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    return FileSystem().ReadFile(fileName, files::kLegacyDataFileMaxBytes);
+std::string ReadWholeFile(TFileSystem& fileSystem, const std::string& fileName) {
+    return fileSystem.ReadFile(fileName, files::kLegacyDataFileMaxBytes);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- global container
 
-void TLegacy_GlobalContainer::LoadFromFile(const std::string& fileName) {
-    TMemoryStream stream(ReadWholeFile(fileName));
+void TLegacy_GlobalContainer::LoadFromFile(TFileSystem& fileSystem, const std::string& fileName) {
+    TMemoryStream stream(ReadWholeFile(fileSystem, fileName));
     if (stream.Size() == 0) {
         LoadEmptyFile();
         return;
@@ -87,8 +87,9 @@ void TLegacy_GlobalContainer::LoadFromFile(const std::string& fileName) {
     LoadFromStream(stream);
 }
 
-TLegacyReadDamage TLegacy_GlobalContainer::LoadReadableFromFile(const std::string& fileName) {
-    TMemoryStream stream(ReadWholeFile(fileName));
+TLegacyReadDamage TLegacy_GlobalContainer::LoadReadableFromFile(TFileSystem& fileSystem,
+                                                                const std::string& fileName) {
+    TMemoryStream stream(ReadWholeFile(fileSystem, fileName));
     TLegacyReadDamage damage;
     if (stream.Size() == 0) {
         LoadEmptyFile();
@@ -467,8 +468,8 @@ void TLegacy_BackupArchive::LoadFromStream(TStream& stream) {
     }
 }
 
-void TLegacy_BackupArchive::LoadFromFile(const std::string& fileName) {
-    TMemoryStream stream(ReadWholeFile(fileName));
+void TLegacy_BackupArchive::LoadFromFile(TFileSystem& fileSystem, const std::string& fileName) {
+    TMemoryStream stream(ReadWholeFile(fileSystem, fileName));
     LoadFromStream(stream);
 }
 

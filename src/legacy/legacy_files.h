@@ -23,6 +23,8 @@
 #include "legacy/legacy_product.h"
 #include "legacy/legacy_versions.h"
 
+class TFileSystem;
+
 // Where a file that LoadReadableFromFile read stopped being readable.
 struct TLegacyReadDamage {
     // The first record (from 1) that could not be read; 0 when every record
@@ -43,17 +45,18 @@ class TLegacy_GlobalContainer : public TLegacy_BasicContainer {
     // Bytes per record reserved up front when writing.
     virtual int RecordSizeHint() const { return 250; }
 
-    // Reads the whole file and loads it; a 0-byte file changes nothing here
-    // (the currency container takes the default list). Errors of the file
-    // system pass unchanged; format errors raise ELegacy_InvalidStreamFormat.
-    void LoadFromFile(const std::string& fileName);
+    // Reads the whole file from `fileSystem` and loads it; a 0-byte file
+    // changes nothing here (the currency container takes the default list).
+    // Errors of the file system pass unchanged; format errors raise
+    // ELegacy_InvalidStreamFormat.
+    void LoadFromFile(TFileSystem& fileSystem, const std::string& fileName);
     // Loads the file as LoadFromFile does, except that a record that does
     // not read ends the reading there: the records before it stay, the
     // container is finished with them (AfterReadableLoad) and the result says
     // where the damage began. The header must read: ELegacy_InvalidStreamFormat
     // otherwise, the container then as after a failed load. Errors of the
     // file system pass unchanged.
-    TLegacyReadDamage LoadReadableFromFile(const std::string& fileName);
+    TLegacyReadDamage LoadReadableFromFile(TFileSystem& fileSystem, const std::string& fileName);
     // Loads one container from the position; `version` is not used (the
     // header names it). A non-empty stream first removes every record. A
     // failed load keeps the records read so far.
@@ -248,8 +251,8 @@ class TLegacy_BackupArchive {
     // container while they are read. ELegacy_InvalidStreamFormat for a
     // wrong id and any format error of a container.
     void LoadFromStream(TStream& stream);
-    // Reads the whole file, then LoadFromStream.
-    void LoadFromFile(const std::string& fileName);
+    // Reads the whole file from `fileSystem`, then LoadFromStream.
+    void LoadFromFile(TFileSystem& fileSystem, const std::string& fileName);
     // Writes the id, the flags of the present containers, BackupTime (as
     // read, or as the maker of a new archive set it), and the containers.
     void SaveToStream(TStream& stream) const;

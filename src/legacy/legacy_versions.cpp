@@ -23,11 +23,12 @@ bool Legacy_RequireFileVersion(std::string_view required, std::string_view actua
     return Legacy_VersionOrdinal(actual) >= Legacy_VersionOrdinal(required);
 }
 
-std::string ReadVersionSignature(const std::string& fileName, uint16_t expectedLength) {
+std::string ReadVersionSignature(TFileSystem& fileSystem, const std::string& fileName,
+                                 uint16_t expectedLength) {
     std::string result = MyApp()->GetDataFormatId();
     try {
         const std::unique_ptr<TReadableFile> file =
-            FileSystem().OpenForReading(fileName, files::kLegacyDataFileMaxBytes);
+            fileSystem.OpenForReading(fileName, files::kLegacyDataFileMaxBytes);
         unsigned char length[2];
         if (file->Size() < 2 || file->ReadAt(0, length, 2) != 2)
             return result;

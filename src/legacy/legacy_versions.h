@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+class TFileSystem;
+
 // The ids, oldest first; the position is the ordinal.
 inline constexpr std::array<std::string_view, 13> kLegacyVersionIds = {
     "FV100QPX05", "FV110QPX06", "FV120QPX06", "FV1201QP06", "FV140QPX06",
@@ -36,4 +38,5 @@ bool Legacy_RequireFileVersion(std::string_view required, std::string_view actua
 // Any other case (missing, unreadable, empty, short or mismatching file)
 // gives the current data-format id of the application object. Never throws
 // for a file problem.
-std::string ReadVersionSignature(const std::string& fileName, uint16_t expectedLength);
+std::string ReadVersionSignature(TFileSystem& fileSystem, const std::string& fileName,
+                                 uint16_t expectedLength);

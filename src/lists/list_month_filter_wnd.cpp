@@ -40,9 +40,10 @@ QPixmap PeriodTypeGlyph(bool quarters, int size) {
 
 // --- TListMonthFilterWnd ---
 
-TListMonthFilterWnd::TListMonthFilterWnd(QWidget* parent) : TListFilterBaseFrame(parent) {
+TListMonthFilterWnd::TListMonthFilterWnd(const TClock& clock, QWidget* parent)
+    : TListFilterBaseFrame(parent), FClock(clock) {
     setObjectName("ListMonthFilterWnd");
-    RangeStart = Today();
+    RangeStart = FClock.Day();
     RangeEnd = RangeStart;
     LDescription = new QLabel("Opis filtra:", this);
     LDescription->setObjectName("LDescription");
@@ -195,7 +196,7 @@ void TListMonthFilterWnd::SetValues(const std::vector<WideString>& dates) {
     const bool hadChoice = ChosenOf(MonthItems, number, year);
     std::vector<WideString> list = dates;
     if (IncludeCurrent)
-        list.push_back(AsciiToWide(DateToISOText(Today())));
+        list.push_back(AsciiToWide(DateToISOText(FClock.Day())));
     MonthItems.clear();
     if (IncludeAll)
         MonthItems.push_back(AllItem());
@@ -231,7 +232,7 @@ void TListMonthFilterWnd::SetIncludeAll(bool include) {
 }
 
 void TListMonthFilterWnd::SelectCurrent() {
-    const TListPeriodItem period = PeriodOf(Today());
+    const TListPeriodItem period = PeriodOf(FClock.Day());
     const int index = IndexOf(ShownItems(), period.Number, period.Year);
     if (index < 0)
         return;
@@ -251,7 +252,8 @@ void TListMonthFilterWnd::CBMonthsSelect() {
 
 // --- TListPeriodFilterWnd ---
 
-TListPeriodFilterWnd::TListPeriodFilterWnd(QWidget* parent) : TListMonthFilterWnd(parent) {
+TListPeriodFilterWnd::TListPeriodFilterWnd(const TClock& clock, QWidget* parent)
+    : TListMonthFilterWnd(clock, parent) {
     setObjectName("ListPeriodFilterWnd");
     SBPeriodType = new QToolButton(this);
     SBPeriodType->setObjectName("SBPeriodType");
@@ -285,7 +287,7 @@ void TListPeriodFilterWnd::SetValues(const std::vector<WideString>& dates) {
     const bool hadChoice = PeriodType == PrevPeriodType && ChosenOf(ShownItems(), number, year);
     std::vector<WideString> list = dates;
     if (IncludeCurrent)
-        list.push_back(AsciiToWide(DateToISOText(Today())));
+        list.push_back(AsciiToWide(DateToISOText(Clock().Day())));
     MonthItems.clear();
     QuarterItems.clear();
     const bool months = !ValuesFromResult || PeriodType == 0;
@@ -329,7 +331,8 @@ void TListPeriodFilterWnd::ApplyPeriodType(uint8_t type) {
 
 // --- TListPeriodFilterExWnd ---
 
-TListPeriodFilterExWnd::TListPeriodFilterExWnd(QWidget* parent) : TListPeriodFilterWnd(parent) {
+TListPeriodFilterExWnd::TListPeriodFilterExWnd(const TClock& clock, QWidget* parent)
+    : TListPeriodFilterWnd(clock, parent) {
     setObjectName("ListPeriodFilterExWnd");
     SBCheck->hide();  // always on; the list takes its room
     GLS_UpdateMe(this);
@@ -337,16 +340,18 @@ TListPeriodFilterExWnd::TListPeriodFilterExWnd(QWidget* parent) : TListPeriodFil
 
 // --- host frames ---
 
-TListPeriodFilterExFrame::TListPeriodFilterExFrame(QWidget* parent) : QWidget(parent) {
+TListPeriodFilterExFrame::TListPeriodFilterExFrame(const TClock& clock, QWidget* parent)
+    : QWidget(parent) {
     setObjectName("ListPeriodFilterExFrame");
     resize(320, 61);
-    FilterWnd = new TListPeriodFilterExWnd(this);
+    FilterWnd = new TListPeriodFilterExWnd(clock, this);
     FillFrameWith(this, FilterWnd);
 }
 
-TListMonthFilterFrame::TListMonthFilterFrame(QWidget* parent) : QWidget(parent) {
+TListMonthFilterFrame::TListMonthFilterFrame(const TClock& clock, QWidget* parent)
+    : QWidget(parent) {
     setObjectName("ListMonthFilterFrame");
     resize(320, 72);
-    FilterWnd = new TListMonthFilterWnd(this);
+    FilterWnd = new TListMonthFilterWnd(clock, this);
     FillFrameWith(this, FilterWnd);
 }

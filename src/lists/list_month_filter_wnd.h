@@ -20,6 +20,7 @@
 #include "lists/list_filter.h"
 
 class QHBoxLayout;
+class TClock;
 
 // One month or quarter of the list; Number 0 is the element "All"
 // (1899-12-31 to 2100-01-01, so the null date never passes).
@@ -36,7 +37,8 @@ class TListMonthFilterWnd : public TListFilterBaseFrame {
   public:
     using TMonth = TListPeriodItem;
 
-    explicit TListMonthFilterWnd(QWidget* parent = nullptr);
+    // Today's period is that of `clock`'s day, read each time it is asked.
+    explicit TListMonthFilterWnd(const TClock& clock, QWidget* parent = nullptr);
     ~TListMonthFilterWnd() override;
 
     bool IsActive() const override { return SBCheck->isChecked(); }
@@ -99,10 +101,12 @@ class TListMonthFilterWnd : public TListFilterBaseFrame {
     bool ChosenOf(const std::vector<TListPeriodItem>& items, int& number, int& year) const;
     // The period of the date for the shown type.
     virtual TListPeriodItem PeriodOf(TDateTime date) const { return MonthOf(date); }
+    const TClock& Clock() const { return FClock; }
     QHBoxLayout* FRow = nullptr;
 
   private:
     void CBMonthsSelect();
+    const TClock& FClock;
 };
 
 class TListPeriodFilterWnd : public TListMonthFilterWnd {
@@ -113,7 +117,7 @@ class TListPeriodFilterWnd : public TListMonthFilterWnd {
     static constexpr const char* kTextSection = "PERIODFILTERS";
     using TQuarter = TListPeriodItem;
 
-    explicit TListPeriodFilterWnd(QWidget* parent = nullptr);
+    explicit TListPeriodFilterWnd(const TClock& clock, QWidget* parent = nullptr);
 
     void SetLocked(bool locked) override;
     void SetValues(const std::vector<WideString>& dates) override;
@@ -144,7 +148,7 @@ class TListPeriodFilterExWnd : public TListPeriodFilterWnd {
     Q_OBJECT
 
   public:
-    explicit TListPeriodFilterExWnd(QWidget* parent = nullptr);
+    explicit TListPeriodFilterExWnd(const TClock& clock, QWidget* parent = nullptr);
     bool IsActive() const override { return true; }
     void SetActive(bool) override {}
 };
@@ -153,7 +157,7 @@ class TListPeriodFilterExFrame : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TListPeriodFilterExFrame(QWidget* parent = nullptr);
+    explicit TListPeriodFilterExFrame(const TClock& clock, QWidget* parent = nullptr);
     TListPeriodFilterExWnd* GetFilterWnd() const { return FilterWnd; }
 
   private:
@@ -164,7 +168,7 @@ class TListMonthFilterFrame : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TListMonthFilterFrame(QWidget* parent = nullptr);
+    explicit TListMonthFilterFrame(const TClock& clock, QWidget* parent = nullptr);
     TListMonthFilterWnd* GetFilterWnd() const { return FilterWnd; }
 
   private:

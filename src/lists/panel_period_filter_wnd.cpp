@@ -38,10 +38,11 @@ int YearOf(TDateTime date) {
 
 }  // namespace
 
-TPanelPeriodFilterWnd::TPanelPeriodFilterWnd(QWidget* parent) : TListFilterBaseFrame(parent) {
+TPanelPeriodFilterWnd::TPanelPeriodFilterWnd(const TClock& clock, QWidget* parent)
+    : TListFilterBaseFrame(parent), FClock(clock) {
     setObjectName("PanelPeriodFilterWnd");
     Periods.SetOwnsItems(true);
-    RangeStart = Today();
+    RangeStart = FClock.Day();
     RangeEnd = RangeStart;
     TreeView = new QTreeWidget(this);
     TreeView->setObjectName("TreeView");
@@ -99,7 +100,7 @@ const TPanelPeriodFilterWnd::TPeriod* TPanelPeriodFilterWnd::PeriodOf(
 
 void TPanelPeriodFilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
     Years.clear();
-    Years.push_back(static_cast<uint16_t>(YearOf(Today())));
+    Years.push_back(static_cast<uint16_t>(YearOf(FClock.Day())));
     auto addYear = [this](int year) {
         if (year >= 1899 && year <= 9999 &&
             std::find(Years.begin(), Years.end(), year) == Years.end())
@@ -165,7 +166,7 @@ QTreeWidgetItem* TPanelPeriodFilterWnd::AddYear(QTreeWidgetItem* parent, uint16_
 }
 
 void TPanelPeriodFilterWnd::AddSpecialPeriods(QTreeWidgetItem* special) {
-    const TDateTime today = std::floor(Today());
+    const TDateTime today = std::floor(FClock.Day());
     int y = 0, m = 0, d = 0;
     DecodeDate(today, y, m, d);
     const int q = (m + 2) / 3;
@@ -212,7 +213,7 @@ void TPanelPeriodFilterWnd::BuildTree() {
         TreeView->setCurrentItem(AllNode);
         Suppress = false;
         YearNode = AddNode(nullptr, Text("Year"), FAllPeriod);
-        const int currentYear = YearOf(Today());
+        const int currentYear = YearOf(FClock.Day());
         QTreeWidgetItem* currentYearNode = nullptr;
         for (const uint16_t year : Years) {
             QTreeWidgetItem* node = AddYear(YearNode, year);
@@ -300,9 +301,10 @@ void TPanelPeriodFilterWnd::TreeViewChange() {
     }
 }
 
-TPanelPeriodFilterFrame::TPanelPeriodFilterFrame(QWidget* parent) : QWidget(parent) {
+TPanelPeriodFilterFrame::TPanelPeriodFilterFrame(const TClock& clock, QWidget* parent)
+    : QWidget(parent) {
     setObjectName("PanelPeriodFilterFrame");
     resize(320, 240);
-    FilterWnd = new TPanelPeriodFilterWnd(this);
+    FilterWnd = new TPanelPeriodFilterWnd(clock, this);
     FillFrameWith(this, FilterWnd);
 }

@@ -17,6 +17,8 @@
 #include "lists/list_filter.h"
 #include "shell/toolkit/base_form.h"
 
+class TClock;
+
 class TPanelPeriodFilterWnd : public TListFilterBaseFrame {
     Q_OBJECT
 
@@ -48,7 +50,9 @@ class TPanelPeriodFilterWnd : public TListFilterBaseFrame {
         uint8_t Kind = kAll;
     };
 
-    explicit TPanelPeriodFilterWnd(QWidget* parent = nullptr);
+    // The current periods are those of `clock`'s day, read each time the
+    // tree is built or asked.
+    explicit TPanelPeriodFilterWnd(const TClock& clock, QWidget* parent = nullptr);
     ~TPanelPeriodFilterWnd() override;
 
     // The tree has nodes and "All" is not selected ("Year" and "Special" count
@@ -105,6 +109,7 @@ class TPanelPeriodFilterWnd : public TListFilterBaseFrame {
     void AddSpecialPeriods(QTreeWidgetItem* special);
     void ForgetPeriodsOf(QTreeWidgetItem* node);
     void TreeViewChange();
+    const TClock& FClock;
     TPeriod* FAllPeriod = nullptr;
 };
 
@@ -113,7 +118,7 @@ class TPanelPeriodFilterFrame : public QWidget {
     Q_OBJECT
 
   public:
-    explicit TPanelPeriodFilterFrame(QWidget* parent = nullptr);
+    explicit TPanelPeriodFilterFrame(const TClock& clock, QWidget* parent = nullptr);
     TPanelPeriodFilterWnd* GetFilterWnd() const { return FilterWnd; }
 
   private:

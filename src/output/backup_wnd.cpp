@@ -189,7 +189,8 @@ void TBackupWnd::BBackupClick() {
             return;
         {
             TWaitCursor wait;
-            Services().Storage.SaveToFile(name.toStdString(), FUi->CBCompress->isChecked());
+            Services().Storage.SaveToFile(Services().Files, name.toStdString(),
+                                          FUi->CBCompress->isChecked(), Services().Clock.Moment());
         }
         NotifyMsg(Text("CreatedSuccessfully"));
     } catch (const Dbstorage::ETooLargeToPack& error) {
@@ -298,7 +299,7 @@ void TBackupWnd::BRestoreClick() {
         std::string kept;
         try {
             TWaitCursor wait;
-            kept = KeepCopyOfData(current, copyName);
+            kept = KeepCopyOfData(Services(), current, copyName);
         } catch (const std::exception& error) {
             ErrorMsg(BackupText("ErrorCopyBeforeRestore", QString::fromStdString(copyName),
                                 QString::fromStdString(ReasonOfError(error))));

@@ -16,6 +16,7 @@
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/file_system.h"
 #include "framework/core/text_conversion.h"
@@ -526,7 +527,8 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
     };
     try {
         FImport = std::make_unique<Dataexchange::TCsvFileImport>(
-            Services().Database.Server(), item, FUi->EFile->text().toStdString(), ready);
+            Services().Files, Services().Database.Server(), item, FUi->EFile->text().toStdString(),
+            ready);
     } catch (const Network::EDatabaseError&) {
         throw;
     } catch (const std::exception& error) {
@@ -566,7 +568,7 @@ void TCsvWnd::ContinueImport() {
         // first; without that copy nothing is replaced.
         try {
             TWaitCursor wait;
-            FKeptCopy = KeepCopyOfData(Services().Storage, FCopyName);
+            FKeptCopy = KeepCopyOfData(Services(), Services().Storage, FCopyName);
         } catch (const std::exception& error) {
             EndImport();
             ErrorMsg(CsvText("ErrorCopyBeforeImport", FCopyName, ReasonOfError(error)));

@@ -22,8 +22,11 @@ TDateTime FirstDayAfter(int year, int month, int months) {
 
 }  // namespace
 
-TNewSalesRegisterWnd::TNewSalesRegisterWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::NewSalesRegisterWnd>()) {
+TNewSalesRegisterWnd::TNewSalesRegisterWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent),
+      TBaseForm(this),
+      TServicesWindow(services),
+      FUi(std::make_unique<Ui::NewSalesRegisterWnd>()) {
     FUi->setupUi(this);
     RBMonth = FUi->RBMonth;
     RBQuarter = FUi->RBQuarter;
@@ -44,7 +47,7 @@ TNewSalesRegisterWnd::TNewSalesRegisterWnd(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     int year = 0, month = 0, day = 0;
-    DecodeDate(Today(), year, month, day);
+    DecodeDate(Services().Clock.Day(), year, month, day);
     UDYearM->setValue(year);
     UDYearQ->setValue(year);
     if (month >= 1 && month <= CBMonth->count())

@@ -11,6 +11,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 namespace Ui {
 class NewSalesRegisterWnd;
@@ -22,13 +23,13 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-class TNewSalesRegisterWnd : public QDialog, public TBaseForm {
+class TNewSalesRegisterWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    // Both years at the current year (Today), the month and the quarter at
-    // the current ones, every kind ticked, the monthly mode.
-    explicit TNewSalesRegisterWnd(QWidget* parent = nullptr);
+    // Both years at the current year of the services' clock, the month and
+    // the quarter at the current ones, every kind ticked, the monthly mode.
+    explicit TNewSalesRegisterWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TNewSalesRegisterWnd() override;
 
     // The first day of the chosen month or quarter, in the year of the chosen

@@ -21,7 +21,9 @@ void RegisterOutputWindows(TRunSession& session) {
     RegisterServicesWindow("TBackupWnd", [](const TApplicationServices& services) {
         return std::make_unique<TBackupWnd>(services);
     });
-    RegisterWindow("TNewSalesRegisterWnd", [] { return std::make_unique<TNewSalesRegisterWnd>(); });
+    RegisterServicesWindow("TNewSalesRegisterWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TNewSalesRegisterWnd>(services);
+    });
     RegisterServicesWindow("TSalesRegisterWnd", [](const TApplicationServices& services) {
         return std::make_unique<TSalesRegisterWnd>(services);
     });

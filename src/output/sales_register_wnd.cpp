@@ -230,7 +230,7 @@ TSalesRegisterWnd::TSalesRegisterWnd(const TApplicationServices& services, QWidg
 TNewSalesRegisterWnd& TSalesRegisterWnd::Parameters() const {
     if (FParameters != nullptr)
         return *FParameters;
-    auto* dialog = GetWindowAs<TNewSalesRegisterWnd>(kParametersClass);
+    auto* dialog = GetWindowAs<TNewSalesRegisterWnd>(kParametersClass, Services());
     if (dialog == nullptr)
         throw EWindowNotRegistered(kParametersClass);
     return *dialog;

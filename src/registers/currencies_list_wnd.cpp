@@ -11,6 +11,7 @@
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/object_type_codes.h"
@@ -133,7 +134,7 @@ void TCurrenciesListWnd::OpenSelected() {
 }
 
 void TCurrenciesListWnd::UpdateRates() {
-    auto* dialog = GetWindowAs<TUpdateCurrencyRatesWnd>("TUpdateCurrencyRatesWnd");
+    auto* dialog = GetWindowAs<TUpdateCurrencyRatesWnd>("TUpdateCurrencyRatesWnd", Services());
     if (dialog->exec() != 1)
         return;
     const int reportedBefore = RateFailureReports();
@@ -169,7 +170,7 @@ void TCurrenciesListWnd::RestoreDefaults() {
     std::string kept;
     try {
         TWaitCursor wait;
-        kept = KeepCopyOfData(storage, copyName);
+        kept = KeepCopyOfData(Services(), storage, copyName);
     } catch (const std::exception& error) {
         ErrorMsg(GLS_LngStrW(kSection, "ErrorCopyBeforeRestore",
                              GLS_StrArgsW(textconv::Utf8ToUtf16(copyName),

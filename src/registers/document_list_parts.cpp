@@ -33,6 +33,7 @@
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/window_manager.h"
 
 void Guarded(const std::function<void()>& work) {
@@ -124,7 +125,8 @@ TDocumentListParts BuildDocumentListTop(QDialog& window) {
         new QLabel(QString::fromUtf8("Data wystawienia:"), parts.AdvancedFiltersPanel);
     issueDate->setObjectName("LIssueDate");
     periodColumn->addWidget(issueDate);
-    parts.AdvancedPeriodFilter = new TPanelPeriodFilterFrame(parts.AdvancedFiltersPanel);
+    parts.AdvancedPeriodFilter =
+        new TPanelPeriodFilterFrame(ServicesOfWindow(window).Clock, parts.AdvancedFiltersPanel);
     parts.AdvancedPeriodFilter->setObjectName("AdvancedPeriodFilter");
     periodColumn->addWidget(parts.AdvancedPeriodFilter, 1);
     parts.AdvancedFiltersPanel->setMinimumWidth(180);
@@ -164,7 +166,8 @@ TDocumentListParts BuildDocumentListTop(QDialog& window) {
     parts.PeriodFilterPanel->setObjectName("PeriodFilterPanel");
     auto* periodLayout = new QVBoxLayout(parts.PeriodFilterPanel);
     periodLayout->setContentsMargins(0, 0, 0, 0);
-    parts.PeriodFilter = new TListPeriodFilterExFrame(parts.PeriodFilterPanel);
+    parts.PeriodFilter =
+        new TListPeriodFilterExFrame(ServicesOfWindow(window).Clock, parts.PeriodFilterPanel);
     parts.PeriodFilter->setObjectName("PeriodFilter");
     periodLayout->addWidget(parts.PeriodFilter);
     parts.PeriodFilterPanel->setFixedWidth(233);

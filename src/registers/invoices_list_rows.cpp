@@ -75,7 +75,8 @@ void TInvoicesListWnd::PaintCell(const TSelectField& cell, const QString& /*text
         const TSelectField date = record.FieldByColumn(kPaymentDateField);
         if (date && paymentInfo.GetAsBoolean() && MoneyOf(record, kRemainingField) > 0 &&
             !IsNullDate(date) &&
-            std::floor(date.GetAsDate()) + Settings().PaymentOverdue <= std::floor(Today()))
+            std::floor(date.GetAsDate()) + Settings().PaymentOverdue <=
+                std::floor(Services().Clock.Day()))
             painter.setPen(QColor(255, 0, 0));
     }
     if ((fieldId == kPaidField || fieldId == kRemainingField) && paymentInfo &&

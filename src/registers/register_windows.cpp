@@ -22,8 +22,9 @@ void RegisterRegisterWindows() {
     RegisterServicesWindow("TProductsListWnd", [](const TApplicationServices& services) {
         return std::make_unique<TProductsListWnd>(services);
     });
-    RegisterWindow("TUpdateCurrencyRatesWnd",
-                   [] { return std::make_unique<TUpdateCurrencyRatesWnd>(); });
+    RegisterServicesWindow("TUpdateCurrencyRatesWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TUpdateCurrencyRatesWnd>(services);
+    });
     RegisterServicesWindow("TCurrenciesListWnd", [](const TApplicationServices& services) {
         return std::make_unique<TCurrenciesListWnd>(services);
     });

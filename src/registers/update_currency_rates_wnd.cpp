@@ -7,8 +7,9 @@
 #include "framework/core/clock.h"
 #include "shell/toolkit/date_frame.h"
 
-TUpdateCurrencyRatesWnd::TUpdateCurrencyRatesWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this) {
+TUpdateCurrencyRatesWnd::TUpdateCurrencyRatesWnd(const TApplicationServices& services,
+                                                 QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("UpdateCurrencyRatesWnd");
     setWindowTitle(QString::fromUtf8("Aktualizacja kursów walut"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -42,7 +43,7 @@ TUpdateCurrencyRatesWnd::TUpdateCurrencyRatesWnd(QWidget* parent)
 
     connect(BProceed, &QPushButton::clicked, this, [this] { done(1); });
     connect(BCancel, &QPushButton::clicked, this, [this] { done(2); });
-    SetDate(Today() - 1);
+    SetDate(Services().Clock.Day() - 1);
 }
 
 TDateTime TUpdateCurrencyRatesWnd::GetDate() const {

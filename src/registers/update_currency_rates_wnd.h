@@ -10,16 +10,19 @@
 
 #include "framework/core/canonical_text.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 class QLabel;
 class QPushButton;
 class TTDateFrame;
 
-class TUpdateCurrencyRatesWnd : public QDialog, public TBaseForm {
+class TUpdateCurrencyRatesWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TUpdateCurrencyRatesWnd(QWidget* parent = nullptr);
+    // Starts at the day before the services' clock's day.
+    explicit TUpdateCurrencyRatesWnd(const TApplicationServices& services,
+                                     QWidget* parent = nullptr);
 
     // The day of DateFrame.
     virtual TDateTime GetDate() const;

@@ -21,7 +21,8 @@ void RegisterShellWindows() {
         return std::make_unique<TSettingsWnd>(services);
     });
     RegisterWindow("TTranslatorWnd", [] { return std::make_unique<TTranslatorWnd>(); });
-    RegisterWindow("TCurrExchngRatesUpdateWnd",
-                   [] { return std::make_unique<TCurrExchngRatesUpdateWnd>(); });
+    RegisterServicesWindow("TCurrExchngRatesUpdateWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCurrExchngRatesUpdateWnd>(services);
+    });
     RegisterDialogWindows();
 }

@@ -14,6 +14,7 @@
 #include "database/db_server.h"
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
+#include "framework/core/clock.h"
 #include "framework/core/data_format_ids.h"
 #include "framework/core/stream.h"
 #include "framework/network/reply.h"
@@ -84,7 +85,7 @@ class AppServerTest : public ::testing::Test {
         storage->SetStorageVersionId(std::string(kNewestDataFormatId));
         storage->SetDataFileId(std::string(kNewestBackupId));
         TMemoryStream image;
-        storage->SaveToStream(image, false);
+        storage->SaveToStream(image, false, Now());
         image.Seek(0);
         storage->LoadFromStream(image);
         storage->SetStorageVersionId(versionId);

@@ -13,6 +13,7 @@
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
@@ -115,9 +116,8 @@ class ApplicationDataFileTest : public ::testing::Test {
     }
 
     static std::string ImageOf(const TDBStorage& s, bool compress = false) {
-        TFixedNow now(kSaveTime);
         TMemoryStream image;
-        s.SaveToStream(image, compress);
+        s.SaveToStream(image, compress, kSaveTime);
         return image.Bytes();
     }
 
@@ -170,17 +170,16 @@ TEST_F(ApplicationDataFileTest, ReadingTheHeaderStepsOverTheReservedBytesUnread)
 // them, and an image of an earlier version (zeros) reads as sequence 0.
 TEST_F(ApplicationDataFileTest, TheWriteSequenceLiesAfterTheHeaderAndIsNoPartOfTheData) {
     AddPhrase(storage, u"kept");
-    const TFixedNow now(kSaveTime);
     for (const bool compress : {false, true}) {
         SCOPED_TRACE(compress);
         const std::string backup = Path(compress ? "packed.bck" : "plain.bck");
-        storage.SaveToFileInOrder(backup, compress, 0x0102030405060708ULL);
+        storage.SaveToFileInOrder(FileSystem(), backup, compress, 0x0102030405060708ULL, kSaveTime);
         TArchiveInformation information;
-        other.ReadHeaderFromFile(backup, information);
+        other.ReadHeaderFromFile(FileSystem(), backup, information);
         EXPECT_EQ(information.WriteSequence, 0x0102030405060708ULL);
         EXPECT_EQ(information.SaveTime, kSaveTime);
-        EXPECT_TRUE(storage.FileHoldsImage(backup));
-        other.LoadFromFile(backup);
+        EXPECT_TRUE(storage.FileHoldsImage(FileSystem(), backup));
+        other.LoadFromFile(FileSystem(), backup);
         EXPECT_EQ(Phrases(other), std::vector<std::string>{"kept"});
     }
     const std::string plain = TScratchFolder::Content(Path("plain.bck"));
@@ -197,7 +196,7 @@ TEST_F(ApplicationDataFileTest, TheWriteSequenceLiesAfterTheHeaderAndIsNoPartOfT
     std::string changed = plain;
     changed.back() = static_cast<char>(changed.back() ^ 1);
     Put(Path("changed.bck"), changed);
-    EXPECT_FALSE(storage.FileHoldsImage(Path("changed.bck")));
+    EXPECT_FALSE(storage.FileHoldsImage(FileSystem(), Path("changed.bck")));
 }
 
 TEST_F(ApplicationDataFileTest, AnImageOfThePreviousFormatLoadsWithThePaymentsStoreEmptied) {
@@ -238,14 +237,11 @@ TEST_F(ApplicationDataFileTest, SaveAndLoadThroughFilesReproduceTheDatabasePlain
     const std::string image = ImageOf(storage);
     for (bool compress : {false, true}) {
         const std::string file = Path(compress ? "backup.bck" : "zm.dat");
-        {
-            TFixedNow now(kSaveTime);
-            storage.SaveToFile(file, compress);
-        }
+        { storage.SaveToFile(FileSystem(), file, compress, kSaveTime); }
         TDBStorage loaded;
         loaded.SetStorageVersionId("FV192VRK11");
         loaded.SetDataFileId("FV191VRK11_BCK");
-        loaded.LoadFromFile(file);
+        loaded.LoadFromFile(FileSystem(), file);
         EXPECT_EQ(ImageOf(loaded), image) << compress;
     }
 }
@@ -261,11 +257,11 @@ TEST_F(ApplicationDataFileTest, AnEmptyIdentityDocumentDateStaysEmptyThroughTheF
     dated.IdDate = 40000.0;
     storage.Insert(dated);
     const std::string file = Path("zm.dat");
-    storage.SaveToFile(file, false);
+    storage.SaveToFile(FileSystem(), file, false, kSaveTime);
     TDBStorage loaded;
     loaded.SetStorageVersionId("FV192VRK11");
     loaded.SetDataFileId("FV191VRK11_BCK");
-    loaded.LoadFromFile(file);
+    loaded.LoadFromFile(FileSystem(), file);
     const auto* customers = loaded.GetStore(ObjectType::kCustomer);
     ASSERT_NE(customers, nullptr);
     const auto* first = dynamic_cast<const TCustomer*>(customers->Get(undated.Id));
@@ -286,11 +282,11 @@ TEST_F(ApplicationDataFileTest, OldBackupsPlainOrPackedAreRecognisedAndRefusedWi
         const std::string file = Path("old.bck");
         Put(file, bytes);
         TArchiveInformation information;
-        storage.ReadHeaderFromFile(file, information);
+        storage.ReadHeaderFromFile(FileSystem(), file, information);
         EXPECT_EQ(information.DataFileId, "FV150QPX06BCK");
         EXPECT_EQ(information.SaveTime, kSaveTime);
         try {
-            storage.LoadFromFile(file);
+            storage.LoadFromFile(FileSystem(), file);
             ADD_FAILURE() << "an old backup was loaded without a converter";
         } catch (const EOldBackupNotConvertible& e) {
             EXPECT_NE(std::string(e.what()).find("FV150QPX06BCK"), std::string::npos);
@@ -307,7 +303,7 @@ TEST_F(ApplicationDataFileTest, OldBackupsGoToTheStoragesConverterUnpacked) {
     ZipStream(packed);
     Put(Path("old.bck"), packed.Bytes());
 
-    storage.LoadFromFile(Path("old.bck"));
+    storage.LoadFromFile(FileSystem(), Path("old.bck"));
     EXPECT_EQ(converter.Image, backup);
     EXPECT_EQ(converter.Storage, &storage);
     EXPECT_EQ(Phrases(storage), std::vector<std::string>{"converted"});
@@ -433,7 +429,7 @@ TEST_F(ApplicationDataFileTest, AHugeHighestIdInASmallFileIsRefusedForAlmostNoth
     const std::string before = ImageOf(storage);
     Put(Path("zm.dat"), image);
     TAllocationMeter meter;
-    EXPECT_THROW(storage.LoadFromFile(Path("zm.dat")), ECorruptedStorage);
+    EXPECT_THROW(storage.LoadFromFile(FileSystem(), Path("zm.dat")), ECorruptedStorage);
     EXPECT_LT(meter.PeakBytes(), 10u << 20);
     EXPECT_EQ(ImageOf(storage), before);
 }
@@ -465,7 +461,7 @@ TEST_F(ApplicationDataFileTest, HugeHighestIdsInEveryBlockCostWhatTheRecordsCost
     ASSERT_EQ(at, image.size());
     Put(Path("zm.dat"), image);
     TAllocationMeter meter;
-    other.LoadFromFile(Path("zm.dat"));
+    other.LoadFromFile(FileSystem(), Path("zm.dat"));
     EXPECT_EQ(Phrases(other), (std::vector<std::string>{"Zapłacono gotówką", "Płatne przelewem"}));
     AddPhrase(other, u"next");
     EXPECT_EQ(other.GetStore(ObjectType::kMemoDictItem)->HighestId(), kClaimed + 1);
@@ -482,7 +478,7 @@ TEST_F(ApplicationDataFileTest, AFullDiskDuringASaveOrABackupKeepsTheOldFile) {
             const std::string what = std::string(backup ? "backup" : "save") +
                                      (injected ? ", injected" : ", kernel limit");
             const std::string file = Path(backup ? "backup.bck" : "zm.dat");
-            storage.SaveToFile(file, backup);
+            storage.SaveToFile(FileSystem(), file, backup, kSaveTime);
             const std::string old = TScratchFolder::Content(file);
             AddPhrase(storage, u"lost with the full disk");
             const size_t newSize = ImageOf(storage, backup).size();
@@ -492,11 +488,10 @@ TEST_F(ApplicationDataFileTest, AFullDiskDuringASaveOrABackupKeepsTheOldFile) {
                     full.FailAt = TFaultyFileSystem::TStep::Write;
                     full.FailOnCall = 3;
                     full.ChunkSize = 64;
-                    TScopedFileSystem installed(full);
-                    storage.SaveToFile(file, backup);
+                    storage.SaveToFile(full, file, backup, kSaveTime);
                 } else {
                     TFileSizeLimit limit(newSize / 2);
-                    storage.SaveToFile(file, backup);
+                    storage.SaveToFile(FileSystem(), file, backup, kSaveTime);
                 }
                 ADD_FAILURE() << what << ": the save went through";
             } catch (const EFileError& e) {
@@ -508,7 +503,7 @@ TEST_F(ApplicationDataFileTest, AFullDiskDuringASaveOrABackupKeepsTheOldFile) {
             }
             EXPECT_EQ(TScratchFolder::Content(file), old) << what;
             EXPECT_EQ(scratch_.Files().size(), backup ? 2u : 1u) << what;
-            other.LoadFromFile(file);
+            other.LoadFromFile(FileSystem(), file);
             std::vector<std::string> phrases = Phrases(other);
             EXPECT_EQ(phrases.size(), Phrases(storage).size() - 1) << what;
             EXPECT_EQ(phrases.front(), "saved before the disk filled up") << what;

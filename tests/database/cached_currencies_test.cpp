@@ -13,6 +13,7 @@
 #include "database/db_server.h"
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
+#include "framework/core/clock.h"
 #include "framework/core/stream.h"
 #include "framework/network/request_server.h"
 #include "model/amount_text.h"
@@ -73,7 +74,7 @@ TEST_F(CachedCurrencies, WhatIsShownFollowsTheStoredCurrenciesHoweverTheyChanged
          [this](uint32_t id) {
              Rename(id, u"XTS", u"T");
              TMemoryStream backup;
-             storage->SaveToStream(backup, false);
+             storage->SaveToStream(backup, false, Now());
              Rename(id, u"EUR", u"€");
              // The program showed the euro once more before the restore.
              EXPECT_NE(AmountIn(id).find("EUR"), std::string::npos);

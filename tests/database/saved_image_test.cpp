@@ -67,7 +67,7 @@ class SavedImageTest : public DocumentFixture {
 std::string ImageOf(const Dbstorage::TDBStorage& storage) {
     TFixedNow now(kSaveTime);
     TMemoryStream image;
-    storage.SaveToStream(image, false);
+    storage.SaveToStream(image, false, kSaveTime);
     return image.Bytes();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "legacy/legacy_codes.h"
 #include "legacy/legacy_versions.h"
@@ -59,8 +60,8 @@ TEST(LegacyVersions, ReadVersionSignature) {
         {"matching", std::string("\x0A\x00", 2) + "FV161QPX07rest", "FV161QPX07"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadVersionSignature(put(c.what, c.bytes), 10), c.result) << c.what;
-    EXPECT_EQ(ReadVersionSignature(folder.Path("missing"), 10), current);
+        EXPECT_EQ(ReadVersionSignature(FileSystem(), put(c.what, c.bytes), 10), c.result) << c.what;
+    EXPECT_EQ(ReadVersionSignature(FileSystem(), folder.Path("missing"), 10), current);
 }
 
 }  // namespace

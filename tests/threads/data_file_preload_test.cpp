@@ -16,6 +16,7 @@
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/core/stream.h"
 #include "framework/objects/basic_data_object.h"
@@ -56,7 +57,7 @@ std::string Image(const std::u16string& prefix, int customers, bool compress) {
     }
     const TFixedNow now(kSaved);
     TMemoryStream image;
-    storage.SaveToStream(image, compress);
+    storage.SaveToStream(image, compress, Now());
     return image.Bytes();
 }
 
@@ -64,7 +65,7 @@ std::string Image(const std::u16string& prefix, int customers, bool compress) {
 std::string Contents(const TDBStorage& storage) {
     const TFixedNow now(kSaved);
     TMemoryStream image;
-    storage.SaveToStream(image, false);
+    storage.SaveToStream(image, false, Now());
     return image.Bytes();
 }
 
@@ -84,7 +85,7 @@ std::string WorkMeanwhile(const std::string& path) {
     TDBStorage own;
     PrepareStorage(own);
     try {
-        own.LoadFromFile(path);
+        own.LoadFromFile(FileSystem(), path);
     } catch (const std::exception& e) {
         return e.what();
     }
@@ -100,7 +101,8 @@ class DataFilePreload : public ::testing::TestWithParam<bool> {
 TEST_P(DataFilePreload, HandsOverWhatALoadOnTheCallersThreadGives) {
     const std::string path = folder_.Path("zm.dat");
     WriteAll(path, Image(u"Kowalski", 300, GetParam()));
-    TDataFilePreload preload(path, MyApp()->GetDataFormatId(), MyApp()->GetBackupId());
+    TDataFilePreload preload(FileSystem(), path, MyApp()->GetDataFormatId(),
+                             MyApp()->GetBackupId());
     const std::string loadedHere = WorkMeanwhile(path);
 
     TDBStorage storage;
@@ -180,7 +182,8 @@ TEST_P(DataFilePreloadUnloadable, LeavesTheLoadToTheCaller) {
     storage.Insert(*kept);
     const std::string before = Contents(storage);
     {
-        TDataFilePreload preload(path, MyApp()->GetDataFormatId(), MyApp()->GetBackupId());
+        TDataFilePreload preload(FileSystem(), path, MyApp()->GetDataFormatId(),
+                                 MyApp()->GetBackupId());
         EXPECT_FALSE(preload.HandOverTo(storage));
     }
     EXPECT_EQ(Contents(storage), before);
@@ -188,7 +191,7 @@ TEST_P(DataFilePreloadUnloadable, LeavesTheLoadToTheCaller) {
 
     // The caller's own load meets the file's problem on its own thread.
     if (GetParam().bytes != nullptr && !GetParam().bytes().empty()) {
-        EXPECT_THROW(storage.LoadFromFile(path), Dbstorage::ECorruptedStorage);
+        EXPECT_THROW(storage.LoadFromFile(FileSystem(), path), Dbstorage::ECorruptedStorage);
     }
     if (std::string(GetParam().name) == "EarlierVersionsBackup") {
         ASSERT_EQ(converter.threads.size(), 1u);
@@ -206,7 +209,8 @@ TEST(DataFilePreloadIds, AStorageOfOtherIdsGetsNothing) {
     TScratchFolder folder;
     const std::string path = folder.Path("zm.dat");
     WriteAll(path, Image(u"Nowak", 5, false));
-    TDataFilePreload preload(path, MyApp()->GetDataFormatId(), MyApp()->GetBackupId());
+    TDataFilePreload preload(FileSystem(), path, MyApp()->GetDataFormatId(),
+                             MyApp()->GetBackupId());
     TDBStorage other;
     other.SetStorageVersionId(MyApp()->GetDataFormatId());
     other.SetDataFileId("FV000XXX00_BCK");

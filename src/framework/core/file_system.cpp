@@ -359,8 +359,19 @@ TFileSystem* SetFileSystem(TFileSystem* fileSystem) {
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          files::TNewFileAccess access) {
+    WriteFileAtomically(FileSystem(), path, bytes, access);
+}
+
+void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                         files::TNewFileAccess access) {
     WriteFileAtomically(
-        path, [bytes](TWritableFile& file) { file.Write(bytes); }, access);
+        fileSystem, path, [bytes](TWritableFile& file) { file.Write(bytes); }, access);
+}
+
+void WriteFileAtomically(const std::string& path,
+                         const std::function<void(TWritableFile& file)>& produce,
+                         files::TNewFileAccess access) {
+    WriteFileAtomically(FileSystem(), path, produce, access);
 }
 
 namespace {
@@ -400,10 +411,9 @@ void RequireWritableFile(const std::string& path) {
         throw EFileError::Protected(target, protection);
 }
 
-void WriteFileAtomically(const std::string& path,
+void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path,
                          const std::function<void(TWritableFile& file)>& produce,
                          files::TNewFileAccess access) {
-    TFileSystem& fileSystem = FileSystem();
     // A link to a file elsewhere (another disk, a synced folder) stays a
     // link: the file it names is the one replaced, beside itself.
     const std::string target = FollowLinks(path);

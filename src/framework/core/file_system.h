@@ -200,6 +200,13 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes,
 void WriteFileAtomically(const std::string& path,
                          const std::function<void(TWritableFile& file)>& produce,
                          files::TNewFileAccess access = files::TNewFileAccess::Private);
+// The same two through the file system `fileSystem` the caller was handed; the
+// two above go through the installed one (FileSystem()).
+void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path, std::string_view bytes,
+                         files::TNewFileAccess access = files::TNewFileAccess::Private);
+void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path,
+                         const std::function<void(TWritableFile& file)>& produce,
+                         files::TNewFileAccess access = files::TNewFileAccess::Private);
 
 // Throws EFileError::Protected when the file at `path`, followed through a
 // symbolic link, exists and is not this user's to change: its owner's write

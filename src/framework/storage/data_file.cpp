@@ -1,5 +1,6 @@
 // The storage's image: writing it, checking its header and loading it all or
-// nothing; the files that hold it are read and replaced through FileSystem().
+// nothing; the files that hold it are read and replaced through the file
+// system each caller hands in.
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "framework/core/clock.h"
 #include "framework/core/data_format_ids.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
@@ -104,13 +104,13 @@ class TFileOutputStream : public TStream {
 
 }  // namespace
 
-void TDBStorageCore::WriteHeader(TStream& stream) const {
+void TDBStorageCore::WriteHeader(TStream& stream, TDateTime savedAt) const {
     if (FDataFileId.size() != kDataFileIdSize)
         throw std::logic_error("the data-file id must have 14 characters: \"" + FDataFileId + "\"");
     stream.SetSize(0);
     stream.Seek(0);
     stream.Write(FDataFileId.data(), FDataFileId.size());
-    WriteLittleEndian<double>(stream, Now());
+    WriteLittleEndian<double>(stream, savedAt);
 }
 
 void TDBStorageCore::WriteStores(TStream& stream) const {
@@ -120,8 +120,8 @@ void TDBStorageCore::WriteStores(TStream& stream) const {
     }
 }
 
-void TDBStorageCore::SaveToStream(TStream& stream, bool compress) const {
-    WriteHeader(stream);
+void TDBStorageCore::SaveToStream(TStream& stream, bool compress, TDateTime savedAt) const {
+    WriteHeader(stream, savedAt);
     WriteStores(stream);
     if (compress)
         ZipStream(stream, MaxPackedContentSize());
@@ -138,13 +138,14 @@ void RequireReadableBack(const std::string& fileName, uint64_t size) {
 
 }  // namespace
 
-void TDBStorageCore::SaveToFile(const std::string& fileName, bool compress) const {
+void TDBStorageCore::SaveToFile(TFileSystem& fileSystem, const std::string& fileName, bool compress,
+                                TDateTime savedAt) const {
     if (!compress) {
         // Straight to the file: an image of a large database is a hundred
         // megabytes that would otherwise be built in fresh memory first.
-        WriteFileAtomically(fileName, [this, &fileName](TWritableFile& file) {
+        WriteFileAtomically(fileSystem, fileName, [this, &fileName, savedAt](TWritableFile& file) {
             TFileOutputStream image(file);
-            SaveToStream(image, false);
+            SaveToStream(image, false, savedAt);
             image.Flush();
             RequireReadableBack(fileName, image.Size());
             FImageSizeHint = image.Size();
@@ -155,9 +156,9 @@ void TDBStorageCore::SaveToFile(const std::string& fileName, bool compress) cons
     // An image grown by doubling is copied again and again, and every copy
     // touches fresh memory; a database rarely changes much between saves.
     image.Reserve(FImageSizeHint + FImageSizeHint / 8);
-    SaveToStream(image, compress);
+    SaveToStream(image, compress, savedAt);
     RequireReadableBack(fileName, image.Size());
-    WriteFileAtomically(fileName, image.Bytes());
+    WriteFileAtomically(fileSystem, fileName, image.Bytes());
 }
 
 namespace {
@@ -229,7 +230,8 @@ class TComparingStream : public TStream {
 bool ImageMatches(const TDBStorageCore& core, TStream& image) {
     TComparingStream comparing(image, core.ImageHeaderSize());
     try {
-        core.SaveToStream(comparing, false);
+        // The save time is passed over in the comparison.
+        core.SaveToStream(comparing, false, 0.0);
     } catch (const TImageDiffers&) {
         return false;
     }
@@ -239,10 +241,10 @@ bool ImageMatches(const TDBStorageCore& core, TStream& image) {
 
 }  // namespace
 
-bool TDBStorageCore::FileHoldsImage(const std::string& fileName) const {
+bool TDBStorageCore::FileHoldsImage(TFileSystem& fileSystem, const std::string& fileName) const {
     try {
         const std::unique_ptr<TReadableFile> file =
-            FileSystem().OpenForReading(fileName, files::kDataFileMaxBytes);
+            fileSystem.OpenForReading(fileName, files::kDataFileMaxBytes);
         TFileInputStream stream(*file);
         if (!IsZipStream(stream))
             return ImageMatches(*this, stream);
@@ -275,10 +277,10 @@ void TDBStorageCore::ReadHeader(TStream& stream, TArchiveInformation& informatio
     information.SaveTime = saveTime;
 }
 
-void TDBStorageCore::ReadHeaderFromFile(const std::string& fileName,
+void TDBStorageCore::ReadHeaderFromFile(TFileSystem& fileSystem, const std::string& fileName,
                                         TArchiveInformation& information) {
     const std::unique_ptr<TReadableFile> file =
-        FileSystem().OpenForReading(fileName, files::kDataFileMaxBytes);
+        fileSystem.OpenForReading(fileName, files::kDataFileMaxBytes);
     TFileInputStream stream(*file);
     std::string head;
     if (IsZipStream(stream)) {
@@ -324,9 +326,9 @@ void TDBStorageCore::LoadFromStream(TStream& stream) {
     AdoptStores(copies);
 }
 
-void TDBStorageCore::LoadFromFile(const std::string& fileName) {
+void TDBStorageCore::LoadFromFile(TFileSystem& fileSystem, const std::string& fileName) {
     const std::unique_ptr<TReadableFile> file =
-        FileSystem().OpenForReading(fileName, files::kDataFileMaxBytes);
+        fileSystem.OpenForReading(fileName, files::kDataFileMaxBytes);
     TFileInputStream stream(*file);
     try {
         if (IsZipStream(stream)) {

@@ -38,6 +38,7 @@
 #include "framework/storage/global_container.h"
 #include "framework/storage/indexes.h"
 
+class TFileSystem;
 struct TQueryRequest;
 
 namespace Dbstorage {
@@ -197,30 +198,31 @@ class TDBStorageCore {
 
     // --- The data file and backups (data_file.cpp) ---
 
-    // Empties the stream and writes the data-file id and Now() as the save
-    // time (a little-endian double). Throws std::logic_error when the id has
-    // not 14 characters.
-    virtual void WriteHeader(TStream& stream) const;
+    // Empties the stream and writes the data-file id and `savedAt` (the
+    // moment of the saver's clock) as the save time (a little-endian
+    // double). Throws std::logic_error when the id has not 14 characters.
+    virtual void WriteHeader(TStream& stream, TDateTime savedAt) const;
     // Appends the block of every store that has a file name, in registration
     // order (std::logic_error for a store version id without 10 characters).
     virtual void WriteStores(TStream& stream) const;
-    // Replaces the stream's content by an image of the database, packed into
-    // a one-entry ZIP archive when `compress` is set. The database is not
-    // changed.
-    virtual void SaveToStream(TStream& stream, bool compress) const;
+    // Replaces the stream's content by an image of the database saved at
+    // `savedAt`, packed into a one-entry ZIP archive when `compress` is set.
+    // The database is not changed.
+    virtual void SaveToStream(TStream& stream, bool compress, TDateTime savedAt) const;
     // Builds the image in memory and replaces the file with it atomically
     // (WriteFileAtomically): on any failure the old file stays as it was and
     // the EFileError is passed on; so does an image larger than the readers
     // take (EFileError::TooLarge, files::kDataFileMaxBytes). The database is
     // not changed.
-    void SaveToFile(const std::string& fileName, bool compress) const;
+    void SaveToFile(TFileSystem& fileSystem, const std::string& fileName, bool compress,
+                    TDateTime savedAt) const;
     // Whether the file holds an image of the database as it is now (plain
     // or packed as SaveToFile packs it): the same data-file id and the same
     // blocks byte for byte; the rest of the header (the save time and what
     // ImageHeaderSize adds) is not compared.
     // False when the file differs, cannot be read or is damaged. The file is
     // read as far as it matches; the database is not changed. Never throws.
-    bool FileHoldsImage(const std::string& fileName) const;
+    bool FileHoldsImage(TFileSystem& fileSystem, const std::string& fileName) const;
 
     // The bytes an image of this storage holds before its first block: the
     // core's header, and what an override of SaveToStream writes after it.
@@ -236,7 +238,8 @@ class TDBStorageCore {
     // archive only those are unpacked (its CRC is then not checked). Throws
     // EFileError when the file cannot be read, ECorruptedStorage as
     // ReadHeader and UnzipHead do.
-    void ReadHeaderFromFile(const std::string& fileName, TArchiveInformation& information);
+    void ReadHeaderFromFile(TFileSystem& fileSystem, const std::string& fileName,
+                            TArchiveInformation& information);
     // Replaces every store that has a file name by the image's block of it
     // (an empty store where the image's format predates the store); an empty
     // stream changes nothing. All or nothing: on any exception the database
@@ -256,7 +259,7 @@ class TDBStorageCore {
     // then), EUnsupportedCompression for an archive packed by a
     // method other than stored or deflate, ECorruptedStorage for a damaged
     // file or archive and when memory runs out (never std::bad_alloc).
-    void LoadFromFile(const std::string& fileName);
+    void LoadFromFile(TFileSystem& fileSystem, const std::string& fileName);
 
     // Appends to `stores` an empty copy of every store that has a file name,
     // in registration order: same type, since id, file name, directory

@@ -56,7 +56,7 @@ TInvoicesPickWnd::TInvoicesPickWnd(const TApplicationServices& services, QWidget
     SeqNoFilter->setObjectName("SeqNoFilter");
     SeqNoFilter->setFixedHeight(30);
     SeqNoFilter->setMinimumWidth(300);
-    PeriodFilter = new TListPeriodFilterExFrame(parts.TopPanel);
+    PeriodFilter = new TListPeriodFilterExFrame(Services().Clock, parts.TopPanel);
     PeriodFilter->setObjectName("PeriodFilter");
     PeriodFilter->setMinimumWidth(300);
     parts.TopLayout->addWidget(SeqNoFilter);

@@ -308,7 +308,7 @@ void TFV192VRK12::ConnectCommands() {
         if (TManagedListWnd* open = GetXDI()->FindManagedWindow("TSalesRegisterWnd"))
             if (auto* window = dynamic_cast<QWidget*>(open))
                 window->close();
-        auto* parameters = GetWindowAs<QDialog>("TNewSalesRegisterWnd");
+        auto* parameters = GetWindowAs<QDialog>("TNewSalesRegisterWnd", FServices);
         if (parameters != nullptr && parameters->exec() == QDialog::Accepted)
             GetXDI()->ShowForm("TSalesRegisterWnd", FServices);
     });

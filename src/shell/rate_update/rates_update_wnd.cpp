@@ -226,8 +226,9 @@ void CancelRateDownloads() {
         cancel->store(true);
 }
 
-TCurrExchngRatesUpdateWnd::TCurrExchngRatesUpdateWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this) {
+TCurrExchngRatesUpdateWnd::TCurrExchngRatesUpdateWnd(const TApplicationServices& services,
+                                                     QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("CurrExchngRatesUpdateWnd");
     setWindowTitle(QString::fromUtf8("Aktualizacja przeliczników kursowych"));
     LMessage = new QLabel(this);
@@ -249,7 +250,7 @@ TCurrExchngRatesUpdateWnd::~TCurrExchngRatesUpdateWnd() = default;
 
 void TCurrExchngRatesUpdateWnd::FormCreate() {
     FLetter = 0;
-    FDate = Now();
+    FDate = Services().Clock.Moment();
 }
 
 void TCurrExchngRatesUpdateWnd::showEvent(QShowEvent* event) {

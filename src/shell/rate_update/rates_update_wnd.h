@@ -20,6 +20,7 @@
 #include "framework/core/canonical_text.h"
 #include "platform/rates/rate_table.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 class QLabel;
 class QTimer;
@@ -43,11 +44,12 @@ int RateFailureReports();
 // answering false without a message. The program's shutdown calls it.
 void CancelRateDownloads();
 
-class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm {
+class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TCurrExchngRatesUpdateWnd(QWidget* parent = nullptr);
+    explicit TCurrExchngRatesUpdateWnd(const TApplicationServices& services,
+                                       QWidget* parent = nullptr);
     ~TCurrExchngRatesUpdateWnd() override;
 
     // Fills `tables` with those of `date` (today for kNullDate): `letter`
@@ -83,7 +85,7 @@ class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm {
     // The tables the window's updates filled.
     const rates::TRateTables& Tables() const { return FTables; }
 
-    // Letter 0 and the date of now.
+    // Letter 0 and the moment of the services' clock.
     void FormCreate();
     // Runs DoUpdate with the window, its letter and its date, then closes
     // the window shortly after (the update's result is its result code).

@@ -40,7 +40,8 @@ std::string WriteDataFile(const TApplicationServices& services) {
     if (services.Session.IsDataFileProtected())
         return services.Session.DataFileProtectionReason();
     try {
-        services.Storage.SaveToFile(DataFilePath(services.Application), false);
+        services.Storage.SaveToFile(services.Files, DataFilePath(services.Application), false,
+                                    services.Clock.Moment());
         return {};
     } catch (const std::exception& error) {
         services.Session.SetDataFolderWriteFailed(true);
@@ -107,7 +108,7 @@ bool SaveDataAtShutdown(const TApplicationServices& services) {
     // them, or nothing changed since they were read): writing them again
     // would replace a large file for nothing.
     if (!services.Session.IsDataFileProtected() &&
-        services.Storage.FileHoldsImage(DataFilePath(services.Application)))
+        services.Storage.FileHoldsImage(services.Files, DataFilePath(services.Application)))
         return true;
     const std::string error = WriteDataFile(services);
     if (error.empty())
@@ -136,8 +137,9 @@ void RemoveOldAutobackups(const TApplicationServices& services, const std::strin
     if (!key.HasSecret())
         return;
     std::string failure;
-    for (const std::string& path : AutobackupsToRemove(
-             ListAutobackups(services.Storage, folder, key), services.Clock.Moment(), keep)) {
+    for (const std::string& path :
+         AutobackupsToRemove(ListAutobackups(services.Files, services.Storage, folder, key),
+                             services.Clock.Moment(), keep)) {
         try {
             services.Files.Remove(path);
         } catch (const std::exception& error) {
@@ -175,12 +177,13 @@ bool WriteAutobackup(const TApplicationServices& services) {
         // name is the latest: a clock set back or forward names backups out
         // of the order they were written in. The comparison of one that
         // differs stops at its first differing byte.
-        const std::vector<TAutobackupFile> backups = ListAutobackups(services.Storage, folder, key);
+        const std::vector<TAutobackupFile> backups =
+            ListAutobackups(services.Files, services.Storage, folder, key);
         for (const TAutobackupFile& backup : backups) {
             // Only a backup of the program's own stands for the data: a
             // foreign copy, with no place in the order, may be pruned.
             if (backup.Standing != TAutobackupStanding::Unknown &&
-                services.Storage.FileHoldsImage(backup.Path)) {
+                services.Storage.FileHoldsImage(services.Files, backup.Path)) {
                 current = backup.Path;
                 break;
             }
@@ -196,11 +199,13 @@ bool WriteAutobackup(const TApplicationServices& services) {
             const uint64_t mark = key.Mark(NextAutobackupSequence(backups),
                                            std::filesystem::path(current).filename().string());
             try {
-                services.Storage.SaveToFileInOrder(current, services.Settings.CompressAutobackup,
-                                                   mark);
+                services.Storage.SaveToFileInOrder(services.Files, current,
+                                                   services.Settings.CompressAutobackup, mark,
+                                                   services.Clock.Moment());
             } catch (const Dbstorage::ETooLargeToPack&) {
                 // Packed it could not be restored: unpacked it can.
-                services.Storage.SaveToFileInOrder(current, false, mark);
+                services.Storage.SaveToFileInOrder(services.Files, current, false, mark,
+                                                   services.Clock.Moment());
             }
         }
     } catch (const std::exception& error) {

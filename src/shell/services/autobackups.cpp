@@ -65,10 +65,11 @@ int64_t AutobackupMonth(TDateTime time) {
 
 // The write mark the header of the file at `path` holds; nullopt when it
 // does not read as an image of ours.
-std::optional<uint64_t> MarkOf(Dbstorage::TDBStorage& storage, const std::string& path) {
+std::optional<uint64_t> MarkOf(TFileSystem& fileSystem, Dbstorage::TDBStorage& storage,
+                               const std::string& path) {
     try {
         Dbstorage::TArchiveInformation information;
-        storage.ReadHeaderFromFile(path, information);
+        storage.ReadHeaderFromFile(fileSystem, path, information);
         return information.WriteSequence;
     } catch (const std::exception&) {
         return std::nullopt;
@@ -151,7 +152,8 @@ TAutobackupKey::TAutobackupKey(std::string secret,
                                std::map<std::string, uint64_t, std::less<>> earlier)
     : FSecret(std::move(secret)), FEarlier(std::move(earlier)) {}
 
-TAutobackupKey TAutobackupKey::Make(Dbstorage::TDBStorage& storage, const std::string& folder) {
+TAutobackupKey TAutobackupKey::Make(TFileSystem& fileSystem, Dbstorage::TDBStorage& storage,
+                                    const std::string& folder) {
     std::map<std::string, uint64_t, std::less<>> earlier;
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
@@ -163,7 +165,8 @@ TAutobackupKey TAutobackupKey::Make(Dbstorage::TDBStorage& storage, const std::s
             if (!entry.is_regular_file(statusError) || entry.is_symlink(statusError) ||
                 !ParseAutobackupName(name))
                 continue;
-            if (const std::optional<uint64_t> mark = MarkOf(storage, entry.path().string()))
+            if (const std::optional<uint64_t> mark =
+                    MarkOf(fileSystem, storage, entry.path().string()))
                 earlier.emplace(name, UnkeyedSequence(*mark, name));
         }
     }
@@ -253,8 +256,8 @@ TAutobackupKey OpenAutobackupKey(TFileSystem& fileSystem, Dbstorage::TDBStorage&
         if (error.Error() != ENOENT || error.PathKind() != files::TPathKind::Regular)
             throw;
     }
-    TAutobackupKey key = TAutobackupKey::Make(storage, folder);
-    WriteFileAtomically(path, key.Text());
+    TAutobackupKey key = TAutobackupKey::Make(fileSystem, storage, folder);
+    WriteFileAtomically(fileSystem, path, key.Text());
     return key;
 }
 
@@ -339,7 +342,8 @@ std::string FreeAutobackupPath(const std::string& folder, TDateTime time) {
     }
 }
 
-std::vector<TAutobackupFile> ListAutobackups(Dbstorage::TDBStorage& storage,
+std::vector<TAutobackupFile> ListAutobackups(TFileSystem& fileSystem,
+                                             Dbstorage::TDBStorage& storage,
                                              const std::string& folder, const TAutobackupKey& key) {
     std::vector<TAutobackupFile> found;
     std::error_code error;
@@ -355,7 +359,7 @@ std::vector<TAutobackupFile> ListAutobackups(Dbstorage::TDBStorage& storage,
         if (!file)
             continue;
         file->Path = entry.path().string();
-        if (const std::optional<uint64_t> mark = MarkOf(storage, file->Path))
+        if (const std::optional<uint64_t> mark = MarkOf(fileSystem, storage, file->Path))
             std::tie(file->Standing, file->Sequence) =
                 key.Judge(*mark, entry.path().filename().string());
         found.push_back(std::move(*file));

@@ -84,9 +84,10 @@ class TAutobackupKey {
     TAutobackupKey(std::string secret, std::map<std::string, uint64_t, std::less<>> earlier);
 
     // A new key with a secret from the system's random source, adopting the
-    // automatic backups of `folder` whose headers read (through `storage`).
-    // Throws what the random source throws.
-    static TAutobackupKey Make(Dbstorage::TDBStorage& storage, const std::string& folder);
+    // automatic backups of `folder` whose headers read (through `storage`,
+    // from `fileSystem`). Throws what the random source throws.
+    static TAutobackupKey Make(TFileSystem& fileSystem, Dbstorage::TDBStorage& storage,
+                               const std::string& folder);
     // The key the file's text holds; nullopt for a text that holds none.
     static std::optional<TAutobackupKey> FromText(std::string_view text);
     // The file's text: ASCII lines, "key=" and the secret in hexadecimal,
@@ -149,9 +150,11 @@ std::string FreeAutobackupPath(const std::string& folder, TDateTime time);
 
 // The automatic backups in `folder` (regular files named as above; a link
 // is not one), the last written first (WrittenAfter), with the standing and
-// write sequence `key` finds their headers give (read through `storage`). A
-// folder that is missing or cannot be read gives none. Never throws.
-std::vector<TAutobackupFile> ListAutobackups(Dbstorage::TDBStorage& storage,
+// write sequence `key` finds their headers give (read through `storage`
+// from `fileSystem`). A folder that is missing or cannot be read gives none.
+// Never throws.
+std::vector<TAutobackupFile> ListAutobackups(TFileSystem& fileSystem,
+                                             Dbstorage::TDBStorage& storage,
                                              const std::string& folder,
                                              const TAutobackupKey& key = TAutobackupKey());
 

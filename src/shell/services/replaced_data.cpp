@@ -224,16 +224,18 @@ std::string CopyOfDataFileName(const TApplicationServices& services, const std::
         Dataexchange::FormatDateTimePattern(services.Clock.Moment(), "yyyymmdd hhnnss") + ".bck");
 }
 
-std::string KeepCopyOfData(const Dbstorage::TDBStorage& storage, const std::string& name) {
+std::string KeepCopyOfData(const TApplicationServices& services,
+                           const Dbstorage::TDBStorage& storage, const std::string& name) {
     const std::string path = FreeName(name);
-    storage.SaveToFile(path, false);
+    storage.SaveToFile(services.Files, path, false, services.Clock.Moment());
     return path;
 }
 
 TDateTime DataFileSaveTime(const TApplicationServices& services) {
     try {
         Dbstorage::TArchiveInformation information;
-        services.Storage.ReadHeaderFromFile(DataFilePath(services.Application), information);
+        services.Storage.ReadHeaderFromFile(services.Files, DataFilePath(services.Application),
+                                            information);
         return information.SaveTime;
     } catch (const std::exception&) {
         // No data file, or none this version reads: no time to compare.

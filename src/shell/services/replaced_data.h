@@ -79,10 +79,12 @@ std::string CopyOfDataFileName(const TApplicationServices& services, const std::
 // unpacked backup) to `name` (as CopyOfDataFileName gave it, a question
 // having named it) and returns the path written: `name`, or, when a file of
 // that name appeared meanwhile, the same with "-2", "-3", ... before
-// ".bck". A backup the backup window restores. Never replaces a file.
-// Throws what TDBStorageCore::SaveToFile throws (EFileError), nothing then
-// written.
-std::string KeepCopyOfData(const Dbstorage::TDBStorage& storage, const std::string& name);
+// ".bck", written through the services' file system and stamped with the
+// moment of their clock. A backup the backup window restores. Never
+// replaces a file. Throws what TDBStorageCore::SaveToFile throws
+// (EFileError), nothing then written.
+std::string KeepCopyOfData(const TApplicationServices& services,
+                           const Dbstorage::TDBStorage& storage, const std::string& name);
 
 // The save time the header of the data file of the services' storage gives:
 // when the data were last written. 0 when there is no data file or it

@@ -51,7 +51,7 @@ std::vector<std::string> BackupsNewestFirst(TFileSystem& fileSystem, const std::
         const std::string path = entry.path().string();
         try {
             Dbstorage::TArchiveInformation information;
-            storage.ReadHeaderFromFile(path, information);
+            storage.ReadHeaderFromFile(FileSystem(), path, information);
             TAutobackupFile backup;
             backup.Path = path;
             backup.Time = information.SaveTime;
@@ -74,8 +74,8 @@ std::vector<std::string> BackupsNewestFirst(TFileSystem& fileSystem, const std::
 
 TLoadableBackup DescribeBackup(const std::string& path, Dbstorage::TDBStorage& storage) {
     Dbstorage::TArchiveInformation information;
-    storage.ReadHeaderFromFile(path, information);
-    storage.LoadFromFile(path);
+    storage.ReadHeaderFromFile(FileSystem(), path, information);
+    storage.LoadFromFile(FileSystem(), path);
     TLoadableBackup backup;
     backup.Path = path;
     backup.SaveTime = information.SaveTime;
@@ -124,7 +124,7 @@ TBackupOffer FindBackupToOffer(TFileSystem& fileSystem, const std::string& folde
     // Loaded again: the storage holds the last one described.
     for (const TLoadableBackup* candidate : {offered, &newest}) {
         try {
-            storage.LoadFromFile(candidate->Path);
+            storage.LoadFromFile(FileSystem(), candidate->Path);
         } catch (const std::exception&) {
             continue;
         }

@@ -15,6 +15,7 @@ inline constexpr int kConversionConvert = 1;
 inline constexpr int kConversionSkip = 2;
 inline constexpr int kConversionExit = 3;
 
+class TFileSystem;
 namespace Dbstorage {
 class TDBStorage;
 class TLegacyConverter;
@@ -27,16 +28,17 @@ class TEarlierDataConversion {
 
     virtual ~TEarlierDataConversion() = default;
     // True when files of an earlier version lie in `folder` and the data
-    // file there is missing or empty.
-    virtual bool ConversionNeeded(const std::string& folder) = 0;
+    // file there is missing or empty (read through `fileSystem`).
+    virtual bool ConversionNeeded(TFileSystem& fileSystem, const std::string& folder) = 0;
     // The two progress counters, set back to 0 before a run.
     virtual void ResetProgressCounters() = 0;
     // The callback the run reports to; an empty one reports nowhere.
     virtual void SetProgressCallback(TProgress progress) = 0;
-    // Reads the earlier data from `folder` into `storage`. False when the
-    // user abandoned it (the storage and every file then as before). May
-    // throw; the storage is then as before too.
-    virtual bool Run(const std::string& folder, Dbstorage::TDBStorage& storage) = 0;
+    // Reads the earlier data from `folder` (through `fileSystem`) into
+    // `storage`. False when the user abandoned it (the storage and every
+    // file then as before). May throw; the storage is then as before too.
+    virtual bool Run(TFileSystem& fileSystem, const std::string& folder,
+                     Dbstorage::TDBStorage& storage) = 0;
     // Moves the remark texts that earlier versions kept in the settings file
     // into the remarks dictionary of `storage` when that is empty, then
     // empties the list.

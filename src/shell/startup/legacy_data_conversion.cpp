@@ -175,8 +175,9 @@ std::u16string LegacyConversionReportText(const Legacy::TConversionReport& repor
 TLegacyDataConversion::TLegacyDataConversion(Legacy::TLegacyConverter& converter)
     : FConverter(converter) {}
 
-bool TLegacyDataConversion::ConversionNeeded(const std::string& folder) {
-    return Legacy::TLegacyConverter::IsConversionNeeded(folder, MyApp()->GetDataFileName());
+bool TLegacyDataConversion::ConversionNeeded(TFileSystem& fileSystem, const std::string& folder) {
+    return Legacy::TLegacyConverter::IsConversionNeeded(fileSystem, folder,
+                                                        MyApp()->GetDataFileName());
 }
 
 void TLegacyDataConversion::ResetProgressCounters() {
@@ -187,8 +188,10 @@ void TLegacyDataConversion::SetProgressCallback(TProgress progress) {
     FConverter.Progress = std::move(progress);
 }
 
-bool TLegacyDataConversion::Run(const std::string& folder, Dbstorage::TDBStorage& storage) {
-    if (FConverter.Convert(folder, *this, storage) != Legacy::TConversionResult::Completed)
+bool TLegacyDataConversion::Run(TFileSystem& fileSystem, const std::string& folder,
+                                Dbstorage::TDBStorage& storage) {
+    if (FConverter.Convert(fileSystem, folder, *this, storage) !=
+        Legacy::TConversionResult::Completed)
         return false;
     const Legacy::TConversionReport& report = FConverter.Report();
     const bool whole = report.LeftOut.empty() && report.SkippedFiles.empty();

@@ -16,14 +16,15 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
   public:
     explicit TLegacyDataConversion(Legacy::TLegacyConverter& converter);
 
-    bool ConversionNeeded(const std::string& folder) override;
+    bool ConversionNeeded(TFileSystem& fileSystem, const std::string& folder) override;
     void ResetProgressCounters() override;
     void SetProgressCallback(TProgress progress) override;
     // Converts into the program's storage; false when the user abandoned it.
     // A conversion that went through ends with a box that says what was
     // converted and names every record and file left out, and why
     // (LegacyConversionReportText).
-    bool Run(const std::string& folder, Dbstorage::TDBStorage& storage) override;
+    bool Run(TFileSystem& fileSystem, const std::string& folder,
+             Dbstorage::TDBStorage& storage) override;
     // The settings' remark list into the phrase store of the storage.
     void MoveRemarks(Dbstorage::TDBStorage& storage) override;
     // The converter this conversion runs.

@@ -206,11 +206,12 @@ QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
 // with the chosen data at once. The guard is the session's; the backups and
 // the damaged file are read through `files`.
 bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files,
+                                   const TClock& clock,
                                    Dbstorage::TDBStorage& storage, const std::string& path,
                                    const QString& problem, TStartupUi& ui, bool& saveNow) {
     saveNow = false;
     session.SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
-    const TDateTime found = Now();
+    const TDateTime found = clock.Moment();
 
     ui.SetSplashLabel(InitText("LookingForBackups"));
     const std::unique_ptr<Dbstorage::TDBStorage> staging = storage.MakeStaging();
@@ -256,8 +257,8 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files,
 // The conversion prompt and, when asked, the conversion of the earlier data
 // in the data folder. False when the user chose to exit or abandoned the
 // conversion.
-bool RunEarlierDataConversion(TEarlierDataConversion& conversion, Dbstorage::TRunDatabase& database,
-                              TStartupUi& ui) {
+bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TFileSystem& fileSystem,
+                              Dbstorage::TRunDatabase& database, TStartupUi& ui) {
     LoadDefaultCurrencies(database);
     int answer = kConversionSkip;
     if (IsWindowRegistered(kLegacyConversionPromptClass)) {
@@ -281,7 +282,7 @@ bool RunEarlierDataConversion(TEarlierDataConversion& conversion, Dbstorage::TRu
         } reset{conversion};
         // An abandoned conversion ends the program, so that nothing is
         // written and the next start offers it again.
-        return conversion.Run(MyApp()->GetDataDirectory(), database.Storage());
+        return conversion.Run(fileSystem, MyApp()->GetDataDirectory(), database.Storage());
     }
     return true;
 }
@@ -308,7 +309,7 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
         try {
             Dbstorage::TDBStorage& storage = services.Storage;
             if (preload == nullptr || preload->Path() != path || !preload->HandOverTo(storage))
-                storage.LoadFromFile(path);
+                storage.LoadFromFile(services.Files, path);
         } catch (const Dbstorage::ENewerDataFormat& error) {
             // Written by a later version: nothing here may replace it, and
             // the version that wrote it reads it.
@@ -322,12 +323,12 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
             return false;
         } catch (const Dbstorage::ECorruptedStorage&) {
             if (!DecideAboutUnloadableDataFile(
-                    services.Session, services.Files, services.Storage, path,
+                    services.Session, services.Files, services.Clock, services.Storage, path,
                     InitText("DamagedDataFileInvalid", {Utf8Text(path)}), ui, saveNow))
                 return false;
         } catch (const std::exception& e) {
             if (!DecideAboutUnloadableDataFile(
-                    services.Session, services.Files, services.Storage, path,
+                    services.Session, services.Files, services.Clock, services.Storage, path,
                     InitText("DamagedDataFileInaccessible",
                              {Utf8Text(path), QString::fromStdString(ReasonOfError(e))}),
                     ui, saveNow))
@@ -346,7 +347,8 @@ void InstallExchangeRateSource() {
     Network::InstallRateSource(*InstallDBServer(), std::make_shared<TReportingRateSource>());
 }
 
-void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, TStartupUi& ui) {
+void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, const TClock& clock,
+                                  TStartupUi& ui) {
     if (!Settings().ExchangeRatesAutoUpdate)
         return;
     ui.SetSplashLabel(InitText("UpdatingExchangeRates"));
@@ -359,7 +361,7 @@ void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, TStartupUi& 
             request.Add("action", u"51");
             request.Add("exaction", u"4");
             request.Add("ratesdate",
-                        QString::fromStdString(DateToISOText(Today() - 1)).toStdU16String());
+                        QString::fromStdString(DateToISOText(clock.Day() - 1)).toStdU16String());
             // The cached currencies were loaded with the data file: new
             // documents take their rates from them.
             if (client.PostText() == "OK") {
@@ -397,7 +399,7 @@ TEarlyStartup BeginStartup() {
         early.instance = std::make_unique<TSingleInstance>(QString::fromStdString(folder));
         if (early.instance->TryLock())
             early.preload = std::make_unique<Dbstorage::TDataFilePreload>(
-                folder + MyApp()->GetDataFileName(), MyApp()->GetDataFormatId(),
+                FileSystem(), folder + MyApp()->GetDataFileName(), MyApp()->GetDataFormatId(),
                 MyApp()->GetBackupId());
     } catch (const std::exception& e) {
         // The lock step and the data file step do it all at their places.
@@ -489,10 +491,11 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     // converter.
     if (conversion != nullptr && conversion->BackupConverter() != nullptr)
         services.Storage.SetLegacyConverter(conversion->BackupConverter());
-    if (conversion != nullptr && conversion->ConversionNeeded(MyApp()->GetDataDirectory())) {
+    if (conversion != nullptr &&
+        conversion->ConversionNeeded(services.Files, MyApp()->GetDataDirectory())) {
         // The conversion writes the data file: the read ends first.
         early.preload.reset();
-        if (!RunEarlierDataConversion(*conversion, services.Database, ui)) {
+        if (!RunEarlierDataConversion(*conversion, services.Files, services.Database, ui)) {
             state.proceed = false;
             return state;
         }
@@ -509,6 +512,6 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
         conversion->MoveRemarks(services.Storage);
 
     InstallExchangeRateSource();
-    UpdateExchangeRatesAtStartup(services.Database.Client(), ui);
+    UpdateExchangeRatesAtStartup(services.Database.Client(), services.Clock, ui);
     return state;
 }

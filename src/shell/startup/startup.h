@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 
+class TClock;
 class TRunSession;
 class TSingleInstance;
 struct TApplicationServices;
@@ -160,12 +161,14 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
 void LoadDefaultCurrencies(Dbstorage::TRunDatabase& database);
 
 // When ExchangeRatesAutoUpdate is set: asks INIT/ExchangeRatesUpdatePrompt
-// and on Yes posts the rate update of yesterday (under the wait cursor); on
+// and on Yes posts the rate update of the day before the clock's day (under
+// the wait cursor); on
 // OK the cached currencies are loaded again, so new documents take the new
 // rates. A failed download is reported by the rate source itself
 // (ErrorTablesNotFound or ErrorExceptionNoWnd); an error the request raises
 // is shown once. Never throws.
-void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, TStartupUi& ui);
+void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, const TClock& clock,
+                                  TStartupUi& ui);
 
 // Installs the program's rate source (TReportingRateSource) on the request
 // server: it downloads from the server that the setting

@@ -110,9 +110,8 @@ void FillSmallDatabase(TDBStorageCore& storage) {
 }
 
 std::string ImageOf(const TDBStorageCore& storage, bool compress = false) {
-    TFixedNow now(kSaveTime);
     TMemoryStream image;
-    storage.SaveToStream(image, compress);
+    storage.SaveToStream(image, compress, kSaveTime);
     return image.Bytes();
 }
 
@@ -157,10 +156,10 @@ TEST_F(DataFileTest, ImageIsTheHeaderThenTheBlockOfEveryFiledStoreInRegistration
 TEST_F(DataFileTest, UnsetOrMalformedIdsRefuseTheSave) {
     TMemoryStream image;
     storage->SetDataFileId("FV191VRK11");
-    EXPECT_THROW(storage->SaveToStream(image, false), std::logic_error);
+    EXPECT_THROW(storage->SaveToStream(image, false, kSaveTime), std::logic_error);
     storage->SetDataFileId("FV191VRK11_BCK");
     storage->SetStorageVersionId("");
-    EXPECT_THROW(storage->SaveToStream(image, false), std::logic_error);
+    EXPECT_THROW(storage->SaveToStream(image, false, kSaveTime), std::logic_error);
 }
 
 TEST_F(DataFileTest, SaveThenLoadReproducesTheDatabase) {
@@ -194,7 +193,7 @@ TEST_F(DataFileTest, TreesComeBackWholeThroughAnImage) {
         static_cast<TLine*>(head.Lines->AddNew())->Product = product;
     InsertTree(*trees, head);
     TMemoryStream image;
-    trees->SaveToStream(image, false);
+    trees->SaveToStream(image, false, kSaveTime);
 
     auto loaded = MakeStorage();
     loaded->LoadFromStream(image);
@@ -211,21 +210,18 @@ TEST_F(DataFileTest, TreesComeBackWholeThroughAnImage) {
 TEST_F(DataFileTest, CompressedAndPlainFilesLoadToTheSameDatabase) {
     const std::string plain = ImageOf(*storage);
     for (bool compress : {false, true}) {
-        {
-            TFixedNow now(kSaveTime);
-            storage->SaveToFile(file_, compress);
-        }
+        { storage->SaveToFile(FileSystem(), file_, compress, kSaveTime); }
         TMemoryStream written(Content(file_));
         EXPECT_EQ(IsZipStream(written), compress);
         if (!compress) {
             EXPECT_EQ(written.Bytes(), plain);
         }
         auto loaded = MakeImageStorage();
-        loaded->LoadFromFile(file_);
+        loaded->LoadFromFile(FileSystem(), file_);
         EXPECT_EQ(ImageOf(*loaded), plain) << compress;
 
         TArchiveInformation information;
-        loaded->ReadHeaderFromFile(file_, information);
+        loaded->ReadHeaderFromFile(FileSystem(), file_, information);
         EXPECT_EQ(information.DataFileId, "FV191VRK11_BCK");
         EXPECT_EQ(information.SaveTime, kSaveTime);
     }
@@ -255,7 +251,7 @@ TEST_F(DataFileTest, EmptyImageChangesNothing) {
     storage->LoadFromStream(empty);
     EXPECT_EQ(ImageOf(*storage), before);
     Put(file_, "");
-    storage->LoadFromFile(file_);
+    storage->LoadFromFile(FileSystem(), file_);
     EXPECT_EQ(ImageOf(*storage), before);
 }
 
@@ -345,7 +341,7 @@ TEST_F(DataFileTest, AnImageOfALaterFormatIsToldApartFromADamagedOne) {
             for (const bool fromFile : {false, true}) {
                 try {
                     if (fromFile)
-                        storage->LoadFromFile(file_);
+                        storage->LoadFromFile(FileSystem(), file_);
                     else
                         storage->LoadFromStream(stream);
                     ADD_FAILURE() << "loaded";
@@ -374,7 +370,7 @@ TEST_F(DataFileTest, DamagedFilesFailAndLeaveTheDatabaseExactlyAsItWas) {
     const TGlobalContainer* parties = storage->GetStore(ObjectType::kCustomer);
     for (const TDamagedImage& c : DamagedImages(before)) {
         Put(file_, c.image);
-        EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage) << c.what;
+        EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), ECorruptedStorage) << c.what;
         EXPECT_EQ(ImageOf(*storage), before) << c.what;
         EXPECT_EQ(storage->GetStore(ObjectType::kCustomer), parties) << c.what;
     }
@@ -389,13 +385,10 @@ TEST_F(DataFileTest, ChangesAfterLoadingAFileSaveAsAfterLoadingAStream) {
         AddParty(*storage, n % 2 == 0 ? u"Kowalski i Syn" : u"Nowak");
         AddLine(*storage, static_cast<uint32_t>(n % 17), n % 3 == 0 ? u"chleb" : u"masło");
     }
-    {
-        TFixedNow now(kSaveTime);
-        storage->SaveToFile(file_, false);
-    }
+    { storage->SaveToFile(FileSystem(), file_, false, kSaveTime); }
     const std::string saved = Content(file_);
     auto fromFile = MakeImageStorage();
-    fromFile->LoadFromFile(file_);
+    fromFile->LoadFromFile(FileSystem(), file_);
     EXPECT_EQ(ImageOf(*fromFile), saved);
     auto fromStream = MakeImageStorage();
     TMemoryStream stream(saved);
@@ -430,13 +423,13 @@ TEST_F(DataFileTest, ChangesAfterLoadingAFileSaveAsAfterLoadingAStream) {
 TEST_F(DataFileTest, UnreadableFilesFailAndChangeNothing) {
     const std::string before = ImageOf(*storage);
     TArchiveInformation information;
-    EXPECT_THROW(storage->LoadFromFile(file_), EFileError);
-    EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), EFileError);
+    EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), EFileError);
+    EXPECT_THROW(storage->ReadHeaderFromFile(FileSystem(), file_, information), EFileError);
 
     std::string zipped = ImageOf(*storage, true);
     Put(file_, zipped.substr(0, zipped.size() / 2));
-    EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage);
-    EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage);
+    EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), ECorruptedStorage);
+    EXPECT_THROW(storage->ReadHeaderFromFile(FileSystem(), file_, information), ECorruptedStorage);
     EXPECT_EQ(information.DataFileId, "");
     EXPECT_EQ(ImageOf(*storage), before);
 
@@ -444,7 +437,7 @@ TEST_F(DataFileTest, UnreadableFilesFailAndChangeNothing) {
     const std::string plain = ImageOf(*storage);
     for (size_t length : {size_t{3}, size_t{21}, size_t{40}, plain.size() - 1}) {
         Put(file_, plain.substr(0, length));
-        EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage) << length;
+        EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), ECorruptedStorage) << length;
         EXPECT_EQ(ImageOf(*storage), before) << length;
     }
 }
@@ -465,8 +458,9 @@ TEST_F(DataFileTest, ZipBombsAreRefusedAtOnceForAlmostNothing) {
         Put(file_, zip_bomb::ZipOfZeros(bomb.size, bomb.claimed));
         TArchiveInformation information;
         TAllocationMeter meter;
-        EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage) << bomb.what;
-        EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage)
+        EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), ECorruptedStorage) << bomb.what;
+        EXPECT_THROW(storage->ReadHeaderFromFile(FileSystem(), file_, information),
+                     ECorruptedStorage)
             << bomb.what;
         // Unpacking the gibibyte costs seconds of CPU; refusing it from the
         // sizes alone takes milliseconds. The bound leaves room for a loaded
@@ -505,7 +499,7 @@ TEST_F(DataFileTest, AValidStartFollowedByABombOfZerosIsRefusedAfterAPieceOfIt) 
         Put(file_, archive);
         TAllocationMeter meter;
         try {
-            storage->LoadFromFile(file_);
+            storage->LoadFromFile(FileSystem(), file_);
             ADD_FAILURE() << c.what << ": loaded";
         } catch (const ECorruptedStorage& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
@@ -523,7 +517,7 @@ TEST_F(DataFileTest, AValidStartFollowedByABombOfZerosIsRefusedAfterAPieceOfIt) 
     // The image alone, packed the same way, loads.
     Put(file_, zip_bomb::ZipOfZeros(0, image.size(), image));
     auto loaded = MakeImageStorage();
-    loaded->LoadFromFile(file_);
+    loaded->LoadFromFile(FileSystem(), file_);
     EXPECT_EQ(ImageOf(*loaded), before);
 }
 
@@ -538,11 +532,11 @@ TEST_F(DataFileTest, ReadingTheHeaderOfABackupUnpacksOnlyItsHead) {
     ASSERT_GT(zipped.size() / 2, data + 1000);
     Put(file_, zipped);
     TArchiveInformation information;
-    storage->ReadHeaderFromFile(file_, information);
+    storage->ReadHeaderFromFile(FileSystem(), file_, information);
     EXPECT_EQ(information.DataFileId, "FV191VRK11_BCK");
     EXPECT_EQ(information.SaveTime, kSaveTime);
     auto loaded = MakeImageStorage();
-    EXPECT_THROW(loaded->LoadFromFile(file_), ECorruptedStorage);
+    EXPECT_THROW(loaded->LoadFromFile(FileSystem(), file_), ECorruptedStorage);
 }
 
 // A header is read only from a file of this program: the backups offered
@@ -555,29 +549,28 @@ TEST_F(DataFileTest, AHeaderIsReadOnlyUnderAKnownDataFileId) {
             continue;
         Put(file_, c.image);
         TArchiveInformation information;
-        EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage) << c.what;
+        EXPECT_THROW(storage->ReadHeaderFromFile(FileSystem(), file_, information),
+                     ECorruptedStorage)
+            << c.what;
         EXPECT_EQ(information.DataFileId, "") << c.what;
     }
     Put(file_, good);
     TArchiveInformation information;
-    storage->ReadHeaderFromFile(file_, information);
+    storage->ReadHeaderFromFile(FileSystem(), file_, information);
     EXPECT_EQ(information.DataFileId, good.substr(0, 14));
 }
 
 TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {
-    storage->SaveToFile(file_, false);
+    storage->SaveToFile(FileSystem(), file_, false, kSaveTime);
     const std::string old = Content(file_);
     AddParty(*storage, u"only in memory");
     TFaultyFileSystem full;
     full.FailAt = TFaultyFileSystem::TStep::Write;
-    {
-        TScopedFileSystem installed(full);
-        EXPECT_THROW(storage->SaveToFile(file_, false), EFileError);
-    }
+    EXPECT_THROW(storage->SaveToFile(full, file_, false, kSaveTime), EFileError);
     EXPECT_EQ(Content(file_), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
     auto loaded = MakeImageStorage();
-    loaded->LoadFromFile(file_);
+    loaded->LoadFromFile(FileSystem(), file_);
     EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"});
 }
 
@@ -587,11 +580,11 @@ TEST_F(DataFileTest, ASaveKeepsTheModeOfTheFileItReplacesAndANewFileIsPrivate) {
     const mode_t old = ::umask(022);
     for (bool compress : {false, true}) {
         fs::remove(file_);
-        storage->SaveToFile(file_, compress);
+        storage->SaveToFile(FileSystem(), file_, compress, kSaveTime);
         EXPECT_EQ(fs::status(file_).permissions(), fs::perms(0600)) << compress;
         for (unsigned mode : {0600u, 0640u, 0644u}) {
             fs::permissions(file_, fs::perms(mode));
-            storage->SaveToFile(file_, compress);
+            storage->SaveToFile(FileSystem(), file_, compress, kSaveTime);
             EXPECT_EQ(fs::status(file_).permissions(), fs::perms(mode)) << compress;
         }
     }
@@ -612,7 +605,7 @@ TEST_F(DataFileTest, AFailingWriteSyncOrRenameAtAnyCallKeepsTheOldFile) {
     };
     const Case cases[] = {{TStep::Write, ENOSPC}, {TStep::Sync, EIO}, {TStep::Rename, EIO}};
     for (bool compress : {false, true}) {
-        storage->SaveToFile(file_, compress);
+        storage->SaveToFile(FileSystem(), file_, compress, kSaveTime);
         const std::string old = Content(file_);
         AddParty(*storage, u"only in memory");
         // The archive's entry name and time come from the clock, so packed
@@ -639,9 +632,8 @@ TEST_F(DataFileTest, AFailingWriteSyncOrRenameAtAnyCallKeepsTheOldFile) {
                     faulty.Persistent = persistent;
                     faulty.ChunkSize = 16;
                     TScopedFileSystem installed(faulty);
-                    TFixedNow now(kSaveTime);
                     try {
-                        storage->SaveToFile(file_, compress);
+                        storage->SaveToFile(FileSystem(), file_, compress, kSaveTime);
                     } catch (const EFileError& e) {
                         ++failures;
                         EXPECT_EQ(e.Error(), c.error) << what << " n=" << n;
@@ -650,16 +642,22 @@ TEST_F(DataFileTest, AFailingWriteSyncOrRenameAtAnyCallKeepsTheOldFile) {
                         EXPECT_EQ(Content(file_), old) << what << " n=" << n;
                         EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"}) << what;
                         auto loaded = MakeImageStorage();
-                        EXPECT_NO_THROW(loaded->LoadFromFile(file_)) << what << " n=" << n;
+                        EXPECT_NO_THROW(loaded->LoadFromFile(FileSystem(), file_))
+                            << what << " n=" << n;
                         EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"}) << what;
                         // A passing fault is over for the next save, a lasting
                         // one fails it again.
                         if (persistent) {
-                            EXPECT_THROW(storage->SaveToFile(file_, compress), EFileError) << what;
+                            EXPECT_THROW(
+                                storage->SaveToFile(FileSystem(), file_, compress, kSaveTime),
+                                EFileError)
+                                << what;
                             EXPECT_EQ(Content(file_), old) << what << " n=" << n;
                             continue;
                         }
-                        EXPECT_NO_THROW(storage->SaveToFile(file_, compress)) << what;
+                        EXPECT_NO_THROW(
+                            storage->SaveToFile(FileSystem(), file_, compress, kSaveTime))
+                            << what;
                         EXPECT_EQ(newImage(), next) << what << " n=" << n;
                         SetFileSystem(nullptr);
                         WriteFileAtomically(file_, old);
@@ -769,7 +767,7 @@ void SetGeneration(TDBStorageCore& storage, uint32_t generation) {
 // whole or its two ends disagree.
 uint32_t GenerationOnDisk(const std::string& file, int parties) {
     auto loaded = MakeImageStorage();
-    loaded->LoadFromFile(file);
+    loaded->LoadFromFile(FileSystem(), file);
     EXPECT_EQ(loaded->Count(ObjectType::kCustomer), parties);
     const uint32_t generation =
         static_cast<TPartyEntry*>(loaded->GetStore(ObjectType::kCustomersDirItem)->Get(1))
@@ -786,10 +784,7 @@ uint32_t GenerationOnDisk(const std::string& file, int parties) {
 TEST_F(DataFileTest, AStreamedSaveWritesTheImageAndFailsWholeBetweenPieces) {
     auto large = MakeLargeDatabase(20000);  // an image of about 2.6 MB: three pieces
     SetGeneration(*large, 1);
-    {
-        TFixedNow now(kSaveTime);
-        large->SaveToFile(file_, false);
-    }
+    large->SaveToFile(FileSystem(), file_, false, kSaveTime);
     const std::string first = Content(file_);
     EXPECT_EQ(first, ImageOf(*large));
     ASSERT_GT(first.size(), size_t{2} << 20);
@@ -799,20 +794,16 @@ TEST_F(DataFileTest, AStreamedSaveWritesTheImageAndFailsWholeBetweenPieces) {
         TFaultyFileSystem faulty;
         faulty.FailAt = TFaultyFileSystem::TStep::Write;
         faulty.FailOnCall = failing;
-        TScopedFileSystem installed(faulty);
-        EXPECT_THROW(large->SaveToFile(file_, false), EFileError) << failing;
+        EXPECT_THROW(large->SaveToFile(faulty, file_, false, kSaveTime), EFileError) << failing;
         EXPECT_EQ(Content(file_), first) << failing;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
     }
-    {
-        TFixedNow now(kSaveTime);
-        large->SaveToFile(file_, false);
-    }
+    large->SaveToFile(FileSystem(), file_, false, kSaveTime);
     EXPECT_EQ(Content(file_), ImageOf(*large));
 
     // Read back a window at a time, the file gives the same database.
     auto loaded = MakeImageStorage();
-    loaded->LoadFromFile(file_);
+    loaded->LoadFromFile(FileSystem(), file_);
     EXPECT_EQ(ImageOf(*loaded), ImageOf(*large));
 }
 
@@ -821,7 +812,7 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
     constexpr int kKills = 24;
     auto large = MakeLargeDatabase(kParties);
     SetGeneration(*large, 1);
-    large->SaveToFile(file_, false);
+    large->SaveToFile(FileSystem(), file_, false, kSaveTime);
     // Each save writes at least this many whole 64 KB pieces.
     const int wholePieces = static_cast<int>(fs::file_size(file_) / 65536);
     ASSERT_GT(wholePieces, 1);
@@ -904,7 +895,7 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
             for (uint32_t generation = first;; ++generation) {
                 SetGeneration(*large, generation);
                 try {
-                    large->SaveToFile(file_, false);
+                    large->SaveToFile(FileSystem(), file_, false, kSaveTime);
                 } catch (...) {
                     _exit(2);
                 }

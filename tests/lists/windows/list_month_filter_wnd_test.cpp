@@ -58,8 +58,8 @@ class MonthFilterTest : public ResultFrameTest {
 };
 
 TEST_F(MonthFilterTest, MonthsOfTheDatesInOrderWithTheirLastDays) {
-    const TFixedToday today(Day("2024-06-15"));
-    TListMonthFilterFrame host;
+    const TFixedClock today(Day("2024-06-15"));
+    TListMonthFilterFrame host(today);
     EXPECT_EQ(host.size(), QSize(320, 72));
     TListMonthFilterWnd& window = *host.GetFilterWnd();
     Count(window);
@@ -91,8 +91,8 @@ TEST_F(MonthFilterTest, MonthsOfTheDatesInOrderWithTheirLastDays) {
 }
 
 TEST_F(MonthFilterTest, AllAndTheCurrentMonthWhenIncluded) {
-    const TFixedToday today(Day("2024-06-15"));
-    TListMonthFilterWnd window;
+    const TFixedClock today(Day("2024-06-15"));
+    TListMonthFilterWnd window(today);
     Count(window);
     window.SetIncludeAll(true);
     window.SetIncludeCurrent(true);
@@ -125,8 +125,8 @@ TEST_F(MonthFilterTest, AllAndTheCurrentMonthWhenIncluded) {
 }
 
 TEST_F(MonthFilterTest, QuartersAndTheSwitchOfThePeriodType) {
-    const TFixedToday today(Day("2024-11-20"));
-    TListPeriodFilterExFrame host;
+    const TFixedClock today(Day("2024-11-20"));
+    TListPeriodFilterExFrame host(today);
     EXPECT_EQ(host.size(), QSize(320, 61));
     TListPeriodFilterExWnd& window = *host.GetFilterWnd();
     EXPECT_TRUE(window.IsActive());
@@ -190,8 +190,8 @@ TEST_F(MonthFilterTest, QuartersAndTheSwitchOfThePeriodType) {
 }
 
 TEST_F(MonthFilterTest, QuartersFromTheRowsOnly) {
-    const TFixedToday today(Day("2024-06-15"));
-    TListPeriodFilterWnd window;
+    const TFixedClock today(Day("2024-06-15"));
+    TListPeriodFilterWnd window(today);
     window.SetPeriodType(1);
     window.SetValues(WideValues({"2024-11-20", "2024-03-31", "2023-12-01"}));
     EXPECT_EQ(Items(window), (std::vector<std::string>{"4th quarter 2023", "1st quarter 2024",
@@ -205,8 +205,8 @@ TEST_F(MonthFilterTest, QuartersFromTheRowsOnly) {
 }
 
 TEST_F(MonthFilterTest, TheChosenMonthNarrowsTheList) {
-    const TFixedToday today(Day("2024-06-15"));
-    TListPeriodFilterExFrame host;
+    const TFixedClock today(Day("2024-06-15"));
+    TListPeriodFilterExFrame host(today);
     TListPeriodFilterExWnd* window = host.GetFilterWnd();
     window->SetIncludeAll(true);
     Frame->AddFilter(kIssued, FilterValueType::kDateRange, window, fmRequired);

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "framework/core/file_system.h"
 #include "list_window_fixture.h"
 #include "lists/object_list_base_wnd_ex.h"
 #include "shell/services/application_services.h"
@@ -253,7 +254,7 @@ TEST_F(ObjectListBaseWndTest, AListWhoseCustomersWereReplacedIsReadAgain) {
     Frame().List->viewport()->repaint();
     QTest::qWait(50);
     ASSERT_EQ(Names(Frame()), std::vector<std::string>{"Po imporcie"});
-    storage->LoadFromFile(DataFile());
+    storage->LoadFromFile(FileSystem(), DataFile());
     Frame().List->viewport()->repaint();
     QTest::qWait(50);
     EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"Round G", "Zapisany"}));

@@ -17,6 +17,18 @@
 
 namespace {
 
+// A clock the test moves on to another day, as a run goes past midnight.
+class TMovingClock final : public TClock {
+  public:
+    explicit TMovingClock(TDateTime day) : FDay(day) {}
+    void MoveTo(TDateTime day) { FDay = day; }
+    TDateTime Day() const override { return FDay; }
+    TDateTime Moment() const override { return FDay; }
+
+  private:
+    TDateTime FDay;
+};
+
 constexpr uint32_t kPeriodListName = 2;
 constexpr uint32_t kIssued = 3;
 
@@ -97,8 +109,8 @@ TEST_F(PeriodTreeTest, SpecialPeriodsCountFromTheFixedDay) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Today) + " kind " + std::to_string(c.Kind));
-        const TFixedToday today(Day(c.Today));
-        TPanelPeriodFilterWnd window;
+        const TFixedClock today(Day(c.Today));
+        TPanelPeriodFilterWnd window(today);
         window.LoadValues(Dates({}).get(), kIssued);
         window.SelectKind(c.Kind);
         EXPECT_EQ(window.GetSelectedKind(), c.Kind);
@@ -108,8 +120,8 @@ TEST_F(PeriodTreeTest, SpecialPeriodsCountFromTheFixedDay) {
 }
 
 TEST_F(PeriodTreeTest, TreeHoldsTheRowsYearsWithMonthsAndQuarters) {
-    const TFixedToday today(Day("2024-06-15"));
-    TPanelPeriodFilterFrame host;
+    const TFixedClock today(Day("2024-06-15"));
+    TPanelPeriodFilterFrame host(today);
     TPanelPeriodFilterWnd& window = *host.GetFilterWnd();
     EXPECT_EQ(host.size(), QSize(320, 240));
     EXPECT_FALSE(window.Built);
@@ -168,8 +180,8 @@ TEST_F(PeriodTreeTest, TreeHoldsTheRowsYearsWithMonthsAndQuarters) {
 }
 
 TEST_F(PeriodTreeTest, LaterLoadsOnlyAddAndRemoveYears) {
-    const TFixedToday today(Day("2024-06-15"));
-    TPanelPeriodFilterWnd window;
+    TMovingClock clock(Day("2024-06-15"));
+    TPanelPeriodFilterWnd window(clock);
     window.LoadValues(Dates({"2022-01-01", "2023-05-05"}).get(), kIssued);
     EXPECT_EQ(Children(window.YearNode), (std::vector<std::string>{"2022", "2023", "2024"}));
     window.TreeView->setCurrentItem(window.YearNode->child(1)->child(0));  // January 2023
@@ -196,7 +208,7 @@ TEST_F(PeriodTreeTest, LaterLoadsOnlyAddAndRemoveYears) {
     EXPECT_FALSE(window.Built);
     EXPECT_EQ(window.TreeView->topLevelItemCount(), 0);
     EXPECT_EQ(window.Periods.Count(), 0u);
-    const TFixedToday tomorrow(Day("2024-06-16"));
+    clock.MoveTo(Day("2024-06-16"));
     window.YearsFromResult = true;
     window.LoadValues(Dates({}).get(), kIssued);
     EXPECT_EQ(Children(window.YearNode), (std::vector<std::string>{"2024"}));
@@ -205,8 +217,8 @@ TEST_F(PeriodTreeTest, LaterLoadsOnlyAddAndRemoveYears) {
 }
 
 TEST_F(PeriodTreeTest, ParentNodesAreActiveWithTheWholeRangeAndQuietCallsSendNothing) {
-    const TFixedToday today(Day("2024-06-15"));
-    TPanelPeriodFilterWnd window;
+    const TFixedClock today(Day("2024-06-15"));
+    TPanelPeriodFilterWnd window(today);
     window.LoadValues(Dates({}).get(), kIssued);
     Count(window);
     EXPECT_FALSE(window.IsActive());
@@ -236,8 +248,8 @@ TEST_F(PeriodTreeTest, ParentNodesAreActiveWithTheWholeRangeAndQuietCallsSendNot
 }
 
 TEST_F(PeriodTreeTest, ClickingANodeNarrowsTheList) {
-    const TFixedToday today(Day("2024-06-15"));
-    TPanelPeriodFilterFrame host;
+    const TFixedClock today(Day("2024-06-15"));
+    TPanelPeriodFilterFrame host(today);
     TPanelPeriodFilterWnd* window = host.GetFilterWnd();
     Frame->AddFilter(kIssued, FilterValueType::kDateRange, window, fmRequired);
     ShowTable({kPeriodListName, kIssued}, {6, 8}, {u"No", u"Issued"},

@@ -427,11 +427,18 @@ TEST_F(CustomerWndTest, CancelEscapeAndTheCloseBoxWriteNothing) {
 TEST_F(CustomerWndTest, AFailedDataFileWriteOnlyWarnsAndTheCustomerStays) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TFaultyFileSystem::TStep::Rename;
-    TScopedFileSystem scope(faulty);
-    Open(0);
-    Type("Firma", "");
-    window.BSave->click();
-    EXPECT_EQ(window.result(), QDialog::Accepted);
+    // The window writes the data file through the file system of the
+    // services it was made with.
+    const TApplicationServices& test = TestWindowServices();
+    const TWindowServices failing(test.Settings, test.Storage, test.Application, test.Clock, faulty,
+                                  test.Database, test.Session);
+    TCustomerWnd editor(failing.Services());
+    editor.StoredId = 0;
+    editor.SetMode(1);
+    editor.show();
+    editor.CustomerFrame->EName->setText("Firma");
+    editor.BSave->click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].find(DataFile()), std::string::npos) << boxes.shown[0];
     EXPECT_EQ(Listed(), std::vector<std::string>{"Firma"});

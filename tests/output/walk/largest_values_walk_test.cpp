@@ -35,7 +35,9 @@
 #include "database/run_database.h"
 #include "document_list_test_support.h"
 #include "editors/option_frames.h"
+#include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/file_system.h"
 #include "framework/core/money_total.h"
 #include "framework/objects/select_result.h"
 #include "layout/cash_voucher_script.h"
@@ -192,8 +194,8 @@ class LargestValuesWalk : public DocumentListTest {
     void StoreAndReload(int copies) {
         StoreLargestDocuments(FindLargestValues(), copies, kDay);
         const std::string file = DataFolder + "/largest.dat";
-        storage->SaveToFile(file, false);
-        storage->LoadFromFile(file);
+        storage->SaveToFile(FileSystem(), file, false, Now());
+        storage->LoadFromFile(FileSystem(), file);
         ReleaseCurrencyDictionary();
     }
 
@@ -325,7 +327,8 @@ class LargestValuesWalk : public DocumentListTest {
         // The VAT sales register of the documents' month.
         {
             SCOPED_TRACE("sales register");
-            auto* dialog = GetWindowAs<TNewSalesRegisterWnd>("TNewSalesRegisterWnd");
+            auto* dialog =
+                GetWindowAs<TNewSalesRegisterWnd>("TNewSalesRegisterWnd", TestWindowServices());
             dialog->RBMonth->setChecked(true);
             dialog->CBMonth->setCurrentIndex(2);
             dialog->UDYearM->setValue(2026);
@@ -442,8 +445,8 @@ TEST_F(LargestValuesWalk, DocumentsAnEarlierVersionKeptPastTheLimitStopNothing) 
         999999999.9999;
     line.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     const std::string file = DataFolder + "/largest.dat";
-    storage->SaveToFile(file, false);
-    storage->LoadFromFile(file);
+    storage->SaveToFile(FileSystem(), file, false, Now());
+    storage->LoadFromFile(FileSystem(), file);
 
     const std::vector<std::string> texts = Walk(false);
     std::string all;

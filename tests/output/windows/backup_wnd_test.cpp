@@ -14,12 +14,15 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "database/legacy_converter.h"
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/stream.h"
 #include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
@@ -141,12 +144,25 @@ class BackupWndTest : public OutputWindowTest {
         return MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
     }
     std::string Image() const {
-        TFixedNow now(kSaveTime);
         TMemoryStream image;
-        storage->SaveToStream(image, false);
+        storage->SaveToStream(image, false, kSaveTime);
         return image.Bytes();
     }
 
+    // The window made anew with the test's services writing through
+    // faulty_, a file system that fails where a test sets it to.
+    void RemakeWindowWritingThroughFaulty() {
+        window_.reset();
+        const TApplicationServices& test = TestWindowServices();
+        writing_.emplace(test.Settings, test.Storage, test.Application, test.Clock, faulty_,
+                         test.Database, test.Session);
+        window_ = CreateRegisteredWindow("TBackupWnd", writing_->Services());
+        wnd_ = dynamic_cast<TBackupWnd*>(window_.get());
+        ASSERT_NE(wnd_, nullptr);
+    }
+
+    TFaultyFileSystem faulty_;
+    std::optional<TWindowServices> writing_;
     std::unique_ptr<QWidget> window_;
     TBackupWnd* wnd_ = nullptr;
 };
@@ -211,11 +227,10 @@ TEST_F(BackupWndTest, AFailedWriteKeepsTheOldBackupAndIsShown) {
     AddCustomer(u"Alfa", u"111");
     const std::string path = scratch_.Path("old.bck");
     TScratchFolder::Put(path, "the old backup");
+    faulty_.FailAt = TFaultyFileSystem::TStep::Write;
+    RemakeWindowWritingThroughFaulty();
     Show();
     Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
-    TFaultyFileSystem faulty;
-    faulty.FailAt = TFaultyFileSystem::TStep::Write;
-    TScopedFileSystem installed(faulty);
     TBoxAnswerer boxes;  // Yes to replacing the file, then the failure
     Click("BBackup");
     ASSERT_EQ(boxes.Texts.size(), 2u);
@@ -303,10 +318,9 @@ TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileF
         Dbstorage::TDBStorage reloaded;
         reloaded.SetDataFileId(MyApp()->GetBackupId());
         reloaded.SetStorageVersionId(MyApp()->GetDataFormatId());
-        reloaded.LoadFromFile(DataFile());
-        TFixedNow now(kSaveTime);
+        reloaded.LoadFromFile(FileSystem(), DataFile());
         TMemoryStream image;
-        reloaded.SaveToStream(image, false);
+        reloaded.SaveToStream(image, false, kSaveTime);
         EXPECT_EQ(image.Bytes(), saved);
     }
 }
@@ -396,11 +410,11 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     Dbstorage::TDBStorage kept;
     kept.SetDataFileId(MyApp()->GetBackupId());
     kept.SetStorageVersionId(MyApp()->GetDataFormatId());
-    kept.LoadFromFile(copy);
+    kept.LoadFromFile(FileSystem(), copy);
     {
         TFixedNow now(kSaveTime);
         TMemoryStream image;
-        kept.SaveToStream(image, false);
+        kept.SaveToStream(image, false, kSaveTime);
         EXPECT_EQ(image.Bytes(), newer);
     }
     // Restored through the window, it gives them back; the question now
@@ -462,10 +476,10 @@ TEST_F(BackupWndTest, ARestoreWhoseCopyCannotBeWrittenReplacesNothing) {
     ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string before = Image();
     const std::string dataFile = TScratchFolder::Content(DataFile());
+    faulty_.FailAt = TFaultyFileSystem::TStep::Write;
+    RemakeWindowWritingThroughFaulty();
+    Show();
     wnd_->SelectArchive(QString::fromStdString(path));
-    TFaultyFileSystem full;
-    full.FailAt = TFaultyFileSystem::TStep::Write;
-    TScopedFileSystem scope(full);
     TBoxAnswerer boxes;
     Click("BRestore");
     ASSERT_EQ(boxes.Texts.size(), 2u);

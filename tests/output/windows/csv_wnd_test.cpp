@@ -16,11 +16,14 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include "database/csv_exchange.h"
 #include "database/csv_exchange_catalogue.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/core/number_conventions.h"
 #include "framework/objects/object_type_codes.h"
@@ -30,6 +33,7 @@
 #include "shell/services/replaced_data.h"
 #include "shell/shell_application.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/file_opener.h"
 #include "support/faulty_file_system.h"
 #include "support/in_process_server.h"
@@ -126,6 +130,21 @@ class CsvWndTest : public OutputWindowTest {
     }
 
     Dataexchange::TCsvExchangeUtility* exchange_ = nullptr;
+    // The window made anew with the test's services writing through
+    // faulty_, a file system that fails where a test sets it to.
+    void RemakeWindowWritingThroughFaulty() {
+        window_.reset();
+        const TApplicationServices& test = TestWindowServices();
+        writing_.emplace(test.Settings, test.Storage, test.Application, test.Clock, faulty_,
+                         test.Database, test.Session);
+        window_ = CreateRegisteredWindow("TCsvWndEx", writing_->Services());
+        wnd_ = dynamic_cast<TCsvWndEx*>(window_.get());
+        ASSERT_NE(wnd_, nullptr);
+        wnd_->SetExchangeUtility(exchange_);
+    }
+
+    TFaultyFileSystem faulty_;
+    std::optional<TWindowServices> writing_;
     std::unique_ptr<QWidget> window_;
     TCsvWndEx* wnd_ = nullptr;
     std::vector<QString> opened_;
@@ -440,7 +459,7 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     Dbstorage::TDBStorage kept;
     kept.SetDataFileId(MyApp()->GetBackupId());
     kept.SetStorageVersionId(MyApp()->GetDataFormatId());
-    kept.LoadFromFile(copy);
+    kept.LoadFromFile(FileSystem(), copy);
     ASSERT_EQ(ListedCount(kept, ObjectType::kCustomer), 1);
     EXPECT_EQ(TCountingListWnd::Queries, queriesBefore + 1);
     // The import is in the data file, not only in memory.
@@ -456,15 +475,15 @@ TEST_F(CsvWndTest, AnImportWhoseCopyCannotBeWrittenReplacesNothing) {
     AddCustomer(u"Alfa", u"111");
     const std::string path = scratch_.Path("in.csv");
     TScratchFolder::Put(path, "Nowa\r\n");
+    faulty_.FailAt = TFaultyFileSystem::TStep::Write;
+    RemakeWindowWritingThroughFaulty();
     Show();
     ChooseTable(kCustomersTable);
     Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
     CheckOnly({422});
     Find<QCheckBox>("CBHeadingRow")->setChecked(false);
     Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
-    TFaultyFileSystem full;
-    full.FailAt = TFaultyFileSystem::TStep::Write;
-    TScopedFileSystem scope(full);
+    ASSERT_EQ(&wnd_->Services().Files, &faulty_);
     TBoxAnswerer boxes;
     Execute();
     WaitForImport();

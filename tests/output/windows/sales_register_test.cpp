@@ -176,7 +176,7 @@ class SalesRegisterTest : public DocumentQueryTest {
     }
 
     static TNewSalesRegisterWnd& Dialog() {
-        return *GetWindowAs<TNewSalesRegisterWnd>("TNewSalesRegisterWnd");
+        return *GetWindowAs<TNewSalesRegisterWnd>("TNewSalesRegisterWnd", TestWindowServices());
     }
     static TFakeReportDialog* ReportDialog(const char* className) {
         return GetWindowAs<TFakeReportDialog>(className);

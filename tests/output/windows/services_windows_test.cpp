@@ -32,21 +32,28 @@
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/objects/dictionary.h"
+#include "framework/storage/storage_core.h"
+#include "lists/list_month_filter_wnd.h"
 #include "lists/object_list_base_wnd.h"
+#include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "masterdata/customer_frame.h"
 #include "masterdata/customer_wnd.h"
 #include "model/document_kind.h"
 #include "model/regular_invoice.h"
 #include "output/email_settings_wnd.h"
+#include "output/new_sales_register_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/main_window/main_window.h"
+#include "shell/rate_update/rates_update_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame.h"
 #include "shell/settings_window/settings_pages.h"
 #include "shell/settings_window/settings_wnd.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dictionary_memo_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/remarks_wnd.h"
@@ -420,6 +427,62 @@ TEST_F(ServicesWindows, TheSettingsPagesAndTheWindowsTheyOpenUseTheHandedSetting
     EXPECT_EQ(Texts(*LoadPhraseDictionary(Dbstorage::RunDatabase().Server(),
                                           static_cast<uint32_t>(remarks->GetKind()))),
               u"");
+}
+
+// Whatever defaults to today or stamps the moment reads the clock of the
+// services its window was handed, not the run's: the handed clock stands on
+// another day, month and year than the run's.
+TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
+    const TDateTime handedDay = handedClock_.Day();
+    ASSERT_NE(handedDay, Today());
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DecodeDate(handedDay, year, month, day);
+
+    // The data file is stamped with the moment of the saver's clock.
+    ASSERT_TRUE(SaveData(Handed(), true));
+    Dbstorage::TArchiveInformation saved;
+    storage->ReadHeaderFromFile(FileSystem(), DataFilePath(handedApp_), saved);
+    EXPECT_EQ(saved.SaveTime, handedClock_.Moment());
+
+    // The sales register starts at the handed month.
+    const std::unique_ptr<QWidget> parameters =
+        CreateRegisteredWindow("TNewSalesRegisterWnd", Handed());
+    const auto* registerOptions = dynamic_cast<const TNewSalesRegisterWnd*>(parameters.get());
+    ASSERT_NE(registerOptions, nullptr);
+    EXPECT_EQ(registerOptions->GetDateFrom(), DateOf(year, month, 1));
+
+    // The rate download asks for the tables of the day before the handed
+    // day; the window that downloads them takes the handed moment.
+    const std::unique_ptr<QWidget> ratesDay =
+        CreateRegisteredWindow("TUpdateCurrencyRatesWnd", Handed());
+    const auto* ratesDayFrame = ratesDay->findChild<const TTDateFrame*>("DateFrame");
+    ASSERT_NE(ratesDayFrame, nullptr);
+    EXPECT_EQ(ratesDayFrame->GetDate(), handedDay - 1);
+    const std::unique_ptr<QWidget> download =
+        CreateRegisteredWindow("TCurrExchngRatesUpdateWnd", Handed());
+    const auto* downloadWindow = dynamic_cast<const TCurrExchngRatesUpdateWnd*>(download.get());
+    ASSERT_NE(downloadWindow, nullptr);
+    EXPECT_EQ(downloadWindow->Date(), handedClock_.Moment());
+
+    // Every period filter of every list starts at the handed day.
+    int filters = 0;
+    for (const std::string& name : RegisteredWindowClasses()) {
+        if (!WindowReadsServices(name))
+            continue;
+        SCOPED_TRACE(name);
+        const std::unique_ptr<QWidget> made = CreateRegisteredWindow(name, Handed());
+        for (const TListMonthFilterWnd* filter : made->findChildren<TListMonthFilterWnd*>()) {
+            EXPECT_EQ(filter->RangeStart, handedDay) << filter->objectName().toStdString();
+            ++filters;
+        }
+        for (const TPanelPeriodFilterWnd* filter : made->findChildren<TPanelPeriodFilterWnd*>()) {
+            EXPECT_EQ(filter->RangeStart, handedDay) << filter->objectName().toStdString();
+            ++filters;
+        }
+    }
+    EXPECT_GE(filters, 3);
 }
 
 }  // namespace services_windows_test

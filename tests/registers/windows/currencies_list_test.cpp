@@ -20,6 +20,7 @@
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/objects/select_result.h"
 #include "list_window_fixture.h"
@@ -379,7 +380,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
         Dbstorage::TDBStorage kept;
         kept.SetDataFileId(MyApp()->GetBackupId());
         kept.SetStorageVersionId(MyApp()->GetDataFormatId());
-        kept.LoadFromFile(copy);
+        kept.LoadFromFile(FileSystem(), copy);
         bool changed = false;
         for (const TBasicDataObject* object : kept.GetStore(kCurrencyStore)->Objects())
             changed = changed ||

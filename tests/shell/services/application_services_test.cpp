@@ -142,6 +142,14 @@ class ApplicationServices : public ::testing::Test {
     const TApplicationServices services_{
         settings_, Dbstorage::RunDatabase().Storage(), app_,    clock_, FileSystem(),
         editing_,  Dbstorage::RunDatabase(),           session_};
+    // The same services writing through `files`: a test hands in a file
+    // system that fails or counts (the settings file is still written
+    // through the installed one, which such a test installs as well).
+    TApplicationServices ServicesWith(TFileSystem& files) const {
+        return {
+            services_.Settings, services_.Storage,  services_.Application, services_.Clock, files,
+            services_.Editing,  services_.Database, services_.Session};
+    }
 };
 
 TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
@@ -284,7 +292,7 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     storage->LoadDefaultCurrencies();
     settings_.CompressAutobackup = true;
     TMemoryStream image;
-    storage->SaveToStream(image, false);
+    storage->SaveToStream(image, false, Now());
     storage->SetMaxPackedContentSize(image.Size() - 1);
     const bool written = WriteAutobackup(services_);
     storage->SetMaxPackedContentSize(kMaxZipContentSize);
@@ -292,7 +300,7 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     EXPECT_TRUE(boxes_.shown.empty());
     ASSERT_TRUE(Exists(Autobackup()));
     EXPECT_NE(TScratchFolder::Content(Autobackup()).substr(0, 2), "PK");
-    EXPECT_TRUE(storage->FileHoldsImage(Autobackup()));
+    EXPECT_TRUE(storage->FileHoldsImage(FileSystem(), Autobackup()));
     // Within the limit it is packed as set.
     storage->ClearAll();
     {
@@ -324,8 +332,8 @@ TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
     }
     EXPECT_EQ(AutobackupFolderFiles(folder_),
               (std::vector<std::string>{"autobackup 2011-02-03 14.05.30.bck", kAutobackupName}));
-    EXPECT_TRUE(
-        storage->FileHoldsImage(folder_.Path("Autobackup/autobackup 2011-02-03 14.05.30.bck")));
+    EXPECT_TRUE(storage->FileHoldsImage(
+        FileSystem(), folder_.Path("Autobackup/autobackup 2011-02-03 14.05.30.bck")));
     // Back to the empty database: the first backup holds it already.
     storage->ClearAll();
     {
@@ -495,8 +503,8 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
                       TAutobackupStanding::Unknown)
                 << name;
     }
-    run.NextAfterForging = NextAutobackupSequence(
-        ListAutobackups(services.Storage, folder, ReadAutobackupKey(services.Files, folder)));
+    run.NextAfterForging = NextAutobackupSequence(ListAutobackups(
+        services.Files, services.Storage, folder, ReadAutobackupKey(services.Files, folder)));
     run.NewestAtStartUp =
         std::filesystem::path(BackupsNewestFirst(services.Files, folder, *storage).at(0))
             .filename()
@@ -505,8 +513,8 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
         writeReal(kMoment - 60 + hour / 24.0);
     for (int hour = 0; hour < 12; ++hour)
         writeReal(kMoment + 40 + hour / 24.0);
-    for (const TAutobackupFile& backup :
-         ListAutobackups(services.Storage, folder, ReadAutobackupKey(services.Files, folder)))
+    for (const TAutobackupFile& backup : ListAutobackups(services.Files, services.Storage, folder,
+                                                         ReadAutobackupKey(services.Files, folder)))
         run.Kept.push_back(std::filesystem::path(backup.Path).filename().string());
     storage->ClearAll();
     SetMyApp(previousApp);
@@ -558,9 +566,11 @@ TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAf
                                               "autobackup 2011-12-01 10.00.bck"};
     // Written by an earlier version: sequences 2 and 1 (the clock was set
     // back before the second), and one of a version that kept none.
-    storage->SaveToFileInOrder(folder + earlier[0], false, UnkeyedMark(2, earlier[0]));
-    storage->SaveToFileInOrder(folder + earlier[1], false, UnkeyedMark(1, earlier[1]));
-    storage->SaveToFileInOrder(folder + earlier[2], false, 0);
+    storage->SaveToFileInOrder(FileSystem(), folder + earlier[0], false, UnkeyedMark(2, earlier[0]),
+                               Now());
+    storage->SaveToFileInOrder(FileSystem(), folder + earlier[1], false, UnkeyedMark(1, earlier[1]),
+                               Now());
+    storage->SaveToFileInOrder(FileSystem(), folder + earlier[2], false, 0, Now());
     TCustomer customer;
     customer.Name = u"Nowy";
     storage->Insert(customer);
@@ -581,7 +591,8 @@ TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAf
                                                 UnkeyedMark(kLastAutobackupSequence, late)));
     std::vector<std::pair<std::string, TAutobackupStanding>> listed;
     for (const TAutobackupFile& backup :
-         ListAutobackups(services_.Storage, folder, ReadAutobackupKey(services_.Files, folder)))
+         ListAutobackups(services_.Files, services_.Storage, folder,
+                         ReadAutobackupKey(services_.Files, folder)))
         listed.emplace_back(std::filesystem::path(backup.Path).filename().string(),
                             backup.Standing);
     using S = TAutobackupStanding;
@@ -740,7 +751,7 @@ TEST_F(ApplicationServices, AFailedSettingsWriteAsksFirstAndNoKeepsTheProgramOpe
     faulty.Persistent = false;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdNo};
-    EXPECT_FALSE(ShutdownApplication(services_, {}));
+    EXPECT_FALSE(ShutdownApplication(ServicesWith(faulty), {}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning | translation::kMbDefaultSecond);
     EXPECT_NE(boxes_.shown[0].text.find("Cannot save application's settings to file zm.ini"),
@@ -756,7 +767,7 @@ TEST_F(ApplicationServices, AFailedSettingsWriteAnsweredYesStillWritesTheRest) {
     faulty.Persistent = false;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdYes};
-    EXPECT_TRUE(ShutdownApplication(services_, {}));
+    EXPECT_TRUE(ShutdownApplication(ServicesWith(faulty), {}));
     EXPECT_EQ(boxes_.shown.size(), 1u);
     EXPECT_FALSE(Exists(SettingsFile()));
     EXPECT_TRUE(Exists(DataFile()));
@@ -770,7 +781,7 @@ TEST_F(ApplicationServices, AFailedDataWriteAnsweredYesStillWritesTheAutobackup)
     faulty.Persistent = false;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdYes};
-    EXPECT_TRUE(ShutdownApplication(services_, {}));
+    EXPECT_TRUE(ShutdownApplication(ServicesWith(faulty), {}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].text.find("data file " + DataFile() + " could not be written"),
               std::string::npos);
@@ -785,7 +796,7 @@ TEST_F(ApplicationServices, AFailedAutobackupAnsweredNoKeepsTheProgramOpen) {
     faulty.FailOnCall = 3;
     TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdNo};
-    EXPECT_FALSE(ShutdownApplication(services_, {}));
+    EXPECT_FALSE(ShutdownApplication(ServicesWith(faulty), {}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].text.find("\"Autobackup\" directory"), std::string::npos);
     EXPECT_TRUE(Exists(DataFile()));
@@ -829,7 +840,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
         std::filesystem::remove_all(folder_.Path("Autobackup"));
         ASSERT_TRUE(SaveData(services_, false));
         if (c.load)
-            storage->LoadFromFile(DataFile());
+            storage->LoadFromFile(FileSystem(), DataFile());
         if (c.change)
             storage->LoadDefaultCurrencies();
         // An hour ago, so that a write would show in the time.
@@ -843,7 +854,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
         {
             TScopedFileSystem scope(counter);
             const TFixedNow later(kMoment + 1.0 / 24);
-            EXPECT_TRUE(ShutdownApplication(services_, {}));
+            EXPECT_TRUE(ShutdownApplication(ServicesWith(counter), {}));
         }
         EXPECT_TRUE(boxes_.shown.empty());
         EXPECT_EQ(counter.renames, c.writes);
@@ -855,13 +866,13 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
             EXPECT_EQ(std::filesystem::last_write_time(DataFile()), before);
         } else {
             EXPECT_NE(TScratchFolder::Content(DataFile()), bytes);
-            EXPECT_TRUE(storage->FileHoldsImage(DataFile()));
+            EXPECT_TRUE(storage->FileHoldsImage(FileSystem(), DataFile()));
             EXPECT_NE(std::filesystem::last_write_time(DataFile()), before);
         }
         // The automatic backup holds the data either way.
         EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 1u);
         EXPECT_TRUE(storage->FileHoldsImage(
-            folder_.Path("Autobackup/" + AutobackupFolderFiles(folder_).front())));
+            FileSystem(), folder_.Path("Autobackup/" + AutobackupFolderFiles(folder_).front())));
     }
     storage->ClearAll();
 }
@@ -888,7 +899,7 @@ TEST_F(ApplicationServices, AnExitComparesTheWholeImageButNotTheSaveTime) {
         TRenameCounter counter(DataFile());
         {
             TScopedFileSystem scope(counter);
-            EXPECT_TRUE(SaveDataAtShutdown(services_));
+            EXPECT_TRUE(SaveDataAtShutdown(ServicesWith(counter)));
         }
         EXPECT_EQ(counter.renames, c.writes);
         EXPECT_EQ(TScratchFolder::Content(DataFile()) == bytes, c.writes == 0);
@@ -897,7 +908,7 @@ TEST_F(ApplicationServices, AnExitComparesTheWholeImageButNotTheSaveTime) {
 
 struct TSaverCase {
     const char* name;
-    std::function<bool()> save;
+    std::function<bool(const TApplicationServices& services)> save;
     int flags;   // of the box shown; -1 none
     int answer;  // given to a question
     bool result;
@@ -905,13 +916,16 @@ struct TSaverCase {
 
 TEST_F(ApplicationServices, EachDataSaverReportsAFailedWriteInItsOwnWay) {
     const TSaverCase cases[] = {
-        {"SaveData", [this] { return SaveData(services_, false); }, translation::kMbWarning, 0,
+        {"SaveData", [](const TApplicationServices& s) { return SaveData(s, false); },
+         translation::kMbWarning, 0, false},
+        {"SaveData silent", [](const TApplicationServices& s) { return SaveData(s, true); }, -1, 0,
          false},
-        {"SaveData silent", [this] { return SaveData(services_, true); }, -1, 0, false},
         // A question of named answers whose default goes back.
-        {"SaveDataAtShutdown close", [this] { return SaveDataAtShutdown(services_); },
+        {"SaveDataAtShutdown close",
+         [](const TApplicationServices& s) { return SaveDataAtShutdown(s); },
          translation::kMbWarning | translation::kMbDefaultSecond, translation::kIdYes, true},
-        {"SaveDataAtShutdown back", [this] { return SaveDataAtShutdown(services_); },
+        {"SaveDataAtShutdown back",
+         [](const TApplicationServices& s) { return SaveDataAtShutdown(s); },
          translation::kMbWarning | translation::kMbDefaultSecond, translation::kIdNo, false},
     };
     for (const TSaverCase& c : cases) {
@@ -919,10 +933,9 @@ TEST_F(ApplicationServices, EachDataSaverReportsAFailedWriteInItsOwnWay) {
         TScratchFolder::Put(DataFile(), "old bytes");
         TFaultyFileSystem faulty;
         faulty.FailAt = TStep::Write;
-        TScopedFileSystem scope(faulty);
         boxes_.shown.clear();
         boxes_.answers = {c.answer};
-        EXPECT_EQ(c.save(), c.result);
+        EXPECT_EQ(c.save(ServicesWith(faulty)), c.result);
         if (c.flags < 0) {
             EXPECT_TRUE(boxes_.shown.empty());
         } else {

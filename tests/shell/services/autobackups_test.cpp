@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database/store_catalogue.h"
+#include "framework/core/file_system.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST(AutobackupNames, TheListIsNewestFirstAndHoldsOnlyTheProgramsFiles) {
     // A storage of the test's own reads the headers (none of these reads).
     Dbstorage::TDBStorage storage;
     std::vector<std::string> names;
-    for (const TAutobackupFile& file : ListAutobackups(storage, path))
+    for (const TAutobackupFile& file : ListAutobackups(FileSystem(), storage, path))
         names.push_back(std::filesystem::path(file.Path).filename().string());
     // The earlier name of a minute and the new name of its first second sort
     // by the path between themselves.
@@ -100,7 +101,7 @@ TEST(AutobackupNames, TheListIsNewestFirstAndHoldsOnlyTheProgramsFiles) {
                   "autobackup 2024-03-05 07.08.00-10.bck", "autobackup 2024-03-05 07.08.00-2.bck",
                   "autobackup 2024-03-05 07.08.bck", "autobackup 2024-03-05 07.08.00.bck",
                   "autobackup 2024-03-04 23.00.00.bck"}));
-    EXPECT_TRUE(ListAutobackups(storage, path + "missing/").empty());
+    EXPECT_TRUE(ListAutobackups(FileSystem(), storage, path + "missing/").empty());
 }
 
 // Backups at the given moments, named by their index.

@@ -341,7 +341,7 @@ std::string DataFileImage(const std::u16string& prefix, int customers, int invoi
     insert(ObjectType::kRemittanceForm, more.remittanceForms, false);
     const TFixedNow now(saveTime);
     TMemoryStream image;
-    storage.SaveToStream(image, false);
+    storage.SaveToStream(image, false, Now());
     return image.Bytes();
 }
 
@@ -358,7 +358,7 @@ std::vector<std::u16string> CustomersInFile(const std::string& path) {
     Dbstorage::TDBStorage storage;
     storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     storage.SetDataFileId(MyApp()->GetBackupId());
-    storage.LoadFromFile(path);
+    storage.LoadFromFile(FileSystem(), path);
     return CustomerNames(storage);
 }
 
@@ -1234,10 +1234,10 @@ TEST_F(StartupRates, AFailingServerIsReportedOnceAndTheStartGoesOn) {
 // A conversion of earlier data that records what the start-up asks of it.
 class TRecordingConversion : public TEarlierDataConversion {
   public:
-    bool ConversionNeeded(const std::string&) override { return needed; }
+    bool ConversionNeeded(TFileSystem&, const std::string&) override { return needed; }
     void ResetProgressCounters() override { ++resets; }
     void SetProgressCallback(TProgress progress) override { FProgress = std::move(progress); }
-    bool Run(const std::string& folder, Dbstorage::TDBStorage& storage) override {
+    bool Run(TFileSystem&, const std::string& folder, Dbstorage::TDBStorage& storage) override {
         runFolder = folder;
         runStorage = &storage;
         if (FProgress) {
