@@ -296,7 +296,7 @@ void TInvoiceBaseWnd::BuildDocument(TMarkupLines& markup) {
     script->Document = document;
     script->PrintMode = GetCopyHeaders();
     script->Copies = static_cast<unsigned>(GetCopyCount());
-    script->ApplySettings(Settings());
+    script->ApplySettings(Services().Settings);
     script->Make(markup);
 }
 
@@ -380,7 +380,7 @@ void TInvoiceBaseWnd::PrepareEmail() {
     const TBasicInvoice* document = GetDocument();
     if (mail == nullptr || document == nullptr)
         return;
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     TSendEmailValues values = mail->GetSendEmailValues();
 
     if (const int priority = MailPriority(settings.Priority); priority >= 0)
@@ -412,7 +412,7 @@ void TInvoiceBaseWnd::PrepareEmail() {
 }
 
 void TInvoiceBaseWnd::FillEmail(TEmailSender& sender) {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     sender.Login = settings.Login;
     sender.Password = settings.Password;
     sender.From = settings.From;
@@ -535,8 +535,8 @@ void TInvoiceBaseWnd::popEmailClick() {
 bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
     // The number is what the question is about: after No the corrected one
     // is typed next.
-    return AskToReplaceDocumentsWithNumber(Services().Database.Client(), kTextSection, document,
-                                           replace, NumberPlace());
+    return AskToReplaceDocumentsWithNumber(Services().Database.Client(), Services().Settings,
+                                           kTextSection, document, replace, NumberPlace());
 }
 
 void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
@@ -602,8 +602,9 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     if (replace) {
         RunShowingErrors([&] {
             Network::TDatabaseClient& client = Services().Database.Client();
-            PrepareDocumentNumberRequest(
-                client, Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            PrepareDocumentNumberRequest(client, Services().Settings,
+                                         Network::ExAction::kDeleteOtherDocumentsWithSeqNo,
+                                         *document);
             client.PostText();
         });
     }

@@ -16,7 +16,8 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/message_boxes.h"
 
-TPrintPaymentDocsWnd::TPrintPaymentDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TPrintPaymentDocsWnd::TPrintPaymentDocsWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("PrintPaymentDocsWnd");
     auto* layout = new QVBoxLayout(this);
     GBRange = new QGroupBox(this);
@@ -72,7 +73,7 @@ void TPrintPaymentDocsWnd::OnShellLoaded() {
 
 void TPrintPaymentDocsWnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    CBPrintOnForm->setChecked(Settings().RemittancePrintOnForm);
+    CBPrintOnForm->setChecked(Services().Settings.RemittancePrintOnForm);
 }
 
 bool TPrintPaymentDocsWnd::GetPrintOnForm() const {

@@ -3,20 +3,22 @@
 // TPrintPaymentDocsWnd: the options the payment-document list asks for
 // before it prints several documents: all visible rows or the selected ones,
 // and whether remittance forms print on prepared forms. The second starts
-// from SPECIALS/RemittancePrintOnForm and is never written back: it holds
+// from SPECIALS/RemittancePrintOnForm of the settings of the services its
+// maker handed it (the list's) and is never written back: it holds
 // for that one printing. Texts: section PRINTPAYMENTDOCSWND. Kept by the
 // window registry as "TPrintPaymentDocsWnd". GUI thread only.
 
 #include <QDialog>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class TPrintPaymentDocsWnd : public QDialog, public TBaseForm {
+class TPrintPaymentDocsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
@@ -24,7 +26,7 @@ class TPrintPaymentDocsWnd : public QDialog, public TBaseForm {
     static constexpr const char* kTextSection = "PRINTPAYMENTDOCSWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TPrintPaymentDocsWnd(QWidget* parent = nullptr);
+    explicit TPrintPaymentDocsWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // After the dialog closed: print on prepared forms, selected rows only.
     virtual bool GetPrintOnForm() const;

@@ -42,10 +42,10 @@ TControl* NewControl(QWidget* owner, const char* name, const char* text) {
 }
 
 // Copy headers and count from DefaultPages (0 outside 0-6) and CopyCount.
-void ResetCopies(TCopyHeadersFrame& frame) {
-    const int pages = Settings().DefaultPages;
+void ResetCopies(const TMySettings& settings, TCopyHeadersFrame& frame) {
+    const int pages = settings.DefaultPages;
     frame.SetValue(pages >= 0 && pages <= 6 ? pages : 0);
-    frame.SetCopyCount(Settings().CopyCount);
+    frame.SetCopyCount(settings.CopyCount);
 }
 
 // The printer dialog of the document output's printer; nothing without one.
@@ -73,7 +73,8 @@ void OnClick(QAbstractButton* button, TOwner* owner, void (TOwner::*handler)()) 
 
 // --- TPrintDocsWnd ---
 
-TPrintDocsWnd::TPrintDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TPrintDocsWnd::TPrintDocsWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("PrintDocsWnd");
     setWindowTitle(QString::fromUtf8("Drukuj dokumenty"));
     auto* layout = new QVBoxLayout(this);
@@ -114,7 +115,7 @@ TPrintDocsWnd::TPrintDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this)
 }
 
 void TPrintDocsWnd::showEvent(QShowEvent* event) {
-    ResetCopies(*CopyHeadersFrame);
+    ResetCopies(Services().Settings, *CopyHeadersFrame);
     QDialog::showEvent(event);
 }
 
@@ -137,7 +138,8 @@ void TPrintDocsWnd::BPrintClick() {
 
 // --- TSaveDocsWnd ---
 
-TSaveDocsWnd::TSaveDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TSaveDocsWnd::TSaveDocsWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("SaveDocsWnd");
     setWindowTitle(QString::fromUtf8("Zapisz dokumenty do PDF"));
     auto* layout = new QVBoxLayout(this);
@@ -197,7 +199,7 @@ TSaveDocsWnd::TSaveDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
 
-    const QString stored = QString::fromStdString(Settings().PDFMultipleSaveDirectory);
+    const QString stored = QString::fromStdString(Services().Settings.PDFMultipleSaveDirectory);
     if (!stored.trimmed().isEmpty() && QDir(stored.trimmed()).exists())
         EDirectory->setText(stored);
     else
@@ -212,7 +214,7 @@ TSaveDocsWnd::TSaveDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
 }
 
 void TSaveDocsWnd::showEvent(QShowEvent* event) {
-    ResetCopies(*CopyHeadersFrame);
+    ResetCopies(Services().Settings, *CopyHeadersFrame);
     QDialog::showEvent(event);
 }
 
@@ -255,7 +257,7 @@ void TSaveDocsWnd::BStartClick() {
                         EDirectory);
         return;
     }
-    Settings().PDFMultipleSaveDirectory = directory.toStdString();
+    Services().Settings.PDFMultipleSaveDirectory = directory.toStdString();
     if (TInvoiceScript::CheckInvoicePaperSize())
         accept();
 }

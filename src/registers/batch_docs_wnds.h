@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 class QCheckBox;
 class QFileSystemModel;
@@ -29,11 +30,12 @@ class QToolButton;
 class QTreeView;
 class TCopyHeadersFrame;
 
-class TPrintDocsWnd : public QDialog, public TBaseForm {
+class TPrintDocsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TPrintDocsWnd(QWidget* parent = nullptr);
+    // The copies start from the settings of `services` (the list's).
+    explicit TPrintDocsWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The check states of the three "Ignore" boxes.
     virtual bool IgnoreIncomingVouchers() const;
@@ -59,13 +61,14 @@ class TPrintDocsWnd : public QDialog, public TBaseForm {
     void showEvent(QShowEvent* event) override;
 };
 
-class TSaveDocsWnd : public QDialog, public TBaseForm {
+class TSaveDocsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    // The directory: the stored PDFMultipleSaveDirectory while it exists,
-    // else the user's documents folder.
-    explicit TSaveDocsWnd(QWidget* parent = nullptr);
+    // The directory: the stored PDFMultipleSaveDirectory of the settings of
+    // `services` (the list's) while it exists, else the user's documents
+    // folder.
+    explicit TSaveDocsWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // EDirectory's text without surrounding blanks.
     virtual QString GetDirectory() const;

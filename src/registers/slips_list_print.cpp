@@ -32,22 +32,23 @@
 
 namespace {
 
-// The markup of a cash voucher or remittance form; empty for any other
-// object, or when the printer's sheet is too small for the form.
-TMarkupLines PaymentDocumentMarkup(const TBasicDataObject& object,
+// The markup of a cash voucher or remittance form with the print settings
+// of the list; empty for any other object, or when the printer's sheet is
+// too small for the form.
+TMarkupLines PaymentDocumentMarkup(const TMySettings& settings, const TBasicDataObject& object,
                                    std::optional<bool> printOnForm) {
     TMarkupLines markup;
     if (const auto* form = dynamic_cast<const TRemittanceForm*>(&object)) {
         TRemittanceFormScript script;
         script.Document = form;
-        script.ApplySettings(Settings());
+        script.ApplySettings(settings);
         if (printOnForm)
             script.PrintOnForm = *printOnForm;
         script.Make(markup);
     } else if (const auto* voucher = dynamic_cast<const TPaymentReceipt*>(&object)) {
         TPaymentReceiptScript script;
         script.Document = voucher;
-        script.ApplySettings(Settings());
+        script.ApplySettings(settings);
         script.Make(markup);
     }
     return markup;
@@ -116,7 +117,8 @@ void TSlipsListWnd::RunPrint(bool all, std::optional<bool> printOnForm) {
             return TBatchRowResult::kIncomplete;
         if (!IsPaymentDocKind(document->GetKind()))
             return TBatchRowResult::kSkipped;
-        const TMarkupLines markup = PaymentDocumentMarkup(*document, printOnForm);
+        const TMarkupLines markup =
+            PaymentDocumentMarkup(Services().Settings, *document, printOnForm);
         // No markup: the sheet is too small for the form (the quick print
         // does not check the paper first).
         if (markup.empty() || !output->PrintDocument(markup, false))
@@ -132,7 +134,7 @@ void TSlipsListWnd::PrintSelected() {
 }
 
 void TSlipsListWnd::PrintWithOptions() {
-    auto& options = KeptWindow<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
+    auto& options = KeptWindow<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd", Services());
     if (options.exec() != QDialog::Accepted)
         return;
     RunPrint(!options.GetSelectedOnly(), options.GetPrintOnForm());

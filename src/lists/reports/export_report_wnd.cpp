@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "framework/objects/select_result.h"
@@ -64,6 +65,12 @@ TExportReportBaseWnd::TExportReportBaseWnd(QWidget* parent) : QDialog(parent), T
 int TExportReportBaseWnd::RunModal(QWidget* /*owner*/) {
     PrintMode = 0;
     return exec() == 1 ? 1 : 2;
+}
+
+TMySettings& TExportReportBaseWnd::ReportSettings() const {
+    if (FSettings == nullptr)
+        throw std::logic_error("the report dialog was run without the settings of its list");
+    return *FSettings;
 }
 
 bool TExportReportBaseWnd::GetSelectedOnly() const {
@@ -201,11 +208,11 @@ void TPrintReportWnd::UpdateButtons() {
 }
 
 void TPrintReportWnd::LoadFormatWindow() {
-    LoadListReportFormat(*FFormat, Settings());
+    LoadListReportFormat(*FFormat, ReportSettings());
 }
 
 void TPrintReportWnd::StoreFormatWindow() {
-    StoreListReportFormat(*FFormat, Settings());
+    StoreListReportFormat(*FFormat, ReportSettings());
 }
 
 void TPrintReportWnd::BPrinterClick() {
@@ -231,11 +238,11 @@ TPrintSalesReportWnd::TPrintSalesReportWnd(TPrintReportFormatWnd* format, QWidge
 }
 
 void TPrintSalesReportWnd::LoadFormatWindow() {
-    LoadSalesReportFormat(*FormatWnd(), Settings());
+    LoadSalesReportFormat(*FormatWnd(), ReportSettings());
 }
 
 void TPrintSalesReportWnd::StoreFormatWindow() {
-    StoreSalesReportFormat(*FormatWnd(), Settings());
+    StoreSalesReportFormat(*FormatWnd(), ReportSettings());
 }
 
 // --- Files ---

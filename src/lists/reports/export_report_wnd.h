@@ -28,6 +28,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QWidget;
+class TMySettings;
 class TPrintReportFormatWnd;
 
 // The common base: the offered query result, the hidden columns, one check
@@ -44,6 +45,7 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
     void SetReportTitle(const QString& title) override { SetTitle(title); }
     void SetResult(const TSelectResult* result) override { FResult = result; }
     void SetHiddenColumns(const TFieldIdSet& hidden) override { FHidden = hidden; }
+    void SetReportSettings(TMySettings& settings) override { FSettings = &settings; }
     // Shows the dialog modally; 1 when confirmed, 2 when closed.
     int RunModal(QWidget* owner) override;
     QString GetReportTitle() const override { return GetTitle(); }
@@ -93,8 +95,12 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
   protected:
     // Builds the boxes, re-evaluates the buttons and fits the height.
     void showEvent(QShowEvent* event) override;
+    // The settings SetReportSettings handed; std::logic_error before any
+    // were.
+    TMySettings& ReportSettings() const;
 
   private:
+    TMySettings* FSettings = nullptr;
     const TSelectResult* FResult = nullptr;
     TFieldIdSet FHidden;
     TFieldIdSet FLastVisible;

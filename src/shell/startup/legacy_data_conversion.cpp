@@ -199,8 +199,8 @@ bool TLegacyDataConversion::Run(const std::string& folder, Dbstorage::TDBStorage
     return true;
 }
 
-void TLegacyDataConversion::MoveRemarks(Dbstorage::TDBStorage& storage) {
-    FConverter.ImportRemarkPhrases(Settings().Remarks, storage);
+void TLegacyDataConversion::MoveRemarks(TMySettings& settings, Dbstorage::TDBStorage& storage) {
+    FConverter.ImportRemarkPhrases(settings.Remarks, storage);
 }
 
 Dbstorage::TLegacyConverter* TLegacyDataConversion::BackupConverter() {

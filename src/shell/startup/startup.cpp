@@ -345,8 +345,9 @@ void InstallExchangeRateSource() {
     Network::InstallRateSource(*InstallDBServer(), std::make_shared<TReportingRateSource>());
 }
 
-void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, TStartupUi& ui) {
-    if (!Settings().ExchangeRatesAutoUpdate)
+void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabaseClient& client,
+                                  TStartupUi& ui) {
+    if (!settings.ExchangeRatesAutoUpdate)
         return;
     ui.SetSplashLabel(InitText("UpdatingExchangeRates"));
     if (translation::ShowMessageBox(GLS_LngStrW("INIT", "ExchangeRatesUpdatePrompt"),
@@ -432,7 +433,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     } else {
         code = ui.ChooseLanguage(-1);
     }
-    Settings().GUILanguage = code;
+    services.Settings.GUILanguage = code;
     state.guiLanguage = code;
 
     ui.ShowSplash();
@@ -476,7 +477,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     LoadSettings(services);
     // The settings file may hold a code no language has; the start-up's
     // choice stands.
-    Settings().GUILanguage = code;
+    services.Settings.GUILanguage = code;
 
     ui.SetSplashLabel(InitText("LoadingDatabase"));
     services.Storage.SetStorageVersionId(MyApp()->GetDataFormatId());
@@ -505,9 +506,9 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
         }
     }
     if (conversion != nullptr)
-        conversion->MoveRemarks(services.Storage);
+        conversion->MoveRemarks(services.Settings, services.Storage);
 
     InstallExchangeRateSource();
-    UpdateExchangeRatesAtStartup(services.Database.Client(), ui);
+    UpdateExchangeRatesAtStartup(services.Settings, services.Database.Client(), ui);
     return state;
 }

@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 
+class TMySettings;
 class TSingleInstance;
 struct TApplicationServices;
 namespace Dbstorage {
@@ -155,13 +156,14 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
 // cached currency dictionary and list are built.
 void LoadDefaultCurrencies(Dbstorage::TRunDatabase& database);
 
-// When ExchangeRatesAutoUpdate is set: asks INIT/ExchangeRatesUpdatePrompt
+// When the settings' ExchangeRatesAutoUpdate is set: asks INIT/ExchangeRatesUpdatePrompt
 // and on Yes posts the rate update of yesterday (under the wait cursor); on
 // OK the cached currencies are loaded again, so new documents take the new
 // rates. A failed download is reported by the rate source itself
 // (ErrorTablesNotFound or ErrorExceptionNoWnd); an error the request raises
 // is shown once. Never throws.
-void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, TStartupUi& ui);
+void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabaseClient& client,
+                                  TStartupUi& ui);
 
 // Installs the program's rate source (TReportingRateSource) on the request
 // server: it downloads from the server that the setting
