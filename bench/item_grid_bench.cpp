@@ -3,23 +3,17 @@
 // rebuilding (columns, rows, controls, summary); sorting the lines by name;
 // one typed gross price with its row, values and summary rewritten; picking
 // 200 products. The currency list and the products come from an in-process
-// request server; the frame sits in a window holding services, as in an
-// editor, whose settings give a new line its defaults.
+// request server.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QWidget>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "database/run_database.h"
 #include "editors/products_grid_frame.h"
-#include "framework/core/clock.h"
-#include "framework/core/file_system.h"
 #include "invoice_builder.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_view.h"
@@ -27,12 +21,7 @@
 #include "model/currency.h"
 #include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
-#include "shell/services/run_session.h"
-#include "shell/settings/my_settings.h"
-#include "shell/toolkit/document_editors.h"
-#include "shell/toolkit/services_window.h"
 #include "support/in_process_server.h"
-#include "support/scratch_application.h"
 
 namespace {
 
@@ -48,12 +37,6 @@ void Settle() {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-// The window an editor is to its item grid: it holds the services.
-class TServicesHost : public QWidget, public TServicesWindow {
-  public:
-    explicit TServicesHost(const TApplicationServices& services) : TServicesWindow(services) {}
-};
 
 struct TBenchInvoice {
     TBenchInvoice() {
@@ -86,25 +69,15 @@ struct TBenchInvoice {
             Server.Stored[{ObjectType::kProduct, id}] = std::move(product);
             Picked.push_back(id);
         }
-        Host.resize(767, 400);
         Frame.resize(767, 400);
         Frame.show();
-        Host.show();
         Settle();
     }
     ~TBenchInvoice() { ReleaseCurrencies(); }
 
     TInProcessServer Server;
     TRegularInvoice Invoice;
-    TMySettings OwnSettings;
-    TScratchApplication Application{QDir::tempPath().toStdString()};
-    const TProgramClock Clock;
-    Dbstorage::TRunDatabase Database;
-    TRunSession Session;
-    TWindowServices Services{OwnSettings,  Database.Storage(), Application, Clock,
-                             FileSystem(), Database,           Session};
-    TServicesHost Host{Services.Services()};
-    TProductsGridFrame Frame{&Host};
+    TProductsGridFrame Frame;
     std::vector<uint32_t> Picked;
 };
 

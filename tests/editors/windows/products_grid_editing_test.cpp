@@ -49,7 +49,6 @@
 #include "model/rr_invoice.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/interface_locale.h"
-#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/comma_locale.h"
 #include "support/window_services.h"
@@ -1045,17 +1044,10 @@ TEST_F(GridEditing, TheButtonsOpenTheDiscountRemarksAndFundsWindows) {
     EXPECT_TRUE(rr.GetCompensateFund());
 }
 
-// A dialog holding the test's services, as every editor the grid sits in
-// does: the grid reads its settings from there.
-class TServicesDialog : public QDialog, public TServicesWindow {
-  public:
-    TServicesDialog() : TServicesWindow(TestWindowServices()) {}
-};
-
 TEST_F(GridEditing, EscInTheGridDoesNotCloseItsWindowAndCtrlTabLeavesIt) {
     TMarginInvoice margin;
     AddLineTo<TMarginInvoiceRecord>(*margin.GetRecords(), {23, "80.00", "98.40", kBasisGross});
-    TServicesDialog dialog;
+    QDialog dialog;
     auto* layout = new QVBoxLayout(&dialog);
     frame->setParent(&dialog);
     layout->addWidget(frame.get());

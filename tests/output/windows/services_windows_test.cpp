@@ -31,7 +31,6 @@
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/copy_headers_frame.h"
 #include "editors/invoice_base_wnd.h"
-#include "editors/issuer_frame.h"
 #include "editors/print_payment_docs_wnd.h"
 #include "every_window.h"
 #include "framework/core/clock.h"
@@ -48,9 +47,6 @@
 #include "model/document_kind.h"
 #include "model/payment.h"
 #include "model/regular_invoice.h"
-#include "registers/batch_docs_wnds.h"
-#include "registers/invoice_type_frame.h"
-#include "registers/invoices_list_payments_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/main_window/main_window.h"
 #include "shell/services/application_services.h"
@@ -318,16 +314,16 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
              own.ShowPaymentTerms = true;
              own.HilightOverdue = true;
              own.PaymentOverdue = 17;
-             const std::unique_ptr<QWidget> made =
+             const std::unique_ptr<QWidget> options =
                  CreateRegisteredWindow("TInvoicesListPaymentsWnd", services);
-             auto* options = dynamic_cast<TInvoicesListPaymentsWnd*>(made.get());
-             ASSERT_NE(options, nullptr);
              options->show();
-             EXPECT_TRUE(options->CBShowPaymentCol->isChecked());
-             EXPECT_TRUE(options->CBHighlightOverdue->isChecked());
-             EXPECT_EQ(options->UDOverdue->value(), 17);
-             options->UDOverdue->stepUp();
-             options->BOK->click();
+             auto* days = options->findChild<QSpinBox*>("UDOverdue");
+             ASSERT_NE(days, nullptr);
+             EXPECT_TRUE(options->findChild<QCheckBox*>("CBShowPaymentCol")->isChecked());
+             EXPECT_TRUE(options->findChild<QCheckBox*>("CBHighlightOverdue")->isChecked());
+             EXPECT_EQ(days->value(), 17);
+             days->stepUp();
+             options->findChild<QPushButton*>("BOK")->click();
              EXPECT_EQ(own.PaymentOverdue, 18);
              EXPECT_EQ(settings_.PaymentOverdue, 3);
          }},
@@ -341,7 +337,7 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
                  CreateRegisteredWindow("TInvoicesListWnd", services);
              auto* list = dynamic_cast<TInvoicesListWnd*>(made.get());
              ASSERT_NE(list, nullptr);
-             EXPECT_EQ(list->InvoiceTypeFrame->GetKind(), own.Type);
+             EXPECT_EQ(list->GetKind(), own.Type);
              // The period combo counts in quarters.
              EXPECT_EQ(list->PeriodFilter->GetFilterWnd()->PeriodType, 1);
          }},
@@ -351,28 +347,31 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
              settings_.CopyCount = 1;
              own.DefaultPages = 3;
              own.CopyCount = 4;
-             const std::unique_ptr<QWidget> made =
+             const std::unique_ptr<QWidget> options =
                  CreateRegisteredWindow("TPrintDocsWnd", services);
-             auto* options = dynamic_cast<TPrintDocsWnd*>(made.get());
-             ASSERT_NE(options, nullptr);
              options->show();
-             EXPECT_EQ(options->CopyHeadersFrame->GetValue(), 3);
-             EXPECT_EQ(options->CopyHeadersFrame->GetCopyCount(), 4);
+             auto* copies = options->findChild<TCopyHeadersFrame*>("CopyHeadersFrame");
+             ASSERT_NE(copies, nullptr);
+             EXPECT_EQ(copies->GetValue(), 3);
+             EXPECT_EQ(copies->GetCopyCount(), 4);
          }},
         {"TSaveDocsWnd",
          [&] {
              // The folder the last batch was saved to; OK keeps the new one.
              settings_.PDFMultipleSaveDirectory.clear();
              own.PDFMultipleSaveDirectory = handedFolder_.Folder().string();
-             const std::unique_ptr<QWidget> made = CreateRegisteredWindow("TSaveDocsWnd", services);
-             auto* options = dynamic_cast<TSaveDocsWnd*>(made.get());
-             ASSERT_NE(options, nullptr);
+             const std::unique_ptr<QWidget> options =
+                 CreateRegisteredWindow("TSaveDocsWnd", services);
              options->show();
-             EXPECT_EQ(options->GetDirectory().toStdString(), own.PDFMultipleSaveDirectory);
-             EXPECT_EQ(options->GetCopyHeaders(), own.DefaultPages);
-             EXPECT_EQ(options->GetCopyCount(), own.CopyCount);
-             options->EDirectory->setText(QString::fromStdString(folder_.Folder().string()));
-             options->BStart->click();
+             auto* directory = options->findChild<QLineEdit*>("EDirectory");
+             auto* copies = options->findChild<TCopyHeadersFrame*>("CopyHeadersFrame");
+             ASSERT_NE(directory, nullptr);
+             ASSERT_NE(copies, nullptr);
+             EXPECT_EQ(directory->text().toStdString(), own.PDFMultipleSaveDirectory);
+             EXPECT_EQ(copies->GetValue(), own.DefaultPages);
+             EXPECT_EQ(copies->GetCopyCount(), own.CopyCount);
+             directory->setText(QString::fromStdString(folder_.Folder().string()));
+             options->findChild<QPushButton*>("BStart")->click();
              EXPECT_EQ(own.PDFMultipleSaveDirectory, folder_.Folder().string());
              EXPECT_TRUE(settings_.PDFMultipleSaveDirectory.empty());
          }},
@@ -470,7 +469,10 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
                      EXPECT_EQ(copies->GetCopyVariant(), 3);
                      EXPECT_EQ(copies->GetCopyCount(), 4);
                  }
-                 editor->IssuerFrame->BDefault->click();
+                 // The issuer frame's button that fills in the default seller.
+                 auto* issuer = editor->findChild<QWidget*>("IssuerFrame");
+                 ASSERT_NE(issuer, nullptr);
+                 issuer->findChild<QPushButton*>("BDefault")->click();
                  editor->BSave->click();
              });
              const TEditorRun run = services.Editing.ShowEditor(kDocVat, invoice.get(), 0, nullptr);
