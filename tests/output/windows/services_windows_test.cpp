@@ -469,10 +469,14 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
                      EXPECT_EQ(copies->GetCopyVariant(), 3);
                      EXPECT_EQ(copies->GetCopyCount(), 4);
                  }
-                 // The issuer frame's button that fills in the default seller.
+                 // The issuer frame's button fills in the default seller; the
+                 // editor is saved either way, so that it closes.
                  auto* issuer = editor->findChild<QWidget*>("IssuerFrame");
-                 ASSERT_NE(issuer, nullptr);
-                 issuer->findChild<QPushButton*>("BDefault")->click();
+                 auto* fill =
+                     issuer != nullptr ? issuer->findChild<QPushButton*>("BDefault") : nullptr;
+                 EXPECT_NE(fill, nullptr);
+                 if (fill != nullptr)
+                     fill->click();
                  editor->BSave->click();
              });
              const TEditorRun run = services.Editing.ShowEditor(kDocVat, invoice.get(), 0, nullptr);
