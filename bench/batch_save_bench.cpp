@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
     window.RunQuery();
     window.ShowQueryResult();
     QApplication::processEvents();
-    TSaveDocsWnd& options = *GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd");
+    TSaveDocsWnd& options = *GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", window.Services());
     options.CBSignDigitally->setChecked(false);
     options.CBOverwritePrompt->setChecked(false);
 

@@ -275,9 +275,9 @@ void TAdvancedInvoiceWnd::LoadFromDocument() {
     UpdateControls();
 }
 
-void TAdvancedInvoiceWnd::ResetCopyOptions() {
-    FUi->CopyHeadersFrame->SetValue(Settings().DefaultPages);
-    FUi->CopyHeadersFrame->SetCopyCount(Settings().CopyCount);
+void TAdvancedInvoiceWnd::ResetCopyOptions(const TMySettings& settings) {
+    FUi->CopyHeadersFrame->SetValue(settings.DefaultPages);
+    FUi->CopyHeadersFrame->SetCopyCount(settings.CopyCount);
 }
 
 void TAdvancedInvoiceWnd::StoreToDocument() {

@@ -29,6 +29,7 @@ class AdvancedInvoiceWnd;
 class QShowEvent;
 class TBasicInvoice;
 class TCurrency;
+class TMySettings;
 
 class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
     Q_OBJECT
@@ -59,8 +60,8 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
     virtual int GetCopyCount() const;
     // Every control from FDocument; nothing without one.
     virtual void LoadFromDocument();
-    // The copy options of the settings (DefaultPages, CopyCount).
-    virtual void ResetCopyOptions();
+    // The copy options of the editor's settings (DefaultPages, CopyCount).
+    virtual void ResetCopyOptions(const TMySettings& settings);
     // Every edited value into FDocument, enabled or not. A denominator and
     // rate are read as typed (unreadable text gives 0); a calculation or
     // recalculation mode without a choice, and a language without one,

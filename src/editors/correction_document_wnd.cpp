@@ -112,7 +112,7 @@ void TCrtDocumentWnd::LoadHead(bool first, bool askNumber, TCustomerFrame& party
     TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = Correction;
     if (first)
-        advanced->ResetCopyOptions();
+        advanced->ResetCopyOptions(Services().Settings);
 
     IssuerFrame->Document = Correction;
     IssuerFrame->Load();
@@ -135,7 +135,8 @@ void TCrtDocumentWnd::StoreHead(TCustomerFrame& partyFrame) {
 void TCrtDocumentWnd::SavePartyToDictionary(TCustomer* party,
                                             std::initializer_list<uint32_t> columns) {
     try {
-        if (!Settings().CustomersAutoSave || party == nullptr || !party->HasNameAndAddress())
+        if (!Services().Settings.CustomersAutoSave || party == nullptr ||
+            !party->HasNameAndAddress())
             return;
         TSmartColsRange chosen;
         for (uint32_t column : columns)

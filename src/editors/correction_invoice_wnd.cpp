@@ -192,7 +192,7 @@ void TCrtInvoiceWnd::CorrectedInvoicePicked(int kind, uint32_t id) {
     ProductsGridFrame->SetObjectList(nullptr);
     invoice->FillCorrectionInvoice(*Document, false);
     if (TCustomer* issuer = Document->GetIssuer())
-        CompleteSellerTaxIds(Settings(), *issuer);
+        CompleteSellerTaxIds(Services().Settings, *issuer);
     LoadControls(false);
 }
 

@@ -135,7 +135,7 @@ void TDailyReportWnd::LoadControls(bool first) {
     TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = &report;
     if (first)
-        advanced->ResetCopyOptions();
+        advanced->ResetCopyOptions(Services().Settings);
 
     // A type of neither kind leaves both buttons off; the group's
     // exclusiveness would keep one on.

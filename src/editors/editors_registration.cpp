@@ -86,7 +86,7 @@ void RegisterEditorWindows() {
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
     RegisterInvoiceEditors(gridEntries);
     RegisterWithServices<TPaymentReceiptWnd>("TPaymentReceiptWnd");
-    Register<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
+    RegisterWithServices<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
     RegisterWithServices<TRemittanceWnd>("TRemittanceWnd");
     RegisterWithServices<TPaymentWnd>("TPaymentWnd");
     RegisterWithServices<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");

@@ -30,8 +30,7 @@
 namespace {
 
 // The switch of section PAYMENTS for a payment mode.
-bool AutoPaidFor(uint32_t mode) {
-    const TMySettings& settings = Settings();
+bool AutoPaidFor(const TMySettings& settings, uint32_t mode) {
     switch (mode) {
         case kPayCash:
             return settings.CashAutoPaid;
@@ -99,7 +98,7 @@ bool TInvoiceBaseWnd::AddAutoFullPayment() {
         return false;
     const std::optional<TPaymentStanding> standing = PaymentsStanding(*payments);
     const Money remaining = standing ? standing->StillDue() : 0;
-    if (remaining == 0 || !AutoPaidFor(terms->Mode.GetValue()))
+    if (remaining == 0 || !AutoPaidFor(Services().Settings, terms->Mode.GetValue()))
         return false;
     // A payment one cannot hold is not made up: the user records the
     // payments himself, told why there is none.
@@ -123,11 +122,12 @@ bool TInvoiceBaseWnd::AddAutoFullPayment() {
 
 bool TInvoiceBaseWnd::AddAutoRemittance() {
     TBasicInvoice* document = GetDocument();
-    if (document == nullptr || document->GetData() == nullptr || !Settings().RemittanceAutoCreate)
+    if (document == nullptr || document->GetData() == nullptr ||
+        !Services().Settings.RemittanceAutoCreate)
         return false;
     if (document->GetFirstRemittanceForm() != nullptr ||
         !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
-        !ShouldAutoCreateRemittance(Settings(), *document))
+        !ShouldAutoCreateRemittance(Services().Settings, *document))
         return false;
     if (!AutoDocumentFits(*document, kDocRemittance, CurrencyAbs(document->GetAmountDue())))
         return false;
@@ -135,7 +135,7 @@ bool TInvoiceBaseWnd::AddAutoRemittance() {
     if (form == nullptr)
         return false;
     FAutoRemittance = form;
-    InitPaymentDocument(Settings(), *form, nullptr, false, 0);
+    InitPaymentDocument(Services().Settings, *form, nullptr, false, 0);
     const WideString recipientAccount = form->GetRecipientAccount();
     const WideString remitterAccount = form->GetRemitterAccount();
     FixPartiesAndAmount(*form);
@@ -146,7 +146,8 @@ bool TInvoiceBaseWnd::AddAutoRemittance() {
 
 bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
     TBasicInvoice* document = GetDocument();
-    if (document == nullptr || document->GetData() == nullptr || Settings().SerialNoMode != 2)
+    if (document == nullptr || document->GetData() == nullptr ||
+        Services().Settings.SerialNoMode != 2)
         return false;
     const TPaymentsList* payments = document->GetPayments();
     const bool paid = payments != nullptr && payments->GetActiveCount() != 0;
@@ -161,11 +162,11 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
     }
     amount = CurrencyAbs(amount);
 
-    if (!Settings().PaymentReceiptAutoCreate || document->GetFirstKP() != nullptr)
+    if (!Services().Settings.PaymentReceiptAutoCreate || document->GetFirstKP() != nullptr)
         return false;
     if (document->GetFirstKW() != nullptr ||
         !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
-        !ShouldAutoCreatePaymentReceipt(Settings(), *document) || amount == 0)
+        !ShouldAutoCreatePaymentReceipt(Services().Settings, *document) || amount == 0)
         return false;
     if (!AutoDocumentFits(*document, incoming ? kDocKP : kDocKW, amount))
         return false;
@@ -174,7 +175,7 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
     if (receipt == nullptr || receipt->GetData() == nullptr)
         return false;
     FAutoReceipt = receipt;
-    InitPaymentDocument(Settings(), *receipt, nullptr, false, 0);
+    InitPaymentDocument(Services().Settings, *receipt, nullptr, false, 0);
     if (paid) {
         receipt->GetPaymentData()->AmountFromInvoice = false;
         receipt->SetAmount(amount);
@@ -183,7 +184,7 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
     FixPartiesAndAmount(*receipt);
     TBasicDocumentData& data = *receipt->GetData();
     data.Number = textconv::Utf8ToUtf16(
-        ProposeTemplateSerialNo(Services().Database.Client(), Settings(),
+        ProposeTemplateSerialNo(Services().Database.Client(), Services().Settings,
                                 static_cast<int>(receipt->GetKind()), data.IssueDate.GetValue()));
     return true;
 }

@@ -297,7 +297,7 @@ void TInvoiceBaseWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& mar
     script->Document = document;
     script->PrintMode = GetCopyHeaders();
     script->Copies = static_cast<unsigned>(GetCopyCount());
-    script->ApplySettings(Settings());
+    script->ApplySettings(Services().Settings);
     script->Make(markup);
 }
 
@@ -381,7 +381,7 @@ void TInvoiceBaseWnd::PrepareEmail() {
     const TBasicInvoice* document = GetDocument();
     if (mail == nullptr || document == nullptr)
         return;
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     TSendEmailValues values = mail->GetSendEmailValues();
 
     if (const int priority = MailPriority(settings.Priority); priority >= 0)
@@ -413,7 +413,7 @@ void TInvoiceBaseWnd::PrepareEmail() {
 }
 
 void TInvoiceBaseWnd::FillEmail(TEmailSender& sender) {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     sender.Login = settings.Login;
     sender.Password = settings.Password;
     sender.From = settings.From;
@@ -536,8 +536,8 @@ void TInvoiceBaseWnd::popEmailClick() {
 bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
     // The number is what the question is about: after No the corrected one
     // is typed next.
-    return AskToReplaceDocumentsWithNumber(Services().Database.Client(), kTextSection, document,
-                                           replace, NumberPlace());
+    return AskToReplaceDocumentsWithNumber(Services().Database.Client(), Services().Settings,
+                                           kTextSection, document, replace, NumberPlace());
 }
 
 void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
@@ -603,8 +603,9 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     if (replace) {
         RunShowingErrors([&] {
             Network::TDatabaseClient& client = Services().Database.Client();
-            PrepareDocumentNumberRequest(
-                client, Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            PrepareDocumentNumberRequest(client, Services().Settings,
+                                         Network::ExAction::kDeleteOtherDocumentsWithSeqNo,
+                                         *document);
             client.PostText();
         });
     }

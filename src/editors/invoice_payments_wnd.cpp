@@ -848,7 +848,7 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
     bool created = false;
     try {
         Editor->StoreControls();
-        InitPaymentDocument(Settings(), *document, nullptr, fromPayments, amount);
+        InitPaymentDocument(Services().Settings, *document, nullptr, fromPayments, amount);
         if (!fromPayments)
             ProposePaymentDocumentAmount(*document);
         created = RunSlipEditor(*editor, *document, this) && document->Id != 0;

@@ -19,6 +19,7 @@
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/services_window.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ void TIssuerFrame::BDefaultClick() {
     TCustomer* issuer = GetIssuer();
     if (issuer == nullptr)
         return;
-    FillSellerFromSettings(Settings(), *issuer, true);
+    FillSellerFromSettings(ServicesOfWindow(*this).Settings, *issuer, true);
     Redraw();
 }
 

@@ -338,8 +338,8 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         if (!CheckNumberDuplicates())
             return;
         if (document->GetKind() != kDocRemittance &&
-            !AskToReplaceDocumentsWithNumber(Services().Database.Client(), kTextSection, *document,
-                                             replace, NumberField()))
+            !AskToReplaceDocumentsWithNumber(Services().Database.Client(), Services().Settings,
+                                             kTextSection, *document, replace, NumberField()))
             return;
         if (document->Id != 0) {
             TSmartColsRange columns = document->GetChangedColumns();
@@ -365,8 +365,9 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     if (replace) {
         RunShowingErrors([&] {
             Network::TDatabaseClient& client = Services().Database.Client();
-            PrepareDocumentNumberRequest(
-                client, Settings(), Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            PrepareDocumentNumberRequest(client, Services().Settings,
+                                         Network::ExAction::kDeleteOtherDocumentsWithSeqNo,
+                                         *document);
             client.PostText();
         });
     }

@@ -212,7 +212,7 @@ bool TPaymentReceiptWnd::ValidateObject(bool check) {
 void TPaymentReceiptWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) {
     TPaymentReceiptScript script(sheet);
     script.Document = Document;
-    script.ApplySettings(Settings());
+    script.ApplySettings(Services().Settings);
     script.Make(markup);
 }
 

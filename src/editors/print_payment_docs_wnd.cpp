@@ -17,7 +17,8 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/message_boxes.h"
 
-TPrintPaymentDocsWnd::TPrintPaymentDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TPrintPaymentDocsWnd::TPrintPaymentDocsWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("PrintPaymentDocsWnd");
     auto* layout = new QVBoxLayout(this);
     GBRange = new QGroupBox(this);
@@ -73,7 +74,7 @@ void TPrintPaymentDocsWnd::OnShellLoaded() {
 
 void TPrintPaymentDocsWnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    CBPrintOnForm->setChecked(Settings().RemittancePrintOnForm);
+    CBPrintOnForm->setChecked(RunServices().Settings.RemittancePrintOnForm);
 }
 
 bool TPrintPaymentDocsWnd::GetPrintOnForm() const {
@@ -85,15 +86,12 @@ bool TPrintPaymentDocsWnd::GetSelectedOnly() const {
 }
 
 void TPrintPaymentDocsWnd::BPrintClick() {
-    const TApplicationServices* services = FOpener.Services();
-    if (TInvoiceScript::CheckSlipPaperSize(
-            OutputSheet(services != nullptr ? services->Session.DocumentOutput() : nullptr)))
+    if (TInvoiceScript::CheckSlipPaperSize(OutputSheet(RunServices().Session.DocumentOutput())))
         accept();
 }
 
 void TPrintPaymentDocsWnd::BPrinterClick() {
-    const TApplicationServices* services = FOpener.Services();
-    TDocumentOutput* output = services != nullptr ? services->Session.DocumentOutput() : nullptr;
+    TDocumentOutput* output = RunServices().Session.DocumentOutput();
     if (output == nullptr) {
         ErrorMsg(QString::fromStdU16String(GLS_LngStrW("OBJECTBASEWND", "ErrorNoOutput")));
         return;

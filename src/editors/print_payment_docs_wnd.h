@@ -3,7 +3,8 @@
 // TPrintPaymentDocsWnd: the options the payment-document list asks for
 // before it prints several documents: all visible rows or the selected ones,
 // and whether remittance forms print on prepared forms. The second starts
-// from SPECIALS/RemittancePrintOnForm and is never written back: it holds
+// from SPECIALS/RemittancePrintOnForm of the settings of the services its
+// maker handed it (the list's) and is never written back: it holds
 // for that one printing. Texts: section PRINTPAYMENTDOCSWND. Kept by the
 // window registry as "TPrintPaymentDocsWnd". GUI thread only.
 
@@ -17,7 +18,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-class TPrintPaymentDocsWnd : public QDialog, public TBaseForm {
+class TPrintPaymentDocsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
@@ -25,7 +26,7 @@ class TPrintPaymentDocsWnd : public QDialog, public TBaseForm {
     static constexpr const char* kTextSection = "PRINTPAYMENTDOCSWND";
     static QString Text(const char* key) { return SectionText(kTextSection, key); }
 
-    explicit TPrintPaymentDocsWnd(QWidget* parent = nullptr);
+    explicit TPrintPaymentDocsWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // Runs modally for `opener`, whose window's services its printer button
     // reads meanwhile; the dialog's result.
@@ -57,5 +58,8 @@ class TPrintPaymentDocsWnd : public QDialog, public TBaseForm {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The services of the window the dialog runs for, else its own.
+    const TApplicationServices& RunServices() const { return FOpener.Or(Services()); }
+
     TOpenerServices FOpener;
 };

@@ -110,8 +110,8 @@ int PriceDecimals(const TFieldNumber& price) {
 
 // Whether the rate is one of the program's rates: those the product window
 // offers, the default rate and the RR invoice rate of the settings.
-bool IsListedRate(double rate) {
-    if (rate == Settings().TaxRate || rate == Settings().TaxRateRR)
+bool IsListedRate(const TMySettings& settings, double rate) {
+    if (rate == settings.TaxRate || rate == settings.TaxRateRR)
         return true;
     const QStringList listed =
         QString::fromStdU16String(GLS_LngStrW("PRODUCTWND", "CBTaxRate")).split(';');
@@ -769,7 +769,7 @@ bool TProductsGridFrame::ConfirmUnusualValue(TSmartListItem* row, int column) {
         const TProduct* was = ProductOf(FEditSnapshot.get());
         if (now != nullptr && was != nullptr &&
             now->TaxRate.GetValue() != was->TaxRate.GetValue() &&
-            !IsListedRate(now->TaxRate.GetValue()))
+            !IsListedRate(Settings(), now->TaxRate.GetValue()))
             return AskChoice(Text("UnlistedRatePrompt")
                                  .arg(QString::fromStdString(CellText(row, column)))
                                  .arg(ListedRatesText()),
@@ -822,17 +822,19 @@ std::unique_ptr<TBasicDataObject> TProductsGridFrame::NewItem() const {
 }
 
 void TProductsGridFrame::InitItem(TBasicDataObject& item, const TProduct* product) {
+    // The run's settings: the grid is also made alone, outside any window
+    // holding services (its own tests, the item-grid benchmark).
+    const TMySettings& settings = Settings();
     if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(&item)) {
         if (FDocument == nullptr)
             throw std::logic_error("The item grid has no document.");
-        InitInvoiceRecord(Settings(), *line, product, *FDocument);
+        InitInvoiceRecord(settings, *line, product, *FDocument);
     } else if (auto* receipt = dynamic_cast<TReceiptRecord*>(&item)) {
-        InitReceiptRecord(Settings(), *receipt, product);
+        InitReceiptRecord(settings, *receipt, product);
     } else if (auto* margin = dynamic_cast<TMarginInvoiceRecord*>(&item)) {
-        InitMarginInvoiceRecord(Settings(), *margin, product);
+        InitMarginInvoiceRecord(settings, *margin, product);
     } else if (auto* correction = dynamic_cast<TCrtInvoiceRecord*>(&item)) {
-        InitCrtInvoiceRecord(Settings(), *correction, product,
-                             dynamic_cast<TCrtInvoice*>(FDocument));
+        InitCrtInvoiceRecord(settings, *correction, product, dynamic_cast<TCrtInvoice*>(FDocument));
     }
 }
 
@@ -1359,7 +1361,7 @@ void TProductsGridFrame::TerritorialityChanged() {
 
 void TProductsGridFrame::GridEntered() {
     if (FEntries->FirstEntry())
-        OfferGridNavigationHint(this);
+        OfferGridNavigationHint(Settings(), this);
 }
 
 bool TProductsGridFrame::RowTabOut(TSmartListItem* row) {

@@ -95,7 +95,7 @@ void TReceiptWnd::LoadControls(bool first) {
     TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = &receipt;
     if (first)
-        advanced->ResetCopyOptions();
+        advanced->ResetCopyOptions(Services().Settings);
     LoadPartyControls(receipt);
     ProductsGridFrame->SetObjectList(receipt.GetRecords());
     ProductsGridFrame->Rebuild();

@@ -333,7 +333,7 @@ void TRegularInvoiceWnd::LoadControls(bool first) {
     TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
     advanced->FDocument = Document;
     if (first)
-        advanced->ResetCopyOptions();
+        advanced->ResetCopyOptions(Services().Settings);
 
     IssuerFrame->Document = Document;
     IssuerFrame->Load();
@@ -419,7 +419,7 @@ void TRegularInvoiceWnd::CBInvoiceTypeSelect() {
 void TRegularInvoiceWnd::LoadMarginScheme() {
     // The scheme the invoice keeps; one saved before it kept its own prints
     // the settings', which the box then shows. -1: none chosen anywhere.
-    const int scheme = PrintedMarginScheme(*Document, Settings().MarginScheme);
+    const int scheme = PrintedMarginScheme(*Document, Services().Settings.MarginScheme);
     LoadedMarginScheme = MarginSchemeKey(scheme).empty() ? 0 : scheme;
     CBMargin->setCurrentIndex(LoadedMarginScheme - 1);
 }
@@ -540,7 +540,7 @@ void TRegularInvoiceWnd::AutoSaveToDictionaries() {
     try {
         const TBasicDocumentData& data = *Document->GetData();
         const uint32_t discountType = Document->GetInvoiceData()->DiscountType.GetValue();
-        const TMySettings& settings = Settings();
+        const TMySettings& settings = Services().Settings;
         TCustomer* purchaser = Document->GetPurchaser();
         const bool noRecipient =
             Document->GetKind() == kDocInternal && data.UndefinedRecipient.GetValue();

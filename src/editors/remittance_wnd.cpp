@@ -249,7 +249,7 @@ TPaymentDocument* TRemittanceWnd::GetDocument() const {
 }
 
 void TRemittanceWnd::FillPartyLists() {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     TCustomer seller;
     seller.Name = textconv::Utf8ToUtf16(settings.Name);
     seller.Address = textconv::Utf8ToUtf16(settings.Address);
@@ -288,7 +288,7 @@ void TRemittanceWnd::LoadControls(bool first) {
     RBPostal->setChecked(Document->GetPurpose() == kPurposePostOffice);
     RBForCustomer->setChecked(Document->GetPurpose() != kPurposePostOffice);
     if (first)
-        CBPrintOnForm->setChecked(Settings().RemittancePrintOnForm);
+        CBPrintOnForm->setChecked(Services().Settings.RemittancePrintOnForm);
 }
 
 void TRemittanceWnd::UpdateControls() {
@@ -511,7 +511,7 @@ bool TRemittanceWnd::ValidateObject(bool check) {
 void TRemittanceWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) {
     TRemittanceFormScript script(sheet);
     script.Document = Document;
-    script.ApplySettings(Settings());
+    script.ApplySettings(Services().Settings);
     script.PrintOnForm = CBPrintOnForm->isChecked();
     script.Make(markup);
 }

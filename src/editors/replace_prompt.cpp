@@ -91,12 +91,12 @@ std::u16string DescribeStoredDocument(const char* section, uint32_t typeId, uint
 
 }  // namespace
 
-bool AskToReplaceDocumentsWithNumber(Network::TDatabaseClient& client, const char* section,
-                                     const TBasicDocument& document, bool& replace,
-                                     const TFieldPlace& number) {
+bool AskToReplaceDocumentsWithNumber(Network::TDatabaseClient& client, const TMySettings& settings,
+                                     const char* section, const TBasicDocument& document,
+                                     bool& replace, const TFieldPlace& number) {
     replace = false;
     const std::vector<std::pair<uint32_t, uint32_t>> others =
-        RequestOtherDocumentsWithSeqNo(client, Settings(), document);
+        RequestOtherDocumentsWithSeqNo(client, settings, document);
     if (others.empty())
         return true;
     std::u16string list;

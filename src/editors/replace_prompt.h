@@ -6,6 +6,7 @@
 
 class TBasicDocument;
 class TFieldPlace;
+class TMySettings;
 namespace Network {
 class TDatabaseClient;
 }
@@ -20,8 +21,8 @@ class TDatabaseClient;
 // the cursor goes to `number` (the document's number field). True when no
 // other document of the kind bears the number (`replace` false) or the user chose to replace them
 // (`replace` true); false when he declined. Documents of other kinds never count: each kind numbers
-// in a series of its own. The stored documents are asked of `client`. Throws what the requests
-// throw.
-bool AskToReplaceDocumentsWithNumber(Network::TDatabaseClient& client, const char* section,
-                                     const TBasicDocument& document, bool& replace,
-                                     const TFieldPlace& number);
+// in a series of its own. The stored documents are asked of `client`, by the numbering of
+// `settings` (the editor's). Throws what the requests throw.
+bool AskToReplaceDocumentsWithNumber(Network::TDatabaseClient& client, const TMySettings& settings,
+                                     const char* section, const TBasicDocument& document,
+                                     bool& replace, const TFieldPlace& number);

@@ -70,9 +70,9 @@ void TRRAdvancedWnd::LoadFromDocument() {
         FUi->InvoiceModeFrame->SetValue(static_cast<int>(invoiceData->CalcMode.GetValue()));
 }
 
-void TRRAdvancedWnd::LoadPrintDefaults() {
-    FUi->CopyHeadersFrame->SetValue(Settings().DefaultPages);
-    FUi->CopyHeadersFrame->SetCopyCount(Settings().CopyCount);
+void TRRAdvancedWnd::LoadPrintDefaults(const TMySettings& settings) {
+    FUi->CopyHeadersFrame->SetValue(settings.DefaultPages);
+    FUi->CopyHeadersFrame->SetCopyCount(settings.CopyCount);
 }
 
 void TRRAdvancedWnd::StoreToDocument() {

@@ -21,6 +21,7 @@ class RRAdvancedWnd;
 class FundsWnd;
 }  // namespace Ui
 
+class TMySettings;
 class TRRInvoice;
 
 class TRRAdvancedWnd : public QDialog, public TBaseForm {
@@ -40,8 +41,8 @@ class TRRAdvancedWnd : public QDialog, public TBaseForm {
     // Issuer (97), duplicate date (99, shown only for a duplicate, 98) and
     // calculation mode (140) from the invoice; nothing without one.
     void LoadFromDocument();
-    // The copy variant and count from the settings' defaults.
-    void LoadPrintDefaults();
+    // The copy variant and count from the editor's settings' defaults.
+    void LoadPrintDefaults(const TMySettings& settings);
     // Issuer and calculation mode into the invoice, and the duplicate date
     // for a duplicate only; a calculation mode outside 1..3 (nothing
     // selected) is not written. Nothing without an invoice.

@@ -119,7 +119,7 @@ void TRRInvoiceWnd::LoadControls(bool first) {
     TRRAdvancedWnd* advanced = RRAdvancedWnd();
     advanced->Invoice = &invoice;
     if (first)
-        advanced->LoadPrintDefaults();
+        advanced->LoadPrintDefaults(Services().Settings);
     // The frame's mode first, so that it loads the fields of that mode.
     UpdateVisibility();
     LoadPartyControls(invoice);

@@ -291,7 +291,8 @@ void TSaleEditorWnd::BAdvancedClick() {
 // --- Dictionaries ---
 
 void TSaleEditorWnd::SaveCustomerToDictionary(TCustomer* customer, const TSmartColsRange& columns) {
-    if (!Settings().CustomersAutoSave || customer == nullptr || !customer->HasNameAndAddress())
+    if (!Services().Settings.CustomersAutoSave || customer == nullptr ||
+        !customer->HasNameAndAddress())
         return;
     customer->SetChangedColumns(columns);
     SaveToDictionary(*customer);
@@ -299,7 +300,7 @@ void TSaleEditorWnd::SaveCustomerToDictionary(TCustomer* customer, const TSmartC
 
 void TSaleEditorWnd::SaveProductsToDictionary(const TBasicObjectList* lines,
                                               std::initializer_list<uint32_t> columns) {
-    if (!Settings().ProductsAutoSave || lines == nullptr || Document == nullptr)
+    if (!Services().Settings.ProductsAutoSave || lines == nullptr || Document == nullptr)
         return;
     const TBasicInvoiceData* invoiceData = Document->GetInvoiceData();
     const bool productDiscount =

@@ -97,10 +97,11 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
         // fails: in an editor used for one document after another that is
         // a number in use.
         Fill(QString(), kNumberNavy);
-        switch (Settings().SerialNoMode) {
+        const TApplicationServices& services = ServicesOfWindow(*this);
+        switch (services.Settings.SerialNoMode) {
             case 1:
-                Fill(QString::fromStdString(RequestAutoSerialNo(
-                         ServicesOfWindow(*this).Database.Client(), Settings(), kind)),
+                Fill(QString::fromStdString(
+                         RequestAutoSerialNo(services.Database.Client(), services.Settings, kind)),
                      kNumberGrey);
                 break;
             case 2:
@@ -119,8 +120,9 @@ void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind
 
 void TSerialNoFrame::FillProposal(int kind, TDateTime issued) {
     try {
-        Fill(QString::fromStdString(ProposeTemplateSerialNo(
-                 ServicesOfWindow(*this).Database.Client(), Settings(), kind, issued)),
+        const TApplicationServices& services = ServicesOfWindow(*this);
+        Fill(QString::fromStdString(ProposeTemplateSerialNo(services.Database.Client(),
+                                                            services.Settings, kind, issued)),
              kNumberNavy);
     } catch (const Network::EDatabaseError& error) {
         // The document can still be made with a number typed in.
@@ -143,7 +145,7 @@ void TSerialNoFrame::ProposeAgain(const TBasicDocument& document, int previousKi
 
 void TSerialNoFrame::ESerialNoKeyUp() {
     if (!SearchVisible)
-        OfferAutonumberingHint(this);
+        OfferAutonumberingHint(ServicesOfWindow(*this).Settings, this);
 }
 
 void TSerialNoFrame::SBSearchClick() {

@@ -175,7 +175,7 @@ bool TObjectListBaseWnd::AppendSummaryRow(std::vector<std::string>& /*cells*/,
 }
 
 void TObjectListBaseWnd::FillReportFormat(TTableScriptParams& params) {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     params.FontFace = settings.ReportFontName;
     params.FontSize = settings.ReportFontSize;
     params.MarginLeft = settings.ReportMarginLeft;
@@ -273,7 +273,7 @@ std::string TObjectListBaseWnd::ReportPeriodText() const {
 
 std::vector<std::string> TObjectListBaseWnd::ReportHeadingLines() const {
     std::vector<std::string> lines;
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     std::string seller;
     if (!settings.Name.empty())
         seller = GLS_LngStr(TObjectListBaseWnd::kTextSection, "ReportSeller", settings.Name);
@@ -302,6 +302,7 @@ void TObjectListBaseWnd::PrepareReportWnd(TListReportDialog& dialog) {
             hidden.Include(SelectResultFrame->IdField);
     }
     dialog.SetHiddenColumns(hidden);
+    dialog.SetReportSettings(Services().Settings);
 }
 
 // --- Output ---

@@ -104,8 +104,8 @@ void TProductWnd::SetMode(int mode) {
     if (mode == 1 && StoredId != 0)
         Product->Load(0);
     if (Product->Id == 0) {
-        Product->Unit = textconv::Utf8ToUtf16(Settings().Unit);
-        Product->TaxRate = Settings().TaxRate;
+        Product->Unit = textconv::Utf8ToUtf16(Services().Settings.Unit);
+        Product->TaxRate = Services().Settings.TaxRate;
     }
     EName->setText(FromWide(Product->Name.GetValue()));
     ESymbol->setText(FromWide(Product->StatSymbol.GetValue()));

@@ -499,7 +499,7 @@ bool TSalesRegisterWnd::AppendSummaryRow(std::vector<std::string>& cells, bool /
 }
 
 void TSalesRegisterWnd::FillReportFormat(TTableScriptParams& params) {
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = Services().Settings;
     params.FontFace = settings.SalesReportFontName;
     params.FontSize = settings.SalesReportFontSize;
     params.MarginLeft = settings.SalesReportMarginLeft;

@@ -43,22 +43,16 @@ TControl* NewControl(QWidget* owner, const char* name, const char* text) {
 }
 
 // Copy headers and count from DefaultPages (0 outside 0-6) and CopyCount.
-void ResetCopies(TCopyHeadersFrame& frame) {
-    const int pages = Settings().DefaultPages;
+void ResetCopies(const TMySettings& settings, TCopyHeadersFrame& frame) {
+    const int pages = settings.DefaultPages;
     frame.SetValue(pages >= 0 && pages <= 6 ? pages : 0);
-    frame.SetCopyCount(Settings().CopyCount);
+    frame.SetCopyCount(settings.CopyCount);
 }
 
-// The output of the run the dialog runs for; null while it runs for none.
-TDocumentOutput* OutputOf(const TOpenerServices& opener) {
-    const TApplicationServices* services = opener.Services();
-    return services != nullptr ? services->Session.DocumentOutput() : nullptr;
-}
-
-// The printer dialog of the printer of the output of the run the dialog
-// `owner` runs for; nothing without one.
-void ShowPrinterSetup(QWidget* owner, const TOpenerServices& opener) {
-    TDocumentOutput* output = OutputOf(opener);
+// The printer dialog of the printer of the output of `services`, the run the
+// dialog `owner` runs for; nothing without one.
+void ShowPrinterSetup(QWidget* owner, const TApplicationServices& services) {
+    TDocumentOutput* output = services.Session.DocumentOutput();
     if (output == nullptr)
         return;
     QPrintDialog dialog(output->Printer(), owner);
@@ -81,7 +75,8 @@ void OnClick(QAbstractButton* button, TOwner* owner, void (TOwner::*handler)()) 
 
 // --- TPrintDocsWnd ---
 
-TPrintDocsWnd::TPrintDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TPrintDocsWnd::TPrintDocsWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("PrintDocsWnd");
     setWindowTitle(QString::fromUtf8("Drukuj dokumenty"));
     auto* layout = new QVBoxLayout(this);
@@ -117,12 +112,12 @@ TPrintDocsWnd::TPrintDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this)
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
     OnClick(BPrint, this, &TPrintDocsWnd::BPrintClick);
-    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this, FOpener); });
+    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this, RunServices()); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TPrintDocsWnd::showEvent(QShowEvent* event) {
-    ResetCopies(*CopyHeadersFrame);
+    ResetCopies(RunServices().Settings, *CopyHeadersFrame);
     QDialog::showEvent(event);
 }
 
@@ -140,13 +135,14 @@ bool TPrintDocsWnd::IgnoreRemittanceForms() const {
 
 void TPrintDocsWnd::BPrintClick() {
     if (NumberFieldsAccepted(this) &&
-        TInvoiceScript::CheckInvoicePaperSize(OutputSheet(OutputOf(FOpener))))
+        TInvoiceScript::CheckInvoicePaperSize(OutputSheet(RunServices().Session.DocumentOutput())))
         accept();
 }
 
 // --- TSaveDocsWnd ---
 
-TSaveDocsWnd::TSaveDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TSaveDocsWnd::TSaveDocsWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("SaveDocsWnd");
     setWindowTitle(QString::fromUtf8("Zapisz dokumenty do PDF"));
     auto* layout = new QVBoxLayout(this);
@@ -206,7 +202,7 @@ TSaveDocsWnd::TSaveDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
 
-    const QString stored = QString::fromStdString(Settings().PDFMultipleSaveDirectory);
+    const QString stored = QString::fromStdString(Services().Settings.PDFMultipleSaveDirectory);
     if (!stored.trimmed().isEmpty() && QDir(stored.trimmed()).exists())
         EDirectory->setText(stored);
     else
@@ -214,14 +210,14 @@ TSaveDocsWnd::TSaveDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     connect(EDirectory, &QLineEdit::textChanged, this, [this] { UpdateStartButton(); });
     OnClick(BStart, this, &TSaveDocsWnd::BStartClick);
     OnClick(SBDirectory, this, &TSaveDocsWnd::SBDirectoryClick);
-    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this, FOpener); });
+    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this, RunServices()); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateStartButton();
     setMinimumWidth(420);
 }
 
 void TSaveDocsWnd::showEvent(QShowEvent* event) {
-    ResetCopies(*CopyHeadersFrame);
+    ResetCopies(RunServices().Settings, *CopyHeadersFrame);
     QDialog::showEvent(event);
 }
 
@@ -264,8 +260,8 @@ void TSaveDocsWnd::BStartClick() {
                         EDirectory);
         return;
     }
-    Settings().PDFMultipleSaveDirectory = directory.toStdString();
-    if (TInvoiceScript::CheckInvoicePaperSize(OutputSheet(OutputOf(FOpener))))
+    RunServices().Settings.PDFMultipleSaveDirectory = directory.toStdString();
+    if (TInvoiceScript::CheckInvoicePaperSize(OutputSheet(RunServices().Session.DocumentOutput())))
         accept();
 }
 

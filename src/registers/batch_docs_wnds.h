@@ -30,11 +30,12 @@ class QToolButton;
 class QTreeView;
 class TCopyHeadersFrame;
 
-class TPrintDocsWnd : public QDialog, public TBaseForm {
+class TPrintDocsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TPrintDocsWnd(QWidget* parent = nullptr);
+    // The copies start from the settings of `services` (the list's).
+    explicit TPrintDocsWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // Runs modally for `opener`, whose window's services its printer button
     // reads meanwhile; the dialog's result.
@@ -66,16 +67,20 @@ class TPrintDocsWnd : public QDialog, public TBaseForm {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The services of the window the dialog runs for, else its own.
+    const TApplicationServices& RunServices() const { return FOpener.Or(Services()); }
+
     TOpenerServices FOpener;
 };
 
-class TSaveDocsWnd : public QDialog, public TBaseForm {
+class TSaveDocsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    // The directory: the stored PDFMultipleSaveDirectory while it exists,
-    // else the user's documents folder.
-    explicit TSaveDocsWnd(QWidget* parent = nullptr);
+    // The directory: the stored PDFMultipleSaveDirectory of the settings of
+    // `services` (the list's) while it exists, else the user's documents
+    // folder.
+    explicit TSaveDocsWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // Runs modally for `opener`, whose window's services its printer button
     // reads meanwhile; the dialog's result.
@@ -119,6 +124,9 @@ class TSaveDocsWnd : public QDialog, public TBaseForm {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The services of the window the dialog runs for, else its own.
+    const TApplicationServices& RunServices() const { return FOpener.Or(Services()); }
+
     TOpenerServices FOpener;
 };
 

@@ -231,7 +231,7 @@ void TDictionaryListWnd::UpdateActionStates() {
 
 void TDictionaryListWnd::BMenuClick() {
     // The page comes beside the menu the user asked for.
-    ShowContextMenusHintOnSecondClick(metaObject()->className());
+    ShowContextMenusHintOnSecondClick(Services().Settings, metaObject()->className());
     PopupMenuAt(BMenu, PopupMenu);
 }
 

@@ -18,12 +18,22 @@ class QWidget;
 class TProgressWnd;
 class TSelectRecord;
 class TSelectResultFrame;
+struct TApplicationServices;
 
 // The kept window of the class (the run's progress and options windows);
 // throws EWindowNotRegistered also when the kept one is of another class.
 template <typename TWindow>
 TWindow& KeptWindow(const char* className) {
     auto* window = GetWindowAs<TWindow>(className);
+    if (window == nullptr)
+        throw EWindowNotRegistered(className);
+    return *window;
+}
+// The same for an options window that reads the services: made with
+// `services` (those of the list that runs it).
+template <typename TWindow>
+TWindow& KeptWindow(const char* className, const TApplicationServices& services) {
+    auto* window = GetWindowAs<TWindow>(className, services);
     if (window == nullptr)
         throw EWindowNotRegistered(className);
     return *window;

@@ -86,14 +86,14 @@ void TDocumentListMembers::SetPeriodYears(const std::vector<int>& years) {
     AdvancedPeriodFilter->GetFilterWnd()->OfferedYears = years;
 }
 
-void TDocumentListMembers::SelectCurrentPeriodNode() {
+void TDocumentListMembers::SelectCurrentPeriodNode(const TMySettings& settings) {
     if (GetXDI()->GetMode() != 1)
         return;
     TPanelPeriodFilterWnd* tree = AdvancedPeriodFilter->GetFilterWnd();
     tree->ClearTree();
     tree->BuildTree();
-    tree->SelectKind(Settings().TaxationPeriod == 2 ? TPanelPeriodFilterWnd::kCurrentQuarter
-                                                    : TPanelPeriodFilterWnd::kCurrentMonth);
+    tree->SelectKind(settings.TaxationPeriod == 2 ? TPanelPeriodFilterWnd::kCurrentQuarter
+                                                  : TPanelPeriodFilterWnd::kCurrentMonth);
 }
 
 void TDocumentListMembers::ShowForViewMode(std::function<void()> periodTypeChanged,
@@ -267,7 +267,8 @@ void SetUpDocumentList(TObjectListBaseWnd& window, TDocumentListParts& parts, QM
     parts.SidePanel->SetHostControls(parts.FiltersPanel, &frame, parts.Search);
 }
 
-void SetUpIssueDateFilters(TDocumentListParts& parts, uint32_t issueDateField) {
+void SetUpIssueDateFilters(TDocumentListParts& parts, uint32_t issueDateField,
+                           const TMySettings& settings) {
     TListPeriodFilterExWnd* period = parts.PeriodFilter->GetFilterWnd();
     TPanelPeriodFilterWnd* tree = parts.AdvancedPeriodFilter->GetFilterWnd();
     period->ValuesFromResult = false;
@@ -280,7 +281,7 @@ void SetUpIssueDateFilters(TDocumentListParts& parts, uint32_t issueDateField) {
         period->SetIncludeAll(true);
         parts.Frame->AddFilter(issueDateField, FilterValueType::kDateRange, period, fmRequired);
     }
-    period->SetPeriodType(Settings().TaxationPeriod == 2 ? 1 : 0);
+    period->SetPeriodType(settings.TaxationPeriod == 2 ? 1 : 0);
     period->ClearValues();
     period->SelectCurrent();
     period->OnChange = nullptr;

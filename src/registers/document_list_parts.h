@@ -43,6 +43,7 @@ class TDatabaseClient;
 class TListFilterBaseFrame;
 class TListPeriodFilterExFrame;
 class TListSearchFrame;
+class TMySettings;
 class TObjectListBaseWnd;
 class TObjListSidePanelFrame;
 class TPanelPeriodFilterFrame;
@@ -106,8 +107,9 @@ struct TDocumentListMembers {
     // (with the current year) in place of the whole range.
     void SetPeriodYears(const std::vector<int>& years);
     // In the workspace view, the period tree built afresh on the current
-    // month or quarter (by TaxationPeriod); nothing in the simple view.
-    void SelectCurrentPeriodNode();
+    // month or quarter (by the list's TaxationPeriod); nothing in the simple
+    // view.
+    void SelectCurrentPeriodNode(const TMySettings& settings);
     // The period panel in the workspace view only, the filter strip in both
     // (the kind combo stays in reach); the period controls' change events
     // bound to `periodTypeChanged` and `filterChanged`.
@@ -151,9 +153,10 @@ void SetUpDocumentList(TObjectListBaseWnd& window, TDocumentListParts& parts, QM
 // The issue date's period filter: the period tree in the workspace view
 // (the combo's panel hidden), else the combo with entries for the current
 // period and for all dates; neither takes its values from the rows. The
-// combo in month or quarter mode by TaxationPeriod, on the current period.
-// The change events stay unbound (ApplyViewMode binds them).
-void SetUpIssueDateFilters(TDocumentListParts& parts, uint32_t issueDateField);
+// combo in month or quarter mode by the list's TaxationPeriod, on the
+// current period. The change events stay unbound (ApplyViewMode binds them).
+void SetUpIssueDateFilters(TDocumentListParts& parts, uint32_t issueDateField,
+                           const TMySettings& settings);
 
 // Runs `work`, showing what it throws in a message box (for the windows'
 // slots: no exception crosses the event loop).

@@ -187,7 +187,7 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
     script.Document = document;
     script.PrintMode = copyHeaders;
     script.Copies = static_cast<unsigned>(std::max(copyCount, 0));
-    script.ApplySettings(Settings());
+    script.ApplySettings(Services().Settings);
     script.Make(markup);
     const std::u16string number = document->GetData()->Number.GetValue();
     if (!toPdf) {
@@ -261,12 +261,12 @@ void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
         return;
     if (!TInvoiceScript::CheckInvoicePaperSize(OutputSheet(Services().Session.DocumentOutput())))
         return;
-    const int copyCount = Settings().CopyCount;
+    const int copyCount = Services().Settings.CopyCount;
     std::string directory;
     bool overwritePrompt = false;
     bool sign = false;
     if (toPdf) {
-        TSaveDocsWnd& options = KeptWindow<TSaveDocsWnd>("TSaveDocsWnd");
+        TSaveDocsWnd& options = KeptWindow<TSaveDocsWnd>("TSaveDocsWnd", Services());
         directory = options.GetDirectory().toStdString();
         if (!QFileInfo(options.GetDirectory()).isDir()) {
             ErrorMsg(QString::fromStdString(
@@ -290,7 +290,7 @@ void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
     if (toPdf ? !CanExportPdf() : !PrinterAvailable(Services().Session))
         return;
     if (!toPdf) {
-        TPrintDocsWnd& options = KeptWindow<TPrintDocsWnd>("TPrintDocsWnd");
+        TPrintDocsWnd& options = KeptWindow<TPrintDocsWnd>("TPrintDocsWnd", Services());
         if (options.RunFor(*this) != QDialog::Accepted)
             return;
         const bool all = options.RBAll->isChecked();
@@ -310,7 +310,7 @@ void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
         });
         return;
     }
-    TSaveDocsWnd& options = KeptWindow<TSaveDocsWnd>("TSaveDocsWnd");
+    TSaveDocsWnd& options = KeptWindow<TSaveDocsWnd>("TSaveDocsWnd", Services());
     if (options.RunFor(*this) != QDialog::Accepted)
         return;
     const bool all = options.AllVisible();

@@ -13,8 +13,9 @@
 #include "shell/toolkit/number_spin_box.h"
 #include "shell/toolkit/typed_number_field.h"
 
-TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this) {
+TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(const TApplicationServices& services,
+                                                   QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("InvoicesListPaymentsWnd");
     setWindowTitle(QString::fromUtf8("Płatności"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -76,9 +77,10 @@ TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(QWidget* parent)
 }
 
 void TInvoicesListPaymentsWnd::showEvent(QShowEvent* event) {
-    CBShowPaymentCol->setChecked(Settings().ShowPaymentTerms);
-    CBHighlightOverdue->setChecked(Settings().HilightOverdue);
-    UDOverdue->setValue(Settings().PaymentOverdue);
+    const TMySettings& settings = Services().Settings;
+    CBShowPaymentCol->setChecked(settings.ShowPaymentTerms);
+    CBHighlightOverdue->setChecked(settings.HilightOverdue);
+    UDOverdue->setValue(settings.PaymentOverdue);
     UpdateControls();
     QDialog::showEvent(event);
     FShown.Remember(this);
@@ -99,8 +101,9 @@ void TInvoicesListPaymentsWnd::UpdateControls() {
 void TInvoicesListPaymentsWnd::BOKClick() {
     if (!NumberFieldsAccepted(this))
         return;
-    Settings().ShowPaymentTerms = CBShowPaymentCol->isChecked();
-    Settings().HilightOverdue = CBHighlightOverdue->isChecked();
-    Settings().PaymentOverdue = UDOverdue->value();
+    TMySettings& settings = Services().Settings;
+    settings.ShowPaymentTerms = CBShowPaymentCol->isChecked();
+    settings.HilightOverdue = CBHighlightOverdue->isChecked();
+    settings.PaymentOverdue = UDOverdue->value();
     done(QDialog::Accepted);
 }

@@ -4,7 +4,8 @@
 // register: whether the payment columns are shown and whether payments
 // overdue by at least a number of days (0-10000, moved only by the arrows)
 // are highlighted. Showing it reads the three settings (INVOICE_LIST
-// ShowPaymentTerms, HilightOverdue, PaymentOverdue); OK writes them and
+// ShowPaymentTerms, HilightOverdue, PaymentOverdue) of the services its
+// maker handed it (the document register's); OK writes them there and
 // closes with modal result 1; Cancel closes with 2 and writes nothing, and
 // after a change Cancel, Escape and the close box ask first
 // (shell/toolkit/unsaved_changes.h). One instance, kept by the window
@@ -13,6 +14,7 @@
 #include <QDialog>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 class QCheckBox;
@@ -20,11 +22,12 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-class TInvoicesListPaymentsWnd : public QDialog, public TBaseForm {
+class TInvoicesListPaymentsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TInvoicesListPaymentsWnd(QWidget* parent = nullptr);
+    explicit TInvoicesListPaymentsWnd(const TApplicationServices& services,
+                                      QWidget* parent = nullptr);
 
     // The overdue controls are enabled exactly while CBShowPaymentCol is
     // checked.

@@ -68,14 +68,14 @@ void TInvoicesListWnd::PaintCell(const TSelectField& cell, const QString& /*text
         painter.setPen(GetInvoiceTypeColor(KindOfRow(&record)));
     const uint32_t fieldId = cell.GetColumn();
     const TSelectField paymentInfo = record.FieldByColumn(kPaymentInfoField);
-    if (!selected && Settings().HilightOverdue &&
+    if (!selected && Services().Settings.HilightOverdue &&
         (fieldId == kPaymentStateField || fieldId == kRemainingField ||
          fieldId == kPaymentDateField) &&
         paymentInfo) {
         const TSelectField date = record.FieldByColumn(kPaymentDateField);
         if (date && paymentInfo.GetAsBoolean() && MoneyOf(record, kRemainingField) > 0 &&
             !IsNullDate(date) &&
-            std::floor(date.GetAsDate()) + Settings().PaymentOverdue <=
+            std::floor(date.GetAsDate()) + Services().Settings.PaymentOverdue <=
                 std::floor(Services().Clock.Day()))
             painter.setPen(QColor(255, 0, 0));
     }

@@ -300,7 +300,7 @@ TInvoicesListWnd::TInvoicesListWnd(const TApplicationServices& services, QWidget
     frame->HeaderFilterExcluded = {94,  422, 153, 154, 155, 159, 160, 273, 274,  275,  513, 543,
                                    603, 604, 605, 735, 736, 737, 740, 741, 1163, 1164, 1165};
 
-    SetUpIssueDateFilters(parts, kIssueDateField);
+    SetUpIssueDateFilters(parts, kIssueDateField, Services().Settings);
     CustomerFilter->GetFilterWnd()->SetEditable(true);
     ProductsFilter->GetFilterWnd()->SetEditable(true);
     frame->AddFilter(kInvoiceCustomerField, FilterValueType::kText, CustomerFilter->GetFilterWnd(),
@@ -309,7 +309,7 @@ TInvoicesListWnd::TInvoicesListWnd(const TApplicationServices& services, QWidget
                      fmRequired);
 
     InvoiceTypeFrame->OnKindChange = [this](QObject*) { Guarded([&] { ReloadForKind(); }); };
-    InvoiceTypeFrame->SetKind(Settings().Type);
+    InvoiceTypeFrame->SetKind(Services().Settings.Type);
 
     setMinimumWidth(1100 * logicalDpiX() / 120);
     resize(1192, 680);
@@ -350,7 +350,7 @@ void TInvoicesListWnd::OnShellLoaded() {
         menu->setTitle(Text(menu->objectName().toLatin1().constData()));
     popSaveReportAs->setTitle(
         QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "popSaveReportAs")));
-    SelectCurrentPeriodNode();
+    SelectCurrentPeriodNode(Services().Settings);
     UpdateCaption();
 }
 
@@ -362,7 +362,7 @@ void TInvoicesListWnd::ApplyViewMode() {
 
 void TInvoicesListWnd::ApplyKindLayout() {
     const int kind = GetKind();
-    const bool payments = Settings().ShowPaymentTerms;
+    const bool payments = Services().Settings.ShowPaymentTerms;
     const TInvoicesListLayout layout = InvoicesListLayoutOf(kind, payments);
     SelectResultFrame->HiddenColumns = layout.Hidden;
     Query->SetQuery(layout.QueryId);
@@ -492,7 +492,7 @@ void TInvoicesListWnd::NewDocumentOfKind(int kind) {
 void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
     if (SelectResultFrame->GetSelCount() != 1)
         return;
-    if (withSlips && Settings().SerialNoMode != 2) {
+    if (withSlips && Services().Settings.SerialNoMode != 2) {
         ErrorMsg(Text("CloningSlipsAutonumber"));
         return;
     }
@@ -619,7 +619,7 @@ void TInvoicesListWnd::UpdateActionStates() {
     ADeleteWithSlips->setEnabled(count >= 1);
     const int shown = GetKind();
     AMakeFullyPaid->setEnabled(
-        count >= 1 && Settings().ShowPaymentTerms &&
+        count >= 1 && Services().Settings.ShowPaymentTerms &&
         (shown == 0 || DocumentTypeHasPaymentDocuments(static_cast<TDocumentKind>(shown))));
     // A kind whose editor is not built yet cannot be created here.
     for (const TNewAction& entry : NewActions)
@@ -633,7 +633,7 @@ void TInvoicesListWnd::UpdateActionStates() {
 
 void TInvoicesListWnd::BMenuClick() {
     // The page comes beside the menu the user asked for.
-    ShowContextMenusHintOnSecondClick("TInvoicesListWnd");
+    ShowContextMenusHintOnSecondClick(Services().Settings, "TInvoicesListWnd");
     PopupMenuAt(BMenu, PopupMenu);
 }
 
@@ -661,7 +661,7 @@ void TInvoicesListWnd::BPaymentsClick() {
 }
 
 void TInvoicesListWnd::PaymentColumnOptions() {
-    auto* options = GetWindowAs<TInvoicesListPaymentsWnd>("TInvoicesListPaymentsWnd");
+    auto* options = GetWindowAs<TInvoicesListPaymentsWnd>("TInvoicesListPaymentsWnd", Services());
     if (options == nullptr)
         return;
     // Its top right corner at the payments button's.
@@ -696,7 +696,7 @@ int TInvoicesListWnd::ChosenTaxationPeriod() const {
 
 void TInvoicesListWnd::StoreTaxationPeriod() {
     if (const int period = ChosenTaxationPeriod(); period != 0)
-        Settings().TaxationPeriod = period;
+        Services().Settings.TaxationPeriod = period;
 }
 
 void TInvoicesListWnd::closeEvent(QCloseEvent* event) {

@@ -28,8 +28,9 @@ void RegisterRegisterWindows() {
     RegisterServicesWindow("TCurrenciesListWnd", [](const TApplicationServices& services) {
         return std::make_unique<TCurrenciesListWnd>(services);
     });
-    RegisterWindow("TInvoicesListPaymentsWnd",
-                   [] { return std::make_unique<TInvoicesListPaymentsWnd>(); });
+    RegisterServicesWindow("TInvoicesListPaymentsWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TInvoicesListPaymentsWnd>(services);
+    });
     RegisterServicesWindow("TInvoicesListWnd", [](const TApplicationServices& services) {
         return std::make_unique<TInvoicesListWnd>(services);
     });
@@ -42,7 +43,11 @@ void RegisterRegisterWindows() {
     });
     RegisterWindow("TDocumentsHtmlReportWnd",
                    [] { return std::make_unique<TDocumentsHtmlReportWnd>(); });
-    RegisterWindow("TPrintDocsWnd", [] { return std::make_unique<TPrintDocsWnd>(); });
-    RegisterWindow("TSaveDocsWnd", [] { return std::make_unique<TSaveDocsWnd>(); });
+    RegisterServicesWindow("TPrintDocsWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TPrintDocsWnd>(services);
+    });
+    RegisterServicesWindow("TSaveDocsWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TSaveDocsWnd>(services);
+    });
     RegisterWindow("TBrowseFoldersWnd", [] { return std::make_unique<TBrowseFoldersWnd>(); });
 }

@@ -32,22 +32,24 @@
 
 namespace {
 
-// The markup of a cash voucher or remittance form; empty for any other
-// object, or when `sheet` is too small for the form.
-TMarkupLines PaymentDocumentMarkup(const TPrinterPage& sheet, const TBasicDataObject& object,
+// The markup of a cash voucher or remittance form with the print settings
+// of the list; empty for any other object, or when `sheet` is too small
+// for the form.
+TMarkupLines PaymentDocumentMarkup(const TPrinterPage& sheet, const TMySettings& settings,
+                                   const TBasicDataObject& object,
                                    std::optional<bool> printOnForm) {
     TMarkupLines markup;
     if (const auto* form = dynamic_cast<const TRemittanceForm*>(&object)) {
         TRemittanceFormScript script(sheet);
         script.Document = form;
-        script.ApplySettings(Settings());
+        script.ApplySettings(settings);
         if (printOnForm)
             script.PrintOnForm = *printOnForm;
         script.Make(markup);
     } else if (const auto* voucher = dynamic_cast<const TPaymentReceipt*>(&object)) {
         TPaymentReceiptScript script(sheet);
         script.Document = voucher;
-        script.ApplySettings(Settings());
+        script.ApplySettings(settings);
         script.Make(markup);
     }
     return markup;
@@ -116,7 +118,8 @@ void TSlipsListWnd::RunPrint(bool all, std::optional<bool> printOnForm) {
             return TBatchRowResult::kIncomplete;
         if (!IsPaymentDocKind(document->GetKind()))
             return TBatchRowResult::kSkipped;
-        const TMarkupLines markup = PaymentDocumentMarkup(output->Sheet(), *document, printOnForm);
+        const TMarkupLines markup =
+            PaymentDocumentMarkup(output->Sheet(), Services().Settings, *document, printOnForm);
         // No markup: the sheet is too small for the form (the quick print
         // does not check the paper first).
         if (markup.empty() || !output->PrintDocument(markup, false))

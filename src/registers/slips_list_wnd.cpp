@@ -194,7 +194,7 @@ TSlipsListWnd::TSlipsListWnd(const TApplicationServices& services, QWidget* pare
     // The parties, the title and the amounts get no header filter.
     frame->HeaderFilterExcluded = {762, 764, 766, 784, kSlipTitleField};
 
-    SetUpIssueDateFilters(parts, kIssueDateField);
+    SetUpIssueDateFilters(parts, kIssueDateField, Services().Settings);
     CustomerFilter->GetFilterWnd()->SetEditable(true);
     AgreementFilter->GetFilterWnd()->SetEditable(true);
     frame->AddFilter(kSlipCustomerField, FilterValueType::kText, CustomerFilter->GetFilterWnd(),
@@ -232,7 +232,7 @@ void TSlipsListWnd::OnShellLoaded() {
     popPrintDocuments->setTitle(Text("popPrintDocuments"));
     popSaveReportAs->setTitle(
         QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "popSaveReportAs")));
-    SelectCurrentPeriodNode();
+    SelectCurrentPeriodNode(Services().Settings);
     UpdateCaption();
 }
 
@@ -253,7 +253,7 @@ void TSlipsListWnd::ApplyKindLayout() {
     const TListFilterBaseFrame* period = ActivePeriodFilter();
     const std::vector<std::string> conditions = {textconv::Utf16ToUtf8(period->GetValue(0)),
                                                  textconv::Utf16ToUtf8(period->GetValue(1)),
-                                                 Settings().ShowPaymentTerms ? "1" : "0"};
+                                                 Services().Settings.ShowPaymentTerms ? "1" : "0"};
     Query->SetConditions(&conditions);
     TDateTime first = 0;
     TDateTime last = 0;
@@ -436,7 +436,7 @@ std::vector<std::pair<QAction*, TDocumentKind>> TSlipsListWnd::NewDocumentAction
 
 void TSlipsListWnd::BMenuClick() {
     // The page comes beside the menu the user asked for.
-    ShowContextMenusHintOnSecondClick("TSlipsListWnd");
+    ShowContextMenusHintOnSecondClick(Services().Settings, "TSlipsListWnd");
     PopupMenuAt(BMenu, PopupMenu);
 }
 

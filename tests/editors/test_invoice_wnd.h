@@ -63,7 +63,7 @@ class TTestInvoiceWnd : public TInvoiceBaseWnd {
         if (full) {
             auto* advanced = KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
             advanced->FDocument = document;
-            advanced->ResetCopyOptions();
+            advanced->ResetCopyOptions(Services().Settings);
         }
         ItemGrid->SetObjectList(static_cast<TRegularInvoice*>(document)->GetRecords());
         ItemGrid->Rebuild();

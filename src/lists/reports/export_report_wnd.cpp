@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "framework/objects/select_result.h"
@@ -67,6 +68,12 @@ int TExportReportBaseWnd::RunModal(QWidget* owner) {
     if (owner == nullptr)
         return exec() == 1 ? 1 : 2;
     return FOpener.While(*owner, [this] { return exec() == 1 ? 1 : 2; });
+}
+
+TMySettings& TExportReportBaseWnd::ReportSettings() const {
+    if (FSettings == nullptr)
+        throw std::logic_error("the report dialog was run without the settings of its list");
+    return *FSettings;
 }
 
 bool TExportReportBaseWnd::GetSelectedOnly() const {
@@ -204,11 +211,11 @@ void TPrintReportWnd::UpdateButtons() {
 }
 
 void TPrintReportWnd::LoadFormatWindow() {
-    LoadListReportFormat(*FFormat, Settings());
+    LoadListReportFormat(*FFormat, ReportSettings());
 }
 
 void TPrintReportWnd::StoreFormatWindow() {
-    StoreListReportFormat(*FFormat, Settings());
+    StoreListReportFormat(*FFormat, ReportSettings());
 }
 
 void TPrintReportWnd::BPrinterClick() {
@@ -236,11 +243,11 @@ TPrintSalesReportWnd::TPrintSalesReportWnd(TPrintReportFormatWnd* format, QWidge
 }
 
 void TPrintSalesReportWnd::LoadFormatWindow() {
-    LoadSalesReportFormat(*FormatWnd(), Settings());
+    LoadSalesReportFormat(*FormatWnd(), ReportSettings());
 }
 
 void TPrintSalesReportWnd::StoreFormatWindow() {
-    StoreSalesReportFormat(*FormatWnd(), Settings());
+    StoreSalesReportFormat(*FormatWnd(), ReportSettings());
 }
 
 // --- Files ---

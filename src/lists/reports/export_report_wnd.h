@@ -29,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QWidget;
+class TMySettings;
 class TPrintReportFormatWnd;
 
 // The common base: the offered query result, the hidden columns, one check
@@ -45,6 +46,7 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
     void SetReportTitle(const QString& title) override { SetTitle(title); }
     void SetResult(const TSelectResult* result) override { FResult = result; }
     void SetHiddenColumns(const TFieldIdSet& hidden) override { FHidden = hidden; }
+    void SetReportSettings(TMySettings& settings) override { FSettings = &settings; }
     // Shows the dialog modally; 1 when confirmed, 2 when closed. What it
     // does meanwhile for `owner` (its printer) reads the services of
     // `owner`'s window.
@@ -98,9 +100,13 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
     void showEvent(QShowEvent* event) override;
     // The services of the window the dialog runs for, while it runs.
     const TApplicationServices* OpenerServices() const { return FOpener.Services(); }
+    // The settings SetReportSettings handed; std::logic_error before any
+    // were.
+    TMySettings& ReportSettings() const;
 
   private:
     TOpenerServices FOpener;
+    TMySettings* FSettings = nullptr;
     const TSelectResult* FResult = nullptr;
     TFieldIdSet FHidden;
     TFieldIdSet FLastVisible;

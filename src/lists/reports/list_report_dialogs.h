@@ -15,6 +15,7 @@
 #include "lists/field_id_set.h"
 
 class QWidget;
+class TMySettings;
 class TSelectResult;
 
 // The registry's class names of the five dialogs.
@@ -36,6 +37,10 @@ class TListReportDialog {
     virtual void SetReportTitle(const QString& title) = 0;
     virtual void SetResult(const TSelectResult* result) = 0;
     virtual void SetHiddenColumns(const TFieldIdSet& hidden) = 0;
+    // The settings its page format is read from and stored into: those of
+    // the list that runs it, which outlive the run. A dialog without a page
+    // format ignores them.
+    virtual void SetReportSettings(TMySettings& /*settings*/) {}
     // Runs the dialog modally over `owner`'s window; 1 (OK) when the user
     // confirmed, any other value when not.
     virtual int RunModal(QWidget* owner) = 0;

@@ -43,11 +43,11 @@ TPdfReportWnd::TPdfReportWnd(TPrintReportFormatWnd* format, TPdfExportParamsWnd*
 }
 
 void TPdfReportWnd::LoadFormatWindow() {
-    LoadListReportFormat(*FFormat, Settings());
+    LoadListReportFormat(*FFormat, ReportSettings());
 }
 
 void TPdfReportWnd::StoreFormatWindow() {
-    StoreListReportFormat(*FFormat, Settings());
+    StoreListReportFormat(*FFormat, ReportSettings());
 }
 
 void TPdfReportWnd::LoadParamsWindow() {
@@ -83,11 +83,11 @@ TPdfSalesReportWnd::TPdfSalesReportWnd(TPrintReportFormatWnd* format, TPdfExport
 }
 
 void TPdfSalesReportWnd::LoadFormatWindow() {
-    LoadSalesReportFormat(*FormatWnd(), Settings());
+    LoadSalesReportFormat(*FormatWnd(), ReportSettings());
 }
 
 void TPdfSalesReportWnd::StoreFormatWindow() {
-    StoreSalesReportFormat(*FormatWnd(), Settings());
+    StoreSalesReportFormat(*FormatWnd(), ReportSettings());
 }
 
 TDocumentsPdfReportWnd::TDocumentsPdfReportWnd(TPrintReportFormatWnd* format,

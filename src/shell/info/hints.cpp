@@ -60,12 +60,14 @@ std::vector<THintFlag> StartupPages() {
     return flags;
 }
 
-// Shows the page of `languageKey` while its flag is set, beside the work
-// over `context`'s window (the active window when null): it takes no key
-// the user meant for that window. The flag follows the box however the page
-// closes; a start-up page closed with its box ticked ends the whole offer.
-bool ShowHint(THintFlag flag, const char* languageKey, QWidget* context = nullptr) {
-    if (!(Settings().*flag))
+// Shows the page of `languageKey` while its flag is set in `settings`,
+// beside the work over `context`'s window (the active window when null): it
+// takes no key the user meant for that window. The flag follows the box
+// however the page closes; a start-up page closed with its box ticked ends
+// the whole offer. The settings outlive the page (they are the run's).
+bool ShowHint(TMySettings& settings, THintFlag flag, const char* languageKey,
+              QWidget* context = nullptr) {
+    if (!(settings.*flag))
         return false;
     const std::string path = HintPagePath(languageKey);
     // A page past its bound is not shown: the browser would read it whole.
@@ -81,9 +83,8 @@ bool ShowHint(THintFlag flag, const char* languageKey, QWidget* context = nullpt
         GLS_LngStrW("HTMLTIPWND", atStartup ? "CBDontShowAtStart" : "CBDontShow");
     if (!box.empty())
         window->DontShowBox()->setText(QString::fromStdU16String(box));
-    window->ShowBeside(context, [flag, atStartup](int result) {
+    window->ShowBeside(context, [&settings, flag, atStartup](int result) {
         const bool again = result == QDialog::Accepted;
-        TMySettings& settings = Settings();
         settings.*flag = again;
         // The box asked whether to show hints at start-up at all: ticked, no
         // start offers another page.
@@ -103,19 +104,19 @@ QHash<QString, QPointer<QWidget>>& Waiting() {
     return ApplicationContext().Part<TPart>().waiting;
 }
 
-void OfferHint(QWidget* context, const char* languageKey, THintFlag flag) {
+void OfferHint(TMySettings& settings, QWidget* context, const char* languageKey, THintFlag flag) {
     QPointer<QWidget>& waiting = Waiting()[QString::fromLatin1(languageKey)];
     if (waiting)
         return;
     waiting = context;
     const QPointer<QWidget> over(context);
-    OpenWhenTypingPauses(context, [key = QString::fromLatin1(languageKey), flag, over] {
+    OpenWhenTypingPauses(context, [&settings, key = QString::fromLatin1(languageKey), flag, over] {
         Waiting().remove(key);
         // The numbering page is of no use once numbers come by themselves.
-        if (flag == &TMySettings::AutonumberingHint && Settings().SerialNoMode == 2)
+        if (flag == &TMySettings::AutonumberingHint && settings.SerialNoMode == 2)
             return;
         try {
-            ShowHint(flag, key.toLatin1().constData(), over);
+            ShowHint(settings, flag, key.toLatin1().constData(), over);
         } catch (...) {
             ShowCurrentException();
         }
@@ -133,50 +134,50 @@ std::string HintPagePath(const std::string& languageKey) {
     return MyApp()->GetHintsDirectory() + name;
 }
 
-bool ShowGridNavigationHint() {
-    return ShowHint(&TMySettings::GridNavigationHint, "Navigation");
+bool ShowGridNavigationHint(TMySettings& settings) {
+    return ShowHint(settings, &TMySettings::GridNavigationHint, "Navigation");
 }
-void OfferGridNavigationHint(QWidget* context) {
-    OfferHint(context, "Navigation", &TMySettings::GridNavigationHint);
+void OfferGridNavigationHint(TMySettings& settings, QWidget* context) {
+    OfferHint(settings, context, "Navigation", &TMySettings::GridNavigationHint);
 }
 bool ShowSerialNoTemplatesHint() {
-    return ShowHint(&TMySettings::SerialNoTemplatesHint, "Numbering");
+    return ShowHint(Settings(), &TMySettings::SerialNoTemplatesHint, "Numbering");
 }
-bool ShowAutonumberingHint() {
-    if (Settings().SerialNoMode == 2)
+bool ShowAutonumberingHint(TMySettings& settings) {
+    if (settings.SerialNoMode == 2)
         return false;
-    return ShowHint(&TMySettings::AutonumberingHint, "Autonumbering");
+    return ShowHint(settings, &TMySettings::AutonumberingHint, "Autonumbering");
 }
-void OfferAutonumberingHint(QWidget* context) {
-    OfferHint(context, "Autonumbering", &TMySettings::AutonumberingHint);
+void OfferAutonumberingHint(TMySettings& settings, QWidget* context) {
+    OfferHint(settings, context, "Autonumbering", &TMySettings::AutonumberingHint);
 }
-bool ShowContextMenusHint() {
-    return ShowHint(&TMySettings::ContextMenusHint, "ContextMenus");
+bool ShowContextMenusHint(TMySettings& settings) {
+    return ShowHint(settings, &TMySettings::ContextMenusHint, "ContextMenus");
 }
-bool ShowContextMenusHintOnSecondClick(const char* windowClass) {
+bool ShowContextMenusHintOnSecondClick(TMySettings& settings, const char* windowClass) {
     // The clicks of the session on each window class's Menu button.
     struct TPart {
         QHash<QByteArray, int> clicks;
     };
     int& clicks = ApplicationContext().Part<TPart>().clicks[QByteArray(windowClass)];
-    return ++clicks == 2 && ShowContextMenusHint();
+    return ++clicks == 2 && ShowContextMenusHint(settings);
 }
-bool ShowDocTranslHint() {
-    return ShowHint(&TMySettings::DocTranslHint, "DocTransl");
+bool ShowDocTranslHint(TMySettings& settings) {
+    return ShowHint(settings, &TMySettings::DocTranslHint, "DocTransl");
 }
 void OfferDocTranslHint(QWidget* context) {
-    OfferHint(context, "DocTransl", &TMySettings::DocTranslHint);
+    OfferHint(Settings(), context, "DocTransl", &TMySettings::DocTranslHint);
 }
 
-bool OfferStartupHints(bool advancedView, QWidget* context) {
+bool OfferStartupHints(TMySettings& settings, bool advancedView, QWidget* context) {
     if (advancedView)
-        Settings().GUIHint = false;
+        settings.GUIHint = false;
     struct TStartup {
         TStartup() { AtStartup() = true; }
         ~TStartup() { AtStartup() = false; }
     } startup;
     for (const auto& [flag, key] : StartupOffer())
-        if (ShowHint(flag, key, context))
+        if (ShowHint(settings, flag, key, context))
             return true;
     return false;
 }

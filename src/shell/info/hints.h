@@ -10,34 +10,39 @@
 // once it was read, its window going). Each function answers true when it
 // showed its page; the flag follows when the page closes. A page whose file
 // is missing is not shown: the function answers false and the flag stays.
-// GUI thread only.
+// The flags are those of the settings handed in (the calling window's),
+// which outlive the page. GUI thread only.
 
 #include <string>
 
 class QWidget;
+class TMySettings;
 
 // The eight pages after the welcome page are offered only at start-up
 // (OfferStartupHints), the welcome page among them; the others are shown
 // by these functions at their moment, over the active window.
-bool ShowGridNavigationHint();
+bool ShowGridNavigationHint(TMySettings& settings);
+// The run's settings: the settings window's numbering page that asks for it
+// does not hand its own yet.
 bool ShowSerialNoTemplatesHint();
 // Only while the numbering mode (SERIALS/SerialNoMode) is not 2.
-bool ShowAutonumberingHint();
-bool ShowContextMenusHint();
+bool ShowAutonumberingHint(TMySettings& settings);
+bool ShowContextMenusHint(TMySettings& settings);
 // A click on the Menu button of a window of `windowClass` (its class name):
 // the session's second click on that class's button shows the context-menus
 // page as ShowContextMenusHint does; every other click shows nothing. True
 // when the page was shown (the menu opens beside it all the same).
-bool ShowContextMenusHintOnSecondClick(const char* windowClass);
-bool ShowDocTranslHint();
+bool ShowContextMenusHintOnSecondClick(TMySettings& settings, const char* windowClass);
+bool ShowDocTranslHint(TMySettings& settings);
 
 // The same pages when they come up by themselves, the first time the cursor
 // reaches their place (the item grid, the number field, the translations
 // window) while the user may be typing. The page opens once the user
 // pauses (OpenWhenTypingPauses), over `context`'s window, and a page
 // already waiting is not asked for again.
-void OfferGridNavigationHint(QWidget* context);
-void OfferAutonumberingHint(QWidget* context);
+void OfferGridNavigationHint(TMySettings& settings, QWidget* context);
+void OfferAutonumberingHint(TMySettings& settings, QWidget* context);
+// The run's settings: the translations window holds no services yet.
 void OfferDocTranslHint(QWidget* context);
 
 // The main window's offer at its first activation: in the advanced view the
@@ -47,7 +52,7 @@ void OfferDocTranslHint(QWidget* context);
 // at start-up at all (HTMLTIPWND CBDontShowAtStart): closed ticked, as it
 // comes, it switches off all nine pages, so a new user sees one hint, not
 // one at every start. True when one was shown.
-bool OfferStartupHints(bool advancedView, QWidget* context = nullptr);
+bool OfferStartupHints(TMySettings& settings, bool advancedView, QWidget* context = nullptr);
 
 // The path of a page by its HINTS language key ("WelcomeScreen"): the hints
 // folder followed by the file name the active GUI language gives; empty

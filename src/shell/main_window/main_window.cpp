@@ -272,11 +272,11 @@ void TFV192VRK12::BuildToolBars() {
 void TFV192VRK12::NewDocumentButtonClicked(QToolButton* button) {
     // While the default kind has no editor the body shows what the menu
     // holds.
-    if (!IsDocumentEditorRegistered(static_cast<TDocumentKind>(Settings().Type))) {
+    if (!IsDocumentEditorRegistered(static_cast<TDocumentKind>(FServices.Settings.Type))) {
         button->showMenu();
         return;
     }
-    DoNewSaleDocument(Settings().Type, false);
+    DoNewSaleDocument(FServices.Settings.Type, false);
 }
 
 void TFV192VRK12::ConnectCommands() {
@@ -508,7 +508,7 @@ void TFV192VRK12::SwitchView(int mode) {
                                     translation::kMbYesNoQuestion) != translation::kIdYes)
         return;
     GetXDI()->SetMode(mode);
-    Settings().View = mode;
+    FServices.Settings.View = mode;
 }
 
 bool TFV192VRK12::event(QEvent* event) {
@@ -536,7 +536,7 @@ void TFV192VRK12::StartFirstActivation() {
 
 void TFV192VRK12::ActivateTimerTick() {
     FActivateTimer->stop();
-    OfferStartupHints(GetXDI()->GetMode() == 1, this);
+    OfferStartupHints(FServices.Settings, GetXDI()->GetMode() == 1, this);
 }
 
 void TFV192VRK12::closeEvent(QCloseEvent* event) {

@@ -16,6 +16,7 @@ inline constexpr int kConversionSkip = 2;
 inline constexpr int kConversionExit = 3;
 
 class TFileSystem;
+class TMySettings;
 namespace Dbstorage {
 class TDBStorage;
 class TLegacyConverter;
@@ -40,9 +41,9 @@ class TEarlierDataConversion {
     virtual bool Run(TFileSystem& fileSystem, const std::string& folder,
                      Dbstorage::TDBStorage& storage) = 0;
     // Moves the remark texts that earlier versions kept in the settings file
-    // into the remarks dictionary of `storage` when that is empty, then
-    // empties the list.
-    virtual void MoveRemarks(Dbstorage::TDBStorage& storage) = 0;
+    // (read into `settings`) into the remarks dictionary of `storage` when
+    // that is empty, then empties the list.
+    virtual void MoveRemarks(TMySettings& settings, Dbstorage::TDBStorage& storage) = 0;
     // What reads an earlier version's backup into a storage, which the
     // start-up gives the run's storage; null: none.
     virtual Dbstorage::TLegacyConverter* BackupConverter() { return nullptr; }

@@ -202,8 +202,8 @@ bool TLegacyDataConversion::Run(TFileSystem& fileSystem, const std::string& fold
     return true;
 }
 
-void TLegacyDataConversion::MoveRemarks(Dbstorage::TDBStorage& storage) {
-    FConverter.ImportRemarkPhrases(Settings().Remarks, storage);
+void TLegacyDataConversion::MoveRemarks(TMySettings& settings, Dbstorage::TDBStorage& storage) {
+    FConverter.ImportRemarkPhrases(settings.Remarks, storage);
 }
 
 Dbstorage::TLegacyConverter* TLegacyDataConversion::BackupConverter() {

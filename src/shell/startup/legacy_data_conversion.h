@@ -26,7 +26,7 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
     bool Run(TFileSystem& fileSystem, const std::string& folder,
              Dbstorage::TDBStorage& storage) override;
     // The settings' remark list into the phrase store of the storage.
-    void MoveRemarks(Dbstorage::TDBStorage& storage) override;
+    void MoveRemarks(TMySettings& settings, Dbstorage::TDBStorage& storage) override;
     // The converter this conversion runs.
     Dbstorage::TLegacyConverter* BackupConverter() override;
 

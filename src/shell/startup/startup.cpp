@@ -347,9 +347,9 @@ void InstallExchangeRateSource() {
     Network::InstallRateSource(*InstallDBServer(), std::make_shared<TReportingRateSource>());
 }
 
-void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, const TClock& clock,
-                                  TStartupUi& ui) {
-    if (!Settings().ExchangeRatesAutoUpdate)
+void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabaseClient& client,
+                                  const TClock& clock, TStartupUi& ui) {
+    if (!settings.ExchangeRatesAutoUpdate)
         return;
     ui.SetSplashLabel(InitText("UpdatingExchangeRates"));
     if (translation::ShowMessageBox(GLS_LngStrW("INIT", "ExchangeRatesUpdatePrompt"),
@@ -435,7 +435,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     } else {
         code = ui.ChooseLanguage(-1);
     }
-    Settings().GUILanguage = code;
+    services.Settings.GUILanguage = code;
     state.guiLanguage = code;
 
     ui.ShowSplash();
@@ -479,7 +479,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     LoadSettings(services);
     // The settings file may hold a code no language has; the start-up's
     // choice stands.
-    Settings().GUILanguage = code;
+    services.Settings.GUILanguage = code;
 
     ui.SetSplashLabel(InitText("LoadingDatabase"));
     services.Storage.SetStorageVersionId(MyApp()->GetDataFormatId());
@@ -509,9 +509,9 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
         }
     }
     if (conversion != nullptr)
-        conversion->MoveRemarks(services.Storage);
+        conversion->MoveRemarks(services.Settings, services.Storage);
 
     InstallExchangeRateSource();
-    UpdateExchangeRatesAtStartup(services.Database.Client(), services.Clock, ui);
+    UpdateExchangeRatesAtStartup(services.Settings, services.Database.Client(), services.Clock, ui);
     return state;
 }

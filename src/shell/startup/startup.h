@@ -32,6 +32,7 @@
 #include <string>
 
 class TClock;
+class TMySettings;
 class TRunSession;
 class TSingleInstance;
 struct TApplicationServices;
@@ -160,14 +161,15 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
 // cached currency dictionary and list are built.
 void LoadDefaultCurrencies(Dbstorage::TRunDatabase& database);
 
-// When ExchangeRatesAutoUpdate is set: asks INIT/ExchangeRatesUpdatePrompt
-// and on Yes posts the rate update of the day before the clock's day (under
-// the wait cursor); on
+// When the settings' ExchangeRatesAutoUpdate is set: asks
+// INIT/ExchangeRatesUpdatePrompt and on Yes posts the rate update of the day
+// before the clock's day (under the wait cursor); on
 // OK the cached currencies are loaded again, so new documents take the new
 // rates. A failed download is reported by the rate source itself
 // (ErrorTablesNotFound or ErrorExceptionNoWnd); an error the request raises
 // is shown once. Never throws.
-void UpdateExchangeRatesAtStartup(Network::TDatabaseClient& client, const TClock& clock,
+void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabaseClient& client,
+                                  const TClock& clock,
                                   TStartupUi& ui);
 
 // Installs the program's rate source (TReportingRateSource) on the request

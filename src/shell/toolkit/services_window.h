@@ -44,6 +44,12 @@ inline const TApplicationServices& ServicesOfWindow(const QWidget& widget) {
 class TOpenerServices {
   public:
     const TApplicationServices* Services() const { return FServices; }
+    // The opener's services while the dialog runs for one; otherwise
+    // `made`, the services the dialog was made with (a dialog shown on its
+    // own, as a test shows it).
+    const TApplicationServices& Or(const TApplicationServices& made) const {
+        return FServices != nullptr ? *FServices : made;
+    }
 
     // Runs `run` (the dialog's modal loop) with the services of `opener`'s
     // window held, and answers what it answers. Throws std::logic_error as

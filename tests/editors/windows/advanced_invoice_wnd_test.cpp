@@ -538,7 +538,7 @@ TEST_F(AdvancedInvoiceWnd, StoreToDocumentWritesEveryValue) {
 
     settings_.DefaultPages = 3;
     settings_.CopyCount = 4;
-    dialog->ResetCopyOptions();
+    dialog->ResetCopyOptions(settings_);
     EXPECT_EQ(dialog->GetCopyVariant(), 3);
     EXPECT_EQ(dialog->GetCopyCount(), 4);
 }

@@ -14,17 +14,20 @@
 #include "editor_fixture.h"
 #include "recording_output.h"
 #include "shell/settings/my_settings.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
 
-TEST(PrintPaymentDocsWnd, PrintOnFormStartsFromTheSettingAndNeverWritesItBack) {
+// The dialog is made with the services of the test's run, whose settings
+// are the fixture's.
+class PrintPaymentDocsWnd : public EditorTest {};
+
+TEST_F(PrintPaymentDocsWnd, PrintOnFormStartsFromTheSettingAndNeverWritesItBack) {
     for (bool setting : {false, true}) {
         SCOPED_TRACE(setting);
-        TMySettings settings;
-        settings.RemittancePrintOnForm = setting;
-        SetSettings(&settings);
-        TPrintPaymentDocsWnd dialog;
+        settings_.RemittancePrintOnForm = setting;
+        TPrintPaymentDocsWnd dialog(TestWindowServices());
         EXPECT_TRUE(dialog.GetSelectedOnly());
         dialog.show();
         EXPECT_EQ(dialog.CBPrintOnForm->isChecked(), setting);
@@ -35,7 +38,7 @@ TEST(PrintPaymentDocsWnd, PrintOnFormStartsFromTheSettingAndNeverWritesItBack) {
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.GetPrintOnForm(), !setting);
         EXPECT_FALSE(dialog.GetSelectedOnly());
-        EXPECT_EQ(settings.RemittancePrintOnForm, setting);
+        EXPECT_EQ(settings_.RemittancePrintOnForm, setting);
         // Shown again, it starts from the setting once more.
         dialog.show();
         EXPECT_EQ(dialog.CBPrintOnForm->isChecked(), setting);
@@ -44,14 +47,12 @@ TEST(PrintPaymentDocsWnd, PrintOnFormStartsFromTheSettingAndNeverWritesItBack) {
     }
 }
 
-TEST(PrintPaymentDocsWnd, ASheetBelowA4KeepsTheDialogOpenWithTheMessage) {
+TEST_F(PrintPaymentDocsWnd, ASheetBelowA4KeepsTheDialogOpenWithTheMessage) {
     UseEnglishGuiTexts();
-    TMySettings settings;
-    SetSettings(&settings);
     const TInstalledRecordingOutput installed;
     installed.output->sheet = std::make_shared<TSheetMm>(148, 210);
     {
-        TPrintPaymentDocsWnd dialog;
+        TPrintPaymentDocsWnd dialog(TestWindowServices());
         dialog.show();
         {
             TBoxAnswers boxes;

@@ -250,7 +250,7 @@ TEST_F(RRDialogs, ADuplicateShowsAndStoresItsDateAndCopiesComeFromTheSettings) {
     FSettings.CopyCount = 3;
     TRRAdvancedWnd window;
     window.Invoice = &FInvoice;
-    window.LoadPrintDefaults();
+    window.LoadPrintDefaults(FSettings);
     window.LoadFromDocument();
     EXPECT_FALSE(window.FUi->DuplicateFrame->isHidden());
     EXPECT_EQ(window.FUi->DuplicateFrame->GetDate(), 40000.0);

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <memory>
 
 #include "editor_fixture.h"
 #include "editors/issuer_frame.h"
@@ -33,21 +34,32 @@ QColor NumberColor(const TSerialNoFrame& frame) {
 
 class SerialNoFrame : public EditorTest {
   protected:
-    // The frame sits in a window holding the test's services, as in an editor.
-    TTestServicesWindow window;
-    TSerialNoFrame frame{&window};
+    // The frame sits in a window holding the test's services, as in an
+    // editor; made once the test's settings are the run's, which those
+    // services hold.
+    void SetUp() override {
+        EditorTest::SetUp();
+        window = std::make_unique<TTestServicesWindow>();
+        frame = new TSerialNoFrame(window.get());
+    }
+    void TearDown() override {
+        window.reset();
+        EditorTest::TearDown();
+    }
+    std::unique_ptr<TTestServicesWindow> window;
+    TSerialNoFrame* frame = nullptr;
 };
 
 TEST_F(SerialNoFrame, ModeNoneLeavesANewDocumentsFieldEmpty) {
     settings_.SerialNoMode = 0;
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
     seam_->Log.clear();
-    frame.ShowNumber(*invoice, 0, 0.0);
-    EXPECT_EQ(frame.GetText(), "");
-    EXPECT_EQ(NumberColor(frame), kNumberNavy);
+    frame->ShowNumber(*invoice, 0, 0.0);
+    EXPECT_EQ(frame->GetText(), "");
+    EXPECT_EQ(NumberColor(*frame), kNumberNavy);
     EXPECT_TRUE(seam_->Log.empty());
-    EXPECT_TRUE(frame.SearchKinds.Contains(1));
-    EXPECT_FALSE(frame.SearchKinds.Contains(2));
+    EXPECT_TRUE(frame->SearchKinds.Contains(1));
+    EXPECT_FALSE(frame->SearchKinds.Contains(2));
 }
 
 TEST_F(SerialNoFrame, ModeLastNumberIsGreyTypingTurnsItNavyAndTheGreyTextIsStored) {
@@ -72,26 +84,26 @@ TEST_F(SerialNoFrame, ModeLastNumberIsGreyTypingTurnsItNavyAndTheGreyTextIsStore
 
 TEST_F(SerialNoFrame, ModeAutomaticProposesTheNumberOfTheDateOfIssue) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
-    frame.ShowNumber(*invoice, 0, 0.0);
-    const QString march = frame.GetText();
-    EXPECT_EQ(NumberColor(frame), kNumberNavy);
+    frame->ShowNumber(*invoice, 0, 0.0);
+    const QString march = frame->GetText();
+    EXPECT_EQ(NumberColor(*frame), kNumberNavy);
     EXPECT_TRUE(march.startsWith("FV/")) << march.toStdString();
     EXPECT_TRUE(march.contains("03")) << march.toStdString();
     invoice->GetData()->IssueDate = kToday + 31;  // in April
-    frame.ShowNumber(*invoice, 0, 0.0);
-    EXPECT_NE(frame.GetText(), march);
-    EXPECT_TRUE(frame.GetText().contains("04")) << frame.GetText().toStdString();
+    frame->ShowNumber(*invoice, 0, 0.0);
+    EXPECT_NE(frame->GetText(), march);
+    EXPECT_TRUE(frame->GetText().contains("04")) << frame->GetText().toStdString();
 
     // A stored document keeps its own number, unless its kind changed.
     invoice->Id = 12;
     invoice->GetData()->Number = u"FV/old";
-    frame.ShowNumber(*invoice, 0, 0.0);
-    EXPECT_EQ(frame.GetText(), "FV/old");
-    frame.ShowNumber(*invoice, 1, 0.0);
-    EXPECT_EQ(frame.GetText(), "FV/old");
-    frame.ShowNumber(*invoice, 6, 0.0);
-    EXPECT_TRUE(frame.GetText().startsWith("FV/")) << frame.GetText().toStdString();
-    EXPECT_NE(frame.GetText(), "FV/old");
+    frame->ShowNumber(*invoice, 0, 0.0);
+    EXPECT_EQ(frame->GetText(), "FV/old");
+    frame->ShowNumber(*invoice, 1, 0.0);
+    EXPECT_EQ(frame->GetText(), "FV/old");
+    frame->ShowNumber(*invoice, 6, 0.0);
+    EXPECT_TRUE(frame->GetText().startsWith("FV/")) << frame->GetText().toStdString();
+    EXPECT_NE(frame->GetText(), "FV/old");
 }
 
 TEST_F(SerialNoFrame, ADuplicateShowsItsStoredNumberWithoutAsking) {
@@ -100,9 +112,9 @@ TEST_F(SerialNoFrame, ADuplicateShowsItsStoredNumberWithoutAsking) {
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/3/2025");
         invoice->GetData()->Duplicate = true;
         seam_->Log.clear();
-        frame.ShowNumber(*invoice, 0, 0.0);
-        EXPECT_EQ(frame.GetText(), "FV/3/2025");
-        EXPECT_EQ(NumberColor(frame), kNumberNavy);
+        frame->ShowNumber(*invoice, 0, 0.0);
+        EXPECT_EQ(frame->GetText(), "FV/3/2025");
+        EXPECT_EQ(NumberColor(*frame), kNumberNavy);
         EXPECT_TRUE(seam_->Log.empty());
     }
 }
@@ -111,30 +123,30 @@ TEST_F(SerialNoFrame, AKindWithoutTemplateNumbersWithTheBareCounter) {
     TSerialNoTemplates none;
     settings_.SerialNoTemplates->Copy(none);
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
-    frame.ShowNumber(*invoice, 0, 0.0);
-    EXPECT_EQ(frame.GetText(), "1");
+    frame->ShowNumber(*invoice, 0, 0.0);
+    EXPECT_EQ(frame->GetText(), "1");
 }
 
 // The field of an editor used for one document after another never keeps
 // the number it showed before: that one is in use.
 TEST_F(SerialNoFrame, AFailedProposalEmptiesTheFieldShowsWhyAndEndsTheFilling) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
-    frame.ESerialNo->setText("FV/7/2026");
+    frame->ESerialNo->setText("FV/7/2026");
     seam_->FailExAction = 1;
     {
         TBoxAnswers answers;
-        EXPECT_NO_THROW(frame.ShowNumber(*invoice, 0, 0.0));
+        EXPECT_NO_THROW(frame->ShowNumber(*invoice, 0, 0.0));
         EXPECT_EQ(answers.texts, std::vector<std::string>{"The store refused the document."});
     }
-    EXPECT_EQ(frame.GetText(), "");
-    EXPECT_FALSE(frame.Filling);
+    EXPECT_EQ(frame->GetText(), "");
+    EXPECT_FALSE(frame->Filling);
 
     settings_.SerialNoMode = 1;
     seam_->FailExAction = 2;
-    frame.ESerialNo->setText("FV/7/2026");
-    EXPECT_THROW(frame.ShowNumber(*invoice, 0, 0.0), std::exception);
-    EXPECT_EQ(frame.GetText(), "");
-    EXPECT_FALSE(frame.Filling);
+    frame->ESerialNo->setText("FV/7/2026");
+    EXPECT_THROW(frame->ShowNumber(*invoice, 0, 0.0), std::exception);
+    EXPECT_EQ(frame->GetText(), "");
+    EXPECT_FALSE(frame->Filling);
 }
 
 TEST_F(SerialNoFrame, TheSearchHandsThePickedDocumentToTheEditor) {
@@ -173,9 +185,18 @@ class IssuerFrame : public EditorTest {
         settings_.IDIssuer = "";
         settings_.Accounts = {"11 1111 1111", "33 3333 3333"};
         settings_.DefaultAccount = 1;
+        window = std::make_unique<TTestServicesWindow>();
+        frame = new TIssuerFrame(window.get());
     }
-    QString Text() const { return frame.MIssuer->toPlainText(); }
-    TIssuerFrame frame;
+    QString Text() const { return frame->MIssuer->toPlainText(); }
+    void TearDown() override {
+        window.reset();
+        EditorTest::TearDown();
+    }
+    // The frame sits in a window holding the test's services, as in an
+    // editor: its default seller comes from their settings.
+    std::unique_ptr<TTestServicesWindow> window;
+    TIssuerFrame* frame = nullptr;
 };
 
 TEST_F(IssuerFrame, DefaultKeepsTaxIdAndPeselAndReplacesTheRest) {
@@ -185,9 +206,9 @@ TEST_F(IssuerFrame, DefaultKeepsTaxIdAndPeselAndReplacesTheRest) {
     issuer.Pesel = u"44051401359";
     issuer.Fax = u"22 999";
     issuer.IdIssuer = u"Urząd";
-    frame.Document = invoice.get();
-    frame.Load();
-    QTest::mouseClick(frame.BDefault, Qt::LeftButton);
+    frame->Document = invoice.get();
+    frame->Load();
+    QTest::mouseClick(frame->BDefault, Qt::LeftButton);
     EXPECT_EQ(Utf8(issuer.Name.GetText()), "Hurtownia Zenit");
     EXPECT_EQ(Utf8(issuer.Phone.GetValue()), "22 111 22 33");
     EXPECT_EQ(Utf8(issuer.Fax.GetValue()), "");
@@ -195,7 +216,7 @@ TEST_F(IssuerFrame, DefaultKeepsTaxIdAndPeselAndReplacesTheRest) {
     EXPECT_EQ(Utf8(issuer.BankAccount.GetValue()), "33 3333 3333");
     EXPECT_EQ(Utf8(issuer.VatId.GetValue()), "1111111111");
     EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "44051401359");
-    EXPECT_FALSE(frame.Edited);
+    EXPECT_FALSE(frame->Edited);
     EXPECT_TRUE(Text().contains("account.: 33 3333 3333"));
 }
 
@@ -206,16 +227,16 @@ TEST_F(IssuerFrame, DefaultFillsTheTaxIdAndPeselADocumentLacks) {
     TCustomer& issuer = *invoice->GetIssuer();
     issuer.VatId = u" ";
     issuer.Pesel = u"";
-    frame.Document = invoice.get();
-    frame.Load();
+    frame->Document = invoice.get();
+    frame->Load();
     EXPECT_FALSE(Text().contains("VAT ID"));
-    QTest::mouseClick(frame.BDefault, Qt::LeftButton);
+    QTest::mouseClick(frame->BDefault, Qt::LeftButton);
     EXPECT_EQ(Utf8(issuer.VatId.GetValue()), "725-18-01-126");
     EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
     EXPECT_EQ(invoice->CheckBlanks() & kBlankSupplier, 0u);
     EXPECT_TRUE(Text().contains("VAT ID: 725-18-01-126"));
-    frame.resize(360, 160);
-    SaveScreenshot(&frame, "issuer_frame_default_fills_nip");
+    frame->resize(360, 160);
+    SaveScreenshot(frame, "issuer_frame_default_fills_nip");
 }
 
 TEST_F(IssuerFrame, PeselAndIdentityDocumentOnlyOnRRInvoices) {
@@ -226,23 +247,23 @@ TEST_F(IssuerFrame, PeselAndIdentityDocumentOnlyOnRRInvoices) {
     issuer.Name = u"Jan Rolnik";
     issuer.Pesel = u"44051401359";
     issuer.IdIssuer = u"Wójt";
-    frame.Document = &rr;
-    frame.Load();
+    frame->Document = &rr;
+    frame->Load();
     EXPECT_EQ(Text().toStdString(), "Jan Rolnik\nPESEL: 44051401359\nid's issuer: Wójt");
     issuer.IdNumber = u"ABC123";
-    frame.Redraw();
+    frame->Redraw();
     EXPECT_TRUE(Text().contains("identity document: ABC123"));
     // No date of issue, no line for it; a date shows.
     EXPECT_FALSE(Text().contains("id's date of issue"));
     issuer.IdDate = 41000.0;
-    frame.Redraw();
+    frame->Redraw();
     EXPECT_TRUE(Text().contains("id's date of issue: "));
 
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
     invoice->GetIssuer()->Pesel = u"44051401359";
     invoice->GetIssuer()->IdNumber = u"ABC123";
-    frame.Document = invoice.get();
-    frame.Redraw();
+    frame->Document = invoice.get();
+    frame->Redraw();
     EXPECT_EQ(Text().toStdString(),
               "Hurtownia Zenit\nul. Długa 5, Warszawa\nVAT ID: 5260001246\naccount.: 11 1111 1111");
 }
@@ -254,8 +275,8 @@ TEST_F(IssuerFrame, EditTakesTheSellerWindowAndStoreMakesItDefaultOnlyWhenAsked)
     rr.GetData()->PrintedBy = 1u;
     rr.GetIssuer()->Name = u"Jan Rolnik";
     rr.GetIssuer()->Address = u"Wola 1";
-    frame.Document = &rr;
-    frame.Load();
+    frame->Document = &rr;
+    frame->Load();
     for (bool makeDefault : {false, true}) {
         SCOPED_TRACE(makeDefault);
         QString caption;
@@ -266,15 +287,15 @@ TEST_F(IssuerFrame, EditTakesTheSellerWindowAndStoreMakesItDefaultOnlyWhenAsked)
             seller->CBMakeDefault->setChecked(makeDefault);
             seller->BOK->click();
         });
-        QTest::mouseClick(frame.BEdit, Qt::LeftButton);
+        QTest::mouseClick(frame->BEdit, Qt::LeftButton);
         EXPECT_EQ(caption, "Supplier");
         EXPECT_EQ(GetWindow("TSellerWnd")->windowTitle(), "Seller");
-        EXPECT_TRUE(frame.Edited);
+        EXPECT_TRUE(frame->Edited);
         EXPECT_NE(settings_.Name, "Jan Rolnik");
-        frame.Store();
+        frame->Store();
         EXPECT_EQ(settings_.Name == "Jan Rolnik", makeDefault);
-        frame.Load();
-        EXPECT_FALSE(frame.Edited);
+        frame->Load();
+        EXPECT_FALSE(frame->Edited);
     }
 }
 

@@ -316,12 +316,15 @@ TEST(PrintReportFormatWnd, FontNamesAndDefaults) {
 TEST(PrintReportFormatWnd, FormatButtonLoadsAndStoresTheListReportValues) {
     TPrintReportFormatWnd format;
     TPrintReportWnd dialog(&format);
-    Settings().ReportFontName = "No Such Font 12";
-    Settings().ReportFontSize = 11;
-    Settings().ReportMarginLeft = 1;
-    Settings().ReportMarginTop = 2;
-    Settings().ReportMarginRight = 3;
-    Settings().ReportMarginBottom = 4;
+    // The settings of the list that runs the dialog.
+    TMySettings settings;
+    dialog.SetReportSettings(settings);
+    settings.ReportFontName = "No Such Font 12";
+    settings.ReportFontSize = 11;
+    settings.ReportMarginLeft = 1;
+    settings.ReportMarginTop = 2;
+    settings.ReportMarginRight = 3;
+    settings.ReportMarginBottom = 4;
 
     // Cancel keeps the values.
     WhenModalShows([&](QWidget* modal) {
@@ -330,7 +333,7 @@ TEST(PrintReportFormatWnd, FormatButtonLoadsAndStoresTheListReportValues) {
         format.BCancel->click();
     });
     dialog.BFormat->click();
-    EXPECT_EQ(Settings().ReportMarginLeft, 1);
+    EXPECT_EQ(settings.ReportMarginLeft, 1);
 
     // OK stores them; a font that is not installed survives unchanged.
     WhenModalShows([&](QWidget*) {
@@ -342,10 +345,10 @@ TEST(PrintReportFormatWnd, FormatButtonLoadsAndStoresTheListReportValues) {
         format.BOK->click();
     });
     dialog.BFormat->click();
-    EXPECT_EQ(Settings().ReportFontName, "No Such Font 12");
-    EXPECT_EQ(Settings().ReportFontSize, 7);
-    EXPECT_EQ(Settings().ReportMarginLeft, 50);
-    EXPECT_EQ(Settings().ReportMarginTop, 2);
+    EXPECT_EQ(settings.ReportFontName, "No Such Font 12");
+    EXPECT_EQ(settings.ReportFontSize, 7);
+    EXPECT_EQ(settings.ReportMarginLeft, 50);
+    EXPECT_EQ(settings.ReportMarginTop, 2);
 
     // Nothing selected: the stored name stays rather than becoming empty.
     WhenModalShows([&](QWidget*) {
@@ -353,32 +356,28 @@ TEST(PrintReportFormatWnd, FormatButtonLoadsAndStoresTheListReportValues) {
         format.BOK->click();
     });
     dialog.BFormat->click();
-    EXPECT_EQ(Settings().ReportFontName, "No Such Font 12");
-
-    Settings().ReportFontName = GetDefaultReportFontName();
-    Settings().ReportFontSize = GetDefaultReportFontSize();
-    for (int* margin : {&Settings().ReportMarginLeft, &Settings().ReportMarginTop,
-                        &Settings().ReportMarginRight, &Settings().ReportMarginBottom})
-        *margin = 20;
+    EXPECT_EQ(settings.ReportFontName, "No Such Font 12");
 }
 
 TEST(PrintReportFormatWnd, SalesRegisterDialogUsesTheSalesRegisterValues) {
     TPrintSalesReportFormatWnd format;
     TPrintSalesReportWnd dialog(&format);
+    TMySettings settings;
+    dialog.SetReportSettings(settings);
     EXPECT_TRUE(dialog.AddSummary());
     EXPECT_TRUE(THtmlSalesReportWnd().AddSummary());
     EXPECT_FALSE(THtmlReportWnd().AddSummary());
-    Settings().SalesReportMarginTop = 33;
-    const int listTop = Settings().ReportMarginTop;
+    settings.SalesReportMarginTop = 33;
+    const int listTop = settings.ReportMarginTop;
     WhenModalShows([&](QWidget*) {
         EXPECT_EQ(format.GetMarginTop(), 33);
         format.BDefault->click();
         format.BOK->click();
     });
     dialog.BFormat->click();
-    EXPECT_EQ(Settings().SalesReportMarginTop, 10);
-    EXPECT_EQ(Settings().SalesReportFontSize, 8);
-    EXPECT_EQ(Settings().ReportMarginTop, listTop);  // the list-report values untouched
+    EXPECT_EQ(settings.SalesReportMarginTop, 10);
+    EXPECT_EQ(settings.SalesReportFontSize, 8);
+    EXPECT_EQ(settings.ReportMarginTop, listTop);  // the list-report values untouched
 }
 
 TEST(CsvReportWnd, FormatChoicesThroughTheWidgets) {

@@ -175,10 +175,14 @@ TEST(PdfReportWnd, EachFamilyFormatsWithItsOwnValues) {
     TPrintSalesReportFormatWnd salesFormat;
     TPdfReportWnd list(&listFormat);
     TPdfSalesReportWnd sales(&salesFormat);
-    Settings().ReportFontSize = 9;
-    Settings().ReportMarginTop = 20;
-    Settings().SalesReportFontSize = 8;
-    Settings().SalesReportMarginTop = 10;
+    // The settings of the list that runs the dialogs.
+    TMySettings settings;
+    list.SetReportSettings(settings);
+    sales.SetReportSettings(settings);
+    settings.ReportFontSize = 9;
+    settings.ReportMarginTop = 20;
+    settings.SalesReportFontSize = 8;
+    settings.SalesReportMarginTop = 10;
 
     struct TCase {
         TPdfReportWnd* dialog;
@@ -187,8 +191,8 @@ TEST(PdfReportWnd, EachFamilyFormatsWithItsOwnValues) {
         std::function<int()> storedSize;
     };
     const TCase cases[] = {
-        {&list, &listFormat, 9, 20, [] { return Settings().ReportFontSize; }},
-        {&sales, &salesFormat, 8, 10, [] { return Settings().SalesReportFontSize; }}};
+        {&list, &listFormat, 9, 20, [&settings] { return settings.ReportFontSize; }},
+        {&sales, &salesFormat, 8, 10, [&settings] { return settings.SalesReportFontSize; }}};
     for (const TCase& c : cases) {
         WhenModalShows([&](QWidget* modal) {
             EXPECT_EQ(modal, c.format);
@@ -201,8 +205,8 @@ TEST(PdfReportWnd, EachFamilyFormatsWithItsOwnValues) {
         EXPECT_EQ(c.storedSize(), 14);
     }
     // Each family kept its own other value.
-    EXPECT_EQ(Settings().ReportMarginTop, 20);
-    EXPECT_EQ(Settings().SalesReportMarginTop, 10);
+    EXPECT_EQ(settings.ReportMarginTop, 20);
+    EXPECT_EQ(settings.SalesReportMarginTop, 10);
     EXPECT_TRUE(sales.AddSummary());
 }
 
@@ -231,6 +235,9 @@ TEST(PdfReportWnd, RegisteredWithTheDialogsTheyOpen) {
     ASSERT_NE(sales, nullptr);
     ASSERT_NE(documents, nullptr);
     EXPECT_EQ(GetWindowAs<TPdfReportWnd>(kPdfReportWndClass), list);  // kept
+    TMySettings settings;
+    sales->SetReportSettings(settings);
+    documents->SetReportSettings(settings);
     // The sales register's dialog opens the sales-register format dialog.
     WhenModalShows([](QWidget* modal) {
         EXPECT_EQ(modal->objectName(), "PrintSalesReportFormatWnd");

@@ -3,22 +3,26 @@
 // pieces: made by the registry, or opened by the main window, with services
 // of the test's own (another data folder, a clock standing elsewhere), each
 // keeps those and writes where they say, and hands them on to the windows it
-// opens (a list to its editors, the editors to the pick windows).
+// opens (a list to its editors, the editors to the pick windows). So do
+// the settings they read: those of their services, not the run's.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +31,10 @@
 #include "app/window_registrations.h"
 #include "database/run_database.h"
 #include "editor_fixture.h"
+#include "editors/advanced_invoice_wnd.h"
+#include "editors/copy_headers_frame.h"
 #include "editors/invoice_base_wnd.h"
+#include "editors/print_payment_docs_wnd.h"
 #include "every_window.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -36,10 +43,15 @@
 #include "lists/list_month_filter_wnd.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
+#include "lists/reports/export_report_wnd.h"
+#include "lists/reports/list_report_dialogs.h"
+#include "lists/reports/print_report_format_wnd.h"
 #include "lists/select_result_frame.h"
 #include "masterdata/customer_frame.h"
 #include "masterdata/customer_wnd.h"
+#include "masterdata/product_wnd.h"
 #include "model/document_kind.h"
+#include "model/payment.h"
 #include "model/regular_invoice.h"
 #include "output/email_settings_wnd.h"
 #include "output/new_sales_register_wnd.h"
@@ -48,6 +60,7 @@
 #include "shell/rate_update/rates_update_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/services/run_session.h"
+#include "shell/services/table_script.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame.h"
 #include "shell/settings_window/settings_pages.h"
@@ -483,6 +496,232 @@ TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
         }
     }
     EXPECT_GE(filters, 3);
+}
+
+// Each window made with services whose settings are not the run's shows
+// and keeps the values of its own: every value below is set apart in those
+// settings, while the run's hold another.
+TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
+    TMySettings own;
+    SwitchOffOpeningHints(own);
+    std::optional<TWindowServices> made;
+    made.emplace(own, *storage, handedApp_, handedClock_, FileSystem(), Dbstorage::RunDatabase(),
+                 TestSession());
+    const TApplicationServices& services = made->Services();
+    // The seller, the numbering and the scheme as the run's, so that an
+    // invoice saves alike under either.
+    own.Name = "Inny Sprzedawca";
+    own.Address = settings_.Address;
+    own.NIP = settings_.NIP;
+    own.SerialNoMode = settings_.SerialNoMode;
+    own.MarginScheme = settings_.MarginScheme;
+
+    const struct {
+        const char* window;
+        std::function<void()> walk;
+    } windows[] = {
+        {"TInvoicesListPaymentsWnd",
+         [&] {
+             settings_.ShowPaymentTerms = false;
+             settings_.HilightOverdue = false;
+             settings_.PaymentOverdue = 3;
+             own.ShowPaymentTerms = true;
+             own.HilightOverdue = true;
+             own.PaymentOverdue = 17;
+             const std::unique_ptr<QWidget> options =
+                 CreateRegisteredWindow("TInvoicesListPaymentsWnd", services);
+             options->show();
+             auto* days = options->findChild<QSpinBox*>("UDOverdue");
+             ASSERT_NE(days, nullptr);
+             EXPECT_TRUE(options->findChild<QCheckBox*>("CBShowPaymentCol")->isChecked());
+             EXPECT_TRUE(options->findChild<QCheckBox*>("CBHighlightOverdue")->isChecked());
+             EXPECT_EQ(days->value(), 17);
+             days->stepUp();
+             options->findChild<QPushButton*>("BOK")->click();
+             EXPECT_EQ(own.PaymentOverdue, 18);
+             EXPECT_EQ(settings_.PaymentOverdue, 3);
+         }},
+        {"TInvoicesListWnd",
+         [&] {
+             settings_.Type = static_cast<int>(StoredKind(kDocVat));
+             settings_.TaxationPeriod = 1;
+             own.Type = static_cast<int>(StoredKind(kDocReceipt));
+             own.TaxationPeriod = 2;
+             const std::unique_ptr<QWidget> made =
+                 CreateRegisteredWindow("TInvoicesListWnd", services);
+             auto* list = dynamic_cast<TInvoicesListWnd*>(made.get());
+             ASSERT_NE(list, nullptr);
+             EXPECT_EQ(list->GetKind(), own.Type);
+             // The period combo counts in quarters.
+             EXPECT_EQ(list->PeriodFilter->GetFilterWnd()->PeriodType, 1);
+         }},
+        {"TPrintDocsWnd",
+         [&] {
+             settings_.DefaultPages = 0;
+             settings_.CopyCount = 1;
+             own.DefaultPages = 3;
+             own.CopyCount = 4;
+             const std::unique_ptr<QWidget> options =
+                 CreateRegisteredWindow("TPrintDocsWnd", services);
+             options->show();
+             auto* copies = options->findChild<TCopyHeadersFrame*>("CopyHeadersFrame");
+             ASSERT_NE(copies, nullptr);
+             EXPECT_EQ(copies->GetValue(), 3);
+             EXPECT_EQ(copies->GetCopyCount(), 4);
+         }},
+        {"TSaveDocsWnd",
+         [&] {
+             // The folder the last batch was saved to; OK keeps the new one.
+             settings_.PDFMultipleSaveDirectory.clear();
+             own.PDFMultipleSaveDirectory = handedFolder_.Folder().string();
+             const std::unique_ptr<QWidget> options =
+                 CreateRegisteredWindow("TSaveDocsWnd", services);
+             options->show();
+             auto* directory = options->findChild<QLineEdit*>("EDirectory");
+             auto* copies = options->findChild<TCopyHeadersFrame*>("CopyHeadersFrame");
+             ASSERT_NE(directory, nullptr);
+             ASSERT_NE(copies, nullptr);
+             EXPECT_EQ(directory->text().toStdString(), own.PDFMultipleSaveDirectory);
+             EXPECT_EQ(copies->GetValue(), own.DefaultPages);
+             EXPECT_EQ(copies->GetCopyCount(), own.CopyCount);
+             directory->setText(QString::fromStdString(folder_.Folder().string()));
+             options->findChild<QPushButton*>("BStart")->click();
+             EXPECT_EQ(own.PDFMultipleSaveDirectory, folder_.Folder().string());
+             EXPECT_TRUE(settings_.PDFMultipleSaveDirectory.empty());
+         }},
+        {"TPrintPaymentDocsWnd",
+         [&] {
+             settings_.RemittancePrintOnForm = false;
+             own.RemittancePrintOnForm = true;
+             const std::unique_ptr<QWidget> made =
+                 CreateRegisteredWindow("TPrintPaymentDocsWnd", services);
+             auto* options = dynamic_cast<TPrintPaymentDocsWnd*>(made.get());
+             ASSERT_NE(options, nullptr);
+             options->show();
+             EXPECT_TRUE(options->CBPrintOnForm->isChecked());
+         }},
+        {"TProductWnd",
+         [&] {
+             settings_.Unit = "szt.";
+             settings_.TaxRate = 23.0;
+             own.Unit = "kg";
+             own.TaxRate = 8.0;
+             const std::unique_ptr<QWidget> made = CreateRegisteredWindow("TProductWnd", services);
+             auto* product = dynamic_cast<TProductWnd*>(made.get());
+             ASSERT_NE(product, nullptr);
+             product->StoredId = 0;
+             product->SetMode(1);
+             EXPECT_EQ(product->CBUnitType->currentText(), "kg");
+             EXPECT_EQ(product->CBTaxRate->currentText(), "8");
+         }},
+        {"TCustomersListWnd",
+         [&] {
+             settings_.ReportFontSize = 9;
+             own.ReportFontSize = 13;
+             const std::unique_ptr<QWidget> made =
+                 CreateRegisteredWindow("TCustomersListWnd", services);
+             auto* list = dynamic_cast<TObjectListBaseWnd*>(made.get());
+             ASSERT_NE(list, nullptr);
+             TTableScriptParams params;
+             list->FillReportFormat(params);
+             EXPECT_EQ(params.FontSize, 13);
+             const std::vector<std::string> heading = list->ReportHeadingLines();
+             ASSERT_FALSE(heading.empty());
+             EXPECT_NE(heading[0].find(own.Name), std::string::npos) << heading[0];
+             // Its report dialog's page format: read from and kept in those.
+             auto* dialog = GetWindowAs<TPrintReportWnd>(kPrintReportWndClass);
+             ASSERT_NE(dialog, nullptr);
+             list->PrepareReportWnd(*dialog);
+             int shownSize = 0;
+             WhenModalShows([&](QWidget* modal) {
+                 auto* format = dynamic_cast<TPrintReportFormatWnd*>(modal);
+                 ASSERT_NE(format, nullptr);
+                 shownSize = format->GetFontSize();
+                 format->SetFontSize(15);
+                 format->BOK->click();
+             });
+             dialog->BFormat->click();
+             CancelModalActions();
+             EXPECT_EQ(shownSize, 13);
+             EXPECT_EQ(own.ReportFontSize, 15);
+             EXPECT_EQ(settings_.ReportFontSize, 9);
+         }},
+        {"TSalesRegisterWnd",
+         [&] {
+             settings_.SalesReportFontSize = 9;
+             own.SalesReportFontSize = 14;
+             const std::unique_ptr<QWidget> made =
+                 CreateRegisteredWindow("TSalesRegisterWnd", services);
+             auto* report = dynamic_cast<TObjectListBaseWnd*>(made.get());
+             ASSERT_NE(report, nullptr);
+             TTableScriptParams params;
+             report->FillReportFormat(params);
+             EXPECT_EQ(params.FontSize, 14);
+         }},
+        {"TRegularInvoiceWnd",
+         [&] {
+             // The copies its advanced options start from, the seller its
+             // button fills in, the payment its first save adds.
+             settings_.DefaultPages = 0;
+             settings_.CopyCount = 1;
+             settings_.PaidInCashAutoPaid = false;
+             own.DefaultPages = 3;
+             own.CopyCount = 4;
+             own.PaidInCashAutoPaid = true;
+             TBoxAnswers answers;
+             const std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV 8/2026");
+             bool shown = false;
+             WhenModalShows([&](QWidget* modal) {
+                 auto* editor = dynamic_cast<TInvoiceBaseWnd*>(modal);
+                 if (editor == nullptr)
+                     return;
+                 shown = true;
+                 auto* advanced = FindKeptWindow("TAdvancedInvoiceWnd");
+                 auto* copies = dynamic_cast<TAdvancedInvoiceWnd*>(advanced);
+                 EXPECT_NE(copies, nullptr);
+                 if (copies != nullptr) {
+                     EXPECT_EQ(copies->GetCopyVariant(), 3);
+                     EXPECT_EQ(copies->GetCopyCount(), 4);
+                 }
+                 // The issuer frame's button fills in the default seller; the
+                 // editor is saved either way, so that it closes.
+                 auto* issuer = editor->findChild<QWidget*>("IssuerFrame");
+                 auto* fill =
+                     issuer != nullptr ? issuer->findChild<QPushButton*>("BDefault") : nullptr;
+                 EXPECT_NE(fill, nullptr);
+                 if (fill != nullptr)
+                     fill->click();
+                 editor->BSave->click();
+             });
+             const TEditorRun run = services.Editing.ShowEditor(kDocVat, invoice.get(), 0, nullptr);
+             CancelModalActions();
+             ASSERT_TRUE(shown);
+             ASSERT_NE(run.StoredId, 0u);
+             const std::unique_ptr<TRegularInvoice> stored = LoadInvoice(run.StoredId);
+             ASSERT_NE(stored, nullptr);
+             EXPECT_EQ(Utf8(stored->GetData()->GetIssuer()->Name.GetValue()), own.Name);
+             ASSERT_NE(stored->GetPayments(), nullptr);
+             EXPECT_EQ(stored->GetPayments()->GetActiveCount(), 1);
+         }},
+        {"TFV192VRK12",
+         [&] {
+             settings_.View = 0;
+             own.View = 0;
+             // The question whether to switch is answered Yes.
+             TBoxAnswers answers;
+             TFV192VRK12 main(services);
+             auto* advanced = main.findChild<QAction*>("AAdvancedView");
+             ASSERT_NE(advanced, nullptr);
+             advanced->trigger();
+             EXPECT_EQ(own.View, 1);
+             EXPECT_EQ(settings_.View, 0);
+         }},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.window);
+        window.walk();
+    }
+    DestroyKeptWindows();
 }
 
 }  // namespace services_windows_test

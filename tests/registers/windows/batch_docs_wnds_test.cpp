@@ -23,6 +23,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class BatchDocsWndsTest : public ListWindowTest {
 };
 
 TEST_F(BatchDocsWndsTest, PrintDialogResetsCopiesOnEveryShowingAndKeepsRangeAndBoxes) {
-    TPrintDocsWnd dialog;
+    TPrintDocsWnd dialog(TestWindowServices());
     EXPECT_TRUE(dialog.RBSelected->isChecked());
     EXPECT_TRUE(dialog.IgnoreIncomingVouchers());
     EXPECT_TRUE(dialog.IgnoreOutgoingVouchers());
@@ -72,19 +73,19 @@ TEST_F(BatchDocsWndsTest, SaveDialogProposesTheStoredDirectoryOnlyWhileItExists)
     TScratchFolder folder("zelmora-savedocs-");
     Settings().PDFMultipleSaveDirectory = folder.Folder().string();
     {
-        TSaveDocsWnd dialog;
+        TSaveDocsWnd dialog(TestWindowServices());
         EXPECT_EQ(dialog.GetDirectory().toStdString(), folder.Folder().string());
         EXPECT_TRUE(dialog.BStart->isEnabled());
     }
     Settings().PDFMultipleSaveDirectory = (folder.Folder() / "gone").string();
-    TSaveDocsWnd dialog;
+    TSaveDocsWnd dialog(TestWindowServices());
     EXPECT_EQ(dialog.GetDirectory(),
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 TEST_F(BatchDocsWndsTest, SaveDialogTrimsTheDirectoryRefusesAMissingOneAndStoresTheChoice) {
     TScratchFolder folder("zelmora-savedocs-");
-    TSaveDocsWnd dialog;
+    TSaveDocsWnd dialog(TestWindowServices());
     dialog.EDirectory->setText("   ");
     EXPECT_FALSE(dialog.BStart->isEnabled());
     const std::string missing = (folder.Folder() / "missing").string();
@@ -106,7 +107,7 @@ TEST_F(BatchDocsWndsTest, SaveDialogTrimsTheDirectoryRefusesAMissingOneAndStores
 }
 
 TEST_F(BatchDocsWndsTest, SaveDialogResetsCopiesAndKeepsItsOtherChoices) {
-    TSaveDocsWnd dialog;
+    TSaveDocsWnd dialog(TestWindowServices());
     EXPECT_FALSE(dialog.AllVisible());
     EXPECT_TRUE(dialog.OverwritePrompt());
     EXPECT_FALSE(dialog.SignFiles());
@@ -127,7 +128,7 @@ TEST_F(BatchDocsWndsTest, SaveDialogResetsCopiesAndKeepsItsOtherChoices) {
 TEST_F(BatchDocsWndsTest, FolderPickerOpensAtThePathAndReturnsTheChosenFolder) {
     TScratchFolder folder("zelmora-browse-");
     std::filesystem::create_directory(folder.Folder() / "inner");
-    TSaveDocsWnd dialog;
+    TSaveDocsWnd dialog(TestWindowServices());
     dialog.EDirectory->setText(QString::fromStdString(folder.Folder().string()));
     auto* browse = GetWindowAs<TBrowseFoldersWnd>("TBrowseFoldersWnd");
     ASSERT_NE(browse, nullptr);
@@ -148,7 +149,7 @@ TEST_F(BatchDocsWndsTest, FolderPickerOpensAtThePathAndReturnsTheChosenFolder) {
     EXPECT_EQ(dialog.GetDirectory().toStdString(), (folder.Folder() / "inner").string());
     dialog.show();
     SaveScreenshot(&dialog, "save_docs");
-    TPrintDocsWnd print;
+    TPrintDocsWnd print(TestWindowServices());
     print.show();
     SaveScreenshot(&print, "print_docs");
 }

@@ -1210,7 +1210,7 @@ TEST_F(InvoicesListTest, EightTabsReachTheListFromWhereverTheRegisterWasLeft) {
 }
 
 TEST_F(InvoicesListTest, PaymentOptionsWriteTheSettingsOnOkOnly) {
-    TInvoicesListPaymentsWnd window;
+    TInvoicesListPaymentsWnd window(TestWindowServices());
     Settings().ShowPaymentTerms = false;
     Settings().HilightOverdue = true;
     Settings().PaymentOverdue = 5;
@@ -1359,7 +1359,8 @@ TEST_F(InvoicesListTest, ThePaymentsButtonShowsTheSelectedDocumentsPayments) {
     EXPECT_FALSE(paymentsShown);
 
     // The column options: from the list's menu now.
-    auto* options = GetWindowAs<TInvoicesListPaymentsWnd>("TInvoicesListPaymentsWnd");
+    auto* options =
+        GetWindowAs<TInvoicesListPaymentsWnd>("TInvoicesListPaymentsWnd", list->Services());
     ASSERT_NE(options, nullptr);
     WhenModalShows([options](QWidget* modal) {
         EXPECT_EQ(modal, options);
@@ -1546,10 +1547,12 @@ class InvoicesListBatchTest : public InvoicesListTest {
                  ("zelmora-batch-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
             ->EDirectory->setText(QString::fromStdString(folder.string()));
-        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(false);
-        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(true);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
+            ->CBSignDigitally->setChecked(false);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
+            ->CBOverwritePrompt->setChecked(true);
     }
     void TearDown() override {
         std::filesystem::remove_all(folder);
@@ -1740,7 +1743,8 @@ TEST_F(InvoicesListBatchTest, AFailedWriteKeepsTheOldFileAndNamesTheDocument) {
         std::ofstream old(folder / "FV_1.pdf", std::ios::binary);
         old << "old file";
     }
-    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
+        ->CBOverwritePrompt->setChecked(false);
     output->failing = {"FV_1"};
     auto list = OpenAllSelected(1);
     AnswerBoxes({QMessageBox::Ok});
@@ -1754,7 +1758,7 @@ TEST_F(InvoicesListBatchTest, AFailedWriteKeepsTheOldFileAndNamesTheDocument) {
 
 TEST_F(InvoicesListBatchTest, AMissingDirectoryIsRefusedBeforeTheRun) {
     StoreComplete(u"FV/1", "2026-03-01");
-    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
         ->EDirectory->setText(QString::fromStdString((folder / "missing").string()));
     auto list = OpenAllSelected(1);
     AnswerBoxes({QMessageBox::Ok});
@@ -1813,8 +1817,10 @@ class InvoicesListSigningTest : public InvoicesListBatchTest {
         signer->passwords = {{"/certs/a.p12", "secret-a"}, {"/certs/b.p12", "secret-b"}};
         output = signer;
         TestSession().SetDocumentOutput(signer);
-        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
-        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
+            ->CBSignDigitally->setChecked(true);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
+            ->CBOverwritePrompt->setChecked(false);
     }
     // Answers the modal windows in turn: the certificate file in the
     // signature options, a password typed (empty: the prompt cancelled), or
@@ -2150,7 +2156,8 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputSignsEverySavedFileValidly) {
     RegisterLayoutWindows(TestSession());
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/2", "2026-03-02");
-    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
+        ->CBSignDigitally->setChecked(true);
     const std::string certificate = pdftest::TestCertificates().Modern;
     int prompts = 0;
     WhenModalShows([&](QWidget* modal) {
@@ -2258,7 +2265,8 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputKeepsTheOldFileWhenTheDiskIsFull) {
         std::ofstream old(folder / "FV_1.pdf", std::ios::binary);
         old << oldBytes;
     }
-    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
+        ->CBOverwritePrompt->setChecked(false);
     auto list = OpenAllSelected(1);
     AnswerBoxes({QMessageBox::Ok});
     list->BatchActions[4]->trigger();  // ASaveOrg

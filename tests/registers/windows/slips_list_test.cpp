@@ -71,8 +71,9 @@ class SlipsListTest : public DocumentListTest {
     void SetUp() override {
         DocumentListTest::SetUp();
         RegisterDialogWindows();
-        RegisterWindow("TPrintPaymentDocsWnd",
-                       [] { return std::make_unique<TPrintPaymentDocsWnd>(); });
+        RegisterServicesWindow("TPrintPaymentDocsWnd", [](const TApplicationServices& services) {
+            return std::make_unique<TPrintPaymentDocsWnd>(services);
+        });
         Settings().TaxationPeriod = 1;
     }
     void TearDown() override {

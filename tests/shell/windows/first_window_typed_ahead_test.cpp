@@ -163,7 +163,7 @@ TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         edit->setFocus();
-        ASSERT_TRUE(OfferStartupHints(false, &window));
+        ASSERT_TRUE(OfferStartupHints(settings, false, &window));
         auto* page = dynamic_cast<THTMLTipWnd*>(FindKeptWindow("THTMLTipWnd"));
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(page));

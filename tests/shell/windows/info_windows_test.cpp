@@ -91,24 +91,24 @@ TEST_F(InfoWindows, OnePagePerStartUntilTheBoxEndsTheOffer) {
         AnswerTip(ticked);
     };
     // Unticked: the same page comes again next time.
-    EXPECT_TRUE(OfferStartupHints(false));
+    EXPECT_TRUE(OfferStartupHints(settings_, false));
     answer(false);
     EXPECT_EQ(shownPages_, std::vector<std::string>{"welcome_en.html"});
     EXPECT_TRUE(Settings().ShowWelcomeScreen);
     EXPECT_EQ(boxTexts.back(), "Do not show tips when the program starts");
 
-    EXPECT_TRUE(OfferStartupHints(false));
+    EXPECT_TRUE(OfferStartupHints(settings_, false));
     answer(true);
     EXPECT_EQ(shownPages_.back(), "welcome_en.html");
     for (bool flag : {settings_.ShowWelcomeScreen, settings_.DLHint, settings_.GUIHint,
                       settings_.LayoutHint, settings_.PDFHint, settings_.PaymentsHint,
                       settings_.AutosaveHint, settings_.InternationalHint, settings_.BackupHint})
         EXPECT_FALSE(flag);
-    EXPECT_FALSE(OfferStartupHints(false));
+    EXPECT_FALSE(OfferStartupHints(settings_, false));
     EXPECT_EQ(shownPages_.size(), 2u);
 
     // A hint of its own moment keeps its own box and only its own flag.
-    EXPECT_TRUE(ShowGridNavigationHint());
+    EXPECT_TRUE(ShowGridNavigationHint(settings_));
     answer(true);
     EXPECT_EQ(boxTexts.back(), "Do not show this tip again");
     EXPECT_FALSE(Settings().GridNavigationHint);
@@ -118,7 +118,7 @@ TEST_F(InfoWindows, OnePagePerStartUntilTheBoxEndsTheOffer) {
 TEST_F(InfoWindows, TheAdvancedViewSkipsThePageAboutTheViewsForGood) {
     Settings().ShowWelcomeScreen = false;
     Settings().DLHint = false;
-    EXPECT_TRUE(OfferStartupHints(true));
+    EXPECT_TRUE(OfferStartupHints(settings_, true));
     AnswerTip(true);
     EXPECT_FALSE(Settings().GUIHint);
     EXPECT_EQ(shownPages_, std::vector<std::string>{"layout_en.html"});
@@ -130,7 +130,7 @@ TEST_F(InfoWindows, NothingIsShownOnceEveryFlagIsOff) {
           &settings_.LayoutHint, &settings_.PDFHint, &settings_.PaymentsHint,
           &settings_.AutosaveHint, &settings_.InternationalHint, &settings_.BackupHint})
         *flag = false;
-    EXPECT_FALSE(OfferStartupHints(false));
+    EXPECT_FALSE(OfferStartupHints(settings_, false));
 }
 
 TEST_F(InfoWindows, PageNamesFollowTheGUILanguage) {
@@ -164,18 +164,18 @@ TEST_F(InfoWindows, AMissingPageIsNotShownAndItsFlagStays) {
     TScratchFolder empty;
     THintsApplication application(empty.Folder().string() + "/");
     SetMyApp(&application);
-    EXPECT_FALSE(ShowContextMenusHint());
+    EXPECT_FALSE(ShowContextMenusHint(settings_));
     EXPECT_TRUE(Settings().ContextMenusHint);
-    EXPECT_FALSE(OfferStartupHints(false));
+    EXPECT_FALSE(OfferStartupHints(settings_, false));
     EXPECT_TRUE(Settings().ShowWelcomeScreen);
 }
 
 TEST_F(InfoWindows, TheNumberingTipWaitsWhileNumbersAreAutomatic) {
     Settings().SerialNoMode = 2;
-    EXPECT_FALSE(ShowAutonumberingHint());
+    EXPECT_FALSE(ShowAutonumberingHint(settings_));
     EXPECT_TRUE(Settings().AutonumberingHint);
     Settings().SerialNoMode = 0;
-    EXPECT_TRUE(ShowAutonumberingHint());
+    EXPECT_TRUE(ShowAutonumberingHint(settings_));
     AnswerTip(true);
     EXPECT_EQ(shownPages_.back(), "numbering2_en.html");
     EXPECT_FALSE(Settings().AutonumberingHint);
@@ -280,7 +280,7 @@ TEST_F(InfoWindows, AHintPageTakesNoKeyAndKeepsItsBoxHoweverItCloses) {
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         edit->setFocus();
-        EXPECT_TRUE(ShowGridNavigationHint());
+        EXPECT_TRUE(ShowGridNavigationHint(settings_));
         THTMLTipWnd* tip = ShownTip();
         ASSERT_NE(tip, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(tip));
@@ -309,7 +309,7 @@ TEST_F(InfoWindows, AHintPageTakesNoKeyAndKeepsItsBoxHoweverItCloses) {
     edit->setFocus();
     Settings().AutonumberingHint = true;
     Settings().SerialNoMode = 0;
-    EXPECT_TRUE(ShowAutonumberingHint());
+    EXPECT_TRUE(ShowAutonumberingHint(settings_));
     ASSERT_NE(ShownTip(), nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ShownTip()));
     QApplication::processEvents();

@@ -406,7 +406,8 @@ TEST_F(RatesUpdate, TheStartUpsUpdateEndsAtTheCancel) {
     RateDownloadSetup().timeout = minutes(10);
     const std::map<std::string, Quote> before = Quotes();
     TCancelClicker clicker({}, [&] { return silent.Taken() > 0; });
-    UpdateExchangeRatesAtStartup(Dbstorage::RunDatabase().Client(), TestWindowServices().Clock, ui);
+    UpdateExchangeRatesAtStartup(settings_, Dbstorage::RunDatabase().Client(),
+                                 TestWindowServices().Clock, ui);
     ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
     // One connection, ended by the Cancel; no retry.
     EXPECT_TRUE(silent.WaitFor(1, 1));
@@ -437,7 +438,8 @@ TEST_F(RatesUpdate, TheStartUpsRatesReachTheCachedCurrencies) {
     ASSERT_NE(euro(), nullptr);
     EXPECT_EQ(euro()->CurrentRate.GetValue(), 1.0);
 
-    UpdateExchangeRatesAtStartup(Dbstorage::RunDatabase().Client(), TestWindowServices().Clock, ui);
+    UpdateExchangeRatesAtStartup(settings_, Dbstorage::RunDatabase().Client(),
+                                 TestWindowServices().Clock, ui);
     EXPECT_EQ(boxes_.shown.size(), 1u);  // the question only
     ASSERT_NE(euro(), nullptr);
     EXPECT_EQ(euro()->CurrentRate.GetValue(), 3.841);

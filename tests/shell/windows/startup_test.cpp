@@ -1248,7 +1248,7 @@ class TRecordingConversion : public TEarlierDataConversion {
             throw std::runtime_error("the third document could not be stored");
         return !abandon;
     }
-    void MoveRemarks(Dbstorage::TDBStorage& storage) override {
+    void MoveRemarks(TMySettings&, Dbstorage::TDBStorage& storage) override {
         ++remarksMoved;
         remarksStorage = &storage;
     }
