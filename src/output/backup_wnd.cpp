@@ -143,7 +143,7 @@ void TBackupWnd::ReadTypedArchiveTime() {
     try {
         const std::unique_ptr<Dbstorage::TDBStorage> scratch = Services().Storage.MakeStaging();
         TWaitCursor wait;
-        FArchiveTime = DescribeBackup(name.toStdString(), *scratch).SaveTime;
+        FArchiveTime = DescribeBackup(Services().Files, name.toStdString(), *scratch).SaveTime;
     } catch (const std::exception&) {
         // Said when Start is pressed; after typing, no message.
     }
@@ -243,7 +243,7 @@ std::optional<TLoadableBackup> TBackupWnd::CheckArchive(const QString& fileName,
     FLeftOut.clear();
     try {
         TWaitCursor wait;
-        TLoadableBackup backup = DescribeBackup(fileName.toStdString(), *into);
+        TLoadableBackup backup = DescribeBackup(Services().Files, fileName.toStdString(), *into);
         for (const std::u16string& line : backup.LeftOut)
             FLeftOut.push_back(QString::fromStdU16String(line));
         return backup;

@@ -51,7 +51,7 @@ std::vector<std::string> BackupsNewestFirst(TFileSystem& fileSystem, const std::
         const std::string path = entry.path().string();
         try {
             Dbstorage::TArchiveInformation information;
-            storage.ReadHeaderFromFile(FileSystem(), path, information);
+            storage.ReadHeaderFromFile(fileSystem, path, information);
             TAutobackupFile backup;
             backup.Path = path;
             backup.Time = information.SaveTime;
@@ -72,10 +72,11 @@ std::vector<std::string> BackupsNewestFirst(TFileSystem& fileSystem, const std::
     return paths;
 }
 
-TLoadableBackup DescribeBackup(const std::string& path, Dbstorage::TDBStorage& storage) {
+TLoadableBackup DescribeBackup(TFileSystem& fileSystem, const std::string& path,
+                               Dbstorage::TDBStorage& storage) {
     Dbstorage::TArchiveInformation information;
-    storage.ReadHeaderFromFile(FileSystem(), path, information);
-    storage.LoadFromFile(FileSystem(), path);
+    storage.ReadHeaderFromFile(fileSystem, path, information);
+    storage.LoadFromFile(fileSystem, path);
     TLoadableBackup backup;
     backup.Path = path;
     backup.SaveTime = information.SaveTime;
@@ -104,7 +105,7 @@ TBackupOffer FindBackupToOffer(TFileSystem& fileSystem, const std::string& folde
     std::vector<TLoadableBackup> loadable;
     for (const std::string& path : BackupsNewestFirst(fileSystem, folder, storage)) {
         try {
-            loadable.push_back(DescribeBackup(path, storage));
+            loadable.push_back(DescribeBackup(fileSystem, path, storage));
         } catch (const std::exception&) {
             // Damaged as well: it cannot be offered.
         }
@@ -124,7 +125,7 @@ TBackupOffer FindBackupToOffer(TFileSystem& fileSystem, const std::string& folde
     // Loaded again: the storage holds the last one described.
     for (const TLoadableBackup* candidate : {offered, &newest}) {
         try {
-            storage.LoadFromFile(FileSystem(), candidate->Path);
+            storage.LoadFromFile(fileSystem, candidate->Path);
         } catch (const std::exception&) {
             continue;
         }

@@ -46,7 +46,8 @@ std::vector<std::string> BackupsNewestFirst(TFileSystem& fileSystem, const std::
 // Loads the backup at `path` into `storage` (an earlier version's archive
 // through the storage's converter, whose report gives LeftOut) and says
 // what it holds. Throws what the load throws, `storage` then as it was.
-TLoadableBackup DescribeBackup(const std::string& path, Dbstorage::TDBStorage& storage);
+TLoadableBackup DescribeBackup(TFileSystem& fileSystem, const std::string& path,
+                               Dbstorage::TDBStorage& storage);
 
 // Whether `a` holds less than `b`: no more documents, customers or products,
 // and fewer of at least one.
