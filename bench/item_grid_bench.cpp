@@ -21,6 +21,7 @@
 #include "model/currency.h"
 #include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
+#include "shell/settings/my_settings.h"
 #include "support/in_process_server.h"
 
 namespace {
@@ -77,7 +78,9 @@ struct TBenchInvoice {
 
     TInProcessServer Server;
     TRegularInvoice Invoice;
-    TProductsGridFrame Frame;
+    // The settings an editor would hand the grid.
+    TMySettings OwnSettings;
+    TProductsGridFrame Frame{OwnSettings};
     std::vector<uint32_t> Picked;
 };
 

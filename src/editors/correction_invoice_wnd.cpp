@@ -65,7 +65,7 @@ TCrtInvoiceWnd::TCrtInvoiceWnd(const TApplicationServices& services, QWidget* pa
     ESettlement = new QLineEdit(Body);
     ESettlement->setObjectName("ESettlement");
     GBSettlement = MakeGroup(Body, "GBSettlement", ESettlement);
-    ProductsGridFrame = new TProductsGridFrame(Body, std::move(gridEntries));
+    ProductsGridFrame = new TProductsGridFrame(Services().Settings, Body, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(180);
     GBItems = MakeGroup(Body, "GBItems", ProductsGridFrame);
 

@@ -769,7 +769,7 @@ bool TProductsGridFrame::ConfirmUnusualValue(TSmartListItem* row, int column) {
         const TProduct* was = ProductOf(FEditSnapshot.get());
         if (now != nullptr && was != nullptr &&
             now->TaxRate.GetValue() != was->TaxRate.GetValue() &&
-            !IsListedRate(Settings(), now->TaxRate.GetValue()))
+            !IsListedRate(FSettings, now->TaxRate.GetValue()))
             return AskChoice(Text("UnlistedRatePrompt")
                                  .arg(QString::fromStdString(CellText(row, column)))
                                  .arg(ListedRatesText()),
@@ -822,9 +822,7 @@ std::unique_ptr<TBasicDataObject> TProductsGridFrame::NewItem() const {
 }
 
 void TProductsGridFrame::InitItem(TBasicDataObject& item, const TProduct* product) {
-    // The run's settings: the grid is also made alone, outside any window
-    // holding services (its own tests, the item-grid benchmark).
-    const TMySettings& settings = Settings();
+    const TMySettings& settings = FSettings;
     if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(&item)) {
         if (FDocument == nullptr)
             throw std::logic_error("The item grid has no document.");
@@ -1361,7 +1359,7 @@ void TProductsGridFrame::TerritorialityChanged() {
 
 void TProductsGridFrame::GridEntered() {
     if (FEntries->FirstEntry())
-        OfferGridNavigationHint(Settings(), this);
+        OfferGridNavigationHint(FSettings, this);
 }
 
 bool TProductsGridFrame::RowTabOut(TSmartListItem* row) {

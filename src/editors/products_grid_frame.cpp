@@ -54,9 +54,11 @@ void FillProductCells(const TProductsGridFrame& frame, TSmartListItem* row, cons
 
 }  // namespace
 
-TProductsGridFrame::TProductsGridFrame(QWidget* parent, std::shared_ptr<TItemGridEntries> entries)
+TProductsGridFrame::TProductsGridFrame(TMySettings& settings, QWidget* parent,
+                                       std::shared_ptr<TItemGridEntries> entries)
     : TObjectsFrame(parent),
-      FEntries(entries != nullptr ? std::move(entries) : std::make_shared<TItemGridEntries>()) {
+      FEntries(entries != nullptr ? std::move(entries) : std::make_shared<TItemGridEntries>()),
+      FSettings(settings) {
     setObjectName("ProductsGridFrame");
     resize(767, 225);
     BAdd->hide();

@@ -48,6 +48,7 @@ class TCrtInvoiceRecordsList;
 class TCrtSubrecord;
 class TGrossPricedRecordsList;
 class TMarginInvoiceRecordsList;
+class TMySettings;
 class TProduct;
 class TProductQuantity;
 class TRegularInvoiceRecordsListBase;
@@ -69,7 +70,9 @@ class TItemGridEntries {
 
 class TProductsGridFrame : public TObjectsFrame {
   public:
-    explicit TProductsGridFrame(QWidget* parent = nullptr,
+    // `settings`: those of the editor the grid sits in (a new line's
+    // defaults, the listed rates, the navigation hint); they outlive it.
+    explicit TProductsGridFrame(TMySettings& settings, QWidget* parent = nullptr,
                                 std::shared_ptr<TItemGridEntries> entries = nullptr);
     ~TProductsGridFrame() override;
 
@@ -434,6 +437,7 @@ class TProductsGridFrame : public TObjectsFrame {
     // The row width the columns were last spread over; -1 before.
     int FSpreadWidth = -1;
     std::shared_ptr<TItemGridEntries> FEntries;
+    TMySettings& FSettings;
 };
 
 // The colour of price-base text and of a selected price-base cell.

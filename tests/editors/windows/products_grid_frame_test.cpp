@@ -30,6 +30,7 @@
 #include "model_test_support.h"
 #include "platform/imaging/picture.h"
 #include "platform/textconv/unicode.h"
+#include "shell/settings/my_settings.h"
 #include "support/in_process_server.h"
 #include "windows/gui_test_support.h"
 
@@ -118,7 +119,9 @@ class ProductsGrid : public ::testing::Test {
     TEnglishTexts texts;
     TActiveLanguageNumbers numbers;
     TInProcessServer server;
-    TProductsGridFrame frame;
+    // The settings the editor would hand the grid: the test's own.
+    TMySettings settings;
+    TProductsGridFrame frame{settings};
 };
 
 TEST_F(ProductsGrid, BindsOnlyItemListsAndUnbindsWithNull) {
