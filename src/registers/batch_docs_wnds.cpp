@@ -112,7 +112,8 @@ TPrintDocsWnd::TPrintDocsWnd(const TApplicationServices& services, QWidget* pare
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
     OnClick(BPrint, this, &TPrintDocsWnd::BPrintClick);
-    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this, RunServices()); });
+    connect(BPrinter, &QPushButton::clicked, this,
+            [this] { ShowPrinterSetup(this, RunServices()); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -210,7 +211,8 @@ TSaveDocsWnd::TSaveDocsWnd(const TApplicationServices& services, QWidget* parent
     connect(EDirectory, &QLineEdit::textChanged, this, [this] { UpdateStartButton(); });
     OnClick(BStart, this, &TSaveDocsWnd::BStartClick);
     OnClick(SBDirectory, this, &TSaveDocsWnd::SBDirectoryClick);
-    connect(BPrinter, &QPushButton::clicked, this, [this] { ShowPrinterSetup(this, RunServices()); });
+    connect(BPrinter, &QPushButton::clicked, this,
+            [this] { ShowPrinterSetup(this, RunServices()); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateStartButton();
     setMinimumWidth(420);

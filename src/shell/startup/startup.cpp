@@ -205,8 +205,7 @@ QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
 // to quit. `saveNow` tells whether the data file may and should be written
 // with the chosen data at once. The guard is the session's; the backups and
 // the damaged file are read through `files`.
-bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files,
-                                   const TClock& clock,
+bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files, const TClock& clock,
                                    Dbstorage::TDBStorage& storage, const std::string& path,
                                    const QString& problem, TStartupUi& ui, bool& saveNow) {
     saveNow = false;

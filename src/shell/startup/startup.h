@@ -169,8 +169,7 @@ void LoadDefaultCurrencies(Dbstorage::TRunDatabase& database);
 // (ErrorTablesNotFound or ErrorExceptionNoWnd); an error the request raises
 // is shown once. Never throws.
 void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabaseClient& client,
-                                  const TClock& clock,
-                                  TStartupUi& ui);
+                                  const TClock& clock, TStartupUi& ui);
 
 // Installs the program's rate source (TReportingRateSource) on the request
 // server: it downloads from the server that the setting
