@@ -135,7 +135,7 @@ void TSlipsListWnd::PrintSelected() {
 }
 
 void TSlipsListWnd::PrintWithOptions() {
-    auto& options = KeptWindow<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
+    auto& options = KeptWindow<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd", Services());
     if (options.RunFor(*this) != QDialog::Accepted)
         return;
     RunPrint(!options.GetSelectedOnly(), options.GetPrintOnForm());
