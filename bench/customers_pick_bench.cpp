@@ -19,6 +19,7 @@
 #include "lists/select_result_frame.h"
 #include "masterdata/customer_product_registration.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/window_services.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
 
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     PrepareBenchmarkStorage();
     StoreDirectoryCustomers(customers);
     RegisterCustomerProductWindows();
-    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", TestWindowServices());
     QLineEdit* box = pick->NameFilter->GetFilterWnd()->EValue;
 
     TFigure show, query, list, firstKey, secondKey, backKey;

@@ -47,8 +47,8 @@ Dbstorage::TDBStorage& Storage() {
 
 std::string Image(const Dbstorage::TDBStorage& storage) {
     TMemoryStream image;
-    storage.SaveToStream(image, false);
-    // The save time differs from one image to the next.
+    // The save moment is in the header, which is left out.
+    storage.SaveToStream(image, false, 0.0);
     return image.Bytes().substr(Dbstorage::kArchiveHeaderSize);
 }
 
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (refused)
         return 0;
     TMemoryStream saved;
-    storage.SaveToStream(saved, false);
+    storage.SaveToStream(saved, false, 0.0);
     storage.ClearAll();
     saved.Seek(0);
     storage.LoadFromStream(saved);
