@@ -72,7 +72,7 @@ double commitSeconds = 0;
 
 #ifdef ZELMORA_HAS_FILE_IMPORT
 int32_t ImportFile(const Dataexchange::TCsvExchangeItem& item, const std::string& path) {
-    Dataexchange::TCsvFileImport import(*InstallDBServer(), item, path, [] {});
+    Dataexchange::TCsvFileImport import(FileSystem(), *InstallDBServer(), item, path, [] {});
     import.Start();
     for (;;) {
         switch (import.Step(std::chrono::milliseconds(25))) {
