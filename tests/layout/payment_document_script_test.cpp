@@ -7,6 +7,7 @@
 #include <string>
 
 #include "layout/payment_document_script.h"
+#include "shell/services/printer_sheet.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
