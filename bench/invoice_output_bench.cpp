@@ -29,6 +29,8 @@
 #include "platform/translation/language_registry.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
+#include "support/in_process_server.h"
+#include "test_currencies.h"
 
 namespace {
 
@@ -102,7 +104,9 @@ void FillInvoice(TRegularInvoice& invoice, int lines) {
                  u"Towar " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)), u"szt."});
 }
 
-// The settings, the printer-less A4 sheet and the languages for one run.
+// The settings, the printer-less A4 sheet, the languages and a server with
+// the zloty for one run: an invoice's amount in words reads its currency
+// from the database.
 class TOutputRun {
   public:
     TOutputRun() {
@@ -110,6 +114,8 @@ class TOutputRun {
         EnsureApp();
         FSettings.GUILanguage = translation::kLangPolish;
         FPrevious = SetSettings(&FSettings);
+        layouttest::ServeNoCurrencies(FServer);
+        layouttest::AddCurrency(FServer, layouttest::kZloty);
     }
     ~TOutputRun() { SetSettings(FPrevious); }
     TOutputRun(const TOutputRun&) = delete;
@@ -128,6 +134,7 @@ class TOutputRun {
   private:
     TMySettings FSettings;
     TMySettings* FPrevious = nullptr;
+    TInProcessServer FServer;
 };
 
 // The document to a PDF file each iteration; reports the file's bytes.
