@@ -47,6 +47,7 @@
 #include "registers/batch_docs_wnds.h"
 #include "registers/invoices_list_wnd.h"
 #include "registers/register_windows.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
@@ -155,7 +156,7 @@ double ScriptMs(TInvoicesListWnd& window) {
         documents.push_back(CreateDataObject(DocumentKindToTypeId(kDocVat), false));
         documents.back()->Id =
             static_cast<uint32_t>(frame.GetRecord(row)->FieldByColumn(kIdField).GetAsInteger());
-        documents.back()->Load(0);
+        documents.back()->LoadFrom(window.Services().Database.Server(), 0);
     }
     const TBenchClock::time_point start = TBenchClock::now();
     for (const auto& object : documents) {

@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
     // Each save stored what was typed.
     TRegularInvoice stored;
     stored.Id = id;
-    stored.Load(0);
+    stored.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
     const std::u16string agreement = stored.GetData()->Agreement.GetValue();
     if (agreement != QString("Umowa %1").arg(runs).toStdU16String()) {
         std::fprintf(stderr, "the saves did not store the agreement typed\n");

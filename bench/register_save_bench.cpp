@@ -41,7 +41,7 @@ namespace {
 void ChangeInvoice(uint32_t id, int run) {
     TRegularInvoice invoice;
     invoice.Id = id;
-    invoice.Load(0);
+    invoice.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
     invoice.GetData()->Number = u"Changed " + std::u16string(1, static_cast<char16_t>(u'A' + run));
     invoice.MarkAllChanged();
     invoice.SaveWithChildren(Dbstorage::RunDatabase().Client(), true, std::nullopt);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "database/run_database.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/correction_ref_frame.h"
 #include "editors/issuer_frame.h"
@@ -18,6 +19,7 @@
 #include "model/customer.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
+#include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
@@ -88,7 +90,7 @@ void TCrtDocumentWnd::SetMode(int mode) {
         return;
     if (mode == 1 && StoredId != 0) {
         Correction->Id = StoredId;
-        Correction->Load(0);
+        Correction->LoadFrom(Services().Database.Server(), 0);
     }
     LoadControls(true);
 }
@@ -148,7 +150,7 @@ void TCrtDocumentWnd::SavePartyToDictionary(TCustomer* party,
     }
 }
 
-std::unique_ptr<TBasicInvoice> TCrtDocumentWnd::LoadPickedInvoice(int kind, uint32_t id) {
+std::unique_ptr<TBasicInvoice> TCrtDocumentWnd::LoadPickedInvoice(int kind, uint32_t id) const {
     std::unique_ptr<TBasicDataObject> object =
         CreateDataObject(DocumentKindToTypeId(static_cast<TDocumentKind>(kind)), false);
     auto* invoice = dynamic_cast<TBasicInvoice*>(object.get());
@@ -157,7 +159,7 @@ std::unique_ptr<TBasicInvoice> TCrtDocumentWnd::LoadPickedInvoice(int kind, uint
     object.release();
     std::unique_ptr<TBasicInvoice> loaded(invoice);
     loaded->Id = id;
-    loaded->Load(0);
+    loaded->LoadFrom(Services().Database.Server(), 0);
     return loaded;
 }
 

@@ -74,9 +74,10 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
     // The user typed into the number field since the frame last filled it.
     bool NumberTyped = false;
 
-    // The stored invoice of the kind's type under `id`, loaded; null when
-    // the kind's type is no invoice. Throws what the load throws.
-    static std::unique_ptr<TBasicInvoice> LoadPickedInvoice(int kind, uint32_t id);
+    // The stored invoice of the kind's type under `id`, loaded from the
+    // window's database; null when the kind's type is no invoice. Throws
+    // what the load throws.
+    std::unique_ptr<TBasicInvoice> LoadPickedInvoice(int kind, uint32_t id) const;
     // The shared part of LoadControls: caption, number (proposed or stored
     // when `askNumber`, which clears NumberTyped), dates, the advanced dialog (print options reset
     // when `first`), the issuer frame and the reference frame; then the

@@ -803,7 +803,7 @@ bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& co
     for (uint32_t id : ids) {
         TCustomer stored;
         stored.Id = id;
-        stored.Load(0);
+        stored.LoadFrom(Services().Database.Server(), 0);
         TCustomer merged;
         merged.CopyValues(stored, false, true);
         merged.CopyValues(copy, true, true);
@@ -858,7 +858,7 @@ void TInvoiceBaseWnd::NumberPicked(int kind, uint32_t id) {
     if (source == nullptr)
         return;
     source->Id = id;
-    source->Load(0);
+    source->LoadFrom(Services().Database.Server(), 0);
     document->MakeDuplicateOf(*source, Services().Clock.Day());
     UpdateView(false);
 }

@@ -304,7 +304,7 @@ bool TBasePaymentDocWnd::AmountAccepted() {
         stored = CreateDataObject(parent->TypeId, false);
         if (auto* copy = dynamic_cast<TBasicInvoice*>(stored.get())) {
             copy->Id = parent->Id;
-            copy->Load(0);
+            copy->LoadFrom(Services().Database.Server(), 0);
             parent = copy;
         }
     }
@@ -400,7 +400,7 @@ void TBasePaymentDocWnd::LoadControls(bool first) {
             std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
             if (auto* parent = dynamic_cast<TBasicInvoice*>(object.get())) {
                 parent->Id = objectId;
-                parent->Load(0);
+                parent->LoadFrom(Services().Database.Server(), 0);
                 if (TBasicObjectList* list = parent->GetPaymentReceipts())
                     list->ClearItems();
                 if (TBasicObjectList* list = parent->GetRemittanceForms())
@@ -504,7 +504,7 @@ std::unique_ptr<TCustomer> TBasePaymentDocWnd::PickCustomer() {
         return nullptr;
     auto customer = std::make_unique<TCustomer>();
     customer->Id = id;
-    customer->Load(0);
+    customer->LoadFrom(Services().Database.Server(), 0);
     return customer;
 }
 

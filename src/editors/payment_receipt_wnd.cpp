@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "database/run_database.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/canonical_text.h"
@@ -22,6 +23,7 @@
 #include "model/number_fields.h"
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
+#include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
@@ -155,7 +157,7 @@ void TPaymentReceiptWnd::SetMode(int mode) {
         return;
     if (mode == 1 && StoredId != 0) {
         Document->Id = StoredId;
-        Document->Load(2);
+        Document->LoadFrom(Services().Database.Server(), 2);
     }
     LoadControls(true);
     TakeSnapshot();

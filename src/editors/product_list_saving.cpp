@@ -17,6 +17,7 @@
 #include "model/base_document.h"
 #include "model/currency.h"
 #include "model/product.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/message_boxes.h"
 
@@ -96,7 +97,7 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
     for (uint32_t id : ids) {
         TProduct stored;
         stored.Id = id;
-        stored.Load(0);
+        stored.LoadFrom(Services().Database.Server(), 0);
         auto merged = std::make_unique<TProduct>();
         merged->CopyValues(stored, false, true);
         merged->CopyValues(copy, true, true);

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "database/run_database.h"
 #include "editors/discount_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/products_grid_cells.h"
@@ -970,7 +971,7 @@ void TProductsGridFrame::AddPickedProducts(const std::vector<uint32_t>& ids) {
         for (const uint32_t id : ids) {
             TProduct product;
             product.Id = id;
-            product.Load(0);
+            product.LoadFrom(ServicesOfWindow(*this).Database.Server(), 0);
             DropPlaceholder();
             std::unique_ptr<TBasicDataObject> owned = NewItem();
             TBasicDataObject* item = owned.get();

@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "database/run_database.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/date_frame_ex.h"
 #include "editors/invoice_remarks_wnd.h"
@@ -32,6 +33,7 @@
 #include "model/regular_invoice.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
+#include "shell/services/application_services.h"
 #include "shell/settings/kept_content.h"
 #include "shell/settings/margin_scheme.h"
 #include "shell/settings/my_settings.h"
@@ -295,7 +297,7 @@ void TRegularInvoiceWnd::SetMode(int mode) {
         return;
     if (mode == 1 && StoredId != 0) {
         Document->Id = StoredId;
-        Document->Load(0);
+        Document->LoadFrom(Services().Database.Server(), 0);
     }
     LoadControls(true);
 }

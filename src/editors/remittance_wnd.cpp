@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "database/run_database.h"
 #include "editors/invoice_base_wnd.h"
 #include "layout/remittance_form_script.h"
 #include "masterdata/currency_frame.h"
@@ -26,6 +27,7 @@
 #include "model/payment_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/field_questions.h"
@@ -236,7 +238,7 @@ void TRemittanceWnd::SetMode(int mode) {
         return;
     if (mode == 1 && StoredId != 0) {
         Document->Id = StoredId;
-        Document->Load(2);
+        Document->LoadFrom(Services().Database.Server(), 2);
     }
     LoadControls(true);
     UpdateControls();

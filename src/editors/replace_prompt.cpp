@@ -10,6 +10,7 @@
 
 #include "editors/payment_questions.h"
 #include "framework/core/text_utils.h"
+#include "framework/network/database_client.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "model/base_document.h"
@@ -31,13 +32,14 @@ namespace {
 // What goes with a stored invoice when it is deleted, one line each: its
 // cash vouchers and remittance forms (kind and number), and its payments
 // (how many, and their sum in its currency). Nothing for other documents.
-std::u16string DescribeDependents(const char* section, uint32_t typeId, uint32_t id) {
+std::u16string DescribeDependents(Network::TRequestServer& server, const char* section,
+                                  uint32_t typeId, uint32_t id) {
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
     auto* invoice = dynamic_cast<TBasicInvoice*>(object.get());
     if (invoice == nullptr)
         return {};
     invoice->Id = id;
-    invoice->Load(1);
+    invoice->LoadFrom(server, 1);
     std::u16string slips;
     int count = 0;
     for (const TBasicObjectList* list :
@@ -77,8 +79,9 @@ std::u16string DescribeDependents(const char* section, uint32_t typeId, uint32_t
 // The lines naming the stored document (type, id): kind, number, date of
 // issue, and the party it was issued to on one line; then what is deleted
 // with it.
-std::u16string DescribeStoredDocument(const char* section, uint32_t typeId, uint32_t id) {
-    const std::optional<TDocumentDigest> document = LoadDocumentDigest(typeId, id);
+std::u16string DescribeStoredDocument(Network::TRequestServer& server, const char* section,
+                                      uint32_t typeId, uint32_t id) {
+    const std::optional<TDocumentDigest> document = LoadDocumentDigest(server, typeId, id);
     if (!document)
         return {};
     const QString date = FormatShortDate(DateTimeToQDate(document->IssueDate));
@@ -86,7 +89,7 @@ std::u16string DescribeStoredDocument(const char* section, uint32_t typeId, uint
         GLS_StrArgsW(GetDocumentTypeCaption(document->Kind), document->Number,
                      date.toStdU16String(), ReplaceLineBreaksW(document->Purchaser, u", "));
     const std::u16string line = GLS_LngStrW(section, "ReplacedDocument", args, 4);
-    return line + DescribeDependents(section, typeId, id);
+    return line + DescribeDependents(server, section, typeId, id);
 }
 
 }  // namespace
@@ -103,7 +106,7 @@ bool AskToReplaceDocumentsWithNumber(Network::TDatabaseClient& client, const TMy
     for (const auto& [typeId, id] : others) {
         if (!list.empty())
             list += u"\n";
-        list += DescribeStoredDocument(section, typeId, id);
+        list += DescribeStoredDocument(client.RequiredServer(), section, typeId, id);
     }
     const translation::TGlsArgsW& args = GLS_StrArgsW(DigestOf(document).Number, list);
     const std::u16string prompt = GLS_LngLinesW(section, "ReplacePrompt", u"\n", args, 2);

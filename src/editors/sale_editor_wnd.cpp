@@ -14,6 +14,7 @@
 #include <memory>
 #include <utility>
 
+#include "database/run_database.h"
 #include "editors/issuer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
@@ -27,6 +28,7 @@
 #include "model/receipt.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
+#include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/field_questions.h"
@@ -202,7 +204,7 @@ void TSaleEditorWnd::SetMode(int mode) {
     }
     if (mode == 1 && StoredId != 0) {
         Document->Id = StoredId;
-        Document->Load(0);
+        Document->LoadFrom(Services().Database.Server(), 0);
     }
     LoadControls(true);
 }

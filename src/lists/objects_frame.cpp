@@ -9,11 +9,13 @@
 #include <memory>
 #include <stdexcept>
 
+#include "database/run_database.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/select_result_frame.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/gui_application.h"
 
@@ -398,12 +400,12 @@ TBasicDataObject* TObjectsFrame::Pick() {
                                        std::to_string(PickWindow->ObjectType) + " can be made.");
             picked->Id = id;
             DoBeforeLoadPicked(picked.get());
-            picked->Load(0);
+            picked->LoadFrom(PickWindow->Services().Database.Server(), 0);
             CopyPicked(picked.get(), object.get());
         } else {
             object->Id = id;
             DoBeforeLoadPicked(object.get());
-            object->Load(0);
+            object->LoadFrom(PickWindow->Services().Database.Server(), 0);
             object->Id = 0;
         }
         if (!DoPicked(object.get()))

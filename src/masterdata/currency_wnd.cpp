@@ -126,7 +126,7 @@ void TCurrencyWnd::SetMode(int mode) {
     if (Currency == nullptr)
         return;
     if (mode == 1 && StoredId != 0)
-        Currency->Load(0);
+        Currency->LoadFrom(Services().Database.Server(), 0);
     ENamePL->setText(QString::fromStdU16String(Currency->NamePl.GetValue()));
     ENamePLPlural24->setText(QString::fromStdU16String(Currency->NamePlPlural24.GetValue()));
     ENamePLPlural59->setText(QString::fromStdU16String(Currency->NamePlPlural59.GetValue()));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "database/run_database.h"
 #include "framework/core/canonical_text.h"
 #include "lists/pick/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
@@ -263,7 +264,7 @@ void TCustomerFrame::PickCustomer(uint32_t fieldId) {
         return;
     TCustomer picked;
     picked.Id = id;
-    picked.Load(0);
+    picked.LoadFrom(ServicesOfWindow(*this).Database.Server(), 0);
     Customer->CopyValues(picked, false, true);
     LoadFromCustomer();
     if (OnCustomerPicked)

@@ -114,7 +114,7 @@ void TCustomerWnd::SetMode(int mode) {
     if (Customer == nullptr)
         return;
     if (mode == 1 && StoredId != 0)
-        Customer->Load(0);
+        Customer->LoadFrom(Services().Database.Server(), 0);
     CustomerFrame->Customer = Customer;
     CustomerContactFrame->Customer = Customer;
     CustomerFrame->LoadFromCustomer();

@@ -102,7 +102,7 @@ void TProductWnd::SetMode(int mode) {
     if (Product == nullptr)
         return;
     if (mode == 1 && StoredId != 0)
-        Product->Load(0);
+        Product->LoadFrom(Services().Database.Server(), 0);
     if (Product->Id == 0) {
         Product->Unit = textconv::Utf8ToUtf16(Services().Settings.Unit);
         Product->TaxRate = Services().Settings.TaxRate;

@@ -35,13 +35,14 @@ TDocumentDigest DigestOf(const TBasicDocument& document) {
     return digest;
 }
 
-std::optional<TDocumentDigest> LoadDocumentDigest(uint32_t type, uint32_t id) {
+std::optional<TDocumentDigest> LoadDocumentDigest(Network::TRequestServer& server, uint32_t type,
+                                                  uint32_t id) {
     const std::unique_ptr<TBasicDataObject> object = CreateDataObject(type, false);
     auto* document = dynamic_cast<TBasicDocument*>(object.get());
     if (document == nullptr)
         return std::nullopt;
     document->Id = id;
-    document->Load(0);
+    document->LoadFrom(server, 0);
     if (document->GetData() == nullptr)
         return std::nullopt;
     return DigestOf(*document);

@@ -43,11 +43,15 @@ struct TDocumentDigest {
 };
 
 class TBasicDocument;
+namespace Network {
+class TRequestServer;
+}
 
 // The digest of the document; a document without its data part gives only
 // its type and id.
 TDocumentDigest DigestOf(const TBasicDocument& document);
-// The digest of the stored document of the type and id, loaded whole;
-// nullopt when the type is no document's or the document has no data part.
-// Throws what loading throws (Network::EDatabaseError).
-std::optional<TDocumentDigest> LoadDocumentDigest(uint32_t type, uint32_t id);
+// The digest of the stored document of the type and id, loaded whole from
+// `server`; nullopt when the type is no document's or the document has no
+// data part. Throws what loading throws (Network::EDatabaseError).
+std::optional<TDocumentDigest> LoadDocumentDigest(Network::TRequestServer& server, uint32_t type,
+                                                  uint32_t id);

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "lists/list_value_filter_wnd.h"
@@ -10,6 +11,7 @@
 #include "masterdata/customer_wnd.h"
 #include "model/customer.h"
 #include "model/document_kind.h"
+#include "shell/services/application_services.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/document_editors.h"
@@ -101,7 +103,7 @@ void TCustomersListWnd::NewSaleDocumentForSelected(int kind) {
         return;
     TCustomer customer;
     customer.Id = SelectResultFrame->GetSelectedId(0);
-    customer.Load(0);
+    customer.LoadFrom(Services().Database.Server(), 0);
     IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
         return NewSaleDocument(Services(), madeKind, false, &customer, nullptr, this);
     });
@@ -112,7 +114,7 @@ void TCustomersListWnd::NewPaymentDocumentForSelected(int kind) {
         return;
     TCustomer customer;
     customer.Id = SelectResultFrame->GetSelectedId(0);
-    customer.Load(0);
+    customer.LoadFrom(Services().Database.Server(), 0);
     IssueAndShowDocument("TSlipsListWnd", kind, [&](int& madeKind) {
         return NewPaymentDocument(Services(), madeKind, &customer, this);
     });

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "database/run_database.h"
 #include "editors/copy_headers_frame.h"
 #include "framework/core/file_system.h"
 #include "framework/core/wait_cursor.h"
@@ -103,7 +104,7 @@ void TInvoicesListWnd::RunBatch(bool all, bool toPdf,
         if (document == nullptr || !idField)
             throw std::logic_error("no document class for kind " + std::to_string(kind));
         document->Id = static_cast<uint32_t>(idField.GetAsInteger());
-        document->Load(0);
+        document->LoadFrom(Services().Database.Server(), 0);
         progress.SetMessage(QString::fromStdU16String(document->GetData()->Number.GetValue()));
         if (document->CheckBlanks() != 0)
             return TBatchRowResult::kIncomplete;

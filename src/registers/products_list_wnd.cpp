@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "lists/list_value_filter_wnd.h"
@@ -12,6 +13,7 @@
 #include "masterdata/product_wnd.h"
 #include "model/document_kind.h"
 #include "model/product.h"
+#include "shell/services/application_services.h"
 #include "shell/services/sale_documents.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
@@ -98,7 +100,7 @@ void TProductsListWnd::NewSaleDocumentForSelected(int kind) {
     for (int n = 0; n < count; ++n) {
         auto product = std::make_unique<TProduct>();
         product->Id = SelectResultFrame->GetSelectedId(n);
-        product->Load(0);
+        product->LoadFrom(Services().Database.Server(), 0);
         products.push_back(product.get());
         loaded.push_back(std::move(product));
     }

@@ -22,6 +22,7 @@
 #include "registers/document_list_fields.h"
 #include "registers/document_list_parts.h"
 #include "registers/slips_list_wnd.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/run_session.h"
@@ -74,7 +75,7 @@ const TBasicDataObject* TSlipsListWnd::LoadRowDocument(
         holder = CreateDataObject(parentType, false);
         if (auto* parent = dynamic_cast<TBasicInvoice*>(holder.get())) {
             parent->Id = parentId;
-            parent->Load(1);
+            parent->LoadFrom(Services().Database.Server(), 1);
             TBasicObjectList* list =
                 type == ObjectType::kPaymentReceipt
                     ? static_cast<TBasicObjectList*>(parent->GetPaymentReceipts())
@@ -89,7 +90,7 @@ const TBasicDataObject* TSlipsListWnd::LoadRowDocument(
     if (holder == nullptr)
         return nullptr;
     holder->Id = id;
-    holder->Load(1);
+    holder->LoadFrom(Services().Database.Server(), 1);
     return holder.get();
 }
 

@@ -45,10 +45,10 @@ class CachedCurrencies : public AppServerTest {
     }
     // Gives the stored currency the ISO code and sign, saved as the currency
     // window saves it (through the request server).
-    static void Rename(uint32_t id, const std::u16string& isoCode, const std::u16string& sign) {
+    void Rename(uint32_t id, const std::u16string& isoCode, const std::u16string& sign) {
         TCurrency currency;
         currency.Id = id;
-        currency.Load(0);
+        currency.LoadFrom(client->RequiredServer(), 0);
         currency.IsoCode = isoCode;
         currency.Sign = sign;
         TSmartColsRange columns = currency.GetChangedColumns();

@@ -85,7 +85,7 @@ class CurrencyRequestsTest : public AppServerTest {
         for (TBasicDataObject* stored : storage->GetStore(kCurrencyStore)->Objects()) {
             TCurrency c;
             c.Id = stored->Id;
-            c.Load(0);
+            c.LoadFrom(client->RequiredServer(), 0);
             quotes[c.IsoCode.GetUTF8Text()] = {
                 c.Denominator.GetUTF8Text(), c.CurrentRate.GetUTF8Text(), c.RateDate.GetUTF8Text()};
         }

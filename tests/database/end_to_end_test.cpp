@@ -64,7 +64,7 @@ class EndToEndTest : public DocumentQueryTest {
     void SaveAndLoadBack(TBasicDataObject& edited, TBasicDataObject& again) {
         edited.SaveWithChildren(*client, false, std::nullopt);
         again.Id = edited.Id;
-        again.Load(0);
+        again.LoadFrom(client->RequiredServer(), 0);
         EXPECT_EQ(ObjectTreeValues(again), ObjectTreeValues(edited));
     }
 
@@ -94,7 +94,7 @@ TEST_F(EndToEndTest, ACustomerIsCreatedLoadedSavedListedAndDeleted) {
 
     TCustomer loaded;
     loaded.Id = id;
-    loaded.Load(0);
+    loaded.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(ObjectTreeValues(loaded), ObjectTreeValues(customer));
 
     loaded.Phone = u"+48 22 123 45 67";
@@ -113,7 +113,7 @@ TEST_F(EndToEndTest, ACustomerIsCreatedLoadedSavedListedAndDeleted) {
     again.Delete(*client);
     EXPECT_EQ(storage->Count(ObjectType::kCustomer), 0);
     try {
-        again.Load(0);
+        again.LoadFrom(client->RequiredServer(), 0);
         ADD_FAILURE() << "a deleted customer loaded";
     } catch (const EDatabaseError& error) {
         EXPECT_STREQ(error.what(), "Object does not exist.");
@@ -162,7 +162,7 @@ TEST_F(EndToEndTest, AVatInvoiceWithLinesIsCreatedSavedLoadedListedAndDeletedWit
 
     TRegularInvoice loaded;
     loaded.Id = id;
-    loaded.Load(0);
+    loaded.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(ObjectTreeValues(loaded), ObjectTreeValues(invoice));
     ASSERT_EQ(loaded.GetRecords()->GetCount(), 2);
     const auto& table = static_cast<const TRegInvoiceRecord&>(*loaded.GetRecords()->GetItem(1));
@@ -197,7 +197,7 @@ TEST_F(EndToEndTest, AVatInvoiceWithLinesIsCreatedSavedLoadedListedAndDeletedWit
     EXPECT_TRUE(Rows(Kind::kVatInvoices, march).empty());
     EXPECT_EQ(Rows(Kind::kVatInvoices).size(), 1u);  // the May invoice
     try {
-        again.Load(0);
+        again.LoadFrom(client->RequiredServer(), 0);
         ADD_FAILURE() << "a deleted invoice loaded";
     } catch (const EDatabaseError& error) {
         EXPECT_STREQ(error.what(), "Object does not exist.");

@@ -313,7 +313,7 @@ TEST_F(MasterDataQueriesTest, CellsReadOnDemandAreThoseOfTheFullList) {
     RunOnDemand(Kind::kCustomers, source);
     TCustomer gamma;
     gamma.Id = 3;
-    gamma.Load(1);
+    gamma.LoadFrom(client->RequiredServer(), 1);
     gamma.Name = u"Gamma S.A.";
     gamma.ChangedColumns.Include(422);
     gamma.SaveWithChildren(*client, false, std::nullopt);

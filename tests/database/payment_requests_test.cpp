@@ -97,13 +97,13 @@ TEST_F(PaymentRequestsTest, DetachedDocumentsKeepWhatTheyShowedAndLeaveTheInvoic
     for (uint32_t voucherId : {1u, 2u}) {
         TPaymentReceipt voucher;
         voucher.Id = voucherId;
-        voucher.Load(0);
+        voucher.LoadFrom(client->RequiredServer(), 0);
         EXPECT_EQ(voucher.ListOwner.GetValue(), 0u);
         EXPECT_EQ(Shown(voucher), kpShows) << voucherId;
     }
     TRemittanceForm form;
     form.Id = 1;
-    form.Load(0);
+    form.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(form.ListOwner.GetValue(), 0u);
     EXPECT_EQ(Shown(form), formShows);
 

@@ -84,7 +84,7 @@ TEST_F(RecordIdQueriesTest, AnInvoiceLoadsItsLinesBackAndKeepsTheirOrderAcrossEd
 
     TRegularInvoice loaded;
     loaded.Id = stored->Id;
-    loaded.Load(0);
+    loaded.LoadFrom(client->RequiredServer(), 0);
     TRegularInvoiceRecordsList& lines = *loaded.GetRecords();
     ASSERT_EQ(lines.GetCount(), 3);
     for (int32_t i = 0; i < 3; ++i) {
@@ -107,7 +107,7 @@ TEST_F(RecordIdQueriesTest, AnInvoiceLoadsItsLinesBackAndKeepsTheirOrderAcrossEd
 
     TRegularInvoice again;
     again.Id = stored->Id;
-    again.Load(0);
+    again.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(LineIds(again), (Lines{"1", "3", "4"}));
     EXPECT_EQ(static_cast<TRegInvoiceRecord&>(*again.GetRecords()->GetItem(2))
                   .GetProduct()
@@ -155,7 +155,7 @@ TEST_F(RecordIdQueriesTest, KindThirtyOneListsACorrectionsLinesAndLoadsThemBackI
     };
     TCrtInvoice loaded;
     loaded.Id = correction.Id;
-    loaded.Load(0);
+    loaded.LoadFrom(client->RequiredServer(), 0);
     using Named = std::vector<std::pair<uint32_t, std::u16string>>;
     EXPECT_EQ(names(loaded), (Named{{1, u"krzesło"}, {2, u"stół"}, {3, u"lampa"}}));
     const TCrtInvoiceRecord& first = *loaded.GetRecords()->GetRecord(0);
@@ -176,7 +176,7 @@ TEST_F(RecordIdQueriesTest, KindThirtyOneListsACorrectionsLinesAndLoadsThemBackI
 
     TCrtInvoice again;
     again.Id = correction.Id;
-    again.Load(0);
+    again.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(names(again), (Named{{1, u"krzesło"}, {3, u"lampa"}, {5, u"biurko"}}));
     EXPECT_EQ(RunQueryTable(Kind::kCrtInvoiceLineIds, {owner}).Rows,
               (std::vector<Lines>{{"1"}, {"3"}, {"5"}}));
@@ -207,10 +207,10 @@ class RealRecordIdQueriesTest : public DocumentQueryTest {
         return document;
     }
     // The document of the type stored under `id`, loaded whole.
-    static std::unique_ptr<TBasicDataObject> LoadWhole(const TRealRecordCase& c, uint32_t id) {
+    std::unique_ptr<TBasicDataObject> LoadWhole(const TRealRecordCase& c, uint32_t id) {
         std::unique_ptr<TBasicDataObject> document = CreateDataObject(c.Document, false);
         document->Id = id;
-        document->Load(0);
+        document->LoadFrom(client->RequiredServer(), 0);
         return document;
     }
     // The id of the part that owns the document's records.

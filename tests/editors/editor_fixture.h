@@ -263,7 +263,7 @@ class EditorTest : public AppServerTest {
             CreateDataObject(ObjectType::kRegularInvoice, false).release()));
         invoice->Id = id;
         try {
-            invoice->Load(0);
+            invoice->LoadFrom(client->RequiredServer(), 0);
         } catch (const std::exception&) {
             return nullptr;
         }

@@ -12,12 +12,14 @@
 #include <functional>
 #include <stdexcept>
 
+#include "database/run_database.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "model/regular_invoice.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/dialog_support.h"
 #include "support/window_services.h"
 
@@ -49,7 +51,7 @@ class TTestInvoiceWnd : public TInvoiceBaseWnd {
     void SetMode(int mode) override {
         TInvoiceBaseWnd::SetMode(mode);
         if (mode == 1 && StoredId != 0)
-            CurrentObject->Load(0);
+            CurrentObject->LoadFrom(Services().Database.Server(), 0);
         UpdateView(true);
     }
 

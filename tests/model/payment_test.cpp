@@ -106,9 +106,9 @@ TEST_F(PaymentListsTest, ListsLoadTheElementsOfTheirInvoiceData) {
     }
     TBasicInvoiceData& data = *invoice.GetInvoiceData();
     data.Id = 7;
-    data.GetPaymentReceipts()->Load(0);
-    data.GetRemittanceForms()->Load(0);
-    data.GetPayments()->Load(0);
+    data.GetPaymentReceipts()->LoadFrom(server, 0);
+    data.GetRemittanceForms()->LoadFrom(server, 0);
+    data.GetPayments()->LoadFrom(server, 0);
 
     const int32_t kinds[] = {42, 43, 51};
     ASSERT_EQ(server.Queries.size(), 3u);

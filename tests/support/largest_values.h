@@ -241,7 +241,7 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
             create(invoice);
             if (kind == kDocVat) {
                 first.Id = invoice.Id;
-                first.Load(0);
+                first.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
             }
         }
         // In euro at the largest rate its lines take, and at the largest
@@ -280,7 +280,7 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
             if (variant.currency == euroId && variant.second == kPln && euro.Id == 0 &&
                 variant.rate == values.GreatestRate) {
                 euro.Id = invoice.Id;
-                euro.Load(0);
+                euro.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
             }
         }
         // Corrections bringing the złoty and the euro invoice to nothing.

@@ -95,6 +95,12 @@ void TDatabaseClient::TakeOverFrom(const TDatabaseClient& other) {
         FUpdateLists = other.FUpdateLists;
 }
 
+TRequestServer& TDatabaseClient::RequiredServer() const {
+    if (FServer == nullptr)
+        throw std::logic_error("no request server is installed");
+    return *FServer;
+}
+
 TRequestServer* TDatabaseClient::SetServer(TRequestServer* server) {
     TRequestServer* previous = FServer;
     FServer = server;
@@ -112,11 +118,8 @@ std::vector<std::string> TDatabaseClient::Exchange(const TRequest* request) {
     std::vector<std::string> lines;
     posted.WriteLines(lines, -1);
 
-    TRequestServer* server = FServer;
-    if (server == nullptr)
-        throw std::logic_error("no request server is installed");
     std::string replyBytes;
-    server->Process(lines, replyBytes);
+    RequiredServer().Process(lines, replyBytes);
 
     std::optional<TReply> reply = ReadReply(std::move(replyBytes));
     if (!reply)

@@ -34,6 +34,10 @@ class TDatabaseClient {
     // puts another in its place (a test's seam) and gives the one before.
     TRequestServer* Server() const { return FServer; }
     TRequestServer* SetServer(TRequestServer* server);
+    // The server the client posts to, for what is read from the same
+    // database without a request (an object loaded over the direct path).
+    // Throws std::logic_error while the client has none.
+    TRequestServer& RequiredServer() const;
 
     // The current request, reused by every caller in turn: clear it, add the
     // items ("action" first), post it with a null request. Its items stay

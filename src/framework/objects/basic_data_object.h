@@ -204,9 +204,9 @@ class TBasicDataObject : public TPropertyOwner {
     // Fills the object from its stored copy over the server's direct path,
     // then each part (id from its link column) and each list. Throws
     // EDatabaseError when the type has no store or the id is not stored.
-    // Load asks the server the run's client posts to (DBServer), and throws
-    // std::logic_error while there is none.
-    void Load(int32_t mode);
+    // The caller hands the server of what it holds (a window's database, the
+    // server its owner was loaded from), so that a second database never
+    // reads the run's by accident.
     virtual void LoadFrom(Network::TRequestServer& server, int32_t mode);
     // Tells the engine that the edit of the stored object was abandoned
     // (action 7), then the same for every child; nothing is deleted.

@@ -141,13 +141,6 @@ void TBasicDataObject::SaveWithChildren(Network::TDatabaseClient& client, bool d
     }
 }
 
-void TBasicDataObject::Load(int32_t mode) {
-    Network::TRequestServer* server = DBServer();
-    if (server == nullptr)
-        throw std::logic_error("no request server is installed");
-    LoadFrom(*server, mode);
-}
-
 void TBasicDataObject::LoadFrom(Network::TRequestServer& server, int32_t mode) {
     server.LoadObject(this);
     for (TBasicDataObject* child : Children.Items()) {

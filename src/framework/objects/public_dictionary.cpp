@@ -5,6 +5,7 @@
 
 #include "framework/network/database_error.h"
 #include "framework/network/reply.h"
+#include "framework/network/request_server.h"
 #include "framework/objects/object_factory.h"
 
 namespace {
@@ -111,8 +112,12 @@ TBasicObjectList* TPublicList::Get() {
 
 void TPublicList::Load() {
     std::unique_ptr<TBasicObjectList> list = CreateObjectList(FElementType);
+    // The public lists read the run's database until they are handed one.
+    Network::TRequestServer* server = DBServer();
+    if (list && server == nullptr)
+        throw std::logic_error("no request server is installed");
     if (list)
-        list->Load(0);
+        list->LoadFrom(*server, 0);
     FList = std::move(list);
 }
 

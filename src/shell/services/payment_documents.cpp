@@ -203,7 +203,7 @@ uint32_t ClonePaymentDocument(const TApplicationServices& services, uint32_t typ
         owner = CreateDataObject(ownerType, false);
         if (auto* invoice = dynamic_cast<TBasicInvoice*>(owner.get())) {
             invoice->Id = ownerId;
-            invoice->Load(1);
+            invoice->LoadFrom(services.Database.Server(), 1);
             TBasicObjectList* list = nullptr;
             if (typeId == ObjectType::kPaymentReceipt)
                 list = invoice->GetPaymentReceipts();
@@ -223,7 +223,7 @@ uint32_t ClonePaymentDocument(const TApplicationServices& services, uint32_t typ
         if (source == nullptr)
             return 0;
         source->Id = id;
-        source->Load(1);
+        source->LoadFrom(services.Database.Server(), 1);
     }
     return CopyPaymentDocument(services, *source, kind, parent);
 }

@@ -442,7 +442,7 @@ uint32_t NewCrtInvoice(const TApplicationServices& services, uint32_t invoiceId,
     if (invoice == nullptr || correction == nullptr)
         throw std::logic_error("the invoice classes are not registered");
     invoice->Id = invoiceId;
-    invoice->Load(1);
+    invoice->LoadFrom(services.Database.Server(), 1);
     SetNewDocumentDates(*correction, services.Clock.Day());
     correction->IsNew = true;
     invoice->FillCorrectionInvoice(*correction, toZero);
@@ -461,7 +461,7 @@ uint32_t CloneDocument(const TApplicationServices& services, uint32_t typeId, ui
     if (source == nullptr)
         return 0;
     source->Id = id;
-    source->Load(1);
+    source->LoadFrom(services.Database.Server(), 1);
     return CloneSaleDocument(services, *source, kind, duplicate, withAttached, parent);
 }
 

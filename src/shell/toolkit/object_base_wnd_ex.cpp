@@ -67,7 +67,7 @@ void TObjectBaseWndEx::SetMode(int mode) {
     if (CurrentObject == nullptr)
         return;
     if (mode == 1 && StoredId != 0)
-        CurrentObject->Load(2);
+        CurrentObject->LoadFrom(ServicesOfWindow(*this).Database.Server(), 2);
     UpdateCaption();
     UpdateView(true);
 }

@@ -564,7 +564,7 @@ TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
     std::unique_ptr<TCrtInvoice> stored(
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     stored->Id = id;
-    stored->Load(0);
+    stored->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(Lines(*stored), kPickedLines);
     EXPECT_EQ(Utf8(stored->GetCorrectedData()->Number.GetValue()), "FV/12/2026");
     EXPECT_EQ(stored->GetRecords()->GetRecord(0)->GetAfter()->GetQuantity()->Quantity.GetValue(),
@@ -619,7 +619,7 @@ TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAnd
     std::unique_ptr<TCrtInvoice> still(
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     still->Id = otherId;
-    still->Load(0);
+    still->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(Lines(*still), std::vector<std::string>{"Stara usługa|<reason for correction>"});
     EXPECT_EQ(DataFileBytes(), fileBefore);
 }
@@ -643,7 +643,7 @@ TEST_F(CrtInvoiceWnd, PrintStoresTheCorrectionAndPrintsWhatWasStoredPreviewToo) 
     std::unique_ptr<TCrtInvoice> stored(
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     stored->Id = editor->StoredId;
-    stored->Load(0);
+    stored->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(Lines(*stored), (std::vector<std::string>{"Młotek|zła cena", "Piła|zwrot"}));
     EXPECT_EQ(scope.output->printed[0],
               ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));

@@ -242,7 +242,7 @@ TEST_F(CrtNoteWnd, ASavedNoteCarriesNoPaymentAndOnlyTheAddresseeGoesToTheList) {
     std::unique_ptr<TCrtNote> stored(
         static_cast<TCrtNote*>(CreateDataObject(ObjectType::kCrtNote, false).release()));
     stored->Id = editor->StoredId;
-    stored->Load(0);
+    stored->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(Utf8(stored->GetData()->Number.GetValue()), "NK/8/2026");
     EXPECT_EQ(Utf8(stored->GetCorrectedData()->Number.GetValue()), "FZ/15/2026");
     EXPECT_EQ(Utf8(stored->GetIncorrectContent()->GetValue()), "Nabywca: Hurtownia Zenith");
@@ -265,7 +265,7 @@ TEST_F(CrtNoteWnd, PrintStoresTheNoteAndPrintsWhatWasStoredPreviewToo) {
     std::unique_ptr<TCrtNote> stored(
         static_cast<TCrtNote*>(CreateDataObject(ObjectType::kCrtNote, false).release()));
     stored->Id = editor->StoredId;
-    stored->Load(0);
+    stored->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(scope.output->printed[0],
               ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));
     const std::string joined = JoinedMarkup(scope.output->printed[0]);

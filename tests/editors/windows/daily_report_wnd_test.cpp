@@ -257,7 +257,7 @@ TEST_F(DailyReportWnd, ANewReportFromTheServiceIsWrittenSavedAndReadBack) {
     auto stored = std::unique_ptr<TDailyReport>(
         static_cast<TDailyReport*>(CreateDataObject(ObjectType::kDailyReport, false).release()));
     stored->Id = id;
-    stored->Load(0);
+    stored->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(Utf8(stored->GetData()->Number.GetValue()), "ZS/77/2026");
     EXPECT_EQ(stored->GetReportType(), 2u);
     EXPECT_EQ(stored->GetDateOfSale(), kToday - 1);

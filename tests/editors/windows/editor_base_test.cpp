@@ -92,7 +92,7 @@ std::string StoredDocumentText(uint32_t type, uint32_t id) {
         return "no document class";
     document->Id = id;
     try {
-        document->Load(0);
+        document->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
     } catch (const std::exception&) {
         return "none";
     }

@@ -792,7 +792,7 @@ TEST_F(GridCorrectionAfterRefusal, ARefusedValueIsRefusedAgainByEveryWayASaveSta
         EXPECT_NE(saved->GetGrossValue(), totalBefore);
         std::unique_ptr<TBasicDataObject> stored = CreateDataObject(saved->TypeId, false);
         stored->Id = saved->Id;
-        stored->Load(0);
+        stored->LoadFrom(client->RequiredServer(), 0);
         auto* storedInvoice = dynamic_cast<TBasicInvoice*>(stored.get());
         ASSERT_NE(storedInvoice, nullptr);
         EXPECT_EQ(storedInvoice->GetGrossValue(), saved->GetGrossValue());

@@ -160,11 +160,11 @@ TEST_F(InvoiceBaseWnd, ADocumentOfAnotherKindBearingTheNumberIsNeverReplaced) {
     }
     TCrtInvoice stored;
     stored.Id = correctionId;
-    EXPECT_NO_THROW(stored.Load(0));
+    EXPECT_NO_THROW(stored.LoadFrom(client->RequiredServer(), 0));
     EXPECT_EQ(Utf8(stored.GetData()->Number.GetValue()), "2");
     TPaymentReceipt storedVoucher;
     storedVoucher.Id = voucherId;
-    EXPECT_NO_THROW(storedVoucher.Load(0));
+    EXPECT_NO_THROW(storedVoucher.LoadFrom(client->RequiredServer(), 0));
 }
 
 TEST_F(InvoiceBaseWnd, DecliningTheReplacementStoresNothing) {

@@ -395,10 +395,10 @@ TEST_F(InvoiceEmail, TheCustomerQuestionOnceAnsweredComesBackOnlyWhenThePurchase
     stored.VatId = u"526-000-12-46";
     const uint32_t storedId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
                                                         std::nullopt, std::optional<int32_t>(0));
-    const auto storedAddress = [storedId] {
+    const auto storedAddress = [this, storedId] {
         TCustomer customer;
         customer.Id = storedId;
-        customer.Load(0);
+        customer.LoadFrom(client->RequiredServer(), 0);
         return Utf8(customer.Address.GetValue());
     };
     const std::string prompt = "Saving this document changes the customers list:";

@@ -157,7 +157,7 @@ class InvoicePaymentsWnd : public EditorTest {
         std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
         object->Id = id;
         try {
-            object->Load(0);
+            object->LoadFrom(client->RequiredServer(), 0);
         } catch (const std::exception&) {
             return false;
         }
@@ -547,7 +547,7 @@ TEST_F(InvoicePaymentsWnd, AVoucherFromPaymentsOf50And20Is70AndNoLongerFollowsTh
     EXPECT_EQ(voucher->GetAmount(), 700000);
     TPaymentReceipt loaded;
     loaded.Id = voucher->Id;
-    loaded.Load(0);
+    loaded.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(loaded.GetAmount(), 700000);
     EXPECT_FALSE(loaded.GetPaymentData()->AmountFromInvoice.GetValue());
     EXPECT_EQ(loaded.ListOwner.GetValue(), stored->InvoiceDataLink.GetValue());
@@ -578,7 +578,7 @@ TEST_F(InvoicePaymentsWnd, EditingAVoucherSavesTheInvoiceFirstAndAFailedSaveOpen
     EXPECT_EQ(window->PaymentReceiptsList->item(0, 2)->text(), Amount(125));
     TPaymentReceipt loaded;
     loaded.Id = voucherId;
-    loaded.Load(0);
+    loaded.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(loaded.GetPaymentData()->Amount.GetValue(), 1250000);
 
     // Cancel: the voucher and its row are as they were.

@@ -401,7 +401,7 @@ TEST_F(PaymentAmountBounds, AVoucherOpenedAloneCountsTheOthersOfItsInvoice) {
     EXPECT_TRUE(voucher.isVisible());
     TPaymentReceipt reloaded;
     reloaded.Id = secondId;
-    reloaded.Load(0);
+    reloaded.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(reloaded.GetAmount(), 60 * kUnit);
     voucher.EAmount->setText(Shown(69 * kUnit));
     {
@@ -409,7 +409,7 @@ TEST_F(PaymentAmountBounds, AVoucherOpenedAloneCountsTheOthersOfItsInvoice) {
         QTest::mouseClick(voucher.BOK, Qt::LeftButton);
         EXPECT_TRUE(none.Texts.empty()) << none.Texts.front();
     }
-    reloaded.Load(0);
+    reloaded.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(reloaded.GetAmount(), 69 * kUnit);
 }
 

@@ -130,7 +130,7 @@ class PaymentDocOutput : public EditorTest {
             translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish));
         TCurrency zloty;
         zloty.Id = 1;
-        zloty.Load(0);
+        zloty.LoadFrom(client->RequiredServer(), 0);
         zloty.Sign = u"zł";
         zloty.NamePl = u"złoty";
         zloty.NamePlPlural24 = u"złote";

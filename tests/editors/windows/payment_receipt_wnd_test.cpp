@@ -100,7 +100,7 @@ class PaymentReceiptWnd : public EditorTest {
         TPaymentReceipt voucher;
         voucher.Id = id;
         try {
-            voucher.Load(0);
+            voucher.LoadFrom(client->RequiredServer(), 0);
         } catch (const std::exception&) {
             return false;
         }
@@ -242,7 +242,7 @@ TEST_F(PaymentReceiptWnd, AVoucherNeverReplacesAnInvoiceOrCorrectionOfItsNumber)
     }
     TCrtInvoice stored;
     stored.Id = correctionId;
-    EXPECT_NO_THROW(stored.Load(0));
+    EXPECT_NO_THROW(stored.LoadFrom(client->RequiredServer(), 0));
     EXPECT_NE(LoadInvoice(invoiceId), nullptr);
 }
 
@@ -281,7 +281,7 @@ TEST_F(PaymentReceiptWnd, AChangedStoredVoucherAsksBeforeItClosesAndDiscardKeeps
     EXPECT_EQ(seam_->Count(5), 0);
     TPaymentReceipt stored;
     stored.Id = id;
-    stored.Load(0);
+    stored.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(stored.GetPaymentData()->Remitter.GetValue(), u"Sklep Pod Lipą, Rynek 1, Kraków");
 }
 

@@ -154,7 +154,7 @@ TEST_F(PaymentWnd, ModeThreeInsertsAndThenUpdatesTheObjectWithAllItsColumns) {
     EXPECT_EQ(seam_->Count(5, ObjectType::kPayment), 1);
     TPayment stored;
     stored.Id = payment->Id;
-    stored.Load(0);
+    stored.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(stored.Amount.GetValue(), 260000);
     EXPECT_EQ(Utf8(stored.Remarks.GetValue()), "zaliczka");
 }

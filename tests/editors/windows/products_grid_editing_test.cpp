@@ -828,7 +828,7 @@ TEST_F(GridEditing, AMovedItemKeepsItsIdAndTheValuesAreSavedExchanged) {
 
     TRegularInvoice loaded;
     loaded.Id = id;
-    loaded.Load(0);
+    loaded.LoadFrom(client->RequiredServer(), 0);
     ASSERT_EQ(loaded.GetRecords()->GetCount(), 2);
     const uint32_t chairId = loaded.GetRecords()->GetItem(0)->Id;
     const uint32_t tableId = loaded.GetRecords()->GetItem(1)->Id;
@@ -846,7 +846,7 @@ TEST_F(GridEditing, AMovedItemKeepsItsIdAndTheValuesAreSavedExchanged) {
 
     TRegularInvoice again;
     again.Id = id;
-    again.Load(0);
+    again.LoadFrom(client->RequiredServer(), 0);
     ASSERT_EQ(again.GetRecords()->GetCount(), 2);
     const auto* first = again.GetRecords()->GetRecord(0);
     const auto* second = again.GetRecords()->GetRecord(1);

@@ -279,7 +279,7 @@ TEST_F(ReceiptWnd, ANewReceiptFromTheServiceIsWrittenSavedAndReadBack) {
     auto stored = std::unique_ptr<TReceipt>(
         static_cast<TReceipt*>(CreateDataObject(ObjectType::kReceipt, false).release()));
     stored->Id = id;
-    stored->Load(0);
+    stored->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(Utf8(stored->GetData()->Number.GetValue()), "PA/77/2026");
     EXPECT_EQ(stored->GetData()->Kind.GetValue(), 7u);
     EXPECT_EQ(Utf8(stored->GetData()->Agreement.GetValue()), "zam. 12");

@@ -290,10 +290,10 @@ TEST_F(RegularInvoiceWnd, APurchaserThatWouldChangeAStoredCustomerAsksAndKeepsIt
     stored.BankAccount = u"22 2222 2222";
     const uint32_t storedId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
                                                         std::nullopt, std::optional<int32_t>(0));
-    const auto storedCustomer = [storedId] {
+    const auto storedCustomer = [this, storedId] {
         TCustomer customer;
         customer.Id = storedId;
-        customer.Load(0);
+        customer.LoadFrom(client->RequiredServer(), 0);
         return std::make_pair(textconv::Utf16ToUtf8(customer.Name.GetValue()),
                               textconv::Utf16ToUtf8(customer.Address.GetValue()));
     };
@@ -516,11 +516,11 @@ TEST_F(RegularInvoiceWnd, EachMarginInvoiceKeepsTheSchemeItIsIssuedUnder) {
         return invoice;
     };
     // The scheme the stored invoice keeps, read back from the storage.
-    const auto storedScheme = [](uint32_t id) {
+    const auto storedScheme = [this](uint32_t id) {
         auto invoice = std::unique_ptr<TMarginInvoice>(static_cast<TMarginInvoice*>(
             CreateDataObject(ObjectType::kMarginInvoice, false).release()));
         invoice->Id = id;
-        invoice->Load(0);
+        invoice->LoadFrom(client->RequiredServer(), 0);
         return invoice->GetMarginData()->MarginScheme.GetValue();
     };
     TBoxAnswers boxes;
@@ -962,7 +962,7 @@ TEST_F(RegularInvoiceWnd, ALineDiscountReachesAnotherInvoiceOnlyThroughItsProduc
     const auto listed = [&] {
         TProduct product;
         product.Id = productId;
-        product.Load(0);
+        product.LoadFrom(client->RequiredServer(), 0);
         return product.Discount.GetValue();
     };
     const auto discountCell = [&](int row) {

@@ -361,7 +361,7 @@ TEST_F(RRInvoiceWnd, ANewRRInvoiceFromTheServiceIsWrittenSavedAndReadBack) {
     auto stored = std::unique_ptr<TRRInvoice>(
         static_cast<TRRInvoice*>(CreateDataObject(ObjectType::kRRInvoice, false).release()));
     stored->Id = id;
-    stored->Load(0);
+    stored->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(Utf8(stored->GetData()->Number.GetValue()), "RR/77/2026");
     EXPECT_EQ(stored->GetSaleData()->SaleDate.GetValue(), kToday - 3);
     EXPECT_EQ(Utf8(stored->GetRecipient()->Pesel.GetValue()), "44051401458");

@@ -80,7 +80,7 @@ class SaleEditorsCriticalPath : public EditorTest {
 
         std::unique_ptr<TDocument> still = MakeDocument<TDocument>(other->TypeId);
         still->Id = otherId;
-        still->Load(0);
+        still->LoadFrom(client->RequiredServer(), 0);
         EXPECT_EQ(still->GetData()->Number.GetValue(), number);
         EXPECT_EQ(still->GetGrossValue(), otherGross);
         EXPECT_EQ(DataFileBytes(), fileBefore);

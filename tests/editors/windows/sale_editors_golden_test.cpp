@@ -96,7 +96,7 @@ class SaleEditorsGolden : public EditorTest {
         // holds it.
         auto zloty = MakeDocument<TCurrency>(ObjectType::kCurrency);
         zloty->Id = 1;
-        zloty->Load(0);
+        zloty->LoadFrom(client->RequiredServer(), 0);
         zloty->Sign = u"zł";
         zloty->NamePl = u"złoty";
         zloty->NamePlPlural24 = u"złote";
@@ -144,7 +144,7 @@ class SaleEditorsGolden : public EditorTest {
         EXPECT_FALSE(editor.isVisible());
         auto stored = MakeDocument<TDocument>(document.TypeId);
         stored->Id = editor.StoredId;
-        stored->Load(0);
+        stored->LoadFrom(client->RequiredServer(), 0);
         return stored;
     }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/daily_report_wnd.h"
 #include "editors/payment_receipt_wnd.h"
@@ -86,7 +87,7 @@ class SaveKeys : public EditorTest {
         return [type](uint32_t id) {
             std::unique_ptr<TDocument> stored = MakeDocument<TDocument>(type);
             stored->Id = id;
-            stored->Load(0);
+            stored->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
             return stored->GetData()->Number.GetValue();
         };
     }
@@ -149,7 +150,7 @@ TEST_F(SaveKeys, CashVoucher) {
     ExpectSavedByKey(editor, editor.BOK, kSaveKeys[0], u"KP/1/2026", [](uint32_t id) {
         TPaymentReceipt stored;
         stored.Id = id;
-        stored.Load(0);
+        stored.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
         return stored.GetData()->Number.GetValue();
     });
 }

@@ -143,7 +143,7 @@ class StoredProductQuestion : public EditorTest {
     static std::unique_ptr<TProduct> Load(uint32_t id) {
         auto product = std::make_unique<TProduct>();
         product->Id = id;
-        product->Load(0);
+        product->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
         return product;
     }
     static TStoredValues ValuesOf(const TProduct& product) {

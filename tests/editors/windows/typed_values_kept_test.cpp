@@ -303,7 +303,7 @@ TEST_P(BlankLineNeverSaved, TheSaveDropsTheLineTabAddedWithoutAQuestion) {
     // Read back from the store: only the lines the user filled.
     auto stored = std::unique_ptr<TBasicDataObject>(CreateDataObject(saved->TypeId, false));
     stored->Id = saved->Id;
-    stored->Load(0);
+    stored->LoadFrom(client->RequiredServer(), 0);
     const auto* storedDocument = static_cast<TBasicInvoice*>(stored.get());
     const TBasicObjectList* storedLines = nullptr;
     if (kind == 3)

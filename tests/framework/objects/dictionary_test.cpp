@@ -372,7 +372,7 @@ TEST_F(PhraseDictionaryTest, StoredPhraseLoadsDirectlyAndWritesItsRecord) {
 
     TMemoDictItem loaded;
     loaded.Id = 1;
-    loaded.Load(0);
+    loaded.LoadFrom(server, 0);
     EXPECT_EQ(loaded.Kind.GetValue(), 2u);
     EXPECT_EQ(loaded.Phrase.GetText(), u"Łódź");
 

@@ -67,7 +67,7 @@ TEST_F(ItemsListTest, LoadsTheOwnersElementsThroughItsQueryKind) {
     EXPECT_EQ(data.Payments->GetSelectQuery()->QueryId, 51);
     EXPECT_EQ(data.Payments->LinkColumn, 1192);
 
-    data.Payments->Load(0);
+    data.Payments->LoadFrom(server, 0);
     ASSERT_EQ(server.Queries.size(), 1u);
     EXPECT_EQ(server.Queries[0].Kind, 51);
     EXPECT_EQ(server.Queries[0].Params, (Lines{"7", "8"}));
@@ -81,7 +81,7 @@ TEST_F(ItemsListTest, LoadsTheOwnersElementsThroughItsQueryKind) {
 TEST_F(ItemsListTest, TypedAccessSkipsDeletedElementsAndPlacesNewOnes) {
     TTestInvoiceData data;
     data.Id = 7;
-    data.Payments->Load(0);
+    data.Payments->LoadFrom(server, 0);
     data.Payments->Remove(data.Payments->GetItem(0));
     EXPECT_EQ(data.Payments->TypedActiveItem(0)->Id, 8u);
     EXPECT_EQ(data.Payments->TypedActiveItem(1), nullptr);

@@ -51,7 +51,7 @@ class ObjectListTest : public ::testing::Test {
     std::unique_ptr<TListHead> LoadedHead() {
         auto head = std::make_unique<TListHead>();
         head->Id = 15;
-        head->Load(0);
+        head->LoadFrom(server, 0);
         server.Requests.clear();
         server.Queries.clear();
         server.Loaded.clear();
@@ -74,7 +74,7 @@ TEST_F(ObjectListTest, LoadRunsTheQueryWithTheOwnersIdAndTypeThenLoadsEachElemen
     server.Tables[kLinesQuery] = IdTable({"9", "4"});
     TListHead head;
     head.Id = 15;
-    head.Load(0);
+    head.LoadFrom(server, 0);
 
     ASSERT_EQ(server.Queries.size(), 1u);
     EXPECT_EQ(server.Queries[0].Kind, kLinesQuery);
@@ -96,7 +96,7 @@ TEST_F(ObjectListTest, AListWithoutOwnerRunsItsQueryWithTheConditionsItHas) {
     list.GetSelectQuery()->SetQuery(kLinesQuery);
     const Lines conditions = {"2024-01-01", "2024-01-31"};
     list.GetSelectQuery()->SetConditions(&conditions);
-    list.Load(0);
+    list.LoadFrom(server, 0);
     EXPECT_EQ(server.Queries.at(0).Params, conditions);
     EXPECT_EQ(list.GetCount(), 3);
 }
@@ -105,7 +105,7 @@ TEST_F(ObjectListTest, ALoadErrorKeepsTheElementsAddedSoFar) {
     server.Stored.erase({ObjectType::kRegInvoiceRecord, 9});
     TListHead head;
     head.Id = 15;
-    EXPECT_THROW(head.Lines->Load(0), EDatabaseError);
+    EXPECT_THROW(head.Lines->LoadFrom(server, 0), EDatabaseError);
     ASSERT_EQ(head.Lines->GetCount(), 3);
     EXPECT_EQ(Product(head.Lines->GetItem(0)), u"chair");
     EXPECT_EQ(head.Lines->GetItem(1)->Id, 9u);
@@ -115,7 +115,7 @@ TEST_F(ObjectListTest, ReloadingDestroysTheElementsOfTheLoadBefore) {
     auto head = LoadedHead();
     EXPECT_EQ(TCountedLine::Live, 3);
     for (int i = 0; i < 3; ++i)
-        head->Lines->Load(0);
+        head->Lines->LoadFrom(server, 0);
     EXPECT_EQ(TCountedLine::Live, 3);
     EXPECT_EQ(head->Lines->GetChildCount(), 3);
     head->Lines->ClearItems();

@@ -305,7 +305,7 @@ TEST_F(ObjectRequestsTest, LoadFillsTheTreeOverTheDirectPath) {
 
     TTestHead head;
     head.Id = 40;
-    EXPECT_THROW(head.Load(0), EDatabaseError);  // part B (43) is not stored
+    EXPECT_THROW(head.LoadFrom(server, 0), EDatabaseError);  // part B (43) is not stored
     const std::vector<std::pair<uint32_t, uint32_t>> order = {{15, 40}, {6, 41}, {10, 42}, {8, 43}};
     EXPECT_EQ(server.Loaded, order);
     EXPECT_EQ(head.Number.GetText(), u"FV/9");

@@ -39,6 +39,7 @@
 #include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
+#include "shell/services/application_services.h"
 #include "shell/shell_application.h"
 #include "shell/toolkit/object_base_wnd.h"
 #include "support/scratch_folder.h"
@@ -102,7 +103,7 @@ class TCustomerEditor : public TObjectBaseWnd, public TServicesWindow {
     void SetMode(int mode) override {
         TObjectBaseWnd::SetMode(mode);
         if (mode == 1 && StoredId != 0)
-            CurrentObject->Load(1);
+            CurrentObject->LoadFrom(Services().Database.Server(), 1);
         modes.push_back(mode);
         ids.push_back(StoredId);
     }

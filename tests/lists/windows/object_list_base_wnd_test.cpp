@@ -53,10 +53,10 @@ class ObjectListBaseWndTest : public ListWindowTest {
         Frame().SelectionChanged();
     }
     // Changes a stored customer's name behind the list's back.
-    static void Rename(uint32_t id, const std::u16string& name) {
+    void Rename(uint32_t id, const std::u16string& name) {
         TCustomer customer;
         customer.Id = id;
-        customer.Load(1);
+        customer.LoadFrom(client->RequiredServer(), 1);
         customer.Name = name;
         customer.ChangedColumns.Include(kCustomerName);
         customer.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);

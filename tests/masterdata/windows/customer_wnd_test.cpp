@@ -69,7 +69,7 @@ class CustomerWndTest : public ListWindowTest {
     static std::unique_ptr<TCustomer> Stored(uint32_t id) {
         auto object = std::make_unique<TCustomer>();
         object->Id = id;
-        object->Load(0);
+        object->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
         return object;
     }
     // The customers the customers query lists, by name.

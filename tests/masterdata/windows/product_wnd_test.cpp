@@ -84,7 +84,7 @@ class ProductWndTest : public ListWindowTest {
     static std::unique_ptr<TProduct> Stored(uint32_t id) {
         auto object = std::make_unique<TProduct>();
         object->Id = id;
-        object->Load(0);
+        object->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
         return object;
     }
     // Types `text` over the edit's text as a user does: the edit gets the

@@ -82,7 +82,7 @@ class CurrenciesListTest : public ListWindowTest {
         for (TBasicDataObject* object : storage->GetStore(kCurrencyStore)->Objects()) {
             auto currency = std::make_unique<TCurrency>();
             currency->Id = object->Id;
-            currency->Load(0);
+            currency->LoadFrom(client->RequiredServer(), 0);
             if (currency->IsoCode.GetUTF8Text() == iso)
                 return currency;
         }
@@ -400,7 +400,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
         EXPECT_EQ(ids[i], i + 1);
     TCurrency first;
     first.Id = 1;
-    first.Load(0);
+    first.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(first.IsoCode.GetUTF8Text(), "PLN");
     EXPECT_FALSE(std::filesystem::exists(DataFile()));
 }

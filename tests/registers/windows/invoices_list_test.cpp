@@ -383,10 +383,10 @@ TEST_F(InvoicesListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
     StoreInvoice(u"PRO/1", "2024-03-06", 6);
     StoreNote(u"NK/1", "2024-03-07");
     std::vector<uint32_t> ids;
-    const auto change = [](uint32_t id, const std::function<void(TRegularInvoice&)>& edit) {
+    const auto change = [this](uint32_t id, const std::function<void(TRegularInvoice&)>& edit) {
         TRegularInvoice invoice;
         invoice.Id = id;
-        invoice.Load(0);
+        invoice.LoadFrom(client->RequiredServer(), 0);
         edit(invoice);
         invoice.MarkAllChanged();
         invoice.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
@@ -529,7 +529,7 @@ TEST_F(InvoicesListTest, OpeningADocumentRereadsItsRowAloneWhenTheEditorChangedN
             if (c.others) {
                 TRegularInvoice other;
                 other.Id = second;
-                other.Load(0);
+                other.LoadFrom(client->RequiredServer(), 0);
                 other.GetData()->Number = other.GetData()->Number.GetValue() + u"*";
                 other.MarkAllChanged();
                 other.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);

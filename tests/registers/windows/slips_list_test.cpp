@@ -340,9 +340,9 @@ TEST_F(SlipsListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
     std::vector<uint32_t> vouchers;
     std::vector<uint32_t> forms;
     uint32_t invoice = 0;
-    const auto change = [](auto document, uint32_t id, const auto& edit) {
+    const auto change = [this](auto document, uint32_t id, const auto& edit) {
         document.Id = id;
-        document.Load(0);
+        document.LoadFrom(client->RequiredServer(), 0);
         edit(document);
         document.MarkAllChanged();
         document.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
@@ -580,7 +580,7 @@ TEST_F(SlipsListPrintTest, TheOptionsDialogDecidesWhetherRemittanceFormsPrintOnP
     const uint32_t id = StoreForm(u"PP/1", "2024-03-07");
     TRemittanceForm form;
     form.Id = id;
-    form.Load(1);
+    form.LoadFrom(client->RequiredServer(), 1);
     auto expected = [&](bool onForm) {
         TRemittanceFormScript script(output->Sheet());
         script.Document = &form;

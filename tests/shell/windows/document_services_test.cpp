@@ -456,7 +456,7 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
     {
         TRegularInvoice loaded;
         loaded.Id = stored;
-        loaded.Load(1);
+        loaded.LoadFrom(client->RequiredServer(), 1);
         receiptId = loaded.GetPaymentReceipts()->TypedItem(0)->Id;
         EXPECT_EQ(loaded.GetPaymentReceipts()->TypedItem(0)->GetData()->Language.GetValue(),
                   kEnglish);
@@ -541,7 +541,7 @@ TEST_F(DocumentServices, EveryNewDocumentIsDatedByTheClockTheServicesWereHanded)
         // Loaded, they are as stored: neither the run's day nor the clock's.
         TRegularInvoice loaded;
         loaded.Id = stored;
-        loaded.Load(1);
+        loaded.LoadFrom(client->RequiredServer(), 1);
         ASSERT_EQ(loaded.GetPaymentReceipts()->GetActiveCount(), 1);
         const TPaymentReceipt& voucher = *loaded.GetPaymentReceipts()->TypedActiveItem(0);
         receiptId = voucher.Id;
@@ -745,7 +745,7 @@ TEST_F(DocumentServices, ASavedDocumentReportsItsIdAndKindAndKindsOutsideTheRang
     EXPECT_EQ(kind, 6);
     TRegularInvoice stored;
     stored.Id = id;
-    stored.Load(1);
+    stored.LoadFrom(client->RequiredServer(), 1);
     EXPECT_EQ(stored.GetData()->Duplicate.GetValue(), 1);
     EXPECT_EQ(stored.GetInvoiceData()->PaymentInfoKept.GetValue(), 0);
     EXPECT_EQ(stored.GetRecords()->GetCount(), 1);
@@ -883,7 +883,7 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
 
     TRegularInvoice stored;
     stored.Id = id;
-    stored.Load(1);
+    stored.LoadFrom(client->RequiredServer(), 1);
     EXPECT_EQ(Utf8(stored.GetData()->Number.GetValue()), "FV/1/2026");
     EXPECT_EQ(stored.GetData()->IssueDate.GetValue(), kToday);
     ASSERT_EQ(stored.GetPaymentReceipts()->GetCount(), 1);
@@ -894,7 +894,7 @@ TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
     // The source keeps its own payment documents.
     TRegularInvoice source;
     source.Id = invoiceId;
-    source.Load(1);
+    source.LoadFrom(client->RequiredServer(), 1);
     EXPECT_EQ(Utf8(source.GetPaymentReceipts()->TypedItem(0)->GetData()->Number.GetValue()),
               "KP/001");
 }
@@ -1071,7 +1071,7 @@ TEST_F(DocumentServices, CloneOfAnAttachedReceiptKeepsTheParentsValuesAndIsDetac
     {
         TRegularInvoice stored;
         stored.Id = invoiceId;
-        stored.Load(1);
+        stored.LoadFrom(client->RequiredServer(), 1);
         receiptId = stored.GetPaymentReceipts()->TypedItem(0)->Id;
         dataId = stored.GetInvoiceData()->Id;
     }
@@ -1234,7 +1234,7 @@ TEST_F(DocumentServices, ParentDocumentLookupReadsTwoNumbersOnly) {
     const uint32_t invoiceId = StoreInvoice(1);
     TRegularInvoice stored;
     stored.Id = invoiceId;
-    stored.Load(1);
+    stored.LoadFrom(client->RequiredServer(), 1);
     EXPECT_TRUE(RequestParentDocument(*client, stored.GetInvoiceData()->Id, type, id));
     EXPECT_EQ(type, ObjectType::kRegularInvoice);
     EXPECT_EQ(id, invoiceId);
@@ -1257,12 +1257,12 @@ TEST_F(DocumentServices, DeletedDocumentNotificationDetachesItsPaymentDocuments)
     EXPECT_EQ(RequestSlipCount(*client), 1);
     TRegularInvoice stored;
     stored.Id = invoiceId;
-    stored.Load(1);
+    stored.LoadFrom(client->RequiredServer(), 1);
     const uint32_t receiptId = stored.GetPaymentReceipts()->TypedItem(0)->Id;
     NotifyDocumentDeleted(*client, ObjectType::kRegularInvoice, invoiceId);
     TPaymentReceipt receipt;
     receipt.Id = receiptId;
-    receipt.Load(1);
+    receipt.LoadFrom(client->RequiredServer(), 1);
     EXPECT_EQ(receipt.ListOwner.GetValue(), 0u);
 }
 

@@ -20,6 +20,7 @@
 #include "model/customer.h"
 #include "model/model_registration.h"
 #include "platform/translation/lookup.h"
+#include "shell/services/application_services.h"
 #include "shell/services/email_service.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/progress_wnd.h"
@@ -41,7 +42,7 @@ class TCustomerTestWnd : public TObjectBaseWnd, public TServicesWindow {
     void SetMode(int mode) override {
         TObjectBaseWnd::SetMode(mode);
         if (mode == 1 && StoredId != 0)
-            CurrentObject->Load(1);
+            CurrentObject->LoadFrom(Services().Database.Server(), 1);
         journal.push_back("mode " + std::to_string(mode));
     }
     bool SaveObject(bool accepting) override {
@@ -206,7 +207,7 @@ class ObjectBaseWndTest : public AppServerTest {
     std::u16string StoredName(uint32_t id) {
         TCustomer customer;
         customer.Id = id;
-        customer.Load(1);
+        customer.LoadFrom(client->RequiredServer(), 1);
         return customer.Name.GetValue();
     }
     int32_t CustomerCount() { return storage->Count(ObjectType::kCustomer); }

@@ -127,7 +127,7 @@ class RatesUpdate : public AppServerTest {
         for (TBasicDataObject* stored : storage->GetStore(kCurrencyStore)->Objects()) {
             TCurrency c;
             c.Id = stored->Id;
-            c.Load(0);
+            c.LoadFrom(client->RequiredServer(), 0);
             quotes[c.IsoCode.GetUTF8Text()] = {
                 c.CurrentRate.GetUTF8Text(), c.Denominator.GetUTF8Text(), c.RateDate.GetUTF8Text()};
         }

@@ -12,6 +12,7 @@
 
 #include "database/run_database.h"
 #include "framework/network/database_error.h"
+#include "shell/services/application_services.h"
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/services_window.h"
 #include "support/window_services.h"
@@ -25,7 +26,7 @@ class TRecordingEditor : public TObjectBaseWnd, public TServicesWindow {
     void SetMode(int mode) override {
         TObjectBaseWnd::SetMode(mode);
         if (mode == 1 && StoredId != 0)
-            CurrentObject->Load(1);
+            CurrentObject->LoadFrom(Services().Database.Server(), 1);
     }
 
     int exec() override {
