@@ -26,6 +26,7 @@
 #include "database/run_database.h"
 #include "framework/core/clock.h"
 #include "framework/core/my_application.h"
+#include "framework/network/database_client.h"
 #include "framework/network/post_array.h"
 #include "framework/network/reply.h"
 #include "framework/network/request_server.h"
@@ -57,11 +58,13 @@ inline constexpr TDateTime kToday = 46083.0;
 
 // Logs every request and passes it to the real server, except the create
 // requests while FailCreate is set and the service requests of FailExAction:
-// those are answered FAIL.
+// those are answered FAIL. It stands between the client it is handed and
+// that client's server while it lives.
 class TRequestSeam : public Network::TRequestServer {
   public:
-    TRequestSeam() : FReal(SetDBServer(this)) {}
-    ~TRequestSeam() override { SetDBServer(FReal); }
+    explicit TRequestSeam(Network::TDatabaseClient& client)
+        : FClient(client), FReal(client.SetServer(this)) {}
+    ~TRequestSeam() override { FClient.SetServer(FReal); }
     TRequestSeam(const TRequestSeam&) = delete;
     TRequestSeam& operator=(const TRequestSeam&) = delete;
 
@@ -108,6 +111,7 @@ class TRequestSeam : public Network::TRequestServer {
     int FailExAction = 0;
 
   private:
+    Network::TDatabaseClient& FClient;
     Network::TRequestServer* FReal;
 };
 
@@ -185,7 +189,7 @@ class EditorTest : public AppServerTest {
         // The tests' desktop has no program for saved files: a file an editor
         // opens after saving it counts as opened, unless a test records it.
         SetFileOpener([](const QString&) { return true; });
-        seam_ = std::make_unique<TRequestSeam>();
+        seam_ = std::make_unique<TRequestSeam>(*client);
         AddCurrency(u"PLN", 1, 1.0);
         AddCurrency(u"EUR", 1, 4.3125);
         AddCurrency(u"USD", 1, 3.9876);

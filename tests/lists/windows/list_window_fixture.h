@@ -27,6 +27,7 @@
 #include "database/query_catalogue.h"
 #include "database/run_database.h"
 #include "framework/core/my_application.h"
+#include "framework/network/database_client.h"
 #include "framework/network/query_request.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/object_type_codes.h"
@@ -234,7 +235,7 @@ class ListWindowTest : public AppServerTest {
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         std::filesystem::remove(DataFile());
         recorder = std::make_unique<TRecordingServer>(server);
-        SetDBServer(recorder.get());
+        client->SetServer(recorder.get());
         translation::SetMessageBoxes(&boxes);
     }
 

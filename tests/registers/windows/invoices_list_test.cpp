@@ -859,7 +859,7 @@ TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile)
     StoreInvoice(u"FV/2", "2024-03-06");
     StoreInvoice(u"FV/3", "2024-03-07");
     TRefusingDeletes refusing(server, 2);
-    SetDBServer(&refusing);
+    client->SetServer(&refusing);
     std::filesystem::remove(DataFile());
     auto list = Open(1);
     list->SelectResultFrame->SelectAll();
@@ -872,7 +872,7 @@ TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile)
     ASSERT_EQ(shownBoxes.size(), 2u);
     EXPECT_NE(shownBoxes[1].find("The store is locked."), std::string::npos);
     EXPECT_EQ(refusing.WithAction(8).size(), 2u);  // the third was not tried
-    SetDBServer(recorder.get());
+    client->SetServer(recorder.get());
 }
 
 TEST_F(InvoicesListTest, AFailedWriteOfTheDataFileOnlyWarnsAndTheDeleteStands) {

@@ -445,7 +445,7 @@ TEST_F(SlipsListTest, AFailingDeleteInTheMiddleStopsThereRefreshesWritesAndThenS
     StoreVoucher(u"KW/1", "2024-03-06", kDocKW);
     StoreForm(u"PP/1", "2024-03-07");
     TRefusingDeletes refusing(server, 2);
-    SetDBServer(&refusing);
+    client->SetServer(&refusing);
     std::filesystem::remove(DataFile());
     auto list = Open(0);
     list->SelectResultFrame->SelectAll();
@@ -457,7 +457,7 @@ TEST_F(SlipsListTest, AFailingDeleteInTheMiddleStopsThereRefreshesWritesAndThenS
     EXPECT_TRUE(std::filesystem::exists(DataFile()));
     ASSERT_EQ(shownBoxes.size(), 2u);
     EXPECT_NE(shownBoxes[1].find("The store is locked."), std::string::npos);
-    SetDBServer(recorder.get());
+    client->SetServer(recorder.get());
 }
 
 // --- Report sums ---
