@@ -35,9 +35,12 @@
 #include "editors/copy_headers_frame.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/print_payment_docs_wnd.h"
+#include "editors/serial_no_frame.h"
 #include "every_window.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
+#include "framework/network/database_client.h"
+#include "framework/network/request_server.h"
 #include "framework/objects/dictionary.h"
 #include "framework/storage/storage_core.h"
 #include "lists/list_month_filter_wnd.h"
@@ -47,14 +50,20 @@
 #include "lists/reports/list_report_dialogs.h"
 #include "lists/reports/print_report_format_wnd.h"
 #include "lists/select_result_frame.h"
+#include "masterdata/currency_wnd.h"
 #include "masterdata/customer_frame.h"
 #include "masterdata/customer_wnd.h"
 #include "masterdata/product_wnd.h"
+#include "model/currency.h"
+#include "model/customer.h"
+#include "model/document_digest.h"
 #include "model/document_kind.h"
 #include "model/payment.h"
+#include "model/product.h"
 #include "model/regular_invoice.h"
 #include "output/email_settings_wnd.h"
 #include "output/new_sales_register_wnd.h"
+#include "registers/customers_list_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/main_window/main_window.h"
 #include "shell/rate_update/rates_update_wnd.h"
@@ -69,6 +78,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dictionary_memo_frame.h"
 #include "shell/toolkit/document_editors.h"
+#include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/remarks_wnd.h"
 #include "shell/toolkit/services_window.h"
 #include "shell/toolkit/window_manager.h"
@@ -720,6 +730,162 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
     for (const auto& window : windows) {
         SCOPED_TRACE(window.window);
         window.walk();
+    }
+    DestroyKeptWindows();
+}
+
+// Two databases side by side hold rows of the same ids with other values:
+// each window that loads a stored object (the customer, product and
+// currency windows and the invoice editor, opened on a list's row; a new
+// invoice for the customer a list has selected), made with the services of
+// the second database, shows that database's row, never the run's.
+TEST_F(ServicesWindows, EveryWindowThatLoadsAStoredObjectLoadsItFromTheHandedDatabase) {
+    Network::TDatabaseClient& run = Dbstorage::RunDatabase().Client();
+    Network::TDatabaseClient& other = otherDatabase_.Client();
+    // The fixture stored three currencies in the run's database; the other
+    // gets three of the same ids under other names.
+    for (const char16_t* iso : {u"PLN", u"EUR", u"USD"}) {
+        TCurrency currency;
+        currency.IsoCode = iso;
+        currency.Sign = iso;
+        currency.NamePl = std::u16string(iso) + u" z drugiej bazy";
+        currency.Denominator = 1u;
+        currency.CurrentRate = 2.0;
+        currency.CreateWithChildren(other, std::nullopt, std::nullopt);
+    }
+    const auto storeCustomer = [](Network::TDatabaseClient& client, const char16_t* name) {
+        TCustomer customer;
+        customer.Name = name;
+        return customer.CreateWithChildren(client, std::nullopt, std::optional<int32_t>(0));
+    };
+    const auto storeProduct = [](Network::TDatabaseClient& client, const char16_t* name) {
+        TProduct product;
+        product.Name = name;
+        product.Unit = u"szt.";
+        product.TaxRate = 23.0;
+        product.CalcBy = 1u;
+        return product.CreateWithChildren(client, std::nullopt, std::optional<int32_t>(0));
+    };
+    ASSERT_EQ(storeCustomer(run, u"Klient Biegu"), storeCustomer(other, u"Klient Drugiej Bazy"));
+    ASSERT_EQ(storeProduct(run, u"Towar Biegu"), storeProduct(other, u"Towar Drugiej Bazy"));
+    // Invoices of the handed clock's day, which the register shows at first.
+    const auto storeInvoice = [&](Network::TDatabaseClient& client, const char16_t* number) {
+        const std::unique_ptr<TRegularInvoice> invoice = NewInvoice(number);
+        invoice->GetData()->IssueDate = handedClock_.Day();
+        invoice->GetSaleData()->SaleDate = handedClock_.Day();
+        return invoice->CreateWithChildren(client, std::nullopt, std::nullopt);
+    };
+    ASSERT_EQ(storeInvoice(run, u"FV 1/BIEG"), storeInvoice(other, u"FV 1/DRUGA"));
+
+    // What a stored object of the id holds in a database, as a window shows
+    // it.
+    using TStoredText = std::function<QString(Network::TRequestServer&, uint32_t)>;
+    const auto customerName = [](Network::TRequestServer& server, uint32_t id) {
+        TCustomer customer;
+        customer.Id = id;
+        customer.LoadFrom(server, 0);
+        return QString::fromStdU16String(customer.Name.GetValue());
+    };
+    const TStoredText productName = [](Network::TRequestServer& server, uint32_t id) {
+        TProduct product;
+        product.Id = id;
+        product.LoadFrom(server, 0);
+        return QString::fromStdU16String(product.Name.GetValue());
+    };
+    const TStoredText currencyName = [](Network::TRequestServer& server, uint32_t id) {
+        TCurrency currency;
+        currency.Id = id;
+        currency.LoadFrom(server, 0);
+        return QString::fromStdU16String(currency.NamePl.GetValue());
+    };
+    const TStoredText invoiceNumber = [](Network::TRequestServer& server, uint32_t id) {
+        TRegularInvoice invoice;
+        invoice.Id = id;
+        invoice.LoadFrom(server, 0);
+        return QString::fromStdU16String(invoice.GetData()->Number.GetValue());
+    };
+    const auto documentPurchaser = [](QWidget* modal) {
+        const auto* editor = dynamic_cast<TInvoiceBaseWnd*>(modal);
+        if (editor == nullptr || editor->GetDocument() == nullptr)
+            return QString();
+        return QString::fromStdU16String(DigestOf(*editor->GetDocument()).Purchaser);
+    };
+    const struct {
+        const char* list;
+        // Opens the selected row (or starts from it) in a modal window.
+        std::function<void(TObjectListBaseWnd&)> open;
+        // What the window shows of the object it loaded.
+        std::function<QString(QWidget*)> shown;
+        TStoredText stored;
+    } cases[] = {
+        {"TCustomersListWnd", [](TObjectListBaseWnd& list) { list.OpenSelected(); },
+         [](QWidget* modal) {
+             auto* editor = dynamic_cast<TCustomerWnd*>(modal);
+             return editor != nullptr ? editor->CustomerFrame->EName->text() : QString();
+         },
+         customerName},
+        {"TCustomersListWnd",
+         [](TObjectListBaseWnd& list) {
+             dynamic_cast<TCustomersListWnd&>(list).NewSaleDocumentForSelected(
+                 static_cast<int>(StoredKind(kDocVat)));
+         },
+         documentPurchaser, customerName},
+        {"TProductsListWnd", [](TObjectListBaseWnd& list) { list.OpenSelected(); },
+         [](QWidget* modal) {
+             auto* editor = dynamic_cast<TProductWnd*>(modal);
+             return editor != nullptr ? editor->EName->text() : QString();
+         },
+         productName},
+        {"TCurrenciesListWnd", [](TObjectListBaseWnd& list) { list.OpenSelected(); },
+         [](QWidget* modal) {
+             auto* editor = dynamic_cast<TCurrencyWnd*>(modal);
+             return editor != nullptr ? editor->ENamePL->text() : QString();
+         },
+         currencyName},
+        {"TInvoicesListWnd", [](TObjectListBaseWnd& list) { list.OpenSelected(); },
+         [](QWidget* modal) {
+             auto* editor = dynamic_cast<TInvoiceBaseWnd*>(modal);
+             return editor != nullptr ? editor->SerialNoFrame->GetText() : QString();
+         },
+         invoiceNumber},
+    };
+    for (const auto& walk : cases) {
+        SCOPED_TRACE(walk.list);
+        const std::unique_ptr<QWidget> made = CreateRegisteredWindow(walk.list, Other());
+        auto* list = dynamic_cast<TObjectListBaseWnd*>(made.get());
+        ASSERT_NE(list, nullptr);
+        list->show();
+        list->RunQuery();
+        list->ShowQueryResult();
+        ASSERT_GE(list->SelectResultFrame->GetRowCount(), 1);
+        list->SelectResultFrame->AddSelectedIndex(0);
+        list->SelectResultFrame->SelectionChanged();
+        bool holds = false;
+        QString shown;
+        // The stored object the window loaded: an editor's own, else (a new
+        // document) the row's.
+        uint32_t id = list->SelectResultFrame->GetSelectedId(0);
+        WhenModalShows([&](QWidget* modal) {
+            holds = HoldsOther(modal);
+            shown = walk.shown(modal);
+            if (const auto* editor = dynamic_cast<const TObjectBaseWnd*>(modal);
+                editor != nullptr && editor->StoredId != 0)
+                id = editor->StoredId;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        {
+            // A question on closing an unsaved new document is answered.
+            TBoxAnswers answers;
+            walk.open(*list);
+        }
+        CancelModalActions();
+        EXPECT_TRUE(holds);
+        ASSERT_NE(id, 0u);
+        const QString expected = walk.stored(otherDatabase_.Server(), id);
+        // The two databases differ in the row, so the run's would show.
+        ASSERT_NE(expected, walk.stored(Dbstorage::RunDatabase().Server(), id));
+        EXPECT_EQ(shown.toStdString(), expected.toStdString());
     }
     DestroyKeptWindows();
 }
