@@ -58,12 +58,12 @@
 #include "model/customer.h"
 #include "model/document_digest.h"
 #include "model/document_kind.h"
+#include "model/item_line.h"
 #include "model/payment.h"
 #include "model/product.h"
 #include "model/regular_invoice.h"
 #include "output/email_settings_wnd.h"
 #include "output/new_sales_register_wnd.h"
-#include "registers/customers_list_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/main_window/main_window.h"
 #include "shell/rate_update/rates_update_wnd.h"
@@ -737,8 +737,9 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
 // Two databases side by side hold rows of the same ids with other values:
 // each window that loads a stored object (the customer, product and
 // currency windows and the invoice editor, opened on a list's row; a new
-// invoice for the customer a list has selected), made with the services of
-// the second database, shows that database's row, never the run's.
+// invoice for the customer or product a list has selected), made with the
+// services of the second database, shows that database's row, never the
+// run's.
 TEST_F(ServicesWindows, EveryWindowThatLoadsAStoredObjectLoadsItFromTheHandedDatabase) {
     Network::TDatabaseClient& run = Dbstorage::RunDatabase().Client();
     Network::TDatabaseClient& other = otherDatabase_.Client();
@@ -810,6 +811,26 @@ TEST_F(ServicesWindows, EveryWindowThatLoadsAStoredObjectLoadsItFromTheHandedDat
             return QString();
         return QString::fromStdU16String(DigestOf(*editor->GetDocument()).Purchaser);
     };
+    const auto firstLineProduct = [](QWidget* modal) {
+        const auto* editor = dynamic_cast<TInvoiceBaseWnd*>(modal);
+        const auto* invoice = editor != nullptr
+                                  ? dynamic_cast<const TRegularInvoice*>(editor->GetDocument())
+                                  : nullptr;
+        if (invoice == nullptr || invoice->GetRecords()->GetCount() == 0)
+            return QString();
+        const auto* line =
+            dynamic_cast<const TRegInvoiceRecord*>(invoice->GetRecords()->GetItem(0));
+        return line != nullptr ? QString::fromStdU16String(line->GetProduct()->Name.GetValue())
+                               : QString();
+    };
+    // The list's "new VAT invoice" for what it has selected, as the user
+    // starts one from its menu.
+    const auto newInvoiceForSelected = [](TObjectListBaseWnd& list) {
+        auto* action = list.findChild<QAction*>("ANewVAT");
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+    };
     const struct {
         const char* list;
         // Opens the selected row (or starts from it) in a modal window.
@@ -824,18 +845,14 @@ TEST_F(ServicesWindows, EveryWindowThatLoadsAStoredObjectLoadsItFromTheHandedDat
              return editor != nullptr ? editor->CustomerFrame->EName->text() : QString();
          },
          customerName},
-        {"TCustomersListWnd",
-         [](TObjectListBaseWnd& list) {
-             dynamic_cast<TCustomersListWnd&>(list).NewSaleDocumentForSelected(
-                 static_cast<int>(StoredKind(kDocVat)));
-         },
-         documentPurchaser, customerName},
+        {"TCustomersListWnd", newInvoiceForSelected, documentPurchaser, customerName},
         {"TProductsListWnd", [](TObjectListBaseWnd& list) { list.OpenSelected(); },
          [](QWidget* modal) {
              auto* editor = dynamic_cast<TProductWnd*>(modal);
              return editor != nullptr ? editor->EName->text() : QString();
          },
          productName},
+        {"TProductsListWnd", newInvoiceForSelected, firstLineProduct, productName},
         {"TCurrenciesListWnd", [](TObjectListBaseWnd& list) { list.OpenSelected(); },
          [](QWidget* modal) {
              auto* editor = dynamic_cast<TCurrencyWnd*>(modal);
