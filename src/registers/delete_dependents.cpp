@@ -62,9 +62,11 @@ void AddPaymentDocuments(const TBasicInvoice& document, const QString& number,
 
 // The corrections of one store (invoices or notes) that name a deleted
 // document's number.
-void AddCorrections(int32_t queryKind, uint32_t correctionType, TDocumentKind correctionKind,
-                    const std::vector<TDeleted>& deleted, std::vector<QString>& found) {
+void AddCorrections(Network::TRequestServer& server, int32_t queryKind, uint32_t correctionType,
+                    TDocumentKind correctionKind, const std::vector<TDeleted>& deleted,
+                    std::vector<QString>& found) {
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(queryKind);
     const std::vector<std::string> everyDate = {"", "", "0"};
     query.SetConditions(&everyDate);
@@ -112,7 +114,7 @@ void AddCorrections(int32_t queryKind, uint32_t correctionType, TDocumentKind co
 }  // namespace
 
 TDeleteDependents FindDeleteDependents(
-    const std::vector<std::pair<uint32_t, uint32_t>>& documents) {
+    Network::TRequestServer& server, const std::vector<std::pair<uint32_t, uint32_t>>& documents) {
     TDeleteDependents dependents;
     std::vector<TDeleted> deleted;
     for (const auto& [type, id] : documents) {
@@ -121,7 +123,7 @@ TDeleteDependents FindDeleteDependents(
         if (document == nullptr)
             continue;
         document->Id = id;
-        document->Load(1);
+        document->LoadFrom(server, 1);
         if (document->GetData() == nullptr)
             continue;
         const QString number = QString::fromStdU16String(document->GetData()->Number.GetValue());
@@ -130,10 +132,10 @@ TDeleteDependents FindDeleteDependents(
     }
     if (deleted.empty())
         return dependents;
-    AddCorrections(Dbstorage::QueryKind::kCrtInvoices, ObjectType::kCrtInvoice,
+    AddCorrections(server, Dbstorage::QueryKind::kCrtInvoices, ObjectType::kCrtInvoice,
                    kDocCorrectionInvoice, deleted, dependents.Corrections);
-    AddCorrections(Dbstorage::QueryKind::kCrtNotes, ObjectType::kCrtNote, kDocCorrectionNote,
-                   deleted, dependents.Corrections);
+    AddCorrections(server, Dbstorage::QueryKind::kCrtNotes, ObjectType::kCrtNote,
+                   kDocCorrectionNote, deleted, dependents.Corrections);
     return dependents;
 }
 

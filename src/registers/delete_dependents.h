@@ -7,13 +7,17 @@
 // (cash vouchers, remittance forms) attached to a document, which a plain
 // delete detaches and a delete with additionals deletes with it.
 //
-// Reads through the database client; its errors (Network::EDatabaseError)
+// Reads from the server it is handed; its errors (Network::EDatabaseError)
 // pass to the caller. GUI thread only.
 
 #include <QString>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+namespace Network {
+class TRequestServer;
+}  // namespace Network
 
 struct TDeleteDependents {
     // "Correcting invoice FK/1 (corrects FV/1)", one per correction.
@@ -26,7 +30,8 @@ struct TDeleteDependents {
 
 // The dependents of the stored documents (object type, id). A correction
 // that is itself among the documents is not listed.
-TDeleteDependents FindDeleteDependents(const std::vector<std::pair<uint32_t, uint32_t>>& documents);
+TDeleteDependents FindDeleteDependents(Network::TRequestServer& server,
+                                       const std::vector<std::pair<uint32_t, uint32_t>>& documents);
 
 // Answers of AskDocumentsDelete.
 enum class TDeleteAnswer { kKeep, kDelete, kDeleteWithAdditionals };

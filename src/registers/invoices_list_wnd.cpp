@@ -540,7 +540,7 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
     TDeleteDependents dependents;
     {
         TWaitCursor looking;
-        dependents = FindDeleteDependents(documents);
+        dependents = FindDeleteDependents(Services().Database.Server(), documents);
     }
     if (dependents.Empty()) {
         if (!ConfirmDocumentsDelete())

@@ -24,7 +24,8 @@ struct TSelfLeavingRegistry {
 
 // --- TPublicDictionary ---
 
-TPublicDictionary::TPublicDictionary(int32_t queryKind, uint32_t idField, uint32_t textField,
+TPublicDictionary::TPublicDictionary(Network::TRequestServer& server, int32_t queryKind,
+                                     uint32_t idField, uint32_t textField,
                                      TObjectTypeCode elementType)
     : FQueryKind(queryKind),
       FIdField(idField),
@@ -32,6 +33,7 @@ TPublicDictionary::TPublicDictionary(int32_t queryKind, uint32_t idField, uint32
       FElementType(elementType),
       FQuery(std::make_unique<TSelectQuery>()) {
     FQuery->SetQuery(FQueryKind);
+    FQuery->SetServer(&server);
     Registry().Add(this);
 }
 
@@ -90,7 +92,8 @@ void TPublicDictionary::InvalidateAll() {
 
 // --- TPublicList ---
 
-TPublicList::TPublicList(TObjectTypeCode elementType) : FElementType(elementType) {
+TPublicList::TPublicList(Network::TRequestServer& server, TObjectTypeCode elementType)
+    : FServer(server), FElementType(elementType) {
     Registry().Add(this);
 }
 
@@ -112,7 +115,7 @@ TBasicObjectList* TPublicList::Get() {
 void TPublicList::Load() {
     std::unique_ptr<TBasicObjectList> list = CreateObjectList(FElementType);
     if (list)
-        list->Load(0);
+        list->LoadFrom(FServer, 0);
     FList = std::move(list);
 }
 
