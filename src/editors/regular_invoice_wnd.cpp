@@ -15,6 +15,7 @@
 #include <optional>
 #include <utility>
 
+#include "database/run_database.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/date_frame_ex.h"
 #include "editors/invoice_remarks_wnd.h"
@@ -161,8 +162,8 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(const TApplicationServices& services, QWi
 
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);
-    ProductsGridFrame =
-        new TProductsGridFrame(Services().Settings, GBItems, std::move(gridEntries));
+    ProductsGridFrame = new TProductsGridFrame(Services().Settings, Services().Database.Server(),
+                                               GBItems, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(160);
     CBDelayedOwnership = new QCheckBox(GBItems);
     CBDelayedOwnership->setObjectName("CBDelayedOwnership");

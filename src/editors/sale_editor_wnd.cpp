@@ -14,6 +14,7 @@
 #include <memory>
 #include <utility>
 
+#include "database/run_database.h"
 #include "editors/issuer_frame.h"
 #include "editors/payment_frame.h"
 #include "editors/products_grid_frame.h"
@@ -72,8 +73,8 @@ TSaleEditorWnd::TSaleEditorWnd(const TApplicationServices& services, const char*
 
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);
-    ProductsGridFrame =
-        new TProductsGridFrame(Services().Settings, GBItems, std::move(gridEntries));
+    ProductsGridFrame = new TProductsGridFrame(Services().Settings, Services().Database.Server(),
+                                               GBItems, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(160);
     itemsBox->addWidget(ProductsGridFrame, 1);
     ItemGrid = ProductsGridFrame;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "database/run_database.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/issuer_frame.h"
@@ -31,7 +32,7 @@ class TTestInvoiceWnd : public TInvoiceBaseWnd {
         layout->addWidget(SerialNoFrame);
         IssuerFrame = new TIssuerFrame(Body);
         layout->addWidget(IssuerFrame);
-        ItemGrid = new TProductsGridFrame(Services().Settings, Body);
+        ItemGrid = new TProductsGridFrame(Services().Settings, Services().Database.Server(), Body);
         ItemGrid->setMinimumHeight(160);
         layout->addWidget(ItemGrid, 1);
         BAdvanced = new QPushButton("Advanced...", Body);
