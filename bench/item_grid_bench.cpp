@@ -43,7 +43,7 @@ struct TBenchInvoice {
     TBenchInvoice() {
         RegisterModelClasses();
         RegisterCurrencyClasses();
-        ReleaseCurrencies();
+        ReleaseCurrencies(Server);
         Server.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
         auto currency = std::make_unique<TCurrency>();
         currency->Id = 1;
@@ -74,13 +74,13 @@ struct TBenchInvoice {
         Frame.show();
         Settle();
     }
-    ~TBenchInvoice() { ReleaseCurrencies(); }
+    ~TBenchInvoice() { ReleaseCurrencies(Server); }
 
     TInProcessServer Server;
     TRegularInvoice Invoice;
     // The settings an editor would hand the grid.
     TMySettings OwnSettings;
-    TProductsGridFrame Frame{OwnSettings};
+    TProductsGridFrame Frame{OwnSettings, Server};
     std::vector<uint32_t> Picked;
 };
 

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
     storage.ClearAll();
     storage.LoadDefaultCurrencies();
-    ReleaseCurrencyDictionary();
+    ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
     TMySettings settings;
     SetSettings(&settings);
     if (argc >= 4 && std::string(argv[1]) == "--make-file") {
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         (std::filesystem::temp_directory_path() / "zelmora-largest-values.dat").string();
     storage.SaveToFile(FileSystem(), file, false, Now());
     storage.LoadFromFile(FileSystem(), file);
-    ReleaseCurrencyDictionary();
+    ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
     std::printf("data file written and read back in %.1f s (%ju bytes)\n", Seconds(start),
                 static_cast<uintmax_t>(std::filesystem::file_size(file)));
 

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include "database/run_database.h"
 #include "layout/cash_voucher_script.h"
 #include "layout/print_service.h"
 #include "layout/printer_page.h"
@@ -27,7 +28,7 @@ void Prepare() {
     static const bool prepared = [] {
         Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
         storage.LoadDefaultCurrencies();
-        ReleaseCurrencyDictionary();
+        ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
         translation::ActivateGUILang(translation::kLangPolish);

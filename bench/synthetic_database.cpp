@@ -113,7 +113,7 @@ void BuildSyntheticInvoice(TRegularInvoice& invoice, int number, int lines) {
 void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
     storage.ClearAll();
     storage.LoadDefaultCurrencies();  // PLN 1, EUR 2
-    ReleaseCurrencyDictionary();
+    ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
     std::mt19937 random(20240101);
     for (int i = 1; i <= kSyntheticCustomers; ++i) {
         TCustomer customer;
@@ -194,7 +194,7 @@ void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
 void FillSyntheticPaymentDocuments(Dbstorage::TDBStorage& storage, int count) {
     storage.ClearAll();
     storage.LoadDefaultCurrencies();  // PLN 1, EUR 2
-    ReleaseCurrencyDictionary();
+    ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
     std::mt19937 random(20240202);
     for (int i = 0; i < count; ++i) {
         const std::string issued = IssueDate(i, count);

@@ -129,11 +129,13 @@ void TCsvExchangeItem::ApplyDecimalSeparator(WideString& text) const {
     std::replace(text.begin(), text.end(), u'.', SeparatorText(Owner->DecimalSeparator).front());
 }
 
-void TCsvExchangeItem::Export(std::vector<std::string>& lines) const {
+void TCsvExchangeItem::Export(Network::TRequestServer& server,
+                              std::vector<std::string>& lines) const {
     if (!Exportable || IsEmpty())
         return;
     const TCsvExchangeUtility& settings = *Owner;
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(QueryKind);
     query.SetConditions(&FConditions);
     // A text goes into the file with the very line breaks it was stored

@@ -29,6 +29,7 @@
 
 namespace Network {
 class TDatabaseClient;
+class TRequestServer;
 }  // namespace Network
 
 namespace Dataexchange {
@@ -69,14 +70,15 @@ class TCsvExchangeItem {
 
     // Appends the file's lines to `lines`: nothing when the item is not
     // exportable or no column is chosen. Runs the query kind with the
-    // conditions; a failing query throws before anything is appended.
+    // conditions on `server`; a failing query throws before anything is
+    // appended.
     // Cells by their column's type: 4 and 5 through ApplyDecimalSeparator;
     // 8 (date), 9 (time) and 7 (date and time) by the owner's patterns, empty
     // for the null value; 10 (long text) with each CR LF made one blank when
     // flattening is on; others as they are. Captions are flattened alike.
     // A text cell (types 6, 10, 12) that a spreadsheet would take for a
     // formula gets a "'" in front (textconv::CsvGuardCell); numbers never do.
-    virtual void Export(std::vector<std::string>& lines) const;
+    virtual void Export(Network::TRequestServer& server, std::vector<std::string>& lines) const;
     // Every "." of the text made the owner's decimal separator.
     virtual void ApplyDecimalSeparator(WideString& text) const;
     // Posts the lines (CR LF after each, read in the owner's code page)

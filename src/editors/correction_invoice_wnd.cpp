@@ -11,6 +11,7 @@
 #include <memory>
 #include <utility>
 
+#include "database/run_database.h"
 #include "editors/correction_ref_frame.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/issuer_frame.h"
@@ -65,7 +66,8 @@ TCrtInvoiceWnd::TCrtInvoiceWnd(const TApplicationServices& services, QWidget* pa
     ESettlement = new QLineEdit(Body);
     ESettlement->setObjectName("ESettlement");
     GBSettlement = MakeGroup(Body, "GBSettlement", ESettlement);
-    ProductsGridFrame = new TProductsGridFrame(Services().Settings, Body, std::move(gridEntries));
+    ProductsGridFrame = new TProductsGridFrame(Services().Settings, Services().Database.Server(),
+                                               Body, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(180);
     GBItems = MakeGroup(Body, "GBItems", ProductsGridFrame);
 

@@ -54,11 +54,12 @@ void FillProductCells(const TProductsGridFrame& frame, TSmartListItem* row, cons
 
 }  // namespace
 
-TProductsGridFrame::TProductsGridFrame(TMySettings& settings, QWidget* parent,
-                                       std::shared_ptr<TItemGridEntries> entries)
+TProductsGridFrame::TProductsGridFrame(TMySettings& settings, Network::TRequestServer& server,
+                                       QWidget* parent, std::shared_ptr<TItemGridEntries> entries)
     : TObjectsFrame(parent),
       FEntries(entries != nullptr ? std::move(entries) : std::make_shared<TItemGridEntries>()),
-      FSettings(settings) {
+      FSettings(settings),
+      FServer(server) {
     setObjectName("ProductsGridFrame");
     resize(767, 225);
     BAdd->hide();
@@ -593,7 +594,7 @@ QString TProductsGridFrame::CurrencySuffix() const {
     if (FDocument == nullptr || FDocument->GetData() == nullptr)
         return {};
     const auto* currency = dynamic_cast<const TCurrency*>(
-        GetCurrencies().FindById(FDocument->GetData()->Currency.GetValue()));
+        GetCurrencies(FServer).FindById(FDocument->GetData()->Currency.GetValue()));
     if (currency == nullptr)
         return {};
     QString sign = QString::fromStdU16String(currency->Sign.GetValue()).trimmed();

@@ -40,6 +40,9 @@
 struct TNumberField;
 class QCheckBox;
 class QLabel;
+namespace Network {
+class TRequestServer;
+}  // namespace Network
 class TSmartListCell;
 class QPushButton;
 class QToolButton;
@@ -71,9 +74,12 @@ class TItemGridEntries {
 class TProductsGridFrame : public TObjectsFrame {
   public:
     // `settings`: those of the editor the grid sits in (a new line's
-    // defaults, the listed rates, the navigation hint); they outlive it.
-    explicit TProductsGridFrame(TMySettings& settings, QWidget* parent = nullptr,
-                                std::shared_ptr<TItemGridEntries> entries = nullptr);
+    // defaults, the listed rates, the navigation hint); `server`: the one
+    // its document is read from (the currency of the summary). Both
+    // outlive it.
+    TProductsGridFrame(TMySettings& settings, Network::TRequestServer& server,
+                       QWidget* parent = nullptr,
+                       std::shared_ptr<TItemGridEntries> entries = nullptr);
     ~TProductsGridFrame() override;
 
     // --- Components ---
@@ -438,6 +444,7 @@ class TProductsGridFrame : public TObjectsFrame {
     int FSpreadWidth = -1;
     std::shared_ptr<TItemGridEntries> FEntries;
     TMySettings& FSettings;
+    Network::TRequestServer& FServer;
 };
 
 // The colour of price-base text and of a selected price-base cell.

@@ -22,7 +22,6 @@
 #include "legacy/legacy_files.h"
 #include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_versions.h"
-#include "model/amount_text.h"
 #include "model/currency.h"
 #include "model/customer.h"
 #include "model/product.h"
@@ -455,11 +454,10 @@ void TLegacyConverter::ConvertAll(const TLegacy_CustomerContainer& customers,
     ConvertCustomers(customers, *staging);
     ConvertProducts(products, *staging);
     ConvertDocuments(documents, *staging);
+    // The currency list and dictionary kept with the target's server were
+    // read from the stores that go now; taking the stores renews the
+    // storage's change stamp, so their next reader loads them again.
     target.TakeStoresFrom(*staging);
-    // The cached currency list and dictionary were read from the stores
-    // that are gone.
-    ReloadCurrencies();
-    ReloadCurrencyDictionary();
 }
 
 TConversionResult TLegacyConverter::Convert(TFileSystem& fileSystem, const std::string& folder,

@@ -43,6 +43,9 @@ TObjectListBaseWnd::TObjectListBaseWnd(const TApplicationServices& services, QWi
       TBaseForm(this),
       TServicesWindow(services),
       Query(std::make_unique<TSelectQuery>()) {
+    // The list shows the rows of the database its services name, whichever
+    // server the run's client posts to.
+    Query->SetServer(&services.Database.Server());
     TakeReportDialogs();
     const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
     if (minimumWidth() == 0)

@@ -95,11 +95,14 @@ struct TCachedDictionary {
     uint64_t stamp = 0;
 };
 
-// The copy kept with the server the dictionary is read from; null while no
-// server is installed.
-TCachedDictionary* CachedDictionary() {
+// The server the run's client posts to, for the readers that are not
+// handed one yet: the document scripts' amounts and the database's own
+// query cells. Throws std::logic_error while none is installed.
+Network::TRequestServer& RunServer() {
     Network::TRequestServer* server = DBServer();
-    return server != nullptr ? &server->StoredDataCopy<TCachedDictionary>() : nullptr;
+    if (server == nullptr)
+        throw std::logic_error("no request server is installed");
+    return *server;
 }
 
 std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary(Network::TRequestServer& server) {
@@ -190,28 +193,20 @@ const TSmartListDictionary& GetCurrencyDictionary(Network::TRequestServer& serve
     return *cached.dictionary;
 }
 
-const TSmartListDictionary& GetCurrencyDictionary() {
-    Network::TRequestServer* server = DBServer();
-    if (server == nullptr)
-        throw std::logic_error("no request server is installed");
-    return GetCurrencyDictionary(*server);
-}
-
-void ReloadCurrencyDictionary() {
-    TCachedDictionary* cached = CachedDictionary();
-    if (cached == nullptr || !cached->dictionary)
+void ReloadCurrencyDictionary(Network::TRequestServer& server) {
+    TCachedDictionary& cached = server.StoredDataCopy<TCachedDictionary>();
+    if (!cached.dictionary)
         return;
-    cached->dictionary.reset();
-    GetCurrencyDictionary();
+    cached.dictionary.reset();
+    GetCurrencyDictionary(server);
 }
 
-void ReleaseCurrencyDictionary() {
-    if (TCachedDictionary* cached = CachedDictionary())
-        cached->dictionary.reset();
+void ReleaseCurrencyDictionary(Network::TRequestServer& server) {
+    server.StoredDataCopy<TCachedDictionary>().dictionary.reset();
 }
 
-int32_t CurrencyIdByCaption(const std::string& isoCode) {
-    const TSmartListDictionary& dictionary = GetCurrencyDictionary();
+int32_t CurrencyIdByCaption(Network::TRequestServer& server, const std::string& isoCode) {
+    const TSmartListDictionary& dictionary = GetCurrencyDictionary(server);
     for (int32_t i = 0; i < dictionary.GetCount(); ++i) {
         if (dictionary.GetCaptions(i) == isoCode)
             return dictionary.GetIds(i);
@@ -219,11 +214,19 @@ int32_t CurrencyIdByCaption(const std::string& isoCode) {
     return 0;
 }
 
-std::string CurrencyCaptionById(int32_t id) {
-    const TSmartListDictionary& dictionary = GetCurrencyDictionary();
+std::string CurrencyCaptionById(Network::TRequestServer& server, int32_t id) {
+    const TSmartListDictionary& dictionary = GetCurrencyDictionary(server);
     for (int32_t i = 0; i < dictionary.GetCount(); ++i) {
         if (dictionary.GetIds(i) == id)
             return dictionary.GetCaptions(i);
     }
     return {};
+}
+
+int32_t CurrencyIdByCaption(const std::string& isoCode) {
+    return CurrencyIdByCaption(RunServer(), isoCode);
+}
+
+std::string CurrencyCaptionById(int32_t id) {
+    return CurrencyCaptionById(RunServer(), id);
 }

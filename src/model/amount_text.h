@@ -88,20 +88,24 @@ std::string HundredthsToText(double rate);
 // currencies query ---
 
 // Built from the currencies query on first use, and again whenever the
-// stored data changed since (the server's ChangeStamp); kept with the installed
-// request server, as GetCurrencies is. A failed query leaves no dictionary,
-// so the next call tries again. The overload keeps and reads the dictionary
-// of the server given, whichever the run's client posts to.
-const TSmartListDictionary& GetCurrencyDictionary();
+// stored data changed since (the server's ChangeStamp); kept with the request
+// server it is read from, as GetCurrencies is. A failed query leaves no
+// dictionary, so the next call tries again.
 const TSmartListDictionary& GetCurrencyDictionary(Network::TRequestServer& server);
-// After the currencies changed: rebuilt when it exists; nothing otherwise.
-void ReloadCurrencyDictionary();
-// Forgets the dictionary without rebuilding it; the next
+// After the currencies changed: rebuilt when the server has one; nothing
+// otherwise.
+void ReloadCurrencyDictionary(Network::TRequestServer& server);
+// Forgets the server's dictionary without rebuilding it; the next
 // GetCurrencyDictionary builds it again. Tests only: each starts from its own
 // currencies with it, while the program keeps the dictionary to the end.
-void ReleaseCurrencyDictionary();
-// The id of the first entry whose code equals the text exactly (case
-// counts); 0 when none.
-int32_t CurrencyIdByCaption(const std::string& isoCode);
+void ReleaseCurrencyDictionary(Network::TRequestServer& server);
+// The id of the first entry of the server's dictionary whose code equals the
+// text exactly (case counts); 0 when none.
+int32_t CurrencyIdByCaption(Network::TRequestServer& server, const std::string& isoCode);
 // The code of the first entry with the id; "" when none.
+std::string CurrencyCaptionById(Network::TRequestServer& server, int32_t id);
+// The same with the run's server, for the callers not yet handed one (the
+// database's query cells, the document scripts). Throw std::logic_error while
+// no server is installed.
+int32_t CurrencyIdByCaption(const std::string& isoCode);
 std::string CurrencyCaptionById(int32_t id);

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
-#include <stdexcept>
 #include "framework/network/request_server.h"
 #include "framework/objects/object_factory.h"
 
@@ -26,13 +26,6 @@ struct TCachedCurrencies {
     std::unique_ptr<TCurrenciesList> list;
     uint64_t stamp = 0;
 };
-
-// The copy kept with the server the list is read from; null while no
-// server is installed.
-TCachedCurrencies* CachedCurrencies() {
-    Network::TRequestServer* server = DBServer();
-    return server != nullptr ? &server->StoredDataCopy<TCachedCurrencies>() : nullptr;
-}
 
 }  // namespace
 
@@ -58,17 +51,16 @@ TCurrenciesList& GetCurrencies() {
     return GetCurrencies(*server);
 }
 
-void ReloadCurrencies() {
-    TCachedCurrencies* cached = CachedCurrencies();
-    if (cached == nullptr || !cached->list)
+void ReloadCurrencies(Network::TRequestServer& server) {
+    TCachedCurrencies& cached = server.StoredDataCopy<TCachedCurrencies>();
+    if (!cached.list)
         return;
-    cached->list.reset();
-    GetCurrencies();
+    cached.list.reset();
+    GetCurrencies(server);
 }
 
-void ReleaseCurrencies() {
-    if (TCachedCurrencies* cached = CachedCurrencies())
-        cached->list.reset();
+void ReleaseCurrencies(Network::TRequestServer& server) {
+    server.StoredDataCopy<TCachedCurrencies>().list.reset();
 }
 
 void RegisterCurrencyClasses() {

@@ -51,25 +51,28 @@ class TCurrenciesList : public TBasicObjectList {
     virtual TCurrency* GetCurrency(int32_t position) const;
 };
 
-// The currencies list, kept with the installed request server (DBServer)
-// it is read from, and so gone with it: built and loaded on the first call and
-// again whenever the stored data changed since (the server's ChangeStamp: a restored
-// backup, imported or edited currencies, a rate update), so it never answers
-// from data that is gone. Load throws EDatabaseError and then leaves no list
+// The currencies list, kept with the request server it is read from, and so
+// gone with it: built and loaded on the first call and again whenever the
+// stored data changed since (the server's ChangeStamp: a restored backup,
+// imported or edited currencies, a rate update), so it never answers from
+// data that is gone. Load throws EDatabaseError and then leaves no list
 // behind, so the next call tries again. The list answered stays valid until
-// the next call after a change of stored data. Throws std::logic_error while
-// no server is installed. The overload keeps and reads the list of the
-// server given, whichever the run's client posts to.
-TCurrenciesList& GetCurrencies();
+// the next call after a change of stored data. Each server keeps its own
+// list: a caller hands the server of the data it works on.
 TCurrenciesList& GetCurrencies(Network::TRequestServer& server);
-// After the currency table changed: a fresh load in place of the list when
-// there is one; nothing when the list was never built. Throws as
+// The same with the server the run's client posts to, for the readers not
+// yet handed one: the currency pick window and its frame, the payment
+// questions, the document scripts' amounts. Throws std::logic_error while no
+// server is installed.
+TCurrenciesList& GetCurrencies();
+// After the currency table changed: a fresh load in place of the server's
+// list when there is one; nothing when the list was never built. Throws as
 // GetCurrencies.
-void ReloadCurrencies();
-// Forgets the list without loading it; the next GetCurrencies loads it
-// again. Tests only: each starts from its own currencies with it, while the
-// program keeps the list to the end.
-void ReleaseCurrencies();
+void ReloadCurrencies(Network::TRequestServer& server);
+// Forgets the server's list without loading it; the next GetCurrencies loads
+// it again. Tests only: each starts from its own currencies with it, while
+// the program keeps the list to the end.
+void ReleaseCurrencies(Network::TRequestServer& server);
 
 // True for the ISO code (letter case ignored) of a currency that is no
 // longer legal tender: those the euro replaced (EEK, LTL, LVL, HRK) and

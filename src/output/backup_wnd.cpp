@@ -11,6 +11,7 @@
 
 #include "database/csv_exchange.h"
 #include "database/legacy_converter.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -308,8 +309,8 @@ void TBackupWnd::BRestoreClick() {
         current.TakeStoresFrom(*staging);
         // The process-wide currency list and dictionary described the
         // database that was replaced.
-        ReloadCurrencies();
-        ReloadCurrencyDictionary();
+        ReloadCurrencies(Services().Database.Server());
+        ReloadCurrencyDictionary(Services().Database.Server());
         NotifyMsg(BackupText("RestoredSuccessfully", QString::fromStdString(kept)));
         SaveData(Services(), false);
         if (GetXDI()->GetMode() == 1)

@@ -461,7 +461,7 @@ void TCsvWnd::Execute() {
 void TCsvWnd::RunExport(TCsvExchangeItem& item) {
     SetExportConditions(item);
     std::vector<std::string> lines;
-    item.Export(lines);
+    item.Export(Services().Database.Server(), lines);
     std::string bytes;
     for (const std::string& line : lines)
         bytes += line + "\r\n";

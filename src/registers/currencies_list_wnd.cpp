@@ -188,6 +188,6 @@ void TCurrenciesListWnd::RestoreDefaults() {
 }
 
 void TCurrenciesListWnd::RebuildCurrencies() {
-    ReloadCurrencyDictionary();
-    ReloadCurrencies();
+    ReloadCurrencyDictionary(Services().Database.Server());
+    ReloadCurrencies(Services().Database.Server());
 }

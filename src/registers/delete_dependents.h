@@ -17,7 +17,7 @@
 
 namespace Network {
 class TRequestServer;
-}
+}  // namespace Network
 
 struct TDeleteDependents {
     // "Correcting invoice FK/1 (corrects FV/1)", one per correction.

@@ -110,28 +110,29 @@ TEST_F(CachedCurrencies, WhatIsShownFollowsTheStoredCurrenciesHoweverTheyChanged
 }
 
 TEST_F(CachedCurrencies, AListIsLoadedOnceWhileNothingChanges) {
-    TCurrenciesList& first = GetCurrencies();
+    TCurrenciesList& first = GetCurrencies(*server);
     // Reading requests change nothing: the same list answers.
     EXPECT_EQ(Body({"action=14", "objecttype=18"}).empty(), false);
-    EXPECT_EQ(&GetCurrencies(), &first);
+    EXPECT_EQ(&GetCurrencies(*server), &first);
     const int32_t count = first.GetCount();
     TCurrency mine;
     mine.IsoCode = u"XXX";
     storage->Insert(mine);
-    EXPECT_EQ(GetCurrencies().GetCount(), count + 1);
+    EXPECT_EQ(GetCurrencies(*server).GetCount(), count + 1);
 }
 
-// The copies are kept with the server they were read from: a server
-// installed in place of the run's answers from its own stores, with nothing
-// released by hand, and the run's copies wait unchanged for its return.
+// The copies are kept with the server they are handed: two servers side by
+// side, each of its own stores, answer each from its own, with nothing
+// released or installed by hand, and the run's copies stay unchanged.
 TEST_F(CachedCurrencies, EachServerKeepsItsOwnCopies) {
-    TCurrenciesList& first = GetCurrencies();
+    Network::TRequestServer& run = Dbstorage::RunDatabase().Server();
+    TCurrenciesList& first = GetCurrencies(run);
     ASSERT_GT(first.GetCount(), 0);
-    ASSERT_EQ(CurrencyIdByCaption("XTS"), 0);
+    ASSERT_EQ(CurrencyIdByCaption(run, "XTS"), 0);
     // Marks the run's copy where no stored data changes: only a copy kept
     // (never one loaded again) still shows the mark.
     first.GetCurrency(0)->IsoCode = u"QQQ";
-    GetCurrencyDictionary();
+    GetCurrencyDictionary(run);
 
     Dbstorage::TDBStorage otherStorage;
     otherStorage.LoadDefaultCurrencies();
@@ -139,15 +140,14 @@ TEST_F(CachedCurrencies, EachServerKeepsItsOwnCopies) {
     added.IsoCode = u"XTS";
     otherStorage.Insert(added);
     Network::TDBServer otherServer(otherStorage);
-    Network::TRequestServer* const previous = SetDBServer(&otherServer);
-    EXPECT_EQ(GetCurrencies().GetCount(), first.GetCount() + 1);
-    EXPECT_NE(GetCurrencies().GetCurrency(0)->IsoCode.GetValue(), u"QQQ");
-    EXPECT_NE(CurrencyIdByCaption("XTS"), 0);
-    SetDBServer(previous);
+    EXPECT_EQ(GetCurrencies(otherServer).GetCount(), first.GetCount() + 1);
+    EXPECT_NE(GetCurrencies(otherServer).GetCurrency(0)->IsoCode.GetValue(), u"QQQ");
+    EXPECT_NE(CurrencyIdByCaption(otherServer, "XTS"), 0);
+    EXPECT_EQ(CurrencyCaptionById(otherServer, CurrencyIdByCaption(otherServer, "XTS")), "XTS");
 
-    EXPECT_EQ(&GetCurrencies(), &first);
-    EXPECT_EQ(GetCurrencies().GetCurrency(0)->IsoCode.GetValue(), u"QQQ");
-    EXPECT_EQ(CurrencyIdByCaption("XTS"), 0);
+    EXPECT_EQ(&GetCurrencies(run), &first);
+    EXPECT_EQ(GetCurrencies(run).GetCurrency(0)->IsoCode.GetValue(), u"QQQ");
+    EXPECT_EQ(CurrencyIdByCaption(run, "XTS"), 0);
 }
 
 }  // namespace cached_currencies_test

@@ -139,7 +139,7 @@ TEST_F(CsvExchangeTest, CustomersAndProductsComeBackUnchangedThroughEveryCodePag
             const auto before = RowsWithoutIds(kind);
             ASSERT_EQ(before.size(), 3u);
             std::vector<std::string> lines;
-            item->Export(lines);
+            item->Export(*server, lines);
             ASSERT_EQ(lines.size(), 4u);  // a header and three rows
             EXPECT_EQ(item->Import(*client, lines), 3);
             EXPECT_EQ(RowsWithoutIds(kind), before);
@@ -204,7 +204,7 @@ TEST_F(CsvExchangeTest, ExportedProductsImportBackFieldForField) {
         utility.FieldSeparator = ';';
         TCsvExchangeItem* item = AddTable(utility, 1);
         std::vector<std::string> lines;
-        item->Export(lines);
+        item->Export(*server, lines);
         ASSERT_EQ(static_cast<int>(lines.size()), count + 1);
         // A rate of 0,001 % is written as the plain fraction, never with an
         // exponent the import would refuse.
@@ -235,7 +235,7 @@ TEST_F(CsvExchangeTest, AStoredValueTheFileCannotCarryIsNamedAndNothingIsImporte
     utility.FieldSeparator = ';';
     TCsvExchangeItem* item = AddTable(utility, 1);
     std::vector<std::string> lines;
-    item->Export(lines);
+    item->Export(*server, lines);
     try {
         item->Import(*client, lines);
         FAIL() << "imported";
@@ -258,7 +258,7 @@ TEST_F(CsvExchangeTest, CharactersACodePageLacksBecomeQuestionMarks) {
     item->ClearColumns();
     item->AddColumn(422);
     std::vector<std::string> lines;
-    item->Export(lines);
+    item->Export(*server, lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"?\xF3"
                                                "d? \xC6r\xF8"}));
     EXPECT_EQ(item->Import(*client, lines), 1);
@@ -288,7 +288,7 @@ class CsvExportTest : public CsvExchangeTest {
 
     std::vector<std::string> Export() const {
         std::vector<std::string> lines;
-        item->Export(lines);
+        item->Export(*server, lines);
         return lines;
     }
 
@@ -335,7 +335,7 @@ TEST_F(CsvExportTest, WhatIsWrittenWithoutRowsOrColumns) {
 TEST_F(CsvExportTest, AFailingQueryThrowsAndAppendsNothing) {
     item->QueryKind = 999;
     std::vector<std::string> lines = {"kept"};
-    EXPECT_THROW(item->Export(lines), Network::EDatabaseError);
+    EXPECT_THROW(item->Export(*server, lines), Network::EDatabaseError);
     EXPECT_EQ(lines, std::vector<std::string>{"kept"});
 }
 

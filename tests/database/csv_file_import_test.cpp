@@ -356,7 +356,7 @@ TEST_F(CsvFileImportTest, TextsWithLoneCrComeBackFromExportAsTheyWere) {
         customer.CreateWithChildren(*client, std::nullopt, 0);
     }
     std::vector<std::string> lines;
-    item_->Export(lines);
+    item_->Export(*server, lines);
     ASSERT_EQ(lines.size(), names.size() + 1);
     std::string bytes;
     for (const std::string& line : lines)

@@ -189,6 +189,7 @@ class DocumentFixture : public AppServerTest {
     // their captions, then each row.
     static std::vector<Lines> Table(int32_t kind, const Lines& conditions = {}) {
         TSelectQuery query;
+        query.SetServer(&Dbstorage::RunDatabase().Server());
         query.SetQuery(kind);
         query.SetConditions(&conditions);
         query.Run();

@@ -8,6 +8,7 @@
 
 #include "database/invoice_list_queries.h"
 #include "database/query_catalogue.h"
+#include "database/run_database.h"
 #include "document_query_fixture.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/database_client.h"
@@ -46,6 +47,7 @@ class EndToEndTest : public DocumentQueryTest {
 
     static std::vector<Lines> Rows(int32_t kind, const Lines& conditions = {}) {
         TSelectQuery query;
+        query.SetServer(&Dbstorage::RunDatabase().Server());
         query.SetQuery(kind);
         query.SetConditions(&conditions);
         query.Run();

@@ -35,6 +35,7 @@ TEST_F(PhraseDictionaryServerTest, PhrasesAreStoredAndComeBackByKind) {
 
 TEST_F(PhraseDictionaryServerTest, TheQueryGivesTheColumnsAlsoForAnEmptyStoreAndIgnoresParameters) {
     TSelectQuery query;
+    query.SetServer(server);
     query.SetQuery(1);
     query.Run();
     EXPECT_EQ(query.Result->GetColumnCount(), 3);

@@ -227,12 +227,12 @@ TEST_F(HandedDatabase, DocumentServicesAndCurrenciesAnswerFromTheHandedDatabase)
 TEST_F(HandedDatabase, TheHandedDatabasesRepliesReloadThePublicDictionaries) {
     class TCountingDictionary : public TPublicDictionary {
       public:
-        TCountingDictionary()
-            : TPublicDictionary(Dbstorage::QueryKind::kCustomerPick, 421, 422,
+        explicit TCountingDictionary(Network::TRequestServer& server)
+            : TPublicDictionary(server, Dbstorage::QueryKind::kCustomerPick, 421, 422,
                                 ObjectType::kCustomer) {}
         void Invalidate() override { ++invalidated; }
         int invalidated = 0;
-    } dictionary;
+    } dictionary{handed_.Server()};
     TInProcessServer seam;
     std::string reply;
     Network::TReplyWriter(reply).WriteText("OK\r\n<meta>\r\n<updatedicts/>\r\n</meta>");

@@ -161,13 +161,13 @@ TEST_F(AmountTextTest, CanonicalTextsForTheCatalogue) {
 
 TEST_F(AmountTextTest, DictionaryMapsIdsAndCodesInQueryOrder) {
     AddCurrency(5, u"EUR", u"");  // a second EUR: the first one wins
-    EXPECT_EQ(CurrencyIdByCaption("EUR"), 2);
-    EXPECT_EQ(CurrencyIdByCaption("eur"), 0);
-    EXPECT_EQ(CurrencyIdByCaption(""), 0);
-    EXPECT_EQ(CurrencyCaptionById(5), "EUR");
-    EXPECT_EQ(CurrencyCaptionById(1), "PLN");
-    EXPECT_EQ(CurrencyCaptionById(9), "");
-    const TSmartListDictionary& dictionary = GetCurrencyDictionary();
+    EXPECT_EQ(CurrencyIdByCaption(server, "EUR"), 2);
+    EXPECT_EQ(CurrencyIdByCaption(server, "eur"), 0);
+    EXPECT_EQ(CurrencyIdByCaption(server, ""), 0);
+    EXPECT_EQ(CurrencyCaptionById(server, 5), "EUR");
+    EXPECT_EQ(CurrencyCaptionById(server, 1), "PLN");
+    EXPECT_EQ(CurrencyCaptionById(server, 9), "");
+    const TSmartListDictionary& dictionary = GetCurrencyDictionary(server);
     ASSERT_EQ(dictionary.GetCount(), 4);
     EXPECT_EQ(dictionary.GetIds(3), 5);
     EXPECT_EQ(server.Queries.size(), 1u);
@@ -175,32 +175,32 @@ TEST_F(AmountTextTest, DictionaryMapsIdsAndCodesInQueryOrder) {
 
     // Built once; a reload reads the table again.
     server.Tables[kCurrenciesQuery].Rows.pop_back();
-    EXPECT_EQ(CurrencyCaptionById(5), "EUR");
-    ReloadCurrencyDictionary();
-    EXPECT_EQ(CurrencyCaptionById(5), "");
+    EXPECT_EQ(CurrencyCaptionById(server, 5), "EUR");
+    ReloadCurrencyDictionary(server);
+    EXPECT_EQ(CurrencyCaptionById(server, 5), "");
     EXPECT_EQ(server.Queries.size(), 2u);
 
     // No dictionary, no reload.
-    ReleaseCurrencyDictionary();
-    ReloadCurrencyDictionary();
+    ReleaseCurrencyDictionary(server);
+    ReloadCurrencyDictionary(server);
     EXPECT_EQ(server.Queries.size(), 2u);
 }
 
 TEST_F(AmountTextTest, AFailedQueryLeavesNothingBehind) {
     server.Tables.erase(kCurrenciesQuery);
-    EXPECT_THROW(GetCurrencyDictionary(), Network::EDatabaseError);
-    EXPECT_THROW(GetCurrencies(), Network::EDatabaseError);
+    EXPECT_THROW(GetCurrencyDictionary(server), Network::EDatabaseError);
+    EXPECT_THROW(GetCurrencies(server), Network::EDatabaseError);
     server.Tables[kCurrenciesQuery] = {{"321", "326"}, {"", ""}, {"3", "6"}, {{"1", "PLN"}}};
-    EXPECT_EQ(CurrencyIdByCaption("PLN"), 1);
-    EXPECT_EQ(GetCurrencies().GetCount(), 1);
+    EXPECT_EQ(CurrencyIdByCaption(server, "PLN"), 1);
+    EXPECT_EQ(GetCurrencies(server).GetCount(), 1);
 }
 
 TEST_F(AmountTextTest, CurrenciesListIsLoadedOnceAndReloadedOnDemand) {
-    ReloadCurrencies();  // nothing to reload yet
+    ReloadCurrencies(server);  // nothing to reload yet
     EXPECT_TRUE(server.Queries.empty());
 
-    TCurrenciesList& list = GetCurrencies();
-    EXPECT_EQ(&GetCurrencies(), &list);
+    TCurrenciesList& list = GetCurrencies(server);
+    EXPECT_EQ(&GetCurrencies(server), &list);
     ASSERT_EQ(server.Queries.size(), 1u);
     EXPECT_EQ(server.Queries[0].Kind, kCurrenciesQuery);
     EXPECT_TRUE(server.Queries[0].Params.empty());  // no owner, no conditions
@@ -210,9 +210,9 @@ TEST_F(AmountTextTest, CurrenciesListIsLoadedOnceAndReloadedOnDemand) {
     EXPECT_EQ(list.GetCurrency(3), nullptr);
 
     AddCurrency(4, u"CHF", u"");
-    ReloadCurrencies();
+    ReloadCurrencies(server);
     EXPECT_EQ(server.Queries.size(), 2u);
-    EXPECT_EQ(GetCurrencies().GetCount(), 4);
+    EXPECT_EQ(GetCurrencies(server).GetCount(), 4);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ struct TSelfLeavingRegistry {
 
 // --- TPublicDictionary ---
 
-TPublicDictionary::TPublicDictionary(int32_t queryKind, uint32_t idField, uint32_t textField,
+TPublicDictionary::TPublicDictionary(Network::TRequestServer& server, int32_t queryKind,
+                                     uint32_t idField, uint32_t textField,
                                      TObjectTypeCode elementType)
     : FQueryKind(queryKind),
       FIdField(idField),
@@ -33,6 +34,7 @@ TPublicDictionary::TPublicDictionary(int32_t queryKind, uint32_t idField, uint32
       FElementType(elementType),
       FQuery(std::make_unique<TSelectQuery>()) {
     FQuery->SetQuery(FQueryKind);
+    FQuery->SetServer(&server);
     Registry().Add(this);
 }
 
@@ -91,7 +93,8 @@ void TPublicDictionary::InvalidateAll() {
 
 // --- TPublicList ---
 
-TPublicList::TPublicList(TObjectTypeCode elementType) : FElementType(elementType) {
+TPublicList::TPublicList(Network::TRequestServer& server, TObjectTypeCode elementType)
+    : FServer(server), FElementType(elementType) {
     Registry().Add(this);
 }
 
@@ -112,12 +115,8 @@ TBasicObjectList* TPublicList::Get() {
 
 void TPublicList::Load() {
     std::unique_ptr<TBasicObjectList> list = CreateObjectList(FElementType);
-    // The public lists read the run's database until they are handed one.
-    Network::TRequestServer* server = DBServer();
-    if (list && server == nullptr)
-        throw std::logic_error("no request server is installed");
     if (list)
-        list->LoadFrom(*server, 0);
+        list->LoadFrom(FServer, 0);
     FList = std::move(list);
 }
 

@@ -18,11 +18,16 @@
 #include "framework/objects/object_list.h"
 #include "framework/objects/select_query.h"
 
+namespace Network {
+class TRequestServer;
+}  // namespace Network
+
 class TPublicDictionary {
   public:
-    // Not loaded yet, its query set to the kind; joins the registry.
-    TPublicDictionary(int32_t queryKind, uint32_t idField, uint32_t textField,
-                      TObjectTypeCode elementType);
+    // Not loaded yet, its query set to the kind and run on `server` (which
+    // outlives it); joins the registry.
+    TPublicDictionary(Network::TRequestServer& server, int32_t queryKind, uint32_t idField,
+                      uint32_t textField, TObjectTypeCode elementType);
     // Frees the dictionary, leaves the registry, frees the query.
     virtual ~TPublicDictionary();
     TPublicDictionary(const TPublicDictionary&) = delete;
@@ -57,8 +62,9 @@ class TPublicDictionary {
 
 class TPublicList {
   public:
-    // Not loaded yet; joins the registry.
-    explicit TPublicList(TObjectTypeCode elementType);
+    // Not loaded yet, read from `server` (which outlives it); joins the
+    // registry.
+    TPublicList(Network::TRequestServer& server, TObjectTypeCode elementType);
     // Frees the list and leaves the registry.
     virtual ~TPublicList();
     TPublicList(const TPublicList&) = delete;
@@ -67,8 +73,8 @@ class TPublicList {
     // The loaded list, loading it first when there is none; null when the
     // factory makes no list for the element type.
     virtual TBasicObjectList* Get();
-    // The list CreateObjectList makes for the element type, loaded with its
-    // own Load; none when the factory makes none.
+    // The list CreateObjectList makes for the element type, loaded from the
+    // server; none when the factory makes none.
     virtual void Load();
     // Drops the list: the next Get loads it again.
     virtual void Invalidate();
@@ -80,6 +86,7 @@ class TPublicList {
     static CommonContainer<TPublicList>& Registry();
 
   private:
+    Network::TRequestServer& FServer;
     TObjectTypeCode FElementType;
     std::unique_ptr<TBasicObjectList> FList;
 };

@@ -13,7 +13,7 @@ TSelectQuery::TSelectQuery() : Result(std::make_unique<TSelectResult>()) {}
 TSelectQuery::~TSelectQuery() = default;
 
 Network::TRequestServer* TSelectQuery::Server() const {
-    return FServer != nullptr ? FServer : DBServer();
+    return FServer;
 }
 
 Network::TRequestServer* TSelectQuery::SetServer(Network::TRequestServer* server) {
@@ -27,7 +27,7 @@ void TSelectQuery::Execute() {
         OnBeforeExecute(*this);
     Network::TRequestServer* server = Server();
     if (server == nullptr)
-        throw std::logic_error("no request server is installed");
+        throw std::logic_error("the query was handed no request server");
     TQueryRequest request;
     request.Kind = QueryId;
     request.Ascending = Ascending;
@@ -96,7 +96,7 @@ bool TSelectQuery::RefreshRows(const std::vector<TObjectKey>& objects, uint32_t 
         return false;
     Network::TRequestServer* server = Server();
     if (server == nullptr)
-        throw std::logic_error("no request server is installed");
+        throw std::logic_error("the query was handed no request server");
     TQueryRequest request;
     request.Kind = QueryId;
     request.Ascending = Ascending;

@@ -89,9 +89,9 @@ class TSelectQuery {
 
     const std::vector<std::string>& GetConditions() const { return Conditions; }
 
-    // The server the query asks: the one set (not owned; it must outlive
-    // its use), else the one the run's client posts to (DBServer); null
-    // when there is neither. SetServer gives the one set before.
+    // The server the query asks: the one its owner set (not owned; it must
+    // outlive its use); null while none is set, and then running it is a
+    // programming error. SetServer gives the one set before.
     Network::TRequestServer* Server() const;
     Network::TRequestServer* SetServer(Network::TRequestServer* server);
 

@@ -260,7 +260,7 @@ void InitSaleDocument(const TApplicationServices& services, TBasicInvoice& docum
 
     if (defaults.SettingsCurrency) {
         data.Currency = static_cast<uint32_t>(settings.Currency);
-        TCurrenciesList& currencies = GetCurrencies();
+        TCurrenciesList& currencies = GetCurrencies(services.Database.Server());
         for (int32_t i = 0; i < currencies.GetCount(); ++i) {
             const TCurrency* currency = currencies.GetCurrency(i);
             if (currency == nullptr || currency->Id != data.Currency.GetValue())

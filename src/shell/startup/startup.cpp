@@ -33,6 +33,7 @@
 #include "framework/core/storage_errors.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
+#include "framework/network/request_server.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/global_container.h"
 #include "model/amount_text.h"
@@ -206,8 +207,9 @@ QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
 // with the chosen data at once. The guard is the session's; the backups and
 // the damaged file are read through `files`.
 bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files, const TClock& clock,
-                                   Dbstorage::TDBStorage& storage, const std::string& path,
-                                   const QString& problem, TStartupUi& ui, bool& saveNow) {
+                                   Dbstorage::TDBStorage& storage, Network::TRequestServer& server,
+                                   const std::string& path, const QString& problem, TStartupUi& ui,
+                                   bool& saveNow) {
     saveNow = false;
     session.SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
     const TDateTime found = clock.Moment();
@@ -234,8 +236,8 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files, con
     if (choice == TDamagedDataChoice::RestoreBackup) {
         storage.TakeStoresFrom(backupStorage);
         // The cached currencies described the empty database.
-        ReloadCurrencies();
-        ReloadCurrencyDictionary();
+        ReloadCurrencies(server);
+        ReloadCurrencyDictionary(server);
     }
     try {
         KeepDamagedCopy(files, path, found);
@@ -321,13 +323,15 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
                 translation::kMbError);
             return false;
         } catch (const Dbstorage::ECorruptedStorage&) {
-            if (!DecideAboutUnloadableDataFile(
-                    services.Session, services.Files, services.Clock, services.Storage, path,
-                    InitText("DamagedDataFileInvalid", {Utf8Text(path)}), ui, saveNow))
+            if (!DecideAboutUnloadableDataFile(services.Session, services.Files, services.Clock,
+                                               services.Storage, services.Database.Server(), path,
+                                               InitText("DamagedDataFileInvalid", {Utf8Text(path)}),
+                                               ui, saveNow))
                 return false;
         } catch (const std::exception& e) {
             if (!DecideAboutUnloadableDataFile(
-                    services.Session, services.Files, services.Clock, services.Storage, path,
+                    services.Session, services.Files, services.Clock, services.Storage,
+                    services.Database.Server(), path,
                     InitText("DamagedDataFileInaccessible",
                              {Utf8Text(path), QString::fromStdString(ReasonOfError(e))}),
                     ui, saveNow))
@@ -363,9 +367,9 @@ void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabas
                         QString::fromStdString(DateToISOText(clock.Day() - 1)).toStdU16String());
             // The cached currencies were loaded with the data file: new
             // documents take their rates from them.
-            if (client.PostText() == "OK") {
-                ReloadCurrencies();
-                ReloadCurrencyDictionary();
+            if (client.PostText() == "OK" && client.Server() != nullptr) {
+                ReloadCurrencies(*client.Server());
+                ReloadCurrencyDictionary(*client.Server());
             }
         } catch (const std::exception& e) {
             // A failed download answers NO and was reported by the rate

@@ -60,7 +60,7 @@ class AdvancedInvoiceWnd : public EditorTest {
         pound.RateDate = kNullDate;
         const uint32_t id =
             pound.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
-        ReloadCurrencies();
+        ReloadCurrencies(Dbstorage::RunDatabase().Server());
         return id;
     }
     void TearDown() override {

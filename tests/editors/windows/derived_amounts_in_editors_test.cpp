@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/editors_registration.h"
 #include "editors/products_grid_frame.h"
@@ -48,7 +49,7 @@ class DerivedAmountsInEditors : public EditorTest {
         RegisterEditorWindows();
         Settings().GridNavigationHint = false;
         AddCurrency(u"EUR", 1, 4.25);
-        ReloadCurrencies();
+        ReloadCurrencies(Dbstorage::RunDatabase().Server());
     }
 
     // A VAT invoice in euro recalculated into złoty at `rate`, its first

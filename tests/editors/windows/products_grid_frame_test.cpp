@@ -121,7 +121,7 @@ class ProductsGrid : public ::testing::Test {
     TInProcessServer server;
     // The settings the editor would hand the grid: the test's own.
     TMySettings settings;
-    TProductsGridFrame frame{settings};
+    TProductsGridFrame frame{settings, server};
 };
 
 TEST_F(ProductsGrid, BindsOnlyItemListsAndUnbindsWithNull) {

@@ -435,7 +435,7 @@ TEST_F(PublicDictionaryTest, RegistriesStayEmptyAndInvalidationOfNothingChangesN
 }
 
 TEST_F(PublicDictionaryTest, LoadsOnFirstUseAndReloadsAfterTheServerAsks) {
-    TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
+    TPublicDictionary units(server, 12, 901, 902, ObjectType::kMemoDictItem);
     EXPECT_EQ(TPublicDictionary::Registry().Count(), 1);
     EXPECT_FALSE(units.IsLoaded());
     EXPECT_TRUE(server.Queries.empty());
@@ -467,7 +467,7 @@ TEST_F(PublicDictionaryTest, LoadsOnFirstUseAndReloadsAfterTheServerAsks) {
 }
 
 TEST_F(PublicDictionaryTest, AFailedLoadKeepsTheDictionaryLoadedBefore) {
-    TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
+    TPublicDictionary units(server, 12, 901, 902, ObjectType::kMemoDictItem);
     TDictionary* dictionary = units.Get();
     FailQueries();
     EXPECT_THROW(units.Load(), EDatabaseError);
@@ -475,12 +475,12 @@ TEST_F(PublicDictionaryTest, AFailedLoadKeepsTheDictionaryLoadedBefore) {
     EXPECT_EQ(Texts(*dictionary), u"szt.|kg");
 
     server.QueryAnswer = nullptr;
-    TPublicDictionary missing(12, 901, 905, ObjectType::kMemoDictItem);
+    TPublicDictionary missing(server, 12, 901, 905, ObjectType::kMemoDictItem);
     EXPECT_THROW(missing.Get(), EDatabaseError);
 }
 
 TEST_F(PublicDictionaryTest, PublicListsHaveNoListToLoad) {
-    TPublicList list(ObjectType::kCurrency);
+    TPublicList list(server, ObjectType::kCurrency);
     EXPECT_EQ(TPublicList::Registry().Count(), 1);
     EXPECT_EQ(list.Get(), nullptr);
     EXPECT_TRUE(server.Requests.empty());
@@ -490,9 +490,10 @@ TEST_F(PublicDictionaryTest, PublicListsHaveNoListToLoad) {
 }
 
 TEST(PublicRegistries, ADestroyedDictionaryLeavesItsRegistry) {
+    TInProcessServer server;
     {
-        TPublicDictionary first(12, 901, 902, ObjectType::kMemoDictItem);
-        auto* second = new TPublicDictionary(12, 901, 902, ObjectType::kMemoDictItem);
+        TPublicDictionary first(server, 12, 901, 902, ObjectType::kMemoDictItem);
+        auto* second = new TPublicDictionary(server, 12, 901, 902, ObjectType::kMemoDictItem);
         EXPECT_EQ(TPublicDictionary::Registry().Items,
                   (std::vector<TPublicDictionary*>{&first, second}));
         delete second;

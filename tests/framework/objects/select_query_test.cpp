@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -920,8 +922,22 @@ class SelectQueryTest : public ::testing::Test {
     TInProcessServer server;
 };
 
+// A query runs on the server its owner hands it and on no other: made
+// without one it refuses to run, though the run's client has a server (the
+// fixture's), and asks nothing of that server.
+TEST_F(SelectQueryTest, AQueryWithoutAServerRefusesToRun) {
+    server.Tables[7] = {{"321"}, {"Id"}, {"3"}, {{"1"}}};
+    TSelectQuery query;
+    query.SetQuery(7);
+    EXPECT_EQ(query.Server(), nullptr);
+    EXPECT_THROW(query.Run(), std::logic_error);
+    EXPECT_TRUE(server.Queries.empty());
+    EXPECT_EQ(query.Result->GetRecordCount(), 0);
+}
+
 TEST_F(SelectQueryTest, ANewQueryOrdersByTheSecondColumn) {
     TSelectQuery query;
+    query.SetServer(&server);
     EXPECT_EQ(query.GetOrderMode(), 2);
     EXPECT_EQ(query.GetOrderValue(), 1);
     query.SetOrderColumn(421);
@@ -939,6 +955,7 @@ TEST_F(SelectQueryTest, ANewQueryOrdersByTheSecondColumn) {
 
 TEST_F(SelectQueryTest, ResetClearsTheViewButKeepsTheQueryAndItsConditions) {
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(7);
     const Strings conditions = {"2024-01-01"};
     query.SetConditions(&conditions);
@@ -965,6 +982,7 @@ TEST_F(SelectQueryTest, ResetClearsTheViewButKeepsTheQueryAndItsConditions) {
 TEST_F(SelectQueryTest, RunSendsKindOptionsAndAConditionsCopyAndReadsTheAnswer) {
     server.Tables[7] = {{"321", "326"}, {"Id", "Kod"}, {"3", "12"}, {{"1", "PLN"}, {"2", "EUR"}}};
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(7);
     query.OptionA = 3;
     query.OptionB = 4;
@@ -1000,6 +1018,7 @@ TEST_F(SelectQueryTest, RunSendsKindOptionsAndAConditionsCopyAndReadsTheAnswer) 
 TEST_F(SelectQueryTest, AnEngineErrorPassesThroughAndKeepsTheTable) {
     server.Tables[7] = {{"321"}, {"Id"}, {"3"}, {{"1"}, {"2"}}};
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(7);
     query.Run();
     int after = 0;
@@ -1037,6 +1056,7 @@ TEST_F(SelectQueryTest, ALargeAnswerIsReadWhileItIsWritten) {
         textAtEnd = request.ValueList.TextBytes();
     };
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(7);
     query.Run();
     ASSERT_EQ(query.Result->GetRecordCount(), kRows);
@@ -1056,6 +1076,7 @@ TEST_F(SelectQueryTest, ALargeAnswerIsReadWhileItIsWritten) {
 TEST_F(SelectQueryTest, AFailedAnswerReadWhileWrittenLeavesTheTableAsItWas) {
     server.Tables[7] = {{"321", "326"}, {"Id", "Kod"}, {"3", "12"}, {{"1", "PLN"}, {"2", "EUR"}}};
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(7);
     query.Run();
     const TSelectRecord* first = query.Result->GetRecord(0);
@@ -1328,6 +1349,7 @@ TEST_F(SelectQueryTest, AnAnswerOfGivenCellsIsReadWhileItIsWritten) {
     source->Rows[5] = {"5", "Pierwszy"};
     source->Rows[kRows + 4] = {"x", "Ostatni"};
     TSelectQuery query;
+    query.SetServer(&server);
     query.SetQuery(7);
     query.Run();
     EXPECT_TRUE(asked);

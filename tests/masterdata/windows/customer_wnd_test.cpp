@@ -75,6 +75,7 @@ class CustomerWndTest : public ListWindowTest {
     // The customers the customers query lists, by name.
     static std::vector<std::string> Listed() {
         TSelectQuery query;
+        query.SetServer(&Dbstorage::RunDatabase().Server());
         query.SetQuery(Dbstorage::QueryKind::kCustomers);
         query.Execute();
         std::vector<std::string> names;

@@ -196,7 +196,7 @@ class LargestValuesWalk : public DocumentListTest {
         const std::string file = DataFolder + "/largest.dat";
         storage->SaveToFile(FileSystem(), file, false, Now());
         storage->LoadFromFile(FileSystem(), file);
-        ReleaseCurrencyDictionary();
+        ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
     }
 
     // Every sum cell of the selected rows: the exact sum of the column's

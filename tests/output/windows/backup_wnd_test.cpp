@@ -726,14 +726,18 @@ TEST_F(BackupWndTest, AfterARestoreTheCurrenciesShowTheRestoredRates) {
     const std::string path = scratch_.Path("rates.bck");
     Backup(path, true);
     euro->CurrentRate = 9.0;
-    ASSERT_EQ(GetCurrencies().GetCurrency(1)->CurrentRate.GetValue(), 9.0);
-    (void)GetCurrencyDictionary();
+    ASSERT_EQ(
+        GetCurrencies(Dbstorage::RunDatabase().Server()).GetCurrency(1)->CurrentRate.GetValue(),
+        9.0);
+    (void)GetCurrencyDictionary(Dbstorage::RunDatabase().Server());
 
     wnd_->SelectArchive(QString::fromStdString(path));
     TBoxAnswerer boxes;
     Click("BRestore");
     ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_EQ(GetCurrencies().GetCurrency(1)->CurrentRate.GetValue(), 4.2512);
+    EXPECT_EQ(
+        GetCurrencies(Dbstorage::RunDatabase().Server()).GetCurrency(1)->CurrentRate.GetValue(),
+        4.2512);
 }
 
 TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {

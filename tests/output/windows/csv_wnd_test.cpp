@@ -21,6 +21,7 @@
 
 #include "database/csv_exchange.h"
 #include "database/csv_exchange_catalogue.h"
+#include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
@@ -237,7 +238,7 @@ TEST_F(CsvWndTest, ExportWritesTheExchangesLinesInTheCodePageToTheTrimmedName) {
     EXPECT_EQ(exchange_->FieldSeparator, ';');
     EXPECT_EQ(Customers().ChosenColumns(), (std::vector<uint32_t>{422, 423}));
     std::vector<std::string> lines;
-    Customers().Export(lines);
+    Customers().Export(TestWindowServices().Database.Server(), lines);
     std::string expected;
     for (const std::string& line : lines)
         expected += line + "\r\n";

@@ -20,11 +20,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,8 @@
 #include "framework/network/database_client.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/dictionary.h"
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
 #include "framework/storage/storage_core.h"
 #include "lists/list_month_filter_wnd.h"
 #include "lists/object_list_base_wnd.h"
@@ -54,6 +58,7 @@
 #include "masterdata/customer_frame.h"
 #include "masterdata/customer_wnd.h"
 #include "masterdata/product_wnd.h"
+#include "model/amount_text.h"
 #include "model/currency.h"
 #include "model/customer.h"
 #include "model/document_digest.h"
@@ -455,6 +460,79 @@ TEST_F(ServicesWindows, TheSettingsPagesAndTheWindowsTheyOpenUseTheHandedSetting
 // Whatever defaults to today or stamps the moment reads the clock of the
 // services its window was handed, not the run's: the handed clock stands on
 // another day, month and year than the run's.
+// Two databases side by side, the run's and the handed one, each with
+// currencies of its own: every list window made with the handed services
+// queries the handed server, the currencies list shows the handed rows, and
+// the currency caches answer for the server they are handed, never for the
+// run's.
+TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
+    storage->LoadDefaultCurrencies();
+    Dbstorage::TDBStorage& otherStorage = otherDatabase_.Storage();
+    otherStorage.LoadDefaultCurrencies();
+    TCurrency only;
+    only.IsoCode = u"XTS";
+    only.Sign = u"T";
+    only.NamePl = u"Waluta testowa";
+    only.CreateWithChildren(otherDatabase_.Client(), std::nullopt, std::nullopt);
+    Network::TRequestServer& run = Dbstorage::RunDatabase().Server();
+    Network::TRequestServer& handed = otherDatabase_.Server();
+    ASSERT_NE(&run, &handed);
+
+    // The caches of each server.
+    const auto listed = [](const TCurrenciesList& list, const std::u16string& iso) {
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            if (list.GetCurrency(i) != nullptr && list.GetCurrency(i)->IsoCode.GetValue() == iso)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(listed(GetCurrencies(handed), u"XTS"));
+    EXPECT_FALSE(listed(GetCurrencies(run), u"XTS"));
+    const int32_t id = CurrencyIdByCaption(handed, "XTS");
+    EXPECT_NE(id, 0);
+    EXPECT_EQ(CurrencyCaptionById(handed, id), "XTS");
+    EXPECT_EQ(CurrencyIdByCaption(run, "XTS"), 0);
+    EXPECT_EQ(CurrencyCaptionById(run, id), "");
+    ReleaseCurrencies(handed);
+    ReleaseCurrencyDictionary(handed);
+    EXPECT_TRUE(listed(GetCurrencies(handed), u"XTS"));
+    EXPECT_EQ(CurrencyIdByCaption(handed, "XTS"), id);
+
+    // Every list, made as the program makes it.
+    int lists = 0;
+    for (const std::string& name : RegisteredWindowClasses()) {
+        SCOPED_TRACE(name);
+        if (!WindowReadsServices(name))
+            continue;
+        try {
+            const std::unique_ptr<QWidget> made = CreateRegisteredWindow(name, Other());
+            const auto* list = dynamic_cast<const TObjectListBaseWnd*>(made.get());
+            if (list == nullptr)
+                continue;
+            ++lists;
+            ASSERT_NE(list->Query, nullptr);
+            EXPECT_EQ(list->Query->Server(), &handed);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "could not be made: " << error.what();
+        }
+    }
+    EXPECT_GE(lists, 5);
+
+    // The currencies list shows the handed database's rows.
+    const std::unique_ptr<QWidget> made = CreateRegisteredWindow("TCurrenciesListWnd", Other());
+    auto* currencies = dynamic_cast<TObjectListBaseWnd*>(made.get());
+    ASSERT_NE(currencies, nullptr);
+    currencies->OnShellLoaded();
+    currencies->RunQuery();
+    const TSelectResult& rows = *currencies->Query->Result;
+    const int32_t isoColumn = rows.IndexOfColumn(326);
+    ASSERT_GE(isoColumn, 0);
+    std::vector<std::u16string> codes;
+    for (int32_t row = 0; row < rows.GetRecordCount(); ++row)
+        codes.push_back(rows.GetRecord(row)->GetField(isoColumn).ValueString());
+    EXPECT_EQ(codes.size(), static_cast<size_t>(GetCurrencies(handed).GetCount()));
+    EXPECT_NE(std::find(codes.begin(), codes.end(), u"XTS"), codes.end());
+}
+
 TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
     const TDateTime handedDay = handedClock_.Day();
     ASSERT_NE(handedDay, Today());

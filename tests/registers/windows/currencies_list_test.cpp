@@ -91,7 +91,7 @@ class CurrenciesListTest : public ListWindowTest {
     }
     // The process-wide currency list's entry of the ISO code.
     static TCurrency* Global(const std::string& iso) {
-        TCurrenciesList& currencies = GetCurrencies();
+        TCurrenciesList& currencies = GetCurrencies(Dbstorage::RunDatabase().Server());
         for (int32_t i = 0; i < currencies.GetCount(); ++i) {
             TCurrency* currency = currencies.GetCurrency(i);
             if (currency != nullptr && currency->IsoCode.GetUTF8Text() == iso)

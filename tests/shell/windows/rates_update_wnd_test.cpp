@@ -428,8 +428,8 @@ TEST_F(RatesUpdate, TheStartUpsRatesReachTheCachedCurrencies) {
     Serve().Put("dir.txt", "a073z070413\r\nb015z070411\r\n");
     settings_.ExchangeRatesAutoUpdate = true;
     const auto euro = [] {
-        for (int32_t i = 0; i < GetCurrencies().GetCount(); ++i) {
-            if (TCurrency* c = GetCurrencies().GetCurrency(i);
+        for (int32_t i = 0; i < GetCurrencies(Dbstorage::RunDatabase().Server()).GetCount(); ++i) {
+            if (TCurrency* c = GetCurrencies(Dbstorage::RunDatabase().Server()).GetCurrency(i);
                 c && c->IsoCode.GetUTF8Text() == "EUR")
                 return c;
         }

@@ -255,7 +255,7 @@ TEST_F(Startup, FirstRunAsksTheLanguageAndStartsWithTheBuiltInCurrencies) {
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].text;
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
     EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
-    EXPECT_EQ(GetCurrencies().GetCount(), 150);
+    EXPECT_EQ(GetCurrencies(Dbstorage::RunDatabase().Server()).GetCount(), 150);
     // The number texts come from the active language.
     EXPECT_EQ(YesNoText(true), u"yes");
 
@@ -483,7 +483,7 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     EXPECT_EQ(CustomerNames(Dbstorage::RunDatabase().Storage()), good);
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 2);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
-    EXPECT_EQ(GetCurrencies().GetCount(), 150);
+    EXPECT_EQ(GetCurrencies(Dbstorage::RunDatabase().Server()).GetCount(), 150);
     EXPECT_FALSE(TestSession().IsDataFileProtected());
     EXPECT_EQ(CustomersInFile(Path("zm.dat")), good);
     EXPECT_EQ(KeptCopies(), std::vector<std::string>{kKeptCopy});
