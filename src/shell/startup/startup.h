@@ -173,5 +173,6 @@ void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabas
 
 // Installs the program's rate source (TReportingRateSource) on the request
 // server: it downloads from the server that the setting
-// GENERAL/ExchangeRatesServer names at the time of each update.
-void InstallExchangeRateSource();
+// GENERAL/ExchangeRatesServer of `settings` (the run's, outliving the
+// server) names at the time of each update.
+void InstallExchangeRateSource(const TMySettings& settings);

@@ -264,7 +264,7 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
 }
 
 TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
-    Network::InstallRateSource(*server, std::make_shared<TReportingRateSource>());
+    Network::InstallRateSource(*server, std::make_shared<TReportingRateSource>(Settings()));
     auto folder = std::make_unique<testsupport::TRateServerFolder>();
     Settings().ExchangeRatesServer = folder->Address();
     Open();
