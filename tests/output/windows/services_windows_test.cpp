@@ -86,7 +86,7 @@ class ServicesWindows : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
         previousXdi_ = SetXDI(&xdi_);
         handed_.emplace(settings_, *storage, handedApp_, handedClock_, FileSystem(),
                         Dbstorage::RunDatabase(), TestSession());

@@ -406,7 +406,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
 }
 
 TEST_F(CurrenciesListTest, SecondMenuClickOffersTheHintBesideTheMenu) {
-    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(TestSteadyClock()); });
     Settings().ContextMenusHint = true;
     Open();
     list->show();

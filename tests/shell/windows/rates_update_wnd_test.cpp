@@ -588,7 +588,7 @@ TEST_F(RatesUpdate, DirectoryLinesOfAnyOtherShapeAreSkipped) {
 }
 
 TEST_F(RatesUpdate, TheWindowUpdatesItsTablesWhenShownAndClosesItself) {
-    RegisterShellWindows();
+    RegisterShellWindows(TestSteadyClock());
     Serve();
     auto* window =
         GetWindowAs<TCurrExchngRatesUpdateWnd>("TCurrExchngRatesUpdateWnd", TestWindowServices());
@@ -626,7 +626,7 @@ TEST_F(RatesUpdate, TheWindowUpdatesItsTablesWhenShownAndClosesItself) {
 // settings name a server that answers nothing, and the run's day is not the
 // one asked for.
 TEST_F(RatesUpdate, TheDownloadAsksTheHandedServerForTheHandedDay) {
-    RegisterShellWindows();
+    RegisterShellWindows(TestSteadyClock());
     TMySettings handed;
     handed.ExchangeRatesServer = Serve().Address();
     settings_.ExchangeRatesServer = "https://127.0.0.1:1";
