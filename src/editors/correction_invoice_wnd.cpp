@@ -65,7 +65,8 @@ TCrtInvoiceWnd::TCrtInvoiceWnd(const TApplicationServices& services, QWidget* pa
     ESettlement = new QLineEdit(Body);
     ESettlement->setObjectName("ESettlement");
     GBSettlement = MakeGroup(Body, "GBSettlement", ESettlement);
-    ProductsGridFrame = new TProductsGridFrame(Services().Settings, Body, std::move(gridEntries));
+    ProductsGridFrame =
+        new TProductsGridFrame(Services().Settings, Services().Clock, Body, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(180);
     GBItems = MakeGroup(Body, "GBItems", ProductsGridFrame);
 

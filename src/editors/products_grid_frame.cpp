@@ -54,9 +54,9 @@ void FillProductCells(const TProductsGridFrame& frame, TSmartListItem* row, cons
 
 }  // namespace
 
-TProductsGridFrame::TProductsGridFrame(TMySettings& settings, QWidget* parent,
+TProductsGridFrame::TProductsGridFrame(TMySettings& settings, const TClock& clock, QWidget* parent,
                                        std::shared_ptr<TItemGridEntries> entries)
-    : TObjectsFrame(parent),
+    : TObjectsFrame(clock, parent),
       FEntries(entries != nullptr ? std::move(entries) : std::make_shared<TItemGridEntries>()),
       FSettings(settings) {
     setObjectName("ProductsGridFrame");

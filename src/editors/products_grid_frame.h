@@ -44,6 +44,7 @@ class TSmartListCell;
 class QPushButton;
 class QToolButton;
 class TBasicInvoice;
+class TClock;
 class TCrtInvoiceRecordsList;
 class TCrtSubrecord;
 class TGrossPricedRecordsList;
@@ -70,10 +71,11 @@ class TItemGridEntries {
 
 class TProductsGridFrame : public TObjectsFrame {
   public:
-    // `settings`: those of the editor the grid sits in (a new line's
-    // defaults, the listed rates, the navigation hint); they outlive it.
-    explicit TProductsGridFrame(TMySettings& settings, QWidget* parent = nullptr,
-                                std::shared_ptr<TItemGridEntries> entries = nullptr);
+    // `settings` and `clock`: those of the editor the grid sits in (a new
+    // line's defaults, the listed rates, the navigation hint; the day of
+    // its date editors); they outlive it.
+    TProductsGridFrame(TMySettings& settings, const TClock& clock, QWidget* parent = nullptr,
+                       std::shared_ptr<TItemGridEntries> entries = nullptr);
     ~TProductsGridFrame() override;
 
     // --- Components ---

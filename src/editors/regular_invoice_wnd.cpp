@@ -161,8 +161,8 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(const TApplicationServices& services, QWi
 
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);
-    ProductsGridFrame =
-        new TProductsGridFrame(Services().Settings, GBItems, std::move(gridEntries));
+    ProductsGridFrame = new TProductsGridFrame(Services().Settings, Services().Clock, GBItems,
+                                               std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(160);
     CBDelayedOwnership = new QCheckBox(GBItems);
     CBDelayedOwnership->setObjectName("CBDelayedOwnership");

@@ -72,8 +72,8 @@ TSaleEditorWnd::TSaleEditorWnd(const TApplicationServices& services, const char*
 
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);
-    ProductsGridFrame =
-        new TProductsGridFrame(Services().Settings, GBItems, std::move(gridEntries));
+    ProductsGridFrame = new TProductsGridFrame(Services().Settings, Services().Clock, GBItems,
+                                               std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(160);
     itemsBox->addWidget(ProductsGridFrame, 1);
     ItemGrid = ProductsGridFrame;
