@@ -10,5 +10,7 @@ int main(int argc, char** argv) {
     // after main may still read the run's state.
     InstallApplicationContext(new TApplicationContext);
     RegisterEarlierDataConversion();
-    return RunApplication(argc, argv, [](TRunSession& session) { RegisterAllWindows(session); });
+    return RunApplication(argc, argv, [](TRunSession& session, const TSteadyClock& steady) {
+        RegisterAllWindows(session, steady);
+    });
 }

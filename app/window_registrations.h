@@ -14,9 +14,10 @@
 #include "shell/services/run_session.h"
 #include "shell/shell_windows.h"
 
-// The outputs (document output, e-mail service) go into `session`.
-inline void RegisterAllWindows(TRunSession& session) {
-    RegisterShellWindows();
+// The outputs (document output, e-mail service) go into `session`; the
+// windows that time pauses read `steady`, which outlives them.
+inline void RegisterAllWindows(TRunSession& session, const TSteadyClock& steady) {
+    RegisterShellWindows(steady);
     RegisterSellerCurrencyWindows();
     RegisterCustomerProductWindows();
     RegisterReportDialogs();

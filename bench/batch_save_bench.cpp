@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "database/run_database.h"
+#include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
 #include "layout/invoice_script.h"
 #include "layout/layout_registration.h"
@@ -192,7 +193,9 @@ int main(int argc, char** argv) {
     }
     translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
     translation::ActivateGUILang(translation::kLangEnglish);
-    RegisterShellWindows();
+    // Kept windows that time pauses read it to the process's end.
+    static const TSystemSteadyClock steady;
+    RegisterShellWindows(steady);
     RegisterReportDialogs();
     RegisterRegisterWindows();
     RegisterDialogWindows();

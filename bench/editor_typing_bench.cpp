@@ -47,6 +47,7 @@
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "editors/products_grid_frame.h"
+#include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "framework/objects/object_type_codes.h"
 #include "lists/grid/smart_list_cell.h"
@@ -272,7 +273,9 @@ int main(int argc, char** argv) {
     settings.Type = 0;  // the register of all kinds
     SetSettings(&settings);
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
-    RegisterAllWindows(TestSession());
+    // Kept windows that time pauses read it to the process's end.
+    static const TSystemSteadyClock steady;
+    RegisterAllWindows(TestSession(), steady);
     translation::LoadEmbeddedGUILanguages();
     if (translation::TLanguageRecord* polish = translation::GUILanguages().FindByCode(kPolish))
         polish->Load();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
@@ -60,7 +61,9 @@ int OpenOne(const std::string& className) {
     TMySettings settings;
     SetSettings(&settings);
     PrepareBenchmarkStorage();
-    RegisterAllWindows(TestSession());
+    // Kept windows that time pauses read it to the process's end.
+    static const TSystemSteadyClock steady;
+    RegisterAllWindows(TestSession(), steady);
     translation::LoadEmbeddedGUILanguages();
     if (translation::TLanguageRecord* polish = translation::GUILanguages().FindByCode(kPolish))
         polish->Load();

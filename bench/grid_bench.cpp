@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "framework/core/clock.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_view.h"
 
@@ -22,7 +23,7 @@ constexpr int kColumns = 10;
 struct TBenchGrid {
     TBenchGrid() : Window(std::make_unique<QWidget>()) {
         auto* layout = new QVBoxLayout(Window.get());
-        Grid = new TSmartListView(Window.get());
+        Grid = new TSmartListView(Clock, Window.get());
         Grid->SetNavigationMode(nmGrid);
         layout->addWidget(Grid);
         const TDataType types[kColumns] = {dtStr, dtStr,  dtStr,  dtFloat, dtCurr,
@@ -66,6 +67,7 @@ struct TBenchGrid {
         QApplication::sendEvent(target, &release);
     }
 
+    const TProgramClock Clock;
     std::unique_ptr<QWidget> Window;
     TSmartListView* Grid;
 };

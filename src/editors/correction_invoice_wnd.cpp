@@ -67,7 +67,7 @@ TCrtInvoiceWnd::TCrtInvoiceWnd(const TApplicationServices& services, QWidget* pa
     ESettlement->setObjectName("ESettlement");
     GBSettlement = MakeGroup(Body, "GBSettlement", ESettlement);
     ProductsGridFrame = new TProductsGridFrame(Services().Settings, Services().Database.Server(),
-                                               Body, std::move(gridEntries));
+                                               Services().Clock, Body, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(180);
     GBItems = MakeGroup(Body, "GBItems", ProductsGridFrame);
 

@@ -55,8 +55,9 @@ void FillProductCells(const TProductsGridFrame& frame, TSmartListItem* row, cons
 }  // namespace
 
 TProductsGridFrame::TProductsGridFrame(TMySettings& settings, Network::TRequestServer& server,
-                                       QWidget* parent, std::shared_ptr<TItemGridEntries> entries)
-    : TObjectsFrame(parent),
+                                       const TClock& clock, QWidget* parent,
+                                       std::shared_ptr<TItemGridEntries> entries)
+    : TObjectsFrame(clock, parent),
       FEntries(entries != nullptr ? std::move(entries) : std::make_shared<TItemGridEntries>()),
       FSettings(settings),
       FServer(server) {

@@ -47,6 +47,7 @@ class TSmartListCell;
 class QPushButton;
 class QToolButton;
 class TBasicInvoice;
+class TClock;
 class TCrtInvoiceRecordsList;
 class TCrtSubrecord;
 class TGrossPricedRecordsList;
@@ -73,11 +74,11 @@ class TItemGridEntries {
 
 class TProductsGridFrame : public TObjectsFrame {
   public:
-    // `settings`: those of the editor the grid sits in (a new line's
-    // defaults, the listed rates, the navigation hint); `server`: the one
-    // its document is read from (the currency of the summary). Both
-    // outlive it.
-    TProductsGridFrame(TMySettings& settings, Network::TRequestServer& server,
+    // `settings` and `clock`: those of the editor the grid sits in (a new
+    // line's defaults, the listed rates, the navigation hint; the day of
+    // its date editors); `server`: the one its document is read from (the
+    // currency of the summary). All outlive it.
+    TProductsGridFrame(TMySettings& settings, Network::TRequestServer& server, const TClock& clock,
                        QWidget* parent = nullptr,
                        std::shared_ptr<TItemGridEntries> entries = nullptr);
     ~TProductsGridFrame() override;

@@ -164,7 +164,7 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(const TApplicationServices& services, QWi
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);
     ProductsGridFrame = new TProductsGridFrame(Services().Settings, Services().Database.Server(),
-                                               GBItems, std::move(gridEntries));
+                                               Services().Clock, GBItems, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(160);
     CBDelayedOwnership = new QCheckBox(GBItems);
     CBDelayedOwnership->setObjectName("CBDelayedOwnership");

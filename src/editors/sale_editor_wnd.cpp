@@ -75,7 +75,7 @@ TSaleEditorWnd::TSaleEditorWnd(const TApplicationServices& services, const char*
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);
     ProductsGridFrame = new TProductsGridFrame(Services().Settings, Services().Database.Server(),
-                                               GBItems, std::move(gridEntries));
+                                               Services().Clock, GBItems, std::move(gridEntries));
     ProductsGridFrame->setMinimumHeight(160);
     itemsBox->addWidget(ProductsGridFrame, 1);
     ItemGrid = ProductsGridFrame;

@@ -71,13 +71,13 @@ QIcon DictionaryGlyph() {
 
 }  // namespace
 
-TObjectsFrame::TObjectsFrame(QWidget* parent) : QWidget(parent) {
+TObjectsFrame::TObjectsFrame(const TClock& clock, QWidget* parent) : QWidget(parent) {
     setObjectName("ObjectsFrame");
     setFocusPolicy(Qt::TabFocus);
     resize(430, 180);
     ImageList = CellButtonGlyphs();
 
-    List = new TSmartListView(this);
+    List = new TSmartListView(clock, this);
     List->setObjectName("List");
     QFont font(QStringLiteral("Arial"));
     const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;

@@ -26,11 +26,14 @@ class QPushButton;
 class QToolButton;
 class TBasicDataObject;
 class TBasicObjectList;
+class TClock;
 class TObjectListBaseWnd;
 
 class TObjectsFrame : public QWidget {
   public:
-    explicit TObjectsFrame(QWidget* parent = nullptr);
+    // `clock` (not owned, outliving the frame): the clock of the window the
+    // frame is in, whose day the grid's date editors start at.
+    explicit TObjectsFrame(const TClock& clock, QWidget* parent = nullptr);
     ~TObjectsFrame() override;
 
     // --- Events (the sender is the frame; unassigned ones are skipped) ---

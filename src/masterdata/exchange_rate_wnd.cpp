@@ -23,6 +23,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/rate_update/rates_update_wnd.h"
 #include "shell/services/error_reasons.h"
+#include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/field_questions.h"
@@ -177,7 +178,8 @@ void TExchangeRateWnd::BDownloadClick() {
     rates::TRateTables downloaded;
     try {
         TWaitCursor wait;
-        updated = TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, date, downloaded);
+        updated = TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, Settings().ExchangeRatesServer,
+                                                      letter, date, downloaded);
     } catch (const std::exception& e) {
         ErrorMsg(QString::fromStdString(ReasonOfError(e)));
         return;

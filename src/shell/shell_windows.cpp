@@ -12,10 +12,10 @@
 #include "shell/toolkit/window_registry.h"
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
-void RegisterShellWindows() {
+void RegisterShellWindows(const TSteadyClock& steady) {
     RegisterWindow("TAboutWnd", [] { return std::make_unique<TAboutWnd>(); });
     RegisterWindow("THelpWnd", [] { return std::make_unique<THelpWnd>(); });
-    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    RegisterWindow("THTMLTipWnd", [&steady] { return std::make_unique<THTMLTipWnd>(steady); });
     RegisterWindow("TLicenceWnd", [] { return std::make_unique<TLicenceWnd>(); });
     RegisterServicesWindow("TSettingsWnd", [](const TApplicationServices& services) {
         return std::make_unique<TSettingsWnd>(services);

@@ -644,7 +644,9 @@ int main(int argc, char** argv) {
     qAddPreRoutine(StartDriver);
     int fakeArgc = 1;
     const int code =
-        RunApplication(fakeArgc, argv, [](TRunSession& session) { RegisterAllWindows(session); });
+        RunApplication(fakeArgc, argv, [](TRunSession& session, const TSteadyClock& steady) {
+            RegisterAllWindows(session, steady);
+        });
     StopRateServer(server);
     const TSession& session = Session();
     std::fprintf(stderr, "exit session: %zu of %zu steps, %d windows closed on top, code %d\n",

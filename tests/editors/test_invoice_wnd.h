@@ -33,7 +33,8 @@ class TTestInvoiceWnd : public TInvoiceBaseWnd {
         layout->addWidget(SerialNoFrame);
         IssuerFrame = new TIssuerFrame(Body);
         layout->addWidget(IssuerFrame);
-        ItemGrid = new TProductsGridFrame(Services().Settings, Services().Database.Server(), Body);
+        ItemGrid = new TProductsGridFrame(Services().Settings, Services().Database.Server(),
+                                          Services().Clock, Body);
         ItemGrid->setMinimumHeight(160);
         layout->addWidget(ItemGrid, 1);
         BAdvanced = new QPushButton("Advanced...", Body);

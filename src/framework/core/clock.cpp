@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <memory>
 #include <utility>
 
 #include "platform/context/application_context.h"
@@ -50,40 +49,17 @@ TDateTime SystemNow() {
     return day + ms / 86400000.0;
 }
 
-TSteadyMsFunction& InstalledSteadyMs() {
-    struct TPart {
-        TSteadyMsFunction steady{};
-    };
-    TSteadyMsFunction& steady = ApplicationContext().Part<TPart>().steady;
-    return steady;
-}
-
 }  // namespace
 
-int64_t SteadyMs() {
-    const TSteadyMsFunction& steady = InstalledSteadyMs();
-    if (steady)
-        return steady();
+int64_t TSystemSteadyClock::Ms() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-TSteadyMsFunction SetSteadyMsFunction(TSteadyMsFunction steady) {
-    return std::exchange(InstalledSteadyMs(), std::move(steady));
-}
-
-TDrivenSteadyClock::TDrivenSteadyClock(int64_t startMs)
-    : FNow(std::make_shared<int64_t>(startMs)),
-      FPrevious(SetSteadyMsFunction([now = FNow] { return *now; })) {}
-
-TDrivenSteadyClock::~TDrivenSteadyClock() {
-    SetSteadyMsFunction(std::move(FPrevious));
-}
-
 void TDrivenSteadyClock::Advance(int64_t ms) {
     if (ms > 0)
-        *FNow += ms;
+        FNow += ms;
 }
 
 TDateTime Now() {

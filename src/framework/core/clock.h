@@ -3,13 +3,12 @@
 // The program's one source of the current date and time. Objects that default
 // a date to "today" ask Today(), and what is stamped with the moment (a saved
 // image) asks Now(), so tests can fix them and get repeatable values. What
-// measures how long ago something happened (a pause in typing) asks
-// SteadyMs(), so tests can move that time on themselves, independent of how
-// fast the machine runs them.
+// measures how long ago something happened (a pause in typing) reads the
+// steady clock it is handed (TSteadyClock), so a test hands one it moves on
+// itself, independent of how fast the machine runs it.
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "framework/core/canonical_text.h"
 
@@ -58,36 +57,35 @@ class TFixedNow {
     TNowFunction FPrevious;
 };
 
-using TSteadyMsFunction = std::function<int64_t()>;
-
 // Milliseconds of a clock that never goes back and has nothing to do with
-// the date (its start is arbitrary), from the installed function; the
-// system's steady clock when none is installed. Only differences of two
-// readings mean anything.
-int64_t SteadyMs();
-
-// Installs `steady` (an empty function puts the system's steady clock back)
-// and returns the function installed before.
-TSteadyMsFunction SetSteadyMsFunction(TSteadyMsFunction steady);
-
-// A steady clock that moves only when told, installed for a scope (the
-// previous function comes back on leaving it). Tests drive time with it:
-// the typed-ahead key tests (tests/shell/windows/) pause between keys by
-// Advance, so what they check does not depend on the machine's speed.
-class TDrivenSteadyClock {
+// the date (its start is arbitrary): only differences of two readings mean
+// anything. The program's start-up makes the system's one and hands it to
+// what measures pauses; a test hands a driven one.
+class TSteadyClock {
   public:
-    explicit TDrivenSteadyClock(int64_t startMs = 0);
-    ~TDrivenSteadyClock();
-    TDrivenSteadyClock(const TDrivenSteadyClock&) = delete;
-    TDrivenSteadyClock& operator=(const TDrivenSteadyClock&) = delete;
+    virtual ~TSteadyClock() = default;
+    virtual int64_t Ms() const = 0;
+};
+
+// The system's steady clock.
+class TSystemSteadyClock final : public TSteadyClock {
+  public:
+    int64_t Ms() const override;
+};
+
+// A steady clock that moves only when told. Tests hand it to what measures
+// pauses and move it by Advance, so what they check does not depend on the
+// machine's speed.
+class TDrivenSteadyClock final : public TSteadyClock {
+  public:
+    explicit TDrivenSteadyClock(int64_t startMs = 0) : FNow(startMs) {}
 
     // Moves the clock on by `ms` (not below 0).
     void Advance(int64_t ms);
-    int64_t Ms() const { return *FNow; }
+    int64_t Ms() const override { return FNow; }
 
   private:
-    std::shared_ptr<int64_t> FNow;
-    TSteadyMsFunction FPrevious;
+    int64_t FNow;
 };
 
 // The date and time as a piece a caller is handed, so that its signature says

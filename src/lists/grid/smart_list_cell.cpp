@@ -249,7 +249,7 @@ void TSmartListCell::CreateControl() {
             break;
         }
         case dtDateTime: {
-            auto* frame = new TSmartListDateTimeFrame(View()->Calendars(), FBar);
+            auto* frame = new TSmartListDateTimeFrame(View()->Calendars(), View()->Clock(), FBar);
             frame->SetAlignment(FColumn->GetAlignment());
             frame->OnChange = [this](QWidget*, TDateTime value) {
                 Guarded([&] { OnDateTimeChanged(value); });
@@ -258,7 +258,7 @@ void TSmartListCell::CreateControl() {
             break;
         }
         case dtDate: {
-            auto* frame = new TSmartListDateFrame(View()->Calendars(), FBar);
+            auto* frame = new TSmartListDateFrame(View()->Calendars(), View()->Clock(), FBar);
             frame->SetAlignment(FColumn->GetAlignment());
             frame->OnChange = [this](QWidget*, TDateTime value) {
                 Guarded([&] { OnDateChanged(value); });
@@ -1148,7 +1148,7 @@ void TSmartListBar::DblClick(QMouseEvent* event) {
 
 void TSmartListBar::wheelEvent(QWheelEvent* event) {
     if (FItem != nullptr && FItem->View()->GetNavigationMode() == nmGrid) {
-        Guarded([&] { FItem->View()->DoMouseWheel(event->angleDelta().y()); });
+        Guarded([&] { FItem->View()->DoMouseWheel(event->angleDelta().y(), event->timestamp()); });
         event->accept();
         return;
     }

@@ -48,8 +48,9 @@ int SmartListButtonSize() {
 
 // ---------------------------------------------------------------------------
 
-TSmartListDateFrame::TSmartListDateFrame(TSmartListCalendars& calendars, QWidget* parent)
-    : QWidget(parent), FCalendars(&calendars), FDate(Now()) {
+TSmartListDateFrame::TSmartListDateFrame(TSmartListCalendars& calendars, const TClock& clock,
+                                         QWidget* parent)
+    : QWidget(parent), FCalendars(&calendars), FClock(clock), FDate(clock.Moment()) {
     setObjectName(QStringLiteral("SmartListDateFrame"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -118,7 +119,8 @@ void TSmartListDateFrame::SBContinuousClick() {
 }
 
 void TSmartListDateFrame::SBDateOfSaleClick() {
-    TDateTime date = FDate;
+    // An empty date is picked from the day of the window the grid is in.
+    TDateTime date = FDate != kNullDate ? FDate : FClock.Day();
     if (FCalendars->DateWindow()->PickDateToEditField(date, DatePanel)) {
         FDate = date;
         if (OnChange) {
@@ -136,8 +138,9 @@ void TSmartListDateFrame::SetAlignment(Qt::Alignment alignment) {
 
 // ---------------------------------------------------------------------------
 
-TSmartListDateTimeFrame::TSmartListDateTimeFrame(TSmartListCalendars& calendars, QWidget* parent)
-    : QWidget(parent), FCalendars(&calendars), FDate(Now()) {
+TSmartListDateTimeFrame::TSmartListDateTimeFrame(TSmartListCalendars& calendars,
+                                                 const TClock& clock, QWidget* parent)
+    : QWidget(parent), FCalendars(&calendars), FClock(clock), FDate(clock.Moment()) {
     setObjectName(QStringLiteral("SmartListDateTimeFrame"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -175,7 +178,7 @@ void TSmartListDateTimeFrame::resizeEvent(QResizeEvent* event) {
 }
 
 void TSmartListDateTimeFrame::SBDateClick() {
-    TDateTime value = FDate;
+    TDateTime value = FDate != kNullDate ? FDate : FClock.Day();
     if (FCalendars->DateTimeWindow()->PickDateTimeToEditField(value, DatePanel)) {
         FDate = value;
         if (OnChange) {

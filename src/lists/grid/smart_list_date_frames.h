@@ -13,14 +13,18 @@
 
 #include "framework/core/canonical_text.h"
 
+class TClock;
 class TSmartListCalendars;
 
 using TSmartListDateChange = std::function<void(QWidget* ASender, TDateTime ADate)>;
 
 class TSmartListDateFrame : public QWidget {
   public:
-    // `calendars` (not owned) outlives the frame.
-    explicit TSmartListDateFrame(TSmartListCalendars& calendars, QWidget* parent = nullptr);
+    // `calendars` and `clock` (not owned) outlive the frame; the frame
+    // starts at the clock's moment, and the calendar of an empty date opens
+    // at the clock's day.
+    TSmartListDateFrame(TSmartListCalendars& calendars, const TClock& clock,
+                        QWidget* parent = nullptr);
 
     QLabel* DatePanel;
     QToolButton* SBDateOfSale;
@@ -48,14 +52,18 @@ class TSmartListDateFrame : public QWidget {
     void PlaceControls();
 
     TSmartListCalendars* FCalendars;
+    const TClock& FClock;
     TDateTime FDate;
     bool FContinuous = false;
 };
 
 class TSmartListDateTimeFrame : public QWidget {
   public:
-    // `calendars` (not owned) outlives the frame.
-    explicit TSmartListDateTimeFrame(TSmartListCalendars& calendars, QWidget* parent = nullptr);
+    // `calendars` and `clock` (not owned) outlive the frame; the frame
+    // starts at the clock's moment, and the window of an empty value opens
+    // at the clock's day, 00:00.
+    TSmartListDateTimeFrame(TSmartListCalendars& calendars, const TClock& clock,
+                            QWidget* parent = nullptr);
 
     QLabel* DatePanel;
     QToolButton* SBDate;
@@ -75,6 +83,7 @@ class TSmartListDateTimeFrame : public QWidget {
 
   private:
     TSmartListCalendars* FCalendars;
+    const TClock& FClock;
     TDateTime FDate;
 };
 

@@ -13,7 +13,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/core/clock.h"
 #include "lists/grid/smart_list_calendar_wnd.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_date_frames.h"
@@ -22,8 +21,10 @@
 namespace {
 
 constexpr int kHeaderHeight = 25;
-// The shortest pause between two wheel steps that move the selection.
-constexpr double kWheelStepDays = 0.050 / 86400.0;
+// The shortest pause between two wheel steps that move the selection, in
+// milliseconds of the window system's clock: a notch of the wheel sends
+// several events, which would move by several rows.
+constexpr uint64_t kWheelStepMs = 50;
 
 [[noreturn]] void ThrowIndex(const char* what, int index, int count) {
     throw std::out_of_range(std::string(what) + " index " + std::to_string(index) + " outside 0.." +
@@ -726,8 +727,8 @@ void TSmartListItems::ForgetSelectedCell(TSmartListCell* cell) {
 // ---------------------------------------------------------------------------
 // View
 
-TSmartListView::TSmartListView(QWidget* parent)
-    : QFrame(parent), LastWheelTime(Now()), FCalendars(std::make_unique<TSmartListCalendars>()) {
+TSmartListView::TSmartListView(const TClock& clock, QWidget* parent)
+    : QFrame(parent), FClock(clock), FCalendars(std::make_unique<TSmartListCalendars>()) {
     setObjectName(QStringLiteral("SmartListView"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);
@@ -1237,14 +1238,14 @@ void TSmartListView::GridKeyPress(QKeyEvent* event) {
 
 void TSmartListView::wheelEvent(QWheelEvent* event) {
     if (FNavigationMode == nmGrid) {
-        Guarded([&] { DoMouseWheel(event->angleDelta().y()); });
+        Guarded([&] { DoMouseWheel(event->angleDelta().y(), event->timestamp()); });
         event->accept();
         return;
     }
     QFrame::wheelEvent(event);
 }
 
-void TSmartListView::DoMouseWheel(int delta) {
+void TSmartListView::DoMouseWheel(int delta, uint64_t stamp) {
     if (FNavigationMode != nmGrid || delta == 0) {
         return;
     }
@@ -1252,18 +1253,21 @@ void TSmartListView::DoMouseWheel(int delta) {
     if (cell == nullptr) {
         return;
     }
-    const TDateTime now = Now();
-    if (now - LastWheelTime < kWheelStepDays) {
+    // A stamp before the last comes from a clock that started over (the
+    // window system's 32-bit milliseconds wrap): it is no pause.
+    if (stamp != 0 && FLastWheelStamp != 0 && stamp >= FLastWheelStamp &&
+        stamp - FLastWheelStamp < kWheelStepMs) {
         return;
     }
     SelectAndScroll(delta < 0 ? FindNextEditableDownwards(cell) : FindNextEditableUpwards(cell));
-    LastWheelTime = now;
+    FLastWheelStamp = stamp;
 }
 
 bool TSmartListView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FBoard->viewport()) {
         if (event->type() == QEvent::Wheel && FNavigationMode == nmGrid) {
-            Guarded([&] { DoMouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y()); });
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            Guarded([&] { DoMouseWheel(wheel->angleDelta().y(), wheel->timestamp()); });
             return true;
         }
         if (event->type() == QEvent::Resize) {

@@ -26,6 +26,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,7 @@ class TSmartListBar;
 class TSmartListCell;
 class TSmartListCalendars;
 class TSmartListEditDialog;
+class TClock;
 
 // Glyphs of the cell buttons, by picture index.
 using TSmartListImages = std::vector<QIcon>;
@@ -338,7 +340,9 @@ class TSmartListItems {
 
 class TSmartListView : public QFrame {
   public:
-    explicit TSmartListView(QWidget* parent = nullptr);
+    // `clock` (not owned, outliving the grid) gives the day its date editors
+    // start at: the clock of the window the grid is in.
+    explicit TSmartListView(const TClock& clock, QWidget* parent = nullptr);
     ~TSmartListView() override;
     TSmartListView(const TSmartListView&) = delete;
     TSmartListView& operator=(const TSmartListView&) = delete;
@@ -348,6 +352,8 @@ class TSmartListView : public QFrame {
 
     // The calendar windows the date editors of this grid open.
     TSmartListCalendars& Calendars() const { return *FCalendars; }
+    // The clock the grid was made with.
+    const TClock& Clock() const { return FClock; }
 
     bool ShowCheckBoxes = false;  // has no effect
     int UpButtonPicture = 0;
@@ -364,8 +370,6 @@ class TSmartListView : public QFrame {
     // visibility, the row order and the font. A host filling many rows turns
     // it off, fills, turns it on and calls Arrange once.
     bool AutoArrange = true;
-    // Time of the last wheel step that moved the selection.
-    TDateTime LastWheelTime;
 
     TOnSmartListItemMove OnItemMove;
     TOnSmartListItemDelete OnItemDelete;
@@ -471,8 +475,11 @@ class TSmartListView : public QFrame {
     void FocusBeforeGrid();
     // The key handling of nmGrid (the table of keys); true when handled.
     bool HandleGridKey(int key, Qt::KeyboardModifiers modifiers);
-    // A wheel step (positive: away from the user) in nmGrid.
-    void DoMouseWheel(int delta);
+    // A wheel step (positive: away from the user) in nmGrid. `stamp`: the
+    // window system's time of the wheel event in milliseconds; a step less
+    // than 50 ms after the last one that moved the selection is dropped.
+    // A step without a stamp (0: made by the program) always moves.
+    void DoMouseWheel(int delta, uint64_t stamp);
 
   protected:
     bool event(QEvent* event) override;
@@ -497,5 +504,9 @@ class TSmartListView : public QFrame {
     mutable int FEditorHeight = -1;
     mutable int FTextHeight = -1;
     QMetaObject::Connection FFocusConnection;
+    const TClock& FClock;
     std::unique_ptr<TSmartListCalendars> FCalendars;
+    // The window system's time of the last wheel step that moved the
+    // selection; 0 before any.
+    uint64_t FLastWheelStamp = 0;
 };

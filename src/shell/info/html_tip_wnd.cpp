@@ -52,7 +52,8 @@ bool IsOpenableLink(const QUrl& url) {
     return url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto");
 }
 
-THTMLTipWnd::THTMLTipWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+THTMLTipWnd::THTMLTipWnd(const TSteadyClock& steady, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), FSteady(steady) {
     setObjectName("HTMLTipWnd");
 
     FBrowser = new TBoundedTextBrowser(this);
@@ -217,7 +218,7 @@ std::vector<QWidget*> THTMLTipWnd::Parts() const {
 }
 
 bool THTMLTipWnd::Read() const {
-    return FPaintedAt != 0 && SteadyMs() - FPaintedAt >= kTypingPauseMs;
+    return FPaintedAt != 0 && FSteady.Ms() - FPaintedAt >= kTypingPauseMs;
 }
 
 bool THTMLTipWnd::eventFilter(QObject* watched, QEvent* event) {
@@ -227,7 +228,7 @@ bool THTMLTipWnd::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::Paint:
             if (FPaintedAt == 0 && widget != nullptr && widget->window() == this && isVisible())
-                FPaintedAt = SteadyMs();
+                FPaintedAt = FSteady.Ms();
             break;
         case QEvent::Hide:
             // The window it belongs to went: so does the note.

@@ -25,12 +25,15 @@
 class QCheckBox;
 class QPushButton;
 class QTextBrowser;
+class TSteadyClock;
 
 #include "shell/toolkit/base_form.h"
 
 class THTMLTipWnd : public QDialog, public TBaseForm {
   public:
-    explicit THTMLTipWnd(QWidget* parent = nullptr);
+    // `steady` (not owned, outliving the window) times the reading pause of
+    // a page shown beside the work.
+    explicit THTMLTipWnd(const TSteadyClock& steady, QWidget* parent = nullptr);
 
     // Shows the page at `url` (a file URL), the window sized to the page;
     // the box is ticked again.
@@ -81,6 +84,7 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
     // The controls whose focus the note takes away while it is shown.
     std::vector<QWidget*> Parts() const;
 
+    const TSteadyClock& FSteady;
     QTextBrowser* FBrowser;
     QCheckBox* FDontShow;
     QPushButton* FClose;

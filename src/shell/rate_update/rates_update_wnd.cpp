@@ -9,6 +9,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "database/currency_requests.h"
@@ -49,18 +52,23 @@ class TRunningDownload {
     std::atomic<bool> cancel{false};
 };
 
-// A download of the tables from the configured server into `tables`, ended
-// by `running`.
-rates::TRateDownload MakeDownload(const TRunningDownload& running, rates::TRateTables& tables) {
+// A download of the tables from `server` into `tables`, ended by `running`.
+rates::TRateDownload MakeDownload(const std::string& server, const TRunningDownload& running,
+                                  rates::TRateTables& tables) {
     http::TGetOptions transfer;
     transfer.timeout = RateDownloadSetup().timeout;
     transfer.caFile = RateDownloadSetup().caFile;
     transfer.cancel = &running.cancel;
-    return rates::TRateDownload(tables, Settings().ExchangeRatesServer, std::move(transfer));
+    return rates::TRateDownload(tables, server, std::move(transfer));
 }
 
-std::optional<rates::TDate> Day(TDateTime date) {
-    return Network::RatesDay(date == kNullDate ? Today() : date);
+// The day of the tables asked for. A null date would leave the download to
+// take a day of its own, apart from the clock its caller reads.
+rates::TDate Day(TDateTime date) {
+    const std::optional<rates::TDate> day = Network::RatesDay(date);
+    if (!day)
+        throw std::invalid_argument("The exchange-rate download was asked for no day.");
+    return *day;
 }
 
 QString Text(const char* key) {
@@ -117,7 +125,7 @@ QString MissingReason(const rates::TMissingPart& part, const QString& day) {
 
 // One line for each part that did not come: which, and why.
 QString MissingText(const std::vector<rates::TMissingPart>& missing, TDateTime date) {
-    const QString day = FormatShortDate(DateTimeToQDate(date == kNullDate ? Today() : date));
+    const QString day = FormatShortDate(DateTimeToQDate(date));
     QStringList lines;
     for (const rates::TMissingPart& part : missing) {
         const QString reason = MissingReason(part, day);
@@ -261,7 +269,7 @@ void TCurrExchngRatesUpdateWnd::showEvent(QShowEvent* event) {
 
 void TCurrExchngRatesUpdateWnd::FormActivate() {
     try {
-        FUpdated = DoUpdate(this, FLetter, FDate, FTables);
+        FUpdated = DoUpdate(this, Services().Settings.ExchangeRatesServer, FLetter, FDate, FTables);
         // A failure has already asked for the close.
         if (FUpdated)
             DoDelayedClose();
@@ -281,9 +289,9 @@ void TCurrExchngRatesUpdateWnd::TimerTimer() {
     done(FUpdated ? QDialog::Accepted : QDialog::Rejected);
 }
 
-bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char letter,
-                                         TDateTime date, rates::TRateTables& tables,
-                                         std::string* reason) {
+bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window,
+                                         const std::string& server, char letter, TDateTime date,
+                                         rates::TRateTables& tables, std::string* reason) {
     if (window != nullptr)
         window->repaint();
     const bool known =
@@ -291,9 +299,9 @@ bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char
     if (!known)
         return false;
 
+    const rates::TDate day = Day(date);
     TRunningDownload running;
-    rates::TRateDownload download = MakeDownload(running, tables);
-    const std::optional<rates::TDate> day = Day(date);
+    rates::TRateDownload download = MakeDownload(server, running, tables);
     bool updated = false;
     {
         TRatesWaitWnd wait(running.cancel);
@@ -337,12 +345,13 @@ bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window, char
     return false;
 }
 
-void TCurrExchngRatesUpdateWnd::FindXMLPath(char letter, std::string& url, TDateTime date) {
+void TCurrExchngRatesUpdateWnd::FindXMLPath(const std::string& server, char letter,
+                                            std::string& url, TDateTime date) {
+    const rates::TDate day = Day(date);
     TRunningDownload running;
     // Only the directory is read: no table is taken.
     rates::TRateTables none;
-    const rates::TRateDownload download = MakeDownload(running, none);
-    const std::optional<rates::TDate> day = Day(date);
+    const rates::TRateDownload download = MakeDownload(server, running, none);
     std::string found;
     TRatesWaitWnd wait(running.cancel);
     RunInBackground([&] { found = download.FindXMLPath(letter, day); }, running.cancel, &wait);

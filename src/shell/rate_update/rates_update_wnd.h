@@ -3,9 +3,9 @@
 // The update of the central bank's exchange rates: DoUpdate fetches the
 // rate tables of a date into the tables its caller holds (the window its
 // own, the server's rate source its own, the currency's rate window a
-// download's worth) from the server named by the setting GENERAL/ExchangeRatesServer, and
-// reports a failure in a message box; TCurrExchngRatesUpdateWnd is the small
-// window that can run it while showing what it does.
+// download's worth) from the server the caller names (the setting
+// GENERAL/ExchangeRatesServer of its own settings), and reports a failure in a message box;
+// TCurrExchngRatesUpdateWnd is the small window that can run it while showing what it does.
 //
 // The download runs on a worker thread with a time limit for the whole of
 // it; the GUI thread waits in a local event loop that holds back user input
@@ -52,7 +52,8 @@ class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm, public TServ
                                        QWidget* parent = nullptr);
     ~TCurrExchngRatesUpdateWnd() override;
 
-    // Fills `tables` with those of `date` (today for kNullDate): `letter`
+    // Fills `tables` with those of `date` from `server` (the scheme and host
+    // of the bank's server): `letter`
     // 0 both tables (A, then B), 'A' / 'a' table A, 'B' / 'b' table B. True
     // when at least one table arrived: those replace the held tables, and a
     // table that did not arrive is named, with why, in a warning box (section
@@ -66,15 +67,19 @@ class TCurrExchngRatesUpdateWnd : public QDialog, public TBaseForm, public TServ
     // error is followed by its delayed close. A cancelled download (the wait
     // window's Cancel, or the program closing) answers false silently.
     // `reason`, when given, receives the plain-English reason of a failure.
-    // Throws only what is no download failure (out of memory).
-    static bool DoUpdate(TCurrExchngRatesUpdateWnd* window, char letter, TDateTime date,
-                         rates::TRateTables& tables, std::string* reason = nullptr);
+    // Throws only what is no download failure (out of memory), and
+    // std::invalid_argument for kNullDate: the caller knows its day (its
+    // clock's, or the one the user gave), the download never guesses one.
+    static bool DoUpdate(TCurrExchngRatesUpdateWnd* window, const std::string& server, char letter,
+                         TDateTime date, rates::TRateTables& tables, std::string* reason = nullptr);
 
     // Sets `url` to the address of the newest table of the kind ('a' or 'b')
-    // published on or before `date` (today for kNullDate); leaves it as it
-    // was when the directory lists none. The directory is fetched as in
-    // DoUpdate. Throws http::EHttpError when it cannot be fetched.
-    static void FindXMLPath(char letter, std::string& url, TDateTime date);
+    // published on or before `date` on `server`; leaves it as it was when
+    // the directory lists none. The directory is fetched as in DoUpdate.
+    // Throws http::EHttpError when it cannot be fetched, and
+    // std::invalid_argument for kNullDate as DoUpdate does.
+    static void FindXMLPath(const std::string& server, char letter, std::string& url,
+                            TDateTime date);
 
     char Letter() const { return FLetter; }
     void SetLetter(char letter) { FLetter = letter; }

@@ -11,9 +11,16 @@
 #include "database/currency_requests.h"
 #include "platform/rates/rate_table.h"
 
+class TMySettings;
+
 class TReportingRateSource : public Network::TExchangeRateSource {
   public:
-    // Both tables of `date` (today for kNullDate) into the source's tables.
+    // `settings` (not owned, outliving the source) name the server each
+    // update asks: the run's, so a server changed in the settings window
+    // is the one the next update reaches.
+    explicit TReportingRateSource(const TMySettings& settings) : FSettings(settings) {}
+
+    // Both tables of `date` into the source's tables.
     bool DoUpdate(TDateTime date) override;
     const rates::TRateTables& Tables() const override;
     // Why the last DoUpdate failed (already shown to the user); empty after
@@ -21,6 +28,7 @@ class TReportingRateSource : public Network::TExchangeRateSource {
     std::string LastError() const override { return FLastError; }
 
   private:
+    const TMySettings& FSettings;
     rates::TRateTables FTables;
     std::string FLastError;
 };

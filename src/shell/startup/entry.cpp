@@ -20,12 +20,16 @@
 #include "shell/toolkit/menus.h"
 #include "shell/toolkit/window_manager.h"
 
-int RunApplication(int& argc, char** argv,
-                   const std::function<void(TRunSession& session)>& registerWindows) {
+int RunApplication(
+    int& argc, char** argv,
+    const std::function<void(TRunSession& session, const TSteadyClock& steady)>& registerWindows) {
+    // What times the pauses of typing (the typed-ahead guard, the keys of an
+    // opening window, a hint's reading pause): made first, gone last.
+    const TSystemSteadyClock steady;
     // What the use cases and windows keep of this run (the outputs the
     // layers register, the remembered secrets): the run's own, gone with it.
     TRunSession session;
-    registerWindows(session);
+    registerWindows(session, steady);
     // The run's database, before anything reads it and gone after the
     // windows.
     Dbstorage::TRunDatabase database;
@@ -39,7 +43,7 @@ int RunApplication(int& argc, char** argv,
     } catch (...) {
         runtimeFailed = std::current_exception();
     }
-    TGuiApplication application(argc, argv);
+    TGuiApplication application(argc, argv, steady);
     // What the use cases read of this run, made once and handed down: the
     // start-up's loads and saves, and the main window, which hands it on.
     const TProgramClock clock;

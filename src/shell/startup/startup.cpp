@@ -346,8 +346,9 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
     return true;
 }
 
-void InstallExchangeRateSource() {
-    Network::InstallRateSource(*InstallDBServer(), std::make_shared<TReportingRateSource>());
+void InstallExchangeRateSource(const TMySettings& settings) {
+    Network::InstallRateSource(*InstallDBServer(),
+                               std::make_shared<TReportingRateSource>(settings));
 }
 
 void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabaseClient& client,
@@ -514,7 +515,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     if (conversion != nullptr)
         conversion->MoveRemarks(services.Settings, services.Storage);
 
-    InstallExchangeRateSource();
+    InstallExchangeRateSource(services.Settings);
     UpdateExchangeRatesAtStartup(services.Settings, services.Database.Client(), services.Clock, ui);
     return state;
 }

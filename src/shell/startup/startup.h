@@ -34,6 +34,7 @@
 class TClock;
 class TMySettings;
 class TRunSession;
+class TSteadyClock;
 class TSingleInstance;
 struct TApplicationServices;
 namespace Dbstorage {
@@ -129,13 +130,15 @@ TEarlyStartup BeginStartup();
 TStartupState InitApplication(const TApplicationServices& services, TStartupUi& ui,
                               TEarlyStartup early, const std::function<void()>& whileReading = {});
 
-// The entry routine: the run's session, handed first to `registerWindows`
-// (the layers register their windows and put their outputs in it), then a
-// TGuiApplication, InitApplication, the main window, the view mode, the
+// The entry routine: the run's session and steady clock, handed first to
+// `registerWindows` (the layers register their windows and put their
+// outputs in the session; what times pauses keeps the clock), then a
+// TGuiApplication with the same clock, InitApplication, the main window, the view mode, the
 // event loop. An exception that leaves the start-up is shown with ErrorMsg.
 // Returns the process's exit code (0).
-int RunApplication(int& argc, char** argv,
-                   const std::function<void(TRunSession& session)>& registerWindows);
+int RunApplication(
+    int& argc, char** argv,
+    const std::function<void(TRunSession& session, const TSteadyClock& steady)>& registerWindows);
 
 // Loads the data file of the data folder into the storage; a missing file
 // leaves the database empty. A file that does not load (damaged, foreign,
@@ -173,5 +176,6 @@ void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabas
 
 // Installs the program's rate source (TReportingRateSource) on the request
 // server: it downloads from the server that the setting
-// GENERAL/ExchangeRatesServer names at the time of each update.
-void InstallExchangeRateSource();
+// GENERAL/ExchangeRatesServer of `settings` (the run's, outliving the
+// server) names at the time of each update.
+void InstallExchangeRateSource(const TMySettings& settings);

@@ -56,11 +56,12 @@ bool IsUnclaimedAltCharacter(const QKeyEvent& event) {
     return text[0].toUpper().unicode() == event.key();
 }
 
-TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    InstallTypedAheadGuard();
+TGuiApplication::TGuiApplication(int& argc, char** argv, const TSteadyClock& steady)
+    : QApplication(argc, argv) {
+    InstallTypedAheadGuard(steady);
     InstallKeyboardFocusAids();
     InstallWindowPlacement();
-    InstallKeysForOpeningWindow();
+    InstallKeysForOpeningWindow(steady);
     InstallWindowActivationReturn();
     InstallWindowOpeningState();
 }

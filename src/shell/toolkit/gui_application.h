@@ -27,6 +27,7 @@
 #include <functional>
 
 class QKeyEvent;
+class TSteadyClock;
 
 // Whether the key press is Alt (without Ctrl or Meta) with a key whose own
 // printable ASCII character it carries ("d" of Alt+D, "D" of Alt+Shift+D):
@@ -35,7 +36,9 @@ bool IsUnclaimedAltCharacter(const QKeyEvent& event);
 
 class TGuiApplication : public QApplication {
   public:
-    TGuiApplication(int& argc, char** argv);
+    // `steady` (not owned) times the pauses of typing for what the
+    // application installs; it outlives the application.
+    TGuiApplication(int& argc, char** argv, const TSteadyClock& steady);
     ~TGuiApplication() override;
 
     bool notify(QObject* receiver, QEvent* event) override;

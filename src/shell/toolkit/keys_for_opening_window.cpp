@@ -90,14 +90,15 @@ bool TakesKeys(const QWindow* window) {
 
 class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
   public:
-    explicit TKeyRelay(xcb_connection_t* connection) : FConnection(connection) {}
+    TKeyRelay(xcb_connection_t* connection, const TSteadyClock& steady)
+        : FConnection(connection), FSteady(steady) {}
 
     // Notes when a modal window shows.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->isWindow() && widget->isModal())
-                FOpenedAt = SteadyMs();
+                FOpenedAt = FSteady.Ms();
         }
         return false;
     }
@@ -117,7 +118,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-        const int64_t now = SteadyMs();
+        const int64_t now = FSteady.Ms();
         const bool replayed = (event->response_type & 0x80) != 0 && key->event == FTarget;
         const QWindow* window = WindowOf(key->event);
         // A window just closed (a question answered) keeps the input focus
@@ -138,7 +139,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
 
   private:
     void Send(xcb_window_t target) {
-        const std::vector<TOpeningWindowKeys::TRawKey> keys = FKeys.Release(SteadyMs());
+        const std::vector<TOpeningWindowKeys::TRawKey> keys = FKeys.Release(FSteady.Ms());
         if (keys.empty())
             return;
         FTarget = target;
@@ -157,6 +158,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
     }
 
     xcb_connection_t* FConnection;
+    const TSteadyClock& FSteady;
     TOpeningWindowKeys FKeys;
     xcb_window_t FTarget = XCB_NONE;
     int64_t FOpenedAt = std::numeric_limits<int64_t>::min() / 2;
@@ -165,7 +167,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
 }  // namespace
 #endif
 
-void InstallKeysForOpeningWindow() {
+void InstallKeysForOpeningWindow([[maybe_unused]] const TSteadyClock& steady) {
 #if QT_CONFIG(xcb)
     static QPointer<TKeyRelay> relay;
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -174,7 +176,7 @@ void InstallKeysForOpeningWindow() {
     auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr || x11->connection() == nullptr)
         return;
-    relay = new TKeyRelay(x11->connection());
+    relay = new TKeyRelay(x11->connection(), steady);
     relay->setParent(application);
     application->installNativeEventFilter(relay);
     application->installEventFilter(relay);

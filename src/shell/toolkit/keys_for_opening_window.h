@@ -22,10 +22,13 @@
 #include <cstdint>
 #include <vector>
 
+class TSteadyClock;
+
 // Installs the relay on the application (once; later calls do nothing). On
-// a platform other than X11 nothing happens. Call once the QApplication
+// a platform other than X11 nothing happens. `steady` (not owned, outliving
+// the application) times how long keys are held. Call once the QApplication
 // exists.
-void InstallKeysForOpeningWindow();
+void InstallKeysForOpeningWindow(const TSteadyClock& steady);
 
 // The order of the held keys, apart from the window system. Times are
 // milliseconds of one clock.

@@ -48,22 +48,24 @@ constexpr int64_t kFirstWindowReadingMs = 1000;
 // largest of the latest few is the closest to the difference.
 class TWindowSystemClock {
   public:
-    void Note(uint64_t stamp) {
+    // `here`: our own steady clock's time as the event arrived.
+    void Note(uint64_t stamp, int64_t here) {
         if (stamp == 0)
             return;
-        const int64_t offset = static_cast<int64_t>(stamp) - SteadyMs();
+        const int64_t offset = static_cast<int64_t>(stamp) - here;
         if (const std::optional<int64_t> best = Offset(); best && offset < *best - kOtherClockMs)
             FCount = 0;
         FOffsets[FNext] = offset;
         FNext = (FNext + 1) % kClockSamples;
         FCount = std::min(FCount + 1, kClockSamples);
     }
-    // nullopt until an event with a time stamp arrived.
-    std::optional<int64_t> Now() const {
+    // At `here` on our own steady clock; nullopt until an event with a time
+    // stamp arrived.
+    std::optional<int64_t> Now(int64_t here) const {
         const std::optional<int64_t> offset = Offset();
         if (!offset)
             return std::nullopt;
-        return SteadyMs() + *offset;
+        return here + *offset;
     }
 
   private:
@@ -89,19 +91,22 @@ class TTypedAheadMemory : public QObject {
     // Our own clock's time of the latest key press; nullopt before any.
     std::optional<int64_t> LastKeyHere() const { return FLastKeyHere; }
 
-    bool Filter(QObject* watched, QEvent* event) {
+    // `steady`: the clock our own times are read from, the application's.
+    bool Filter(QObject* watched, QEvent* event, const TSteadyClock& steady) {
         switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
             case QEvent::ShortcutOverride: {
                 auto* key = static_cast<QKeyEvent*>(event);
-                FClock.Note(key->timestamp());
+                const int64_t here = steady.Ms();
+                FClock.Note(key->timestamp(), here);
                 if (event->type() == QEvent::KeyPress)
-                    FLastKeyHere = SteadyMs();
+                    FLastKeyHere = here;
                 // A key reaches the window before its focused control; the
                 // control decides.
                 auto* widget = qobject_cast<QWidget*>(watched);
-                if (widget == nullptr || key->timestamp() == 0 || Takes(widget->window(), *key))
+                if (widget == nullptr || key->timestamp() == 0 ||
+                    Takes(widget->window(), *key, here))
                     return false;
                 // Taken as the control's own key: no shortcut runs for it,
                 // and the key press that follows is dropped too.
@@ -114,11 +119,11 @@ class TTypedAheadMemory : public QObject {
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
             case QEvent::Wheel:
-                FClock.Note(static_cast<QInputEvent*>(event)->timestamp());
+                FClock.Note(static_cast<QInputEvent*>(event)->timestamp(), steady.Ms());
                 return false;
             case QEvent::Show:
                 if (auto* widget = qobject_cast<QWidget*>(watched); IsGuarded(widget))
-                    Shown(widget);
+                    Shown(widget, steady.Ms());
                 return false;
             case QEvent::Paint:
                 // What the user sees comes on the screen with the first
@@ -127,8 +132,8 @@ class TTypedAheadMemory : public QObject {
                     if (const auto box = FBoxes.find(widget);
                         box != FBoxes.end() && !box->painted) {
                         box->painted = true;
-                        box->paintedHere = SteadyMs();
-                        if (const std::optional<int64_t> now = FClock.Now())
+                        box->paintedHere = steady.Ms();
+                        if (const std::optional<int64_t> now = FClock.Now(box->paintedHere))
                             box->shown = std::max(box->shown, *now);
                     }
                 }
@@ -179,8 +184,8 @@ class TTypedAheadMemory : public QObject {
                 widget->property(kGuardedProperty).toBool());
     }
 
-    void Shown(QWidget* window) {
-        const std::optional<int64_t> now = FClock.Now();
+    void Shown(QWidget* window, int64_t here) {
+        const std::optional<int64_t> now = FClock.Now(here);
         if (!FBoxes.contains(window))
             connect(window, &QObject::destroyed, this, [this, window] { FBoxes.remove(window); });
         TBox box;
@@ -196,16 +201,17 @@ class TTypedAheadMemory : public QObject {
     // lie between the show and the paint), or some hundred milliseconds
     // later on a busy machine; a key that arrives a first window's reading
     // pause after the window was painted was pressed by someone who saw it.
-    static bool ArrivedAfterReading(const TBox& box) {
-        return box.painted && SteadyMs() - box.paintedHere >= kFirstWindowReadingMs;
+    static bool ArrivedAfterReading(const TBox& box, int64_t here) {
+        return box.painted && here - box.paintedHere >= kFirstWindowReadingMs;
     }
 
     // Whether `window` takes `key`. Keys pressed before a guarded window
     // was shown are dropped, and so are the keys that follow them without
     // a pause: the user went on typing and has not read the window yet.
     // The first key after a pause answers, and every key after it; the
-    // repeats of a key held down are taken when its press was.
-    bool Takes(QWidget* window, const QKeyEvent& key) {
+    // repeats of a key held down are taken when its press was. `here`: our
+    // own clock's time as the key arrived.
+    bool Takes(QWidget* window, const QKeyEvent& key, int64_t here) {
         TKeySeen seen{key.type(), key.key(), key.timestamp(), key.isAutoRepeat()};
         if (seen == FLastSeen)
             return FLastSeen.taken;
@@ -216,7 +222,8 @@ class TTypedAheadMemory : public QObject {
             if (key.isAutoRepeat()) {
                 seen.taken = box->pressed.contains(key.key());
             } else {
-                seen.taken = box->clockKnown ? stamp >= box->shown : ArrivedAfterReading(*box);
+                seen.taken =
+                    box->clockKnown ? stamp >= box->shown : ArrivedAfterReading(*box, here);
                 if (key.type() != QEvent::KeyRelease && !box->answering && FLastPress) {
                     const int64_t pause = stamp - *FLastPress;
                     // Much less than none: the stamps of another clock.
@@ -262,12 +269,19 @@ TTypedAheadMemory& Memory() {
 }
 
 // The event filter Qt runs for the whole application: it judges each event
-// by the memory of the session current when the event comes.
+// by the memory of the session current when the event comes, timed by the
+// steady clock the application was handed.
 class TTypedAheadGuard : public QObject {
   public:
+    explicit TTypedAheadGuard(const TSteadyClock& steady) : FSteady(steady) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override {
-        return Memory().Filter(watched, event);
+        return Memory().Filter(watched, event, FSteady);
     }
+    const TSteadyClock& Steady() const { return FSteady; }
+
+  private:
+    const TSteadyClock& FSteady;
 };
 
 // The filter Qt holds for the process, as long as the application lives:
@@ -279,11 +293,11 @@ QPointer<TTypedAheadGuard>& InstalledGuard() {
 
 }  // namespace
 
-void InstallTypedAheadGuard() {
+void InstallTypedAheadGuard(const TSteadyClock& steady) {
     QPointer<TTypedAheadGuard>& guard = InstalledGuard();
     if (guard || QCoreApplication::instance() == nullptr)
         return;
-    guard = new TTypedAheadGuard;
+    guard = new TTypedAheadGuard(steady);
     guard->setParent(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(guard);
 }
@@ -324,11 +338,12 @@ class TOpenWhenTypingPauses : public QObject {
         if (!FContext->isVisible() || QApplication::activePopupWidget() != nullptr ||
             (modal != nullptr && modal != FContext->window()))
             return kTypingPauseMs;
+        const TTypedAheadGuard* guard = InstalledGuard();
         const std::optional<int64_t> last =
-            InstalledGuard() != nullptr ? Memory().LastKeyHere() : std::nullopt;
+            guard != nullptr ? Memory().LastKeyHere() : std::nullopt;
         if (!last)
             return 0;
-        return *last + kTypingPauseMs - SteadyMs();
+        return *last + kTypingPauseMs - guard->Steady().Ms();
     }
 
     QWidget* FContext;

@@ -28,6 +28,7 @@
 #include <functional>
 
 class QWidget;
+class TSteadyClock;
 
 // Keys typed less than this many milliseconds apart are one run of typing:
 // a window that opens during the run takes no key of it. A person reads a
@@ -36,10 +37,12 @@ class QWidget;
 inline constexpr int64_t kTypingPauseMs = 400;
 
 // Installs the guard on the application (once; later calls do nothing; the
-// program's TGuiApplication calls it when it is made). From
-// then on every message box (QMessageBox) is guarded, and every window
-// marked with GuardAgainstKeysTypedAhead. Call once the QApplication exists.
-void InstallTypedAheadGuard();
+// program's TGuiApplication calls it when it is made, with the steady clock
+// it was handed). From then on every message box (QMessageBox) is guarded,
+// and every window marked with GuardAgainstKeysTypedAhead. `steady` (not
+// owned) times the pauses between keys and outlives the application. Call
+// once the QApplication exists.
+void InstallTypedAheadGuard(const TSteadyClock& steady);
 
 // Marks `window` (a question that is no message box) to take no key typed
 // before it was shown, from its next show on; `guarded` false takes the
@@ -52,6 +55,7 @@ void GuardAgainstKeysTypedAhead(QWidget* window, bool guarded = true);
 // fields they were typed for instead of into a window that came up between
 // two of them. It waits while keys keep coming, while a popup or another
 // modal window than `context`'s own is up and while `context` is hidden;
-// nothing runs when `context` goes first. Without the guard installed it
-// waits for nothing but those windows.
+// nothing runs when `context` goes first. The pause is timed by the guard's
+// steady clock; without the guard installed it waits for nothing but those
+// windows.
 void OpenWhenTypingPauses(QWidget* context, std::function<void()> open);

@@ -45,7 +45,7 @@ class ItemGridFirstEntry : public EditorTest {
         EditorTest::SetUp();
         SetMyApp(&hints_);
         ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
-        RegisterShellWindows();
+        RegisterShellWindows(TestSteadyClock());
         Settings().GridNavigationHint = true;
     }
     void TearDown() override {

@@ -111,7 +111,7 @@ class KeysBeforeSelfOpenedWindow : public EditorTest {
         EditorTest::SetUp();
         SetMyApp(&hints_);
         ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
-        RegisterShellWindows();
+        RegisterShellWindows(TestSteadyClock());
         // A new data folder: every first-time hint is still to come.
         Settings().GridNavigationHint = true;
         Settings().AutonumberingHint = true;

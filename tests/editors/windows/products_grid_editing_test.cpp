@@ -68,8 +68,9 @@ class GridEditing : public AppServerTest {
         // Alone in a window of the test's services, which its pick window
         // is made with.
         window = std::make_unique<TTestServicesWindow>();
-        frame = std::make_unique<TProductsGridFrame>(
-            window->Services().Settings, window->Services().Database.Server(), window.get());
+        frame = std::make_unique<TProductsGridFrame>(window->Services().Settings,
+                                                     window->Services().Database.Server(),
+                                                     window->Services().Clock, window.get());
         window->resize(767, 300);
         frame->resize(767, 300);
         window->show();

@@ -17,6 +17,7 @@
 
 #include "database/app_server_fixture.h"
 #include "editors/products_grid_frame.h"
+#include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
 #include "invoice_builder.h"
 #include "lists/grid/smart_list_cell.h"
@@ -119,9 +120,11 @@ class ProductsGrid : public ::testing::Test {
     TEnglishTexts texts;
     TActiveLanguageNumbers numbers;
     TInProcessServer server;
-    // The settings the editor would hand the grid: the test's own.
+    // The settings and the clock the editor would hand the grid: the test's
+    // own.
     TMySettings settings;
-    TProductsGridFrame frame{settings, server};
+    const TFixedClock clock{46000.5};
+    TProductsGridFrame frame{settings, server, clock};
 };
 
 TEST_F(ProductsGrid, BindsOnlyItemListsAndUnbindsWithNull) {

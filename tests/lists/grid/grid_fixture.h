@@ -10,17 +10,25 @@
 #include <QWidget>
 #include <memory>
 
+#include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_view.h"
 
+// The moment the grid's clock stands at unless a test says another:
+// 2025-12-09 12:00.
+inline constexpr TDateTime kGridMoment = 46000.5;
+
 class TGridWindow {
   public:
-    explicit TGridWindow(TNavigationMode mode, QSize size = QSize(420, 220))
-        : Window(std::make_unique<QWidget>()) {
+    // `moment`: where the clock the grid is made with stands.
+    explicit TGridWindow(TNavigationMode mode, QSize size = QSize(420, 220),
+                         TDateTime moment = kGridMoment)
+        : Clock(moment), Window(std::make_unique<QWidget>()) {
         Window->setObjectName("GridHost");
         auto* layout = new QVBoxLayout(Window.get());
         layout->setContentsMargins(4, 4, 4, 4);
-        Grid = new TSmartListView(Window.get());
+        Grid = new TSmartListView(Clock, Window.get());
         Grid->SetNavigationMode(mode);
         layout->addWidget(Grid);
         Outside = new QWidget(Window.get());
@@ -66,6 +74,7 @@ class TGridWindow {
         return QPoint(cell->Left + cell->Column()->GetWidth() / 2, Row(row)->GetHeight() / 2);
     }
 
+    const TFixedClock Clock;
     std::unique_ptr<QWidget> Window;
     TSmartListView* Grid;
     QWidget* Outside;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "framework/core/clock.h"
 #include "framework/core/smart_list_dictionary.h"
 #include "framework/objects/object_list.h"
 #include "list_window_fixture.h"
@@ -27,6 +28,7 @@ QString NameOf(const TBasicDataObject* object) {
 // One text column: the product's name.
 class TProductLinesFrame : public TObjectsFrame {
   public:
+    using TObjectsFrame::TObjectsFrame;
     void FillRow(TSmartListItem* row) override {
         row->SetValues(0, NameOf(static_cast<TBasicDataObject*>(row->Data)));
         ++filled;
@@ -118,7 +120,8 @@ class ObjectsFrameTest : public ListWindowTest {
     std::vector<uint32_t> ids;
     TBasicObjectList list{ObjectType::kProduct, nullptr, 0};
     TProductsPickTestWnd pickWindow;
-    TProductLinesFrame frame;
+    const TFixedClock clock{45000.5};
+    TProductLinesFrame frame{clock};
 };
 
 TEST_F(ObjectsFrameTest, AVetoedNewObjectIsNotAdded) {

@@ -51,7 +51,7 @@ class AccountBoxesEveryWindow : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
     }
     static void Use(int language) {
         ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());

@@ -32,6 +32,7 @@
 #include "support/interface_language.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ class EnglishWindowTexts : public EditorTest {
         EditorTest::SetUp();
         settings_.Name = "Example Trading";
         settings_.Address = "1 Main Street\r\n00-001 Warsaw";
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
     }
 };
 

@@ -142,7 +142,7 @@ class EnterInOneLineField : public EditorTest {
             *hint = false;
         settings_.ConfigureSMTP = true;
         translation::LoadDocLanguages(MyApp()->GetDataDirectory());
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
     }
 };
 

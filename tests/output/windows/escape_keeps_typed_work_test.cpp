@@ -141,7 +141,7 @@ class EscapeKeepsTypedWork : public EditorTest {
         SwitchOffOpeningHints(settings_);
         settings_.ConfigureSMTP = true;
         translation::LoadDocLanguages(MyApp()->GetDataDirectory());
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
     }
 
     // Shows the window and waits until it is active; false when it closed

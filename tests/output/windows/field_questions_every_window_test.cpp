@@ -238,7 +238,7 @@ class FieldQuestionsEveryWindow : public EditorTest {
         SwitchOffOpeningHints(settings_);
         // The account's fields are checked once an account is configured.
         settings_.ConfigureSMTP = true;
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
     }
 
     // Shows the window and waits until it is active; false when it closed

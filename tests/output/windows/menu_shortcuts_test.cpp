@@ -48,7 +48,7 @@ class MenuShortcuts : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
         SetXDI(&xdi_);
     }
     void TearDown() override {

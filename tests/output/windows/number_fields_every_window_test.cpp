@@ -208,7 +208,7 @@ class NumberFieldsEveryWindow : public EditorTest {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
         settings_.ConfigureSMTP = true;
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
     }
 
     // Types each text of the table into every number field of the shown

@@ -35,7 +35,7 @@ class NumberingEveryKind : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
     }
 
     // Stores a data part of the kind with the number: all the numbering and

@@ -51,6 +51,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/allocation_meter.h"
 #include "support/window_services.h"
+#include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
 
 namespace {
@@ -252,7 +253,7 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
              return BoxTexts([] { ShowHelp(); });
          }},
     };
-    RegisterShellWindows();
+    RegisterShellWindows(TestSteadyClock());
     for (const TReaderCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = scratch_.Path(c.file);

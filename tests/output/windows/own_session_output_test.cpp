@@ -99,7 +99,7 @@ class OwnSessionOutput : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
         runOutput_ = std::make_shared<TRecordingOutput>();
         TestSession().SetDocumentOutput(runOutput_);
         runEmail_ = std::make_shared<TDecliningEmail>();

@@ -47,6 +47,7 @@
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
 #include "framework/storage/storage_core.h"
+#include "lists/grid/smart_list_view.h"
 #include "lists/list_month_filter_wnd.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
@@ -101,7 +102,7 @@ class ServicesWindows : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
         previousXdi_ = SetXDI(&xdi_);
         handed_.emplace(settings_, *storage, handedApp_, handedClock_, FileSystem(),
                         Dbstorage::RunDatabase(), TestSession());
@@ -567,8 +568,10 @@ TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
     ASSERT_NE(downloadWindow, nullptr);
     EXPECT_EQ(downloadWindow->Date(), handedClock_.Moment());
 
-    // Every period filter of every list starts at the handed day.
+    // Every period filter of every list starts at the handed day, and every
+    // grid's date editors at the handed day.
     int filters = 0;
+    int grids = 0;
     for (const std::string& name : RegisteredWindowClasses()) {
         if (!WindowReadsServices(name))
             continue;
@@ -582,8 +585,15 @@ TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
             EXPECT_EQ(filter->RangeStart, handedDay) << filter->objectName().toStdString();
             ++filters;
         }
+        for (const TSmartListView* grid : made->findChildren<TSmartListView*>()) {
+            EXPECT_EQ(grid->Clock().Moment(), handedClock_.Moment())
+                << grid->objectName().toStdString();
+            ++grids;
+        }
     }
     EXPECT_GE(filters, 3);
+    // The item grids of the invoice, correction and sale editors at least.
+    EXPECT_GE(grids, 3);
 }
 
 // Each window made with services whose settings are not the run's shows

@@ -417,7 +417,7 @@ class TabWalkEveryWindow : public EditorTest {
         // translations window has a page for each).
         translation::LoadDocLanguages(MyApp()->GetDataDirectory());
         // The fixture starts each test with an empty registry.
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
     }
 
     // A customer, a product and a VAT invoice with a payment, a receipt

@@ -457,7 +457,7 @@ class WindowStatesEveryWindow : public EditorTest {
         SwitchOffOpeningHints(settings_);
         settings_.ConfigureSMTP = true;
         translation::LoadDocLanguages(MyApp()->GetDataDirectory());
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
         StoreRows();
     }
 
@@ -625,7 +625,7 @@ class ListWindowsClosed : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         SwitchOffOpeningHints(settings_);
-        RegisterAllWindows(TestSession());
+        RegisterAllWindows(TestSession(), TestSteadyClock());
         SetXDI(&xdi_);
     }
     void TearDown() override {

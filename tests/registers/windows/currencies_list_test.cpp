@@ -264,7 +264,7 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
 }
 
 TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
-    Network::InstallRateSource(*server, std::make_shared<TReportingRateSource>());
+    Network::InstallRateSource(*server, std::make_shared<TReportingRateSource>(Settings()));
     auto folder = std::make_unique<testsupport::TRateServerFolder>();
     Settings().ExchangeRatesServer = folder->Address();
     Open();
@@ -406,7 +406,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
 }
 
 TEST_F(CurrenciesListTest, SecondMenuClickOffersTheHintBesideTheMenu) {
-    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(TestSteadyClock()); });
     Settings().ContextMenusHint = true;
     Open();
     list->show();

@@ -34,6 +34,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/window_services.h"
+#include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"
 
 namespace {
@@ -319,7 +320,7 @@ TEST_F(DictionaryListsTest, AnInvoiceForACustomerOrProductsCarriesTheSellersTaxI
 // opens the menu, and the second on each list, whatever the other list
 // had, offers the context-menus hint beside it once.
 TEST_F(DictionaryListsTest, EachListsSecondMenuClickOffersTheHintCountedForItsOwnClass) {
-    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(TestSteadyClock()); });
     Settings().ContextMenusHint = true;
     ASSERT_TRUE(std::filesystem::exists(HintPagePath("ContextMenus")));
     auto customers = Open<TCustomersListWnd>();

@@ -1373,7 +1373,7 @@ TEST_F(InvoicesListTest, ThePaymentsButtonShowsTheSelectedDocumentsPayments) {
 }
 
 TEST_F(InvoicesListTest, SecondMenuClickOffersTheHintAndTheMenusHoldTheirActionsInOrder) {
-    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(TestSteadyClock()); });
     const bool hint = Settings().ContextMenusHint;
     Settings().ContextMenusHint = true;
     auto list = Open(1);

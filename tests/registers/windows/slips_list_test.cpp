@@ -46,6 +46,7 @@
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/window_services.h"
+#include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"
 
 namespace {
@@ -721,7 +722,7 @@ TEST_F(SlipsListTest, TheMainWindowsCommandOpensTheRegisteredList) {
 }
 
 TEST_F(SlipsListTest, TheSecondMenuClickOffersTheHintInsteadOfTheMenu) {
-    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(TestSteadyClock()); });
     const bool hint = Settings().ContextMenusHint;
     Settings().ContextMenusHint = true;
     auto list = Open(11);

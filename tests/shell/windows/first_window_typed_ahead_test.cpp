@@ -102,7 +102,7 @@ class FirstWindowOfASession : public testing::TestWithParam<TFirstWindow> {};
 TEST_P(FirstWindowOfASession, IsNotAnsweredByKeysTypedWhileItCame) {
     const TFirstWindow& c = GetParam();
     InstallShellApplication();
-    RegisterShellWindows();
+    RegisterShellWindows(TestSteadyClock());
     translation::LoadEmbeddedGUILanguages();
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(EveryFirstWindow, FirstWindowOfASession, testing::Value
 // it comes, ending the start-up hints) kept.
 TEST(FirstWindowTypedAhead, TheWelcomePageTakesNoKeyTypedAsItCame) {
     InstallShellApplication();
-    RegisterShellWindows();
+    RegisterShellWindows(TestSteadyClock());
     translation::LoadEmbeddedGUILanguages();
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;
@@ -198,7 +198,7 @@ class FirstWindowReachedLate : public testing::TestWithParam<int> {};
 TEST_P(FirstWindowReachedLate, ByKeysTypedAsItCameWhichAnswerNothing) {
     const int late = GetParam();
     InstallShellApplication();
-    RegisterShellWindows();
+    RegisterShellWindows(TestSteadyClock());
     translation::LoadEmbeddedGUILanguages();
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
     TMySettings settings;

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     testing::InitGoogleTest(&argc, argv);
-    TGuiApplication app(argc, argv);
+    TGuiApplication app(argc, argv, TestSteadyClock());
     InstallMessageBoxesAndCursor();
     ResetProcessStateBeforeEachTest();
     InstallDiscardChangesByDefault();

@@ -117,29 +117,27 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
     return true;
 }
 
-namespace {
-
-TDrivenTypingTime*& DrivenTypingTime() {
-    static TDrivenTypingTime* driven = nullptr;
-    return driven;
+TTestSteadyClock& TestSteadyClock() {
+    // As long as the process: the application and the kept windows that
+    // read it go before.
+    static TTestSteadyClock clock;
+    return clock;
 }
 
-}  // namespace
-
 TDrivenTypingTime::TDrivenTypingTime()
-    : FClock(1000000), FPrevious(std::exchange(DrivenTypingTime(), this)) {}
+    : FClock(1000000), FPrevious(TestSteadyClock().Drive(&FClock)) {}
 
 TDrivenTypingTime::~TDrivenTypingTime() {
-    DrivenTypingTime() = FPrevious;
+    TestSteadyClock().Drive(FPrevious);
 }
 
 uint64_t TypingTime() {
-    return 3000000000u + static_cast<uint64_t>(SteadyMs());
+    return 3000000000u + static_cast<uint64_t>(TestSteadyClock().Ms());
 }
 
 void LetTypingTimePass(int milliseconds) {
-    if (TDrivenTypingTime* driven = DrivenTypingTime())
-        driven->Pass(milliseconds);
+    if (TDrivenSteadyClock* driven = TestSteadyClock().Driven())
+        driven->Advance(milliseconds);
     else
         ADD_FAILURE() << "LetTypingTimePass needs a TDrivenTypingTime in scope";
 }

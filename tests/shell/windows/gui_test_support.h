@@ -91,10 +91,29 @@ std::string CutWrappedTexts(QWidget* window);
 // so that a loaded machine cannot reach it first.
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000);
 
+// The steady clock a window-test binary hands its application (gui_test_main:
+// the typed-ahead guard and the keys of an opening window time pauses by
+// it) and the windows that time pauses (the hint page): the system's, or
+// while a TDrivenTypingTime is in scope, that one's driven clock.
+class TTestSteadyClock final : public TSteadyClock {
+  public:
+    int64_t Ms() const override { return FDriven != nullptr ? FDriven->Ms() : FSystem.Ms(); }
+    // Reads `driven` (null: the system's clock again) from now on; the
+    // clock read before.
+    TDrivenSteadyClock* Drive(TDrivenSteadyClock* driven) { return std::exchange(FDriven, driven); }
+    TDrivenSteadyClock* Driven() const { return FDriven; }
+
+  private:
+    TSystemSteadyClock FSystem;
+    TDrivenSteadyClock* FDriven = nullptr;
+};
+// The binary's steady clock, the one its application was made with.
+TTestSteadyClock& TestSteadyClock();
+
 // The window system's time now, for keys a test sends as if typed:
 // milliseconds from a high start, as an X server's time stamps are, on the
-// program's steady clock (SteadyMs), so that the window system's time and
-// the program's go on together, as they do.
+// binary's steady clock (TestSteadyClock), so that the window system's time
+// and the program's go on together, as they do.
 uint64_t TypingTime();
 // The user pauses `milliseconds`: moves the clock of the TDrivenTypingTime
 // in scope on (the test fails when none is).
@@ -106,7 +125,7 @@ inline constexpr int kReading = 600;
 // date only by when they arrive: it takes a second's reading.
 inline constexpr int kReadingAFirstWindow = 1200;
 
-// The program's steady clock, and with it TypingTime, stopped for the
+// The binary's steady clock, and with it TypingTime, stopped for the
 // scope: time passes only by LetTypingTimePass. A test of pauses between
 // keys then checks the pauses it says, however long the machine takes to
 // run it.
@@ -121,7 +140,7 @@ class TDrivenTypingTime {
 
   private:
     TDrivenSteadyClock FClock;
-    TDrivenTypingTime* FPrevious;
+    TDrivenSteadyClock* FPrevious;
 };
 
 // Presses and releases `key` (its text `text`, with `modifiers` held) in

@@ -46,7 +46,7 @@ class HelpWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         InstallShellApplication();
-        RegisterShellWindows();
+        RegisterShellWindows(TestSteadyClock());
         translation::LoadEmbeddedGUILanguages();
         UseLanguage(translation::kLangEnglish);
         SetOpenUrlFunction([this](const QUrl& url) {

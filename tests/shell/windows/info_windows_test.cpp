@@ -46,7 +46,7 @@ class InfoWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         InstallShellApplication();
-        RegisterShellWindows();
+        RegisterShellWindows(TestSteadyClock());
         translation::LoadEmbeddedGUILanguages();
         translation::GUILanguages().FindByCode(1)->Load();
         SetSettings(&settings_);
@@ -182,7 +182,8 @@ TEST_F(InfoWindows, TheNumberingTipWaitsWhileNumbersAreAutomatic) {
 }
 
 TEST_F(InfoWindows, TipLinksLeaveOnlyForTheWebAndMail) {
-    THTMLTipWnd tip;
+    const TDrivenSteadyClock steady;
+    THTMLTipWnd tip(steady);
     tip.SetURL(QUrl::fromLocalFile(QString::fromStdString(HintPagePath("WelcomeScreen"))));
     const QUrl before = tip.GetURL();
     const char* targets[] = {"https://example.org/page",  "http://example.org/",
@@ -209,7 +210,8 @@ TEST_F(InfoWindows, ClosingTheTipAnswersByItsBox) {
                            {true, false, QDialog::Rejected},
                            {false, false, QDialog::Accepted}};
     for (const TCase& c : cases) {
-        THTMLTipWnd tip;
+        const TDrivenSteadyClock steady;
+        THTMLTipWnd tip(steady);
         tip.SetURL(QUrl::fromLocalFile(QString::fromStdString(HintPagePath("Backup"))));
         EXPECT_TRUE(tip.DontShowBox()->isChecked());  // ticked by default
         WhenModalShows([&c](QWidget* modal) {

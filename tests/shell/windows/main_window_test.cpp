@@ -78,7 +78,7 @@ class MainWindow : public ::testing::Test {
     void SetUp() override {
         setenv("ZELMORA_HOME", folder_.Folder().c_str(), 1);
         InstallShellApplication();
-        RegisterShellWindows();
+        RegisterShellWindows(TestSteadyClock());
         translation::LoadEmbeddedGUILanguages();
         LoadGUILanguage(1);
         SetSettings(&settings_);

@@ -19,9 +19,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 #include "database/app_server_fixture.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "framework/network/database_client.h"
 #include "model/currency.h"
@@ -139,7 +141,8 @@ class RatesUpdate : public AppServerTest {
     TRecordingBoxes boxes_;
     std::unique_ptr<TRateServerFolder> folder_;
     // The server's source, and the tables of the updates a test runs itself.
-    std::shared_ptr<TReportingRateSource> source_ = std::make_shared<TReportingRateSource>();
+    std::shared_ptr<TReportingRateSource> source_ =
+        std::make_shared<TReportingRateSource>(settings_);
     rates::TRateTables tables_;
 };
 
@@ -172,11 +175,13 @@ TEST_F(RatesUpdate, SubActionFourWritesTheTablesOfTheDateIntoTheCurrencies) {
 
 TEST_F(RatesUpdate, ATableMissingByTheDateIsReportedAndTheHeldTablesStay) {
     Serve();
-    ASSERT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
+    ASSERT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, settings_.ExchangeRatesServer, 0,
+                                                    Date(2007, 4, 15), tables_));
     ASSERT_TRUE(boxes_.shown.empty());
 
     // No B table is listed before 2007-04-04.
-    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'B', Date(2007, 4, 3), tables_));
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, settings_.ExchangeRatesServer, 'B',
+                                                     Date(2007, 4, 3), tables_));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0], "Cannot find exchange rates table.");
     ASSERT_EQ(tables_.Snapshot().size(), 2u);
@@ -195,8 +200,8 @@ TEST_F(RatesUpdate, AnUnknownLetterAnswersFalseWithoutAskingTheServer) {
     TSilentPeer silent;
     settings_.ExchangeRatesServer = "https://127.0.0.1:1";
     for (const char letter : {'X', 'c', '1', ' '}) {
-        EXPECT_FALSE(
-            TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, Date(2007, 4, 15), tables_));
+        EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, settings_.ExchangeRatesServer,
+                                                         letter, Date(2007, 4, 15), tables_));
     }
     EXPECT_TRUE(boxes_.shown.empty());
 }
@@ -222,7 +227,8 @@ TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
     settings_.ExchangeRatesServer = silent.Address("https");
     RateDownloadSetup().timeout = seconds(2);
     const auto start = steady_clock::now();
-    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, settings_.ExchangeRatesServer, 0,
+                                                     Date(2007, 4, 15), tables_));
     // Never before the limit; a limit ignored would never end (the peer
     // never answers), and the message names the limit the download used.
     EXPECT_GE(steady_clock::now() - start, milliseconds(1900));
@@ -245,7 +251,8 @@ TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
             CancelRateDownloads();
     });
     ticker.start(100);
-    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, settings_.ExchangeRatesServer, 0,
+                                                     Date(2007, 4, 15), tables_));
     ticker.stop();
     EXPECT_GE(ticks, 5);
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
@@ -267,7 +274,8 @@ TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
         CancelRateDownloads();
     });
     watch.start(10);
-    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, settings_.ExchangeRatesServer, 0,
+                                                     Date(2007, 4, 15), tables_));
     watch.stop();
     ASSERT_TRUE(cancelled);
     // The cancel ended the transfer: the server saw the connection end, and
@@ -278,7 +286,8 @@ TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
 
     // The next download is not cancelled.
     Serve();
-    EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'a', Date(2007, 4, 15), tables_));
+    EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, settings_.ExchangeRatesServer, 'a',
+                                                    Date(2007, 4, 15), tables_));
 }
 
 // The wait window of a download when it shows now; null otherwise.
@@ -360,7 +369,8 @@ TEST_F(RatesUpdate, AStalledDownloadShowsACancelThatEndsItAtOnce) {
         TCancelClicker clicker(
             QString("rates_download_wait_") + c.suffix, [&] { return silent.Taken() > before; },
             byEscape);
-        EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
+        EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, settings_.ExchangeRatesServer, 0,
+                                                         Date(2007, 4, 15), tables_));
         ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
         EXPECT_TRUE(clicker.stayed);
         // The Cancel ended the transfer: its one connection was ended by
@@ -376,7 +386,8 @@ TEST_F(RatesUpdate, AStalledDownloadShowsACancelThatEndsItAtOnce) {
 
         // Usable after it: the next download comes.
         Serve();
-        EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15), tables_));
+        EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, settings_.ExchangeRatesServer, 0,
+                                                        Date(2007, 4, 15), tables_));
         EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
     }
     ReloadEnglishInterface();
@@ -560,21 +571,24 @@ TEST_F(RatesUpdate, DirectoryLinesOfAnyOtherShapeAreSkipped) {
                "a001z1201011\r\n"
                "a001z120101/../x\r\n");
     std::string url;
-    TCurrExchngRatesUpdateWnd::FindXMLPath('a', url, Date(2012, 1, 5));
+    TCurrExchngRatesUpdateWnd::FindXMLPath(settings_.ExchangeRatesServer, 'a', url,
+                                           Date(2012, 1, 5));
     EXPECT_EQ(url, folder.Address() + "/Kursy/xml/a001z120102.xml");
 
     // None of the kind by the date: the URL stays as it was.
     url = "unchanged";
-    TCurrExchngRatesUpdateWnd::FindXMLPath('b', url, Date(2012, 1, 1));
+    TCurrExchngRatesUpdateWnd::FindXMLPath(settings_.ExchangeRatesServer, 'b', url,
+                                           Date(2012, 1, 1));
     EXPECT_EQ(url, "unchanged");
 
     settings_.ExchangeRatesServer = folder.Address() + "/elsewhere";
-    EXPECT_THROW(TCurrExchngRatesUpdateWnd::FindXMLPath('a', url, Date(2012, 1, 5)),
+    EXPECT_THROW(TCurrExchngRatesUpdateWnd::FindXMLPath(settings_.ExchangeRatesServer, 'a', url,
+                                                        Date(2012, 1, 5)),
                  http::EHttpError);
 }
 
 TEST_F(RatesUpdate, TheWindowUpdatesItsTablesWhenShownAndClosesItself) {
-    RegisterShellWindows();
+    RegisterShellWindows(TestSteadyClock());
     Serve();
     auto* window =
         GetWindowAs<TCurrExchngRatesUpdateWnd>("TCurrExchngRatesUpdateWnd", TestWindowServices());
@@ -606,6 +620,46 @@ TEST_F(RatesUpdate, TheWindowUpdatesItsTablesWhenShownAndClosesItself) {
     EXPECT_FALSE(window->Updated());
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0], "Cannot find exchange rates table.");
+}
+
+// Every download reads the server and the day its caller hands it: the run's
+// settings name a server that answers nothing, and the run's day is not the
+// one asked for.
+TEST_F(RatesUpdate, TheDownloadAsksTheHandedServerForTheHandedDay) {
+    RegisterShellWindows(TestSteadyClock());
+    TMySettings handed;
+    handed.ExchangeRatesServer = Serve().Address();
+    settings_.ExchangeRatesServer = "https://127.0.0.1:1";
+    // A Sunday at noon: the window's day gives Friday's A table.
+    const TFixedClock clock(Date(2007, 4, 15) + 0.5);
+    const TApplicationServices& test = TestWindowServices();
+    const TApplicationServices services{handed,     test.Storage, test.Application, clock,
+                                        test.Files, test.Editing, test.Database,    test.Session};
+    auto* window = GetWindowAs<TCurrExchngRatesUpdateWnd>("TCurrExchngRatesUpdateWnd", services);
+    ASSERT_NE(window, nullptr);
+    window->SetLetter('A');
+    EXPECT_EQ(window->exec(), QDialog::Accepted);
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+    ASSERT_EQ(window->Tables().Snapshot().size(), 1u);
+    EXPECT_EQ(window->Tables().Table(0)->number, "73/A/NBP/2007");
+
+    // The request server's source: the settings it was made with.
+    Network::InstallRateSource(*server, std::make_shared<TReportingRateSource>(handed));
+    EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "OK");
+    EXPECT_EQ(Quotes().at("EUR"), (Quote{"3.841", "1", "2007-04-13"}));
+
+    // No day is guessed: the caller names one.
+    for (const char letter : {'\0', 'a'}) {
+        EXPECT_THROW(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, handed.ExchangeRatesServer,
+                                                         letter, kNullDate, tables_),
+                     std::invalid_argument);
+    }
+    std::string url = "unchanged";
+    EXPECT_THROW(
+        TCurrExchngRatesUpdateWnd::FindXMLPath(handed.ExchangeRatesServer, 'a', url, kNullDate),
+        std::invalid_argument);
+    EXPECT_EQ(url, "unchanged");
+    EXPECT_TRUE(tables_.Snapshot().empty());
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ class Startup : public ::testing::Test {
     void SetUp() override {
         setenv("ZELMORA_HOME", folder_.Folder().c_str(), 1);
         InstallRuntime();
-        RegisterShellWindows();
+        RegisterShellWindows(TestSteadyClock());
         translation::SetMessageBoxes(&boxes_);
         SetSettings(&settings_);
         // A fresh, empty database.

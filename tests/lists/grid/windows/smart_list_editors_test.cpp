@@ -168,10 +168,67 @@ TEST(SmartListEditors, ControlsModeFocusGoesToTheFirstEnabledRowsEditor) {
     EXPECT_EQ(w.Grid->Items->GetSelectedCell(), nullptr);
 }
 
+// The calendar of an empty date cell opens at the day of the clock its grid
+// was made with (the window's), not at the run's: each grid here stands on
+// a day of its own. A date the cell holds is opened as it is.
+TEST(SmartListEditors, AnEmptyDatesCalendarOpensAtTheDayOfTheGridsClock) {
+    const TDateTime moments[] = {DateOf(2011, 2, 3) + 0.25, DateOf(2030, 7, 9) + 0.75};
+    for (const TDateTime moment : moments) {
+        TGridWindow w(nmControls, QSize(600, 120), moment);
+        for (const TDataType type : {dtDate, dtDateTime}) {
+            TSmartListColumn* column = w.AddColumn(type, 200);
+            column->EditMode = emEdit;
+            column->Editable = true;
+        }
+        TSmartListItem* row = w.Grid->Items->Add();
+        auto* date = dynamic_cast<TSmartListDateFrame*>(w.Cell(0, 0)->Editor());
+        auto* dateTime = dynamic_cast<TSmartListDateTimeFrame*>(w.Cell(0, 1)->Editor());
+        ASSERT_NE(date, nullptr);
+        ASSERT_NE(dateTime, nullptr);
+        ASSERT_EQ(date->GetDate(), kNullDate);
+        ASSERT_EQ(dateTime->GetDate(), kNullDate);
+        const QDate day = DateTimeToQDate(moment);
+        for (const QDate held : {QDate(), QDate(2012, 3, 5)}) {
+            const TDateTime value =
+                held.isValid() ? QDateTimeToDateTime(QDateTime(held, QTime(0, 0))) : kNullDate;
+            if (held.isValid()) {
+                row->SetValues(0, TSmartListDateTime{value});
+                row->SetValues(1, TSmartListDateTime{value});
+            }
+            const QDate expected = held.isValid() ? held : day;
+            QDate shown;
+            WhenModalShows([&shown](QWidget* modal) {
+                auto* window = dynamic_cast<TSmartListCalendarWnd*>(modal);
+                ASSERT_NE(window, nullptr);
+                shown = window->Calendar->selectedDate();
+                window->BCancel->click();
+            });
+            date->SBDateOfSale->click();
+            EXPECT_EQ(shown, expected);
+            QDate shownWithTime;
+            QString hours;
+            WhenModalShows([&](QWidget* modal) {
+                auto* window = dynamic_cast<TSmartListTimeCalendarWnd*>(modal);
+                ASSERT_NE(window, nullptr);
+                shownWithTime = window->Calendar->selectedDate();
+                hours = window->MHours->text();
+                window->BCancel->click();
+            });
+            dateTime->SBDate->click();
+            EXPECT_EQ(shownWithTime, expected);
+            EXPECT_EQ(hours, "0");
+            // Cancelled: the editors hold what they held.
+            EXPECT_EQ(date->GetDate(), value);
+            EXPECT_EQ(dateTime->GetDate(), value);
+        }
+    }
+}
+
 TEST(SmartListEditors, ZeroDatesShowEmpty) {
     TSmartListCalendars calendars;
-    TSmartListDateFrame dateFrame(calendars);
-    TSmartListDateTimeFrame dateTimeFrame(calendars);
+    const TFixedClock clock(kGridMoment);
+    TSmartListDateFrame dateFrame(calendars, clock);
+    TSmartListDateTimeFrame dateTimeFrame(calendars, clock);
     EXPECT_EQ(dateFrame.FormatDate(0.0), "");
     EXPECT_EQ(dateTimeFrame.Format(0.0), "");
     int changes = 0;
@@ -195,7 +252,8 @@ TEST(SmartListEditors, ZeroDatesShowEmpty) {
 
 TEST(SmartListEditors, CalendarConfirmsTheDateIntoThePanel) {
     TSmartListCalendars calendars;
-    TSmartListDateFrame frame(calendars);
+    const TFixedClock clock(kGridMoment);
+    TSmartListDateFrame frame(calendars, clock);
     frame.show();
     TDateTime picked = -1;
     frame.OnChange = [&](QWidget*, TDateTime value) { picked = value; };
@@ -260,7 +318,8 @@ TEST(SmartListEditors, EachGridOpensItsOwnCalendar) {
 TEST(SmartListEditors, TimeWindowKeepsOpenOnAnHourOutOfRange) {
     translation::LoadEmbeddedGUILanguages();
     TSmartListCalendars calendars;
-    TSmartListDateTimeFrame frame(calendars);
+    const TFixedClock clock(kGridMoment);
+    TSmartListDateTimeFrame frame(calendars, clock);
     frame.show();
     const TDateTime start = QDateTimeToDateTime(QDateTime(QDate(2012, 3, 5), QTime(10, 30)));
     frame.SetDate(start);

@@ -8,13 +8,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
+#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "framework/core/clock.h"
 #include "framework/core/number_field.h"
 #include "grid_fixture.h"
 #include "lists/grid/smart_list_value.h"
@@ -543,32 +544,43 @@ TEST(SmartListNavigation, ClicksSelectAndStartEditingAndLeavingEndsIt) {
     EXPECT_FALSE(w.Cell(2, 0)->GetEditing());
 }
 
+// The pause between wheel steps is the window system's, read from the
+// events' own time stamps: no clock of the program is asked.
 TEST(SmartListNavigation, WheelStepsWithinFiftyMillisecondsAreDropped) {
     TItemGrid w;
     w.Fill(4);
     w.Grid->SetFocus();
-    TDateTime now = 45000.5;
-    const double millisecond = 1.0 / 86400000.0;
-    SetNowFunction([&] { return now; });
-    w.Grid->LastWheelTime = now - 1.0;
-    auto wheel = [&](int delta) {
-        QWidget* target = w.Row(0)->Bar();
+    // Sent to a row's bar and to the grid's board, which both step.
+    auto wheel = [&](int delta, uint64_t stamp, bool onBoard = false) {
+        QWidget* target = onBoard ? w.Grid->BarBoard()->viewport() : w.Row(0)->Bar();
         const QPointF at(10, 5);
         QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setTimestamp(stamp);
         QApplication::sendEvent(target, &event);
     };
-    wheel(-120);
-    EXPECT_EQ(w.At(), Pos(1, 0));
-    now += 20 * millisecond;
-    wheel(-120);  // too soon
-    EXPECT_EQ(w.At(), Pos(1, 0));
-    now += 40 * millisecond;
-    wheel(-120);
-    EXPECT_EQ(w.At(), Pos(2, 0));
-    now += 60 * millisecond;
-    wheel(120);
-    EXPECT_EQ(w.At(), Pos(1, 0));
+    struct TStep {
+        int delta;
+        uint64_t stamp;
+        bool onBoard;
+        Pos at;
+    };
+    const TStep steps[] = {
+        {-120, 4000000000u, false, Pos(1, 0)},
+        {-120, 4000000020u, false, Pos(1, 0)},  // too soon
+        {-120, 4000000049u, true, Pos(1, 0)},   // still too soon
+        {-120, 4000000060u, true, Pos(2, 0)},
+        {120, 4000000120u, false, Pos(1, 0)},
+        // The window system's clock started over: a pause, not too soon.
+        {-120, 5, false, Pos(2, 0)},
+        // Without a stamp (made by the program) every step moves.
+        {-120, 0, false, Pos(3, 0)},
+        {120, 0, false, Pos(2, 0)},
+    };
+    for (const TStep& step : steps) {
+        wheel(step.delta, step.stamp, step.onBoard);
+        EXPECT_EQ(w.At(), step.at) << "at " << step.stamp;
+    }
 }
 
 TEST(SmartListNavigation, ActionButtonsMoveAndDeleteAfterTheQuestion) {
