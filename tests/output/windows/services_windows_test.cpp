@@ -585,10 +585,14 @@ TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
             EXPECT_EQ(filter->RangeStart, handedDay) << filter->objectName().toStdString();
             ++filters;
         }
-        for (const TSmartListView* grid : made->findChildren<TSmartListView*>()) {
-            EXPECT_EQ(grid->Clock().Moment(), handedClock_.Moment())
-                << grid->objectName().toStdString();
-            ++grids;
+        // The grid has no meta-object of its own: findChildren would take
+        // every frame for one.
+        for (const QWidget* child : made->findChildren<QWidget*>()) {
+            if (const auto* grid = dynamic_cast<const TSmartListView*>(child)) {
+                EXPECT_EQ(grid->Clock().Moment(), handedClock_.Moment())
+                    << grid->objectName().toStdString();
+                ++grids;
+            }
         }
     }
     EXPECT_GE(filters, 3);
