@@ -4,12 +4,14 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editors/payment_questions.h"
 #include "framework/core/text_utils.h"
+#include "framework/network/database_client.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "model/base_document.h"
@@ -31,7 +33,8 @@ namespace {
 // What goes with a stored invoice when it is deleted, one line each: its
 // cash vouchers and remittance forms (kind and number), and its payments
 // (how many, and their sum in its currency). Nothing for other documents.
-std::u16string DescribeDependents(const char* section, uint32_t typeId, uint32_t id) {
+std::u16string DescribeDependents(Network::TRequestServer& server, const char* section,
+                                  uint32_t typeId, uint32_t id) {
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
     auto* invoice = dynamic_cast<TBasicInvoice*>(object.get());
     if (invoice == nullptr)
@@ -64,12 +67,13 @@ std::u16string DescribeDependents(const char* section, uint32_t typeId, uint32_t
     if (payments != nullptr && payments->GetActiveCount() != 0 && standing) {
         const uint32_t currency =
             invoice->GetData() != nullptr ? invoice->GetData()->Currency.GetValue() : 0;
-        text += u"\n" +
-                GLS_LngStrW(
-                    section, "ReplacedPayments",
-                    GLS_StrArgsW(textconv::Utf8ToUtf16(std::to_string(payments->GetActiveCount())),
-                                 PaymentAmountText(standing->Paid, currency).toStdU16String()),
-                    2);
+        text +=
+            u"\n" +
+            GLS_LngStrW(
+                section, "ReplacedPayments",
+                GLS_StrArgsW(textconv::Utf8ToUtf16(std::to_string(payments->GetActiveCount())),
+                             PaymentAmountText(server, standing->Paid, currency).toStdU16String()),
+                2);
     }
     return text;
 }
@@ -77,7 +81,8 @@ std::u16string DescribeDependents(const char* section, uint32_t typeId, uint32_t
 // The lines naming the stored document (type, id): kind, number, date of
 // issue, and the party it was issued to on one line; then what is deleted
 // with it.
-std::u16string DescribeStoredDocument(const char* section, uint32_t typeId, uint32_t id) {
+std::u16string DescribeStoredDocument(Network::TRequestServer& server, const char* section,
+                                      uint32_t typeId, uint32_t id) {
     const std::optional<TDocumentDigest> document = LoadDocumentDigest(typeId, id);
     if (!document)
         return {};
@@ -86,7 +91,7 @@ std::u16string DescribeStoredDocument(const char* section, uint32_t typeId, uint
         GLS_StrArgsW(GetDocumentTypeCaption(document->Kind), document->Number,
                      date.toStdU16String(), ReplaceLineBreaksW(document->Purchaser, u", "));
     const std::u16string line = GLS_LngStrW(section, "ReplacedDocument", args, 4);
-    return line + DescribeDependents(section, typeId, id);
+    return line + DescribeDependents(server, section, typeId, id);
 }
 
 }  // namespace
@@ -99,11 +104,15 @@ bool AskToReplaceDocumentsWithNumber(Network::TDatabaseClient& client, const TMy
         RequestOtherDocumentsWithSeqNo(client, settings, document);
     if (others.empty())
         return true;
+    // The documents are described from the database the client asked.
+    Network::TRequestServer* const server = client.Server();
+    if (server == nullptr)
+        throw std::logic_error("the database client has no request server");
     std::u16string list;
     for (const auto& [typeId, id] : others) {
         if (!list.empty())
             list += u"\n";
-        list += DescribeStoredDocument(section, typeId, id);
+        list += DescribeStoredDocument(*server, section, typeId, id);
     }
     const translation::TGlsArgsW& args = GLS_StrArgsW(DigestOf(document).Number, list);
     const std::u16string prompt = GLS_LngLinesW(section, "ReplacePrompt", u"\n", args, 2);

@@ -105,7 +105,7 @@ QString Shown(Money amount) {
     return QString::fromStdString(FormatCurrencyValue(amount, 2, true));
 }
 std::string WithSign(Money amount) {
-    return PaymentAmountText(amount, 1).toStdString();
+    return PaymentAmountText(Dbstorage::RunDatabase().Server(), amount, 1).toStdString();
 }
 
 class PaymentAmountBounds : public EditorTest {
