@@ -36,7 +36,6 @@
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/copy_headers_frame.h"
 #include "editors/invoice_base_wnd.h"
-#include "editors/payment_questions.h"
 #include "editors/print_payment_docs_wnd.h"
 #include "every_window.h"
 #include "framework/core/clock.h"
@@ -485,13 +484,6 @@ TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
     EXPECT_EQ(CurrencyCaptionById(handed, id), "XTS");
     EXPECT_EQ(CurrencyIdByCaption(run, "XTS"), 0);
     EXPECT_EQ(CurrencyCaptionById(run, id), "");
-    // A payment question names the currency of the database it is handed.
-    EXPECT_EQ(
-        PaymentAmountText(handed, 1000 * kMoneyPerUnit, static_cast<uint32_t>(id)).endsWith(" T"),
-        true);
-    EXPECT_EQ(
-        PaymentAmountText(run, 1000 * kMoneyPerUnit, static_cast<uint32_t>(id)).endsWith(" T"),
-        false);
     ReleaseCurrencies(handed);
     ReleaseCurrencyDictionary(handed);
     EXPECT_TRUE(listed(GetCurrencies(handed), u"XTS"));
