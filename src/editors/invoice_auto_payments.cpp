@@ -71,14 +71,16 @@ uint32_t CurrencyOf(const TBasicDocument& document) {
 
 // Whether one payment document of the kind holds the amount the automatic
 // one would take; if not, none is made and the user is told why.
-bool AutoDocumentFits(const TBasicDocument& document, TDocumentKind kind, Money amount) {
+bool AutoDocumentFits(Network::TRequestServer& server, const TBasicDocument& document,
+                      TDocumentKind kind, Money amount) {
     amount = AmountToTheGrosz(amount);
     if (FitsOnePayment(amount))
         return true;
     NotifyMsg(PaymentAmountsText(
-        "AutoDocumentSkipped", {QString::fromStdU16String(GetDocumentTypeCaption(kind)),
-                                PaymentAmountText(amount, CurrencyOf(document)),
-                                PaymentAmountText(LargestPaymentAmount(), CurrencyOf(document))}));
+        "AutoDocumentSkipped",
+        {QString::fromStdU16String(GetDocumentTypeCaption(kind)),
+         PaymentAmountText(server, amount, CurrencyOf(document)),
+         PaymentAmountText(server, LargestPaymentAmount(), CurrencyOf(document))}));
     return false;
 }
 
@@ -103,10 +105,11 @@ bool TInvoiceBaseWnd::AddAutoFullPayment() {
     // A payment one cannot hold is not made up: the user records the
     // payments himself, told why there is none.
     if (!FitsOnePayment(remaining)) {
-        NotifyMsg(
-            PaymentAmountsText("AutoPaymentSkipped",
-                               {PaymentAmountText(remaining, CurrencyOf(*document)),
-                                PaymentAmountText(LargestPaymentAmount(), CurrencyOf(*document))}));
+        NotifyMsg(PaymentAmountsText(
+            "AutoPaymentSkipped",
+            {PaymentAmountText(Services().Database.Server(), remaining, CurrencyOf(*document)),
+             PaymentAmountText(Services().Database.Server(), LargestPaymentAmount(),
+                               CurrencyOf(*document))}));
         return false;
     }
     TPayment* payment = payments->TypedAddNew();
@@ -129,7 +132,8 @@ bool TInvoiceBaseWnd::AddAutoRemittance() {
         !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
         !ShouldAutoCreateRemittance(Services().Settings, *document))
         return false;
-    if (!AutoDocumentFits(*document, kDocRemittance, CurrencyAbs(document->GetAmountDue())))
+    if (!AutoDocumentFits(Services().Database.Server(), *document, kDocRemittance,
+                          CurrencyAbs(document->GetAmountDue())))
         return false;
     TRemittanceForm* form = document->AddRemittanceForm(Services().Clock.Day());
     if (form == nullptr)
@@ -168,7 +172,8 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
         !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
         !ShouldAutoCreatePaymentReceipt(Services().Settings, *document) || amount == 0)
         return false;
-    if (!AutoDocumentFits(*document, incoming ? kDocKP : kDocKW, amount))
+    if (!AutoDocumentFits(Services().Database.Server(), *document, incoming ? kDocKP : kDocKW,
+                          amount))
         return false;
     const TDateTime today = Services().Clock.Day();
     TPaymentReceipt* receipt = incoming ? document->AddKP(today) : document->AddKW(today);

@@ -220,12 +220,12 @@ bool RunPaymentEditor(const TApplicationServices& services, TPayment& payment,
     auto* editor = KeptWindow<TPaymentWnd>("TPaymentWnd", services);
     editor->GivenObject = &payment;
     editor->StoredId = 0;
-    editor->AcceptAmount = [&payment, &document](Money amount, QWidget* field) {
+    editor->AcceptAmount = [&payment, &document, &services](Money amount, QWidget* field) {
         const std::optional<TPaymentStanding> before = PaymentsStanding(document, &payment);
         if (!before)
             return true;  // nothing to compare with: the field's bounds hold
-        return PaymentAmountAccepted(*before, amount, CurrencyOf(document), TPaymentItem::Payment,
-                                     field);
+        return PaymentAmountAccepted(services.Database.Server(), *before, amount,
+                                     CurrencyOf(document), TPaymentItem::Payment, field);
     };
     editor->SetMode(2);
     bool accepted = false;
@@ -606,9 +606,11 @@ void TInvoicePaymentsWnd::UpdateButtons() {
 
     const uint32_t currency = CurrencyOf(*Document);
     LPaidAmount->setText(QString::fromStdU16String(GLS_LngStrW(
-        kTextSection, "PaidAmount", PaymentAmountText(paid, currency).toStdU16String())));
+        kTextSection, "PaidAmount",
+        PaymentAmountText(Services().Database.Server(), paid, currency).toStdU16String())));
     LRemainingAmount->setText(QString::fromStdU16String(GLS_LngStrW(
-        kTextSection, "RemainingAmount", PaymentAmountText(remaining, currency).toStdU16String())));
+        kTextSection, "RemainingAmount",
+        PaymentAmountText(Services().Database.Server(), remaining, currency).toStdU16String())));
 
     const size_t receipts = SelectedRows(PaymentReceiptsList).size();
     BCreatePaymentFromPaymentReceipt->setEnabled(receipts >= 1);
@@ -665,8 +667,8 @@ void TInvoicePaymentsWnd::BFullPaymentClick() {
     if (due == 0)
         return;
     if (!FitsOnePayment(due)) {
-        RefuseLargerThanOnePayment("FullPaymentTooLarge", due, CurrencyOf(*Document),
-                                   TFieldPlace(BAddPayment));
+        RefuseLargerThanOnePayment(Services().Database.Server(), "FullPaymentTooLarge", due,
+                                   CurrencyOf(*Document), TFieldPlace(BAddPayment));
         return;
     }
     TPayment* payment = payments->TypedAddNew();
@@ -708,8 +710,9 @@ void TInvoicePaymentsWnd::CreatePaymentFromSlips(QTableWidget* list, bool withDa
             continue;
         const std::optional<Money> sum = CheckedMoneySum(amount, slip->GetSignedAmount());
         if (!sum || !FitsOnePayment(*sum)) {
-            RefuseLargerThanOnePayment("SelectedTooLarge", sum ? *sum : slip->GetSignedAmount(),
-                                       CurrencyOf(*Document), TFieldPlace(list));
+            RefuseLargerThanOnePayment(Services().Database.Server(), "SelectedTooLarge",
+                                       sum ? *sum : slip->GetSignedAmount(), CurrencyOf(*Document),
+                                       TFieldPlace(list));
             return;
         }
         amount = *sum;
@@ -806,7 +809,7 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
                 continue;
             const std::optional<Money> sum = CheckedMoneySum(amount, payment->Amount.GetValue());
             if (!sum || !FitsOnePayment(*sum)) {
-                RefuseLargerThanOnePayment("SelectedTooLarge",
+                RefuseLargerThanOnePayment(Services().Database.Server(), "SelectedTooLarge",
                                            sum ? *sum : payment->Amount.GetValue(),
                                            CurrencyOf(*Document), TFieldPlace(PaymentsList));
                 return nullptr;

@@ -290,7 +290,8 @@ bool TBasePaymentDocWnd::AmountAccepted() {
     const Money amount = AmountToTheGrosz(document->GetAmount());
     const uint32_t currency = document->GetCurrency();
     if (!FitsOnePayment(amount)) {
-        RefuseLargerThanOnePayment(fromParent ? "FromParentTooLarge" : "TooLargeForOne", amount,
+        RefuseLargerThanOnePayment(Services().Database.Server(),
+                                   fromParent ? "FromParentTooLarge" : "TooLargeForOne", amount,
                                    currency, field);
         return false;
     }
@@ -312,7 +313,8 @@ bool TBasePaymentDocWnd::AmountAccepted() {
         PaymentDocumentsStanding(*parent, document->GetKind(), document);
     if (!before)
         return true;  // nothing to compare with: the field's bounds hold
-    return PaymentAmountAccepted(*before, amount, currency, TPaymentItem::Document, field);
+    return PaymentAmountAccepted(Services().Database.Server(), *before, amount, currency,
+                                 TPaymentItem::Document, field);
 }
 
 QWidget* TBasePaymentDocWnd::NumberField() const {

@@ -21,9 +21,10 @@ QString PaymentAmountsText(const char* key, std::initializer_list<QString> argum
     return TBaseForm::SectionText(kSection, key, arguments);
 }
 
-QString PaymentAmountText(Money amount, uint32_t currencyId) {
+QString PaymentAmountText(Network::TRequestServer& server, Money amount, uint32_t currencyId) {
     QString text = QString::fromStdString(GroszAmountText(amount));
-    const auto* currency = dynamic_cast<const TCurrency*>(GetCurrencies().FindById(currencyId));
+    const auto* currency =
+        dynamic_cast<const TCurrency*>(GetCurrencies(server).FindById(currencyId));
     if (currency != nullptr) {
         const std::u16string sign = currency->Sign.GetValue();
         text += " " + QString::fromStdU16String(sign.empty() ? currency->IsoCode.GetValue() : sign);
@@ -31,34 +32,37 @@ QString PaymentAmountText(Money amount, uint32_t currencyId) {
     return text;
 }
 
-void RefuseLargerThanOnePayment(const char* key, Money amount, uint32_t currencyId,
-                                const TFieldPlace& field) {
+void RefuseLargerThanOnePayment(Network::TRequestServer& server, const char* key, Money amount,
+                                uint32_t currencyId, const TFieldPlace& field) {
     ErrorAboutField(
-        PaymentAmountsText(key, {PaymentAmountText(amount, currencyId),
-                                 PaymentAmountText(LargestPaymentAmount(), currencyId)}),
+        PaymentAmountsText(key, {PaymentAmountText(server, amount, currencyId),
+                                 PaymentAmountText(server, LargestPaymentAmount(), currencyId)}),
         field);
 }
 
-bool PaymentAmountAccepted(const TPaymentStanding& before, Money amount, uint32_t currencyId,
-                           TPaymentItem item, const TFieldPlace& field) {
+bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentStanding& before,
+                           Money amount, uint32_t currencyId, TPaymentItem item,
+                           const TFieldPlace& field) {
     if (!FitsOnePayment(amount)) {
-        RefuseLargerThanOnePayment("TooLargeForOne", amount, currencyId, field);
+        RefuseLargerThanOnePayment(server, "TooLargeForOne", amount, currencyId, field);
         return false;
     }
     const TPaymentEffect effect = EffectOfPayment(before, amount);
     if (!effect.After) {
-        ErrorAboutField(PaymentAmountsText("Uncountable", {PaymentAmountText(amount, currencyId)}),
-                        field);
+        ErrorAboutField(
+            PaymentAmountsText("Uncountable", {PaymentAmountText(server, amount, currencyId)}),
+            field);
         return false;
     }
     if (!effect.GoesBeyond)
         return true;
     const bool payment = item == TPaymentItem::Payment;
-    const QString text = PaymentAmountsText(
-        payment ? "PaymentBeyond" : "DocumentBeyond",
-        {PaymentAmountText(amount, currencyId), PaymentAmountText(effect.After->Paid, currencyId),
-         PaymentAmountText(before.Settled, currencyId),
-         PaymentAmountText(before.StillDue(), currencyId)});
+    const QString text =
+        PaymentAmountsText(payment ? "PaymentBeyond" : "DocumentBeyond",
+                           {PaymentAmountText(server, amount, currencyId),
+                            PaymentAmountText(server, effect.After->Paid, currencyId),
+                            PaymentAmountText(server, before.Settled, currencyId),
+                            PaymentAmountText(server, before.StillDue(), currencyId)});
     // Going back to the amount is the default: Enter never records more
     // than the document asks without a look at the amounts.
     if (AskChoice(text, kMbIconExclamation,

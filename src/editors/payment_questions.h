@@ -16,10 +16,13 @@
 #include "model/payment_amounts.h"
 
 class TFieldPlace;
+namespace Network {
+class TRequestServer;
+}  // namespace Network
 
 // The amount as GroszAmountText (payment_amounts.h) shows it with the sign (else the ISO code) of
-// the currency of the id; without a suffix for an unknown currency.
-QString PaymentAmountText(Money amount, uint32_t currencyId);
+// the currency of the id in `server`'s currencies; without a suffix for an unknown currency.
+QString PaymentAmountText(Network::TRequestServer& server, Money amount, uint32_t currencyId);
 
 // What a series takes: a payment of the payments list, or a payment
 // document (a cash voucher or a remittance form).
@@ -29,12 +32,13 @@ enum class TPaymentItem { Payment, Document };
 // `before`: one of them holds it, the series can still count it, and when
 // it goes beyond what remains the user chose to go on. Otherwise the
 // refusal or the question was shown and the cursor is at `field`.
-bool PaymentAmountAccepted(const TPaymentStanding& before, Money amount, uint32_t currencyId,
-                           TPaymentItem item, const TFieldPlace& field);
+bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentStanding& before,
+                           Money amount, uint32_t currencyId, TPaymentItem item,
+                           const TFieldPlace& field);
 
 // Shows the refusal `key` of section PAYMENTAMOUNTS whose two "%s" are the
 // amount and LargestPaymentAmount, then puts the cursor at `field`.
-void RefuseLargerThanOnePayment(const char* key, Money amount, uint32_t currencyId,
-                                const TFieldPlace& field);
+void RefuseLargerThanOnePayment(Network::TRequestServer& server, const char* key, Money amount,
+                                uint32_t currencyId, const TFieldPlace& field);
 // The text of section PAYMENTAMOUNTS with its "%s" filled in order.
 QString PaymentAmountsText(const char* key, std::initializer_list<QString> arguments = {});

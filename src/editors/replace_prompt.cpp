@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,12 +67,13 @@ std::u16string DescribeDependents(Network::TRequestServer& server, const char* s
     if (payments != nullptr && payments->GetActiveCount() != 0 && standing) {
         const uint32_t currency =
             invoice->GetData() != nullptr ? invoice->GetData()->Currency.GetValue() : 0;
-        text += u"\n" +
-                GLS_LngStrW(
-                    section, "ReplacedPayments",
-                    GLS_StrArgsW(textconv::Utf8ToUtf16(std::to_string(payments->GetActiveCount())),
-                                 PaymentAmountText(standing->Paid, currency).toStdU16String()),
-                    2);
+        text +=
+            u"\n" +
+            GLS_LngStrW(
+                section, "ReplacedPayments",
+                GLS_StrArgsW(textconv::Utf8ToUtf16(std::to_string(payments->GetActiveCount())),
+                             PaymentAmountText(server, standing->Paid, currency).toStdU16String()),
+                2);
     }
     return text;
 }

@@ -23,6 +23,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "editors/remittance_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/display_numbers.h"
+#include "model/currency.h"
 #include "model/payment.h"
 #include "model/payment_amounts.h"
 #include "model/payment_document.h"
@@ -105,7 +107,7 @@ QString Shown(Money amount) {
     return QString::fromStdString(FormatCurrencyValue(amount, 2, true));
 }
 std::string WithSign(Money amount) {
-    return PaymentAmountText(amount, 1).toStdString();
+    return PaymentAmountText(Dbstorage::RunDatabase().Server(), amount, 1).toStdString();
 }
 
 class PaymentAmountBounds : public EditorTest {
@@ -194,6 +196,20 @@ class PaymentAmountBounds : public EditorTest {
 // amount; 69.00 then settles it. On the paid invoice a new payment proposes
 // 0.00, one of 10.00 is taken only after the question, and "Full payment"
 // is off: it never adds a payment of the other sign.
+// Two databases side by side: a question names the currency of the one it
+// is handed, never the run's.
+TEST_F(PaymentAmountBounds, AQuestionNamesTheCurrencyOfTheDatabaseItIsHanded) {
+    Dbstorage::TRunDatabase other;
+    other.Storage().LoadDefaultCurrencies();
+    TCurrency only;
+    only.IsoCode = u"XTS";
+    only.Sign = u"T";
+    const uint32_t id = only.CreateWithChildren(other.Client(), std::nullopt, std::nullopt);
+    const Money amount = 1000 * kMoneyPerUnit;
+    EXPECT_TRUE(PaymentAmountText(other.Server(), amount, id).endsWith(" T"));
+    EXPECT_FALSE(PaymentAmountText(Dbstorage::RunDatabase().Server(), amount, id).endsWith(" T"));
+}
+
 TEST_F(PaymentAmountBounds, APaymentProposesWhatRemainsAndOneBeyondItAsksFirst) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
     AddPayment(*invoice, 300 * kUnit);

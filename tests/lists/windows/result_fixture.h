@@ -59,6 +59,8 @@ class ResultFrameTest : public AppServerTest {
         TInterfaceConventions polish = InterfaceConventions();
         polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
         SetInterfaceConventions(polish);
+        // The frame's rows come from the test's own database.
+        Query.SetServer(server);
         Query.Result = std::make_unique<TSelectResult>();
         // Every test chooses its own sort.
         Query.SetOrderMode(TSelectQuery::kOrderNone);
