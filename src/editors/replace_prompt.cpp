@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
