@@ -1,8 +1,10 @@
 #pragma once
 
-// The program's one source of the current date and time. Objects that default
-// a date to "today" ask Today(), and what is stamped with the moment (a saved
-// image) asks Now(), so tests can fix them and get repeatable values. What
+// The program's sources of the current date and time. What defaults a date
+// to "today" or stamps the moment (a saved image) is handed a TClock (below)
+// by whoever owns it for the run, so a test hands in a clock of its own and
+// gets repeatable values. Today() and Now() read the clock of the run
+// unasked; they are left for the few readers not handed a clock yet. What
 // measures how long ago something happened (a pause in typing) asks
 // SteadyMs(), so tests can move that time on themselves, independent of how
 // fast the machine runs them.
@@ -13,15 +15,9 @@
 
 #include "framework/core/canonical_text.h"
 
-using TTodayFunction = std::function<TDateTime()>;
-
-// The current local date as whole days (no time of day), from the installed
-// function; the system clock when none is installed.
+// The current local date as whole days (no time of day), from the system
+// clock.
 TDateTime Today();
-
-// Installs `today` (an empty function puts the system clock back) and returns
-// the function installed before.
-TTodayFunction SetTodayFunction(TTodayFunction today);
 
 using TNowFunction = std::function<TDateTime()>;
 
@@ -33,30 +29,6 @@ TDateTime Now();
 // Installs `now` (an empty function puts the system clock back) and returns
 // the function installed before.
 TNowFunction SetNowFunction(TNowFunction now);
-
-// Fixes Today() for a scope and restores the previous function on leaving it.
-class TFixedToday {
-  public:
-    explicit TFixedToday(TDateTime day);
-    ~TFixedToday();
-    TFixedToday(const TFixedToday&) = delete;
-    TFixedToday& operator=(const TFixedToday&) = delete;
-
-  private:
-    TTodayFunction FPrevious;
-};
-
-// Fixes Now() for a scope and restores the previous function on leaving it.
-class TFixedNow {
-  public:
-    explicit TFixedNow(TDateTime moment);
-    ~TFixedNow();
-    TFixedNow(const TFixedNow&) = delete;
-    TFixedNow& operator=(const TFixedNow&) = delete;
-
-  private:
-    TNowFunction FPrevious;
-};
 
 using TSteadyMsFunction = std::function<int64_t()>;
 
@@ -99,14 +71,15 @@ class TDrivenSteadyClock {
 class TClock {
   public:
     virtual ~TClock() = default;
-    // The current local date as whole days, as Today() gives it.
+    // The current local date as whole days (no time of day).
     virtual TDateTime Day() const = 0;
-    // The current local date and time, as Now() gives it.
+    // The current local date and time, the time of day as the fraction to
+    // the millisecond.
     virtual TDateTime Moment() const = 0;
 };
 
-// The program's clock: Today() and Now(), so that what fixes those
-// (TFixedToday, TFixedNow) fixes it too.
+// The program's clock: the system's, whatever is installed for Now(). The
+// start-up makes one for the run and hands it down.
 class TProgramClock final : public TClock {
   public:
     TDateTime Day() const override;
