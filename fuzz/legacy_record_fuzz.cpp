@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 
-#include "framework/core/clock.h"
 #include "framework/core/money.h"
 #include "framework/core/stream.h"
 #include "fuzz_support.h"
@@ -246,7 +245,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)registered;
     const uint8_t kind = data[0];
     if (kind % 11 >= 6) {
-        const TFixedNow now(45000.5);
         TCurrencyList currencies;
         const std::string bytes = InputBytes(data + 2, size - 2);
         if (kind % 11 == 10)

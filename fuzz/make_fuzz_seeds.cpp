@@ -7,7 +7,7 @@
 
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
-#include "framework/core/clock.h"
+#include "framework/core/canonical_text.h"
 #include "framework/core/my_application.h"
 #include "framework/core/zip_stream.h"
 #include "framework/network/reply.h"
@@ -43,9 +43,11 @@ void DataFiles() {
     // The ids start-up gives the storage: those this version writes.
     storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     storage.SetDataFileId(MyApp()->GetBackupId());
-    TFixedNow now(45000.5);
+    // One save time for every seed, so that the seeds are the same bytes on
+    // every run.
+    const TDateTime savedAt = 45000.5;
     TMemoryStream empty;
-    storage.SaveToStream(empty, false);
+    storage.SaveToStream(empty, false, savedAt);
     Put("data_file", "empty.dat", empty.Bytes());
 
     TCustomer customer;
@@ -68,12 +70,12 @@ void DataFiles() {
     storage.Insert(deleted);
     storage.Delete(deleted.TypeId, deleted.Id);
     TMemoryStream image;
-    storage.SaveToStream(image, false);
+    storage.SaveToStream(image, false, savedAt);
     Put("data_file", "small.dat", image.Bytes());
     // A packed image that goes on beyond its last block with a mebibyte of
     // zeros.
     Put("data_file", "small-then-zeros.bck", Zipped(image.Bytes() + std::string(1 << 20, '\0')));
-    storage.SaveToStream(image, true);
+    storage.SaveToStream(image, true, savedAt);
     Put("data_file", "small.bck", image.Bytes());
     Put("zip", "data_file.zip", image.Bytes());
 }

@@ -102,8 +102,11 @@ TKindOptions OptionsFor(TDocumentKind kind) {
 
 }  // namespace
 
-TAdvancedInvoiceWnd::TAdvancedInvoiceWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::AdvancedInvoiceWnd>()) {
+TAdvancedInvoiceWnd::TAdvancedInvoiceWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent),
+      TBaseForm(this),
+      TServicesWindow(services),
+      FUi(std::make_unique<Ui::AdvancedInvoiceWnd>()) {
     FUi->setupUi(this);
     setWindowFlag(Qt::Tool);
     FUi->SBRevertCurrencies->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -381,7 +384,7 @@ void TAdvancedInvoiceWnd::SBSearchExchangeRateClick() {
     const bool empty = FUi->EExchangeRate->text().trimmed().isEmpty();
     if (!empty && !TypedNumberAccepted(FUi->EExchangeRate))
         return;
-    auto* window = KeptWindow<TExchangeRateWnd>("TExchangeRateWnd");
+    auto* window = KeptWindow<TExchangeRateWnd>("TExchangeRateWnd", Services());
     window->SetCurrencyId(currency->Id);
     window->SetDate(FRateDate);
     window->SetRate(empty ? 0.0 : FieldNumber(FUi->EExchangeRate));
@@ -400,8 +403,8 @@ void TAdvancedInvoiceWnd::SBRevertCurrenciesClick() {
     UpdateControls();
 }
 
-TAdvancedInvoiceWnd* KeptAdvancedInvoiceWnd() {
-    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+TAdvancedInvoiceWnd* KeptAdvancedInvoiceWnd(const TApplicationServices& services) {
+    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd", services);
 }
 
 void TAdvancedInvoiceWnd::showEvent(QShowEvent* event) {

@@ -21,6 +21,7 @@
 #include "model/derived_amounts.h"
 #include "model/document_kind.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
@@ -31,11 +32,13 @@ class TBasicInvoice;
 class TCurrency;
 class TMySettings;
 
-class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
+class TAdvancedInvoiceWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TAdvancedInvoiceWnd(QWidget* parent = nullptr);
+    // The services of the editor that first asks for it: its VAT date starts
+    // at their clock's moment, the rate window it opens is made with them.
+    explicit TAdvancedInvoiceWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TAdvancedInvoiceWnd() override;
 
     // (recalculation currency 1 and base currency not 1) or (base 1 and the
@@ -111,5 +114,5 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
 };
 
 // The one additional-settings dialog the editors keep and share (made at its
-// first use).
-TAdvancedInvoiceWnd* KeptAdvancedInvoiceWnd();
+// first use, with `services`, those of the editor asking).
+TAdvancedInvoiceWnd* KeptAdvancedInvoiceWnd(const TApplicationServices& services);

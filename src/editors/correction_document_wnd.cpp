@@ -27,8 +27,8 @@
 
 namespace {
 
-TTDateFrame* MakeDateFrame(QWidget* parent, const char* name) {
-    auto* frame = new TTDateFrame(parent);
+TTDateFrame* MakeDateFrame(const TClock& clock, QWidget* parent, const char* name) {
+    auto* frame = new TTDateFrame(clock, parent);
     frame->setObjectName(name);
     return frame;
 }
@@ -42,14 +42,14 @@ TCrtDocumentWnd::TCrtDocumentWnd(const TApplicationServices& services, QWidget* 
     LSerialNo = MakeLabel(Body, "LSerialNo");
     LDateOfIssue = MakeLabel(Body, "LDateOfIssue");
     if (issueDateFirst) {
-        IssueDateFrame = MakeDateFrame(Body, "IssueDateFrame");
+        IssueDateFrame = MakeDateFrame(Services().Clock, Body, "IssueDateFrame");
         SerialNoFrame = new TSerialNoFrame(Body);
     } else {
         SerialNoFrame = new TSerialNoFrame(Body);
-        IssueDateFrame = MakeDateFrame(Body, "IssueDateFrame");
+        IssueDateFrame = MakeDateFrame(Services().Clock, Body, "IssueDateFrame");
     }
     LDuplicate = MakeLabel(Body, "LDuplicate");
-    DuplicateFrame = MakeDateFrame(Body, "DuplicateFrame");
+    DuplicateFrame = MakeDateFrame(Services().Clock, Body, "DuplicateFrame");
     BAdvanced = new QPushButton(Body);
     BAdvanced->setObjectName("BAdvanced");
     BAdvanced->setAutoDefault(false);
@@ -73,7 +73,7 @@ void TCrtDocumentWnd::MakeIssuerFrame() {
 }
 
 void TCrtDocumentWnd::MakeCrtFrame() {
-    CrtFrame = new TCrtFrame(Body);
+    CrtFrame = new TCrtFrame(Services().Clock, Body);
     CrtFrame->OnInvoicePicked = [this](TCrtFrame&, int kind, uint32_t id) {
         RunShowingErrors([&] { CorrectedInvoicePicked(kind, id); });
     };
@@ -111,7 +111,7 @@ void TCrtDocumentWnd::LoadHead(bool first, bool askNumber, TCustomerFrame& party
     IssueDateFrame->SetDate(data.IssueDate.GetValue());
     DuplicateFrame->SetDate(data.DuplicateDate.GetValue());
 
-    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd(Services());
     advanced->FDocument = Correction;
     if (first)
         advanced->ResetCopyOptions(Services().Settings);
@@ -186,11 +186,11 @@ void TCrtDocumentWnd::BAdvancedClick() {
 }
 
 int TCrtDocumentWnd::GetCopyHeaders() {
-    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd(Services())->GetCopyVariant();
 }
 
 int TCrtDocumentWnd::GetCopyCount() {
-    return KeptAdvancedInvoiceWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd(Services())->GetCopyCount();
 }
 
 // --- Closing ---
@@ -199,5 +199,5 @@ void TCrtDocumentWnd::Unbind() {
     Correction = nullptr;
     IssuerFrame->Document = nullptr;
     CrtFrame->Document = nullptr;
-    KeptAdvancedInvoiceWnd()->FDocument = nullptr;
+    KeptAdvancedInvoiceWnd(Services())->FDocument = nullptr;
 }

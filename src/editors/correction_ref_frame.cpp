@@ -19,7 +19,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/named_controls.h"
 
-TCrtFrame::TCrtFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {
+TCrtFrame::TCrtFrame(const TClock& clock, QWidget* parent) : QWidget(parent), TBaseForm(this) {
     setObjectName("CrtFrame");
     // 366 x 112 at 120 pixels per inch.
     setMinimumSize(293, 90);
@@ -34,10 +34,10 @@ TCrtFrame::TCrtFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {
     SBSearch->setObjectName("SBSearch");
     SBSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     LCIDateOfIssue = MakeLabel(this, "LCIDateOfIssue");
-    IssueDateFrame = new TTDateFrame(this);
+    IssueDateFrame = new TTDateFrame(clock, this);
     IssueDateFrame->setObjectName("IssueDateFrame");
     LCIDateOfSale = MakeLabel(this, "LCIDateOfSale");
-    DateOfSaleFrame = new TDateFrameEx(this);
+    DateOfSaleFrame = new TDateFrameEx(clock, this);
     DateOfSaleFrame->setObjectName("DateOfSaleFrame");
     LCISerialNo->setBuddy(ESerialNo);
     LCIDateOfIssue->setBuddy(IssueDateFrame);

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TCrtDocument;
+class TClock;
 class TDateFrameEx;
 class TTDateFrame;
 
@@ -33,7 +34,8 @@ class TCrtFrame : public QWidget, public TBaseForm {
     using TPickEvent = std::function<void(TCrtFrame& sender, int kind, uint32_t id)>;
 
     // No document, no pick event.
-    explicit TCrtFrame(QWidget* parent = nullptr);
+    // Its date frames start at the moment of `clock`, which must outlive it.
+    explicit TCrtFrame(const TClock& clock, QWidget* parent = nullptr);
 
     // The controls from the document's corrected-document part: number,
     // date of issue, date of sale, then the continuous flag. Nothing without

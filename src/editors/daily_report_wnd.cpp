@@ -25,8 +25,8 @@
 
 namespace {
 
-TSellerWnd* SellerWnd() {
-    return KeptWindow<TSellerWnd>("TSellerWnd");
+TSellerWnd* SellerWnd(const TApplicationServices& services) {
+    return KeptWindow<TSellerWnd>("TSellerWnd", services);
 }
 
 }  // namespace
@@ -44,11 +44,11 @@ TDailyReportWnd::TDailyReportWnd(const TApplicationServices& services, QWidget* 
     LDateOfIssue->setObjectName("LIssueDate");
     LDateOfSale = new QLabel(GBHead);
     LDateOfSale->setObjectName("LDateOfSale");
-    DateOfSaleFrame = new TTDateFrame(GBHead);
+    DateOfSaleFrame = new TTDateFrame(Services().Clock, GBHead);
     DateOfSaleFrame->setObjectName("DateOfSaleFrame");
     LDuplicate = new QLabel(GBHead);
     LDuplicate->setObjectName("LDuplicate");
-    DuplicateFrame = new TTDateFrame(GBHead);
+    DuplicateFrame = new TTDateFrame(Services().Clock, GBHead);
     DuplicateFrame->setObjectName("DuplicateFrame");
     LReportType = new QLabel(GBHead);
     LReportType->setObjectName("LReportType");
@@ -132,7 +132,7 @@ void TDailyReportWnd::LoadControls(bool first) {
     LoadHeadControls();
     DateOfSaleFrame->SetDate(report.GetReportData()->SaleDate.GetValue());
     DuplicateFrame->SetDate(report.GetData()->DuplicateDate.GetValue());
-    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd(Services());
     advanced->FDocument = &report;
     if (first)
         advanced->ResetCopyOptions(Services().Settings);
@@ -175,7 +175,7 @@ void TDailyReportWnd::IssueDateChanged() {
 void TDailyReportWnd::BIssuerClick() {
     if (Document == nullptr || Document->GetIssuer() == nullptr)
         return;
-    TSellerWnd* seller = SellerWnd();
+    TSellerWnd* seller = SellerWnd(Services());
     seller->LoadFromCustomer(*Document->GetIssuer());
     if (ExecOver(*seller, this) != QDialog::Accepted)
         return;
@@ -208,7 +208,8 @@ bool TDailyReportWnd::SaveObject(bool accepting) {
     // The seller's data become the default only once the report is stored,
     // and only when the user asked for it in the seller window.
     if (SellerEdited && Document != nullptr && Document->GetIssuer() != nullptr)
-        RunShowingErrors([this] { SellerWnd()->StoreToCustomer(*Document->GetIssuer()); });
+        RunShowingErrors(
+            [this] { SellerWnd(Services())->StoreToCustomer(*Document->GetIssuer()); });
     return true;
 }
 
@@ -228,15 +229,15 @@ void TDailyReportWnd::ApplyCalculationMode(TCalcMode mode) {
 }
 
 void TDailyReportWnd::Unbind() {
-    if (KeptAdvancedInvoiceWnd()->FDocument == Document)
-        KeptAdvancedInvoiceWnd()->FDocument = nullptr;
+    if (KeptAdvancedInvoiceWnd(Services())->FDocument == Document)
+        KeptAdvancedInvoiceWnd(Services())->FDocument = nullptr;
     TSaleEditorWnd::Unbind();
 }
 
 int TDailyReportWnd::GetCopyHeaders() {
-    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd(Services())->GetCopyVariant();
 }
 
 int TDailyReportWnd::GetCopyCount() {
-    return KeptAdvancedInvoiceWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd(Services())->GetCopyCount();
 }

@@ -36,7 +36,7 @@ void TDateFrameEx::SetFieldName(const QString& name) {
     SBContinuous->setToolTip(text("SBContinuousName"));
 }
 
-TDateFrameEx::TDateFrameEx(QWidget* parent) : QWidget(parent) {
+TDateFrameEx::TDateFrameEx(const TClock& clock, QWidget* parent) : QWidget(parent), FClock(clock) {
     setObjectName("DateFrameEx");
     EDate = new QLineEdit(this);
     EDate->setObjectName("EDate");
@@ -64,7 +64,7 @@ TDateFrameEx::TDateFrameEx(QWidget* parent) : QWidget(parent) {
     });
     connect(EDate, &QLineEdit::editingFinished, this,
             [this] { RunGuarded([this] { TakeTypedDate(); }); });
-    SetDate(Now());
+    SetDate(clock.Moment());
 }
 
 void TDateFrameEx::SetDate(TDateTime date) {
@@ -98,7 +98,7 @@ void TDateFrameEx::TakeTypedDate() {
     const QDate date = ParseShortDate(typed);
     if (!date.isValid()) {
         ShowDate();
-        RefuseTypedDate(typed, EDate);
+        RefuseTypedDate(typed, EDate, FClock.Day());
         return;
     }
     SetDate(QDateToDateTime(date));

@@ -17,13 +17,15 @@
 
 class QLineEdit;
 class QToolButton;
+class TClock;
 
 class TDateFrameEx : public QWidget {
     Q_OBJECT
 
   public:
-    // Date := now, not continuous.
-    explicit TDateFrameEx(QWidget* parent = nullptr);
+    // Date := the moment of `clock` (the clock of the window it sits in),
+    // not continuous. The clock must outlive the frame.
+    explicit TDateFrameEx(const TClock& clock, QWidget* parent = nullptr);
 
     // Names the field for screen readers after what it holds (its label's
     // text without the colon) and its buttons after what they do with it.
@@ -53,6 +55,7 @@ class TDateFrameEx : public QWidget {
 
   private:
     void ShowDate();
+    const TClock& FClock;
     // Set while a typed date is taken (the error box takes the focus).
     bool FTaking = false;
 };

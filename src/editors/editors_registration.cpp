@@ -79,11 +79,11 @@ void RegisterEditorWindows() {
     RegisterWithServices<TSeqNoTemplatesWnd>("TSeqNoTemplatesWnd");
     Register<TInvoiceModeInfoWnd>("TInvoiceModeInfoWnd");
     Register<TInvoiceModeChartWnd>("TInvoiceModeChartWnd");
-    Register<TRRAdvancedWnd>("TRRAdvancedWnd");
+    RegisterWithServices<TRRAdvancedWnd>("TRRAdvancedWnd");
     Register<TFundsWnd>("TFundsWnd");
     Register<TDiscountWnd>("TDiscountWnd");
     RegisterWithServices<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
-    Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+    RegisterWithServices<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
     RegisterInvoiceEditors(gridEntries);
     RegisterWithServices<TPaymentReceiptWnd>("TPaymentReceiptWnd");
     RegisterWithServices<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");

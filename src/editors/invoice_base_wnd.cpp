@@ -883,7 +883,7 @@ bool TInvoiceBaseWnd::ShowAdvanced(TBasicInvoice& document) {
     TBasicInvoiceData* invoiceData = document.GetInvoiceData();
     if (data == nullptr || invoiceData == nullptr)
         return false;
-    auto* dialog = KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+    auto* dialog = KeptAdvancedInvoiceWnd(Services());
     dialog->FDocument = &document;
     dialog->LoadFromDocument();
     const uint32_t currency = data->Currency.GetValue();

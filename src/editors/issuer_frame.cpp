@@ -114,7 +114,7 @@ void TIssuerFrame::Store() {
     TCustomer* issuer = GetIssuer();
     if (!Edited || issuer == nullptr)
         return;
-    auto* seller = KeptWindow<TSellerWnd>("TSellerWnd");
+    auto* seller = KeptWindow<TSellerWnd>("TSellerWnd", ServicesOfWindow(*this));
     seller->StoreToCustomer(*issuer);
 }
 
@@ -177,7 +177,7 @@ void TIssuerFrame::BEditClick() {
     TCustomer* issuer = GetIssuer();
     if (issuer == nullptr)
         return;
-    auto* seller = KeptWindow<TSellerWnd>("TSellerWnd");
+    auto* seller = KeptWindow<TSellerWnd>("TSellerWnd", ServicesOfWindow(*this));
     // The caption names the party's role in this document only while the
     // window edits it.
     struct TCaptionReset {

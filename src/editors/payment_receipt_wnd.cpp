@@ -48,7 +48,7 @@ TPaymentReceiptWnd::TPaymentReceiptWnd(const TApplicationServices& services, QWi
     SerialNoFrame = new TSerialNoFrame(GBDocument);
     SerialNoFrame->setObjectName("SerialNoFrame");
     LSerialNo = MakeLabel(GBDocument, "LSerialNo", SerialNoFrame->ESerialNo);
-    IssueDateFrame = new TTDateFrame(GBDocument);
+    IssueDateFrame = new TTDateFrame(Services().Clock, GBDocument);
     IssueDateFrame->setObjectName("IssueDateFrame");
     LDateOfIssue = MakeLabel(GBDocument, "LDateOfIssue", IssueDateFrame->EDate);
     CBDocType = new QComboBox(GBDocument);

@@ -25,7 +25,7 @@ TPaymentWnd::TPaymentWnd(const TApplicationServices& services, QWidget* parent)
     grid->setContentsMargins(0, 0, 0, 0);
     LDate = new QLabel(Body);
     LDate->setObjectName("LDate");
-    DateFrame = new TTDateFrame(Body);
+    DateFrame = new TTDateFrame(Services().Clock, Body);
     DateFrame->setObjectName("DateFrame");
     DateFrame->SetClearVisible(true);
     LAmount = new QLabel(Body);

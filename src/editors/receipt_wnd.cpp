@@ -37,7 +37,7 @@ TReceiptWnd::TReceiptWnd(const TApplicationServices& services, QWidget* parent,
 
     LDuplicate = new QLabel(GBHead);
     LDuplicate->setObjectName("LDuplicate");
-    DuplicateFrame = new TTDateFrame(GBHead);
+    DuplicateFrame = new TTDateFrame(Services().Clock, GBHead);
     DuplicateFrame->setObjectName("DuplicateFrame");
     HeadLayout->addWidget(LDateOfIssue, 0, 0);
     HeadLayout->addWidget(IssueDateFrame, 0, 1);
@@ -92,7 +92,7 @@ void TReceiptWnd::LoadControls(bool first) {
     TReceipt& receipt = *Receipt();
     LoadHeadControls();
     DuplicateFrame->SetDate(receipt.GetData()->DuplicateDate.GetValue());
-    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd(Services());
     advanced->FDocument = &receipt;
     if (first)
         advanced->ResetCopyOptions(Services().Settings);
@@ -156,15 +156,15 @@ void TReceiptWnd::AutoSaveToDictionaries() {
 }
 
 void TReceiptWnd::Unbind() {
-    if (KeptAdvancedInvoiceWnd()->FDocument == Document)
-        KeptAdvancedInvoiceWnd()->FDocument = nullptr;
+    if (KeptAdvancedInvoiceWnd(Services())->FDocument == Document)
+        KeptAdvancedInvoiceWnd(Services())->FDocument = nullptr;
     TSaleEditorWnd::Unbind();
 }
 
 int TReceiptWnd::GetCopyHeaders() {
-    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd(Services())->GetCopyVariant();
 }
 
 int TReceiptWnd::GetCopyCount() {
-    return KeptAdvancedInvoiceWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd(Services())->GetCopyCount();
 }

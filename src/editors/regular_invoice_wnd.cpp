@@ -106,16 +106,16 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(const TApplicationServices& services, QWi
     LSerialNo = MakeLabel(GBInvoice, "LSerialNo");
     SerialNoFrame = new TSerialNoFrame(GBInvoice);
     LDateOfIssue = MakeLabel(GBInvoice, "LDateOfIssue");
-    IssueDateFrame = new TTDateFrame(GBInvoice);
+    IssueDateFrame = new TTDateFrame(Services().Clock, GBInvoice);
     IssueDateFrame->setObjectName("IssueDateFrame");
     LDateOfSale = MakeLabel(GBInvoice, "LDateOfSale");
-    DateOfSaleFrame = new TDateFrameEx(GBInvoice);
+    DateOfSaleFrame = new TDateFrameEx(Services().Clock, GBInvoice);
     DateOfSaleFrame->setObjectName("DateOfSaleFrame");
     BAdvanced = new QPushButton(GBInvoice);
     BAdvanced->setObjectName("BAdvanced");
     BAdvanced->setAutoDefault(false);
     LDuplicate = MakeLabel(GBInvoice, "LDuplicate");
-    DuplicateFrame = new TTDateFrame(GBInvoice);
+    DuplicateFrame = new TTDateFrame(Services().Clock, GBInvoice);
     DuplicateFrame->setObjectName("DuplicateFrame");
     auto* kindBox = new QHBoxLayout;
     kindBox->addWidget(CBInvoiceType);
@@ -333,7 +333,7 @@ void TRegularInvoiceWnd::LoadControls(bool first) {
     DateOfSaleFrame->SetContinuous(sale->ContinuousSale.GetValue());
     DuplicateFrame->SetDate(data.DuplicateDate.GetValue());
 
-    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd();
+    TAdvancedInvoiceWnd* advanced = KeptAdvancedInvoiceWnd(Services());
     advanced->FDocument = Document;
     if (first)
         advanced->ResetCopyOptions(Services().Settings);
@@ -595,11 +595,11 @@ void TRegularInvoiceWnd::ApplyCalculationMode(TCalcMode mode) {
 }
 
 int TRegularInvoiceWnd::GetCopyHeaders() {
-    return KeptAdvancedInvoiceWnd()->GetCopyVariant();
+    return KeptAdvancedInvoiceWnd(Services())->GetCopyVariant();
 }
 
 int TRegularInvoiceWnd::GetCopyCount() {
-    return KeptAdvancedInvoiceWnd()->GetCopyCount();
+    return KeptAdvancedInvoiceWnd(Services())->GetCopyCount();
 }
 
 // --- Closing ---
@@ -609,7 +609,7 @@ void TRegularInvoiceWnd::Unbind() {
     IssuerFrame->Document = nullptr;
     PurchaserFrame->Customer = nullptr;
     PaymentFrame->PaymentTerms = nullptr;
-    KeptAdvancedInvoiceWnd()->FDocument = nullptr;
+    KeptAdvancedInvoiceWnd(Services())->FDocument = nullptr;
 }
 
 // --- Margin invoices ---

@@ -34,8 +34,11 @@ std::string FourDecimals(double value) {
 
 // --- TRRAdvancedWnd ---
 
-TRRAdvancedWnd::TRRAdvancedWnd(QWidget* parent)
-    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::RRAdvancedWnd>()) {
+TRRAdvancedWnd::TRRAdvancedWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent),
+      TBaseForm(this),
+      TServicesWindow(services),
+      FUi(std::make_unique<Ui::RRAdvancedWnd>()) {
     FUi->setupUi(this);
     setWindowFlag(Qt::Tool);
     FUi->CopyHeadersFrame->SetCountVisible(true);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 namespace Ui {
@@ -24,12 +25,13 @@ class FundsWnd;
 class TMySettings;
 class TRRInvoice;
 
-class TRRAdvancedWnd : public QDialog, public TBaseForm {
+class TRRAdvancedWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    // The copy frame shows its copy count.
-    explicit TRRAdvancedWnd(QWidget* parent = nullptr);
+    // The copy frame shows its copy count; the duplicate's date starts at
+    // the moment of the clock of `services` (the RR editor's).
+    explicit TRRAdvancedWnd(const TApplicationServices& services, QWidget* parent = nullptr);
     ~TRRAdvancedWnd() override;
 
     // The invoice LoadFromDocument and StoreToDocument work on.

@@ -29,8 +29,8 @@
 
 namespace {
 
-TRRAdvancedWnd* RRAdvancedWnd() {
-    return KeptWindow<TRRAdvancedWnd>("TRRAdvancedWnd");
+TRRAdvancedWnd* RRAdvancedWnd(const TApplicationServices& services) {
+    return KeptWindow<TRRAdvancedWnd>("TRRAdvancedWnd", services);
 }
 
 // The customer frame's party modes.
@@ -57,7 +57,7 @@ TRRInvoiceWnd::TRRInvoiceWnd(const TApplicationServices& services, QWidget* pare
 
     LDateOfTransaction = new QLabel(GBHead);
     LDateOfTransaction->setObjectName("LDateOfTransaction");
-    DateOfTransactionFrame = new TTDateFrame(GBHead);
+    DateOfTransactionFrame = new TTDateFrame(Services().Clock, GBHead);
     DateOfTransactionFrame->setObjectName("DateOfTransactionFrame");
     HeadLayout->addWidget(LDateOfIssue, 0, 0);
     HeadLayout->addWidget(IssueDateFrame, 0, 1);
@@ -116,7 +116,7 @@ void TRRInvoiceWnd::LoadControls(bool first) {
     TRRInvoice& invoice = *Invoice();
     LoadHeadControls();
     DateOfTransactionFrame->SetDate(invoice.GetSaleData()->SaleDate.GetValue());
-    TRRAdvancedWnd* advanced = RRAdvancedWnd();
+    TRRAdvancedWnd* advanced = RRAdvancedWnd(Services());
     advanced->Invoice = &invoice;
     if (first)
         advanced->LoadPrintDefaults(Services().Settings);
@@ -266,7 +266,7 @@ bool TRRInvoiceWnd::ShowAdvanced(TBasicInvoice& document) {
     auto* invoice = dynamic_cast<TRRInvoice*>(&document);
     if (invoice == nullptr || invoice->GetInvoiceData() == nullptr)
         return false;
-    TRRAdvancedWnd* dialog = RRAdvancedWnd();
+    TRRAdvancedWnd* dialog = RRAdvancedWnd(Services());
     dialog->Invoice = invoice;
     dialog->LoadFromDocument();
     const TCalcMode mode = CalcModeOf(invoice->GetInvoiceData()->CalcMode.GetValue());
@@ -289,11 +289,11 @@ bool TRRInvoiceWnd::ShowAdvanced(TBasicInvoice& document) {
 }
 
 int TRRInvoiceWnd::GetCopyHeaders() {
-    return RRAdvancedWnd()->GetCopyHeaders();
+    return RRAdvancedWnd(Services())->GetCopyHeaders();
 }
 
 int TRRInvoiceWnd::GetCopyCount() {
-    return RRAdvancedWnd()->GetCopyCount();
+    return RRAdvancedWnd(Services())->GetCopyCount();
 }
 
 void TRRInvoiceWnd::SlipEdited(TBasicInvoice&) {
@@ -305,7 +305,7 @@ void TRRInvoiceWnd::SlipCreated(TBasicInvoice&) {
 }
 
 void TRRInvoiceWnd::Unbind() {
-    if (RRAdvancedWnd()->Invoice == Document)
-        RRAdvancedWnd()->Invoice = nullptr;
+    if (RRAdvancedWnd(Services())->Invoice == Document)
+        RRAdvancedWnd(Services())->Invoice = nullptr;
     TSaleEditorWnd::Unbind();
 }

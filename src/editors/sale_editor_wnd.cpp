@@ -66,7 +66,7 @@ TSaleEditorWnd::TSaleEditorWnd(const TApplicationServices& services, const char*
     LSerialNo = MakeLabel(GBHead, "LSerialNo");
     SerialNoFrame = new TSerialNoFrame(GBHead);
     LDateOfIssue = MakeLabel(GBHead, "LDateOfIssue");
-    IssueDateFrame = new TTDateFrame(GBHead);
+    IssueDateFrame = new TTDateFrame(Services().Clock, GBHead);
     IssueDateFrame->setObjectName("IssueDateFrame");
     BAdvanced = new QPushButton(GBHead);
     BAdvanced->setObjectName("BAdvanced");

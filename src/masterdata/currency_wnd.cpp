@@ -88,7 +88,7 @@ TCurrencyWnd::TCurrencyWnd(const TApplicationServices& services, QWidget* parent
     ESign->setMaximumWidth(EDenominator->sizeHint().width());
     LRateDate = new QLabel(QString::fromUtf8("Data kursu:"), GBExchangeRate);
     LRateDate->setObjectName("LRateDate");
-    RateDateFrame = new TTDateFrame(GBExchangeRate);
+    RateDateFrame = new TTDateFrame(Services().Clock, GBExchangeRate);
     RateDateFrame->setObjectName("RateDateFrame");
     rate->addWidget(LRateDate, 2, 0);
     rate->addWidget(RateDateFrame, 2, 1);

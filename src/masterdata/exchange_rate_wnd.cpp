@@ -43,7 +43,8 @@ QFrame* Bevel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TExchangeRateWnd::TExchangeRateWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("ExchangeRateWnd");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Kurs wymiany");
@@ -56,7 +57,7 @@ TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm
     LRate->setBuddy(ERate);
     LNBP = new QLabel("Pobierz kurs NBP z dnia*:", this);
     LNBP->setObjectName("LNBP");
-    DateFrame = new TTDateFrame(this);
+    DateFrame = new TTDateFrame(Services().Clock, this);
     DateFrame->setObjectName("DateFrame");
     DateFrame->setMinimumSize(120, 22);
     DateFrame->SetDate(kNullDate);

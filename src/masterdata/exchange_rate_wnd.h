@@ -14,6 +14,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 class QLabel;
@@ -22,13 +23,15 @@ class QPushButton;
 class TCurrency;
 class TTDateFrame;
 
-class TExchangeRateWnd : public QDialog, public TBaseForm {
+class TExchangeRateWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
     // The section of the language files that holds the texts of its code.
     static constexpr const char* kTextSection = "EXCHANGERATEWND";
-    explicit TExchangeRateWnd(QWidget* parent = nullptr);
+    // The date field's calendar opens at the clock of `services` (those
+    // of the window that first asks for it) while no date is set.
+    explicit TExchangeRateWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // Taken only when not before 1 January 2000.
     virtual void SetDate(TDateTime date);

@@ -15,10 +15,14 @@
 
 // cppcheck-suppress unusedFunction ; app/window_registrations.h calls it at start-up
 void RegisterSellerCurrencyWindows() {
-    RegisterWindow("TSellerWnd", [] { return std::make_unique<TSellerWnd>(); });
+    RegisterServicesWindow("TSellerWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TSellerWnd>(services);
+    });
     RegisterWindow("TAccountWnd", [] { return std::make_unique<TAccountWnd>(); });
     RegisterWindow("TCurrencySelectWnd", [] { return std::make_unique<TCurrencySelectWnd>(); });
-    RegisterWindow("TExchangeRateWnd", [] { return std::make_unique<TExchangeRateWnd>(); });
+    RegisterServicesWindow("TExchangeRateWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TExchangeRateWnd>(services);
+    });
     RegisterServicesWindow("TCurrencyWnd", [](const TApplicationServices& services) {
         return std::make_unique<TCurrencyWnd>(services);
     });

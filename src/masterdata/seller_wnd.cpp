@@ -11,11 +11,12 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 
-TSellerWnd::TSellerWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TSellerWnd::TSellerWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("SellerWnd");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Sprzedawca");
-    SellerFrame = new TSellerFrame(Settings(), this);
+    SellerFrame = new TSellerFrame(Services().Settings, this);
     Panel = new QWidget(this);
     Panel->setObjectName("Panel");
     CBMakeDefault = new QCheckBox("Ustaw te dane jako domyślne dla nowych dokumentów", Panel);

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 class QCheckBox;
@@ -19,11 +20,14 @@ class QWidget;
 class TCustomer;
 class TSellerFrame;
 
-class TSellerWnd : public QDialog, public TBaseForm {
+class TSellerWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TSellerWnd(QWidget* parent = nullptr);
+    // The services of the editor that first asks for it: the seller frame
+    // offers the accounts of their settings, its date starts at their
+    // clock's moment.
+    explicit TSellerWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The frame shows the party; CBMakeDefault is checked exactly when the
     // party has no name or no address.

@@ -687,9 +687,9 @@ TCsvWndEx::TCsvWndEx(const TApplicationServices& services, QWidget* parent)
     setObjectName("CsvWndEx");
     LIssueDateRange = new QLabel("Data wystawienia (od .. do):", this);
     LIssueDateRange->setObjectName("LIssueDateRange");
-    StartDateFrame = new TTDateFrame(this);
+    StartDateFrame = new TTDateFrame(Services().Clock, this);
     StartDateFrame->setObjectName("StartDateFrame");
-    EndDateFrame = new TTDateFrame(this);
+    EndDateFrame = new TTDateFrame(Services().Clock, this);
     EndDateFrame->setObjectName("EndDateFrame");
     FUi->DateRangeRow->addWidget(LIssueDateRange);
     FUi->DateRangeRow->addWidget(StartDateFrame, 1);

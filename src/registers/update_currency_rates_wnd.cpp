@@ -15,7 +15,7 @@ TUpdateCurrencyRatesWnd::TUpdateCurrencyRatesWnd(const TApplicationServices& ser
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Label1 = new QLabel(QString::fromUtf8("Pobierz kursy NBP opublikowane w dniu *:"), this);
     Label1->setObjectName("Label1");
-    DateFrame = new TTDateFrame(this);
+    DateFrame = new TTDateFrame(Services().Clock, this);
     DateFrame->setObjectName("DateFrame");
     Label2 = new QLabel(
         QString::fromUtf8("*) Lub ostatnie opublikowane wcześniej, jeśli w danym dniu nie "

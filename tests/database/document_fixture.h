@@ -18,7 +18,6 @@
 #include "database/query_catalogue.h"
 #include "database/run_database.h"
 #include "framework/core/canonical_text.h"
-#include "framework/core/clock.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/database_client.h"
 #include "framework/network/database_error.h"
@@ -37,6 +36,7 @@
 #include "model/retail_documents.h"
 #include "model/rr_invoice.h"
 #include "platform/textconv/unicode.h"
+#include "support/test_clock.h"
 
 struct TTestLineInput {
     const char16_t* Name;
@@ -58,12 +58,12 @@ class DocumentFixture : public AppServerTest {
 
     // --- Building documents ---
 
-    // The document is first dated as a new one made on the day the test
-    // fixed (TFixedToday), as the services date what they make by their
-    // clock; the number, date of issue and recipient follow.
+    // The document is first dated as a new one made on the day of the test's
+    // clock (set by the test, TestClock()), as the services date what they
+    // make by their clock; the number, date of issue and recipient follow.
     static void Head(TBasicDocument& document, const char16_t* number, const char* issued,
                      const char16_t* recipient = u"") {
-        SetNewDocumentDates(document, Today());
+        SetNewDocumentDates(document, TestClock().Day());
         TBasicDocumentData& data = *document.GetData();
         data.Number = number;
         data.IssueDate = ISOTextToDate(issued);

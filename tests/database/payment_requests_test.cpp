@@ -9,9 +9,9 @@
 #include "database/document_requests.h"
 #include "database/invoice_list_queries.h"
 #include "document_fixture.h"
-#include "framework/core/clock.h"
 #include "framework/network/database_error.h"
 #include "model/payment_amounts.h"
+#include "support/test_clock.h"
 
 namespace payment_requests_test {
 
@@ -56,11 +56,11 @@ TEST_F(PaymentRequestsTest, DetachedDocumentsKeepWhatTheyShowedAndLeaveTheInvoic
         i.GetIssuer()->Address = u"Rynek 2";
         i.GetRecipient()->Address = u"ul. Długa 1";
         for (int n = 0; n < 2; ++n) {
-            TPaymentReceipt* kp = i.AddKP(Today());
+            TPaymentReceipt* kp = i.AddKP(TestClock().Day());
             kp->GetPaymentData()->RemitterFromInvoice = true;
             kp->GetPaymentData()->RecipientFromInvoice = true;
         }
-        TRemittanceForm* form = i.AddRemittanceForm(Today());
+        TRemittanceForm* form = i.AddRemittanceForm(TestClock().Day());
         form->GetPaymentData()->RemitterFromInvoice = true;
     });
     const uint32_t invoiceData = InvoiceDataOf(15, id);
@@ -115,8 +115,8 @@ TEST_F(PaymentRequestsTest, DetachingFromWhatIsNoStoredInvoiceChangesNothing) {
     TCustomer customer;
     customer.Name = u"Klient";
     const uint32_t customerId = Create(customer);
-    const uint32_t id =
-        StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) { i.AddKP(Today()); });
+    const uint32_t id = StoreInvoice(u"FV 1/2024", "2024-03-05",
+                                     [](TRegularInvoice& i) { i.AddKP(TestClock().Day()); });
     struct Case {
         std::vector<std::pair<std::string, std::u16string>> items;
         const char* reply;
@@ -136,7 +136,7 @@ TEST_F(PaymentRequestsTest, DetachingFromWhatIsNoStoredInvoiceChangesNothing) {
 }
 
 TEST_F(PaymentRequestsTest, SettlingAddsWhatRemainsOnce) {
-    const TFixedToday today(k2024_04_02);
+    const TClockAt today(TestClock(), k2024_04_02);
     // 123.00 with 23.00 paid; 50.00 without payment information.
     const uint32_t part = StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) {
         i.GetInvoiceData()->PaymentInfoKept = true;
@@ -212,7 +212,7 @@ TEST_F(PaymentRequestsTest, SettlingPassesOverWhatCannotBePaid) {
 // the other sign, and when one payment cannot hold what is due on one of
 // the selected documents, nothing is marked paid and the refusal names it.
 TEST_F(PaymentRequestsTest, SettlingNeverPaysBackAndRefusesWhatOnePaymentCannotHold) {
-    const TFixedToday today(k2024_04_02);
+    const TClockAt today(TestClock(), k2024_04_02);
     // 123.00 with 150.00 paid.
     const uint32_t overpaid = StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) {
         i.GetInvoiceData()->PaymentInfoKept = true;

@@ -7,14 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app_server_fixture.h"
 #include "database/report_and_correction_queries.h"
 #include "framework/core/canonical_text.h"
-#include "framework/core/clock.h"
 #include "model/amount_text.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
@@ -26,6 +24,7 @@
 #include "model/regular_invoice.h"
 #include "model/retail_documents.h"
 #include "query_table.h"
+#include "support/test_clock.h"
 
 namespace report_and_correction_queries_test {
 
@@ -98,13 +97,12 @@ class ReportAndCorrectionQueriesTest : public AppServerTest {
         RegisterRetailDocumentClasses();
         RegisterCorrectionClasses();
         RegisterPaymentClasses();
-        today.emplace(madeOn_);
+        TestClock().Set(madeOn_);
         storage->LoadDefaultCurrencies();
     }
 
     // The day the documents of these tests are made (SetNewDocumentDates).
     const TDateTime madeOn_ = ISOTextToDate("2024-03-01");
-    std::optional<TFixedToday> today;
 };
 
 // --- Daily reports ---

@@ -11,12 +11,12 @@
 #include <string>
 
 #include "document_fixture.h"
-#include "framework/core/clock.h"
 #include "framework/core/data_format_ids.h"
 #include "framework/objects/record_encoding.h"
 #include "framework/storage/global_container.h"
 #include "model/base_document.h"
 #include "model/payment_terms.h"
+#include "support/test_clock.h"
 #include "support/test_paths.h"
 
 namespace saved_image_test {
@@ -40,7 +40,7 @@ class SavedImageTest : public DocumentFixture {
             Terms(i, kPayTransfer, 14);
             AddPayment(i, "23", "2024-03-06");
             AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Stół dębowy", 8, "50.55", 2.5});
-            TPaymentReceipt* kp = i.AddKP(Today());
+            TPaymentReceipt* kp = i.AddKP(TestClock().Day());
             kp->GetData()->Number = u"KP 1/2024";
             kp->GetData()->IssueDate = ISOTextToDate("2024-03-06");
         });
@@ -65,7 +65,6 @@ class SavedImageTest : public DocumentFixture {
 };
 
 std::string ImageOf(const Dbstorage::TDBStorage& storage) {
-    TFixedNow now(kSaveTime);
     TMemoryStream image;
     storage.SaveToStream(image, false, kSaveTime);
     return image.Bytes();
@@ -114,8 +113,7 @@ std::string FixturePath(const char* name) {
 }
 
 TEST_F(SavedImageTest, EveryRecordHoldsTheBytesItsPropertiesWrite) {
-    TFixedNow now(kSaveTime);
-    TFixedToday today(45360);
+    const TClockAt now(TestClock(), kSaveTime);
     StoreSample();
     const std::string image = ImageOf(*storage);
     const std::string blocks = BlocksOf(*storage);
@@ -139,8 +137,7 @@ TEST_F(SavedImageTest, EveryRecordHoldsTheBytesItsPropertiesWrite) {
 // virtual stream call wrote it; ZELMORA_UPDATE_GOLDEN=1 rewrites the file
 // when the format changes on purpose.
 TEST_F(SavedImageTest, TheImageIsTheOneTheEarlierWriterMade) {
-    TFixedNow now(kSaveTime);
-    TFixedToday today(45360);
+    const TClockAt now(TestClock(), kSaveTime);
     StoreSample();
     const std::string image = ImageOf(*storage);
     const std::string golden = FixturePath("saved_sample.dat");
@@ -159,8 +156,7 @@ TEST_F(SavedImageTest, TheImageIsTheOneTheEarlierWriterMade) {
 // so they print as they did, and saved again it is the image this version
 // writes of the same documents.
 TEST_F(SavedImageTest, AnImageOfThePreviousFormatLoadsAndGainsNothing) {
-    TFixedNow now(kSaveTime);
-    TFixedToday today(45360);
+    const TClockAt now(TestClock(), kSaveTime);
     std::ifstream in(FixturePath("saved_sample_fv192.dat"), std::ios::binary);
     std::ostringstream older;
     older << in.rdbuf();

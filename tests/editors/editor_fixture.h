@@ -41,6 +41,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
+#include "support/test_clock.h"
 #include "windows/gui_test_support.h"
 
 inline std::string Utf8(const std::u16string& text) {
@@ -284,6 +285,5 @@ class EditorTest : public AppServerTest {
     TScratchApplication app_{folder_.Folder().string()};
     TMySettings settings_;
     std::unique_ptr<TRequestSeam> seam_;
-    TFixedNow now_{kNow};
-    TFixedToday today_{kToday};
+    TClockAt now_{TestClock(), kNow};
 };

@@ -64,7 +64,7 @@ class TTestInvoiceWnd : public TInvoiceBaseWnd {
         if (document == nullptr)
             return;
         if (full) {
-            auto* advanced = KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+            auto* advanced = KeptAdvancedInvoiceWnd(Services());
             advanced->FDocument = document;
             advanced->ResetCopyOptions(Services().Settings);
         }
@@ -91,12 +91,8 @@ class TTestInvoiceWnd : public TInvoiceBaseWnd {
         SaveToDictionary(*GetDocument()->GetRecipient());
     }
 
-    int GetCopyHeaders() override {
-        return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd")->GetCopyVariant();
-    }
-    int GetCopyCount() override {
-        return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd")->GetCopyCount();
-    }
+    int GetCopyHeaders() override { return KeptAdvancedInvoiceWnd(Services())->GetCopyVariant(); }
+    int GetCopyCount() override { return KeptAdvancedInvoiceWnd(Services())->GetCopyCount(); }
 
     void ApplyCalculationMode(TCalcMode mode) override { appliedModes.push_back(mode); }
 

@@ -108,7 +108,6 @@ class TInvoiceScriptTest : public ::testing::Test {
     // printout showing one date in place of the other differs from its
     // golden file.
     const TDateTime madeOn_ = ISOTextToDate("2026-02-26");
-    TFixedToday today_{madeOn_};
     TMySettings settings_;
     TActiveLanguageNumbers numbers_;
     const TFakePrinter sheet_ = TFakePrinter::Mm(210, 297);

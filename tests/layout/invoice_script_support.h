@@ -193,7 +193,6 @@ class InvoiceScriptTest : public ::testing::Test {
 
     // The day the documents filled by hand are made (MadeUnder).
     const TDateTime madeOn_ = ISOTextToDate("2026-03-02");
-    TFixedToday today_{madeOn_};
     TMySettings settings_;
     TActiveLanguageNumbers numbers_;
     TTestCurrencies currencies_;

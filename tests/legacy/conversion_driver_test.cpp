@@ -162,7 +162,6 @@ class LegacyConversion : public ::testing::Test {
     }
 
     TLegacyTestNumbers FNumbers;
-    TFixedNow FClock{45000.25};
     TScratchFolder FFolder{"legacy_conversion_"};
     Dbstorage::TDBStorage FStorage;
     TScriptedQuestions FQuestions;

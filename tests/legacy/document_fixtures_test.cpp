@@ -332,7 +332,6 @@ class LegacyDocumentFixtures : public TLegacyLanguageTest {
         return document;
     }
 
-    TFixedNow FClock{45000.25};
     TTestCurrencyList FCurrencies;
     std::map<std::string, TExpectedRecord> FRecords;
 };

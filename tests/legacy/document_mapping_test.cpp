@@ -172,7 +172,6 @@ class LegacyDocumentMapping : public TLegacyLanguageTest {
         return document;
     }
 
-    TFixedNow FClock{45000.25};
     TTestCurrencyList FCurrencies;
     std::map<std::string, TExpectedRecord> FRecords;
 };

@@ -16,7 +16,6 @@
 #include "database/db_server.h"
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
-#include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/core/number_conventions.h"
@@ -28,6 +27,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/faulty_file_system.h"
+#include "support/test_clock.h"
 #include "support/window_services.h"
 
 namespace {
@@ -94,8 +94,8 @@ const TPiece kPieces[] = {
      [] { Settings().Place = "Left behind"; }},
     {"application object", [] { return MyApp() != &LeftBehindApplication(); },
      [] { SetMyApp(&LeftBehindApplication()); }},
-    {"today", [] { return Today() != kLeftBehindDay; },
-     [] { SetTodayFunction([] { return kLeftBehindDay; }); }},
+    {"today", [] { return TestClock().Day() != kLeftBehindDay; },
+     [] { TestClock().Set(kLeftBehindDay); }},
     {"number conventions", [] { return &NumberConventions() != &LeftBehindConventions(); },
      [] { SetNumberConventions(&LeftBehindConventions()); }},
     {"file system", [] { return &FileSystem() == &RealFileSystem(); },

@@ -2,9 +2,9 @@
 
 // The services a window test hands the windows it makes and the use cases it
 // calls, built from the pieces the test set up for its run (its settings,
-// database, application object, file system and its own session), the program's
-// clock (which reads the moment a test fixed) and the editors of the test's
-// window registry, which show an editor with these very services. Each
+// database, application object, file system, its own session and its clock,
+// TestClock(), which a test sets to the day it dates by) and the editors of
+// the test's window registry, which show an editor with these very services. Each
 // test's windows then write where the test's own pieces say, as the
 // program's windows write where the start-up's services say.
 
@@ -12,7 +12,6 @@
 #include <list>
 
 #include "database/run_database.h"
-#include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "platform/context/application_context.h"
@@ -21,6 +20,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/services_window.h"
+#include "support/test_clock.h"
 
 // The session of the test's run: a part of the test's own application
 // context, so every test starts with a fresh one (no output registered, no
@@ -35,8 +35,6 @@ inline TRunSession& TestSession() {
 }
 
 inline const TApplicationServices& TestWindowServices() {
-    // Stateless: it reads the moment a test fixed (TFixedNow and the like).
-    static const TProgramClock clock;
     // A window keeps the services it was made with (and through them the
     // editing that shows its editors), so they live as long as the process:
     // one set for each set of pieces a test set up.
@@ -46,11 +44,12 @@ inline const TApplicationServices& TestWindowServices() {
     TMyApplication& application = *MyApp();
     TFileSystem& files = FileSystem();
     TRunSession& session = TestSession();
+    const TTestClock& clock = TestClock();
     for (const TWindowServices& services : made) {
         const TApplicationServices& held = services.Services();
         if (&held.Settings == &settings && &held.Database == &database &&
             &held.Storage == &database.Storage() && &held.Application == &application &&
-            &held.Files == &files && &held.Session == &session)
+            &held.Files == &files && &held.Session == &session && &held.Clock == &clock)
             return held;
     }
     return made

@@ -55,17 +55,15 @@ std::string Image(const std::u16string& prefix, int customers, bool compress) {
             CreateDataObject(ObjectType::kRegularInvoice, true);
         storage.Insert(*invoice);
     }
-    const TFixedNow now(kSaved);
     TMemoryStream image;
-    storage.SaveToStream(image, compress, Now());
+    storage.SaveToStream(image, compress, kSaved);
     return image.Bytes();
 }
 
 // What the storage holds, as the unpacked image it saves.
 std::string Contents(const TDBStorage& storage) {
-    const TFixedNow now(kSaved);
     TMemoryStream image;
-    storage.SaveToStream(image, false, Now());
+    storage.SaveToStream(image, false, kSaved);
     return image.Bytes();
 }
 

@@ -9,14 +9,6 @@
 
 namespace {
 
-TTodayFunction& InstalledToday() {
-    struct TPart {
-        TTodayFunction today{};
-    };
-    TTodayFunction& today = ApplicationContext().Part<TPart>().today;
-    return today;
-}
-
 TDateTime SystemToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -72,32 +64,15 @@ TNowFunction SetNowFunction(TNowFunction now) {
 }
 
 TDateTime Today() {
-    const TTodayFunction& today = InstalledToday();
-    return today ? today() : SystemToday();
-}
-
-TTodayFunction SetTodayFunction(TTodayFunction today) {
-    return std::exchange(InstalledToday(), std::move(today));
-}
-
-TFixedToday::TFixedToday(TDateTime day) : FPrevious(SetTodayFunction([day] { return day; })) {}
-
-TFixedToday::~TFixedToday() {
-    SetTodayFunction(std::move(FPrevious));
-}
-
-TFixedNow::TFixedNow(TDateTime moment) : FPrevious(SetNowFunction([moment] { return moment; })) {}
-
-TFixedNow::~TFixedNow() {
-    SetNowFunction(std::move(FPrevious));
+    return SystemToday();
 }
 
 TDateTime TProgramClock::Day() const {
-    return ::Today();
+    return SystemToday();
 }
 
 TDateTime TProgramClock::Moment() const {
-    return ::Now();
+    return SystemNow();
 }
 
 TDateTime TFixedClock::Day() const {

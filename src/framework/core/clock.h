@@ -1,26 +1,21 @@
 #pragma once
 
-// The program's one source of the current date and time. Objects that default
-// a date to "today" ask Today(), and what is stamped with the moment (a saved
-// image) asks Now(), so tests can fix them and get repeatable values. What
-// measures how long ago something happened (a pause in typing) reads the
-// steady clock it is handed (TSteadyClock), so a test hands one it moves on
-// itself, independent of how fast the machine runs it.
+// The program's sources of the current date and time. What defaults a date
+// to "today" or stamps the moment (a saved image) is handed a TClock (below)
+// by whoever owns it for the run, so a test hands in a clock of its own and
+// gets repeatable values. What measures how long ago something happened (a
+// pause in typing) reads the steady clock it is handed (TSteadyClock), so a
+// test hands one it moves on itself, independent of how fast the machine
+// runs it.
 
 #include <cstdint>
 #include <functional>
 
 #include "framework/core/canonical_text.h"
 
-using TTodayFunction = std::function<TDateTime()>;
-
-// The current local date as whole days (no time of day), from the installed
-// function; the system clock when none is installed.
+// The current local date as whole days (no time of day), from the system
+// clock.
 TDateTime Today();
-
-// Installs `today` (an empty function puts the system clock back) and returns
-// the function installed before.
-TTodayFunction SetTodayFunction(TTodayFunction today);
 
 using TNowFunction = std::function<TDateTime()>;
 
@@ -33,29 +28,6 @@ TDateTime Now();
 // the function installed before.
 TNowFunction SetNowFunction(TNowFunction now);
 
-// Fixes Today() for a scope and restores the previous function on leaving it.
-class TFixedToday {
-  public:
-    explicit TFixedToday(TDateTime day);
-    ~TFixedToday();
-    TFixedToday(const TFixedToday&) = delete;
-    TFixedToday& operator=(const TFixedToday&) = delete;
-
-  private:
-    TTodayFunction FPrevious;
-};
-
-// Fixes Now() for a scope and restores the previous function on leaving it.
-class TFixedNow {
-  public:
-    explicit TFixedNow(TDateTime moment);
-    ~TFixedNow();
-    TFixedNow(const TFixedNow&) = delete;
-    TFixedNow& operator=(const TFixedNow&) = delete;
-
-  private:
-    TNowFunction FPrevious;
-};
 
 // Milliseconds of a clock that never goes back and has nothing to do with
 // the date (its start is arbitrary): only differences of two readings mean
@@ -97,14 +69,15 @@ class TDrivenSteadyClock final : public TSteadyClock {
 class TClock {
   public:
     virtual ~TClock() = default;
-    // The current local date as whole days, as Today() gives it.
+    // The current local date as whole days (no time of day).
     virtual TDateTime Day() const = 0;
-    // The current local date and time, as Now() gives it.
+    // The current local date and time, the time of day as the fraction to
+    // the millisecond.
     virtual TDateTime Moment() const = 0;
 };
 
-// The program's clock: Today() and Now(), so that what fixes those
-// (TFixedToday, TFixedNow) fixes it too.
+// The program's clock: the system's, whatever is installed for Now(). The
+// start-up makes one for the run and hands it down.
 class TProgramClock final : public TClock {
   public:
     TDateTime Day() const override;

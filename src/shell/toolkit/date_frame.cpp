@@ -12,8 +12,43 @@
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/services_window.h"
+
+TTDateFrame::TTDateFrame(const TClock& clock, QWidget* parent) : QWidget(parent), FClock(&clock) {
+    MakeControls();
+    SetDate(clock.Moment());
+}
 
 TTDateFrame::TTDateFrame(QWidget* parent) : QWidget(parent) {
+    MakeControls();
+}
+
+const TClock& TTDateFrame::Clock() const {
+    if (FClock == nullptr)
+        FClock = &ServicesOfWindow(*this).Clock;
+    return *FClock;
+}
+
+void TTDateFrame::TakeClockMomentUnlessDated() const {
+    if (FDated)
+        return;
+    const TDateTime moment = Clock().Moment();
+    FDate = moment;
+    FDated = true;
+    EDate->setText(FormatShortDate(DateTimeToQDate(moment)));
+}
+
+TDateTime TTDateFrame::GetDate() const {
+    TakeClockMomentUnlessDated();
+    return FDate;
+}
+
+void TTDateFrame::showEvent(QShowEvent* event) {
+    TakeClockMomentUnlessDated();
+    QWidget::showEvent(event);
+}
+
+void TTDateFrame::MakeControls() {
     setObjectName("TDateFrame");
     EDate = new QLineEdit(this);
     EDate->setObjectName("EDate");
@@ -46,7 +81,6 @@ TTDateFrame::TTDateFrame(QWidget* parent) : QWidget(parent) {
             ShowCurrentException();
         }
     });
-    SetDate(Now());
 }
 
 void TTDateFrame::SetFieldName(const QString& name) {
@@ -62,6 +96,7 @@ void TTDateFrame::SetFieldName(const QString& name) {
 
 void TTDateFrame::SetDate(TDateTime date) {
     FDate = date;
+    FDated = true;
     EDate->setText(date == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(date)));
 }
 
@@ -96,7 +131,7 @@ void TTDateFrame::ArrangeControls() {
 }
 
 void TTDateFrame::BChangeClick() {
-    TDateTime date = FDate == 0.0 ? Now() : FDate;
+    TDateTime date = GetDate() == 0.0 ? Clock().Moment() : FDate;
     if (!CalendarWnd()->PickDateToEditField(date, EDate))
         return;
     SetDate(date);
@@ -108,17 +143,18 @@ void TTDateFrame::BClearClick() {
     SetDate(0.0);
 }
 
-void RefuseTypedDate(const QString& typed, QLineEdit* edit) {
+void RefuseTypedDate(const QString& typed, QLineEdit* edit, TDateTime example) {
     // Back in the field to type the date again: the keys that follow the
     // box must not go to the control Tab was moving to.
     ErrorAboutField(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
-                        .arg(typed, FormatShortDate(QDate::currentDate())),
+                        .arg(typed, FormatShortDate(DateTimeToQDate(example))),
                     edit);
 }
 
 void TTDateFrame::TakeTypedDate() {
     if (FTaking)
         return;
+    TakeClockMomentUnlessDated();
     const QString shown = FDate == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(FDate));
     const QString typed = EDate->text().trimmed();
     if (typed == shown)
@@ -133,7 +169,7 @@ void TTDateFrame::TakeTypedDate() {
         // The date stays as it was; the box says what was refused and how a
         // date is written.
         EDate->setText(shown);
-        RefuseTypedDate(typed, EDate);
+        RefuseTypedDate(typed, EDate, Clock().Day());
         return;
     }
     const TDateTime time = FDate - std::floor(FDate);

@@ -6,7 +6,9 @@
 // optional clear button. The date is a TDateTime; 0 means no date and shows
 // an empty edit. Picking or typing a date calls the change notification;
 // clearing does not. A typed text that is no date is refused with an error
-// box and the edit shows the date it had.
+// box and the edit shows the date it had. The date it starts with, and the
+// day the calendar opens on for no date, come from the clock of the window
+// it sits in, never the run's.
 
 #include <QString>
 #include <QWidget>
@@ -15,12 +17,15 @@
 #include "framework/core/canonical_text.h"
 
 class QLineEdit;
+class QShowEvent;
 class QToolButton;
+class TClock;
 
 // Tells the user, in a box, that `typed` was taken for no date and how a
-// date is written, then puts the focus back into `edit` with its text
-// selected; for the date fields that take typing.
-void RefuseTypedDate(const QString& typed, QLineEdit* edit);
+// date is written (with `example`, a day, written so), then puts the focus
+// back into `edit` with its text selected; for the date fields that take
+// typing.
+void RefuseTypedDate(const QString& typed, QLineEdit* edit, TDateTime example);
 
 class TTDateFrame : public QWidget {
     Q_OBJECT
@@ -28,10 +33,18 @@ class TTDateFrame : public QWidget {
   public:
     using TNotify = std::function<void(TTDateFrame&)>;
 
-    // The current date and time, no notification, clear button hidden.
-    explicit TTDateFrame(QWidget* parent = nullptr);
+    // The current date and time of `clock`, no notification, clear button
+    // hidden. The clock must outlive the frame.
+    explicit TTDateFrame(const TClock& clock, QWidget* parent = nullptr);
+    // The same for a frame a designer form makes, which hands only the
+    // parent (and a settings page makes its frame before it has a window):
+    // the clock is that of the window the frame sits in
+    // (ServicesOfWindow), looked up when the frame is first shown or its
+    // date first read, unless a date was stored before. Throws
+    // std::logic_error then when no window above it holds services.
+    explicit TTDateFrame(QWidget* parent);
 
-    TDateTime GetDate() const { return FDate; }
+    TDateTime GetDate() const;
     // Stores the date and shows it (an empty edit for 0).
     virtual void SetDate(TDateTime date);
     // The frame, the edit and both buttons together.
@@ -51,6 +64,7 @@ class TTDateFrame : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     // The edit's text taken as the date (Enter, or the focus leaving it):
     // nothing when it still shows the date; a valid date is stored with the
@@ -64,8 +78,15 @@ class TTDateFrame : public QWidget {
     // BClear at the right edge when visible, BChange left of it (or at the
     // right edge), EDate from the left edge to one pixel before BChange.
     void ArrangeControls();
+    void MakeControls();
+    const TClock& Clock() const;
+    // A frame that stores no date yet takes its clock's moment.
+    void TakeClockMomentUnlessDated() const;
 
-    TDateTime FDate = 0.0;
+    // Null until a designer-made frame first needs it.
+    mutable const TClock* FClock = nullptr;
+    mutable TDateTime FDate = 0.0;
+    mutable bool FDated = false;
     bool FShowClear = false;
     // Set while a typed date is taken: the error box takes the focus away
     // from the edit, which must not take the text a second time.

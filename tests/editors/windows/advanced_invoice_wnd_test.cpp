@@ -34,6 +34,7 @@
 #include "shell/toolkit/window_translation.h"
 #include "support/comma_locale.h"
 #include "support/interface_language.h"
+#include "support/window_services.h"
 #include "tab_walk.h"
 #include "test_invoice_wnd.h"
 #include "ui_advanced_invoice_wnd.h"
@@ -45,7 +46,7 @@ class AdvancedInvoiceWnd : public EditorTest {
   protected:
     void SetUp() override {
         EditorTest::SetUp();
-        dialog = std::make_unique<TAdvancedInvoiceWnd>();
+        dialog = std::make_unique<TAdvancedInvoiceWnd>(TestWindowServices());
         invoice = NewInvoice(u"FV/1/2026");
         dialog->FDocument = invoice.get();
     }
@@ -237,7 +238,7 @@ TEST_F(AdvancedInvoiceWnd, EveryWrappedTextKeepsEveryLineInEitherLanguage) {
         SCOPED_TRACE(c.name);
         const TScopedInterfaceLanguage language(c.language);
         ASSERT_TRUE(language.Loaded());
-        dialog = std::make_unique<TAdvancedInvoiceWnd>();
+        dialog = std::make_unique<TAdvancedInvoiceWnd>(TestWindowServices());
         dialog->FDocument = invoice.get();
         invoice->GetData()->RecalcCurrency = 1u;
         invoice->GetData()->Recalculate = false;
@@ -548,7 +549,7 @@ TEST_F(AdvancedInvoiceWnd, TheEditorHandsTheChangesToTheGrid) {
     editor.GivenObject = invoice.get();
     editor.SetMode(2);
     editor.show();
-    auto* kept = GetWindowAs<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+    auto* kept = GetWindowAs<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd", editor.Services());
     ASSERT_NE(kept, nullptr);
 
     // An export: every item's rate becomes 0.

@@ -50,7 +50,7 @@ class CrtFrame : public EditorTest {
     // Alone in a window of the test's services, which its pick window is
     // made with.
     TTestServicesWindow window;
-    TCrtFrame frame{&window};
+    TCrtFrame frame{window.Services().Clock, &window};
     std::vector<std::pair<int, uint32_t>> picks;
 };
 

@@ -52,8 +52,8 @@ void PickOnCalendar(TDateTime date, const std::function<void()>& open) {
 class PaymentFrames : public ::testing::Test {
   protected:
     void SetUp() override { UseEnglishGuiTexts(); }
-    TFixedNow FNow{kMarch15 + 0.5};
-    TFixedToday FToday{kMarch15};
+    // The clock of the window the date frames sit in.
+    const TFixedClock FClock{kMarch15 + 0.5};
 };
 
 TEST_F(PaymentFrames, OnlyCashAndTransferShowTheMaturityPlacedByTermKind) {
@@ -141,7 +141,7 @@ TEST_F(PaymentFrames, TheCalendarDateIsWrittenAtOnceAndSwitchesTheKindToDate) {
 }
 
 TEST_F(PaymentFrames, DateOfSaleShowsMonthAndYearForAContinuousSaleAndKeepsTheDay) {
-    TDateFrameEx frame;
+    TDateFrameEx frame(FClock);
     EXPECT_EQ(frame.Date, kMarch15 + 0.5);
     EXPECT_FALSE(frame.Continuous);
     EXPECT_EQ(frame.EDate->text(), FormatShortDate(QDate(2012, 3, 15)));
@@ -165,7 +165,7 @@ TEST_F(PaymentFrames, DateOfSaleShowsMonthAndYearForAContinuousSaleAndKeepsTheDa
 }
 
 TEST_F(PaymentFrames, DateOfSaleFromTheCalendarAndCancelChangesNothing) {
-    TDateFrameEx frame;
+    TDateFrameEx frame(FClock);
     frame.SetDate(kMarch15);
     PickOnCalendar(0.0, [&] { QTest::mouseClick(frame.SBDateOfSale, Qt::LeftButton); });
     EXPECT_EQ(frame.Date, kMarch15);

@@ -28,6 +28,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/comma_locale.h"
+#include "support/window_services.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
 #include "windows/gui_test_support.h"
@@ -217,7 +218,7 @@ TEST_F(RRDialogs, AdvancedSettingsHideTheDuplicateDateOfANonDuplicateAndNeverWri
     data.Duplicate = false;
     data.DuplicateDate = 40000.0;
     FInvoice.GetInvoiceData()->CalcMode = 1u;
-    TRRAdvancedWnd window;
+    TRRAdvancedWnd window(TestWindowServices());
     GLS_UpdateMe(&window);
     window.Invoice = &FInvoice;
     window.LoadFromDocument();
@@ -248,7 +249,7 @@ TEST_F(RRDialogs, ADuplicateShowsAndStoresItsDateAndCopiesComeFromTheSettings) {
     FInvoice.GetInvoiceData()->CalcMode = 9u;  // no such mode
     FSettings.DefaultPages = 0;
     FSettings.CopyCount = 3;
-    TRRAdvancedWnd window;
+    TRRAdvancedWnd window(TestWindowServices());
     window.Invoice = &FInvoice;
     window.LoadPrintDefaults(FSettings);
     window.LoadFromDocument();

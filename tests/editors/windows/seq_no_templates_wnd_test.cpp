@@ -21,13 +21,13 @@
 
 #include "database/app_server_fixture.h"
 #include "editors/editors_registration.h"
-#include "framework/core/clock.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/in_process_server.h"
+#include "support/test_clock.h"
 #include "support/window_services.h"
 #include "ui_seq_no_templates_wnd.h"
 #include "windows/gui_test_support.h"
@@ -65,7 +65,7 @@ class SeqNoTemplatesWnd : public AppServerTest {
     void SelectKind(int index) { FUi->CBDocumentType->setCurrentIndex(index); }
     QString Example() const { return FUi->EExample->text(); }
 
-    TFixedNow FNow{kTemplatesNow};
+    TClockAt FNow{TestClock(), kTemplatesNow};
     TMySettings FSettings;
     std::unique_ptr<TSeqNoTemplatesWnd> FWindow;
     Ui::SeqNoTemplatesWnd* FUi = nullptr;

@@ -289,7 +289,7 @@ TEST_F(IssuerFrame, EditTakesTheSellerWindowAndStoreMakesItDefaultOnlyWhenAsked)
         });
         QTest::mouseClick(frame->BEdit, Qt::LeftButton);
         EXPECT_EQ(caption, "Supplier");
-        EXPECT_EQ(GetWindow("TSellerWnd")->windowTitle(), "Seller");
+        EXPECT_EQ(GetWindow("TSellerWnd", TestWindowServices())->windowTitle(), "Seller");
         EXPECT_TRUE(frame->Edited);
         EXPECT_NE(settings_.Name, "Jan Rolnik");
         frame->Store();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_clock.h"
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -19,26 +21,34 @@ TDateTime LocalDate() {
 
 TEST(Clock, SystemTodayIsTheLocalDateWithoutTime) {
     const TDateTime before = LocalDate();
-    const TDateTime today = Today();
+    const TDateTime today = TProgramClock().Day();
     const TDateTime after = LocalDate();  // midnight may pass in between
     EXPECT_TRUE(today == before || today == after) << today;
     EXPECT_EQ(today, std::floor(today));
     EXPECT_GT(today, 45000.0);
 }
 
-TEST(Clock, FixedDayHoldsForItsScopeAndNests) {
-    const TDateTime system = Today();
+// The clock a test sets: the system's until set, a moment set for a scope
+// nests and is put back on leaving it, the system's again after the last.
+TEST(Clock, ATestClockSetForAScopeNestsAndReadsTheSystemAfter) {
+    TTestClock clock;
+    const TDateTime system = TProgramClock().Day();
+    EXPECT_GE(clock.Day(), system);
+    EXPECT_LT(clock.Day(), system + 2.0);
     {
-        TFixedToday outer(45322.0);
-        EXPECT_EQ(Today(), 45322.0);
+        const TClockAt outer(clock, 45322.75);
+        EXPECT_EQ(clock.Day(), 45322.0);
+        EXPECT_EQ(clock.Moment(), 45322.75);
         {
-            TFixedToday inner(36526.0);
-            EXPECT_EQ(Today(), 36526.0);
+            const TClockAt inner(clock, 36526.0);
+            EXPECT_EQ(clock.Day(), 36526.0);
+            EXPECT_EQ(clock.Moment(), 36526.0);
         }
-        EXPECT_EQ(Today(), 45322.0);
+        EXPECT_EQ(clock.Moment(), 45322.75);
     }
-    EXPECT_GE(Today(), system);
-    EXPECT_FALSE(SetTodayFunction(nullptr));
+    EXPECT_FALSE(clock.Standing());
+    EXPECT_GE(clock.Day(), system);
+    EXPECT_GT(clock.Moment(), 45000.0);
 }
 
 TEST(Clock, SystemNowIsTheLocalMomentWithTheTimeOfDayAsFraction) {
@@ -48,7 +58,7 @@ TEST(Clock, SystemNowIsTheLocalMomentWithTheTimeOfDayAsFraction) {
         return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     };
     const std::time_t before = wholeSeconds();
-    const TDateTime now = Now();
+    const TDateTime now = TProgramClock().Moment();
     const std::time_t after = wholeSeconds();
     std::tm local{};
     localtime_r(&before, &local);
@@ -65,28 +75,18 @@ TEST(Clock, SystemNowIsTheLocalMomentWithTheTimeOfDayAsFraction) {
     EXPECT_LT(now, day + 2.0);
 }
 
-TEST(Clock, FixedMomentHoldsForItsScope) {
-    {
-        TFixedNow fixed(40975.5);
-        EXPECT_EQ(Now(), 40975.5);
-    }
-    EXPECT_GT(Now(), 45000.0);
-    EXPECT_FALSE(SetNowFunction(nullptr));
-}
-
-// The clock a caller is handed: the program's follows what fixes Today()
-// and Now(); a fixed one gives its moment and that moment's day, also
-// before 1899-12-30, where the day is the whole part towards zero and the
-// time of day still counts away from it.
-TEST(Clock, AHandedClockReadsTheFixedFunctionsOrItsOwnMoment) {
+// The clock a caller is handed: the program's reads the system's clock,
+// never what is installed for the run's Now(); a fixed one gives its moment
+// and that moment's day, also before 1899-12-30, where the day is the whole
+// part towards zero and the time of day still counts away from it.
+TEST(Clock, AHandedClockReadsTheSystemOrItsOwnMoment) {
     const TProgramClock program;
-    {
-        const TFixedToday day(45000.0);
-        const TFixedNow moment(45000.75);
-        EXPECT_EQ(program.Day(), 45000.0);
-        EXPECT_EQ(program.Moment(), 45000.75);
-    }
-    EXPECT_EQ(program.Day(), Today());
+    SetNowFunction([] { return 40975.5; });
+    EXPECT_GT(program.Moment(), 45000.0);
+    const TDateTime before = LocalDate();
+    const TDateTime day = program.Day();
+    EXPECT_TRUE(day == before || day == LocalDate()) << day;
+    SetNowFunction(nullptr);
 
     struct Case {
         TDateTime moment;

@@ -37,6 +37,7 @@
 #include "shell/toolkit/window_translation.h"
 #include "support/interface_language.h"
 #include "support/rate_server_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -112,7 +113,7 @@ class CurrencyWindows : public AppServerTest {
     // The rate window, translated, set and shown.
     static std::unique_ptr<TExchangeRateWnd> ShowRateWindow(int currency, TDateTime date,
                                                             double rate) {
-        auto window = std::make_unique<TExchangeRateWnd>();
+        auto window = std::make_unique<TExchangeRateWnd>(TestWindowServices());
         GLS_UpdateMe(window.get());
         window->SetCurrencyId(currency);
         window->SetDate(date);
@@ -289,7 +290,7 @@ TEST_F(CurrencyWindows, TheFramePicksThroughThePickWindowAndTellsItsHost) {
 }
 
 TEST_F(CurrencyWindows, TheRateWindowNamesTheQuotationAndGuardsItsSetters) {
-    TExchangeRateWnd window;
+    TExchangeRateWnd window(TestWindowServices());
     GLS_UpdateMe(&window);
     // No currency yet: nothing to show.
     EXPECT_EQ(window.exec(), QDialog::Rejected);

@@ -28,6 +28,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -342,7 +343,7 @@ TEST_F(SellerWindows, AnAccountWhoseCheckDigitsDoNotMatchIsKeptOnlyAfterYes) {
 }
 
 TEST_F(SellerWindows, TheWindowPresetsMakeDefaultForAnIncompleteIssuerAndFollowsTheRRPart) {
-    TSellerWnd window;
+    TSellerWnd window(TestWindowServices());
     GLS_UpdateMe(&window);
     TCustomer party;
     party.Name = u"Zenit";

@@ -21,7 +21,6 @@
 #include "database/legacy_converter.h"
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
-#include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/stream.h"
 #include "framework/core/zip_stream.h"
@@ -40,6 +39,7 @@
 #include "shell/shell_application.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/faulty_file_system.h"
+#include "support/test_clock.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 #include "support/zip_bomb.h"
@@ -110,7 +110,7 @@ class BackupWndTest : public OutputWindowTest {
     void Backup(const std::string& path, bool compress) {
         Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
         Find<QCheckBox>("CBCompress")->setChecked(compress);
-        TFixedNow now(kSaveTime);
+        TClockAt now(TestClock(), kSaveTime);
         TBoxAnswerer boxes;
         Click("BBackup");
         ASSERT_EQ(boxes.Texts,
@@ -169,7 +169,7 @@ class BackupWndTest : public OutputWindowTest {
 
 TEST_F(BackupWndTest, EveryShowingProposesANewNameInTheDataFolderAndABlankNameDisablesBackup) {
     {
-        TFixedNow now(46083.0 + 10.5 / 24.0);  // 2026-03-02 10:30
+        TClockAt now(TestClock(), 46083.0 + 10.5 / 24.0);  // 2026-03-02 10:30
         Show();
     }
     QLineEdit* name = Find<QLineEdit>("EDestinationFile");
@@ -212,7 +212,7 @@ TEST_F(BackupWndTest, AfterAFailedWriteToTheDataFolderABackupIsProposedOutsideIt
         if (!documents)
             std::filesystem::remove(home.Path("Documents"));
         {
-            TFixedNow now(46083.0 + 10.5 / 24.0);  // 2026-03-02 10:30
+            TClockAt now(TestClock(), 46083.0 + 10.5 / 24.0);  // 2026-03-02 10:30
             Show();
         }
         EXPECT_EQ(Find<QLineEdit>("EDestinationFile")->text().toStdString(),
@@ -341,7 +341,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     Show();
     const std::string path = scratch_.Path("old.bck");
     {
-        TFixedNow now(backupTime);
+        TClockAt now(TestClock(), backupTime);
         Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
         TBoxAnswerer boxes;
         Click("BBackup");
@@ -353,7 +353,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     AddProduct(u"Towar B");
     AddProduct(u"Towar C");
     {
-        TFixedNow now(laterTime);
+        TClockAt now(TestClock(), laterTime);
         ASSERT_TRUE(SaveData(TestWindowServices(), true));
     }
     const std::string newer = Image();
@@ -377,7 +377,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
         "Are you sure you want to do this?";
     {
         // Enter answers No: nothing is written or replaced.
-        TFixedNow now(restoreTime);
+        TClockAt now(TestClock(), restoreTime);
         QString defaultButton;
         QString text;
         WhenModalShows([&](QWidget* modal) {
@@ -395,7 +395,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
         EXPECT_FALSE(std::filesystem::exists(copy));
     }
     {
-        TFixedNow now(restoreTime);
+        TClockAt now(TestClock(), restoreTime);
         TBoxAnswerer boxes;
         Click("BRestore");
         ASSERT_EQ(boxes.Texts.size(), 2u);
@@ -412,7 +412,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     kept.SetStorageVersionId(MyApp()->GetDataFormatId());
     kept.LoadFromFile(FileSystem(), copy);
     {
-        TFixedNow now(kSaveTime);
+        TClockAt now(TestClock(), kSaveTime);
         TMemoryStream image;
         kept.SaveToStream(image, false, kSaveTime);
         EXPECT_EQ(image.Bytes(), newer);
@@ -422,7 +422,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     wnd_->SelectArchive(QString::fromStdString(copy));
     TBoxAnswerer boxes;
     {
-        TFixedNow now(restoreTime + 1.0 / 24);
+        TClockAt now(TestClock(), restoreTime + 1.0 / 24);
         Click("BRestore");
     }
     ASSERT_EQ(boxes.Texts.size(), 2u);

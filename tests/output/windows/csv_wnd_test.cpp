@@ -23,7 +23,6 @@
 #include "database/csv_exchange_catalogue.h"
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
-#include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/core/number_conventions.h"
@@ -38,6 +37,7 @@
 #include "shell/toolkit/file_opener.h"
 #include "support/faulty_file_system.h"
 #include "support/in_process_server.h"
+#include "support/test_clock.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
@@ -423,7 +423,7 @@ TEST_F(CsvWndTest, ANoToTheImportQuestionChangesNothing) {
 }
 
 TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
-    const TFixedNow now(45853.0 + 7.0 / 24);  // 2025-07-15 07:00
+    const TClockAt now(TestClock(), 45853.0 + 7.0 / 24);  // 2025-07-15 07:00
     AddCustomer(u"Alfa", u"111");
     OpenCountingList();
     const int queriesBefore = TCountingListWnd::Queries;

@@ -36,7 +36,6 @@
 
 #include "database/document_query_fixture.h"
 #include "database/run_database.h"
-#include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "framework/objects/select_query.h"
 #include "layout/golden_support.h"
@@ -67,6 +66,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/outside_reader.h"
 #include "support/scratch_folder.h"
+#include "support/test_clock.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
@@ -158,7 +158,7 @@ class SalesRegisterTest : public DocumentQueryTest {
         // have tests of their own.
         SetInterfaceConventions(TInterfaceConventions());
         translation::SetMessageBoxes(&boxes);
-        SetTodayFunction([] { return ISOTextToDate("2011-03-15"); });
+        TestClock().Set(ISOTextToDate("2011-03-15"));
         RegisterOutputWindows(TestSession());
         for (const char* name : {"TPrintSalesReportWnd", "THtmlSalesReportWnd",
                                  "TPdfSalesReportWnd", kCsvReportWndClass, kXlsReportWndClass})

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -35,6 +36,7 @@
 #include "editor_fixture.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/copy_headers_frame.h"
+#include "editors/date_frame_ex.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/print_payment_docs_wnd.h"
 #include "editors/serial_no_frame.h"
@@ -80,6 +82,7 @@
 #include "shell/settings_window/settings_frame.h"
 #include "shell/settings_window/settings_pages.h"
 #include "shell/settings_window/settings_wnd.h"
+#include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dictionary_memo_frame.h"
@@ -92,6 +95,7 @@
 #include "support/phrase_helpers.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
+#include "support/test_clock.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -458,9 +462,6 @@ TEST_F(ServicesWindows, TheSettingsPagesAndTheWindowsTheyOpenUseTheHandedSetting
               u"");
 }
 
-// Whatever defaults to today or stamps the moment reads the clock of the
-// services its window was handed, not the run's: the handed clock stands on
-// another day, month and year than the run's.
 // Two databases side by side, the run's and the handed one, each with
 // currencies of its own: every list window made with the handed services
 // queries the handed server, the currencies list shows the handed rows, and
@@ -534,9 +535,20 @@ TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
     EXPECT_NE(std::find(codes.begin(), codes.end(), u"XTS"), codes.end());
 }
 
+// The date fields whose window sets a date of its own when it is made: the
+// days after the handed day they show, or no date (none).
+const std::map<std::string, std::optional<int>> kDateSetByItsWindow = {
+    {"TUpdateCurrencyRatesWnd DateFrame", -1},
+    {"TExchangeRateWnd DateFrame", std::nullopt},
+};
+
+// Whatever defaults to today or stamps the moment reads the clock of the
+// services its window was handed, not the run's: the handed clock stands on
+// another day, month and year than the run's.
 TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
     const TDateTime handedDay = handedClock_.Day();
-    ASSERT_NE(handedDay, Today());
+    // The run's clock (the fixture's) stands on another day, month and year.
+    ASSERT_NE(handedDay, TestClock().Day());
     int year = 0;
     int month = 0;
     int day = 0;
@@ -598,6 +610,58 @@ TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
     EXPECT_GE(filters, 3);
     // The item grids of the invoice, correction and sale editors at least.
     EXPECT_GE(grids, 3);
+
+    // Every date field of every window, made in code or by a designer form
+    // (the customer's and the seller's identity-document date, the VAT date
+    // of the additional settings, the RR duplicate's date), starts at the
+    // handed moment unless its window set another date, and its calendar
+    // opens at the handed day while it holds none.
+    std::vector<std::string> dated;
+    const auto walkDateFrames = [&](const std::string& name, QWidget& made) {
+        SCOPED_TRACE(name);
+        for (TTDateFrame* frame : made.findChildren<TTDateFrame*>()) {
+            const std::string field = name + " " + frame->objectName().toStdString();
+            SCOPED_TRACE(field);
+            const TDateTime shown = frame->GetDate();
+            const auto set = kDateSetByItsWindow.find(field);
+            if (set == kDateSetByItsWindow.end())
+                EXPECT_EQ(shown, handedClock_.Moment());
+            else
+                EXPECT_EQ(shown, set->second ? handedDay + *set->second : 0.0);
+            // A field its window disables (no document yet) is switched on,
+            // as a document would, so that its button opens the calendar.
+            frame->SetEnabled(true);
+            frame->SetDate(0.0);
+            bool opened = false;
+            WhenModalShows([&](QWidget* modal) {
+                auto* calendar = qobject_cast<TCalendarWnd*>(modal);
+                ASSERT_NE(calendar, nullptr);
+                opened = true;
+                EXPECT_EQ(calendar->Calendar->selectedDate(), DateTimeToQDate(handedDay));
+                calendar->BCancel->click();
+            });
+            frame->BChange->click();
+            EXPECT_TRUE(opened);
+            dated.push_back(field);
+        }
+        for (const TDateFrameEx* frame : made.findChildren<TDateFrameEx*>()) {
+            SCOPED_TRACE(frame->objectName().toStdString());
+            EXPECT_EQ(frame->Date, handedClock_.Moment());
+            dated.push_back(name + " " + frame->objectName().toStdString());
+        }
+    };
+    for (const std::string& name : RegisteredWindowClasses()) {
+        const std::unique_ptr<QWidget> made = WindowReadsServices(name)
+                                                  ? CreateRegisteredWindow(name, Handed())
+                                                  : CreateRegisteredWindow(name);
+        walkDateFrames(name, *made);
+    }
+    for (const char* field :
+         {"TCustomerWnd IDDateFrame", "TSellerWnd IDDateFrame", "TAdvancedInvoiceWnd VatDateFrame",
+          "TRRAdvancedWnd DuplicateFrame", "TRegularInvoiceWnd DateOfSaleFrame",
+          "TCrtInvoiceWnd DateOfSaleFrame", "TExchangeRateWnd DateFrame",
+          "TSettingsWnd IDDateFrame", "TPaymentWnd DateFrame", "TCsvWndEx StartDateFrame"})
+        EXPECT_NE(std::find(dated.begin(), dated.end(), field), dated.end()) << field;
 }
 
 // Each window made with services whose settings are not the run's shows

@@ -19,7 +19,6 @@
 #include "database/currency_requests.h"
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
-#include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/objects/select_result.h"
@@ -39,6 +38,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/rate_server_folder.h"
+#include "support/test_clock.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -340,7 +340,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
 
     // The question says what the list holds now and where the data will be
     // kept; No changes nothing.
-    const TFixedNow now(45853.0 + 7.0 / 24);  // 2025-07-15 07:00
+    const TClockAt now(TestClock(), 45853.0 + 7.0 / 24);  // 2025-07-15 07:00
     const std::string copy =
         MyApp()->GetDataDirectory() + "backup before restoring currencies 20250715 070000.bck";
     std::filesystem::remove(copy);

@@ -45,7 +45,6 @@
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/canonical_text.h"
-#include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/money.h"
 #include "framework/network/reply.h"
@@ -92,6 +91,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "signing_fixtures.h"
 #include "support/pdf_tools.h"
+#include "support/test_clock.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
@@ -306,7 +306,7 @@ TEST_F(InvoicesListTest, ThePeriodTreeOffersEveryYearThatHoldsDocumentsOfAnyKind
     };
     // The current year is always offered.
     auto expected = [](std::set<std::string> years) {
-        years.insert(DateToISOText(Today()).substr(0, 4));
+        years.insert(DateToISOText(TestClock().Day()).substr(0, 4));
         return std::vector<std::string>(years.begin(), years.end());
     };
     EXPECT_EQ(shownYears(), expected({"2019", "2023", "2026"}));
@@ -612,7 +612,7 @@ TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
     editor.inspect = [](TBasicDataObject& object) {
         auto& invoice = dynamic_cast<TRegularInvoice&>(object);
         invoice.GetData()->Number = u"FV/NEW";
-        invoice.GetData()->IssueDate = Today();
+        invoice.GetData()->IssueDate = TestClock().Day();
     };
     auto list = Open(1);
     SelectAllDates(*list);
@@ -915,7 +915,8 @@ TEST_F(InvoicesListTest, MakeFullyPaidSettlesExactlyTheSelectedDocumentsInOneReq
         ++settles;
         EXPECT_NE(std::find(lines.begin(), lines.end(), "documenttype=1"), lines.end());
         // The payment is dated the day of the list's clock.
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "documentdate=" + DateToISOText(Today())),
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "documentdate=" + DateToISOText(TestClock().Day())),
                   lines.end());
     }
     EXPECT_EQ(settles, 1);
@@ -1042,7 +1043,7 @@ TEST_F(InvoicesListTest, MissingPaymentDateReadsNotApplicableAndUnknownPaymentsA
 
 TEST_F(InvoicesListTest, OverduePaymentsAreRedFromTheSetNumberOfDays) {
     const TDateTime today = ISOTextToDate("2024-03-10");
-    TFixedToday fixed(today);
+    TClockAt fixed(TestClock(), today);
     StoreInvoice(u"FV/1", "2024-03-01", 1, [&](TRegularInvoice& invoice) {
         invoice.GetInvoiceData()->PaymentInfoKept = true;
         invoice.GetPaymentTerms()->Mode = kPayTransfer;

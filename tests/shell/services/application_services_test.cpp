@@ -40,6 +40,7 @@
 #include "shell/windows/recording_document_output.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
+#include "support/test_clock.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 
@@ -133,10 +134,10 @@ class ApplicationServices : public ::testing::Test {
     TScratchApplication app_{folder_.Folder().string()};
     TMySettings settings_;
     TRecordingBoxes boxes_;
-    TFixedNow now_{kMoment};
-    // The program's clock, which the moments fixed above (and by a test
-    // moving it on) give; the tests hand the services their own settings.
-    const TProgramClock clock_;
+    // The test's clock, standing at kMoment unless a test moves it on; the
+    // tests hand the services their own settings.
+    TClockAt now_{TestClock(), kMoment};
+    const TClock& clock_ = TestClock();
     const TNoEditors editing_;
     TRunSession session_;
     const TApplicationServices services_{
@@ -236,7 +237,7 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
     const std::string first = TScratchFolder::Content(Autobackup());
     // An hour later, the same data: the save time alone would differ.
     {
-        const TFixedNow later(kMoment + 1.0 / 24);
+        const TClockAt later(TestClock(), kMoment + 1.0 / 24);
         ASSERT_TRUE(WriteAutobackup(services_));
         settings_.CompressAutobackup = true;
         ASSERT_TRUE(WriteAutobackup(services_));
@@ -265,7 +266,7 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
             bytes[bytes.size() - 1] = static_cast<char>(bytes.back() ^ 1);
         }
         TScratchFolder::Put(newest, bytes);
-        const TFixedNow later(kMoment + c.hours / 24);
+        const TClockAt later(TestClock(), kMoment + c.hours / 24);
         ASSERT_TRUE(WriteAutobackup(services_));
         const std::string written = folder_.Path(std::string("Autobackup/") + c.name);
         ASSERT_TRUE(Exists(written));
@@ -274,7 +275,7 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
     EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 3u);
     // The packed newest holds the data: nothing new a day later.
     {
-        const TFixedNow later(kMoment + 1);
+        const TClockAt later(TestClock(), kMoment + 1);
         ASSERT_TRUE(WriteAutobackup(services_));
         settings_.CompressAutobackup = false;
         ASSERT_TRUE(WriteAutobackup(services_));
@@ -292,7 +293,7 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     storage->LoadDefaultCurrencies();
     settings_.CompressAutobackup = true;
     TMemoryStream image;
-    storage->SaveToStream(image, false, Now());
+    storage->SaveToStream(image, false, TestClock().Moment());
     storage->SetMaxPackedContentSize(image.Size() - 1);
     const bool written = WriteAutobackup(services_);
     storage->SetMaxPackedContentSize(kMaxZipContentSize);
@@ -304,7 +305,7 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     // Within the limit it is packed as set.
     storage->ClearAll();
     {
-        const TFixedNow later(kMoment + 1);
+        const TClockAt later(TestClock(), kMoment + 1);
         ASSERT_TRUE(WriteAutobackup(services_));
     }
     EXPECT_EQ(TScratchFolder::Content(folder_.Path("Autobackup/autobackup 2012-02-04 14.05.30.bck"))
@@ -327,7 +328,7 @@ TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
     // older one), then Exits with the same data under clocks back and forward.
     for (const double days : {-365.0, -365.0 + 1.0 / 24, -364.0, 30.0, 0.5}) {
         SCOPED_TRACE(days);
-        const TFixedNow clock(kMoment + days);
+        const TClockAt clock(TestClock(), kMoment + days);
         ASSERT_TRUE(WriteAutobackup(services_));
     }
     EXPECT_EQ(AutobackupFolderFiles(folder_),
@@ -337,7 +338,7 @@ TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
     // Back to the empty database: the first backup holds it already.
     storage->ClearAll();
     {
-        const TFixedNow clock(kMoment - 200);
+        const TClockAt clock(TestClock(), kMoment - 200);
         ASSERT_TRUE(WriteAutobackup(services_));
     }
     EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 2u);
@@ -453,7 +454,7 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
     TMyApplication* previousApp = SetMyApp(&app);
     Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
     TMySettings settings;
-    const TProgramClock clock;
+    TTestClock clock;
     const TNoEditors editing;
     TRunSession session;
     const TApplicationServices services{
@@ -466,7 +467,7 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
         TCustomer customer;
         customer.Name = u"Klient " + textconv::Utf8ToUtf16(std::to_string(++customers));
         storage->Insert(customer);
-        const TFixedNow clock(when);
+        const TClockAt at(clock, when);
         const std::string name =
             std::filesystem::path(AutobackupFileName(services)).filename().string();
         EXPECT_TRUE(WriteAutobackup(services));
@@ -567,10 +568,10 @@ TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAf
     // Written by an earlier version: sequences 2 and 1 (the clock was set
     // back before the second), and one of a version that kept none.
     storage->SaveToFileInOrder(FileSystem(), folder + earlier[0], false, UnkeyedMark(2, earlier[0]),
-                               Now());
+                               TestClock().Moment());
     storage->SaveToFileInOrder(FileSystem(), folder + earlier[1], false, UnkeyedMark(1, earlier[1]),
-                               Now());
-    storage->SaveToFileInOrder(FileSystem(), folder + earlier[2], false, 0, Now());
+                               TestClock().Moment());
+    storage->SaveToFileInOrder(FileSystem(), folder + earlier[2], false, 0, TestClock().Moment());
     TCustomer customer;
     customer.Name = u"Nowy";
     storage->Insert(customer);
@@ -853,7 +854,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
         TRenameCounter counter(DataFile());
         {
             TScopedFileSystem scope(counter);
-            const TFixedNow later(kMoment + 1.0 / 24);
+            const TClockAt later(TestClock(), kMoment + 1.0 / 24);
             EXPECT_TRUE(ShutdownApplication(ServicesWith(counter), {}));
         }
         EXPECT_TRUE(boxes_.shown.empty());

@@ -198,12 +198,9 @@ class DocumentServices : public AppServerTest {
     TScratchApplication app_{folder_.Folder().string()};
     TMySettings settings_;
     TRecordingBoxes boxes_;
-    TFixedNow now_{kNow};
-    TFixedToday today_{kToday};
     // What the services read: the fixture's settings and application, the
-    // run's storage (the server's), a clock of its own at the same moment as the one
-    // fixed above for the layers below, and the recording editors
-    // registered in SetUp.
+    // run's storage (the server's), a clock of its own standing at kNow,
+    // and the recording editors registered in SetUp.
     const TFixedClock clock_{kNow};
     TRunSession session_;
     const TWindowServices windowServices_{

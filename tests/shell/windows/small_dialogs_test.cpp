@@ -117,8 +117,8 @@ TEST_F(CalendarTest, DayNumbersAndDates) {
 }
 
 TEST_F(CalendarTest, AnEmptyDateFieldOpensTheCalendarOnTodayAndPickingNotifies) {
-    TFixedNow now(kPiDay + 0.5);
-    TTDateFrame frame;
+    const TFixedClock clock(kPiDay + 0.5);
+    TTDateFrame frame(clock);
     int notified = 0;
     frame.OnChange = [&notified](TTDateFrame&) { ++notified; };
     frame.SetDate(0.0);
@@ -144,7 +144,8 @@ TEST_F(CalendarTest, AnEmptyDateFieldOpensTheCalendarOnTodayAndPickingNotifies) 
 }
 
 TEST_F(CalendarTest, ClearingEmptiesTheFieldWithoutNotifying) {
-    TTDateFrame frame;
+    const TFixedClock clock(kPiDay);
+    TTDateFrame frame(clock);
     int notified = 0;
     frame.OnChange = [&notified](TTDateFrame&) { ++notified; };
     frame.SetDate(kPiDay);
@@ -157,7 +158,8 @@ TEST_F(CalendarTest, ClearingEmptiesTheFieldWithoutNotifying) {
 }
 
 TEST_F(CalendarTest, TheButtonsSitAtTheRightEdgeAndTheEditFillsTheRest) {
-    TTDateFrame frame;
+    const TFixedClock clock(kPiDay);
+    TTDateFrame frame(clock);
     frame.resize(200, frame.height());
     frame.show();
     EXPECT_FALSE(frame.BClear->isVisible());

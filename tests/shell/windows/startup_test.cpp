@@ -32,7 +32,6 @@
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
-#include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
@@ -69,6 +68,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/rate_server_folder.h"
 #include "support/scratch_folder.h"
+#include "support/test_clock.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -339,9 +339,8 @@ std::string DataFileImage(const std::u16string& prefix, int customers, int invoi
     insert(ObjectType::kProduct, invoices * more.copiesPerInvoice, false);
     insert(ObjectType::kPaymentReceipt, more.cashVouchers, false);
     insert(ObjectType::kRemittanceForm, more.remittanceForms, false);
-    const TFixedNow now(saveTime);
     TMemoryStream image;
-    storage.SaveToStream(image, false, Now());
+    storage.SaveToStream(image, false, saveTime);
     return image.Bytes();
 }
 
@@ -444,7 +443,7 @@ class StartupDamagedDataFile : public Startup, public ::testing::WithParamInterf
 
 TEST_P(StartupDamagedDataFile, QuitLeavesEverythingAsItWas) {
     PutBackups();
-    const TFixedNow now(kStartTime);
+    const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
     const TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
     EXPECT_FALSE(state.proceed);
@@ -460,7 +459,7 @@ TEST_P(StartupDamagedDataFile, QuitLeavesEverythingAsItWas) {
 
 TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     PutBackups();
-    const TFixedNow now(kStartTime);
+    const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
     ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
 
@@ -559,7 +558,7 @@ TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) 
         };
         TScriptedUi ui;
         ui.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
-        const TFixedNow now(kStartTime);
+        const TClockAt now(TestClock(), kStartTime);
         ASSERT_TRUE(InitApplication(TestWindowServices(), ui, BeginStartup()).proceed);
         ASSERT_EQ(ui.questions.size(), 1u);
         const std::string& text = ui.questions[0].text;
@@ -589,7 +588,7 @@ TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) 
     const auto exitWith = [storage](int invoices, TDateTime clock) {
         TMemoryStream image(DataFileImage(u"Firm", 3, invoices, clock));
         storage->LoadFromStream(image);
-        const TFixedNow now(clock);
+        const TClockAt now(TestClock(), clock);
         ASSERT_TRUE(WriteAutobackup(TestWindowServices()));
     };
     const TDateTime yearBack = DayOf(12) - 365;
@@ -604,7 +603,7 @@ TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) 
     storage->AdoptStores(empty);
 
     ui_.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
-    const TFixedNow now(kStartTime);
+    const TClockAt now(TestClock(), kStartTime);
     ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     const std::string& text = ui_.questions[0].text;
@@ -628,7 +627,7 @@ TEST_P(StartupDamagedDataFile, TheQuestionCountsTheListsAndEveryDocument) {
     std::filesystem::create_directory(Path("Autobackup"));
     WriteAll(Path("Autobackup/autobackup 2026-12-10 18.00.bck"),
              DataFileImage(u"Good", 4, 6, DayOf(10), {5, 3, 2, 1}));
-    const TFixedNow now(kStartTime);
+    const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
     EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
@@ -640,7 +639,7 @@ TEST_P(StartupDamagedDataFile, TheQuestionCountsTheListsAndEveryDocument) {
 
 TEST_P(StartupDamagedDataFile, StartEmptyOnlyOnItsOwnAnswer) {
     PutBackups();
-    const TFixedNow now(kStartTime);
+    const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
     ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
@@ -656,7 +655,7 @@ TEST_P(StartupDamagedDataFile, WithoutALoadableBackupOnlyEmptyOrQuitIsOffered) {
     std::filesystem::create_directory(Path("Autobackup"));
     const std::string newest = DataFileImage(u"Newest", 5, 5, DayOf(12));
     WriteAll(Path("Autobackup/autobackup 2026-12-12 18.00.bck"), newest.substr(0, 100));
-    const TFixedNow now(kStartTime);
+    const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
     EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
@@ -723,7 +722,7 @@ std::shared_ptr<TSeenQuestion> AnswerRealQuestion(const QString& press, const QS
 
 TEST_P(StartupDamagedDataFile, TheRealQuestionRestoresOnItsButton) {
     PutBackups();
-    const TFixedNow now(kStartTime);
+    const TClockAt now(TestClock(), kStartTime);
     const std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
     const auto seen = AnswerRealQuestion("BRestoreBackup", "startup_damaged_data_file_en");
     ASSERT_TRUE(InitApplication(TestWindowServices(), *ui, BeginStartup()).proceed);
@@ -741,7 +740,7 @@ TEST_P(StartupDamagedDataFile, TheRealQuestionRestoresOnItsButton) {
 
 TEST_P(StartupDamagedDataFile, TheRealQuestionQuitsOnEscapeInPolish) {
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=0\n");
-    const TFixedNow now(kStartTime);
+    const TClockAt now(TestClock(), kStartTime);
     const std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
     const auto seen = AnswerRealQuestion("", "startup_damaged_data_file_pl");
     EXPECT_FALSE(InitApplication(TestWindowServices(), *ui, BeginStartup()).proceed);
@@ -761,7 +760,7 @@ TEST_P(StartupDamagedDataFile, TheRealQuestionQuitsOnEscapeInPolish) {
 // replaces an earlier one, not even within the same second.
 TEST_F(Startup, EachDamagedFileKeepsItsOwnCopy) {
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
-    const TFixedNow now(kStartTime);
+    const TClockAt now(TestClock(), kStartTime);
     const std::vector<std::string> files = {Damaged(TDamage::CutInHalf),
                                             Damaged(TDamage::RandomBytes)};
     for (const std::string& bytes : files) {
@@ -882,7 +881,7 @@ TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
         ASSERT_EQ(image.substr(c.at, 2), "FV");
         image.replace(c.at, std::string_view(c.id).size(), c.id);
         WriteAll(Path("zm.dat"), image);
-        const TFixedNow now(kStartTime);
+        const TClockAt now(TestClock(), kStartTime);
         EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
         EXPECT_TRUE(ui_.questions.empty());
         ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -1185,7 +1184,7 @@ class StartupRates : public Startup {
 
 TEST_F(StartupRates, PromptAnsweredNoPostsNothing) {
     UseServer(rates_.Address());
-    const TFixedToday today(Date(2007, 4, 14));
+    const TClockAt today(TestClock(), Date(2007, 4, 14));
     boxes_.answers = {translation::kIdNo};
     ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -1200,7 +1199,7 @@ TEST_F(StartupRates, PromptAnsweredNoPostsNothing) {
 
 TEST_F(StartupRates, PromptAnsweredYesFetchesYesterdaysRates) {
     UseServer(rates_.Address());
-    const TFixedToday today(Date(2007, 4, 14));
+    const TClockAt today(TestClock(), Date(2007, 4, 14));
     ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(LastPostedRatesDate(), "2007-04-13");
@@ -1209,7 +1208,7 @@ TEST_F(StartupRates, PromptAnsweredYesFetchesYesterdaysRates) {
 
 TEST_F(StartupRates, YesterdayOfTheFirstOfMarchInALeapYear) {
     UseServer(rates_.Address());
-    const TFixedToday today(Date(2012, 3, 1));
+    const TClockAt today(TestClock(), Date(2012, 3, 1));
     ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
     EXPECT_EQ(LastPostedRatesDate(), "2012-02-29");
 }
@@ -1227,7 +1226,7 @@ TEST_F(StartupRates, AFailingServerIsReportedOnceAndTheStartGoesOn) {
               0u)
         << boxes_.shown[1].text;
     EXPECT_NE(boxes_.shown[1].text.find("404"), std::string::npos) << boxes_.shown[1].text;
-    EXPECT_EQ(LastPostedRatesDate(), DateToISOText(Today() - 1));
+    EXPECT_EQ(LastPostedRatesDate(), DateToISOText(TestClock().Day() - 1));
     EXPECT_EQ(RateDateOf(u"USD"), kNoRateDate);
 }
 
