@@ -3,9 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <utility>
-
-#include "platform/context/application_context.h"
 
 namespace {
 
@@ -16,14 +13,6 @@ TDateTime SystemToday() {
     TDateTime result = kNullDate;
     TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, result);
     return result;
-}
-
-TNowFunction& InstalledNow() {
-    struct TPart {
-        TNowFunction now{};
-    };
-    TNowFunction& now = ApplicationContext().Part<TPart>().now;
-    return now;
 }
 
 TDateTime SystemNow() {
@@ -55,12 +44,7 @@ void TDrivenSteadyClock::Advance(int64_t ms) {
 }
 
 TDateTime Now() {
-    const TNowFunction& now = InstalledNow();
-    return now ? now() : SystemNow();
-}
-
-TNowFunction SetNowFunction(TNowFunction now) {
-    return std::exchange(InstalledNow(), std::move(now));
+    return SystemNow();
 }
 
 TDateTime Today() {

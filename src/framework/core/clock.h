@@ -9,25 +9,19 @@
 // runs it.
 
 #include <cstdint>
-#include <functional>
 
 #include "framework/core/canonical_text.h"
 
-// The current local date as whole days (no time of day), from the system
-// clock.
+// The system's date and time, read afresh on each call, for what holds no
+// clock of its own: a test or benchmark that needs a real date. The program
+// reads the TClock it is handed (below), so that a test can hand it another.
+//
+// The current local date as whole days (no time of day).
 TDateTime Today();
 
-using TNowFunction = std::function<TDateTime()>;
-
 // The current local date and time, the time of day as the fraction to the
-// millisecond, from the installed function; the system clock when none is
-// installed.
+// millisecond.
 TDateTime Now();
-
-// Installs `now` (an empty function puts the system clock back) and returns
-// the function installed before.
-TNowFunction SetNowFunction(TNowFunction now);
-
 
 // Milliseconds of a clock that never goes back and has nothing to do with
 // the date (its start is arbitrary): only differences of two readings mean
@@ -64,8 +58,8 @@ class TDrivenSteadyClock final : public TSteadyClock {
 // that it reads the clock and a test hands in a clock of its own instead of
 // installing one for the whole run.
 // Its readings have names of their own, apart from the functions above, so
-// that a search for those finds only the code that reads the clock of the
-// run unasked.
+// that a search for those finds any code that reads the system's clock
+// unasked.
 class TClock {
   public:
     virtual ~TClock() = default;
@@ -76,7 +70,7 @@ class TClock {
     virtual TDateTime Moment() const = 0;
 };
 
-// The program's clock: the system's, whatever is installed for Now(). The
+// The program's clock: the system's. The
 // start-up makes one for the run and hands it down.
 class TProgramClock final : public TClock {
   public:
