@@ -14,6 +14,9 @@
 #include "layout/remittance_form_script.h"
 #include "model/customer.h"
 #include "payment_script_fixture.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
+#include "shell/settings/my_settings.h"
 
 namespace {
 
@@ -33,11 +36,43 @@ TEST_F(PaymentDocumentMarkup, EachDocumentGoesToItsScriptWithTheProgramsSettings
     const TMarkupLines expectedForm = MakeWith<TRemittanceFormScript>(form);
 
     TMarkupLines markup{"replaced"};
-    MakePaymentDocumentMarkup(sheet_, voucher, markup);
+    MakePaymentDocumentMarkup(sheet_, settings_, voucher, markup);
     EXPECT_EQ(markup, expectedVoucher);
     EXPECT_NE(layouttest::Joined(markup).find("Stopka z ustawień"), std::string::npos);
-    MakePaymentDocumentMarkup(sheet_, form, markup);
+    MakePaymentDocumentMarkup(sheet_, settings_, form, markup);
     EXPECT_EQ(markup, expectedForm);
+}
+
+// The look is that of the settings handed (the printing window's), not of
+// the settings the program installed: each document's footer says whose,
+// and the GUI language back after it is the handed settings' (English; the
+// installed settings say Polish).
+TEST_F(PaymentDocumentMarkup, EachDocumentIsWrittenWithTheSettingsItIsHanded) {
+    const auto guiText = [] { return GLS_LngStr("ERRORS", "ErrorSlipPaperSize"); };
+    ASSERT_TRUE(translation::ActivateGUILang(translation::kLangEnglish));
+    const std::string englishGui = guiText();
+    settings_.AdFooter = "Stopka programu";
+    TMySettings own;
+    own.GUILanguage = translation::kLangEnglish;
+    own.RemittancePrintOnForm = false;
+    own.PrintAdFooter = true;
+    own.AdFooterAsImage = false;
+    own.AdFooter = "Stopka okna, które drukuje";
+    TPaymentReceipt voucher;
+    FillVoucher(voucher, kDocKW);
+    TRemittanceForm form;
+    FillForm(form);
+    for (const TBasicDataObject* document : {static_cast<const TBasicDataObject*>(&voucher),
+                                             static_cast<const TBasicDataObject*>(&form)}) {
+        ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
+        ASSERT_NE(guiText(), englishGui);
+        TMarkupLines markup;
+        MakePaymentDocumentMarkup(sheet_, own, *document, markup);
+        EXPECT_EQ(guiText(), englishGui) << document->TypeId;
+        const std::string text = layouttest::Joined(markup);
+        EXPECT_NE(text.find("Stopka okna, które drukuje"), std::string::npos) << document->TypeId;
+        EXPECT_EQ(text.find("Stopka programu"), std::string::npos) << document->TypeId;
+    }
 }
 
 TEST_F(PaymentDocumentMarkup, OnASheetSmallerThanA4BothScriptsLeaveTheOutputAsItWas) {
@@ -68,7 +103,7 @@ TEST_F(PaymentDocumentMarkup, ASheetSmallerThanA4IsRefusedWithTheReason) {
                                              static_cast<const TBasicDataObject*>(&form)}) {
         TMarkupLines markup{"kept"};
         try {
-            MakePaymentDocumentMarkup(a5, *document, markup);
+            MakePaymentDocumentMarkup(a5, settings_, *document, markup);
             ADD_FAILURE() << "no error on an A5 sheet";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(),
@@ -88,8 +123,8 @@ TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
     TRemittanceForm form;
     FillForm(form);
     TMarkupLines voucherMarkup, formMarkup;
-    MakePaymentDocumentMarkup(noPrinter.Sheet(), voucher, voucherMarkup);
-    MakePaymentDocumentMarkup(noPrinter.Sheet(), form, formMarkup);
+    MakePaymentDocumentMarkup(noPrinter.Sheet(), settings_, voucher, voucherMarkup);
+    MakePaymentDocumentMarkup(noPrinter.Sheet(), settings_, form, formMarkup);
     ASSERT_FALSE(voucherMarkup.empty());
     EXPECT_NE(voucherMarkup.front().find("width=\"210mm\" height=\"297mm\""), std::string::npos);
     ASSERT_GE(formMarkup.size(), 4u);
@@ -99,7 +134,8 @@ TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
 TEST_F(PaymentDocumentMarkup, OtherObjectsAreNoPaymentDocuments) {
     TCustomer customer;
     TMarkupLines markup;
-    EXPECT_THROW(MakePaymentDocumentMarkup(sheet_, customer, markup), std::invalid_argument);
+    EXPECT_THROW(MakePaymentDocumentMarkup(sheet_, settings_, customer, markup),
+                 std::invalid_argument);
 }
 
 }  // namespace

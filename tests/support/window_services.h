@@ -34,7 +34,9 @@ inline TRunSession& TestSession() {
     return ApplicationContext().Part<TTestSession>().session;
 }
 
-inline const TApplicationServices& TestWindowServices() {
+// `files` is the file system the test hands its windows and use cases: the
+// real one, or one that fails where the test wants it to.
+inline const TApplicationServices& TestWindowServices(TFileSystem& files = RealFileSystem()) {
     // Stateless: it reads the moment a test fixed (TFixedNow and the like).
     static const TProgramClock clock;
     // A window keeps the services it was made with (and through them the
@@ -44,7 +46,6 @@ inline const TApplicationServices& TestWindowServices() {
     TMySettings& settings = Settings();
     Dbstorage::TRunDatabase& database = Dbstorage::RunDatabase();
     TMyApplication& application = *MyApp();
-    TFileSystem& files = FileSystem();
     TRunSession& session = TestSession();
     for (const TWindowServices& services : made) {
         const TApplicationServices& held = services.Services();
