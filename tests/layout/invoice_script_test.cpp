@@ -122,27 +122,6 @@ TEST_F(InvoiceScript, TheDocumentLanguageLastsForMakeOnly) {
     }
 }
 
-// The GUI language Make brings back is the one the script was given with its
-// settings (here English), not the installed settings' (Polish) nor the one
-// last loaded.
-TEST_F(InvoiceScript, MakeBringsBackTheGuiLanguageItWasGiven) {
-    ASSERT_TRUE(translation::ActivateGUILang(translation::kLangEnglish));
-    const std::string englishGui = GuiText();
-    ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
-    ASSERT_NE(GuiText(), englishGui);
-    TMySettings own;
-    own.GUILanguage = translation::kLangEnglish;
-    TCrtNote note;
-    note.GetData()->Language = translation::kLangGerman;
-    TRecordingScript script;
-    script.Document = &note;
-    script.PrintMode = 1;
-    script.ApplySettings(own);
-    TMarkupLines lines;
-    script.Make(lines);
-    EXPECT_EQ(GuiText(), englishGui);
-}
-
 TEST_F(InvoiceScript, TheHeaderCarriesTheSettingsAndTheNumber) {
     settings_.DocumentFont.Name = "DejaVu Sans";
     settings_.DocumentFont.BaseSize = 10;

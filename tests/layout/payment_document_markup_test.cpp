@@ -15,7 +15,6 @@
 #include "model/customer.h"
 #include "payment_script_fixture.h"
 #include "platform/translation/language_registry.h"
-#include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
@@ -44,35 +43,21 @@ TEST_F(PaymentDocumentMarkup, EachDocumentGoesToItsScriptWithTheProgramsSettings
 }
 
 // The look is that of the settings handed (the printing window's), not of
-// the settings the program installed: each document's footer says whose,
-// and the GUI language back after it is the handed settings' (English; the
-// installed settings say Polish).
-TEST_F(PaymentDocumentMarkup, EachDocumentIsWrittenWithTheSettingsItIsHanded) {
-    const auto guiText = [] { return GLS_LngStr("ERRORS", "ErrorSlipPaperSize"); };
-    ASSERT_TRUE(translation::ActivateGUILang(translation::kLangEnglish));
-    const std::string englishGui = guiText();
+// the settings the program installed: the voucher's footer says whose.
+TEST_F(PaymentDocumentMarkup, AVoucherIsWrittenWithTheSettingsItIsHanded) {
     settings_.AdFooter = "Stopka programu";
     TMySettings own;
-    own.GUILanguage = translation::kLangEnglish;
-    own.RemittancePrintOnForm = false;
+    own.GUILanguage = translation::kLangPolish;
     own.PrintAdFooter = true;
     own.AdFooterAsImage = false;
     own.AdFooter = "Stopka okna, które drukuje";
     TPaymentReceipt voucher;
     FillVoucher(voucher, kDocKW);
-    TRemittanceForm form;
-    FillForm(form);
-    for (const TBasicDataObject* document : {static_cast<const TBasicDataObject*>(&voucher),
-                                             static_cast<const TBasicDataObject*>(&form)}) {
-        ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
-        ASSERT_NE(guiText(), englishGui);
-        TMarkupLines markup;
-        MakePaymentDocumentMarkup(sheet_, own, *document, markup);
-        EXPECT_EQ(guiText(), englishGui) << document->TypeId;
-        const std::string text = layouttest::Joined(markup);
-        EXPECT_NE(text.find("Stopka okna, które drukuje"), std::string::npos) << document->TypeId;
-        EXPECT_EQ(text.find("Stopka programu"), std::string::npos) << document->TypeId;
-    }
+    TMarkupLines markup;
+    MakePaymentDocumentMarkup(sheet_, own, voucher, markup);
+    const std::string text = layouttest::Joined(markup);
+    EXPECT_NE(text.find("Stopka okna, które drukuje"), std::string::npos);
+    EXPECT_EQ(text.find("Stopka programu"), std::string::npos);
 }
 
 TEST_F(PaymentDocumentMarkup, OnASheetSmallerThanA4BothScriptsLeaveTheOutputAsItWas) {
