@@ -211,19 +211,24 @@ TSendEmailWndEx::TSendEmailWndEx(QWidget* parent) : TSendEmailWnd(parent) {
             [this] { Guarded([this] { BSettingsClick(); }); });
 }
 
-const TMySettings& TSendEmailWndEx::OwnerSettings() const {
-    return ServicesOfWindow(*this).Settings;
+const TMySettings* TSendEmailWndEx::OwnerSettings() const {
+    for (const QWidget* at = this; at != nullptr; at = at->parentWidget())
+        if (const auto* holder = dynamic_cast<const TServicesWindow*>(at))
+            return &holder->Services().Settings;
+    return nullptr;
 }
 
 bool TSendEmailWndEx::ConfigurePrompt() {
-    if (OwnerSettings().ConfigureSMTP)
+    const TMySettings* settings = OwnerSettings();
+    if (settings == nullptr || settings->ConfigureSMTP)
         return false;
     WarnMsg(Text("SENDEMAILWNDEX", "ConfigurePrompt"));
     return true;
 }
 
 void TSendEmailWndEx::BSendClick() {
-    if (!OwnerSettings().ConfigureSMTP) {
+    if (const TMySettings* settings = OwnerSettings();
+        settings != nullptr && !settings->ConfigureSMTP) {
         ErrorMsg(Text("SENDEMAILWNDEX", "ConfigurePrompt"));
         return;
     }

@@ -128,7 +128,7 @@ class TSendEmailWndEx : public TSendEmailWnd {
 
   private:
     // The settings of the window it is shown over (an editor, a list): the
-    // account and templates of that window's run. Throws std::logic_error
-    // (ServicesOfWindow) while it is shown over none.
-    const TMySettings& OwnerSettings() const;
+    // account of that window's run; null while it is shown over none (on its
+    // own, it checks no account).
+    const TMySettings* OwnerSettings() const;
 };
