@@ -120,8 +120,9 @@ class TTimedOutput : public TDocumentOutput {
         FReal->InitPDFParamsFromPrinter(params);
     }
     void SignPDF(const TPDFSignatureParams& params) override { FReal->SignPDF(params); }
-    bool PrintPaymentDocument(const TBasicDataObject& document) override {
-        return FReal->PrintPaymentDocument(document);
+    bool PrintPaymentDocument(const TBasicDataObject& document,
+                              const TMySettings& settings) override {
+        return FReal->PrintPaymentDocument(document, settings);
     }
     QPrinter* Printer() override { return FReal->Printer(); }
     const TPrinterPage& Sheet() const override { return FReal->Sheet(); }

@@ -63,7 +63,7 @@ std::vector<std::string> WindowLines(const std::string& bytes) {
 }
 
 int32_t ImportByRequest(const Dataexchange::TCsvExchangeItem& item, const std::string& path) {
-    const std::string bytes = FileSystem().ReadFile(path, files::kCsvFileMaxBytes);
+    const std::string bytes = RealFileSystem().ReadFile(path, files::kCsvFileMaxBytes);
     return item.Import(Dbstorage::RunDatabase().Client(), WindowLines(bytes));
 }
 
@@ -72,7 +72,7 @@ double commitSeconds = 0;
 
 #ifdef ZELMORA_HAS_FILE_IMPORT
 int32_t ImportFile(const Dataexchange::TCsvExchangeItem& item, const std::string& path) {
-    Dataexchange::TCsvFileImport import(FileSystem(), *InstallDBServer(), item, path, [] {});
+    Dataexchange::TCsvFileImport import(RealFileSystem(), *InstallDBServer(), item, path, [] {});
     import.Start();
     for (;;) {
         switch (import.Step(std::chrono::milliseconds(25))) {

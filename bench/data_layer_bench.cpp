@@ -119,7 +119,7 @@ int LoadAlone(const std::string& fileName) {
     using TCalls = unsigned long long (*)();
     const auto calls = reinterpret_cast<TCalls>(dlsym(RTLD_DEFAULT, "BenchAllocationCalls"));
     const unsigned long long before = calls != nullptr ? calls() : 0;
-    const double took = Milliseconds([&] { storage.LoadFromFile(FileSystem(), fileName); });
+    const double took = Milliseconds([&] { storage.LoadFromFile(RealFileSystem(), fileName); });
     const unsigned long long made = calls != nullptr ? calls() - before : 0;
     std::printf("%.3f %.3f\n", took, PeakRssMegabytes());
     if (calls != nullptr)
@@ -223,16 +223,16 @@ std::map<std::string, double> MeasureAt(int documents) {
     const std::string plain = folder + "/zelmora-bench-" + std::to_string(getpid()) + ".dat";
     const std::string zipped = plain + ".bck";
     figures["save plain, after generating"] =
-        Median(runs, [&] { storage.SaveToFile(FileSystem(), plain, false, Now()); });
+        Median(runs, [&] { storage.SaveToFile(RealFileSystem(), plain, false, Now()); });
     figures["save ZIP"] =
-        Median(runs, [&] { storage.SaveToFile(FileSystem(), zipped, true, Now()); });
-    figures["load ZIP"] = Median(runs, [&] { storage.LoadFromFile(FileSystem(), zipped); });
-    figures["load plain"] = Median(runs, [&] { storage.LoadFromFile(FileSystem(), plain); });
+        Median(runs, [&] { storage.SaveToFile(RealFileSystem(), zipped, true, Now()); });
+    figures["load ZIP"] = Median(runs, [&] { storage.LoadFromFile(RealFileSystem(), zipped); });
+    figures["load plain"] = Median(runs, [&] { storage.LoadFromFile(RealFileSystem(), plain); });
     // The usual case: the objects of each store lie together as a load
     // built them, not spread between the other stores' as generating left
     // them.
     figures["save plain, after a load"] =
-        Median(runs, [&] { storage.SaveToFile(FileSystem(), plain, false, Now()); });
+        Median(runs, [&] { storage.SaveToFile(RealFileSystem(), plain, false, Now()); });
 
     using namespace Dbstorage::QueryKind;
     const Lines year = {"2024-01-01", "2024-12-31", "1"};
@@ -301,7 +301,7 @@ std::map<std::string, double> MeasureAt(int documents) {
             TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(),
                                             ObjectType::kRegularInvoice, invoices);
         },
-        [&] { storage.LoadFromFile(FileSystem(), plain); });
+        [&] { storage.LoadFromFile(RealFileSystem(), plain); });
     figures["peak RSS of the whole run, MB"] = PeakRssMegabytes();
     const auto [freshLoad, freshPeak] = LoadInFreshProcess(plain, runs);
     figures["load plain into a fresh process"] = freshLoad;
@@ -315,7 +315,7 @@ std::map<std::string, double> MeasureAt(int documents) {
 int MakeFile(const std::string& fileName, int documents) {
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
     FillSyntheticDatabase(storage, documents);
-    storage.SaveToFile(FileSystem(), fileName, false, Now());
+    storage.SaveToFile(RealFileSystem(), fileName, false, Now());
     return 0;
 }
 
@@ -325,7 +325,7 @@ int MakeFile(const std::string& fileName, int documents) {
 // fastest run of each.
 int OnFile(const std::string& fileName, int runs) {
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
-    storage.LoadFromFile(FileSystem(), fileName);
+    storage.LoadFromFile(RealFileSystem(), fileName);
     const std::string copy = fileName + ".copy-" + std::to_string(getpid());
     auto report = [](const char* name, std::vector<double> times) {
         std::sort(times.begin(), times.end());
@@ -335,7 +335,7 @@ int OnFile(const std::string& fileName, int runs) {
     std::vector<double> saves;
     for (int i = 0; i < runs; ++i)
         saves.push_back(
-            Milliseconds([&] { storage.SaveToFile(FileSystem(), copy, false, Now()); }));
+            Milliseconds([&] { storage.SaveToFile(RealFileSystem(), copy, false, Now()); }));
     report("save plain, after a load", saves);
     std::filesystem::remove(copy);
     const Lines check = {"action=51", "exaction=5", "referentialdocumentid=1",
@@ -361,7 +361,7 @@ int OnFile(const std::string& fileName, int runs) {
 // a kind ("30") only that list runs, for a profile of it alone.
 int ListsOnFile(const std::string& fileName, int runs, const std::string& only) {
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
-    storage.LoadFromFile(FileSystem(), fileName);
+    storage.LoadFromFile(RealFileSystem(), fileName);
     using namespace Dbstorage::QueryKind;
     const Lines year = {"2024-01-01", "2024-12-31", "1"};
     const Lines quarter = {"2024-01-01", "2024-03-31", "1", "1", "1", "1", "1", "1", "1", "1"};

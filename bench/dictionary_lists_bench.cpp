@@ -180,7 +180,7 @@ void OpenCustomers(TOpenFigures& figures) {
 int OpenLarge(int customers, int runs, const char* file) {
     const long empty = StatusKb("VmRSS");
     if (file != nullptr)
-        PrepareBenchmarkStorage().LoadFromFile(FileSystem(), file);
+        PrepareBenchmarkStorage().LoadFromFile(RealFileSystem(), file);
     else
         StoreDirectoryCustomers(customers);
     const long database = StatusKb("VmRSS");
@@ -217,7 +217,7 @@ int OpenLarge(int customers, int runs, const char* file) {
 // The name column's pick list opened `runs` times over the customers list.
 int OpenPickList(int customers, int runs, const char* file) {
     if (file != nullptr)
-        PrepareBenchmarkStorage().LoadFromFile(FileSystem(), file);
+        PrepareBenchmarkStorage().LoadFromFile(RealFileSystem(), file);
     else
         StoreDirectoryCustomers(customers);
     TCustomersListWnd window(TestWindowServices());
@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         PrepareListsPolish();
         StoreDirectoryCustomers(std::atoi(argv[3]));
-        PrepareBenchmarkStorage().SaveToFile(FileSystem(), argv[2], false, Now());
+        PrepareBenchmarkStorage().SaveToFile(RealFileSystem(), argv[2], false, Now());
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "--pick-list") {

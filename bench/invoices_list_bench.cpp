@@ -110,7 +110,7 @@ void Run(TFigures& figures) {
 // The number column's pick list opened `runs` times over the register of
 // the file's documents.
 int OpenNumberPickList(const char* file, int runs) {
-    PrepareBenchmarkStorage().LoadFromFile(FileSystem(), file);
+    PrepareBenchmarkStorage().LoadFromFile(RealFileSystem(), file);
     Settings().Type = 0;  // all kinds
     TInvoicesListWnd window(TestWindowServices());
     ShowListOnAllDates(window);
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (onFile) {
         const auto start = std::chrono::steady_clock::now();
-        PrepareBenchmarkStorage().LoadFromFile(FileSystem(), argv[2]);
+        PrepareBenchmarkStorage().LoadFromFile(RealFileSystem(), argv[2]);
         std::printf(
             "%s loaded in %.0f ms, peak resident %ld MB\n", argv[2],
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

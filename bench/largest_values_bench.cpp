@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
                                               std::atoi(argv[3]), today);
         if (argc >= 5 && std::string(argv[4]) == "--kept-beyond")
             StoreKeptBeyond(today);
-        storage.SaveToFile(FileSystem(), argv[2], false, Now());
+        storage.SaveToFile(RealFileSystem(), argv[2], false, Now());
         SetSettings(nullptr);
         return 0;
     }
@@ -177,8 +177,8 @@ int main(int argc, char** argv) {
     start = Clock::now();
     const std::string file =
         (std::filesystem::temp_directory_path() / "zelmora-largest-values.dat").string();
-    storage.SaveToFile(FileSystem(), file, false, Now());
-    storage.LoadFromFile(FileSystem(), file);
+    storage.SaveToFile(RealFileSystem(), file, false, Now());
+    storage.LoadFromFile(RealFileSystem(), file);
     ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
     std::printf("data file written and read back in %.1f s (%ju bytes)\n", Seconds(start),
                 static_cast<uintmax_t>(std::filesystem::file_size(file)));

@@ -36,31 +36,31 @@ fs::path WriteEarlierFiles() {
     fs::create_directories(folder);
     const std::string fixtures = ZELMORA_SOURCE_DIR "/tests/legacy/fixtures/";
     TLegacy_CurrencyContainer currencies;
-    currencies.LoadFromFile(FileSystem(), fixtures + "currencies_fv160.dat");
-    currencies.SaveToFile((folder / "currencies.dat").string());
+    currencies.LoadFromFile(RealFileSystem(), fixtures + "currencies_fv160.dat");
+    currencies.SaveToFile(RealFileSystem(), (folder / "currencies.dat").string());
 
     TLegacy_CustomerContainer customers;
-    customers.LoadFromFile(FileSystem(), fixtures + "customers_fv161.dat");
+    customers.LoadFromFile(RealFileSystem(), fixtures + "customers_fv161.dat");
     TLegacy_CustomerContainer manyCustomers;
     TLegacy_ProductContainer products;
-    products.LoadFromFile(FileSystem(), fixtures + "products_fv161.dat");
+    products.LoadFromFile(RealFileSystem(), fixtures + "products_fv161.dat");
     TLegacy_ProductContainer manyProducts;
     for (int i = 0; i < 200; ++i) {
         manyCustomers.Add(customers.GetPointer(i % customers.GetCount())->Prolifer(true).release());
         manyProducts.Add(products.GetPointer(i % products.GetCount())->Prolifer(true).release());
     }
-    manyCustomers.SaveToFile((folder / "customers.dat").string());
-    manyProducts.SaveToFile((folder / "products.dat").string());
+    manyCustomers.SaveToFile(RealFileSystem(), (folder / "customers.dat").string());
+    manyProducts.SaveToFile(RealFileSystem(), (folder / "products.dat").string());
 
     TLegacy_InvoiceContainer fixtureDocuments(&currencies);
-    fixtureDocuments.LoadFromFile(FileSystem(), fixtures + "invoices_fv161.dat");
+    fixtureDocuments.LoadFromFile(RealFileSystem(), fixtures + "invoices_fv161.dat");
     auto* model = dynamic_cast<TLegacy_RegularInvoice*>(fixtureDocuments.GetPointer(0));
     while (model->Records.GetCount() < 5)
         model->Records.Add(model->Records.GetPointer(0)->Prolifer(true).release());
     TLegacy_InvoiceContainer documents;
     for (int i = 0; i < 20000; ++i)
         documents.Add(model->Prolifer(true).release());
-    documents.SaveToFile((folder / "invoices.dat").string());
+    documents.SaveToFile(RealFileSystem(), (folder / "invoices.dat").string());
     documents.Clear();
     fixtureDocuments.Clear();
     return folder;
@@ -74,7 +74,7 @@ void BM_ConvertEarlierFiles(benchmark::State& state) {
         Dbstorage::TDBStorage storage;
         storage.LoadDefaultCurrencies();
         Legacy::TLegacyConverter converter;
-        converter.Convert(FileSystem(), folder.string(), questions, storage);
+        converter.Convert(RealFileSystem(), folder.string(), questions, storage);
         benchmark::DoNotOptimize(storage.Count(15));
     }
     // Shown as the time one document takes.

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     QApplication app(argc, argv);
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
-    storage.LoadFromFile(FileSystem(), argv[1]);
+    storage.LoadFromFile(RealFileSystem(), argv[1]);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("zelmora-register-save-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     bool reread = true;
     for (int run = 0; run < runs; ++run) {
         Ms(store, [&] { ChangeInvoice(id, 2 * run); });
-        Ms(write, [&] { storage.SaveToFile(FileSystem(), dataFile, false, Now()); });
+        Ms(write, [&] { storage.SaveToFile(RealFileSystem(), dataFile, false, Now()); });
         frame.SelectId(id);
         Ms(rowAlone, [&] {
             reread &= frame.RefreshRows({key}, kObjectTypeField);

@@ -111,7 +111,9 @@ class TWriterOutput : public TDocumentOutput {
     }
     void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
     void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject&) override { return false; }
+    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&) override {
+        return false;
+    }
     QPrinter* Printer() override { return nullptr; }
     void InitTableScriptParams(TTableScriptParams& params) override {
         InitTableScriptDefaults(params);

@@ -409,7 +409,7 @@ void TInvoiceBaseWnd::PrepareEmail() {
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     values.AttachmentPath = folder + GetDocumentFileName(*document) + ".pdf";
-    mail->SetSendEmailValues(values);
+    mail->SetSendEmailValues(values, *settings.MessageTemplates);
 }
 
 void TInvoiceBaseWnd::FillEmail(TEmailSender& sender) {

@@ -111,7 +111,7 @@ void TPaymentReceiptScript::Make(TMarkupLines& output) {
     Script = &output;
     SetMetrics();
     Title = data.Number.GetValue();
-    const TDocumentLanguageScope language(static_cast<int>(data.Language.GetValue()));
+    const TDocumentLanguageScope language(static_cast<int>(data.Language.GetValue()), GUILanguage);
     const std::optional<int> half = HalfSize();
     // A copy on pages of its own names itself and its page in the top
     // margin and carries the footer in the bottom margin of each page.

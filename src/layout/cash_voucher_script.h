@@ -11,7 +11,8 @@
 // of its document-language file; Polish for a caption a user's language
 // lacks).
 //
-// Use: construct, set Document, ApplySettings(Settings()), Make, render.
+// Use: construct, set Document, ApplySettings(the printing window's settings),
+// Make, render.
 
 #include <optional>
 #include <string>

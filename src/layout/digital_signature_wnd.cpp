@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 #include <string>
 
 #include "shell/services/document_output.h"
@@ -86,11 +87,14 @@ void TDigitalSignatureWnd::UpdateButtons() {
     BNext->setEnabled(!GetCertificateFile().isEmpty());
 }
 
+const TApplicationServices* TDigitalSignatureWnd::RunServices() const {
+    if (const TApplicationServices* services = FOpener.Services())
+        return services;
+    return parentWidget() != nullptr ? &ServicesOfWindow(*parentWidget()) : nullptr;
+}
+
 bool TDigitalSignatureWnd::CertificateFileAccepted() {
-    // The run of the window it runs for, else of the window it was made in.
-    const TApplicationServices* services = FOpener.Services();
-    if (services == nullptr && parentWidget() != nullptr)
-        services = &ServicesOfWindow(*parentWidget());
+    const TApplicationServices* services = RunServices();
     TDocumentOutput* output = services != nullptr ? services->Session.DocumentOutput() : nullptr;
     const std::string problem =
         output != nullptr ? output->SigningCertificateProblem(GetCertificateFile().toStdString())
@@ -142,11 +146,13 @@ TDigitalSignatureWndEx::TDigitalSignatureWndEx(QWidget* parent) : TDigitalSignat
 }
 
 void TDigitalSignatureWndEx::showEvent(QShowEvent* event) {
-    const TMySettings& settings = Settings();
-    SetCertificateFile(FromUtf8(settings.CertificateFile));
-    SetSignatureReason(FromUtf8(settings.SignatureReason));
-    SetSignatureLocation(FromUtf8(settings.SignatureLocation));
-    SetSignatureContact(FromUtf8(settings.SignatureContact));
+    if (const TApplicationServices* services = RunServices()) {
+        const TMySettings& settings = services->Settings;
+        SetCertificateFile(FromUtf8(settings.CertificateFile));
+        SetSignatureReason(FromUtf8(settings.SignatureReason));
+        SetSignatureLocation(FromUtf8(settings.SignatureLocation));
+        SetSignatureContact(FromUtf8(settings.SignatureContact));
+    }
     TDigitalSignatureWnd::showEvent(event);
 }
 
@@ -154,7 +160,10 @@ void TDigitalSignatureWndEx::BStoreClick() {
     // An empty field clears the memorised file.
     if (!GetCertificateFile().isEmpty() && !CertificateFileAccepted())
         return;
-    TMySettings& settings = Settings();
+    const TApplicationServices* services = RunServices();
+    if (services == nullptr)
+        throw std::logic_error("the signature window memorises into no settings");
+    TMySettings& settings = services->Settings;
     settings.CertificateFile = GetCertificateFile().toStdString();
     settings.SignatureReason = GetSignatureReason().toStdString();
     settings.SignatureLocation = GetSignatureLocation().toStdString();

@@ -80,6 +80,9 @@ class TDigitalSignatureWnd : public QDialog, public TBaseForm {
     void showEvent(QShowEvent* event) override;
     // The memorise button, shown only by TDigitalSignatureWndEx.
     QPushButton* StoreButton() const;
+    // The services of the window it runs for, else of the window it was made
+    // in; null when it runs for none and was made in none.
+    const TApplicationServices* RunServices() const;
 
   private:
     // The open-file dialog, proposing the trimmed file name.
@@ -95,16 +98,16 @@ class TDigitalSignatureWndEx : public TDigitalSignatureWnd {
   public:
     explicit TDigitalSignatureWndEx(QWidget* parent = nullptr);
 
-    // Stores the four trimmed edits into the settings object; the window
-    // stays open (the settings file is written with the other settings). A
+    // Stores the four trimmed edits into the settings of RunServices; the
+    // window stays open (the settings file is written with the other settings). A
     // certificate file that cannot sign is refused and nothing is stored.
     void BStoreClick();
 
     QPushButton* BStore = nullptr;
 
   protected:
-    // The edits are loaded from the settings first: values typed but not
-    // memorised last time are gone.
+    // The edits are loaded from the settings of RunServices first: values
+    // typed but not memorised last time are gone.
     void showEvent(QShowEvent* event) override;
 };
 

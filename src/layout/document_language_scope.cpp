@@ -1,13 +1,13 @@
 #include "layout/document_language_scope.h"
 
 #include "platform/translation/language_registry.h"
-#include "shell/settings/my_settings.h"
 
-TDocumentLanguageScope::TDocumentLanguageScope(int code) {
+TDocumentLanguageScope::TDocumentLanguageScope(int code, int guiLanguage)
+    : FGUILanguage(guiLanguage) {
     translation::ActivateDocLang(code);
 }
 
 TDocumentLanguageScope::~TDocumentLanguageScope() {
-    if (!translation::ActivateGUILang(Settings().GUILanguage))
+    if (!translation::ActivateGUILang(FGUILanguage))
         translation::ActivateGUILang(translation::LoadedGUILanguage());
 }

@@ -7,11 +7,15 @@
 class TDocumentLanguageScope {
   public:
     // Activates document language `code`; a code the registry lacks leaves
-    // the active language as it is.
-    explicit TDocumentLanguageScope(int code);
-    // Activates the GUI language of the settings, or the GUI language last
-    // loaded when the settings name none the registry has. Never throws.
+    // the active language as it is. `guiLanguage` is the user's GUI language
+    // the script was given (its settings'), -1 when it was given none.
+    TDocumentLanguageScope(int code, int guiLanguage);
+    // Activates `guiLanguage`, or the GUI language last loaded when the
+    // registry has no language of that code. Never throws.
     ~TDocumentLanguageScope();
     TDocumentLanguageScope(const TDocumentLanguageScope&) = delete;
     TDocumentLanguageScope& operator=(const TDocumentLanguageScope&) = delete;
+
+  private:
+    int FGUILanguage;
 };

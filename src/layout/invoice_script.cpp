@@ -14,6 +14,7 @@
 #include "framework/core/my_application.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
+#include "layout/document_language_scope.h"
 #include "layout/millimetres.h"
 #include "layout/running_line.h"
 #include "layout/script_functions.h"
@@ -41,22 +42,6 @@
 #include "shell/settings/my_settings.h"
 
 namespace {
-
-// Activates the GUI language when it goes out of scope, so a document
-// language never outlives Make, whichever way Make is left.
-class TGUILanguageRestorer {
-  public:
-    TGUILanguageRestorer() = default;
-    ~TGUILanguageRestorer() {
-        // The settings name the user's GUI language; before they are read
-        // (or with a code the registry lacks) the language last loaded is
-        // the GUI language.
-        if (!translation::ActivateGUILang(Settings().GUILanguage))
-            translation::ActivateGUILang(translation::LoadedGUILanguage());
-    }
-    TGUILanguageRestorer(const TGUILanguageRestorer&) = delete;
-    TGUILanguageRestorer& operator=(const TGUILanguageRestorer&) = delete;
-};
 
 // A text of the active document language; a "||" of the language's text
 // breaks the line (the engine's hard break), one in an argument does not.
@@ -151,6 +136,7 @@ void TInvoiceScript::ApplySettings(const TMySettings& settings) {
         for (int row = 0; row < kMatrixRows; ++row)
             Matrix[column * kMatrixRows + row] = settings.GetInvoiceMatrix(column, row);
     settings.GetInvoiceAlignments(Alignments);
+    GUILanguage = settings.GUILanguage;
     PrintLogo = settings.PrintLogo;
     Logo = settings.LogoImage;
     PrintIssuerSignature = settings.PrintIssuerSignature;
@@ -233,8 +219,9 @@ void TInvoiceScript::Make(TMarkupLines& output) {
     Script = &output;
     SetMetrics();
     Title = Document->GetData()->Number.GetValue();
-    TGUILanguageRestorer restorer;
-    translation::ActivateDocLang(static_cast<int>(Document->GetData()->Language.GetValue()));
+    // The document language never outlives Make, whichever way Make is left.
+    const TDocumentLanguageScope language(
+        static_cast<int>(Document->GetData()->Language.GetValue()), GUILanguage);
     WriteDocument();
     // The parties stacked one above the other take the room of one more
     // block. When that alone sends a short document on to a second page,

@@ -51,7 +51,8 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // adjustpadding on; the pages are laid out on `sheet` (not owned).
     explicit TInvoiceScript(const TPrinterPage& sheet);
 
-    // Copies the look of printed documents from `settings`: colours, spacing,
+    // Copies the look of printed documents from `settings`: the GUI
+    // language, colours, spacing,
     // font, the block grid and alignments, logo, facsimile, footer, the
     // recipient-signature switch; and, for a document saved before it kept
     // its own (kept_content.h), whether payment terms print as their due
@@ -94,6 +95,9 @@ class TInvoiceScript : public TDocRendererScriptBase {
     TDocumentSpacing Spacing;
     TInvoiceMatrix Matrix{};  // column 0 rows 0..9, then column 1
     TItemAlignment Alignments{};
+    // The user's GUI language, active again after Make wrote the document in
+    // its own; -1 (none given): the language last loaded.
+    int GUILanguage = -1;
     bool PrintLogo = false;
     TDocumentImage Logo;
     bool PrintIssuerSignature = false;

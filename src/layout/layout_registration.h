@@ -14,6 +14,7 @@
 #include "shell/services/document_output.h"
 
 class TBasicDataObject;
+class TMySettings;
 class TPrinterPage;
 class TPrintService;
 class TRunSession;
@@ -33,9 +34,11 @@ void RegisterLayoutWindows(TRunSession& session,
 void RegisterSignatureWindows();
 
 // Writes the markup of one payment document (cash voucher or remittance
-// form) with its layout script and the print settings, on `sheet`.
-using TPaymentDocumentScript = std::function<void(
-    const TPrinterPage& sheet, const TBasicDataObject& paymentDocument, TMarkupLines& markup)>;
+// form) with its layout script and the print settings of `settings`, on
+// `sheet`.
+using TPaymentDocumentScript =
+    std::function<void(const TPrinterPage& sheet, const TMySettings& settings,
+                       const TBasicDataObject& paymentDocument, TMarkupLines& markup)>;
 
 // The layer's document output, as RegisterLayoutWindows puts it in the
 // session, printing payment documents with `paymentScript` (the program's:

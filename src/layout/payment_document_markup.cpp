@@ -12,10 +12,11 @@
 namespace {
 
 template <class TScript, class TDocument>
-void MakeWith(const TPrinterPage& sheet, const TDocument& document, TMarkupLines& markup) {
+void MakeWith(const TPrinterPage& sheet, const TMySettings& settings, const TDocument& document,
+              TMarkupLines& markup) {
     TScript script(sheet);
     script.Document = &document;
-    script.ApplySettings(Settings());
+    script.ApplySettings(settings);
     TMarkupLines written;
     script.Make(written);
     // Make writes nothing at all on a sheet smaller than A4; printing that
@@ -27,12 +28,12 @@ void MakeWith(const TPrinterPage& sheet, const TDocument& document, TMarkupLines
 
 }  // namespace
 
-void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TBasicDataObject& document,
-                               TMarkupLines& markup) {
+void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TMySettings& settings,
+                               const TBasicDataObject& document, TMarkupLines& markup) {
     if (const auto* voucher = dynamic_cast<const TPaymentReceipt*>(&document))
-        MakeWith<TPaymentReceiptScript>(sheet, *voucher, markup);
+        MakeWith<TPaymentReceiptScript>(sheet, settings, *voucher, markup);
     else if (const auto* form = dynamic_cast<const TRemittanceForm*>(&document))
-        MakeWith<TRemittanceFormScript>(sheet, *form, markup);
+        MakeWith<TRemittanceFormScript>(sheet, settings, *form, markup);
     else
         throw std::invalid_argument(
             "Only cash vouchers and remittance forms print as payment "

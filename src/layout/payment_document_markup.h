@@ -7,12 +7,13 @@
 #include "layout/doc_renderer_script_base.h"
 
 class TBasicDataObject;
+class TMySettings;
 class TPrinterPage;
 
 // Writes the markup of a cash voucher or a remittance form with its script
-// and the print settings (Settings()). Throws std::invalid_argument for any
+// and the print settings of `settings`. Throws std::invalid_argument for any
 // other object, std::runtime_error with the GUI text "ErrorSlipPaperSize"
 // (section ERRORS) when `sheet` is smaller than A4, and what the script
 // throws.
-void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TBasicDataObject& document,
-                               TMarkupLines& markup);
+void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TMySettings& settings,
+                               const TBasicDataObject& document, TMarkupLines& markup);

@@ -34,6 +34,7 @@ void TPaymentDocScript::ApplySettings(const TMySettings& settings) {
     PrintAdFooter = settings.PrintAdFooter;
     AdFooterAsImage = settings.AdFooterAsImage;
     AdFooter = settings.AdFooter;
+    GUILanguage = settings.GUILanguage;
 }
 
 void TPaymentDocScript::WriteAdFooter(int topMm) {

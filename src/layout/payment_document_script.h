@@ -17,8 +17,9 @@ class TPaymentDocScript : public TDocRendererScriptBase {
   public:
     using TDocRendererScriptBase::TDocRendererScriptBase;
 
-    // Copies the block alignments and the footer settings (PrintAdFooter,
-    // AdFooterAsImage, AdFooter). A subclass's ApplySettings calls this first.
+    // Copies the block alignments, the footer settings (PrintAdFooter,
+    // AdFooterAsImage, AdFooter) and the GUI language. A subclass's
+    // ApplySettings calls this first.
     void ApplySettings(const TMySettings& settings);
 
     // Appends the text footer in a box between the side margins whose top is
@@ -36,6 +37,9 @@ class TPaymentDocScript : public TDocRendererScriptBase {
     bool AdFooterAsImage = false;
     std::string AdFooter;  // UTF-8
     TItemAlignment Alignments{};
+    // The user's GUI language, active again after Make wrote the document in
+    // its own; -1 (none given): the language last loaded.
+    int GUILanguage = -1;
 
   protected:
     // Appends one markup line to Script; throws std::logic_error when Script

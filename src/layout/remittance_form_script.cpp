@@ -209,7 +209,7 @@ void TRemittanceFormScript::Make(TMarkupLines& output) {
     output.clear();
     Script = &output;
     TDocRendererScriptBase::SetMetrics();
-    const TDocumentLanguageScope language(static_cast<int>(data.Language.GetValue()));
+    const TDocumentLanguageScope language(static_cast<int>(data.Language.GetValue()), GUILanguage);
     GenerateHeader();
     WriteBody();
     GenerateFooter();

@@ -9,7 +9,8 @@
 // words are Polish; the amount's number form follows the document's
 // language.
 //
-// Use: construct, set Document, ApplySettings(Settings()), optionally set
+// Use: construct, set Document, ApplySettings(the printing window's settings),
+// optionally set
 // PrintOnForm, Make, render.
 
 #include <cstddef>

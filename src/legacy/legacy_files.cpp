@@ -186,11 +186,12 @@ void TLegacy_GlobalContainer::SaveToStream(TStream& stream) const {
         GetPointer(i)->SaveToStream(stream);
 }
 
-void TLegacy_GlobalContainer::SaveToFile(const std::string& fileName) const {
+void TLegacy_GlobalContainer::SaveToFile(TFileSystem& fileSystem,
+                                         const std::string& fileName) const {
     TMemoryStream stream;
     stream.Reserve(static_cast<uint64_t>(GetCount()) * static_cast<uint64_t>(RecordSizeHint()));
     SaveToStream(stream);
-    WriteFileAtomically(fileName, stream.Bytes());
+    WriteFileAtomically(fileSystem, fileName, stream.Bytes());
 }
 
 // ---------------------------------------------------------------- currencies
@@ -489,7 +490,7 @@ void TLegacy_BackupArchive::SaveToStream(TStream& stream) const {
         Customers->SaveToStream(stream);
 }
 
-void TLegacy_BackupArchive::SaveToFile(const std::string& fileName) const {
+void TLegacy_BackupArchive::SaveToFile(TFileSystem& fileSystem, const std::string& fileName) const {
     uint64_t hint = 0;
     if (Documents != nullptr)
         hint += static_cast<uint64_t>(Documents->GetCount()) * 750;
@@ -503,7 +504,7 @@ void TLegacy_BackupArchive::SaveToFile(const std::string& fileName) const {
     TMemoryStream stream;
     stream.Reserve(hint);
     SaveToStream(stream);
-    WriteFileAtomically(fileName, stream.Bytes());
+    WriteFileAtomically(fileSystem, fileName, stream.Bytes());
 }
 
 void TLegacy_BackupArchive::Restore(TLegacy_BackupTable& table, int) {

@@ -70,9 +70,9 @@ class TLegacy_GlobalContainer : public TLegacy_BasicContainer {
     // Writes the newest layout: FV182VRK09, the count, 8 zero bytes and the
     // records. std::length_error, writing nothing, for more than 65535 records.
     void SaveToStream(TStream& stream) const override;
-    // The same into `fileName`, replaced atomically: a failed write leaves the
-    // old file as it was.
-    void SaveToFile(const std::string& fileName) const;
+    // The same into `fileName` through `fileSystem`, replaced atomically: a
+    // failed write leaves the old file as it was.
+    void SaveToFile(TFileSystem& fileSystem, const std::string& fileName) const;
 
   protected:
     // Called when a 0-byte file is loaded.
@@ -256,8 +256,8 @@ class TLegacy_BackupArchive {
     // Writes the id, the flags of the present containers, BackupTime (as
     // read, or as the maker of a new archive set it), and the containers.
     void SaveToStream(TStream& stream) const;
-    // The same into `fileName`, replaced atomically.
-    void SaveToFile(const std::string& fileName) const;
+    // The same into `fileName` through `fileSystem`, replaced atomically.
+    void SaveToFile(TFileSystem& fileSystem, const std::string& fileName) const;
     // Hands containers over to `table`, freeing the table's previous ones:
     // documents and currencies when both hold both, customers when both
     // hold customers, products when both hold products. `mode` is not used.

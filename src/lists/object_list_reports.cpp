@@ -23,7 +23,6 @@
 #include "shell/services/pdf_availability.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
-#include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/window_registry.h"
@@ -439,17 +438,18 @@ void TObjectListBaseWnd::ExportPdf() {
             output.InitTableScriptParams(params);
             // The table is laid out on the page as it lies; the PDF writer
             // takes the portrait sizes with the landscape flag.
-            const bool landscape = GetPdfReportLandscape();
-            params.PageWidthMm = landscape ? GetPdfReportPaperHeight() : GetPdfReportPaperWidth();
-            params.PageHeightMm = landscape ? GetPdfReportPaperWidth() : GetPdfReportPaperHeight();
+            const TMySettings& page = Services().Settings;
+            const bool landscape = page.PdfReportLandscape;
+            params.PageWidthMm = landscape ? page.PdfReportPaperHeight : page.PdfReportPaperWidth;
+            params.PageHeightMm = landscape ? page.PdfReportPaperWidth : page.PdfReportPaperHeight;
             MakeReportTable(params, *dialog, true);
             InitPDFParams(pdf);
             // A report that turned its sheet to fit its columns lies so in
             // this file only; the settings keep the user's orientation.
             pdf.Landscape = params.PageWidthMm > params.PageHeightMm;
-            pdf.PageHeightMm = GetPdfReportPaperHeight();
-            pdf.PageWidthMm = GetPdfReportPaperWidth();
-            pdf.Resolution = GetPdfReportResolution();
+            pdf.PageHeightMm = page.PdfReportPaperHeight;
+            pdf.PageWidthMm = page.PdfReportPaperWidth;
+            pdf.Resolution = page.PdfReportResolution;
         }
         if (dialog->GetPreview()) {
             output.SetPdfPreviewPageSizeMm(params.PageWidthMm, params.PageHeightMm);

@@ -468,7 +468,7 @@ void TCsvWnd::RunExport(TCsvExchangeItem& item) {
     const QString path = FUi->EFile->text().trimmed();
     if (!FConfirmed.Confirm(path))
         return;
-    WriteFileAtomically(path.toStdString(), bytes, files::TNewFileAccess::Shared);
+    WriteFileAtomically(Services().Files, path.toStdString(), bytes, files::TNewFileAccess::Shared);
     if (FUi->CBShowFile->isChecked())
         OpenSavedFile(path);
     else

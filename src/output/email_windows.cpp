@@ -10,7 +10,7 @@
 #include "output/message_templates_wnd.h"
 #include "output/send_email_wnd.h"
 #include "shell/services/run_session.h"
-#include "shell/settings/my_settings.h"
+#include "shell/settings/message_templates.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/window_registry.h"
@@ -40,7 +40,8 @@ TSendEmailValues TOutputEmailService::GetSendEmailValues() const {
     return values;
 }
 
-void TOutputEmailService::SetSendEmailValues(const TSendEmailValues& values) {
+void TOutputEmailService::SetSendEmailValues(const TSendEmailValues& values,
+                                             TMessageTemplates& templates) {
     TSendEmailWndEx* window = Window();
     window->Priority = values.Priority;
     window->ReturnReceipt = values.ReturnReceipt;
@@ -49,9 +50,8 @@ void TOutputEmailService::SetSendEmailValues(const TSendEmailValues& values) {
     window->SetRecipientAddress(FromUtf8(values.Recipient));
     window->SetSubject(FromUtf8(values.Subject));
     window->SetContent(FromUtf8(values.Content));
-    TMessageTemplates* templates = Settings().MessageTemplates.get();
-    window->SetTemplates(templates);
-    if (const TMessageTemplate* preferred = templates->GetDefault()) {
+    window->SetTemplates(&templates);
+    if (const TMessageTemplate* preferred = templates.GetDefault()) {
         window->SelectTemplate(preferred);
         if (window->GetSubject().isEmpty())
             window->SetSubject(FromUtf8(values.Subject));

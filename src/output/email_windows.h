@@ -20,13 +20,13 @@ class TOutputEmailService : public TEmailService {
     // The kept TSendEmailWndEx, modal over `owner`; true after Send.
     bool ShowSendEmailWindow(QWidget* owner) override;
     TSendEmailValues GetSendEmailValues() const override;
-    // Prepares the send window for a new message: the values, then the
-    // settings' templates with nothing chosen; a default template loads its
-    // subject and body (an empty subject of it keeps the given one). The
-    // store and sign choices stay as the user left them (a clear SignEnabled
-    // clears the sign choice). An attachment path without a folder goes into
-    // the folder of the path the window holds, or into the documents folder.
-    void SetSendEmailValues(const TSendEmailValues& values) override;
+    // Prepares the send window for a new message: the values, then
+    // `templates` (the sending window's settings') with nothing chosen; a default template loads
+    // its subject and body (an empty subject of it keeps the given one). The store and sign choices
+    // stay as the user left them (a clear SignEnabled clears the sign choice). An attachment path
+    // without a folder goes into the folder of the path the window holds, or into the documents
+    // folder.
+    void SetSendEmailValues(const TSendEmailValues& values, TMessageTemplates& templates) override;
     bool AskSMTPPassword(QWidget* owner, std::string& password) override;
     bool AskCertificatePassword(QWidget* owner, std::string& password) override;
     bool AskSignatureOptions(QWidget* owner, TSignatureOptions& options) override;

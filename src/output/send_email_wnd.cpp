@@ -211,15 +211,24 @@ TSendEmailWndEx::TSendEmailWndEx(QWidget* parent) : TSendEmailWnd(parent) {
             [this] { Guarded([this] { BSettingsClick(); }); });
 }
 
+const TMySettings* TSendEmailWndEx::OwnerSettings() const {
+    for (const QWidget* at = this; at != nullptr; at = at->parentWidget())
+        if (const auto* holder = dynamic_cast<const TServicesWindow*>(at))
+            return &holder->Services().Settings;
+    return nullptr;
+}
+
 bool TSendEmailWndEx::ConfigurePrompt() {
-    if (Settings().ConfigureSMTP)
+    const TMySettings* settings = OwnerSettings();
+    if (settings == nullptr || settings->ConfigureSMTP)
         return false;
     WarnMsg(Text("SENDEMAILWNDEX", "ConfigurePrompt"));
     return true;
 }
 
 void TSendEmailWndEx::BSendClick() {
-    if (!Settings().ConfigureSMTP) {
+    if (const TMySettings* settings = OwnerSettings();
+        settings != nullptr && !settings->ConfigureSMTP) {
         ErrorMsg(Text("SENDEMAILWNDEX", "ConfigurePrompt"));
         return;
     }
@@ -229,12 +238,13 @@ void TSendEmailWndEx::BSendClick() {
 void TSendEmailWndEx::BSettingsClick() {
     // The account is that of the services of the window this one was opened
     // over (an editor, a list).
-    auto* settings = KeptWindow<TEmailSettingsWnd>("TEmailSettingsWnd", ServicesOfWindow(*this));
+    const TApplicationServices& services = ServicesOfWindow(*this);
+    auto* settings = KeptWindow<TEmailSettingsWnd>("TEmailSettingsWnd", services);
     settings->LoadSettings();
     if (ExecOver(*settings, this) == QDialog::Accepted)
         settings->StoreSettings();
     if (settings->TemplatesTouched)
-        SetTemplates(Settings().MessageTemplates.get());
+        SetTemplates(services.Settings.MessageTemplates.get());
     ConfigurePrompt();
 }
 
@@ -242,6 +252,6 @@ void TSendEmailWndEx::showEvent(QShowEvent* event) {
     TSendEmailWnd::showEvent(event);
     QTimer::singleShot(0, this, [this] {
         if (isVisible())
-            ConfigurePrompt();
+            Guarded([this] { ConfigurePrompt(); });
     });
 }

@@ -26,6 +26,7 @@ class QToolButton;
 class TComposeEmailFrame;
 class TMessageTemplate;
 class TMessageTemplates;
+class TMySettings;
 
 namespace Ui {
 class SendEmailWnd;
@@ -124,4 +125,10 @@ class TSendEmailWndEx : public TSendEmailWnd {
     // Warns once per showing, after the window appeared (the warning box
     // would otherwise re-activate the window and warn again).
     void showEvent(QShowEvent* event) override;
+
+  private:
+    // The settings of the window it is shown over (an editor, a list): the
+    // account of that window's run; null while it is shown over none (on its
+    // own, it checks no account).
+    const TMySettings* OwnerSettings() const;
 };

@@ -20,7 +20,9 @@ void RegisterShellWindows(const TSteadyClock& steady) {
     RegisterServicesWindow("TSettingsWnd", [](const TApplicationServices& services) {
         return std::make_unique<TSettingsWnd>(services);
     });
-    RegisterWindow("TTranslatorWnd", [] { return std::make_unique<TTranslatorWnd>(); });
+    RegisterServicesWindow("TTranslatorWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TTranslatorWnd>(services);
+    });
     RegisterServicesWindow("TCurrExchngRatesUpdateWnd", [](const TApplicationServices& services) {
         return std::make_unique<TCurrExchngRatesUpdateWnd>(services);
     });

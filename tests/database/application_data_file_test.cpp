@@ -173,13 +173,14 @@ TEST_F(ApplicationDataFileTest, TheWriteSequenceLiesAfterTheHeaderAndIsNoPartOfT
     for (const bool compress : {false, true}) {
         SCOPED_TRACE(compress);
         const std::string backup = Path(compress ? "packed.bck" : "plain.bck");
-        storage.SaveToFileInOrder(FileSystem(), backup, compress, 0x0102030405060708ULL, kSaveTime);
+        storage.SaveToFileInOrder(RealFileSystem(), backup, compress, 0x0102030405060708ULL,
+                                  kSaveTime);
         TArchiveInformation information;
-        other.ReadHeaderFromFile(FileSystem(), backup, information);
+        other.ReadHeaderFromFile(RealFileSystem(), backup, information);
         EXPECT_EQ(information.WriteSequence, 0x0102030405060708ULL);
         EXPECT_EQ(information.SaveTime, kSaveTime);
-        EXPECT_TRUE(storage.FileHoldsImage(FileSystem(), backup));
-        other.LoadFromFile(FileSystem(), backup);
+        EXPECT_TRUE(storage.FileHoldsImage(RealFileSystem(), backup));
+        other.LoadFromFile(RealFileSystem(), backup);
         EXPECT_EQ(Phrases(other), std::vector<std::string>{"kept"});
     }
     const std::string plain = TScratchFolder::Content(Path("plain.bck"));
@@ -196,7 +197,7 @@ TEST_F(ApplicationDataFileTest, TheWriteSequenceLiesAfterTheHeaderAndIsNoPartOfT
     std::string changed = plain;
     changed.back() = static_cast<char>(changed.back() ^ 1);
     Put(Path("changed.bck"), changed);
-    EXPECT_FALSE(storage.FileHoldsImage(FileSystem(), Path("changed.bck")));
+    EXPECT_FALSE(storage.FileHoldsImage(RealFileSystem(), Path("changed.bck")));
 }
 
 TEST_F(ApplicationDataFileTest, AnImageOfThePreviousFormatLoadsWithThePaymentsStoreEmptied) {
@@ -237,11 +238,11 @@ TEST_F(ApplicationDataFileTest, SaveAndLoadThroughFilesReproduceTheDatabasePlain
     const std::string image = ImageOf(storage);
     for (bool compress : {false, true}) {
         const std::string file = Path(compress ? "backup.bck" : "zm.dat");
-        { storage.SaveToFile(FileSystem(), file, compress, kSaveTime); }
+        { storage.SaveToFile(RealFileSystem(), file, compress, kSaveTime); }
         TDBStorage loaded;
         loaded.SetStorageVersionId("FV192VRK11");
         loaded.SetDataFileId("FV191VRK11_BCK");
-        loaded.LoadFromFile(FileSystem(), file);
+        loaded.LoadFromFile(RealFileSystem(), file);
         EXPECT_EQ(ImageOf(loaded), image) << compress;
     }
 }
@@ -257,11 +258,11 @@ TEST_F(ApplicationDataFileTest, AnEmptyIdentityDocumentDateStaysEmptyThroughTheF
     dated.IdDate = 40000.0;
     storage.Insert(dated);
     const std::string file = Path("zm.dat");
-    storage.SaveToFile(FileSystem(), file, false, kSaveTime);
+    storage.SaveToFile(RealFileSystem(), file, false, kSaveTime);
     TDBStorage loaded;
     loaded.SetStorageVersionId("FV192VRK11");
     loaded.SetDataFileId("FV191VRK11_BCK");
-    loaded.LoadFromFile(FileSystem(), file);
+    loaded.LoadFromFile(RealFileSystem(), file);
     const auto* customers = loaded.GetStore(ObjectType::kCustomer);
     ASSERT_NE(customers, nullptr);
     const auto* first = dynamic_cast<const TCustomer*>(customers->Get(undated.Id));
@@ -282,11 +283,11 @@ TEST_F(ApplicationDataFileTest, OldBackupsPlainOrPackedAreRecognisedAndRefusedWi
         const std::string file = Path("old.bck");
         Put(file, bytes);
         TArchiveInformation information;
-        storage.ReadHeaderFromFile(FileSystem(), file, information);
+        storage.ReadHeaderFromFile(RealFileSystem(), file, information);
         EXPECT_EQ(information.DataFileId, "FV150QPX06BCK");
         EXPECT_EQ(information.SaveTime, kSaveTime);
         try {
-            storage.LoadFromFile(FileSystem(), file);
+            storage.LoadFromFile(RealFileSystem(), file);
             ADD_FAILURE() << "an old backup was loaded without a converter";
         } catch (const EOldBackupNotConvertible& e) {
             EXPECT_NE(std::string(e.what()).find("FV150QPX06BCK"), std::string::npos);
@@ -303,7 +304,7 @@ TEST_F(ApplicationDataFileTest, OldBackupsGoToTheStoragesConverterUnpacked) {
     ZipStream(packed);
     Put(Path("old.bck"), packed.Bytes());
 
-    storage.LoadFromFile(FileSystem(), Path("old.bck"));
+    storage.LoadFromFile(RealFileSystem(), Path("old.bck"));
     EXPECT_EQ(converter.Image, backup);
     EXPECT_EQ(converter.Storage, &storage);
     EXPECT_EQ(Phrases(storage), std::vector<std::string>{"converted"});
@@ -429,7 +430,7 @@ TEST_F(ApplicationDataFileTest, AHugeHighestIdInASmallFileIsRefusedForAlmostNoth
     const std::string before = ImageOf(storage);
     Put(Path("zm.dat"), image);
     TAllocationMeter meter;
-    EXPECT_THROW(storage.LoadFromFile(FileSystem(), Path("zm.dat")), ECorruptedStorage);
+    EXPECT_THROW(storage.LoadFromFile(RealFileSystem(), Path("zm.dat")), ECorruptedStorage);
     EXPECT_LT(meter.PeakBytes(), 10u << 20);
     EXPECT_EQ(ImageOf(storage), before);
 }
@@ -461,7 +462,7 @@ TEST_F(ApplicationDataFileTest, HugeHighestIdsInEveryBlockCostWhatTheRecordsCost
     ASSERT_EQ(at, image.size());
     Put(Path("zm.dat"), image);
     TAllocationMeter meter;
-    other.LoadFromFile(FileSystem(), Path("zm.dat"));
+    other.LoadFromFile(RealFileSystem(), Path("zm.dat"));
     EXPECT_EQ(Phrases(other), (std::vector<std::string>{"Zapłacono gotówką", "Płatne przelewem"}));
     AddPhrase(other, u"next");
     EXPECT_EQ(other.GetStore(ObjectType::kMemoDictItem)->HighestId(), kClaimed + 1);
@@ -478,7 +479,7 @@ TEST_F(ApplicationDataFileTest, AFullDiskDuringASaveOrABackupKeepsTheOldFile) {
             const std::string what = std::string(backup ? "backup" : "save") +
                                      (injected ? ", injected" : ", kernel limit");
             const std::string file = Path(backup ? "backup.bck" : "zm.dat");
-            storage.SaveToFile(FileSystem(), file, backup, kSaveTime);
+            storage.SaveToFile(RealFileSystem(), file, backup, kSaveTime);
             const std::string old = TScratchFolder::Content(file);
             AddPhrase(storage, u"lost with the full disk");
             const size_t newSize = ImageOf(storage, backup).size();
@@ -491,7 +492,7 @@ TEST_F(ApplicationDataFileTest, AFullDiskDuringASaveOrABackupKeepsTheOldFile) {
                     storage.SaveToFile(full, file, backup, kSaveTime);
                 } else {
                     TFileSizeLimit limit(newSize / 2);
-                    storage.SaveToFile(FileSystem(), file, backup, kSaveTime);
+                    storage.SaveToFile(RealFileSystem(), file, backup, kSaveTime);
                 }
                 ADD_FAILURE() << what << ": the save went through";
             } catch (const EFileError& e) {
@@ -503,7 +504,7 @@ TEST_F(ApplicationDataFileTest, AFullDiskDuringASaveOrABackupKeepsTheOldFile) {
             }
             EXPECT_EQ(TScratchFolder::Content(file), old) << what;
             EXPECT_EQ(scratch_.Files().size(), backup ? 2u : 1u) << what;
-            other.LoadFromFile(FileSystem(), file);
+            other.LoadFromFile(RealFileSystem(), file);
             std::vector<std::string> phrases = Phrases(other);
             EXPECT_EQ(phrases.size(), Phrases(storage).size() - 1) << what;
             EXPECT_EQ(phrases.front(), "saved before the disk filled up") << what;

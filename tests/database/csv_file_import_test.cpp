@@ -127,7 +127,7 @@ class CsvFileImportTest : public AppServerTest {
     }
 
     int32_t ImportFile(const std::string& bytes) {
-        TCsvFileImport import(FileSystem(), *server, *item_, Put(bytes), [] {});
+        TCsvFileImport import(RealFileSystem(), *server, *item_, Put(bytes), [] {});
         import.Start();
         ReadAll(import);
         return import.Commit();
@@ -250,7 +250,7 @@ TEST_F(CsvFileImportTest, ARefusedLineNearTheEndOfAGeneratedFileLeavesTheTable) 
 TEST_F(CsvFileImportTest, AFileThatGrowsWhileItIsImportedIsReadUpToItsSizeWhenOpened) {
     const std::string bytes = GeneratedCustomers(100);
     const std::string path = Put(bytes);
-    TCsvFileImport import(FileSystem(), *server, *item_, path, [] {});
+    TCsvFileImport import(RealFileSystem(), *server, *item_, path, [] {});
     EXPECT_EQ(import.Size(), bytes.size());
     const auto append = [&path](int from) {
         std::ofstream out(path, std::ios::binary | std::ios::app);
@@ -374,7 +374,7 @@ TEST_F(CsvFileImportTest, RowsReplacedByALaterRowAreCountedAndTheFirstNamedByThe
     // ids of rows 150, 7, 3, 50, 9 and 120.
     for (int row : {150, 7, 3, 50, 9, 120})
         bytes += "Nowa;" + std::to_string(1000000000 + row) + ";x\r\n";
-    TCsvFileImport import(FileSystem(), *server, *item_, Put(bytes), [] {});
+    TCsvFileImport import(RealFileSystem(), *server, *item_, Put(bytes), [] {});
     import.Start();
     ReadAll(import);
     EXPECT_EQ(import.MergedRows(), 0);
@@ -391,7 +391,7 @@ TEST_F(CsvFileImportTest, RowsReplacedByALaterRowAreCountedAndTheFirstNamedByThe
     EXPECT_EQ(after.Rows.back().at(1), "Nowa");
 
     // Without a shared key nothing is merged.
-    TCsvFileImport plain(FileSystem(), *server, *item_, Put(GeneratedCustomers(10)), [] {});
+    TCsvFileImport plain(RealFileSystem(), *server, *item_, Put(GeneratedCustomers(10)), [] {});
     plain.Start();
     ReadAll(plain);
     EXPECT_EQ(plain.Commit(), 10);
@@ -404,7 +404,8 @@ TEST_F(CsvFileImportTest, StoppingPartWayOrDroppingTheImportLeavesTheTable) {
     const std::string path = Put(GeneratedCustomers(20000));
     for (bool stop : {true, false}) {
         SCOPED_TRACE(stop ? "stopped" : "dropped");
-        auto import = std::make_unique<TCsvFileImport>(FileSystem(), *server, *item_, path, [] {});
+        auto import =
+            std::make_unique<TCsvFileImport>(RealFileSystem(), *server, *item_, path, [] {});
         import->Start();
         while (import->Rows() < 2000) {
             ASSERT_NE(import->Step(std::chrono::milliseconds(1)), TCsvFileImport::TStep::AllRead);
@@ -425,7 +426,7 @@ TEST_F(CsvFileImportTest, TheTableIsReplacedInStepsThatAStopCarriesToTheEnd) {
     const std::string path = Put(GeneratedCustomers(5000));
     for (bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped while saving" : "saved in steps");
-        TCsvFileImport import(FileSystem(), *server, *item_, path, [] {});
+        TCsvFileImport import(RealFileSystem(), *server, *item_, path, [] {});
         import.Start();
         ReadAll(import);
         EXPECT_EQ(import.BeginCommit(), 5000);
@@ -489,7 +490,7 @@ TEST_F(CsvFileImportTest, AReadFailingPartWayLeavesTheTable) {
 TEST_F(CsvFileImportTest, AFileThatCannotBeOpenedOrARefusedImportThrowsAtOnce) {
     EXPECT_THROW(
         {
-            TCsvFileImport import(FileSystem(), *server, *item_, scratch_.Path("missing.csv"),
+            TCsvFileImport import(RealFileSystem(), *server, *item_, scratch_.Path("missing.csv"),
                                   [] {});
         },
         EFileError);
@@ -497,7 +498,7 @@ TEST_F(CsvFileImportTest, AFileThatCannotBeOpenedOrARefusedImportThrowsAtOnce) {
     item_->AddColumn(423);
     item_->AddColumn(424);
     try {
-        TCsvFileImport import(FileSystem(), *server, *item_, Put("1;a\r\n"), [] {});
+        TCsvFileImport import(RealFileSystem(), *server, *item_, Put("1;a\r\n"), [] {});
         ADD_FAILURE() << "began";
     } catch (const Network::EDatabaseError& error) {
         EXPECT_STREQ(error.what(), "Imported CSV data lack some or all required columns.");

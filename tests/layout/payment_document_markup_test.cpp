@@ -14,6 +14,8 @@
 #include "layout/remittance_form_script.h"
 #include "model/customer.h"
 #include "payment_script_fixture.h"
+#include "platform/translation/language_registry.h"
+#include "shell/settings/my_settings.h"
 
 namespace {
 
@@ -33,11 +35,29 @@ TEST_F(PaymentDocumentMarkup, EachDocumentGoesToItsScriptWithTheProgramsSettings
     const TMarkupLines expectedForm = MakeWith<TRemittanceFormScript>(form);
 
     TMarkupLines markup{"replaced"};
-    MakePaymentDocumentMarkup(sheet_, voucher, markup);
+    MakePaymentDocumentMarkup(sheet_, settings_, voucher, markup);
     EXPECT_EQ(markup, expectedVoucher);
     EXPECT_NE(layouttest::Joined(markup).find("Stopka z ustawień"), std::string::npos);
-    MakePaymentDocumentMarkup(sheet_, form, markup);
+    MakePaymentDocumentMarkup(sheet_, settings_, form, markup);
     EXPECT_EQ(markup, expectedForm);
+}
+
+// The look is that of the settings handed (the printing window's), not of
+// the settings the program installed: the voucher's footer says whose.
+TEST_F(PaymentDocumentMarkup, AVoucherIsWrittenWithTheSettingsItIsHanded) {
+    settings_.AdFooter = "Stopka programu";
+    TMySettings own;
+    own.GUILanguage = translation::kLangPolish;
+    own.PrintAdFooter = true;
+    own.AdFooterAsImage = false;
+    own.AdFooter = "Stopka okna, które drukuje";
+    TPaymentReceipt voucher;
+    FillVoucher(voucher, kDocKW);
+    TMarkupLines markup;
+    MakePaymentDocumentMarkup(sheet_, own, voucher, markup);
+    const std::string text = layouttest::Joined(markup);
+    EXPECT_NE(text.find("Stopka okna, które drukuje"), std::string::npos);
+    EXPECT_EQ(text.find("Stopka programu"), std::string::npos);
 }
 
 TEST_F(PaymentDocumentMarkup, OnASheetSmallerThanA4BothScriptsLeaveTheOutputAsItWas) {
@@ -68,7 +88,7 @@ TEST_F(PaymentDocumentMarkup, ASheetSmallerThanA4IsRefusedWithTheReason) {
                                              static_cast<const TBasicDataObject*>(&form)}) {
         TMarkupLines markup{"kept"};
         try {
-            MakePaymentDocumentMarkup(a5, *document, markup);
+            MakePaymentDocumentMarkup(a5, settings_, *document, markup);
             ADD_FAILURE() << "no error on an A5 sheet";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(),
@@ -88,8 +108,8 @@ TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
     TRemittanceForm form;
     FillForm(form);
     TMarkupLines voucherMarkup, formMarkup;
-    MakePaymentDocumentMarkup(noPrinter.Sheet(), voucher, voucherMarkup);
-    MakePaymentDocumentMarkup(noPrinter.Sheet(), form, formMarkup);
+    MakePaymentDocumentMarkup(noPrinter.Sheet(), settings_, voucher, voucherMarkup);
+    MakePaymentDocumentMarkup(noPrinter.Sheet(), settings_, form, formMarkup);
     ASSERT_FALSE(voucherMarkup.empty());
     EXPECT_NE(voucherMarkup.front().find("width=\"210mm\" height=\"297mm\""), std::string::npos);
     ASSERT_GE(formMarkup.size(), 4u);
@@ -99,7 +119,8 @@ TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
 TEST_F(PaymentDocumentMarkup, OtherObjectsAreNoPaymentDocuments) {
     TCustomer customer;
     TMarkupLines markup;
-    EXPECT_THROW(MakePaymentDocumentMarkup(sheet_, customer, markup), std::invalid_argument);
+    EXPECT_THROW(MakePaymentDocumentMarkup(sheet_, settings_, customer, markup),
+                 std::invalid_argument);
 }
 
 }  // namespace

@@ -196,8 +196,9 @@ TEST_F(LegacyConversion, ConversionIsNeededOnlyWithEarlierFilesAndNoData) {
             FFolder.Write("zm.dat", "data");
         else if (c.data == Case::Unreadable)
             fs::create_directories(FFolder.Path("zm.dat"));  // no file to open
-        EXPECT_EQ(TLegacyConverter::IsConversionNeeded(FileSystem(), FFolder.Folder(), "zm.dat"),
-                  c.needed);
+        EXPECT_EQ(
+            TLegacyConverter::IsConversionNeeded(RealFileSystem(), FFolder.Folder(), "zm.dat"),
+            c.needed);
     }
 }
 
@@ -207,7 +208,7 @@ TEST_F(LegacyConversion, FourFilesConvertWithDirectoriesAndAttachmentsStoredOnce
     TLegacyConverter converter;
     std::vector<std::pair<uint32_t, uint32_t>> steps;
     converter.Progress = [&](uint32_t done, uint32_t total) { steps.emplace_back(done, total); };
-    ASSERT_EQ(converter.Convert(FileSystem(), FFolder.Folder(), FQuestions, FStorage),
+    ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
 
     EXPECT_TRUE(FQuestions.skipAsked.empty());
@@ -290,14 +291,14 @@ TEST_F(LegacyConversion, ProgressComesEveryTenthRecordAndAtTheEnd) {
         customer->Name = "Firma " + std::to_string(i + 1);
         customers.Add(customer);
     }
-    customers.SaveToFile(FFolder.Path("customers.dat"));
+    customers.SaveToFile(RealFileSystem(), FFolder.Path("customers.dat"));
     TLegacyConverter converter;
     std::vector<uint32_t> steps;
     converter.Progress = [&](uint32_t done, uint32_t total) {
         EXPECT_EQ(total, 25u);
         steps.push_back(done);
     };
-    ASSERT_EQ(converter.Convert(FileSystem(), FFolder.Folder(), FQuestions, FStorage),
+    ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_EQ(steps, (std::vector<uint32_t>{10, 20, 25}));
     EXPECT_EQ(Count(ObjectType::kCustomer), 25);
@@ -314,7 +315,7 @@ TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
         TScriptedQuestions questions;
         questions.createForms = create;
         TLegacyConverter converter;
-        ASSERT_EQ(converter.Convert(FileSystem(), FFolder.Folder(), questions, storage),
+        ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), questions, storage),
                   TConversionResult::Completed);
         EXPECT_EQ(questions.remittanceAsked, 1);
         EXPECT_EQ(storage.Count(ObjectType::kRegularInvoice), 2);
@@ -326,7 +327,7 @@ TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
     fs::remove(FFolder.Path("invoices.dat"));
     CopyFixture(FFolder, "invoices_fv161.dat", "invoices.dat");
     TLegacyConverter converter;
-    ASSERT_EQ(converter.Convert(FileSystem(), FFolder.Folder(), FQuestions, FStorage),
+    ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_EQ(FQuestions.remittanceAsked, 1);  // FV161QPX07 embeds forms too
     // An invoice, a daily report and a correction note, each of its class.
@@ -335,7 +336,7 @@ TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
     EXPECT_EQ(Count(ObjectType::kCrtNote), 1);
     fs::remove(FFolder.Path("invoices.dat"));
     CopyFixture(FFolder, "invoices_fv180.dat", "invoices.dat");
-    ASSERT_EQ(converter.Convert(FileSystem(), FFolder.Folder(), FQuestions, FStorage),
+    ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_EQ(FQuestions.remittanceAsked, 1);
 }
@@ -348,7 +349,7 @@ TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
 
     FQuestions.skip = false;
     TLegacyConverter converter;
-    EXPECT_EQ(converter.Convert(FileSystem(), FFolder.Folder(), FQuestions, FStorage),
+    EXPECT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Abandoned);
     ASSERT_EQ(FQuestions.skipAsked, std::vector<std::string>{FFolder.Path("products.dat")});
     EXPECT_EQ(FQuestions.parts.at(0), TLegacyFilePart::Products);
@@ -358,7 +359,7 @@ TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
     EXPECT_EQ(Listing(FFolder), before);
 
     FQuestions.skip = true;
-    EXPECT_EQ(converter.Convert(FileSystem(), FFolder.Folder(), FQuestions, FStorage),
+    EXPECT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_EQ(Count(ObjectType::kProductsDirItem), 0);
     EXPECT_EQ(Count(ObjectType::kProduct), 6);  // the lines' snapshots only
@@ -373,7 +374,7 @@ TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
     fs::create_directories(FFolder.Path("Currencies.dat"));
     FQuestions.skipAsked.clear();
     FQuestions.reasons.clear();
-    EXPECT_EQ(converter.Convert(FileSystem(), FFolder.Folder(), FQuestions, FStorage),
+    EXPECT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_EQ(FQuestions.skipAsked, (std::vector<std::string>{FFolder.Path("Currencies.dat"),
                                                               FFolder.Path("products.dat")}));
@@ -391,7 +392,7 @@ TEST_F(LegacyConversion, AnErrorWhileStoringLeavesTheDatabaseAndFilesAsTheyWere)
     FStorage.Insert(kept);
     const std::set<std::string> before = Listing(FFolder);
     TFailingConverter converter(3);
-    EXPECT_THROW(converter.Convert(FileSystem(), FFolder.Folder(), FQuestions, FStorage),
+    EXPECT_THROW(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
                  std::runtime_error);
     EXPECT_EQ(Count(ObjectType::kCustomer), 1);
     EXPECT_EQ(Count(ObjectType::kProduct), 0);
@@ -421,7 +422,7 @@ void WriteEarlierFilesWithBadRecord(const std::string& folder, const std::string
         product->TaxRate = i == 2 && bad == "product tax rate" ? nan : 23.0;
         products.Add(product);
     }
-    products.SaveToFile((fs::path(folder) / "Products.DAT").string());
+    products.SaveToFile(RealFileSystem(), (fs::path(folder) / "Products.DAT").string());
     TLegacy_InvoiceContainer documents;
     for (int i = 1; i <= 2; ++i) {
         auto* receipt = new TLegacy_Receipt;
@@ -438,7 +439,7 @@ void WriteEarlierFilesWithBadRecord(const std::string& folder, const std::string
     line->TaxRate = 23;
     margin->Records.AddRecord(line);
     documents.Add(margin);
-    documents.SaveToFile((fs::path(folder) / "invoices.dat").string());
+    documents.SaveToFile(RealFileSystem(), (fs::path(folder) / "invoices.dat").string());
 }
 
 // A record that cannot be converted is left out and named with its file
@@ -465,7 +466,7 @@ TEST_F(LegacyConversion, ARecordThatCannotBeConvertedIsLeftOutAndNamed) {
         TLegacyConverter converter;
         std::vector<uint32_t> totals;
         converter.Progress = [&](uint32_t, uint32_t total) { totals.push_back(total); };
-        ASSERT_EQ(converter.Convert(FileSystem(), folder.Folder(), questions, storage),
+        ASSERT_EQ(converter.Convert(RealFileSystem(), folder.Folder(), questions, storage),
                   TConversionResult::Completed);
         EXPECT_TRUE(questions.skipAsked.empty());
         const Legacy::TConversionReport& report = converter.Report();
@@ -516,7 +517,7 @@ TEST_F(LegacyConversion, EveryRecordThatConvertsIsTakenAndEachLeftOutIsNamed) {
         return files;
     }();
     TLegacyConverter converter;
-    ASSERT_EQ(converter.Convert(FileSystem(), FFolder.Folder(), FQuestions, FStorage),
+    ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_TRUE(FQuestions.skipAsked.empty());
     const Legacy::TConversionReport& report = converter.Report();
@@ -585,7 +586,7 @@ TEST_F(LegacyConversion, EveryRecordThatConvertsIsTakenAndEachLeftOutIsNamed) {
         storage.LoadDefaultCurrencies();
         TScriptedQuestions questions;
         questions.skip = skip;
-        ASSERT_EQ(converter.Convert(FileSystem(), other.Folder(), questions, storage),
+        ASSERT_EQ(converter.Convert(RealFileSystem(), other.Folder(), questions, storage),
                   skip ? TConversionResult::Completed : TConversionResult::Abandoned);
         EXPECT_EQ(questions.skipAsked, std::vector<std::string>{other.Path("Invoices.dat")});
         EXPECT_EQ(questions.parts, std::vector<TLegacyFilePart>{TLegacyFilePart::Documents});
@@ -613,7 +614,7 @@ class LegacyBackupRestore : public LegacyConversion {
 };
 
 TEST_F(LegacyBackupRestore, AnArchiveReplacesEveryStore) {
-    FStorage.LoadFromFile(FileSystem(), FixturePath("archive_all.bak"));
+    FStorage.LoadFromFile(RealFileSystem(), FixturePath("archive_all.bak"));
     EXPECT_EQ(Count(ObjectType::kCustomer), 3 + 12);
     EXPECT_EQ(Find(ObjectType::kCustomer, kCustomerName, "Before"), nullptr);
     EXPECT_EQ(Count(ObjectType::kCustomersDirItem), 3);
@@ -625,13 +626,13 @@ TEST_F(LegacyBackupRestore, AnArchiveReplacesEveryStore) {
 }
 
 TEST_F(LegacyBackupRestore, AnArchiveOfCustomersOnlyLeavesNoOtherData) {
-    FStorage.LoadFromFile(FileSystem(), FixturePath("archive_all.bak"));
+    FStorage.LoadFromFile(RealFileSystem(), FixturePath("archive_all.bak"));
     TLegacy_BackupArchive archive;
     archive.Customers = std::make_unique<TLegacy_CustomerContainer>();
-    archive.Customers->LoadFromFile(FileSystem(), FixturePath("customers_fv161.dat"));
-    archive.SaveToFile(FFolder.Path("customers.bak"));
+    archive.Customers->LoadFromFile(RealFileSystem(), FixturePath("customers_fv161.dat"));
+    archive.SaveToFile(RealFileSystem(), FFolder.Path("customers.bak"));
 
-    FStorage.LoadFromFile(FileSystem(), FFolder.Path("customers.bak"));
+    FStorage.LoadFromFile(RealFileSystem(), FFolder.Path("customers.bak"));
     EXPECT_EQ(Count(ObjectType::kCustomer), 3);
     EXPECT_EQ(Count(ObjectType::kProduct), 0);
     EXPECT_EQ(Count(ObjectType::kProductsDirItem), 0);
@@ -646,7 +647,7 @@ TEST_F(LegacyBackupRestore, ADamagedArchiveIsRefusedWithNothingChanged) {
     for (const std::string& path : {FFolder.Path("cut.bak"), FixturePath("archive_wrong_id.bak")}) {
         SCOPED_TRACE(path);
         try {
-            FStorage.LoadFromFile(FileSystem(), path);
+            FStorage.LoadFromFile(RealFileSystem(), path);
             ADD_FAILURE() << "no error";
         } catch (const Dbstorage::ECorruptedStorage& e) {
             EXPECT_NE(std::string(e.what()), "");
@@ -769,7 +770,7 @@ TEST_F(LegacyBackupRestore, APackedArchiveFollowedByZerosIsRefusedAfterAPieceOfT
     EXPECT_EQ(Count(ObjectType::kCustomer), 1);
 
     FFolder.Write("packed.bak", zip_bomb::ZipOfZeros(0, good.size(), good));
-    FStorage.LoadFromFile(FileSystem(), FFolder.Path("packed.bak"));
+    FStorage.LoadFromFile(RealFileSystem(), FFolder.Path("packed.bak"));
     EXPECT_EQ(Count(ObjectType::kCustomer), 3 + 12);
 }
 

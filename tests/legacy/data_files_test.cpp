@@ -29,7 +29,7 @@ namespace {
 class LegacyDataFilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        FCurrencies.LoadFromFile(FileSystem(), FixturePath("currencies_fv160.dat"));
+        FCurrencies.LoadFromFile(RealFileSystem(), FixturePath("currencies_fv160.dat"));
     }
 
     TLegacy_CurrencyContainer FCurrencies;
@@ -59,7 +59,7 @@ TEST_F(LegacyDataFilesTest, CurrencyFilesPutTheBuiltInZlotyFirst) {
     for (const char* name : {"currencies_fv150.dat", "currencies_fv160.dat"}) {
         SCOPED_TRACE(name);
         TLegacy_CurrencyContainer currencies;
-        currencies.LoadFromFile(FileSystem(), FixturePath(name));
+        currencies.LoadFromFile(RealFileSystem(), FixturePath(name));
         EXPECT_EQ(CurrencyCodes(currencies), "PLN EUR USD");
         EXPECT_EQ(currencies.Version(), "FV182VRK09");
         const auto* zloty = static_cast<TLegacy_CurrencyData*>(currencies.GetPointer(0));
@@ -80,7 +80,7 @@ TEST_F(LegacyDataFilesTest, FailedCurrencyLoadsLeaveTheDefaultList) {
     for (const char* name : {"currencies_short.dat", "currencies_bad_version.dat"}) {
         SCOPED_TRACE(name);
         TLegacy_CurrencyContainer currencies;
-        EXPECT_THROW(currencies.LoadFromFile(FileSystem(), FixturePath(name)),
+        EXPECT_THROW(currencies.LoadFromFile(RealFileSystem(), FixturePath(name)),
                      ELegacy_InvalidStreamFormat);
         EXPECT_EQ(currencies.GetCount(), 15);
         EXPECT_EQ(static_cast<TLegacy_CurrencyData*>(currencies.GetPointer(1))->ISOCode, "EUR");
@@ -120,7 +120,7 @@ TEST_F(LegacyDataFilesTest, TheDefaultCurrencyList) {
     // A 0-byte currencies.dat gives the default list.
     const TScratchFolder folder("legacy_files_");
     TLegacy_CurrencyContainer currencies;
-    currencies.LoadFromFile(FileSystem(), folder.Write("currencies.dat", ""));
+    currencies.LoadFromFile(RealFileSystem(), folder.Write("currencies.dat", ""));
     ASSERT_EQ(currencies.GetCount(), 15);
     for (int i = 0; i < 15; ++i) {
         SCOPED_TRACE(i);
@@ -145,35 +145,35 @@ TEST_F(LegacyDataFilesTest, EmptyFilesOfTheOtherKindsChangeNothing) {
     const TScratchFolder folder("legacy_files_");
     const std::string empty = folder.Write("empty.dat", "");
     TLegacy_ProductContainer products;
-    products.LoadFromFile(FileSystem(), FixturePath("products_fv161.dat"));
-    products.LoadFromFile(FileSystem(), empty);
+    products.LoadFromFile(RealFileSystem(), FixturePath("products_fv161.dat"));
+    products.LoadFromFile(RealFileSystem(), empty);
     EXPECT_EQ(products.GetCount(), 3);
     TLegacy_CustomerContainer customers;
-    customers.LoadFromFile(FileSystem(), empty);
+    customers.LoadFromFile(RealFileSystem(), empty);
     EXPECT_EQ(customers.GetCount(), 0);
     TLegacy_InvoiceContainer documents(&FCurrencies);
-    documents.LoadFromFile(FileSystem(), empty);
+    documents.LoadFromFile(RealFileSystem(), empty);
     EXPECT_EQ(documents.GetCount(), 0);
 }
 
 TEST_F(LegacyDataFilesTest, ProductAndCustomerFilesOfTheirVersions) {
     TLegacy_ProductContainer products;
-    products.LoadFromFile(FileSystem(), FixturePath("products_fv161.dat"));
+    products.LoadFromFile(RealFileSystem(), FixturePath("products_fv161.dat"));
     ASSERT_EQ(products.GetCount(), 3);
 
     TLegacy_CustomerContainer customers;
-    customers.LoadFromFile(FileSystem(), FixturePath("customers_fv161.dat"));
+    customers.LoadFromFile(RealFileSystem(), FixturePath("customers_fv161.dat"));
     ASSERT_EQ(customers.GetCount(), 3);
 
     TLegacy_CustomerContainer older;
-    older.LoadFromFile(FileSystem(), FixturePath("customers_fv120.dat"));
+    older.LoadFromFile(RealFileSystem(), FixturePath("customers_fv120.dat"));
     ASSERT_EQ(older.GetCount(), 1);
     EXPECT_EQ(static_cast<TLegacy_Entity*>(older.GetPointer(0))->NIP, "526-000-12-46");
 }
 
 TEST_F(LegacyDataFilesTest, InvoicesFileRestoresTheLinks) {
     TLegacy_InvoiceContainer documents(&FCurrencies);
-    documents.LoadFromFile(FileSystem(), FixturePath("invoices_fv180.dat"));
+    documents.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv180.dat"));
     ASSERT_EQ(documents.GetCount(), 6);
     EXPECT_EQ(documents.InvoiceCount(), 3);
     EXPECT_EQ(documents.PaymentDocumentCount(), 3);
@@ -209,10 +209,10 @@ TEST_F(LegacyDataFilesTest, EachListOfDocumentsResolvesAgainstItsOwnCurrencies) 
     const int ours = FCurrencies.GetCount();
     TLegacy_InvoiceContainer first(&FCurrencies);
     TLegacy_InvoiceContainer second(&empty);
-    first.LoadFromFile(FileSystem(), FixturePath("invoices_fv180.dat"));
-    second.LoadFromFile(FileSystem(), FixturePath("invoices_fv180.dat"));
+    first.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv180.dat"));
+    second.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv180.dat"));
     TLegacy_InvoiceContainer again(&FCurrencies);
-    again.LoadFromFile(FileSystem(), FixturePath("invoices_fv180.dat"));
+    again.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv180.dat"));
 
     EXPECT_EQ(FCurrencies.GetCount(), ours);
     EXPECT_GT(empty.GetCount(), 0);
@@ -230,13 +230,13 @@ TEST_F(LegacyDataFilesTest, EachListOfDocumentsResolvesAgainstItsOwnCurrencies) 
 
     // Without a list a document that names its currency cannot be read.
     TLegacy_InvoiceContainer none;
-    EXPECT_THROW(none.LoadFromFile(FileSystem(), FixturePath("invoices_fv180.dat")),
+    EXPECT_THROW(none.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv180.dat")),
                  std::logic_error);
 }
 
 TEST_F(LegacyDataFilesTest, OlderInvoicesFilesLinkNothing) {
     TLegacy_InvoiceContainer documents(&FCurrencies);
-    documents.LoadFromFile(FileSystem(), FixturePath("invoices_fv161.dat"));
+    documents.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv161.dat"));
     ASSERT_EQ(documents.GetCount(), 3);
     EXPECT_EQ(DocumentAt(documents, 0)->DocumentType, 2);
     EXPECT_EQ(DocumentAt(documents, 1)->DocumentType, 10);
@@ -250,7 +250,7 @@ TEST_F(LegacyDataFilesTest, OlderInvoicesFilesLinkNothing) {
 
 TEST_F(LegacyDataFilesTest, EmbeddedRemittanceFormsBecomeStandAloneForms) {
     TLegacy_InvoiceContainer documents(&FCurrencies);
-    documents.LoadFromFile(FileSystem(), FixturePath("invoices_fv150.dat"));
+    documents.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv150.dat"));
     ASSERT_EQ(documents.GetCount(), 2);
     documents.TranslateRemittances();
     ASSERT_EQ(documents.GetCount(), 4);
@@ -299,7 +299,7 @@ TEST_F(LegacyDataFilesTest, EmbeddedRemittanceFormsBecomeStandAloneForms) {
 
     // An invoice that already has a form gets none.
     TLegacy_InvoiceContainer linked(&FCurrencies);
-    linked.LoadFromFile(FileSystem(), FixturePath("invoices_fv180.dat"));
+    linked.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv180.dat"));
     auto* invoice = static_cast<TLegacy_BasicInvoice*>(DocumentAt(linked, 0));
     TLegacy_AttachableDocument* form = invoice->Remittance;
     linked.TranslateRemittances();
@@ -328,12 +328,12 @@ TEST_F(LegacyDataFilesTest, MalformedFilesRaise) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.File);
         TLegacy_InvoiceContainer documents(&FCurrencies);
-        EXPECT_THROW(documents.LoadFromFile(FileSystem(), FixturePath(test.File)),
+        EXPECT_THROW(documents.LoadFromFile(RealFileSystem(), FixturePath(test.File)),
                      ELegacy_InvalidStreamFormat);
         EXPECT_EQ(documents.GetCount(), test.RecordsKept);
     }
     TLegacy_ProductContainer products;
-    EXPECT_THROW(products.LoadFromFile(FileSystem(), FixturePath("currencies_bad_version.dat")),
+    EXPECT_THROW(products.LoadFromFile(RealFileSystem(), FixturePath("currencies_bad_version.dat")),
                  ELegacy_InvalidStreamFormat);
 }
 
@@ -364,7 +364,7 @@ TEST_F(LegacyDataFilesTest, ReadableRecordsAreKeptAndTheDamageIsPlaced) {
         SCOPED_TRACE(test.File);
         TLegacy_InvoiceContainer documents(&FCurrencies);
         const TLegacyReadDamage damage =
-            documents.LoadReadableFromFile(FileSystem(), FixturePath(test.File));
+            documents.LoadReadableFromFile(RealFileSystem(), FixturePath(test.File));
         EXPECT_EQ(documents.GetCount(), test.RecordsKept);
         EXPECT_EQ(damage.FirstUnread, test.FirstUnread);
         EXPECT_EQ(damage.Announced, test.Announced);
@@ -374,15 +374,15 @@ TEST_F(LegacyDataFilesTest, ReadableRecordsAreKeptAndTheDamageIsPlaced) {
         EXPECT_EQ(broken, test.BrokenLinks);
     }
     TLegacy_CustomerContainer customers;
-    const TLegacyReadDamage damage =
-        customers.LoadReadableFromFile(FileSystem(), FixturePath("customers_second_damaged.dat"));
+    const TLegacyReadDamage damage = customers.LoadReadableFromFile(
+        RealFileSystem(), FixturePath("customers_second_damaged.dat"));
     EXPECT_EQ(customers.GetCount(), 1);
     EXPECT_EQ(damage.FirstUnread, 2);
     EXPECT_EQ(damage.Announced, 3);
     EXPECT_EQ(static_cast<TLegacy_Entity*>(customers.GetPointer(0))->Name, "Firma Handlowa");
     TLegacy_ProductContainer products;
     EXPECT_THROW(
-        products.LoadReadableFromFile(FileSystem(), FixturePath("currencies_bad_version.dat")),
+        products.LoadReadableFromFile(RealFileSystem(), FixturePath("currencies_bad_version.dat")),
         ELegacy_InvalidStreamFormat);
 }
 
@@ -390,7 +390,7 @@ TEST_F(LegacyDataFilesTest, ADamagedTotalSurfacesOnlyWhenAsked) {
     // A voucher takes its amount from an invoice whose total is beyond money:
     // asking raises, and freeing the container unlinks it without asking.
     auto documents = std::make_unique<TLegacy_InvoiceContainer>(&FCurrencies);
-    documents->LoadFromFile(FileSystem(), FixturePath("invoices_total_beyond_money.dat"));
+    documents->LoadFromFile(RealFileSystem(), FixturePath("invoices_total_beyond_money.dat"));
     ASSERT_EQ(documents->GetCount(), 2);
     auto* voucher = dynamic_cast<TLegacy_PaymentDocument*>(DocumentAt(*documents, 1));
     ASSERT_NE(voucher, nullptr);
@@ -431,7 +431,7 @@ TEST_F(LegacyDataFilesTest, WrittenFilesCarryTheNewestIdAndReadBackEqual) {
             first = std::make_unique<TLegacy_InvoiceContainer>(&FCurrencies);
             second = std::make_unique<TLegacy_InvoiceContainer>(&FCurrencies);
         }
-        first->LoadFromFile(FileSystem(), FixturePath(name));
+        first->LoadFromFile(RealFileSystem(), FixturePath(name));
         const std::string written = Saved(*first);
         ASSERT_GE(written.size(), 22u);
         EXPECT_EQ(written.substr(0, 12), std::string("\x0a\x00", 2) + "FV182VRK09");
@@ -450,14 +450,14 @@ TEST_F(LegacyDataFilesTest, WrittenFilesCarryTheNewestIdAndReadBackEqual) {
 
 TEST_F(LegacyDataFilesTest, LinksSurviveWritingAndCopying) {
     TLegacy_InvoiceContainer documents(&FCurrencies);
-    documents.LoadFromFile(FileSystem(), FixturePath("invoices_fv180.dat"));
+    documents.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv180.dat"));
     const TScratchFolder folder("legacy_files_");
     const std::string path = folder.Write("invoices.dat", "an older file");
-    documents.SaveToFile(path);
+    documents.SaveToFile(RealFileSystem(), path);
     EXPECT_EQ(ReadBinaryFile(path), Saved(documents));
 
     TLegacy_InvoiceContainer reread(&FCurrencies);
-    reread.LoadFromFile(FileSystem(), path);
+    reread.LoadFromFile(RealFileSystem(), path);
     auto* invoice = static_cast<TLegacy_BasicInvoice*>(DocumentAt(reread, 0));
     EXPECT_EQ(invoice->CashOut, DocumentAt(reread, 2));
     EXPECT_EQ(invoice->Remittance, DocumentAt(reread, 3));
@@ -478,7 +478,7 @@ TEST_F(LegacyDataFilesTest, LinksSurviveWritingAndCopying) {
 
 TEST_F(LegacyDataFilesTest, ArchiveWithAllFourContainers) {
     TLegacy_BackupArchive archive;
-    archive.LoadFromFile(FileSystem(), FixturePath("archive_all.bak"));
+    archive.LoadFromFile(RealFileSystem(), FixturePath("archive_all.bak"));
     ASSERT_NE(archive.Documents, nullptr);
     ASSERT_NE(archive.Currencies, nullptr);
     ASSERT_NE(archive.Products, nullptr);
@@ -496,7 +496,7 @@ TEST_F(LegacyDataFilesTest, ArchiveFlagsCountOnlyWhenOne) {
     // Documents 1 without currencies: neither is read and the products follow
     // the time directly; customers 2 counts as absent.
     TLegacy_BackupArchive archive;
-    archive.LoadFromFile(FileSystem(), FixturePath("archive_documents_only.bak"));
+    archive.LoadFromFile(RealFileSystem(), FixturePath("archive_documents_only.bak"));
     EXPECT_EQ(archive.Documents, nullptr);
     EXPECT_EQ(archive.Currencies, nullptr);
     EXPECT_EQ(archive.Customers, nullptr);
@@ -504,25 +504,25 @@ TEST_F(LegacyDataFilesTest, ArchiveFlagsCountOnlyWhenOne) {
     EXPECT_EQ(archive.Products->GetCount(), 3);
     EXPECT_EQ(archive.BackupTime, 41001.0);
 
-    EXPECT_THROW(archive.LoadFromFile(FileSystem(), FixturePath("archive_wrong_id.bak")),
+    EXPECT_THROW(archive.LoadFromFile(RealFileSystem(), FixturePath("archive_wrong_id.bak")),
                  ELegacy_InvalidStreamFormat);
-    EXPECT_THROW(archive.LoadFromFile(FileSystem(), FixturePath("currencies_fv160.dat")),
+    EXPECT_THROW(archive.LoadFromFile(RealFileSystem(), FixturePath("currencies_fv160.dat")),
                  ELegacy_InvalidStreamFormat);
 }
 
 TEST_F(LegacyDataFilesTest, ArchiveRoundTrip) {
     TLegacy_BackupArchive archive;
-    archive.LoadFromFile(FileSystem(), FixturePath("archive_all.bak"));
+    archive.LoadFromFile(RealFileSystem(), FixturePath("archive_all.bak"));
     archive.BackupTime = 45000.5;
     const TScratchFolder folder("legacy_files_");
     const std::string path = folder.Path("backup.bak");
-    archive.SaveToFile(path);
+    archive.SaveToFile(RealFileSystem(), path);
     const std::string written = ReadBinaryFile(path);
     EXPECT_EQ(written.substr(0, 19),
               std::string("\x0d\x00", 2) + "FV150QPX06BCK" + std::string("\x01\x01\x01\x01", 4));
 
     TLegacy_BackupArchive reread;
-    reread.LoadFromFile(FileSystem(), path);
+    reread.LoadFromFile(RealFileSystem(), path);
     EXPECT_EQ(reread.BackupTime, 45000.5);
     EXPECT_EQ(reread.Documents->GetCount(), 6);
     EXPECT_EQ(CurrencyCodes(*reread.Currencies), "PLN EUR USD");
@@ -533,7 +533,7 @@ TEST_F(LegacyDataFilesTest, ArchiveRoundTrip) {
 
 TEST_F(LegacyDataFilesTest, RestoreHandsContainersOver) {
     TLegacy_BackupArchive archive;
-    archive.LoadFromFile(FileSystem(), FixturePath("archive_all.bak"));
+    archive.LoadFromFile(RealFileSystem(), FixturePath("archive_all.bak"));
     ASSERT_NE(archive.Documents, nullptr);
     TLegacy_BackupTable target;
     target.Products = std::make_unique<TLegacy_ProductContainer>();

@@ -60,8 +60,9 @@ TEST(LegacyVersions, ReadVersionSignature) {
         {"matching", std::string("\x0A\x00", 2) + "FV161QPX07rest", "FV161QPX07"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadVersionSignature(FileSystem(), put(c.what, c.bytes), 10), c.result) << c.what;
-    EXPECT_EQ(ReadVersionSignature(FileSystem(), folder.Path("missing"), 10), current);
+        EXPECT_EQ(ReadVersionSignature(RealFileSystem(), put(c.what, c.bytes), 10), c.result)
+            << c.what;
+    EXPECT_EQ(ReadVersionSignature(RealFileSystem(), folder.Path("missing"), 10), current);
 }
 
 }  // namespace

@@ -247,9 +247,9 @@ TEST(LegacyMapping, PaymentDocumentsTakeTheValuesAsYielded) {
     // voucher of its own recipient and amount (2) and a remittance form that
     // takes remitter and amount from the invoice (3).
     TLegacy_CurrencyContainer currencies;
-    currencies.LoadFromFile(FileSystem(), FixturePath("currencies_fv160.dat"));
+    currencies.LoadFromFile(RealFileSystem(), FixturePath("currencies_fv160.dat"));
     TLegacy_InvoiceContainer documents(&currencies);
-    documents.LoadFromFile(FileSystem(), FixturePath("invoices_fv180.dat"));
+    documents.LoadFromFile(RealFileSystem(), FixturePath("invoices_fv180.dat"));
     const auto& invoice = *static_cast<TLegacy_BasicInvoice*>(documents.GetPointer(0));
     const auto& voucher = *static_cast<TLegacy_PaymentReceipt*>(documents.GetPointer(2));
     const auto& form = *static_cast<TLegacy_RemittanceForm*>(documents.GetPointer(3));

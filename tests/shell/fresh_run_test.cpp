@@ -26,7 +26,6 @@
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
-#include "support/faulty_file_system.h"
 #include "support/test_clock.h"
 #include "support/window_services.h"
 
@@ -68,10 +67,6 @@ const TNumberConventions& LeftBehindConventions() {
     static const TLeftBehindConventions conventions;
     return conventions;
 }
-TFaultyFileSystem& LeftBehindFileSystem() {
-    static TFaultyFileSystem fileSystem;
-    return fileSystem;
-}
 
 struct TPiece {
     const char* Name;
@@ -98,8 +93,6 @@ const TPiece kPieces[] = {
      [] { TestClock().Set(kLeftBehindDay); }},
     {"number conventions", [] { return &NumberConventions() != &LeftBehindConventions(); },
      [] { SetNumberConventions(&LeftBehindConventions()); }},
-    {"file system", [] { return &FileSystem() == &RealFileSystem(); },
-     [] { SetFileSystem(&LeftBehindFileSystem()); }},
     {"request server", [] { return DBServer() == nullptr; }, [] { InstallDBServer(); }},
     {"storage", [] { return Dbstorage::RunDatabase().Storage().GetDataFileId() != "LEFT BEHIND"; },
      [] { Dbstorage::RunDatabase().Storage().SetDataFileId("LEFT BEHIND"); }},

@@ -34,7 +34,9 @@ inline TRunSession& TestSession() {
     return ApplicationContext().Part<TTestSession>().session;
 }
 
-inline const TApplicationServices& TestWindowServices() {
+// `files` is the file system the test hands its windows and use cases: the
+// real one, or one that fails where the test wants it to.
+inline const TApplicationServices& TestWindowServices(TFileSystem& files = RealFileSystem()) {
     // A window keeps the services it was made with (and through them the
     // editing that shows its editors), so they live as long as the process:
     // one set for each set of pieces a test set up.
@@ -42,7 +44,6 @@ inline const TApplicationServices& TestWindowServices() {
     TMySettings& settings = Settings();
     Dbstorage::TRunDatabase& database = Dbstorage::RunDatabase();
     TMyApplication& application = *MyApp();
-    TFileSystem& files = FileSystem();
     TRunSession& session = TestSession();
     const TTestClock& clock = TestClock();
     for (const TWindowServices& services : made) {

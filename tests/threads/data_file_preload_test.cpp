@@ -83,7 +83,7 @@ std::string WorkMeanwhile(const std::string& path) {
     TDBStorage own;
     PrepareStorage(own);
     try {
-        own.LoadFromFile(FileSystem(), path);
+        own.LoadFromFile(RealFileSystem(), path);
     } catch (const std::exception& e) {
         return e.what();
     }
@@ -99,7 +99,7 @@ class DataFilePreload : public ::testing::TestWithParam<bool> {
 TEST_P(DataFilePreload, HandsOverWhatALoadOnTheCallersThreadGives) {
     const std::string path = folder_.Path("zm.dat");
     WriteAll(path, Image(u"Kowalski", 300, GetParam()));
-    TDataFilePreload preload(FileSystem(), path, MyApp()->GetDataFormatId(),
+    TDataFilePreload preload(RealFileSystem(), path, MyApp()->GetDataFormatId(),
                              MyApp()->GetBackupId());
     const std::string loadedHere = WorkMeanwhile(path);
 
@@ -180,7 +180,7 @@ TEST_P(DataFilePreloadUnloadable, LeavesTheLoadToTheCaller) {
     storage.Insert(*kept);
     const std::string before = Contents(storage);
     {
-        TDataFilePreload preload(FileSystem(), path, MyApp()->GetDataFormatId(),
+        TDataFilePreload preload(RealFileSystem(), path, MyApp()->GetDataFormatId(),
                                  MyApp()->GetBackupId());
         EXPECT_FALSE(preload.HandOverTo(storage));
     }
@@ -189,7 +189,7 @@ TEST_P(DataFilePreloadUnloadable, LeavesTheLoadToTheCaller) {
 
     // The caller's own load meets the file's problem on its own thread.
     if (GetParam().bytes != nullptr && !GetParam().bytes().empty()) {
-        EXPECT_THROW(storage.LoadFromFile(FileSystem(), path), Dbstorage::ECorruptedStorage);
+        EXPECT_THROW(storage.LoadFromFile(RealFileSystem(), path), Dbstorage::ECorruptedStorage);
     }
     if (std::string(GetParam().name) == "EarlierVersionsBackup") {
         ASSERT_EQ(converter.threads.size(), 1u);
@@ -207,7 +207,7 @@ TEST(DataFilePreloadIds, AStorageOfOtherIdsGetsNothing) {
     TScratchFolder folder;
     const std::string path = folder.Path("zm.dat");
     WriteAll(path, Image(u"Nowak", 5, false));
-    TDataFilePreload preload(FileSystem(), path, MyApp()->GetDataFormatId(),
+    TDataFilePreload preload(RealFileSystem(), path, MyApp()->GetDataFormatId(),
                              MyApp()->GetBackupId());
     TDBStorage other;
     other.SetStorageVersionId(MyApp()->GetDataFormatId());

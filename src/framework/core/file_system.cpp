@@ -11,7 +11,6 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/context/application_context.h"
 #include "platform/files/atomic_file.h"
 #include "platform/files/regular_file.h"
 #include "platform/files/system_error_text.h"
@@ -216,79 +215,67 @@ int OpenRegular(const std::string& path, uint64_t maxBytes) {
     throw ReadRefusal(path, kind, errno, maxBytes);
 }
 
-class TPosixFileSystem final : public TFileSystem {
-  public:
-    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path,
-                                                  uint64_t maxBytes) override {
-        const int fd = OpenRegular(path, maxBytes);
-        struct stat status {};
-        if (::fstat(fd, &status) != 0) {
-            const int error = errno;
-            ::close(fd);
-            throw EFileError("Cannot read", path, error);
-        }
-        return std::make_unique<TPosixReadableFile>(fd, static_cast<uint64_t>(status.st_size),
-                                                    path);
-    }
+}  // namespace
 
-    std::string ReadFile(const std::string& path, uint64_t maxBytes) override {
-        std::string bytes;
-        files::TPathKind kind = files::TPathKind::Regular;
-        if (!files::ReadRegularFile(path, maxBytes, bytes, kind)) {
-            const int error = errno;
-            if (kind == files::TPathKind::Regular && error != EFBIG)
-                throw EFileError("Cannot read", path, error);
-            throw ReadRefusal(path, kind, error, maxBytes);
-        }
-        return bytes;
-    }
-
-    std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
-                                                    std::string& createdPath) override {
-        const int fd = files::CreateUniqueFile(prefix, createdPath);
-        if (fd < 0)
-            throw EFileError("Cannot create a file beside", prefix, errno);
-        return std::make_unique<TPosixWritableFile>(fd, createdPath);
-    }
-
-    void SetReplacementPermissions(const std::string& path, const std::string& target,
-                                   files::TNewFileAccess access) override {
-        files::KeepGroupOf(path, target);
-        if (::chmod(path.c_str(), files::ReplacementPermissions(target, access)) != 0)
-            throw EFileError("Cannot set the permissions of", path, errno);
-    }
-
-    void Rename(const std::string& from, const std::string& to) override {
-        if (::rename(from.c_str(), to.c_str()) != 0)
-            throw EFileError("Cannot rename \"" + from + "\" to", to, errno);
-    }
-
-    void Remove(const std::string& path) override {
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            throw EFileError("Cannot delete", path, errno);
-    }
-
-    void SyncFolder(const std::string& folder) override {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            throw EFileError("Cannot open the folder", folder, errno);
-        const int result = ::fsync(fd);
+std::unique_ptr<TReadableFile> TRealFileSystem::OpenForReading(const std::string& path,
+                                                               uint64_t maxBytes) {
+    const int fd = OpenRegular(path, maxBytes);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
-        if (result != 0)
-            throw EFileError("Cannot sync the folder", folder, error);
+        throw EFileError("Cannot read", path, error);
     }
-};
-
-TFileSystem*& Installed() {
-    struct TPart {
-        TFileSystem* installed = nullptr;
-    };
-    TFileSystem*& installed = ApplicationContext().Part<TPart>().installed;
-    return installed;
+    return std::make_unique<TPosixReadableFile>(fd, static_cast<uint64_t>(status.st_size), path);
 }
 
-}  // namespace
+std::string TRealFileSystem::ReadFile(const std::string& path, uint64_t maxBytes) {
+    std::string bytes;
+    files::TPathKind kind = files::TPathKind::Regular;
+    if (!files::ReadRegularFile(path, maxBytes, bytes, kind)) {
+        const int error = errno;
+        if (kind == files::TPathKind::Regular && error != EFBIG)
+            throw EFileError("Cannot read", path, error);
+        throw ReadRefusal(path, kind, error, maxBytes);
+    }
+    return bytes;
+}
+
+std::unique_ptr<TWritableFile> TRealFileSystem::CreateUniqueFile(const std::string& prefix,
+                                                                 std::string& createdPath) {
+    const int fd = files::CreateUniqueFile(prefix, createdPath);
+    if (fd < 0)
+        throw EFileError("Cannot create a file beside", prefix, errno);
+    return std::make_unique<TPosixWritableFile>(fd, createdPath);
+}
+
+void TRealFileSystem::SetReplacementPermissions(const std::string& path, const std::string& target,
+                                                files::TNewFileAccess access) {
+    files::KeepGroupOf(path, target);
+    if (::chmod(path.c_str(), files::ReplacementPermissions(target, access)) != 0)
+        throw EFileError("Cannot set the permissions of", path, errno);
+}
+
+void TRealFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw EFileError("Cannot rename \"" + from + "\" to", to, errno);
+}
+
+void TRealFileSystem::Remove(const std::string& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw EFileError("Cannot delete", path, errno);
+}
+
+void TRealFileSystem::SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFileError("Cannot open the folder", folder, errno);
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        throw EFileError("Cannot sync the folder", folder, error);
+}
 
 std::unique_ptr<TReadableFile> TFileSystem::OpenForReading(const std::string& path,
                                                            uint64_t maxBytes) {
@@ -342,36 +329,15 @@ size_t TFileInputStream::Read(void* buffer, size_t count) {
 }
 
 TFileSystem& RealFileSystem() {
-    static TPosixFileSystem real;
+    // It keeps nothing between calls, so one object serves every caller.
+    static TRealFileSystem real;
     return real;
-}
-
-TFileSystem& FileSystem() {
-    TFileSystem* installed = Installed();
-    return installed != nullptr ? *installed : RealFileSystem();
-}
-
-TFileSystem* SetFileSystem(TFileSystem* fileSystem) {
-    TFileSystem* previous = Installed();
-    Installed() = fileSystem;
-    return previous;
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view bytes,
-                         files::TNewFileAccess access) {
-    WriteFileAtomically(FileSystem(), path, bytes, access);
 }
 
 void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path, std::string_view bytes,
                          files::TNewFileAccess access) {
     WriteFileAtomically(
         fileSystem, path, [bytes](TWritableFile& file) { file.Write(bytes); }, access);
-}
-
-void WriteFileAtomically(const std::string& path,
-                         const std::function<void(TWritableFile& file)>& produce,
-                         files::TNewFileAccess access) {
-    WriteFileAtomically(FileSystem(), path, produce, access);
 }
 
 namespace {
@@ -450,7 +416,7 @@ void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path,
 
 namespace {
 
-int RemoveLeftovers(const std::string& folder,
+int RemoveLeftovers(TFileSystem& fileSystem, const std::string& folder,
                     const std::function<bool(std::string_view)>& isLeftover) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
@@ -471,7 +437,7 @@ int RemoveLeftovers(const std::string& folder,
             entry.is_symlink(statusError))
             continue;
         try {
-            FileSystem().Remove(entry.path().string());
+            fileSystem.Remove(entry.path().string());
             ++removed;
         } catch (const EFileError& e) {
             if (!first)
@@ -487,17 +453,17 @@ int RemoveLeftovers(const std::string& folder,
 
 }  // namespace
 
-int RemoveWriteLeftovers(const std::string& path) {
+int RemoveWriteLeftovers(TFileSystem& fileSystem, const std::string& path) {
     // The replacements of a link's file leave theirs beside that file.
     const std::string target = FollowLinks(path);
     const std::string name = std::filesystem::path(target).filename().string();
-    return RemoveLeftovers(FolderOf(target), [&name](std::string_view candidate) {
+    return RemoveLeftovers(fileSystem, FolderOf(target), [&name](std::string_view candidate) {
         return files::IsTemporaryFileOf(candidate, name);
     });
 }
 
-int RemoveWriteLeftoversIn(const std::string& folder) {
-    return RemoveLeftovers(folder,
+int RemoveWriteLeftoversIn(TFileSystem& fileSystem, const std::string& folder) {
+    return RemoveLeftovers(fileSystem, folder,
                            [](std::string_view name) { return files::IsTemporaryFile(name); });
 }
 

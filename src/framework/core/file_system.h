@@ -123,27 +123,26 @@ class TFileSystem {
     virtual void SyncFolder(const std::string& folder) = 0;
 };
 
-// The file system of the operating system.
-TFileSystem& RealFileSystem();
-
-// The installed file system; the real one unless a test installed another.
-TFileSystem& FileSystem();
-// Installs `fileSystem` (not owned; null puts the real one back) and returns
-// the one installed before.
-TFileSystem* SetFileSystem(TFileSystem* fileSystem);
-
-// Installs a file system for a scope and puts the previous one back on
-// leaving it.
-class TScopedFileSystem {
+// The file system of the operating system. It keeps nothing of its own: the
+// start-up makes the run's one and hands it to what reads and writes files;
+// a test hands its own in its place.
+class TRealFileSystem final : public TFileSystem {
   public:
-    explicit TScopedFileSystem(TFileSystem& fileSystem) : FPrevious(SetFileSystem(&fileSystem)) {}
-    ~TScopedFileSystem() { SetFileSystem(FPrevious); }
-    TScopedFileSystem(const TScopedFileSystem&) = delete;
-    TScopedFileSystem& operator=(const TScopedFileSystem&) = delete;
-
-  private:
-    TFileSystem* FPrevious;
+    std::string ReadFile(const std::string& path, uint64_t maxBytes) override;
+    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path,
+                                                  uint64_t maxBytes) override;
+    std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
+                                                    std::string& createdPath) override;
+    void SetReplacementPermissions(const std::string& path, const std::string& target,
+                                   files::TNewFileAccess access) override;
+    void Rename(const std::string& from, const std::string& to) override;
+    void Remove(const std::string& path) override;
+    void SyncFolder(const std::string& folder) override;
 };
+
+// One real file system for the callers that were handed none of their own
+// (tests, benchmarks, tools).
+TFileSystem& RealFileSystem();
 
 // A read-only stream over a readable file that holds about a megabyte of it
 // at a time: a data file is read without a copy of it in memory. Writing and
@@ -192,18 +191,11 @@ std::string FollowLinks(const std::string& path);
 // is not replaced (RequireWritableFile).
 // A file made for others (an export) is created Shared: it gets the
 // permissions the user's umask allows rather than 0600.
-void WriteFileAtomically(const std::string& path, std::string_view bytes,
+void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path, std::string_view bytes,
                          files::TNewFileAccess access = files::TNewFileAccess::Private);
 // The same with the bytes written by `produce` onto the new file, in as many
 // pieces as it likes: a file too large to build in memory first. Anything
 // `produce` throws counts as a failed step before the rename.
-void WriteFileAtomically(const std::string& path,
-                         const std::function<void(TWritableFile& file)>& produce,
-                         files::TNewFileAccess access = files::TNewFileAccess::Private);
-// The same two through the file system `fileSystem` the caller was handed; the
-// two above go through the installed one (FileSystem()).
-void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path, std::string_view bytes,
-                         files::TNewFileAccess access = files::TNewFileAccess::Private);
 void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path,
                          const std::function<void(TWritableFile& file)>& produce,
                          files::TNewFileAccess access = files::TNewFileAccess::Private);
@@ -216,18 +208,18 @@ void WriteFileAtomically(TFileSystem& fileSystem, const std::string& path,
 // file is no error.
 void RequireWritableFile(const std::string& path);
 
-// Removes the temporary files that replacements of `target` (followed
-// through a symbolic link) left beside it when they were cut short (a kill,
-// a power loss): the files in its folder named as WriteFileAtomically names
+// Removes, through `fileSystem`, the temporary files that replacements of
+// `target` (followed through a symbolic link) left beside it when they were
+// cut short (a kill, a power loss): the files in its folder named as WriteFileAtomically names
 // them, and nothing else. Call it only while no replacement of `target` can
 // be under way (the start-up, holding the single-instance lock). Returns how
 // many files it removed. Tries every leftover, then throws the first
 // EFileError (a folder that cannot be read, a file that cannot be removed);
 // a missing folder is no error.
-int RemoveWriteLeftovers(const std::string& target);
+int RemoveWriteLeftovers(TFileSystem& fileSystem, const std::string& target);
 // The same for the leftovers of every file in `folder` (the backup folders,
 // whose files have changing names).
-int RemoveWriteLeftoversIn(const std::string& folder);
+int RemoveWriteLeftoversIn(TFileSystem& fileSystem, const std::string& folder);
 
 // Creates `folder` and its missing parents readable by the user alone
 // (0700), for folders that will hold user data. A folder that already exists

@@ -12,7 +12,6 @@
 #include "lists/reports/print_report_format_wnd.h"
 #include "shell/services/error_reasons.h"
 #include "shell/settings/my_settings.h"
-#include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 
@@ -51,17 +50,19 @@ void TPdfReportWnd::StoreFormatWindow() {
 }
 
 void TPdfReportWnd::LoadParamsWindow() {
-    FParams->Landscape = GetPdfReportLandscape();
-    FParams->Resolution = GetPdfReportResolution();
-    FParams->PaperWidthMm = GetPdfReportPaperWidth();
-    FParams->PaperHeightMm = GetPdfReportPaperHeight();
+    const TMySettings& settings = ReportSettings();
+    FParams->Landscape = settings.PdfReportLandscape;
+    FParams->Resolution = settings.PdfReportResolution;
+    FParams->PaperWidthMm = settings.PdfReportPaperWidth;
+    FParams->PaperHeightMm = settings.PdfReportPaperHeight;
 }
 
 void TPdfReportWnd::StoreParamsWindow() {
-    SetPdfReportLandscape(FParams->Landscape);
-    SetPdfReportResolution(FParams->Resolution);
-    SetPdfReportPaperWidth(FParams->PaperWidthMm);
-    SetPdfReportPaperHeight(FParams->PaperHeightMm);
+    TMySettings& settings = ReportSettings();
+    settings.PdfReportLandscape = FParams->Landscape;
+    settings.PdfReportResolution = FParams->Resolution;
+    settings.PdfReportPaperWidth = FParams->PaperWidthMm;
+    settings.PdfReportPaperHeight = FParams->PaperHeightMm;
 }
 
 void TPdfReportWnd::BParamsClick() {

@@ -6,8 +6,9 @@
 // TDocumentsPdfReportWnd (an amounts summary on request). Besides the file
 // dialog's choices they open the format dialog (font, margins) and the page
 // settings dialog, and the user confirms either by saving at once or by
-// previewing first. The PDF page values (report_page_settings.h) are loaded
-// into the page settings dialog and stored back after its OK. One kept
+// previewing first. The PDF page values of the settings SetReportSettings
+// handed (TMySettings::PdfReportLandscape ...) are loaded into the page
+// settings dialog and stored back after its OK. One kept
 // instance each (window registry). GUI thread only.
 
 #include <cstdint>

@@ -14,7 +14,8 @@
 #include "shell/settings_window/page_support.h"
 #include "shell/toolkit/message_boxes.h"
 
-TTranslatorWnd::TTranslatorWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TTranslatorWnd::TTranslatorWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("TranslatorWnd");
     setWindowTitle("Tłumaczenia dokumentów");
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -59,7 +60,7 @@ void TTranslatorWnd::showEvent(QShowEvent* event) {
     setWindowState(windowState() | Qt::WindowMaximized);
     if (FFirstActivation) {
         FFirstActivation = false;
-        OfferDocTranslHint(this);
+        OfferDocTranslHint(Services().Settings, this);
     }
 }
 

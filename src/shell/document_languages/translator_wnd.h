@@ -4,20 +4,23 @@
 // order, each a TDocTranslFrm. Shown maximised; the first showing offers the
 // document-translation hint page. Closing asks, for each modified language
 // in tab order, whether to save it (Yes saves, No drops the edits, Cancel
-// keeps the window open, as does a save that fails). GUI thread only; modal.
+// keeps the window open, as does a save that fails). The hint page's flag is
+// that of the settings of the services it was made with. GUI thread only;
+// modal.
 
 #include <QDialog>
 #include <vector>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 class QPushButton;
 class QTabWidget;
 class TDocTranslFrm;
 
-class TTranslatorWnd : public QDialog, public TBaseForm {
+class TTranslatorWnd : public QDialog, public TBaseForm, public TServicesWindow {
   public:
-    explicit TTranslatorWnd(QWidget* parent = nullptr);
+    explicit TTranslatorWnd(const TApplicationServices& services, QWidget* parent = nullptr);
 
     // The frames in tab order.
     const std::vector<TDocTranslFrm*>& Frames() const { return FFrames; }

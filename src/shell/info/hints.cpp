@@ -140,8 +140,8 @@ bool ShowGridNavigationHint(TMySettings& settings) {
 void OfferGridNavigationHint(TMySettings& settings, QWidget* context) {
     OfferHint(settings, context, "Navigation", &TMySettings::GridNavigationHint);
 }
-bool ShowSerialNoTemplatesHint() {
-    return ShowHint(Settings(), &TMySettings::SerialNoTemplatesHint, "Numbering");
+bool ShowSerialNoTemplatesHint(TMySettings& settings) {
+    return ShowHint(settings, &TMySettings::SerialNoTemplatesHint, "Numbering");
 }
 bool ShowAutonumberingHint(TMySettings& settings) {
     if (settings.SerialNoMode == 2)
@@ -165,8 +165,8 @@ bool ShowContextMenusHintOnSecondClick(TMySettings& settings, const char* window
 bool ShowDocTranslHint(TMySettings& settings) {
     return ShowHint(settings, &TMySettings::DocTranslHint, "DocTransl");
 }
-void OfferDocTranslHint(QWidget* context) {
-    OfferHint(Settings(), context, "DocTransl", &TMySettings::DocTranslHint);
+void OfferDocTranslHint(TMySettings& settings, QWidget* context) {
+    OfferHint(settings, context, "DocTransl", &TMySettings::DocTranslHint);
 }
 
 bool OfferStartupHints(TMySettings& settings, bool advancedView, QWidget* context) {

@@ -22,9 +22,7 @@ class TMySettings;
 // (OfferStartupHints), the welcome page among them; the others are shown
 // by these functions at their moment, over the active window.
 bool ShowGridNavigationHint(TMySettings& settings);
-// The run's settings: the settings window's numbering page that asks for it
-// does not hand its own yet.
-bool ShowSerialNoTemplatesHint();
+bool ShowSerialNoTemplatesHint(TMySettings& settings);
 // Only while the numbering mode (SERIALS/SerialNoMode) is not 2.
 bool ShowAutonumberingHint(TMySettings& settings);
 bool ShowContextMenusHint(TMySettings& settings);
@@ -42,8 +40,7 @@ bool ShowDocTranslHint(TMySettings& settings);
 // already waiting is not asked for again.
 void OfferGridNavigationHint(TMySettings& settings, QWidget* context);
 void OfferAutonumberingHint(TMySettings& settings, QWidget* context);
-// The run's settings: the translations window holds no services yet.
-void OfferDocTranslHint(QWidget* context);
+void OfferDocTranslHint(TMySettings& settings, QWidget* context);
 
 // The main window's offer at its first activation: in the advanced view the
 // page about the views is switched off for good; then the first nine pages

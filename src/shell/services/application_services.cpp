@@ -53,7 +53,7 @@ std::string WriteDataFile(const TApplicationServices& services) {
 
 bool LoadSettings(const TApplicationServices& services) {
     try {
-        services.Settings.LoadFromFile(SettingsPath(services.Application));
+        services.Settings.LoadFromFile(services.Files, SettingsPath(services.Application));
         return true;
     } catch (const std::exception& error) {
         translation::ShowMessageBox(
@@ -66,7 +66,7 @@ bool LoadSettings(const TApplicationServices& services) {
 
 bool SaveSettings(const TApplicationServices& services) {
     try {
-        services.Settings.SaveToFile(SettingsPath(services.Application));
+        services.Settings.SaveToFile(services.Files, SettingsPath(services.Application));
         return true;
     } catch (const std::exception& error) {
         services.Session.SetDataFolderWriteFailed(true);
@@ -80,7 +80,7 @@ bool SaveSettings(const TApplicationServices& services) {
 
 bool SaveSettingsNow(const TApplicationServices& services) {
     try {
-        services.Settings.SaveToFile(SettingsPath(services.Application));
+        services.Settings.SaveToFile(services.Files, SettingsPath(services.Application));
         return true;
     } catch (const std::exception& error) {
         services.Session.SetDataFolderWriteFailed(true);

@@ -16,6 +16,7 @@
 class QPrinter;
 class QWidget;
 class TBasicDataObject;
+class TMySettings;
 
 // Page markup lines: each an 8-bit string of UTF-8; joined by CR LF they are
 // the layout engine's input.
@@ -84,9 +85,10 @@ class TDocumentOutput {
     // finds no fault.
     virtual std::string SigningCertificateProblem(const std::string& certificateFile);
     // Prints one payment document (cash voucher or remittance form) with its
-    // layout script and the print settings, without a progress window; true
-    // on success.
-    virtual bool PrintPaymentDocument(const TBasicDataObject& paymentDocument) = 0;
+    // layout script and the print settings of `settings` (those of the window
+    // that prints), without a progress window; true on success.
+    virtual bool PrintPaymentDocument(const TBasicDataObject& paymentDocument,
+                                      const TMySettings& settings) = 0;
     // The printer PrintDocument prints on; the printer set-up dialog changes
     // it. Never null.
     virtual QPrinter* Printer() = 0;

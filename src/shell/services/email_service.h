@@ -16,6 +16,7 @@
 #include <vector>
 
 class QWidget;
+class TMessageTemplates;
 class TSendEmailProgressWnd;
 
 // What the send-e-mail window holds (texts UTF-8, trimmed as the window
@@ -89,7 +90,10 @@ class TEmailService {
     // send. The window keeps its values between showings.
     virtual bool ShowSendEmailWindow(QWidget* owner) = 0;
     virtual TSendEmailValues GetSendEmailValues() const = 0;
-    virtual void SetSendEmailValues(const TSendEmailValues& values) = 0;
+    // Prepares the window for a message: `values`, and `templates` to choose
+    // from (those of the settings of the window that sends).
+    virtual void SetSendEmailValues(const TSendEmailValues& values,
+                                    TMessageTemplates& templates) = 0;
     // The SMTP password window, modal over `owner`; on true `password` holds
     // the password entered.
     virtual bool AskSMTPPassword(QWidget* owner, std::string& password) = 0;

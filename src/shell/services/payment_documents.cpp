@@ -84,7 +84,8 @@ std::vector<const TPaymentDocument*> DocumentsToPrint(const TBasicInvoice& docum
     return found;
 }
 
-std::vector<std::u16string> PrintPasses(TDocumentOutput* output, const TBasicInvoice& document,
+std::vector<std::u16string> PrintPasses(TDocumentOutput* output, const TMySettings& settings,
+                                        const TBasicInvoice& document,
                                         std::initializer_list<TPrintPass> passes) {
     const std::vector<const TPaymentDocument*> documents = DocumentsToPrint(document, passes);
     std::vector<std::u16string> failed;
@@ -94,7 +95,7 @@ std::vector<std::u16string> PrintPasses(TDocumentOutput* output, const TBasicInv
         translation::ShowMessageBox(GLS_LngStrW("OBJECTBASEWND", "ErrorNoOutput"),
                                     translation::kMbError);
     for (const TPaymentDocument* payment : documents)
-        if (output == nullptr || !output->PrintPaymentDocument(*payment))
+        if (output == nullptr || !output->PrintPaymentDocument(*payment, settings))
             failed.push_back(payment->GetData()->Number.GetValue());
     return failed;
 }
@@ -264,23 +265,26 @@ uint32_t CopyPaymentDocument(const TApplicationServices& services, const TPaymen
 
 std::vector<std::u16string> PrintAttachedPaymentDocuments(const TApplicationServices& services,
                                                           const TBasicInvoice& document) {
-    return PrintPasses(services.Session.DocumentOutput(), document,
+    return PrintPasses(services.Session.DocumentOutput(), services.Settings, document,
                        {TPrintPass::kIncoming, TPrintPass::kOutgoing, TPrintPass::kRemittance});
 }
 
 std::vector<std::u16string> PrintAttachedIncomingVouchers(const TApplicationServices& services,
                                                           const TBasicInvoice& document) {
-    return PrintPasses(services.Session.DocumentOutput(), document, {TPrintPass::kIncoming});
+    return PrintPasses(services.Session.DocumentOutput(), services.Settings, document,
+                       {TPrintPass::kIncoming});
 }
 
 std::vector<std::u16string> PrintAttachedOutgoingVouchers(const TApplicationServices& services,
                                                           const TBasicInvoice& document) {
-    return PrintPasses(services.Session.DocumentOutput(), document, {TPrintPass::kOutgoing});
+    return PrintPasses(services.Session.DocumentOutput(), services.Settings, document,
+                       {TPrintPass::kOutgoing});
 }
 
 std::vector<std::u16string> PrintAttachedRemittanceForms(const TApplicationServices& services,
                                                          const TBasicInvoice& document) {
-    return PrintPasses(services.Session.DocumentOutput(), document, {TPrintPass::kRemittance});
+    return PrintPasses(services.Session.DocumentOutput(), services.Settings, document,
+                       {TPrintPass::kRemittance});
 }
 
 bool ShouldAutoCreateRemittance(const TMySettings& settings, const TBasicInvoice& document) {

@@ -377,10 +377,10 @@ void TIniFile::Clear() {
     FLegacy = false;
 }
 
-bool TIniFile::LoadFromFile(const std::string& path) {
+bool TIniFile::LoadFromFile(TFileSystem& fileSystem, const std::string& path) {
     std::string bytes;
     try {
-        bytes = FileSystem().ReadFile(path, files::kSettingsFileMaxBytes);
+        bytes = fileSystem.ReadFile(path, files::kSettingsFileMaxBytes);
     } catch (const EFileError& error) {
         if (error.Error() != ENOENT)
             throw;
@@ -641,8 +641,8 @@ std::string TIniFile::SaveToBytes() const {
     return out;
 }
 
-void TIniFile::SaveToFile(const std::string& path) const {
-    WriteFileAtomically(path, SaveToBytes());
+void TIniFile::SaveToFile(TFileSystem& fileSystem, const std::string& path) const {
+    WriteFileAtomically(fileSystem, path, SaveToBytes());
 }
 
 const TIniFile::TSection* TIniFile::FindSection(std::string_view section) const {

@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+class TFileSystem;
+
 // The longest line the settings file is read with (1 MiB): far above any
 // value the program writes (the longest are e-mail templates), far below what
 // would make a damaged file costly.
@@ -49,16 +51,18 @@ class TIniFile {
   public:
     TIniFile() = default;
 
-    // Replaces the content with the file at `path`. False, leaving the content
-    // empty, when no file exists there; EFileError when it cannot be read.
-    bool LoadFromFile(const std::string& path);
+    // Replaces the content with the file at `path`, read through
+    // `fileSystem`. False, leaving the content empty, when no file exists
+    // there; EFileError when it cannot be read.
+    bool LoadFromFile(TFileSystem& fileSystem, const std::string& path);
     // Replaces the content with the given bytes of a file.
     void LoadFromBytes(std::string_view bytes);
     // The whole file as UTF-8 without a signature.
     std::string SaveToBytes() const;
-    // Writes SaveToBytes atomically (WriteFileAtomically); on failure the old
-    // file stays and the EFileError is passed on.
-    void SaveToFile(const std::string& path) const;
+    // Writes SaveToBytes atomically through `fileSystem`
+    // (WriteFileAtomically); on failure the old file stays and the EFileError
+    // is passed on.
+    void SaveToFile(TFileSystem& fileSystem, const std::string& path) const;
 
     // True when a line of the file read was in the code page of earlier
     // versions.

@@ -163,9 +163,9 @@ void TMySettings::CorrectFilePath(std::string& path) {
     (void)path;
 }
 
-void TMySettings::LoadFromFile(const std::string& path) {
+void TMySettings::LoadFromFile(TFileSystem& fileSystem, const std::string& path) {
     TIniFile file;
-    const bool loaded = file.LoadFromFile(path);
+    const bool loaded = file.LoadFromFile(fileSystem, path);
     // Templates never saved are the built-in ones, in the interface's
     // language as loaded by now.
     if (!file.SectionExists(kEmail)) {
@@ -397,12 +397,12 @@ void TMySettings::LoadEmail(const TIniFile& file) {
     LoadMessageTemplates(file, *MessageTemplates, DefaultTemplate);
 }
 
-void TMySettings::SaveToFile(const std::string& path) {
+void TMySettings::SaveToFile(TFileSystem& fileSystem, const std::string& path) {
     // A settings file the user made read-only (or another user's) is kept,
     // before anything is read to be merged into it.
     RequireWritableFile(path);
     TIniFile file;
-    file.LoadFromFile(path);
+    file.LoadFromFile(fileSystem, path);
     for (const char* section : kSectionOrder)
         file.EnsureSection(section);
 
@@ -439,7 +439,7 @@ void TMySettings::SaveToFile(const std::string& path) {
     file.WriteString(kSignature, "SignatureContact", SignatureContact);
     SaveEmail(file);
 
-    file.SaveToFile(path);
+    file.SaveToFile(fileSystem, path);
 }
 
 void TMySettings::SaveSeller(TIniFile& file) const {

@@ -14,6 +14,7 @@
 #include "shell/settings/message_templates.h"
 #include "shell/settings/serial_no_templates.h"
 
+class TFileSystem;
 class TIniFile;
 
 // The key text of the stored e-mail password's cipher when the settings file
@@ -32,19 +33,19 @@ class TMySettings {
     TMySettings(const TMySettings&) = delete;
     TMySettings& operator=(const TMySettings&) = delete;
 
-    // Reads the settings file at `path`; each key missing from it keeps the
+    // Reads the settings file at `path` through `fileSystem`; each key missing from it keeps the
     // field's value (with the few exceptions the file format names), each
     // value out of range is replaced. A missing file is no error and changes
     // nothing but the default message template (read as without section
     // EMAIL). Throws EFileError when the file cannot be read.
-    virtual void LoadFromFile(const std::string& path);
-    // Writes every key into the file at `path`, keeping the keys, sections
+    virtual void LoadFromFile(TFileSystem& fileSystem, const std::string& path);
+    // Writes every key into the file at `path` through `fileSystem`, keeping the keys, sections
     // and comments of the file that the program does not know, in one atomic
     // write (a new file gets mode 0600, a replaced one keeps its mode). Throws
     // EFileError; the old file then stays as it was. A file the user made
     // read-only or that belongs to another user is not written
     // (RequireWritableFile).
-    virtual void SaveToFile(const std::string& path);
+    virtual void SaveToFile(TFileSystem& fileSystem, const std::string& path);
     // The text of the default bank account; empty when DefaultAccount is
     // negative or not below the number of accounts.
     virtual std::string GetSellerDefaultAccountString() const;
@@ -195,6 +196,14 @@ class TMySettings {
     int SalesReportMarginTop = 10;
     int SalesReportMarginRight = 10;
     int SalesReportMarginBottom = 10;
+    // The PDF page of list reports: orientation, paper size in mm in portrait
+    // order, dpi. The file never keeps them: each run starts with portrait
+    // A4 at 600 dpi, and the page settings dialog stores its values unchanged,
+    // without a range test.
+    bool PdfReportLandscape = false;
+    int PdfReportPaperWidth = 210;
+    int PdfReportPaperHeight = 297;
+    int PdfReportResolution = 600;
     // PAYMENTS
     bool StorePaymentInformation = true;
     bool CashAutoPaid = false;

@@ -1,6 +1,6 @@
 #include "shell/settings/report_page_settings.h"
 
-#include "platform/context/application_context.h"
+#include <string>
 
 namespace {
 
@@ -17,47 +17,7 @@ const TPageValues kDefaultReport{"Arial", 9, 20, 20, 20, 20};
 
 const TPageValues kDefaultSalesReport{"Arial", 8, 10, 10, 10, 10};
 
-struct TPdfValues {
-    bool Landscape = false;
-    int PaperWidth = 210;
-    int PaperHeight = 297;
-    int Resolution = 600;
-};
-
-TPdfValues& PdfReport() {
-    struct TPart {
-        TPdfValues values{};
-    };
-    TPdfValues& values = ApplicationContext().Part<TPart>().values;
-    return values;
-}
-
 }  // namespace
-
-bool GetPdfReportLandscape() {
-    return PdfReport().Landscape;
-}
-void SetPdfReportLandscape(bool landscape) {
-    PdfReport().Landscape = landscape;
-}
-int GetPdfReportPaperWidth() {
-    return PdfReport().PaperWidth;
-}
-void SetPdfReportPaperWidth(int width) {
-    PdfReport().PaperWidth = width;
-}
-int GetPdfReportPaperHeight() {
-    return PdfReport().PaperHeight;
-}
-void SetPdfReportPaperHeight(int height) {
-    PdfReport().PaperHeight = height;
-}
-int GetPdfReportResolution() {
-    return PdfReport().Resolution;
-}
-void SetPdfReportResolution(int dpi) {
-    PdfReport().Resolution = dpi;
-}
 
 std::string GetDefaultReportFontName() {
     return kDefaultReport.FontName;

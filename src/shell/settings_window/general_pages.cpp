@@ -199,5 +199,5 @@ void TSettingsPageDocuments::SerialNoModeChanged() {
     UpdateControls();
     // The hint belongs to the user's choice, not to loading the page.
     if (!FLoading && FSerialNoMode->GetValue() == kSerialNoAutomatic)
-        ShowSerialNoTemplatesHint();
+        ShowSerialNoTemplatesHint(Services().Settings);
 }

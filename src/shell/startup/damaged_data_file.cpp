@@ -156,7 +156,7 @@ std::string KeepDamagedCopy(TFileSystem& fileSystem, const std::string& path, TD
     const std::unique_ptr<TReadableFile> source =
         fileSystem.OpenForReading(path, files::kCopiedInPieces);
     const std::string copy = DamagedCopyName(path, time);
-    WriteFileAtomically(copy, [&source](TWritableFile& file) {
+    WriteFileAtomically(fileSystem, copy, [&source](TWritableFile& file) {
         // In pieces: a data file may be larger than the memory spared for
         // a second copy of it.
         std::string piece(size_t{1} << 20, '\0');

@@ -34,12 +34,15 @@ int RunApplication(
     // windows.
     Dbstorage::TRunDatabase database;
     const Dbstorage::TRunDatabaseScope databaseInUse(database);
+    // The run's file system: the early read of the data file, the start-up's
+    // loads and saves and every window read and write files through it.
+    TRealFileSystem files;
     // Before Qt starts, so that the data file is read while it does.
     std::exception_ptr runtimeFailed;
     TEarlyStartup early;
     try {
         InstallRuntime();
-        early = BeginStartup();
+        early = BeginStartup(files);
     } catch (...) {
         runtimeFailed = std::current_exception();
     }
@@ -47,9 +50,6 @@ int RunApplication(
     // What the use cases read of this run, made once and handed down: the
     // start-up's loads and saves, and the main window, which hands it on.
     const TProgramClock clock;
-    // The file system the process installed: its reads and writes go
-    // through services.Files from here on.
-    TFileSystem& files = FileSystem();
     const TWindowServices windowServices(Settings(), database.Storage(), *MyApp(), clock, files,
                                          database, session);
     const TApplicationServices& services = windowServices.Services();

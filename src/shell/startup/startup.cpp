@@ -67,10 +67,11 @@ QString InitText(const char* key) {
 
 // The GUILanguage the settings file names; -1 when it names none or cannot
 // be read (the settings themselves are loaded later).
-int GUILanguageFromSettingsFile() {
+int GUILanguageFromSettingsFile(TFileSystem& fileSystem) {
     try {
         TIniFile file;
-        if (!file.LoadFromFile(MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName()))
+        if (!file.LoadFromFile(fileSystem,
+                               MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName()))
             return -1;
         return file.ReadInteger("LANGUAGES", "GUILanguage", -1);
     } catch (const std::exception&) {
@@ -80,12 +81,12 @@ int GUILanguageFromSettingsFile() {
 
 // Removes what atomic saves cut short by a kill left behind; a failure is
 // no reason not to start.
-void RemoveLeftoverTemporaryFiles() {
+void RemoveLeftoverTemporaryFiles(TFileSystem& fileSystem) {
     const std::string folder = MyApp()->GetDataDirectory();
     try {
-        RemoveWriteLeftovers(folder + MyApp()->GetDataFileName());
-        RemoveWriteLeftovers(folder + MyApp()->GetSettingsFileName());
-        RemoveWriteLeftoversIn(folder + "Autobackup/");
+        RemoveWriteLeftovers(fileSystem, folder + MyApp()->GetDataFileName());
+        RemoveWriteLeftovers(fileSystem, folder + MyApp()->GetSettingsFileName());
+        RemoveWriteLeftoversIn(fileSystem, folder + "Autobackup/");
     } catch (const std::exception& e) {
         std::cerr << "zelmora: " << e.what() << '\n';
     }
@@ -396,14 +397,14 @@ void InstallRuntime() {
     InstallShellApplication();
 }
 
-TEarlyStartup BeginStartup() {
+TEarlyStartup BeginStartup(TFileSystem& fileSystem) {
     TEarlyStartup early;
     try {
         const std::string folder = MyApp()->GetDataDirectory();
         early.instance = std::make_unique<TSingleInstance>(QString::fromStdString(folder));
         if (early.instance->TryLock())
             early.preload = std::make_unique<Dbstorage::TDataFilePreload>(
-                FileSystem(), folder + MyApp()->GetDataFileName(), MyApp()->GetDataFormatId(),
+                fileSystem, folder + MyApp()->GetDataFileName(), MyApp()->GetDataFormatId(),
                 MyApp()->GetBackupId());
     } catch (const std::exception& e) {
         // The lock step and the data file step do it all at their places.
@@ -433,7 +434,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
         state.proceed = false;
         return state;
     }
-    int code = GUILanguageFromSettingsFile();
+    int code = GUILanguageFromSettingsFile(services.Files);
     if (translation::TLanguageRecord* record = translation::GUILanguages().FindByCode(code)) {
         record->Load();
     } else {
@@ -488,7 +489,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     ui.SetSplashLabel(InitText("LoadingDatabase"));
     services.Storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     services.Storage.SetDataFileId(MyApp()->GetBackupId());
-    RemoveLeftoverTemporaryFiles();
+    RemoveLeftoverTemporaryFiles(services.Files);
 
     TEarlierDataConversion* conversion = EarlierDataConversion();
     // An earlier version's backup restored later is read by the same

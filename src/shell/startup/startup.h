@@ -32,6 +32,7 @@
 #include <string>
 
 class TClock;
+class TFileSystem;
 class TMySettings;
 class TRunSession;
 class TSteadyClock;
@@ -112,11 +113,11 @@ struct TEarlyStartup {
 void InstallRuntime();
 
 // Takes the single-instance lock of the data folder and, when it is taken,
-// starts reading the data file (with the storage's ids of MyApp()) on a
-// worker thread. Call after InstallRuntime; needs no QApplication, so the
+// starts reading the data file (with the storage's ids of MyApp()) through
+// `fileSystem` on a worker thread. Call after InstallRuntime; needs no QApplication, so the
 // entry routine calls it before Qt starts. Never throws: a lock not taken
 // or a worker that cannot start leaves that step to InitApplication.
-TEarlyStartup BeginStartup();
+TEarlyStartup BeginStartup(TFileSystem& fileSystem);
 
 // Runs the start-up steps (see above), taking the lock and the data file's
 // read from `early` where BeginStartup settled them. While that read is

@@ -69,7 +69,7 @@ class TNotingMail : public TEmailService {
         return false;
     }
     TSendEmailValues GetSendEmailValues() const override { return values; }
-    void SetSendEmailValues(const TSendEmailValues& v) override { values = v; }
+    void SetSendEmailValues(const TSendEmailValues& v, TMessageTemplates&) override { values = v; }
     bool AskSMTPPassword(QWidget*, std::string&) override { return false; }
     bool AskCertificatePassword(QWidget*, std::string&) override { return false; }
     bool AskSignatureOptions(QWidget*, TSignatureOptions&) override { return false; }

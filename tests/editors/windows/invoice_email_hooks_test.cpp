@@ -68,7 +68,7 @@ class TStandInEmail : public TEmailService {
         return send;
     }
     TSendEmailValues GetSendEmailValues() const override { return values; }
-    void SetSendEmailValues(const TSendEmailValues& v) override { values = v; }
+    void SetSendEmailValues(const TSendEmailValues& v, TMessageTemplates&) override { values = v; }
     bool AskSMTPPassword(QWidget*, std::string& password) override {
         password = "typed-secret";
         return true;

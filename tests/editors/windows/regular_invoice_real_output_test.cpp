@@ -71,9 +71,10 @@ class TNumberedPrintJobs : public TDocumentOutput {
         FReal->InitPDFParamsFromPrinter(params);
     }
     void SignPDF(const TPDFSignatureParams& params) override { FReal->SignPDF(params); }
-    bool PrintPaymentDocument(const TBasicDataObject& document) override {
+    bool PrintPaymentDocument(const TBasicDataObject& document,
+                              const TMySettings& settings) override {
         NextFile("payment" + QString::number(document.TypeId));
-        return FReal->PrintPaymentDocument(document);
+        return FReal->PrintPaymentDocument(document, settings);
     }
     QPrinter* Printer() override { return FReal->Printer(); }
     const TPrinterPage& Sheet() const override { return FReal->Sheet(); }
@@ -139,7 +140,7 @@ class TSigningEmail : public TEmailService {
         return true;
     }
     TSendEmailValues GetSendEmailValues() const override { return values; }
-    void SetSendEmailValues(const TSendEmailValues& v) override { values = v; }
+    void SetSendEmailValues(const TSendEmailValues& v, TMessageTemplates&) override { values = v; }
     bool AskSMTPPassword(QWidget*, std::string& password) override {
         password = "smtp-secret";
         return true;

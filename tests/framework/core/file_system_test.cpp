@@ -44,11 +44,11 @@ class FileSystemTest : public ::testing::Test {
 };
 
 TEST_F(FileSystemTest, AtomicWriteCreatesOrReplacesTheFileAndLeavesNothingElse) {
-    WriteFileAtomically(target_, std::string("first\0bytes", 11));
+    WriteFileAtomically(RealFileSystem(), target_, std::string("first\0bytes", 11));
     EXPECT_EQ(Content(target_), std::string("first\0bytes", 11));
-    WriteFileAtomically(target_, "second");
+    WriteFileAtomically(RealFileSystem(), target_, "second");
     EXPECT_EQ(Content(target_), "second");
-    WriteFileAtomically(target_, "");
+    WriteFileAtomically(RealFileSystem(), target_, "");
     EXPECT_EQ(Content(target_), "");
     EXPECT_EQ(Files(), std::vector<std::string>{"zm.dat"});
 }
@@ -65,9 +65,8 @@ TEST_F(FileSystemTest, AFailedStepBeforeTheRenameKeepsTheOldFileAndRemovesTheNew
         Put(target_, "old content");
         TFaultyFileSystem faulty;
         faulty.FailAt = c.step;
-        TScopedFileSystem installed(faulty);
         try {
-            WriteFileAtomically(target_, "new content");
+            WriteFileAtomically(faulty, target_, "new content");
             ADD_FAILURE() << "no error at step " << static_cast<int>(c.step);
         } catch (const EFileError& e) {
             EXPECT_EQ(e.Error(), c.error);
@@ -84,8 +83,7 @@ TEST_F(FileSystemTest, AFailedFolderSyncIsReportedAfterTheFileWasReplaced) {
     Put(target_, "old content");
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::SyncFolder;
-    TScopedFileSystem installed(faulty);
-    EXPECT_THROW(WriteFileAtomically(target_, "new content"), EFileError);
+    EXPECT_THROW(WriteFileAtomically(faulty, target_, "new content"), EFileError);
     EXPECT_EQ(Content(target_), "new content");
     EXPECT_EQ(Files(), std::vector<std::string>{"zm.dat"});
 }
@@ -100,9 +98,8 @@ TEST_F(FileSystemTest, TheFailureToReportIsTheFirstOneEvenWhenCleaningUpFailsToo
         }
     } failing;
     failing.FailAt = TStep::Write;
-    TScopedFileSystem installed(failing);
     try {
-        WriteFileAtomically(target_, "new content");
+        WriteFileAtomically(failing, target_, "new content");
         ADD_FAILURE() << "no error";
     } catch (const EFileError& e) {
         EXPECT_EQ(e.Error(), ENOSPC);
@@ -120,7 +117,8 @@ TEST_F(FileSystemTest, RealFileSystemReportsMissingFilesAndFolders) {
         EXPECT_EQ(e.Path(), (folder_ / "missing.dat").string());
     }
     EXPECT_NO_THROW(real.Remove((folder_ / "missing.dat").string()));
-    EXPECT_THROW(WriteFileAtomically((folder_ / "no" / "zm.dat").string(), "x"), EFileError);
+    EXPECT_THROW(WriteFileAtomically(RealFileSystem(), (folder_ / "no" / "zm.dat").string(), "x"),
+                 EFileError);
     EXPECT_THROW(real.SyncFolder((folder_ / "no").string()), EFileError);
     EXPECT_TRUE(Files().empty());
 }
@@ -233,17 +231,15 @@ TEST_F(FileSystemTest, ChunkedWritesOfTheTestFileSystemStillWriteEveryByte) {
         bytes[i] = static_cast<char>(i * 7);
     TFaultyFileSystem chunked;
     chunked.ChunkSize = 4096;
-    TScopedFileSystem installed(chunked);
-    WriteFileAtomically(target_, bytes);
-    EXPECT_EQ(FileSystem().ReadFile(target_, files::kDataFileMaxBytes), bytes);
+    WriteFileAtomically(chunked, target_, bytes);
+    EXPECT_EQ(RealFileSystem().ReadFile(target_, files::kDataFileMaxBytes), bytes);
 }
 
 TEST_F(FileSystemTest, AFullDiskNamesTheFileBeingSaved) {
     TFaultyFileSystem full;
     full.FailAt = TStep::Write;
-    TScopedFileSystem installed(full);
     try {
-        WriteFileAtomically(target_, "new content");
+        WriteFileAtomically(full, target_, "new content");
         ADD_FAILURE() << "no error";
     } catch (const EFileError& e) {
         const std::string expected = "\"" + target_ + "\": " + std::strerror(ENOSPC);
@@ -254,8 +250,8 @@ TEST_F(FileSystemTest, AFullDiskNamesTheFileBeingSaved) {
 TEST_F(FileSystemTest, AnErrorOfAnotherFileWhileProducingKeepsItsOwnName) {
     const std::string other = scratch_.Path("other.dat");
     try {
-        WriteFileAtomically(target_, [&](TWritableFile&) {
-            FileSystem().ReadFile(other, files::kDataFileMaxBytes);
+        WriteFileAtomically(RealFileSystem(), target_, [&](TWritableFile&) {
+            RealFileSystem().ReadFile(other, files::kDataFileMaxBytes);
         });
         ADD_FAILURE() << "no error";
     } catch (const EFileError& e) {
@@ -273,7 +269,7 @@ TEST_F(FileSystemTest, AReplacementKeepsThePermissionsOfTheFileItReplaces) {
     for (mode_t mode : {0600, 0640, 0644, 0604}) {
         Put(target_, "old");
         ASSERT_EQ(::chmod(target_.c_str(), mode), 0);
-        WriteFileAtomically(target_, "new");
+        WriteFileAtomically(RealFileSystem(), target_, "new");
         EXPECT_EQ(Content(target_), "new");
         EXPECT_EQ(ModeOf(target_), mode);
     }
@@ -286,7 +282,7 @@ TEST_F(FileSystemTest, AFileMadeReadOnlyIsNotReplaced) {
         Put(target_, "old");
         ASSERT_EQ(::chmod(target_.c_str(), mode), 0);
         try {
-            WriteFileAtomically(target_, "new");
+            WriteFileAtomically(RealFileSystem(), target_, "new");
             ADD_FAILURE() << "written over";
         } catch (const EFileError& e) {
             EXPECT_EQ(e.Error(), EACCES);
@@ -301,7 +297,7 @@ TEST_F(FileSystemTest, AFileMadeReadOnlyIsNotReplaced) {
 
 TEST_F(FileSystemTest, ANewFileIsPrivateWhateverTheUmask) {
     const mode_t old = ::umask(0);
-    WriteFileAtomically(target_, "new");
+    WriteFileAtomically(RealFileSystem(), target_, "new");
     ::umask(old);
     EXPECT_EQ(ModeOf(target_), 0600u);
 }
@@ -312,7 +308,7 @@ void KilledSave(const std::string& target) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        WriteFileAtomically(target, [](TWritableFile& file) {
+        WriteFileAtomically(RealFileSystem(), target, [](TWritableFile& file) {
             file.Write(std::string(4096, 'x'));
             ::raise(SIGKILL);
         });
@@ -340,7 +336,7 @@ TEST_F(FileSystemTest, TheLeftoverCleanerRemovesWhatKilledSavesLeftAndNothingEls
     fs::create_directory(scratch_.Path("zm.dat.tmp-FOLDER00"));
     fs::create_symlink(other, scratch_.Path("zm.dat.tmp-LINK0000"));
 
-    EXPECT_EQ(RemoveWriteLeftovers(target_), 2);
+    EXPECT_EQ(RemoveWriteLeftovers(RealFileSystem(), target_), 2);
     EXPECT_EQ(Content(target_), "the data");
     EXPECT_EQ(Content(other), "other data");
     std::vector<std::string> remaining = Files();
@@ -349,19 +345,19 @@ TEST_F(FileSystemTest, TheLeftoverCleanerRemovesWhatKilledSavesLeftAndNothingEls
         EXPECT_FALSE(files::IsTemporaryFileOf(name, "zm.dat") &&
                      !fs::is_directory(scratch_.Path(name)) && !fs::is_symlink(scratch_.Path(name)))
             << name;
-    EXPECT_EQ(RemoveWriteLeftovers(target_), 0);
+    EXPECT_EQ(RemoveWriteLeftovers(RealFileSystem(), target_), 0);
 
     // The folder form takes the leftovers of every file: the other file's,
     // and the one named like a leftover of "xzm.dat"; names only close to a
     // leftover's stay.
-    EXPECT_EQ(RemoveWriteLeftoversIn(folder_.string()), 2);
+    EXPECT_EQ(RemoveWriteLeftoversIn(RealFileSystem(), folder_.string()), 2);
     EXPECT_EQ(Files().size(), 2 + (kept.size() - 1) + 2);
     EXPECT_FALSE(fs::exists(scratch_.Path("xzm.dat.tmp-ABCDEFGH")));
     EXPECT_TRUE(fs::is_directory(scratch_.Path("zm.dat.tmp-FOLDER00")));
     EXPECT_EQ(Content(other), "other data");
 
-    EXPECT_EQ(RemoveWriteLeftovers(scratch_.Path("missing/zm.dat")), 0);
-    EXPECT_EQ(RemoveWriteLeftoversIn(scratch_.Path("missing")), 0);
+    EXPECT_EQ(RemoveWriteLeftovers(RealFileSystem(), scratch_.Path("missing/zm.dat")), 0);
+    EXPECT_EQ(RemoveWriteLeftoversIn(RealFileSystem(), scratch_.Path("missing")), 0);
 }
 
 TEST_F(FileSystemTest, TheLeftoverCleanerTriesEveryFileAndReportsAFailure) {
@@ -374,9 +370,8 @@ TEST_F(FileSystemTest, TheLeftoverCleanerTriesEveryFileAndReportsAFailure) {
         }
         int Calls = 0;
     } failing;
-    TScopedFileSystem installed(failing);
     try {
-        RemoveWriteLeftovers(target_);
+        RemoveWriteLeftovers(failing, target_);
         ADD_FAILURE() << "no error";
     } catch (const EFileError& e) {
         EXPECT_EQ(e.Error(), EACCES);
@@ -440,7 +435,7 @@ TEST_F(FileSystemTest, AWriteOverALinkReplacesTheFileItNamesAndKeepsTheLink) {
         const std::string link = (data / "zm.dat").string();
         EXPECT_EQ(fs::weakly_canonical(FollowLinks(link)), fs::weakly_canonical(file));
 
-        WriteFileAtomically(link, "new bytes");
+        WriteFileAtomically(RealFileSystem(), link, "new bytes");
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link).string(), c.linkText);
         EXPECT_EQ(Content(file), "new bytes");
@@ -456,10 +451,7 @@ TEST_F(FileSystemTest, AWriteOverALinkReplacesTheFileItNamesAndKeepsTheLink) {
         // A write whose step fails leaves the file named by the link as it was.
         TFaultyFileSystem faulty;
         faulty.FailAt = TStep::Write;
-        {
-            TScopedFileSystem scope(faulty);
-            EXPECT_THROW(WriteFileAtomically(link, "lost"), EFileError);
-        }
+        { EXPECT_THROW(WriteFileAtomically(faulty, link, "lost"), EFileError); }
         EXPECT_EQ(Content(file), "new bytes");
         EXPECT_TRUE(fs::is_symlink(link));
     }
@@ -469,7 +461,7 @@ TEST_F(FileSystemTest, ALinkThatLeadsRoundInACircleIsReportedAndNothingIsWritten
     fs::create_symlink("b", folder_ / "a");
     fs::create_symlink("a", folder_ / "b");
     try {
-        WriteFileAtomically(scratch_.Path("a"), "bytes");
+        WriteFileAtomically(RealFileSystem(), scratch_.Path("a"), "bytes");
         FAIL() << "no error";
     } catch (const EFileError& error) {
         EXPECT_EQ(error.Error(), ELOOP);
@@ -486,7 +478,7 @@ TEST_F(FileSystemTest, TheLeftoversOfALinkedFileAreFoundBesideTheFileItNames) {
     Put((elsewhere / "zm.dat").string(), "data");
     Put((elsewhere / "zm.dat.tmp-AbCd1234").string(), "half");
     fs::create_symlink(elsewhere / "zm.dat", folder_ / "zm.dat");
-    EXPECT_EQ(RemoveWriteLeftovers(target_), 1);
+    EXPECT_EQ(RemoveWriteLeftovers(RealFileSystem(), target_), 1);
     EXPECT_FALSE(fs::exists(elsewhere / "zm.dat.tmp-AbCd1234"));
     EXPECT_EQ(Content(target_), "data");
 }
@@ -582,7 +574,7 @@ TEST_F(FileSystemTest, AnotherUsersFileIsWrittenWhereTheSystemAllowsIt) {
         ASSERT_EQ(::chmod(data.c_str(), c.mode), 0);
         const int outcome = AsAnotherUser([&] {
             try {
-                WriteFileAtomically(data, std::string_view("ours"));
+                WriteFileAtomically(RealFileSystem(), data, std::string_view("ours"));
                 return 0;
             } catch (const EFileError& error) {
                 return error.Protection() == files::TWriteProtection::OtherUser &&
@@ -608,7 +600,8 @@ TEST_F(FileSystemTest, AnotherUsersFileIsWrittenWhereTheSystemAllowsIt) {
     fs::create_symlink(data, own + "/zm.dat");
     EXPECT_EQ(AsAnotherUser([&] {
                   try {
-                      WriteFileAtomically(own + "/zm.dat", std::string_view("ours"));
+                      WriteFileAtomically(RealFileSystem(), own + "/zm.dat",
+                                          std::string_view("ours"));
                       return 0;
                   } catch (const EFileError& error) {
                       return error.InFolder() && error.Path() == data ? 1 : 2;
@@ -617,19 +610,6 @@ TEST_F(FileSystemTest, AnotherUsersFileIsWrittenWhereTheSystemAllowsIt) {
               1);
     EXPECT_EQ(Content(data), "theirs");
     fs::remove(own + "/zm.dat");
-}
-
-TEST(FileSystemInstall, SetFileSystemReturnsThePreviousAndNullRestoresTheReal) {
-    TFaultyFileSystem faulty;
-    EXPECT_EQ(&FileSystem(), &RealFileSystem());
-    {
-        TScopedFileSystem installed(faulty);
-        EXPECT_EQ(&FileSystem(), &faulty);
-        EXPECT_EQ(SetFileSystem(nullptr), &faulty);
-        EXPECT_EQ(&FileSystem(), &RealFileSystem());
-        SetFileSystem(&faulty);
-    }
-    EXPECT_EQ(&FileSystem(), &RealFileSystem());
 }
 
 }  // namespace

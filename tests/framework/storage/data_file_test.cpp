@@ -210,18 +210,18 @@ TEST_F(DataFileTest, TreesComeBackWholeThroughAnImage) {
 TEST_F(DataFileTest, CompressedAndPlainFilesLoadToTheSameDatabase) {
     const std::string plain = ImageOf(*storage);
     for (bool compress : {false, true}) {
-        { storage->SaveToFile(FileSystem(), file_, compress, kSaveTime); }
+        { storage->SaveToFile(RealFileSystem(), file_, compress, kSaveTime); }
         TMemoryStream written(Content(file_));
         EXPECT_EQ(IsZipStream(written), compress);
         if (!compress) {
             EXPECT_EQ(written.Bytes(), plain);
         }
         auto loaded = MakeImageStorage();
-        loaded->LoadFromFile(FileSystem(), file_);
+        loaded->LoadFromFile(RealFileSystem(), file_);
         EXPECT_EQ(ImageOf(*loaded), plain) << compress;
 
         TArchiveInformation information;
-        loaded->ReadHeaderFromFile(FileSystem(), file_, information);
+        loaded->ReadHeaderFromFile(RealFileSystem(), file_, information);
         EXPECT_EQ(information.DataFileId, "FV191VRK11_BCK");
         EXPECT_EQ(information.SaveTime, kSaveTime);
     }
@@ -251,7 +251,7 @@ TEST_F(DataFileTest, EmptyImageChangesNothing) {
     storage->LoadFromStream(empty);
     EXPECT_EQ(ImageOf(*storage), before);
     Put(file_, "");
-    storage->LoadFromFile(FileSystem(), file_);
+    storage->LoadFromFile(RealFileSystem(), file_);
     EXPECT_EQ(ImageOf(*storage), before);
 }
 
@@ -341,7 +341,7 @@ TEST_F(DataFileTest, AnImageOfALaterFormatIsToldApartFromADamagedOne) {
             for (const bool fromFile : {false, true}) {
                 try {
                     if (fromFile)
-                        storage->LoadFromFile(FileSystem(), file_);
+                        storage->LoadFromFile(RealFileSystem(), file_);
                     else
                         storage->LoadFromStream(stream);
                     ADD_FAILURE() << "loaded";
@@ -370,7 +370,7 @@ TEST_F(DataFileTest, DamagedFilesFailAndLeaveTheDatabaseExactlyAsItWas) {
     const TGlobalContainer* parties = storage->GetStore(ObjectType::kCustomer);
     for (const TDamagedImage& c : DamagedImages(before)) {
         Put(file_, c.image);
-        EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), ECorruptedStorage) << c.what;
+        EXPECT_THROW(storage->LoadFromFile(RealFileSystem(), file_), ECorruptedStorage) << c.what;
         EXPECT_EQ(ImageOf(*storage), before) << c.what;
         EXPECT_EQ(storage->GetStore(ObjectType::kCustomer), parties) << c.what;
     }
@@ -385,10 +385,10 @@ TEST_F(DataFileTest, ChangesAfterLoadingAFileSaveAsAfterLoadingAStream) {
         AddParty(*storage, n % 2 == 0 ? u"Kowalski i Syn" : u"Nowak");
         AddLine(*storage, static_cast<uint32_t>(n % 17), n % 3 == 0 ? u"chleb" : u"masło");
     }
-    { storage->SaveToFile(FileSystem(), file_, false, kSaveTime); }
+    { storage->SaveToFile(RealFileSystem(), file_, false, kSaveTime); }
     const std::string saved = Content(file_);
     auto fromFile = MakeImageStorage();
-    fromFile->LoadFromFile(FileSystem(), file_);
+    fromFile->LoadFromFile(RealFileSystem(), file_);
     EXPECT_EQ(ImageOf(*fromFile), saved);
     auto fromStream = MakeImageStorage();
     TMemoryStream stream(saved);
@@ -423,13 +423,14 @@ TEST_F(DataFileTest, ChangesAfterLoadingAFileSaveAsAfterLoadingAStream) {
 TEST_F(DataFileTest, UnreadableFilesFailAndChangeNothing) {
     const std::string before = ImageOf(*storage);
     TArchiveInformation information;
-    EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), EFileError);
-    EXPECT_THROW(storage->ReadHeaderFromFile(FileSystem(), file_, information), EFileError);
+    EXPECT_THROW(storage->LoadFromFile(RealFileSystem(), file_), EFileError);
+    EXPECT_THROW(storage->ReadHeaderFromFile(RealFileSystem(), file_, information), EFileError);
 
     std::string zipped = ImageOf(*storage, true);
     Put(file_, zipped.substr(0, zipped.size() / 2));
-    EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), ECorruptedStorage);
-    EXPECT_THROW(storage->ReadHeaderFromFile(FileSystem(), file_, information), ECorruptedStorage);
+    EXPECT_THROW(storage->LoadFromFile(RealFileSystem(), file_), ECorruptedStorage);
+    EXPECT_THROW(storage->ReadHeaderFromFile(RealFileSystem(), file_, information),
+                 ECorruptedStorage);
     EXPECT_EQ(information.DataFileId, "");
     EXPECT_EQ(ImageOf(*storage), before);
 
@@ -437,7 +438,7 @@ TEST_F(DataFileTest, UnreadableFilesFailAndChangeNothing) {
     const std::string plain = ImageOf(*storage);
     for (size_t length : {size_t{3}, size_t{21}, size_t{40}, plain.size() - 1}) {
         Put(file_, plain.substr(0, length));
-        EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), ECorruptedStorage) << length;
+        EXPECT_THROW(storage->LoadFromFile(RealFileSystem(), file_), ECorruptedStorage) << length;
         EXPECT_EQ(ImageOf(*storage), before) << length;
     }
 }
@@ -458,8 +459,9 @@ TEST_F(DataFileTest, ZipBombsAreRefusedAtOnceForAlmostNothing) {
         Put(file_, zip_bomb::ZipOfZeros(bomb.size, bomb.claimed));
         TArchiveInformation information;
         TAllocationMeter meter;
-        EXPECT_THROW(storage->LoadFromFile(FileSystem(), file_), ECorruptedStorage) << bomb.what;
-        EXPECT_THROW(storage->ReadHeaderFromFile(FileSystem(), file_, information),
+        EXPECT_THROW(storage->LoadFromFile(RealFileSystem(), file_), ECorruptedStorage)
+            << bomb.what;
+        EXPECT_THROW(storage->ReadHeaderFromFile(RealFileSystem(), file_, information),
                      ECorruptedStorage)
             << bomb.what;
         // Unpacking the gibibyte costs seconds of CPU; refusing it from the
@@ -499,7 +501,7 @@ TEST_F(DataFileTest, AValidStartFollowedByABombOfZerosIsRefusedAfterAPieceOfIt) 
         Put(file_, archive);
         TAllocationMeter meter;
         try {
-            storage->LoadFromFile(FileSystem(), file_);
+            storage->LoadFromFile(RealFileSystem(), file_);
             ADD_FAILURE() << c.what << ": loaded";
         } catch (const ECorruptedStorage& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
@@ -517,7 +519,7 @@ TEST_F(DataFileTest, AValidStartFollowedByABombOfZerosIsRefusedAfterAPieceOfIt) 
     // The image alone, packed the same way, loads.
     Put(file_, zip_bomb::ZipOfZeros(0, image.size(), image));
     auto loaded = MakeImageStorage();
-    loaded->LoadFromFile(FileSystem(), file_);
+    loaded->LoadFromFile(RealFileSystem(), file_);
     EXPECT_EQ(ImageOf(*loaded), before);
 }
 
@@ -532,11 +534,11 @@ TEST_F(DataFileTest, ReadingTheHeaderOfABackupUnpacksOnlyItsHead) {
     ASSERT_GT(zipped.size() / 2, data + 1000);
     Put(file_, zipped);
     TArchiveInformation information;
-    storage->ReadHeaderFromFile(FileSystem(), file_, information);
+    storage->ReadHeaderFromFile(RealFileSystem(), file_, information);
     EXPECT_EQ(information.DataFileId, "FV191VRK11_BCK");
     EXPECT_EQ(information.SaveTime, kSaveTime);
     auto loaded = MakeImageStorage();
-    EXPECT_THROW(loaded->LoadFromFile(FileSystem(), file_), ECorruptedStorage);
+    EXPECT_THROW(loaded->LoadFromFile(RealFileSystem(), file_), ECorruptedStorage);
 }
 
 // A header is read only from a file of this program: the backups offered
@@ -549,19 +551,19 @@ TEST_F(DataFileTest, AHeaderIsReadOnlyUnderAKnownDataFileId) {
             continue;
         Put(file_, c.image);
         TArchiveInformation information;
-        EXPECT_THROW(storage->ReadHeaderFromFile(FileSystem(), file_, information),
+        EXPECT_THROW(storage->ReadHeaderFromFile(RealFileSystem(), file_, information),
                      ECorruptedStorage)
             << c.what;
         EXPECT_EQ(information.DataFileId, "") << c.what;
     }
     Put(file_, good);
     TArchiveInformation information;
-    storage->ReadHeaderFromFile(FileSystem(), file_, information);
+    storage->ReadHeaderFromFile(RealFileSystem(), file_, information);
     EXPECT_EQ(information.DataFileId, good.substr(0, 14));
 }
 
 TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {
-    storage->SaveToFile(FileSystem(), file_, false, kSaveTime);
+    storage->SaveToFile(RealFileSystem(), file_, false, kSaveTime);
     const std::string old = Content(file_);
     AddParty(*storage, u"only in memory");
     TFaultyFileSystem full;
@@ -570,7 +572,7 @@ TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(Content(file_), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
     auto loaded = MakeImageStorage();
-    loaded->LoadFromFile(FileSystem(), file_);
+    loaded->LoadFromFile(RealFileSystem(), file_);
     EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"});
 }
 
@@ -580,11 +582,11 @@ TEST_F(DataFileTest, ASaveKeepsTheModeOfTheFileItReplacesAndANewFileIsPrivate) {
     const mode_t old = ::umask(022);
     for (bool compress : {false, true}) {
         fs::remove(file_);
-        storage->SaveToFile(FileSystem(), file_, compress, kSaveTime);
+        storage->SaveToFile(RealFileSystem(), file_, compress, kSaveTime);
         EXPECT_EQ(fs::status(file_).permissions(), fs::perms(0600)) << compress;
         for (unsigned mode : {0600u, 0640u, 0644u}) {
             fs::permissions(file_, fs::perms(mode));
-            storage->SaveToFile(FileSystem(), file_, compress, kSaveTime);
+            storage->SaveToFile(RealFileSystem(), file_, compress, kSaveTime);
             EXPECT_EQ(fs::status(file_).permissions(), fs::perms(mode)) << compress;
         }
     }
@@ -605,7 +607,7 @@ TEST_F(DataFileTest, AFailingWriteSyncOrRenameAtAnyCallKeepsTheOldFile) {
     };
     const Case cases[] = {{TStep::Write, ENOSPC}, {TStep::Sync, EIO}, {TStep::Rename, EIO}};
     for (bool compress : {false, true}) {
-        storage->SaveToFile(FileSystem(), file_, compress, kSaveTime);
+        storage->SaveToFile(RealFileSystem(), file_, compress, kSaveTime);
         const std::string old = Content(file_);
         AddParty(*storage, u"only in memory");
         // The archive's entry name and time come from the clock, so packed
@@ -631,9 +633,8 @@ TEST_F(DataFileTest, AFailingWriteSyncOrRenameAtAnyCallKeepsTheOldFile) {
                     faulty.FailOnCall = n;
                     faulty.Persistent = persistent;
                     faulty.ChunkSize = 16;
-                    TScopedFileSystem installed(faulty);
                     try {
-                        storage->SaveToFile(FileSystem(), file_, compress, kSaveTime);
+                        storage->SaveToFile(faulty, file_, compress, kSaveTime);
                     } catch (const EFileError& e) {
                         ++failures;
                         EXPECT_EQ(e.Error(), c.error) << what << " n=" << n;
@@ -642,30 +643,25 @@ TEST_F(DataFileTest, AFailingWriteSyncOrRenameAtAnyCallKeepsTheOldFile) {
                         EXPECT_EQ(Content(file_), old) << what << " n=" << n;
                         EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"}) << what;
                         auto loaded = MakeImageStorage();
-                        EXPECT_NO_THROW(loaded->LoadFromFile(FileSystem(), file_))
-                            << what << " n=" << n;
+                        EXPECT_NO_THROW(loaded->LoadFromFile(faulty, file_)) << what << " n=" << n;
                         EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"}) << what;
                         // A passing fault is over for the next save, a lasting
                         // one fails it again.
                         if (persistent) {
-                            EXPECT_THROW(
-                                storage->SaveToFile(FileSystem(), file_, compress, kSaveTime),
-                                EFileError)
+                            EXPECT_THROW(storage->SaveToFile(faulty, file_, compress, kSaveTime),
+                                         EFileError)
                                 << what;
                             EXPECT_EQ(Content(file_), old) << what << " n=" << n;
                             continue;
                         }
-                        EXPECT_NO_THROW(
-                            storage->SaveToFile(FileSystem(), file_, compress, kSaveTime))
+                        EXPECT_NO_THROW(storage->SaveToFile(faulty, file_, compress, kSaveTime))
                             << what;
                         EXPECT_EQ(newImage(), next) << what << " n=" << n;
-                        SetFileSystem(nullptr);
-                        WriteFileAtomically(file_, old);
+                        WriteFileAtomically(RealFileSystem(), file_, old);
                         continue;
                     }
                     EXPECT_EQ(newImage(), next) << what << " n=" << n;
-                    SetFileSystem(nullptr);
-                    WriteFileAtomically(file_, old);
+                    WriteFileAtomically(RealFileSystem(), file_, old);
                     break;
                 }
                 // Each call of the step in a save failed once: every 16-byte
@@ -767,7 +763,7 @@ void SetGeneration(TDBStorageCore& storage, uint32_t generation) {
 // whole or its two ends disagree.
 uint32_t GenerationOnDisk(const std::string& file, int parties) {
     auto loaded = MakeImageStorage();
-    loaded->LoadFromFile(FileSystem(), file);
+    loaded->LoadFromFile(RealFileSystem(), file);
     EXPECT_EQ(loaded->Count(ObjectType::kCustomer), parties);
     const uint32_t generation =
         static_cast<TPartyEntry*>(loaded->GetStore(ObjectType::kCustomersDirItem)->Get(1))
@@ -784,7 +780,7 @@ uint32_t GenerationOnDisk(const std::string& file, int parties) {
 TEST_F(DataFileTest, AStreamedSaveWritesTheImageAndFailsWholeBetweenPieces) {
     auto large = MakeLargeDatabase(20000);  // an image of about 2.6 MB: three pieces
     SetGeneration(*large, 1);
-    large->SaveToFile(FileSystem(), file_, false, kSaveTime);
+    large->SaveToFile(RealFileSystem(), file_, false, kSaveTime);
     const std::string first = Content(file_);
     EXPECT_EQ(first, ImageOf(*large));
     ASSERT_GT(first.size(), size_t{2} << 20);
@@ -798,12 +794,12 @@ TEST_F(DataFileTest, AStreamedSaveWritesTheImageAndFailsWholeBetweenPieces) {
         EXPECT_EQ(Content(file_), first) << failing;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
     }
-    large->SaveToFile(FileSystem(), file_, false, kSaveTime);
+    large->SaveToFile(RealFileSystem(), file_, false, kSaveTime);
     EXPECT_EQ(Content(file_), ImageOf(*large));
 
     // Read back a window at a time, the file gives the same database.
     auto loaded = MakeImageStorage();
-    loaded->LoadFromFile(FileSystem(), file_);
+    loaded->LoadFromFile(RealFileSystem(), file_);
     EXPECT_EQ(ImageOf(*loaded), ImageOf(*large));
 }
 
@@ -812,7 +808,7 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
     constexpr int kKills = 24;
     auto large = MakeLargeDatabase(kParties);
     SetGeneration(*large, 1);
-    large->SaveToFile(FileSystem(), file_, false, kSaveTime);
+    large->SaveToFile(RealFileSystem(), file_, false, kSaveTime);
     // Each save writes at least this many whole 64 KB pieces.
     const int wholePieces = static_cast<int>(fs::file_size(file_) / 65536);
     ASSERT_GT(wholePieces, 1);
@@ -891,11 +887,10 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
                     written - chunksBefore == stop.Piece)
                     waitForTheKill();
             };
-            SetFileSystem(&pinned);
             for (uint32_t generation = first;; ++generation) {
                 SetGeneration(*large, generation);
                 try {
-                    large->SaveToFile(FileSystem(), file_, false, kSaveTime);
+                    large->SaveToFile(pinned, file_, false, kSaveTime);
                 } catch (...) {
                     _exit(2);
                 }
@@ -930,7 +925,7 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         renamed += nowStat.st_ino != heldStat.st_ino ? 1 : 0;
         close(held);
 
-        const int removed = RemoveWriteLeftovers(file_);
+        const int removed = RemoveWriteLeftovers(RealFileSystem(), file_);
         EXPECT_EQ(removed, afterRename ? 0 : 1);
         EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"});
         const uint32_t onDisk = GenerationOnDisk(file_, kParties);

@@ -291,7 +291,7 @@ TEST_F(Designer, SaveKeepsTheLayoutAndDiscardLeavesTheSettings) {
 
     // The file holds the codes 0 left, 1 centre, 2 right in the pairs' order.
     const QString file = QDir::temp().filePath("designer_save_test.ini");
-    settings.SaveToFile(file.toStdString());
+    settings.SaveToFile(RealFileSystem(), file.toStdString());
     QFile ini(file);
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(ini.readAll());

@@ -23,7 +23,6 @@
 #include "lists/reports/report_dialog_registration.h"
 #include "lists/windows/list_window_fixture.h"
 #include "shell/services/document_output.h"
-#include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/test_paths.h"
@@ -42,10 +41,6 @@ class PdfReportOutputTest : public ListWindowTest {
             opened.push_back(path.toStdString());
             return true;
         });
-        SetPdfReportLandscape(false);
-        SetPdfReportPaperWidth(210);
-        SetPdfReportPaperHeight(297);
-        SetPdfReportResolution(600);
         StoreCustomer(u"Alfa Spółka", u"Kraków");
         StoreCustomer(u"Beta", u"Gdańsk");
         window = std::make_unique<TCustomersTestListWnd>();
@@ -148,9 +143,10 @@ TEST_F(PdfReportOutputTest, LandscapeA5ThroughThePreviewIntoTheFile) {
     EXPECT_EQ(showings, 2);
     EXPECT_EQ(previews, 2);
     EXPECT_EQ(shownBoxes, std::vector<std::string>{"Report has been successfully exported."});
-    EXPECT_TRUE(GetPdfReportLandscape());
-    EXPECT_EQ(GetPdfReportPaperWidth(), 148);
-    EXPECT_EQ(GetPdfReportPaperHeight(), 210);
+    const TMySettings& page = window->Services().Settings;
+    EXPECT_TRUE(page.PdfReportLandscape);
+    EXPECT_EQ(page.PdfReportPaperWidth, 148);
+    EXPECT_EQ(page.PdfReportPaperHeight, 210);
     const QString path = QString::fromStdString(file);
     ASSERT_TRUE(std::filesystem::exists(file));
     // 210 x 148 mm in points.

@@ -125,8 +125,8 @@ class PrintServices : public TJobTest {
             side->print = std::make_shared<TPrintService>(std::move(options));
             TPrintService& print = *side->print;
             side->output = MakeLayoutDocumentOutput(
-                [&print, side](const TPrinterPage& sheet, const TBasicDataObject&,
-                               TMarkupLines& markup) {
+                [&print, side](const TPrinterPage& sheet, const TMySettings&,
+                               const TBasicDataObject&, TMarkupLines& markup) {
                     // The payment script is handed the sheet of its output.
                     side->paymentSheet = &sheet;
                     EXPECT_EQ(&sheet, &print.Sheet());
@@ -226,7 +226,7 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
         {"payment document",
          [&](TSide& side) {
              TPaymentReceipt voucher;
-             EXPECT_TRUE(side.output->PrintPaymentDocument(voucher));
+             EXPECT_TRUE(side.output->PrintPaymentDocument(voucher, Settings()));
              EXPECT_EQ(side.paymentSheet, &side.print->Sheet());
              return PdfSheet(side.printer->file);
          }},

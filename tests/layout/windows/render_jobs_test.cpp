@@ -729,18 +729,25 @@ TEST_F(RenderJobs, TheLayersOutputPrintsAPaymentDocumentWithTheScriptItWasGiven)
     printer.setFromTo(0, 0);
     TPaymentReceipt voucher;
     const TBasicDataObject* written = nullptr;
+    // The script lays the document out with the settings the printing
+    // window handed, never another run's.
+    const TMySettings own;
+    const TMySettings* handed = nullptr;
     const std::shared_ptr<TDocumentOutput> output = MakeLayoutDocumentOutput(
-        [&](const TPrinterPage&, const TBasicDataObject& document, TMarkupLines& markup) {
+        [&](const TPrinterPage&, const TMySettings& settings, const TBasicDataObject& document,
+            TMarkupLines& markup) {
             written = &document;
+            handed = &settings;
             markup = {PagesMarkup(2)};
         },
         nullptr, print_);
-    EXPECT_TRUE(output->PrintPaymentDocument(voucher));
+    EXPECT_TRUE(output->PrintPaymentDocument(voucher, own));
     EXPECT_EQ(written, &voucher);
+    EXPECT_EQ(handed, &own);
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
     EXPECT_TRUE(boxes_.shown.empty());
 
-    EXPECT_FALSE(MakeLayoutDocumentOutput({})->PrintPaymentDocument(voucher));
+    EXPECT_FALSE(MakeLayoutDocumentOutput({})->PrintPaymentDocument(voucher, own));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0],
               "Printing of payment documents is not available in this version of the program.");

@@ -70,7 +70,9 @@ TEST_F(SignatureWindows, NextNeedsACertificateFileThatIsNotBlank) {
 }
 
 TEST_F(SignatureWindows, TheExtendedWindowReloadsTheSettingsAtEveryShowing) {
-    TDigitalSignatureWndEx window;
+    // Made in a window of the test's run, whose settings it shows.
+    TTestServicesWindow holder;
+    TDigitalSignatureWndEx window(&holder);
     GLS_UpdateMe(&window);
     window.show();
     EXPECT_TRUE(window.BStore->isVisible());
@@ -152,7 +154,9 @@ TEST_F(SignatureWindows, ThePdfCommandsGetTheOptionsAndThePasswordOnlyWhenConfir
         window->ESignatureReason->setText(" Korekta ");
         window->BNext->click();
     });
-    ASSERT_TRUE(RunSignatureOptionsWnd(nullptr, "TDigitalSignatureWndEx", options));
+    // Run for a window of the test's run, whose settings it shows.
+    TTestServicesWindow owner;
+    ASSERT_TRUE(RunSignatureOptionsWnd(&owner, "TDigitalSignatureWndEx", options));
     EXPECT_EQ(options.CertificateFile, "/home/user/firma.p12");
     EXPECT_EQ(options.Reason, "Korekta");
     EXPECT_EQ(options.Location, "Warszawa");

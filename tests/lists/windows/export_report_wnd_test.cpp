@@ -539,7 +539,9 @@ class TCellsOutput : public TDocumentOutput {
     }
     void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
     void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject&) override { return false; }
+    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&) override {
+        return false;
+    }
     QPrinter* Printer() override { return &printer; }
     bool MakeTableScript(TTableScriptParams& params) override {
         params.Output.push_back("kind " + std::to_string(params.Kind));

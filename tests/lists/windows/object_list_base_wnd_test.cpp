@@ -254,7 +254,7 @@ TEST_F(ObjectListBaseWndTest, AListWhoseCustomersWereReplacedIsReadAgain) {
     Frame().List->viewport()->repaint();
     QTest::qWait(50);
     ASSERT_EQ(Names(Frame()), std::vector<std::string>{"Po imporcie"});
-    storage->LoadFromFile(FileSystem(), DataFile());
+    storage->LoadFromFile(RealFileSystem(), DataFile());
     Frame().List->viewport()->repaint();
     QTest::qWait(50);
     EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"Round G", "Zapisany"}));

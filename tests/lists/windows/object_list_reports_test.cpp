@@ -20,6 +20,7 @@
 #include "platform/textconv/unicode.h"
 #include "report_dialog_fixture.h"
 #include "result_fixture.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
@@ -290,10 +291,11 @@ TEST_F(ObjectListReportsTest, ReportsNameTheSellerAndThePeriodUnderTheTitle) {
 }
 
 TEST_F(ObjectListReportsTest, LandscapePdfPageSwappedForTheTableOnly) {
-    SetPdfReportLandscape(true);
-    SetPdfReportPaperWidth(210);
-    SetPdfReportPaperHeight(297);
-    SetPdfReportResolution(600);
+    TMySettings& page = window->Services().Settings;
+    page.PdfReportLandscape = true;
+    page.PdfReportPaperWidth = 210;
+    page.PdfReportPaperHeight = 297;
+    page.PdfReportResolution = 600;
     TFakeReportDialog* dialog = Dialog(kPdfReportWndClass);
     dialog->answers = {QDialog::Accepted, QDialog::Accepted, QDialog::Accepted};
     dialog->chosen = {kReportName, kAmount};
@@ -325,6 +327,29 @@ TEST_F(ObjectListReportsTest, LandscapePdfPageSwappedForTheTableOnly) {
     window->APdf->trigger();
     EXPECT_EQ(output->pdfFiles.size(), 2u);
     EXPECT_EQ(opened, std::vector<std::string>{dialog->fileName});
+
+    // A list made with settings of its own lays its report on its own page
+    // (portrait A4 at 72 dpi here): the landscape page above stays with the
+    // other list's settings.
+    TMySettings own;
+    own.PdfReportResolution = 72;
+    const TApplicationServices& run = window->Services();
+    const TApplicationServices services{own,       run.Storage, run.Application, run.Clock,
+                                        run.Files, run.Editing, run.Database,    run.Session};
+    const std::unique_ptr<TCustomersTestListWnd> first = std::move(window);
+    window = std::make_unique<TCustomersTestListWnd>(nullptr, services);
+    ShowRows();
+    window->show();
+    dialog->answers = {QDialog::Accepted};
+    window->APdf->trigger();
+    EXPECT_EQ(output->pdfParams.size(), 3u);
+    EXPECT_EQ(output->tables.back().PageWidthMm, 210);
+    EXPECT_EQ(output->tables.back().PageHeightMm, 297);
+    EXPECT_FALSE(output->pdfParams.back().Landscape);
+    EXPECT_EQ(output->pdfParams.back().Resolution, 72);
+    EXPECT_TRUE(page.PdfReportLandscape);
+    EXPECT_EQ(page.PdfReportResolution, 600);
+    window.reset();
 }
 
 TEST_F(ObjectListReportsTest, SpreadsheetFileStartsWithTheSignatureAndKeepsTypedCells) {

@@ -24,7 +24,6 @@
 #include "platform/translation/language_registry.h"
 #include "report_dialog_support.h"
 #include "shell/settings/my_settings.h"
-#include "shell/settings/report_page_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "windows/gui_test_support.h"
 
@@ -46,16 +45,16 @@ struct TPageValues {
     bool operator==(const TPageValues&) const = default;
 };
 
-TPageValues StoredPageValues() {
-    return {GetPdfReportLandscape(), GetPdfReportPaperWidth(), GetPdfReportPaperHeight(),
-            GetPdfReportResolution()};
+TPageValues StoredPageValues(const TMySettings& settings) {
+    return {settings.PdfReportLandscape, settings.PdfReportPaperWidth,
+            settings.PdfReportPaperHeight, settings.PdfReportResolution};
 }
 
-void StorePageValues(const TPageValues& values) {
-    SetPdfReportLandscape(values.landscape);
-    SetPdfReportPaperWidth(values.width);
-    SetPdfReportPaperHeight(values.height);
-    SetPdfReportResolution(values.dpi);
+void StorePageValues(TMySettings& settings, const TPageValues& values) {
+    settings.PdfReportLandscape = values.landscape;
+    settings.PdfReportPaperWidth = values.width;
+    settings.PdfReportPaperHeight = values.height;
+    settings.PdfReportResolution = values.dpi;
 }
 
 }  // namespace
@@ -121,7 +120,10 @@ TEST(PdfReportWnd, ButtonsAndTheFileName) {
 TEST(PdfReportWnd, PageSettingsLoadedAndStored) {
     TPdfExportParamsWnd params;
     TPdfReportWnd dialog(nullptr, &params);
-    StorePageValues({false, 210, 297, 600});
+    // The settings of the list that runs the dialog.
+    TMySettings settings;
+    dialog.SetReportSettings(settings);
+    StorePageValues(settings, {false, 210, 297, 600});
 
     // Each step: what the page settings dialog must show on opening, what
     // the user chooses, how the dialog is left, and the stored values after.
@@ -154,12 +156,12 @@ TEST(PdfReportWnd, PageSettingsLoadedAndStored) {
             (step.ok ? params.BOK : params.BCancel)->click();
         });
         dialog.BParams->click();
-        EXPECT_EQ(StoredPageValues(), step.stored) << step.shownPaper;
+        EXPECT_EQ(StoredPageValues(settings), step.stored) << step.shownPaper;
     }
 
     // Sizes that match no paper show A4, a resolution that matches none 600;
     // landscape sizes are never looked up the other way round.
-    StorePageValues({false, 297, 210, 72});
+    StorePageValues(settings, {false, 297, 210, 72});
     WhenModalShows([&](QWidget*) {
         EXPECT_EQ(params.CBFormat->currentText(), "A4");
         EXPECT_EQ(params.CBResolution->currentText(), "600");
@@ -167,7 +169,7 @@ TEST(PdfReportWnd, PageSettingsLoadedAndStored) {
         params.BOK->click();
     });
     dialog.BParams->click();
-    EXPECT_EQ(StoredPageValues(), (TPageValues{false, 210, 297, 600}));
+    EXPECT_EQ(StoredPageValues(settings), (TPageValues{false, 210, 297, 600}));
 }
 
 TEST(PdfReportWnd, EachFamilyFormatsWithItsOwnValues) {
@@ -235,7 +237,9 @@ TEST(PdfReportWnd, RegisteredWithTheDialogsTheyOpen) {
     ASSERT_NE(sales, nullptr);
     ASSERT_NE(documents, nullptr);
     EXPECT_EQ(GetWindowAs<TPdfReportWnd>(kPdfReportWndClass), list);  // kept
+    // The settings of the list that runs them: the format and page values.
     TMySettings settings;
+    list->SetReportSettings(settings);
     sales->SetReportSettings(settings);
     documents->SetReportSettings(settings);
     // The sales register's dialog opens the sales-register format dialog.

@@ -102,10 +102,10 @@ TEST_F(SettingsSellerCurrency, TheSellersTaxIdTypedOnThePageReachesANewDocumentA
         seller->ENIP->clear();
         QTest::keyClicks(seller->ENIP, typed);
         sellerPage->SaveSettings();
-        settings_.SaveToFile(path);
+        settings_.SaveToFile(RealFileSystem(), path);
         // The next start reads the file into fresh settings.
         TMySettings restarted;
-        restarted.LoadFromFile(path);
+        restarted.LoadFromFile(RealFileSystem(), path);
         const std::string expected = QString(typed).trimmed().toStdString();
         EXPECT_EQ(restarted.NIP, expected);
         SetSettings(&restarted);

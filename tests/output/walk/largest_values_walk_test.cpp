@@ -94,7 +94,7 @@ class TKeptPrintout : public TDocumentOutput {
         FReal->InitPDFParamsFromPrinter(params);
     }
     void SignPDF(const TPDFSignatureParams& params) override { FReal->SignPDF(params); }
-    bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
+    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&) override { return true; }
     QPrinter* Printer() override { return FReal->Printer(); }
     const TPrinterPage& Sheet() const override { return FReal->Sheet(); }
     void InitTableScriptParams(TTableScriptParams& params) override {
@@ -194,8 +194,8 @@ class LargestValuesWalk : public DocumentListTest {
     void StoreAndReload(int copies) {
         StoreLargestDocuments(FindLargestValues(), copies, kDay);
         const std::string file = DataFolder + "/largest.dat";
-        storage->SaveToFile(FileSystem(), file, false, Now());
-        storage->LoadFromFile(FileSystem(), file);
+        storage->SaveToFile(RealFileSystem(), file, false, Now());
+        storage->LoadFromFile(RealFileSystem(), file);
         ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
     }
 
@@ -445,8 +445,8 @@ TEST_F(LargestValuesWalk, DocumentsAnEarlierVersionKeptPastTheLimitStopNothing) 
         999999999.9999;
     line.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
     const std::string file = DataFolder + "/largest.dat";
-    storage->SaveToFile(FileSystem(), file, false, Now());
-    storage->LoadFromFile(FileSystem(), file);
+    storage->SaveToFile(RealFileSystem(), file, false, Now());
+    storage->LoadFromFile(RealFileSystem(), file);
 
     const std::vector<std::string> texts = Walk(false);
     std::string all;

@@ -202,8 +202,7 @@ TEST_F(BackupWndTest, AfterAFailedWriteToTheDataFolderABackupIsProposedOutsideIt
     {
         TFaultyFileSystem full;
         full.FailAt = TFaultyFileSystem::TStep::Write;
-        TScopedFileSystem scope(full);
-        EXPECT_FALSE(SaveData(TestWindowServices(), true));
+        EXPECT_FALSE(SaveData(TestWindowServices(full), true));
     }
     EXPECT_TRUE(TestSession().DataFolderWriteFailed());
     std::filesystem::create_directory(home.Path("Documents"));
@@ -318,7 +317,7 @@ TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileF
         Dbstorage::TDBStorage reloaded;
         reloaded.SetDataFileId(MyApp()->GetBackupId());
         reloaded.SetStorageVersionId(MyApp()->GetDataFormatId());
-        reloaded.LoadFromFile(FileSystem(), DataFile());
+        reloaded.LoadFromFile(RealFileSystem(), DataFile());
         TMemoryStream image;
         reloaded.SaveToStream(image, false, kSaveTime);
         EXPECT_EQ(image.Bytes(), saved);
@@ -410,7 +409,7 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     Dbstorage::TDBStorage kept;
     kept.SetDataFileId(MyApp()->GetBackupId());
     kept.SetStorageVersionId(MyApp()->GetDataFormatId());
-    kept.LoadFromFile(FileSystem(), copy);
+    kept.LoadFromFile(RealFileSystem(), copy);
     {
         TClockAt now(TestClock(), kSaveTime);
         TMemoryStream image;

@@ -61,10 +61,7 @@ class CsvWndTest : public OutputWindowTest {
         Customers().ClearColumns();
         Customers().AddColumn(422);
         Customers().AddColumn(424);
-        window_ = CreateRegisteredWindow("TCsvWndEx", TestWindowServices());
-        wnd_ = dynamic_cast<TCsvWndEx*>(window_.get());
-        ASSERT_NE(wnd_, nullptr);
-        wnd_->SetExchangeUtility(exchange_);
+        MakeWindow(RealFileSystem());
         SetFileOpener([this](const QString& path) {
             opened_.push_back(path);
             return true;
@@ -73,6 +70,14 @@ class CsvWndTest : public OutputWindowTest {
     void TearDown() override {
         window_.reset();
         OutputWindowTest::TearDown();
+    }
+    // (Re)makes the window with services writing through `files`.
+    void MakeWindow(TFileSystem& files) {
+        window_.reset();
+        window_ = CreateRegisteredWindow("TCsvWndEx", TestWindowServices(files));
+        wnd_ = dynamic_cast<TCsvWndEx*>(window_.get());
+        ASSERT_NE(wnd_, nullptr);
+        wnd_->SetExchangeUtility(exchange_);
     }
 
     TCsvExchangeItem& Customers() const { return *exchange_->GetItem(kCustomersTable); }
@@ -321,13 +326,13 @@ TEST_F(CsvWndTest, AFailedWriteKeepsTheOldFileAndIsShown) {
     AddCustomer(u"Alfa", u"111");
     const std::string path = scratch_.Path("old.csv");
     TScratchFolder::Put(path, "old content\r\n");
+    TFaultyFileSystem faulty;
+    faulty.FailAt = TFaultyFileSystem::TStep::Write;
+    MakeWindow(faulty);
     Show();
     ChooseTable(kCustomersTable);
     Find<QCheckBox>("CBShowFile")->setChecked(false);
     Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
-    TFaultyFileSystem faulty;
-    faulty.FailAt = TFaultyFileSystem::TStep::Write;
-    TScopedFileSystem installed(faulty);
     {
         // No to replacing the file: nothing is written, nothing else said.
         TBoxAnswerer boxes;
@@ -460,7 +465,7 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     Dbstorage::TDBStorage kept;
     kept.SetDataFileId(MyApp()->GetBackupId());
     kept.SetStorageVersionId(MyApp()->GetDataFormatId());
-    kept.LoadFromFile(FileSystem(), copy);
+    kept.LoadFromFile(RealFileSystem(), copy);
     ASSERT_EQ(ListedCount(kept, ObjectType::kCustomer), 1);
     EXPECT_EQ(TCountingListWnd::Queries, queriesBefore + 1);
     // The import is in the data file, not only in memory.

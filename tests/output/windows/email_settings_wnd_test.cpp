@@ -107,7 +107,7 @@ TEST_F(EmailSettingsWndTest, ASavedPasswordIsEncipheredInAPrivateFileAndComesBac
     EXPECT_EQ(settings_.Password, password);
 
     const std::string path = folder_.Path("zm.ini");
-    settings_.SaveToFile(path);
+    settings_.SaveToFile(RealFileSystem(), path);
     const std::string bytes = TScratchFolder::Content(path);
     EXPECT_EQ(bytes.find("Tajne"), std::string::npos);
     EXPECT_EQ(bytes.find("42"), std::string::npos);
@@ -117,7 +117,7 @@ TEST_F(EmailSettingsWndTest, ASavedPasswordIsEncipheredInAPrivateFileAndComesBac
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
     TMySettings reloaded;
-    reloaded.LoadFromFile(path);
+    reloaded.LoadFromFile(RealFileSystem(), path);
     EXPECT_EQ(reloaded.Password, password);
     EXPECT_EQ(reloaded.Login, "jan");
     EXPECT_TRUE(reloaded.ConfigureSMTP);

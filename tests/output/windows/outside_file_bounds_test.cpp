@@ -211,16 +211,17 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
              item->ExportableColumns = model.ExportableColumns;
              item->AddColumn(422);
              return ThrownText([&] {
-                 Dataexchange::TCsvFileImport(FileSystem(), Dbstorage::RunDatabase().Server(),
+                 Dataexchange::TCsvFileImport(RealFileSystem(), Dbstorage::RunDatabase().Server(),
                                               *item, path, [] {});
              });
          }},
         {"data file", "zm.dat", files::kDataFileMaxBytes,
          [this](const std::string& path) {
-             EXPECT_FALSE(storage->FileHoldsImage(FileSystem(), path));
+             EXPECT_FALSE(storage->FileHoldsImage(RealFileSystem(), path));
              Dbstorage::TArchiveInformation information;
-             EXPECT_THROW(storage->ReadHeaderFromFile(FileSystem(), path, information), EFileError);
-             return ThrownText([&] { storage->LoadFromFile(FileSystem(), path); });
+             EXPECT_THROW(storage->ReadHeaderFromFile(RealFileSystem(), path, information),
+                          EFileError);
+             return ThrownText([&] { storage->LoadFromFile(RealFileSystem(), path); });
          }},
         {"backup to restore", "backup.bck", files::kDataFileMaxBytes,
          [&backup](const std::string& path) {
@@ -235,10 +236,10 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
          [this](const std::string& path) {
              Legacy::TLegacyConverter converter;
              TToldQuestions questions;
-             EXPECT_EQ(
-                 converter.Convert(FileSystem(), std::filesystem::path(path).parent_path().string(),
-                                   questions, *storage),
-                 Legacy::TConversionResult::Abandoned);
+             EXPECT_EQ(converter.Convert(RealFileSystem(),
+                                         std::filesystem::path(path).parent_path().string(),
+                                         questions, *storage),
+                       Legacy::TConversionResult::Abandoned);
              return questions.Told.empty() ? std::string() : questions.Told.front();
          }},
         {"settings file", "zm.ini", files::kSettingsFileMaxBytes,

@@ -60,7 +60,7 @@ class TDecliningEmail final : public TEmailService {
         return false;
     }
     TSendEmailValues GetSendEmailValues() const override { return {}; }
-    void SetSendEmailValues(const TSendEmailValues&) override {}
+    void SetSendEmailValues(const TSendEmailValues&, TMessageTemplates&) override {}
     bool AskSMTPPassword(QWidget*, std::string&) override { return false; }
     bool AskCertificatePassword(QWidget*, std::string&) override { return false; }
     bool AskSignatureOptions(QWidget*, TSignatureOptions&) override { return false; }
@@ -110,7 +110,7 @@ class OwnSessionOutput : public EditorTest {
         handedSession_.SetEmailService(handedEmail_);
         // Only the handed run's output refuses this certificate.
         handedOutput_->badCertificate = kCertificate;
-        handed_.emplace(Settings(), *storage, *MyApp(), clock_, FileSystem(),
+        handed_.emplace(Settings(), *storage, *MyApp(), clock_, RealFileSystem(),
                         Dbstorage::RunDatabase(), handedSession_);
         opener_ = std::make_unique<TOpener>(handed_->Services());
     }

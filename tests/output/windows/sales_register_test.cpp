@@ -1566,7 +1566,7 @@ TEST_F(SalesRegisterTest, AMonthOfMillionsPrintsAndSavesAtTheRegistersFontOnATur
         translation::ActivateGUILang(language);
         InstallShellApplication()->OnShellLoaded();
     };
-    const bool pdfLandscape = GetPdfReportLandscape();
+    const bool pdfLandscape = Settings().PdfReportLandscape;
     // Amounts, dates and numbers as the program writes them in each
     // language ("1,234,567.89" in English).
     SetNumberConventions(&InterfaceNumberConventions());
@@ -1603,7 +1603,7 @@ TEST_F(SalesRegisterTest, AMonthOfMillionsPrintsAndSavesAtTheRegistersFontOnATur
         // The sheet turned for this PDF only: the writer is told, the
         // settings keep the user's choice.
         EXPECT_TRUE(output->pdfParams.back().Landscape);
-        EXPECT_EQ(GetPdfReportLandscape(), pdfLandscape);
+        EXPECT_EQ(window->Services().Settings.PdfReportLandscape, pdfLandscape);
         EXPECT_EQ(output->pdfs.back(), output->printed.back());
     }
 }

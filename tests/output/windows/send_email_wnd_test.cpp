@@ -176,7 +176,7 @@ TEST_F(SendEmailWndTest, TheServicePreparesTheWindowForADocument) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
     // No default template: the document's subject and an empty body.
-    service->SetSendEmailValues(values);
+    service->SetSendEmailValues(values, templates);
     TSendEmailValues shown = service->GetSendEmailValues();
     EXPECT_EQ(shown.Subject, "FV 7/2026");
     EXPECT_EQ(shown.Content, "");
@@ -190,7 +190,7 @@ TEST_F(SendEmailWndTest, TheServicePreparesTheWindowForADocument) {
 
     // A default template without a subject keeps the document's number.
     templates.SetDefault(untitled);
-    service->SetSendEmailValues(values);
+    service->SetSendEmailValues(values, templates);
     shown = service->GetSendEmailValues();
     EXPECT_EQ(shown.Subject, "FV 7/2026");
     EXPECT_EQ(shown.Content, "Prosze o wplate.");
@@ -203,7 +203,7 @@ TEST_F(SendEmailWndTest, TheServicePreparesTheWindowForADocument) {
     window->CBStoreAttachment->setChecked(true);
     window->CBSign->setChecked(true);
     values.AttachmentPath = "FV_8_2026.pdf";
-    service->SetSendEmailValues(values);
+    service->SetSendEmailValues(values, templates);
     shown = service->GetSendEmailValues();
     EXPECT_EQ(shown.Subject, "Faktura do zaplaty");
     EXPECT_EQ(shown.Content, "Tresc\r\nzwykla");
@@ -212,7 +212,7 @@ TEST_F(SendEmailWndTest, TheServicePreparesTheWindowForADocument) {
     EXPECT_TRUE(shown.Sign);
 
     values.SignEnabled = false;
-    service->SetSendEmailValues(values);
+    service->SetSendEmailValues(values, templates);
     shown = service->GetSendEmailValues();
     EXPECT_FALSE(shown.SignEnabled);
     EXPECT_FALSE(shown.Sign);

@@ -49,6 +49,7 @@
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
 #include "framework/storage/storage_core.h"
+#include "layout/digital_signature_wnd.h"
 #include "lists/grid/smart_list_view.h"
 #include "lists/list_month_filter_wnd.h"
 #include "lists/object_list_base_wnd.h"
@@ -72,10 +73,12 @@
 #include "model/regular_invoice.h"
 #include "output/email_settings_wnd.h"
 #include "output/new_sales_register_wnd.h"
+#include "output/send_email_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/main_window/main_window.h"
 #include "shell/rate_update/rates_update_wnd.h"
 #include "shell/services/application_services.h"
+#include "shell/services/email_service.h"
 #include "shell/services/run_session.h"
 #include "shell/services/table_script.h"
 #include "shell/settings/my_settings.h"
@@ -101,6 +104,14 @@
 
 namespace services_windows_test {
 
+// A window holding the given services, for a kept dialog shown over a
+// window of those services (the send window over an editor, the signature
+// options over a list).
+class TServicesHolder : public QWidget, public TServicesWindow {
+  public:
+    explicit TServicesHolder(const TApplicationServices& services) : TServicesWindow(services) {}
+};
+
 class ServicesWindows : public EditorTest {
   protected:
     void SetUp() override {
@@ -108,11 +119,11 @@ class ServicesWindows : public EditorTest {
         SwitchOffOpeningHints(settings_);
         RegisterAllWindows(TestSession(), TestSteadyClock());
         previousXdi_ = SetXDI(&xdi_);
-        handed_.emplace(settings_, *storage, handedApp_, handedClock_, FileSystem(),
+        handed_.emplace(settings_, *storage, handedApp_, handedClock_, RealFileSystem(),
                         Dbstorage::RunDatabase(), TestSession());
         SwitchOffOpeningHints(otherSettings_);
         other_.emplace(otherSettings_, otherDatabase_.Storage(), handedApp_, handedClock_,
-                       FileSystem(), otherDatabase_, TestSession());
+                       RealFileSystem(), otherDatabase_, TestSession());
     }
     void TearDown() override {
         DestroyKeptWindows();
@@ -390,7 +401,7 @@ TEST_F(ServicesWindows, TheSettingsPagesAndTheWindowsTheyOpenUseTheHandedSetting
         {"SettingsPageDocuments", "BSerialNoTemplates", "TSeqNoTemplatesWnd", true, nullptr},
         {"SettingsPageDocuments", "BInvoiceDesigner", "TDesignerWnd", true, "BSave"},
         {"SettingsPageEmail", "BTemplates", "TMessageTemplatesWnd", false, "BOK"},
-        {"SettingsPageLocalization", "BTranslations", "TTranslatorWnd", false, nullptr},
+        {"SettingsPageLocalization", "BTranslations", "TTranslatorWnd", true, nullptr},
     };
     for (const auto& open : opened) {
         SCOPED_TRACE(open.className);
@@ -557,7 +568,7 @@ TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
     // The data file is stamped with the moment of the saver's clock.
     ASSERT_TRUE(SaveData(Handed(), true));
     Dbstorage::TArchiveInformation saved;
-    storage->ReadHeaderFromFile(FileSystem(), DataFilePath(handedApp_), saved);
+    storage->ReadHeaderFromFile(RealFileSystem(), DataFilePath(handedApp_), saved);
     EXPECT_EQ(saved.SaveTime, handedClock_.Moment());
 
     // The sales register starts at the handed month.
@@ -671,8 +682,8 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
     TMySettings own;
     SwitchOffOpeningHints(own);
     std::optional<TWindowServices> made;
-    made.emplace(own, *storage, handedApp_, handedClock_, FileSystem(), Dbstorage::RunDatabase(),
-                 TestSession());
+    made.emplace(own, *storage, handedApp_, handedClock_, RealFileSystem(),
+                 Dbstorage::RunDatabase(), TestSession());
     const TApplicationServices& services = made->Services();
     // The seller, the numbering and the scheme as the run's, so that an
     // invoice saves alike under either.
@@ -868,6 +879,56 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
              EXPECT_EQ(Utf8(stored->GetData()->GetIssuer()->Name.GetValue()), own.Name);
              ASSERT_NE(stored->GetPayments(), nullptr);
              EXPECT_EQ(stored->GetPayments()->GetActiveCount(), 1);
+         }},
+        {"TSendEmailWndEx",
+         [&] {
+             // The account and the templates are those of the window it is
+             // shown over: no account there, although the run has one.
+             settings_.ConfigureSMTP = true;
+             own.ConfigureSMTP = false;
+             own.MessageTemplates->Clear();
+             own.MessageTemplates->Add("Własny", "Temat własny", "Treść");
+             TEmailService* mail = TestSession().EmailService();
+             ASSERT_NE(mail, nullptr);
+             TSendEmailValues values;
+             values.Subject = "FV 9/2026";
+             mail->SetSendEmailValues(values, *own.MessageTemplates);
+             auto* window = GetWindowAs<TSendEmailWndEx>("TSendEmailWndEx");
+             ASSERT_NE(window, nullptr);
+             auto* templates = window->findChild<QComboBox*>("CBTemplates");
+             ASSERT_NE(templates, nullptr);
+             ASSERT_EQ(templates->count(), 1);
+             EXPECT_EQ(templates->itemText(0), "Własny");
+             TServicesHolder over(services);
+             window->setParent(&over, window->windowFlags());
+             {
+                 TBoxAnswers answers;
+                 EXPECT_TRUE(window->ConfigurePrompt());
+             }
+             own.ConfigureSMTP = true;
+             settings_.ConfigureSMTP = false;
+             EXPECT_FALSE(window->ConfigurePrompt());
+             window->setParent(nullptr, window->windowFlags());
+         }},
+        {"TDigitalSignatureWndEx",
+         [&] {
+             // Shows and memorises the signature of the window it runs for.
+             settings_.CertificateFile = "/run/firma.p12";
+             settings_.SignatureLocation = "Warszawa";
+             own.CertificateFile = "/own/firma.p12";
+             own.SignatureLocation = "Kraków";
+             TServicesHolder over(services);
+             TDigitalSignatureWndEx window(&over);
+             window.show();
+             EXPECT_EQ(window.GetCertificateFile().toStdString(), own.CertificateFile);
+             EXPECT_EQ(window.GetSignatureLocation().toStdString(), own.SignatureLocation);
+             window.ECertificateFile->clear();
+             window.ESignatureLocation->setText(" Gdańsk ");
+             window.BStore->click();
+             EXPECT_EQ(own.CertificateFile, "");
+             EXPECT_EQ(own.SignatureLocation, "Gdańsk");
+             EXPECT_EQ(settings_.CertificateFile, "/run/firma.p12");
+             EXPECT_EQ(settings_.SignatureLocation, "Warszawa");
          }},
         {"TFV192VRK12",
          [&] {

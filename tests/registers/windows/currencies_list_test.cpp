@@ -380,7 +380,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
         Dbstorage::TDBStorage kept;
         kept.SetDataFileId(MyApp()->GetBackupId());
         kept.SetStorageVersionId(MyApp()->GetDataFormatId());
-        kept.LoadFromFile(FileSystem(), copy);
+        kept.LoadFromFile(RealFileSystem(), copy);
         bool changed = false;
         for (const TBasicDataObject* object : kept.GetStore(kCurrencyStore)->Objects())
             changed = changed ||

@@ -141,11 +141,10 @@ class ApplicationServices : public ::testing::Test {
     const TNoEditors editing_;
     TRunSession session_;
     const TApplicationServices services_{
-        settings_, Dbstorage::RunDatabase().Storage(), app_,    clock_, FileSystem(),
+        settings_, Dbstorage::RunDatabase().Storage(), app_,    clock_, RealFileSystem(),
         editing_,  Dbstorage::RunDatabase(),           session_};
-    // The same services writing through `files`: a test hands in a file
-    // system that fails or counts (the settings file is still written
-    // through the installed one, which such a test installs as well).
+    // The same services reading and writing through `files`: a test hands
+    // in a file system that fails or counts.
     TApplicationServices ServicesWith(TFileSystem& files) const {
         return {
             services_.Settings, services_.Storage,  services_.Application, services_.Clock, files,
@@ -301,7 +300,7 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     EXPECT_TRUE(boxes_.shown.empty());
     ASSERT_TRUE(Exists(Autobackup()));
     EXPECT_NE(TScratchFolder::Content(Autobackup()).substr(0, 2), "PK");
-    EXPECT_TRUE(storage->FileHoldsImage(FileSystem(), Autobackup()));
+    EXPECT_TRUE(storage->FileHoldsImage(RealFileSystem(), Autobackup()));
     // Within the limit it is packed as set.
     storage->ClearAll();
     {
@@ -334,7 +333,7 @@ TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
     EXPECT_EQ(AutobackupFolderFiles(folder_),
               (std::vector<std::string>{"autobackup 2011-02-03 14.05.30.bck", kAutobackupName}));
     EXPECT_TRUE(storage->FileHoldsImage(
-        FileSystem(), folder_.Path("Autobackup/autobackup 2011-02-03 14.05.30.bck")));
+        RealFileSystem(), folder_.Path("Autobackup/autobackup 2011-02-03 14.05.30.bck")));
     // Back to the empty database: the first backup holds it already.
     storage->ClearAll();
     {
@@ -458,7 +457,8 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
     const TNoEditors editing;
     TRunSession session;
     const TApplicationServices services{
-        settings, *storage, app, clock, FileSystem(), editing, Dbstorage::RunDatabase(), session};
+        settings, *storage, app, clock, RealFileSystem(), editing, Dbstorage::RunDatabase(),
+        session};
     storage->ClearAll();
     const std::string folder = dataFolder + "/Autobackup/";
     TBackupRun run;
@@ -567,11 +567,12 @@ TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAf
                                               "autobackup 2011-12-01 10.00.bck"};
     // Written by an earlier version: sequences 2 and 1 (the clock was set
     // back before the second), and one of a version that kept none.
-    storage->SaveToFileInOrder(FileSystem(), folder + earlier[0], false, UnkeyedMark(2, earlier[0]),
+    storage->SaveToFileInOrder(RealFileSystem(), folder + earlier[0], false,
+                               UnkeyedMark(2, earlier[0]), TestClock().Moment());
+    storage->SaveToFileInOrder(RealFileSystem(), folder + earlier[1], false,
+                               UnkeyedMark(1, earlier[1]), TestClock().Moment());
+    storage->SaveToFileInOrder(RealFileSystem(), folder + earlier[2], false, 0,
                                TestClock().Moment());
-    storage->SaveToFileInOrder(FileSystem(), folder + earlier[1], false, UnkeyedMark(1, earlier[1]),
-                               TestClock().Moment());
-    storage->SaveToFileInOrder(FileSystem(), folder + earlier[2], false, 0, TestClock().Moment());
     TCustomer customer;
     customer.Name = u"Nowy";
     storage->Insert(customer);
@@ -750,7 +751,6 @@ TEST_F(ApplicationServices, AFailedSettingsWriteAsksFirstAndNoKeepsTheProgramOpe
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::Rename;
     faulty.Persistent = false;
-    TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdNo};
     EXPECT_FALSE(ShutdownApplication(ServicesWith(faulty), {}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -766,7 +766,6 @@ TEST_F(ApplicationServices, AFailedSettingsWriteAnsweredYesStillWritesTheRest) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::Rename;
     faulty.Persistent = false;
-    TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdYes};
     EXPECT_TRUE(ShutdownApplication(ServicesWith(faulty), {}));
     EXPECT_EQ(boxes_.shown.size(), 1u);
@@ -780,7 +779,6 @@ TEST_F(ApplicationServices, AFailedDataWriteAnsweredYesStillWritesTheAutobackup)
     faulty.FailAt = TStep::Rename;
     faulty.FailOnCall = 2;
     faulty.Persistent = false;
-    TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdYes};
     EXPECT_TRUE(ShutdownApplication(ServicesWith(faulty), {}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -795,7 +793,6 @@ TEST_F(ApplicationServices, AFailedAutobackupAnsweredNoKeepsTheProgramOpen) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::Rename;
     faulty.FailOnCall = 3;
-    TScopedFileSystem scope(faulty);
     boxes_.answers = {translation::kIdNo};
     EXPECT_FALSE(ShutdownApplication(ServicesWith(faulty), {}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -841,7 +838,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
         std::filesystem::remove_all(folder_.Path("Autobackup"));
         ASSERT_TRUE(SaveData(services_, false));
         if (c.load)
-            storage->LoadFromFile(FileSystem(), DataFile());
+            storage->LoadFromFile(RealFileSystem(), DataFile());
         if (c.change)
             storage->LoadDefaultCurrencies();
         // An hour ago, so that a write would show in the time.
@@ -853,7 +850,6 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
 
         TRenameCounter counter(DataFile());
         {
-            TScopedFileSystem scope(counter);
             const TClockAt later(TestClock(), kMoment + 1.0 / 24);
             EXPECT_TRUE(ShutdownApplication(ServicesWith(counter), {}));
         }
@@ -867,13 +863,14 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
             EXPECT_EQ(std::filesystem::last_write_time(DataFile()), before);
         } else {
             EXPECT_NE(TScratchFolder::Content(DataFile()), bytes);
-            EXPECT_TRUE(storage->FileHoldsImage(FileSystem(), DataFile()));
+            EXPECT_TRUE(storage->FileHoldsImage(RealFileSystem(), DataFile()));
             EXPECT_NE(std::filesystem::last_write_time(DataFile()), before);
         }
         // The automatic backup holds the data either way.
         EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 1u);
         EXPECT_TRUE(storage->FileHoldsImage(
-            FileSystem(), folder_.Path("Autobackup/" + AutobackupFolderFiles(folder_).front())));
+            RealFileSystem(),
+            folder_.Path("Autobackup/" + AutobackupFolderFiles(folder_).front())));
     }
     storage->ClearAll();
 }
@@ -898,10 +895,7 @@ TEST_F(ApplicationServices, AnExitComparesTheWholeImageButNotTheSaveTime) {
         bytes[c.at] = static_cast<char>(bytes[c.at] ^ 1);
         TScratchFolder::Put(DataFile(), bytes);
         TRenameCounter counter(DataFile());
-        {
-            TScopedFileSystem scope(counter);
-            EXPECT_TRUE(SaveDataAtShutdown(ServicesWith(counter)));
-        }
+        { EXPECT_TRUE(SaveDataAtShutdown(ServicesWith(counter))); }
         EXPECT_EQ(counter.renames, c.writes);
         EXPECT_EQ(TScratchFolder::Content(DataFile()) == bytes, c.writes == 0);
     }
@@ -1018,7 +1012,7 @@ TEST_F(ApplicationServices, SettingsLoadAndSaveCarryTheReportPageValues) {
     settings_.SalesReportFontName = "Tahoma";
     ASSERT_TRUE(SaveSettings(services_));
     TMySettings reread;
-    reread.LoadFromFile(SettingsFile());
+    reread.LoadFromFile(RealFileSystem(), SettingsFile());
     EXPECT_EQ(reread.ReportMarginLeft, 33);
     EXPECT_EQ(reread.ReportMarginTop, 7);
     EXPECT_EQ(reread.SalesReportFontName, "Tahoma");
@@ -1029,8 +1023,7 @@ TEST_F(ApplicationServices, AnUnreadableSettingsFileIsReportedAndTheDefaultsStay
     TScratchFolder::Put(SettingsFile(), "[GENERAL]\nView=1\n");
     TFaultyFileSystem faulty;
     faulty.FailAt = TStep::Read;
-    TScopedFileSystem scope(faulty);
-    EXPECT_FALSE(LoadSettings(services_));
+    EXPECT_FALSE(LoadSettings(ServicesWith(faulty)));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
     EXPECT_NE(boxes_.shown[0].text.find("Cannot read application's settings file (zm.ini)"),
@@ -1058,7 +1051,7 @@ TEST_F(ApplicationServices, TwoSessionsKeepTheirRunStateApart) {
     TScratchApplication lostApp(folder_.Path("gone"));
     TRunSession second;
     const TApplicationServices secondServices{
-        settings_, services_.Storage,  lostApp, clock_, FileSystem(),
+        settings_, services_.Storage,  lostApp, clock_, RealFileSystem(),
         editing_,  services_.Database, second};
     second.SmtpAccount() = {"second secret", "bartek", "smtp.second.example"};
 
@@ -1105,7 +1098,7 @@ class TIdleEmailService final : public TEmailService {
   public:
     bool ShowSendEmailWindow(QWidget*) override { return false; }
     TSendEmailValues GetSendEmailValues() const override { return {}; }
-    void SetSendEmailValues(const TSendEmailValues&) override {}
+    void SetSendEmailValues(const TSendEmailValues&, TMessageTemplates&) override {}
     bool AskSMTPPassword(QWidget*, std::string&) override { return false; }
     bool AskCertificatePassword(QWidget*, std::string&) override { return false; }
     bool AskSignatureOptions(QWidget*, TSignatureOptions&) override { return false; }

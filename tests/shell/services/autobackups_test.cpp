@@ -92,7 +92,7 @@ TEST(AutobackupNames, TheListIsNewestFirstAndHoldsOnlyTheProgramsFiles) {
     // A storage of the test's own reads the headers (none of these reads).
     Dbstorage::TDBStorage storage;
     std::vector<std::string> names;
-    for (const TAutobackupFile& file : ListAutobackups(FileSystem(), storage, path))
+    for (const TAutobackupFile& file : ListAutobackups(RealFileSystem(), storage, path))
         names.push_back(std::filesystem::path(file.Path).filename().string());
     // The earlier name of a minute and the new name of its first second sort
     // by the path between themselves.
@@ -101,7 +101,7 @@ TEST(AutobackupNames, TheListIsNewestFirstAndHoldsOnlyTheProgramsFiles) {
                   "autobackup 2024-03-05 07.08.00-10.bck", "autobackup 2024-03-05 07.08.00-2.bck",
                   "autobackup 2024-03-05 07.08.bck", "autobackup 2024-03-05 07.08.00.bck",
                   "autobackup 2024-03-04 23.00.00.bck"}));
-    EXPECT_TRUE(ListAutobackups(FileSystem(), storage, path + "missing/").empty());
+    EXPECT_TRUE(ListAutobackups(RealFileSystem(), storage, path + "missing/").empty());
 }
 
 // Backups at the given moments, named by their index.

@@ -222,7 +222,7 @@ TEST(IniFileTest, AValueHasNoLengthLimit) {
 TEST(IniFileTest, AMissingFileLoadsNothingAndIsNoError) {
     TScratchFolder folder;
     TIniFile file;
-    EXPECT_FALSE(file.LoadFromFile(folder.Path("none.ini")));
+    EXPECT_FALSE(file.LoadFromFile(RealFileSystem(), folder.Path("none.ini")));
     EXPECT_FALSE(file.SectionExists("S"));
 }
 
@@ -232,13 +232,13 @@ TEST(IniFileTest, ANewFileIsOnlyTheOwnersAndAReplacedOneKeepsItsMode) {
     const std::string path = folder.Path("zm.ini");
     TIniFile file;
     file.WriteString("EMAIL", "Login", "biuro");
-    file.SaveToFile(path);
+    file.SaveToFile(RealFileSystem(), path);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     file.WriteString("EMAIL", "Login", "szef");
-    file.SaveToFile(path);
+    file.SaveToFile(RealFileSystem(), path);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(TScratchFolder::Content(path), "[EMAIL]\nLogin=szef\n");
@@ -249,19 +249,16 @@ TEST(IniFileTest, AFailedSaveLeavesTheOldFileAndRaises) {
     const std::string path = folder.Path("zm.ini");
     TScratchFolder::Put(path, "[S]\nKey=old\n");
     TIniFile file;
-    ASSERT_TRUE(file.LoadFromFile(path));
+    ASSERT_TRUE(file.LoadFromFile(RealFileSystem(), path));
     file.WriteString("S", "Key", "new");
 
     TFaultyFileSystem faulty;
     faulty.FailAt = TFaultyFileSystem::TStep::Rename;
-    {
-        TScopedFileSystem scope(faulty);
-        EXPECT_THROW(file.SaveToFile(path), EFileError);
-    }
+    EXPECT_THROW(file.SaveToFile(faulty, path), EFileError);
     EXPECT_EQ(TScratchFolder::Content(path), "[S]\nKey=old\n");
     EXPECT_EQ(folder.Files(), std::vector<std::string>{"zm.ini"});
 
-    file.SaveToFile(path);
+    file.SaveToFile(RealFileSystem(), path);
     EXPECT_EQ(TScratchFolder::Content(path), "[S]\nKey=new\n");
 }
 
@@ -539,7 +536,7 @@ TEST(IniFileTest, ReadingAgainReplacesWhatWasHeldAndWritten) {
     EXPECT_EQ(file.ReadInteger("S", "C", 0), 3);
     file.WriteString("S", "D", "4");
     EXPECT_EQ(file.SaveToBytes(), "[S]\r\nC=3\r\nD=4\r\n");
-    EXPECT_FALSE(file.LoadFromFile(folder.Path("none.ini")));
+    EXPECT_FALSE(file.LoadFromFile(RealFileSystem(), folder.Path("none.ini")));
     EXPECT_FALSE(file.SectionExists("S"));
     file.WriteString("S", "E", "5");
     EXPECT_EQ(file.SaveToBytes(), "[S]\r\nE=5\r\n");

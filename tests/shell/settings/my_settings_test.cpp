@@ -21,7 +21,7 @@ void LoadText(TMySettings& settings, const std::string& text) {
     TScratchFolder folder;
     const std::string path = folder.Path("zm.ini");
     TScratchFolder::Put(path, text);
-    settings.LoadFromFile(path);
+    settings.LoadFromFile(RealFileSystem(), path);
 }
 
 // The file the settings write over a file holding `before`.
@@ -30,7 +30,7 @@ std::string SavedText(TMySettings& settings, const std::string& before = {}) {
     const std::string path = folder.Path("zm.ini");
     if (!before.empty())
         TScratchFolder::Put(path, before);
-    settings.SaveToFile(path);
+    settings.SaveToFile(RealFileSystem(), path);
     return TScratchFolder::Content(path);
 }
 
@@ -107,7 +107,7 @@ TEST(MySettingsTest, AFileOfAnEarlierVersionLoadsAndIsRewrittenAsUtf8KeepingWhat
 TEST(MySettingsTest, WithoutAFileTheDefaultsStayAndAFileWithoutTheKeysGivesTheOldForms) {
     TMySettings settings;
     TScratchFolder folder;
-    settings.LoadFromFile(folder.Path("missing.ini"));
+    settings.LoadFromFile(RealFileSystem(), folder.Path("missing.ini"));
     EXPECT_EQ(settings.GUILanguage, -1);
     EXPECT_EQ(settings.DocumentFont.BaseSize, 10);
     ASSERT_EQ(settings.MessageTemplates->Count(), 2);
@@ -514,9 +514,9 @@ TEST(MySettingsTest, OnlyANewDataFolderGetsTheCompactBlockLayout) {
     ASSERT_NE(compact, stacked);
 
     TMySettings fresh;
-    fresh.LoadFromFile(
-        (std::filesystem::temp_directory_path() / "zelmora-no-such-folder" / "no-such-settings.ini")
-            .string());
+    fresh.LoadFromFile(RealFileSystem(), (std::filesystem::temp_directory_path() /
+                                          "zelmora-no-such-folder" / "no-such-settings.ini")
+                                             .string());
     EXPECT_EQ(fresh.InvoiceMatrix, compact);
     EXPECT_EQ(fresh.GetInvoiceMatrix(0, 1), diIssuer);
     EXPECT_EQ(fresh.GetInvoiceMatrix(1, 1), diRecipient);
@@ -537,9 +537,9 @@ TEST(MySettingsTest, OnlyANewDataFolderGetsTheCompactBlockLayout) {
 // written before the key had a first-run value: no assistance.
 TEST(MySettingsTest, OnlyANewDataFolderStartsWithAutomaticNumbering) {
     TMySettings fresh;
-    fresh.LoadFromFile(
-        (std::filesystem::temp_directory_path() / "zelmora-no-such-folder" / "no-such-settings.ini")
-            .string());
+    fresh.LoadFromFile(RealFileSystem(), (std::filesystem::temp_directory_path() /
+                                          "zelmora-no-such-folder" / "no-such-settings.ini")
+                                             .string());
     EXPECT_EQ(fresh.SerialNoMode, 2);
     TMySettings reread;
     LoadText(reread, SavedText(fresh));

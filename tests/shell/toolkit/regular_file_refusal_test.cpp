@@ -67,9 +67,9 @@ TEST_F(RegularFileRefusal, TheFileSystemRefusesAPipeWithTheReasonInBothLanguages
         ASSERT_TRUE(EndsAtOnce([&] {
             try {
                 if (whole)
-                    FileSystem().ReadFile(fifo_, files::kDataFileMaxBytes);
+                    RealFileSystem().ReadFile(fifo_, files::kDataFileMaxBytes);
                 else
-                    FileSystem().OpenForReading(fifo_, files::kDataFileMaxBytes);
+                    RealFileSystem().OpenForReading(fifo_, files::kDataFileMaxBytes);
             } catch (const EFileError& error) {
                 kind = error.PathKind();
                 LoadInterface("pl.lng");

@@ -39,7 +39,7 @@ bool SetImmutable(const std::string& path, bool on) {
 // The reason the data file's save at `path` gives.
 std::string SaveReason(const std::string& path) {
     try {
-        WriteFileAtomically(path, std::string_view("nowe"));
+        WriteFileAtomically(RealFileSystem(), path, std::string_view("nowe"));
     } catch (const std::exception& error) {
         return ReasonOfError(error);
     }

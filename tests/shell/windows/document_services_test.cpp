@@ -204,8 +204,8 @@ class DocumentServices : public AppServerTest {
     const TFixedClock clock_{kNow};
     TRunSession session_;
     const TWindowServices windowServices_{
-        settings_,    Dbstorage::RunDatabase().Storage(), app_,    clock_,
-        FileSystem(), Dbstorage::RunDatabase(),           session_};
+        settings_,        Dbstorage::RunDatabase().Storage(), app_,    clock_,
+        RealFileSystem(), Dbstorage::RunDatabase(),           session_};
     const TApplicationServices& services_ = windowServices_.Services();
 };
 
@@ -491,8 +491,8 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
 TEST_F(DocumentServices, EveryNewDocumentIsDatedByTheClockTheServicesWereHanded) {
     const TFixedClock otherClock{kOtherDay + 15.0 / 24.0};
     const TWindowServices windowServices{
-        settings_,    Dbstorage::RunDatabase().Storage(), app_,    otherClock,
-        FileSystem(), Dbstorage::RunDatabase(),           session_};
+        settings_,        Dbstorage::RunDatabase().Storage(), app_,    otherClock,
+        RealFileSystem(), Dbstorage::RunDatabase(),           session_};
     const TApplicationServices& services = windowServices.Services();
     std::vector<std::string> seen;
     // The path's document has every date the clock's day, but the fields
@@ -922,7 +922,7 @@ TEST_F(DocumentServices, TheServicesShowAndRefreshOnlyThroughTheEditingGiven) {
         uint32_t answer = 0;
     } editing;
     const TApplicationServices recorded{
-        settings_, services_.Storage,  app_,    clock_, FileSystem(),
+        settings_, services_.Storage,  app_,    clock_, RealFileSystem(),
         editing,   services_.Database, session_};
 
     int kind = static_cast<int>(kDocKP);

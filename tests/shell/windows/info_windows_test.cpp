@@ -181,6 +181,34 @@ TEST_F(InfoWindows, TheNumberingTipWaitsWhileNumbersAreAutomatic) {
     EXPECT_FALSE(Settings().AutonumberingHint);
 }
 
+// A page shown at its moment reads and clears the flag of the settings it is
+// handed (those of the window that asks), never the installed settings'.
+TEST_F(InfoWindows, EachPageReadsAndClearsTheFlagOfTheSettingsItIsHanded) {
+    const struct {
+        const char* name;
+        std::function<bool(TMySettings&)> show;
+        bool TMySettings::*flag;
+    } pages[] = {
+        {"numbering templates", ShowSerialNoTemplatesHint, &TMySettings::SerialNoTemplatesHint},
+        {"document translations", ShowDocTranslHint, &TMySettings::DocTranslHint},
+        {"grid navigation", ShowGridNavigationHint, &TMySettings::GridNavigationHint},
+        {"context menus", ShowContextMenusHint, &TMySettings::ContextMenusHint},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        TMySettings own;
+        own.*page.flag = false;
+        settings_.*page.flag = true;
+        EXPECT_FALSE(page.show(own));
+        EXPECT_EQ(ShownTip(), nullptr);
+        own.*page.flag = true;
+        ASSERT_TRUE(page.show(own));
+        AnswerTip(true);
+        EXPECT_FALSE(own.*page.flag);
+        EXPECT_TRUE(settings_.*page.flag);
+    }
+}
+
 TEST_F(InfoWindows, TipLinksLeaveOnlyForTheWebAndMail) {
     const TDrivenSteadyClock steady;
     THTMLTipWnd tip(steady);

@@ -618,12 +618,13 @@ TEST_F(MainWindow, ExitClosesEveryOtherWindowFirstAndACancelledQuestionStopsIt) 
 }
 
 TEST_F(MainWindow, ARefusedShutdownKeepsTheWindowAndItsStatusText) {
+    TFaultyFileSystem failing;
+    failing.FailAt = TFaultyFileSystem::TStep::Rename;
+    window_.reset();
+    window_ = std::make_unique<TFV192VRK12>(TestWindowServices(failing));
     xdi_.SetMode(0);
     window_->show();
     StatusPanel()->setText("ready");
-    TFaultyFileSystem failing;
-    failing.FailAt = TFaultyFileSystem::TStep::Rename;
-    const TScopedFileSystem scope(failing);
     std::string duringShutdown;
     boxes_.onShow = [&] { duringShutdown = StatusPanel()->text().toStdString(); };
     boxes_.answers = {translation::kIdNo};  // do not close after the failed settings save

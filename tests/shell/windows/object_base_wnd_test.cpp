@@ -74,7 +74,8 @@ class TCustomerTestWnd : public TObjectBaseWnd, public TServicesWindow {
         TSendEmailValues values;
         values.Recipient = "buyer@example.com";
         values.Subject = "FV 1/2026";
-        TestSession().EmailService()->SetSendEmailValues(values);
+        TestSession().EmailService()->SetSendEmailValues(values,
+                                                         *Services().Settings.MessageTemplates);
     }
     void FillEmail(TEmailSender& sender) override {
         sender.Login = "office";
@@ -135,7 +136,7 @@ class TRecordingEmail : public TEmailService {
         return answer;
     }
     TSendEmailValues GetSendEmailValues() const override { return values; }
-    void SetSendEmailValues(const TSendEmailValues& v) override { values = v; }
+    void SetSendEmailValues(const TSendEmailValues& v, TMessageTemplates&) override { values = v; }
     bool AskSMTPPassword(QWidget*, std::string& password) override {
         ++smtpAsked;
         if (!Next(smtpAnswers))

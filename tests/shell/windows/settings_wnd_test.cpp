@@ -544,7 +544,7 @@ TEST_F(SettingsWnd, EveryNumberIsStoredExactlyAsTypedOrRefused) {
             ASSERT_EQ(window->result(), QDialog::Accepted);
             EXPECT_EQ(f.stored(FSettings), *expected);
             TMySettings reread;
-            reread.LoadFromFile(FFolder.Path("zm.ini"));
+            reread.LoadFromFile(RealFileSystem(), FFolder.Path("zm.ini"));
             EXPECT_EQ(f.stored(reread), *expected);
         }
     }

@@ -51,9 +51,10 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
         TestSession().SetDataFileProtected("No space left on device");
     }
 
-    // SaveDataAtShutdown with the question answered by `answer` on the real
-    // box; what the box showed goes to `seen`.
-    bool Answer(const std::function<void(QMessageBox*)>& answer, TSeenShutdownQuestion& seen) {
+    // SaveDataAtShutdown, writing through `files`, with the question answered
+    // by `answer` on the real box; what the box showed goes to `seen`.
+    bool Answer(const std::function<void(QMessageBox*)>& answer, TSeenShutdownQuestion& seen,
+                TFileSystem& files = RealFileSystem()) {
         WhenModalShows([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
@@ -67,7 +68,7 @@ class ShutdownQuestion : public ::testing::TestWithParam<const char*> {
             SaveScreenshot(box, QString("shutdown_question_") + GetParam());
             answer(box);
         });
-        return SaveDataAtShutdown(TestWindowServices());
+        return SaveDataAtShutdown(TestWindowServices(files));
     }
 
     static QString Key(const char* key) {
@@ -130,8 +131,9 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
         Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
     }
     std::string DataFile() const { return app_.GetDataDirectory() + app_.GetDataFileName(); }
-    // The text of the warning SaveData shows, answered.
-    QString SaveDataWarning() {
+    // The text of the warning SaveData shows, answered, writing through
+    // `files`.
+    QString SaveDataWarning(TFileSystem& files = RealFileSystem()) {
         QString text;
         WhenModalShows([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -139,7 +141,7 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
             text = box->text();
             box->accept();
         });
-        EXPECT_FALSE(SaveData(TestWindowServices(), false));
+        EXPECT_FALSE(SaveData(TestWindowServices(files), false));
         return text;
     }
 };
@@ -149,14 +151,14 @@ TEST_P(ShutdownQuestionOnFile, AFullDiskIsToldInTheInterfacesLanguageOnAPolishDe
         GTEST_SKIP() << "no Polish locale on this machine";
     TFaultyFileSystem full;
     full.FailAt = TFaultyFileSystem::TStep::Write;
-    TScopedFileSystem scope(full);
     const bool english = std::string(GetParam()) == "en";
     const QString happened =
         english ? "No space left on the disk for the file " + QString::fromStdString(DataFile())
                 : "Brak miejsca na dysku dla pliku " + QString::fromStdString(DataFile());
-    const QString warning = SaveDataWarning();
+    const QString warning = SaveDataWarning(full);
     TSeenShutdownQuestion seen;
-    EXPECT_FALSE(Answer([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, seen));
+    EXPECT_FALSE(
+        Answer([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, seen, full));
     for (const QString& text : {warning, seen.text}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(text.contains(happened));
@@ -203,10 +205,9 @@ TEST_P(ShutdownQuestionOnFile, AReadOnlyDataFileIsKeptAndToldAsAReadOnlyFolderIs
     TFaultyFileSystem refusing;
     refusing.FailAt = TFaultyFileSystem::TStep::Create;
     refusing.Error = EACCES;
-    TScopedFileSystem scope(refusing);
     TSeenShutdownQuestion folderQuestion;
-    EXPECT_FALSE(
-        Answer([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, folderQuestion));
+    EXPECT_FALSE(Answer([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); },
+                        folderQuestion, refusing));
     EXPECT_TRUE(folderQuestion.text.contains(english ? "may not write in the folder of the file "
                                                      : "nie może zapisywać w katalogu pliku "))
         << folderQuestion.text.toStdString();

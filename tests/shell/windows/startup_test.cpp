@@ -244,7 +244,8 @@ class Startup : public ::testing::Test {
 
 TEST_F(Startup, FirstRunAsksTheLanguageAndStartsWithTheBuiltInCurrencies) {
     ui_.answer = 1;
-    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
+    TStartupState state =
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem()));
     ASSERT_TRUE(state.proceed);
     EXPECT_EQ(ui_.chooserShown, 1);
     EXPECT_EQ(state.guiLanguage, 1);
@@ -268,7 +269,8 @@ TEST_F(Startup, FirstRunAsksTheLanguageAndStartsWithTheBuiltInCurrencies) {
 
 TEST_F(Startup, SecondRunShowsNoChooserAndKeepsTheStoredLanguage) {
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
-    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
+    TStartupState state =
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem()));
     ASSERT_TRUE(state.proceed);
     EXPECT_EQ(ui_.chooserShown, 0);
     EXPECT_EQ(Settings().GUILanguage, 1);
@@ -278,7 +280,8 @@ TEST_F(Startup, SecondRunShowsNoChooserAndKeepsTheStoredLanguage) {
 TEST_F(Startup, UnknownLanguageCodeAsksAndTheAnswerOutlivesTheSettingsLoad) {
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=7\n");
     ui_.answer = 1;
-    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
+    TStartupState state =
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem()));
     ASSERT_TRUE(state.proceed);
     EXPECT_EQ(ui_.chooserShown, 1);
     EXPECT_EQ(Settings().GUILanguage, 1);
@@ -357,7 +360,7 @@ std::vector<std::u16string> CustomersInFile(const std::string& path) {
     Dbstorage::TDBStorage storage;
     storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     storage.SetDataFileId(MyApp()->GetBackupId());
-    storage.LoadFromFile(FileSystem(), path);
+    storage.LoadFromFile(RealFileSystem(), path);
     return CustomerNames(storage);
 }
 
@@ -445,7 +448,8 @@ TEST_P(StartupDamagedDataFile, QuitLeavesEverythingAsItWas) {
     PutBackups();
     const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
-    const TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
+    const TStartupState state =
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem()));
     EXPECT_FALSE(state.proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_TRUE(ui_.questions[0].canRestore);
@@ -461,7 +465,7 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     PutBackups();
     const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
 
     ASSERT_EQ(ui_.questions.size(), 1u);
     const std::string& text = ui_.questions[0].text;
@@ -559,7 +563,8 @@ TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) 
         TScriptedUi ui;
         ui.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
         const TClockAt now(TestClock(), kStartTime);
-        ASSERT_TRUE(InitApplication(TestWindowServices(), ui, BeginStartup()).proceed);
+        ASSERT_TRUE(
+            InitApplication(TestWindowServices(), ui, BeginStartup(RealFileSystem())).proceed);
         ASSERT_EQ(ui.questions.size(), 1u);
         const std::string& text = ui.questions[0].text;
         EXPECT_NE(text.find(told(set.offered)), std::string::npos) << text;
@@ -604,7 +609,7 @@ TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) 
 
     ui_.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
     const TClockAt now(TestClock(), kStartTime);
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     const std::string& text = ui_.questions[0].text;
     EXPECT_NE(text.find("offered was saved on 12-12-2026 18:00 and holds documents: 21, "
@@ -629,7 +634,8 @@ TEST_P(StartupDamagedDataFile, TheQuestionCountsTheListsAndEveryDocument) {
              DataFileImage(u"Good", 4, 6, DayOf(10), {5, 3, 2, 1}));
     const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
-    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    EXPECT_FALSE(
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     const std::string& text = ui_.questions[0].text;
     EXPECT_NE(text.find("holds documents: 9, customers: 4, products: 5 (file "), std::string::npos)
@@ -641,7 +647,7 @@ TEST_P(StartupDamagedDataFile, StartEmptyOnlyOnItsOwnAnswer) {
     PutBackups();
     const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 0);
@@ -657,7 +663,8 @@ TEST_P(StartupDamagedDataFile, WithoutALoadableBackupOnlyEmptyOrQuitIsOffered) {
     WriteAll(Path("Autobackup/autobackup 2026-12-12 18.00.bck"), newest.substr(0, 100));
     const TClockAt now(TestClock(), kStartTime);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
-    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    EXPECT_FALSE(
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_FALSE(ui_.questions[0].canRestore);
     EXPECT_NE(ui_.questions[0].text.find("No automatic backup that can be loaded was found in "
@@ -725,7 +732,7 @@ TEST_P(StartupDamagedDataFile, TheRealQuestionRestoresOnItsButton) {
     const TClockAt now(TestClock(), kStartTime);
     const std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
     const auto seen = AnswerRealQuestion("BRestoreBackup", "startup_damaged_data_file_en");
-    ASSERT_TRUE(InitApplication(TestWindowServices(), *ui, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), *ui, BeginStartup(RealFileSystem())).proceed);
     ASSERT_TRUE(seen->shown);
     EXPECT_EQ(seen->buttons, (QStringList{"BQuit=Quit", "BRestoreBackup=Restore the backup",
                                           "BStartEmpty=Start with an empty database"}));
@@ -743,7 +750,8 @@ TEST_P(StartupDamagedDataFile, TheRealQuestionQuitsOnEscapeInPolish) {
     const TClockAt now(TestClock(), kStartTime);
     const std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
     const auto seen = AnswerRealQuestion("", "startup_damaged_data_file_pl");
-    EXPECT_FALSE(InitApplication(TestWindowServices(), *ui, BeginStartup()).proceed);
+    EXPECT_FALSE(
+        InitApplication(TestWindowServices(), *ui, BeginStartup(RealFileSystem())).proceed);
     ASSERT_TRUE(seen->shown);
     // No backup: empty or quit, and Enter quits.
     EXPECT_EQ(seen->buttons,
@@ -767,7 +775,8 @@ TEST_F(Startup, EachDamagedFileKeepsItsOwnCopy) {
         WriteAll(Path("zm.dat"), bytes);
         TScriptedUi ui;
         ui.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
-        ASSERT_TRUE(InitApplication(TestWindowServices(), ui, BeginStartup()).proceed);
+        ASSERT_TRUE(
+            InitApplication(TestWindowServices(), ui, BeginStartup(RealFileSystem())).proceed);
         ASSERT_EQ(ui.questions.size(), 1u);
     }
     EXPECT_EQ(ReadAll(Path(kKeptCopy)), files[0]);
@@ -825,9 +834,9 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
     WriteAll(Path("zm.dat"), old);
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
     TUnreadableFile fileSystem(Path("zm.dat"));
-    const TScopedFileSystem scope(fileSystem);
     ui_.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(
+        InitApplication(TestWindowServices(fileSystem), ui_, BeginStartup(fileSystem)).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_NE(ui_.questions[0].text.find("Cannot read database file " + Path("zm.dat")),
               std::string::npos)
@@ -844,8 +853,8 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
 
     // Every save and the shutdown leave the old file alone (the user is told).
     boxes_.shown.clear();
-    EXPECT_FALSE(SaveData(TestWindowServices(), false));
-    ShutdownApplication(TestWindowServices(), {});
+    EXPECT_FALSE(SaveData(TestWindowServices(fileSystem), false));
+    ShutdownApplication(TestWindowServices(fileSystem), {});
     EXPECT_EQ(ReadAll(Path("zm.dat")), old);
     EXPECT_GE(boxes_.shown.size(), 2u);
 }
@@ -882,7 +891,8 @@ TEST_F(Startup, ADataFileOfANewerFormatIsToldAndNeverOfferedToBeReplaced) {
         image.replace(c.at, std::string_view(c.id).size(), c.id);
         WriteAll(Path("zm.dat"), image);
         const TClockAt now(TestClock(), kStartTime);
-        EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+        EXPECT_FALSE(
+            InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
         EXPECT_TRUE(ui_.questions.empty());
         ASSERT_EQ(boxes_.shown.size(), 1u);
         EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
@@ -932,9 +942,8 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
     WriteAll(Path("zm.dat"), DataFileImage(u"Kept", 3, 2, DayOf(10)));
     TRecordedOpens fileSystem;
-    const TScopedFileSystem scope(fileSystem);
 
-    TEarlyStartup early = BeginStartup();
+    TEarlyStartup early = BeginStartup(fileSystem);
     ASSERT_NE(early.instance, nullptr);
     EXPECT_TRUE(early.instance->IsLocked());
     ASSERT_NE(early.preload, nullptr);
@@ -943,20 +952,21 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
     const QString folder = QString::fromStdString(folder_.Folder().string());
     std::unique_ptr<TFV192VRK12> window;
     int customersWhileReading = -1;
-    const TStartupState state = InitApplication(TestWindowServices(), ui_, std::move(early), [&] {
-        customersWhileReading = StoreCount(ObjectType::kCustomer);
-        window = std::make_unique<TFV192VRK12>(TestWindowServices());
-        EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
-        // The running copy answers a caller by hanging up after it has
-        // brought its window forward: once a second caller is hung up on,
-        // both calls are answered.
-        QLocalSocket caller;
-        caller.connectToServer(TSingleInstance::ServerName(folder));
-        ASSERT_TRUE(caller.waitForConnected(1000));
-        QSignalSpy answered(&caller, &QLocalSocket::disconnected);
-        ASSERT_TRUE(answered.wait(5000));
-        EXPECT_FALSE(window->isVisible());
-    });
+    const TStartupState state =
+        InitApplication(TestWindowServices(fileSystem), ui_, std::move(early), [&] {
+            customersWhileReading = StoreCount(ObjectType::kCustomer);
+            window = std::make_unique<TFV192VRK12>(TestWindowServices(fileSystem));
+            EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
+            // The running copy answers a caller by hanging up after it has
+            // brought its window forward: once a second caller is hung up on,
+            // both calls are answered.
+            QLocalSocket caller;
+            caller.connectToServer(TSingleInstance::ServerName(folder));
+            ASSERT_TRUE(caller.waitForConnected(1000));
+            QSignalSpy answered(&caller, &QLocalSocket::disconnected);
+            ASSERT_TRUE(answered.wait(5000));
+            EXPECT_FALSE(window->isVisible());
+        });
     ASSERT_TRUE(state.proceed);
     EXPECT_EQ(customersWhileReading, 0);
     ASSERT_NE(window, nullptr);
@@ -983,7 +993,6 @@ TEST_F(Startup, ADataFileThatDoesNotLoadIsLoadedAgainAtItsPlaceOnTheGuiThread) {
     const std::string damaged = image.substr(0, image.size() / 2);
     WriteAll(Path("zm.dat"), damaged);
     TRecordedOpens fileSystem;
-    const TScopedFileSystem scope(fileSystem);
     ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
     ui_.onQuestion = [&] {
         // Asked after the splash window said what it was doing.
@@ -994,7 +1003,8 @@ TEST_F(Startup, ADataFileThatDoesNotLoadIsLoadedAgainAtItsPlaceOnTheGuiThread) {
         EXPECT_EQ(openers[1], std::this_thread::get_id());
     };
 
-    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    EXPECT_FALSE(
+        InitApplication(TestWindowServices(fileSystem), ui_, BeginStartup(fileSystem)).proceed);
     ASSERT_EQ(ui_.questions.size(), 1u);
     EXPECT_NE(ui_.questions[0].text.find(Path("zm.dat")), std::string::npos);
     EXPECT_EQ(ReadAll(Path("zm.dat")), damaged);
@@ -1010,15 +1020,14 @@ TEST_F(Startup, ACopyThatFindsTheLockTakenBeforeQtStartsReadsNothing) {
     const std::string image = DataFileImage(u"Theirs", 2, 0, DayOf(10));
     WriteAll(Path("zm.dat"), image);
     TRecordedOpens fileSystem;
-    const TScopedFileSystem scope(fileSystem);
 
-    TEarlyStartup early = BeginStartup();
+    TEarlyStartup early = BeginStartup(fileSystem);
     ASSERT_NE(early.instance, nullptr);
     EXPECT_FALSE(early.instance->IsLocked());
     EXPECT_EQ(early.preload, nullptr);
     // Refused at the lock's place, after the splash window, as before.
     bool readingNotified = false;
-    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, std::move(early), [&] {
+    EXPECT_FALSE(InitApplication(TestWindowServices(fileSystem), ui_, std::move(early), [&] {
                      readingNotified = true;
                  }).proceed);
     EXPECT_FALSE(readingNotified);
@@ -1038,7 +1047,8 @@ TEST_F(Startup, AnotherCopyOnTheFolderRefusesThisOneAndComesToTheFront) {
     ASSERT_TRUE(first.Listen([&] { ++broughtToFront; }));
 
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
-    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
+    TStartupState state =
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem()));
     EXPECT_FALSE(state.proceed);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbInformation);
@@ -1058,7 +1068,8 @@ TEST_F(Startup, AFolderThatCannotHoldTheLockFileIsReportedWithTheSystemsReason) 
     const std::string image = DataFileImage(u"Ours", 2, 0, DayOf(10));
     WriteAll(Path("zm.dat"), image);
 
-    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
+    TStartupState state =
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem()));
     EXPECT_FALSE(state.proceed);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
@@ -1103,7 +1114,8 @@ TEST_F(Startup, AnUnusableDataFolderIsToldBeforeTheLanguageIsAsked) {
         boxes_.shown.clear();
         TScriptedUi ui;
         ui.answer = 1;
-        const TStartupState state = InitApplication(TestWindowServices(), ui, BeginStartup());
+        const TStartupState state =
+            InitApplication(TestWindowServices(), ui, BeginStartup(RealFileSystem()));
         EXPECT_FALSE(state.proceed);
         EXPECT_EQ(ui.chooserShown, 0);
         EXPECT_FALSE(ui.splashShown);
@@ -1125,7 +1137,8 @@ TEST_F(Startup, LockOfAProcessThatIsGoneIsTakenOver) {
     WriteAll(Path("zelmora.lock"),
              "2147483646\nzelmora\n" + QSysInfo::machineHostName().toStdString() + "\n");
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
-    TStartupState state = InitApplication(TestWindowServices(), ui_, BeginStartup());
+    TStartupState state =
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem()));
     EXPECT_TRUE(state.proceed);
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_TRUE(state.instance->IsLocked());
@@ -1164,7 +1177,7 @@ TEST_F(Startup, LeftoversOfAKilledSaveAreRemoved) {
     std::filesystem::create_directory(Path("Autobackup"));
     WriteAll(Path("Autobackup/autobackup 2012-02-03 14.05.bck.tmp-12345678"), "half");
     WriteAll(Path("Autobackup/autobackup 2012-02-03 14.05.bck"), "whole");
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     EXPECT_FALSE(std::filesystem::exists(Path("zm.dat.tmp-Ab3dE6gH")));
     EXPECT_FALSE(
         std::filesystem::exists(Path("Autobackup/autobackup 2012-02-03 14.05.bck.tmp-12345678")));
@@ -1186,7 +1199,7 @@ TEST_F(StartupRates, PromptAnsweredNoPostsNothing) {
     UseServer(rates_.Address());
     const TClockAt today(TestClock(), Date(2007, 4, 14));
     boxes_.answers = {translation::kIdNo};
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoQuestion);
     EXPECT_EQ(RateDateOf(u"USD"), kNoRateDate);
@@ -1200,7 +1213,7 @@ TEST_F(StartupRates, PromptAnsweredNoPostsNothing) {
 TEST_F(StartupRates, PromptAnsweredYesFetchesYesterdaysRates) {
     UseServer(rates_.Address());
     const TClockAt today(TestClock(), Date(2007, 4, 14));
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     EXPECT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(LastPostedRatesDate(), "2007-04-13");
     EXPECT_EQ(RateDateOf(u"USD"), "2007-04-13");
@@ -1209,7 +1222,7 @@ TEST_F(StartupRates, PromptAnsweredYesFetchesYesterdaysRates) {
 TEST_F(StartupRates, YesterdayOfTheFirstOfMarchInALeapYear) {
     UseServer(rates_.Address());
     const TClockAt today(TestClock(), Date(2012, 3, 1));
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     EXPECT_EQ(LastPostedRatesDate(), "2012-02-29");
 }
 
@@ -1218,7 +1231,7 @@ TEST_F(StartupRates, AFailingServerIsReportedOnceAndTheStartGoesOn) {
     TScratchFolder empty;
     testsupport::TLoopbackHttpServer server(empty.Folder().string());
     UseServer(server.Url(""));
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     // The prompt, then why the rates did not come.
     ASSERT_EQ(boxes_.shown.size(), 2u);
     EXPECT_EQ(boxes_.shown[1].flags, translation::kMbError);
@@ -1291,7 +1304,7 @@ class StartupConversion : public Startup {
 
 TEST_F(StartupConversion, ConvertRunsWithItsProgressOnTheSplashWindow) {
     Answer(kConversionConvert);
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     EXPECT_EQ(conversion_.resets, 1);
     EXPECT_EQ(conversion_.runFolder, folder_.Folder().string() + "/");
     EXPECT_FALSE(conversion_.FProgress);  // the callback is taken back
@@ -1305,7 +1318,7 @@ TEST_F(StartupConversion, ConvertRunsWithItsProgressOnTheSplashWindow) {
 
 TEST_F(StartupConversion, SkipStartsEmptyAndExitEndsTheStart) {
     Answer(kConversionSkip);
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     EXPECT_TRUE(conversion_.runFolder.empty());
     EXPECT_EQ(conversion_.remarksMoved, 1);
 
@@ -1314,7 +1327,7 @@ TEST_F(StartupConversion, SkipStartsEmptyAndExitEndsTheStart) {
     TStartupState state;
     {
         TScriptedUi ui;
-        state = InitApplication(TestWindowServices(), ui, BeginStartup());
+        state = InitApplication(TestWindowServices(), ui, BeginStartup(RealFileSystem()));
     }
     EXPECT_FALSE(state.proceed);
     EXPECT_TRUE(conversion_.runFolder.empty());
@@ -1323,7 +1336,7 @@ TEST_F(StartupConversion, SkipStartsEmptyAndExitEndsTheStart) {
 
 TEST_F(StartupConversion, WithoutANeedTheDataFileLoadsAndRemarksStillMove) {
     conversion_.needed = false;
-    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    ASSERT_TRUE(InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     EXPECT_TRUE(conversion_.runFolder.empty());
     EXPECT_EQ(conversion_.remarksMoved, 1);
 }
@@ -1345,7 +1358,7 @@ TEST_F(StartupConversion, TheHandedStorageIsConvertedIntoAndGetsTheBackupConvert
         conversion_.runStorage = nullptr;
         conversion_.remarksStorage = nullptr;
         Answer(kConversionConvert);
-        ASSERT_TRUE(InitApplication(services, ui_, BeginStartup()).proceed);
+        ASSERT_TRUE(InitApplication(services, ui_, BeginStartup(RealFileSystem())).proceed);
         EXPECT_EQ(conversion_.runStorage, needed ? &services.Storage : nullptr);
         EXPECT_EQ(conversion_.remarksStorage, &services.Storage);
         EXPECT_EQ(services.Storage.LegacyConverter(), &converter);
@@ -1367,7 +1380,8 @@ TEST_F(StartupConversion, AnAbandonedOrFailedConversionWritesNothing) {
     };
 
     conversion_.abandon = true;
-    EXPECT_FALSE(InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed);
+    EXPECT_FALSE(
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed);
     EXPECT_EQ(conversion_.remarksMoved, 0);
     EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
     // What every start leaves (the user document languages), and no more.
@@ -1377,7 +1391,8 @@ TEST_F(StartupConversion, AnAbandonedOrFailedConversionWritesNothing) {
     conversion_.fail = true;
     {
         TScriptedUi ui;
-        EXPECT_THROW(InitApplication(TestWindowServices(), ui, BeginStartup()), std::runtime_error);
+        EXPECT_THROW(InitApplication(TestWindowServices(), ui, BeginStartup(RealFileSystem())),
+                     std::runtime_error);
     }
     EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
     std::vector<std::string> after = listing();
@@ -1431,14 +1446,14 @@ class StartupDamagedEarlierFile : public Startup,
             product->TaxRate = i == 2 && !badDocument ? nan : 23.0;
             products.Add(product);
         }
-        products.SaveToFile(Path("products.dat"));
+        products.SaveToFile(RealFileSystem(), Path("products.dat"));
         TLegacy_CustomerContainer customers;
         for (int i = 1; i <= 2; ++i) {
             auto* customer = new TLegacy_Entity;
             customer->Name = "Firma " + std::to_string(i);
             customers.Add(customer);
         }
-        customers.SaveToFile(Path("customers.dat"));
+        customers.SaveToFile(RealFileSystem(), Path("customers.dat"));
         TLegacy_InvoiceContainer documents;
         for (int i = 1; i <= 2; ++i) {
             auto* receipt = new TLegacy_Receipt;
@@ -1449,7 +1464,7 @@ class StartupDamagedEarlierFile : public Startup,
             receipt->Records.AddRecord(line);
             documents.Add(receipt);
         }
-        documents.SaveToFile(Path("invoices.dat"));
+        documents.SaveToFile(RealFileSystem(), Path("invoices.dat"));
         for (const char* name : {"products.dat", "customers.dat", "invoices.dat"})
             earlier_[name] = ReadAll(Path(name));
     }
@@ -1466,7 +1481,8 @@ class StartupDamagedEarlierFile : public Startup,
 TEST_P(StartupDamagedEarlierFile, ConvertsEveryOtherRecordAndNamesTheOnesLeftOut) {
     const TDamagedEarlierCase& given = GetParam();
     boxes_.answers = {given.answer};
-    const bool proceeds = InitApplication(TestWindowServices(), ui_, BeginStartup()).proceed;
+    const bool proceeds =
+        InitApplication(TestWindowServices(), ui_, BeginStartup(RealFileSystem())).proceed;
 
     ASSERT_FALSE(boxes_.shown.empty());
     // The earlier files are never changed.

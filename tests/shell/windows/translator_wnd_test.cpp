@@ -27,6 +27,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/scratch_folder.h"
+#include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -67,8 +68,11 @@ class TranslatorWnd : public ::testing::Test {
         SetSettings(&FSettings);
         FSettings.GUILanguage = translation::kLangPolish;
         FSettings.DocTranslHint = false;
-        RegisterWindow("TTranslatorWnd", [] { return std::make_unique<TTranslatorWnd>(); });
-        std::unique_ptr<QWidget> made = CreateRegisteredWindow("TTranslatorWnd");
+        RegisterServicesWindow("TTranslatorWnd", [](const TApplicationServices& services) {
+            return std::make_unique<TTranslatorWnd>(services);
+        });
+        std::unique_ptr<QWidget> made =
+            CreateRegisteredWindow("TTranslatorWnd", TestWindowServices());
         window.reset(static_cast<TTranslatorWnd*>(made.release()));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
