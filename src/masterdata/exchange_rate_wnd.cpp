@@ -179,8 +179,8 @@ void TExchangeRateWnd::BDownloadClick() {
     rates::TRateTables downloaded;
     try {
         TWaitCursor wait;
-        updated = TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, Settings().ExchangeRatesServer,
-                                                      letter, date, downloaded);
+        updated = TCurrExchngRatesUpdateWnd::DoUpdate(
+            nullptr, Services().Settings.ExchangeRatesServer, letter, date, downloaded);
     } catch (const std::exception& e) {
         ErrorMsg(QString::fromStdString(ReasonOfError(e)));
         return;
