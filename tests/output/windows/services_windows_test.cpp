@@ -532,6 +532,33 @@ TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
         codes.push_back(rows.GetRecord(row)->GetField(isoColumn).ValueString());
     EXPECT_EQ(codes.size(), static_cast<size_t>(GetCurrencies(handed).GetCount()));
     EXPECT_NE(std::find(codes.begin(), codes.end(), u"XTS"), codes.end());
+
+    // The document lists' currency cells come from the database that lists
+    // them: an invoice in the currency only the handed database holds shows
+    // its code in every list that shows the invoice.
+    const std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV 1/XTS");
+    invoice->GetData()->IssueDate = handedClock_.Day();
+    invoice->GetData()->Currency = static_cast<uint32_t>(id);
+    invoice->CreateWithChildren(otherDatabase_.Client(), std::nullopt, std::nullopt);
+    int cells = 0;
+    for (const std::string& name : RegisteredWindowClasses()) {
+        SCOPED_TRACE(name);
+        if (!WindowReadsServices(name) || name == "TCurrenciesListWnd")
+            continue;
+        const std::unique_ptr<QWidget> list = CreateRegisteredWindow(name, Other());
+        auto* documents = dynamic_cast<TObjectListBaseWnd*>(list.get());
+        if (documents == nullptr)
+            continue;
+        documents->OnShellLoaded();
+        documents->RunQuery();
+        const TSelectResult& result = *documents->Query->Result;
+        const int32_t column = result.IndexOfColumn(326);
+        for (int32_t row = 0; column >= 0 && row < result.GetRecordCount(); ++row) {
+            ++cells;
+            EXPECT_EQ(result.GetRecord(row)->GetField(column).ValueString(), u"XTS");
+        }
+    }
+    EXPECT_GE(cells, 2);
 }
 
 TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
