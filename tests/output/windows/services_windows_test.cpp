@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "database/query_catalogue.h"
 #include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/advanced_invoice_wnd.h"
@@ -559,6 +560,36 @@ TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
         }
     }
     EXPECT_GE(cells, 2);
+
+    // Every kind of the catalogue run on that database, the CSV lists and
+    // reports no window shows included, names it the same way (a kind that
+    // needs parameters it is not given is passed over).
+    int kinds = 0;
+    for (int32_t kind = 1; kind <= 200; ++kind) {
+        if (kind == Dbstorage::QueryKind::kCurrencyDictionary ||
+            kind == Dbstorage::QueryKind::kCurrencies)
+            continue;
+        TSelectQuery query;
+        query.SetServer(&handed);
+        query.SetQuery(kind);
+        try {
+            query.Run();
+        } catch (const std::exception&) {
+            continue;
+        }
+        const TSelectResult& result = *query.Result;
+        bool named = false;
+        for (const uint32_t field : {156u, 326u, 786u}) {
+            const int32_t column = result.IndexOfColumn(field);
+            for (int32_t row = 0; column >= 0 && row < result.GetRecordCount(); ++row) {
+                named = true;
+                EXPECT_EQ(result.GetRecord(row)->GetField(column).ValueString(), u"XTS")
+                    << "kind " << kind << ", field " << field;
+            }
+        }
+        kinds += named ? 1 : 0;
+    }
+    EXPECT_GE(kinds, 3);
 }
 
 TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
