@@ -42,6 +42,7 @@
 #include "every_window.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
+#include "framework/core/money.h"
 #include "framework/network/database_client.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/dictionary.h"
@@ -67,6 +68,7 @@
 #include "model/document_kind.h"
 #include "model/item_line.h"
 #include "model/payment.h"
+#include "model/payment_document.h"
 #include "model/product.h"
 #include "model/regular_invoice.h"
 #include "output/email_settings_wnd.h"
@@ -541,6 +543,16 @@ TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
     invoice->GetData()->IssueDate = handedClock_.Day();
     invoice->GetData()->Currency = static_cast<uint32_t>(id);
     invoice->CreateWithChildren(otherDatabase_.Client(), std::nullopt, std::nullopt);
+    // And a cash voucher of its own in that currency, for the payment lists.
+    TPaymentReceipt voucher;
+    voucher.GetData()->Kind = StoredKind(kDocKW);
+    voucher.GetData()->Number = u"KW 1/XTS";
+    voucher.GetData()->IssueDate = handedClock_.Day();
+    voucher.GetData()->Currency = static_cast<uint32_t>(id);
+    voucher.GetPaymentData()->AmountFromInvoice = false;
+    voucher.GetPaymentData()->Amount = 40 * kMoneyPerUnit;
+    voucher.GetPaymentData()->Recipient = u"Nowak";
+    voucher.CreateWithChildren(otherDatabase_.Client(), std::nullopt, std::nullopt);
     int cells = 0;
     for (const std::string& name : RegisteredWindowClasses()) {
         SCOPED_TRACE(name);
@@ -589,7 +601,7 @@ TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
         }
         kinds += named ? 1 : 0;
     }
-    EXPECT_GE(kinds, 3);
+    EXPECT_GE(kinds, 4);
 }
 
 TEST_F(ServicesWindows, EveryReaderOfTheClockReadsTheHandedOne) {
