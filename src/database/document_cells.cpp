@@ -1,11 +1,14 @@
 #include "database/document_cells.h"
 
+#include <memory>
+
 #include "database/query_catalogue.h"
 #include "database/store_catalogue.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/query_cells.h"
-#include "model/amount_text.h"
+#include "framework/storage/global_container.h"
 #include "model/base_document.h"
+#include "model/currency.h"
 #include "model/customer.h"
 #include "platform/textconv/unicode.h"
 
@@ -15,8 +18,18 @@ std::string NameOf(const TCustomer* party) {
     return party != nullptr ? party->Name.GetUTF8Text() : std::string();
 }
 
-std::string CurrencyCell(const TBasicDocumentData& data) {
-    return CurrencyCaptionById(static_cast<int32_t>(data.Currency.GetValue()));
+std::string CurrencyCode(const TDBStorage& storage, int32_t id) {
+    const TGlobalContainer* store = storage.GetStore(ObjectType::kCurrency);
+    if (store == nullptr || id <= 0)
+        return {};
+    std::unique_ptr<TBasicDataObject> scratch;
+    const auto* currency =
+        dynamic_cast<const TCurrency*>(store->Peek(static_cast<uint32_t>(id), scratch));
+    return currency != nullptr ? currency->IsoCode.GetUTF8Text() : std::string();
+}
+
+std::string CurrencyCell(const TDBStorage& storage, const TBasicDocumentData& data) {
+    return CurrencyCode(storage, static_cast<int32_t>(data.Currency.GetValue()));
 }
 
 std::string ProductsCell(const TBasicInvoice& document) {

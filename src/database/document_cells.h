@@ -36,8 +36,13 @@ void AppendParty(TQueryCells& values, const TCustomer* party);
 // The party's name; empty without a party.
 std::string NameOf(const TCustomer* party);
 
-// The caption of the document's currency.
-std::string CurrencyCell(const TBasicDocumentData& data);
+// The ISO code of the currency `id` in the storage's own currency store;
+// empty for an id it does not hold. A list's cells name the currencies of the
+// database they are read from, whichever database the client asks.
+std::string CurrencyCode(const TDBStorage& storage, int32_t id);
+
+// The code of the document's currency (CurrencyCode).
+std::string CurrencyCell(const TDBStorage& storage, const TBasicDocumentData& data);
 
 // Every line's product name in line order, repeats kept, each ended by
 // CR LF; empty for a document without lines.

@@ -96,14 +96,16 @@ void AddAllDocumentsColumns(TDBStorage& storage, TQueryRequest& request, bool pa
 
 // The texts of codes that many rows share (payment modes, currencies),
 // looked up once a run rather than once a row: nothing a run does changes
-// the language or the currency dictionary.
+// the language or the storage's currencies.
 class TCodeTexts {
   public:
+    explicit TCodeTexts(const TDBStorage& storage) : FStorage(storage) {}
+
     const std::string& PaymentMode(uint32_t mode) {
         return Cached(FModes, mode, [mode] { return UnicodeToUTF8_2(PaymentModeText(mode)); });
     }
     const std::string& Currency(int32_t id) {
-        return Cached(FCurrencies, id, [id] { return CurrencyCaptionById(id); });
+        return Cached(FCurrencies, id, [this, id] { return CurrencyCode(FStorage, id); });
     }
     const std::string& NotApplicable() {
         if (!FNotApplicable)
@@ -120,6 +122,7 @@ class TCodeTexts {
         return texts.emplace(key, lookup()).first->second;
     }
 
+    const TDBStorage& FStorage;
     std::map<uint32_t, std::string> FModes;
     std::map<int32_t, std::string> FCurrencies;
     std::optional<std::string> FNotApplicable;
@@ -152,6 +155,8 @@ class TLastText {
 // of the documents is (the same for every row of a store, so it is told once
 // a store instead of by casts in every row).
 struct TRunState {
+    explicit TRunState(const TDBStorage& storage) : Texts(storage) {}
+
     bool Payments = false;
     TCodeTexts Texts;
     const std::type_info* Class = nullptr;  // the class the flags below are of
@@ -290,7 +295,7 @@ void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecor
         request.ValueList.reserve(request.ValueList.size() + heads * request.IdList.size());
     }
 
-    TRunState state;
+    TRunState state(storage);
     state.Payments = payments;
     for (int32_t type : kAllDocumentStores) {
         // The rows of some documents only: those of this store.

@@ -119,8 +119,8 @@ void AddRegisterColumns(TDBStorage& storage, TQueryRequest& request, const TRegi
     AddColumns(storage, request, {columns});
 }
 
-void AppendRegisterRow(Values& values, const TRegisterList& list, bool paymentColumns,
-                       const TBasicInvoice& document) {
+void AppendRegisterRow(const TDBStorage& storage, Values& values, const TRegisterList& list,
+                       bool paymentColumns, const TBasicInvoice& document) {
     const TBasicDocumentData& data = *document.GetData();
     values.push_back(std::to_string(document.TypeId));
     values.push_back(std::to_string(document.Id));
@@ -148,14 +148,14 @@ void AppendRegisterRow(Values& values, const TRegisterList& list, bool paymentCo
     if (paymentColumns)
         AppendPaymentState(values, document);
     if (!list.CurrencyKey.empty())
-        values.push_back(CurrencyCell(data));
+        values.push_back(CurrencyCell(storage, data));
     values.push_back(ProductsCell(document));
 }
 
 // The row of a document read from its records, cell by cell as
 // AppendRegisterRow writes it from the loaded document.
-void AppendRegisterRecordRow(Values& values, const TRegisterList& list, bool paymentColumns,
-                             const TInvoiceRow& row) {
+void AppendRegisterRecordRow(const TDBStorage& storage, Values& values, const TRegisterList& list,
+                             bool paymentColumns, const TInvoiceRow& row) {
     values.push_back(std::to_string(row.Type));
     values.push_back(std::to_string(row.Id));
     values.emplace_back(row.Number);
@@ -180,7 +180,7 @@ void AppendRegisterRecordRow(Values& values, const TRegisterList& list, bool pay
         values.push_back(row.PaymentInfoKept ? "1" : "0");
     }
     if (!list.CurrencyKey.empty())
-        values.push_back(CurrencyCaptionById(static_cast<int32_t>(row.Currency)));
+        values.push_back(CurrencyCode(storage, static_cast<int32_t>(row.Currency)));
     values.push_back(row.Products);
 }
 
@@ -218,7 +218,7 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
         };
     }
     walk.AppendRows = [&](const TBasicDataObject& document) {
-        AppendRegisterRow(request.ValueList, list, paymentColumns,
+        AppendRegisterRow(storage, request.ValueList, list, paymentColumns,
                           static_cast<const TBasicInvoice&>(document));
     };
     // Read from the records; a document that some part keeps as an object
@@ -229,8 +229,8 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
     if (!fromRecords || list.Records == nullptr ||
         !WalkInvoiceRecords(storage, *list.Records, walk, list.DocumentKind ? &kinds : nullptr,
                             period.From, period.To, paymentColumns, [&](const TInvoiceRow& row) {
-                                AppendRegisterRecordRow(request.ValueList, list, paymentColumns,
-                                                        row);
+                                AppendRegisterRecordRow(storage, request.ValueList, list,
+                                                        paymentColumns, row);
                             }))
         WalkDocuments(storage, walk);
 }
@@ -370,8 +370,8 @@ std::vector<TColumn> LineListColumns(bool margin) {
     return columns;
 }
 
-void AppendLineRow(Values& values, bool margin, const TGrossPricedDocument& document,
-                   const TGrossPricedRecord& line) {
+void AppendLineRow(const TDBStorage& storage, Values& values, bool margin,
+                   const TGrossPricedDocument& document, const TGrossPricedRecord& line) {
     const TBasicDocumentData& data = *document.GetData();
     values.push_back(data.Number.GetUTF8Text());
     values.push_back(data.IssueDate.GetUTF8Text());
@@ -383,7 +383,7 @@ void AppendLineRow(Values& values, bool margin, const TGrossPricedDocument& docu
         const TSaleDocumentData* sale = document.GetSaleData();
         values.push_back(DateToISOText(sale != nullptr ? sale->SaleDate.GetValue() : kNullDate));
     }
-    values.push_back(CurrencyCell(data));
+    values.push_back(CurrencyCell(storage, data));
     values.push_back(data.ExchangeRate.GetUTF8Text());
     values.push_back(data.Agreement.GetUTF8Text());
     AppendParty(values, document.GetIssuer());
@@ -433,7 +433,7 @@ void RunLineList(TDBStorage& storage, TQueryRequest& request, bool margin) {
         const int32_t rows = everyLine ? lines->GetCount() : std::min(lines->GetCount(), 1);
         for (int32_t i = 0; i < rows; ++i) {
             if (const TGrossPricedRecord* line = lines->GetRecordIncludingDeleted(i))
-                AppendLineRow(request.ValueList, margin, document, *line);
+                AppendLineRow(storage, request.ValueList, margin, document, *line);
         }
     };
     WalkDocuments(storage, walk);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/date_filter.h"
+#include "database/document_cells.h"
 #include "database/document_parts.h"
 #include "database/invoice_records.h"
 #include "database/query_catalogue.h"
@@ -110,6 +111,7 @@ struct TLineRow {
     TNumberTexts* Numbers;              // CanonicalNumber
     TNumberTexts* Rates;                // HundredthsToText
     TPriceTexts* Prices;
+    const TDBStorage* Storage;  // the one the document is read from
 };
 
 // Which kinds have a column: one bit per kind from 32 on.
@@ -227,7 +229,7 @@ const TLineColumn kLineColumns[] = {
      }},
     {156, kCodedText, "BASICINVOICE_CURRENCY", kRegularKinds,
      [](const TLineRow& r) {
-         return CurrencyCaptionById(static_cast<int32_t>(DocumentData(r).Currency.GetValue()));
+         return CurrencyCode(*r.Storage, static_cast<int32_t>(DocumentData(r).Currency.GetValue()));
      }},
     {104, kDouble, "BASICDOCUMENTDATA_EXCHANGE_RATE", kRegularKinds,
      [](const TLineRow& r) {
@@ -502,7 +504,8 @@ class TLineListRecords {
 
 // The cell of a document column of a document read from its records, as
 // the column's Cell gives it of the loaded document.
-std::string RecordDocumentCell(int32_t field, const TLineDocument& document) {
+std::string RecordDocumentCell(const TDBStorage& storage, int32_t field,
+                               const TLineDocument& document) {
     switch (field) {
         case 93:
             return std::string(document.Data.Number);
@@ -515,7 +518,7 @@ std::string RecordDocumentCell(int32_t field, const TLineDocument& document) {
         case 182:
             return DateToISOText(document.SaleDate);
         case 156:
-            return CurrencyCaptionById(static_cast<int32_t>(document.Data.Currency));
+            return CurrencyCode(storage, static_cast<int32_t>(document.Data.Currency));
         case 104:
             return FloatToCanonicalText(document.Data.ExchangeRate, -1);
         case 96:
@@ -667,7 +670,7 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
             // The document's cells and context, once for all its lines.
             if (!documentRead) {
                 const TLineRow documentRow{invoice,  nullptr, nullptr, nullptr,
-                                           &numbers, &rates,  &prices};
+                                           &numbers, &rates,  &prices, &storage};
                 for (size_t c = 0; c < std::size(kLineColumns); ++c) {
                     if ((kLineColumns[c].Kinds & kind) != 0 && !kLineColumns[c].PerLine)
                         documentCells[c] = CellOrNone(kLineColumns[c], documentRow);
@@ -686,7 +689,7 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
                 computed = false;
             }
             const TLineRow row{invoice,  line,   &context, computed ? &amounts : nullptr,
-                               &numbers, &rates, &prices};
+                               &numbers, &rates, &prices,  &storage};
             for (size_t c = 0; c < std::size(kLineColumns); ++c) {
                 const TLineColumn& column = kLineColumns[c];
                 if ((column.Kinds & kind) == 0)
@@ -739,7 +742,8 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
                     break;
                 for (size_t c = 0; c < std::size(kLineColumns); ++c) {
                     if ((kLineColumns[c].Kinds & kind) != 0 && !kLineColumns[c].PerLine)
-                        documentCells[c] = RecordDocumentCell(kLineColumns[c].Field, document);
+                        documentCells[c] =
+                            RecordDocumentCell(storage, kLineColumns[c].Field, document);
                 }
                 for (const TLineRecord& line : document.Lines) {
                     for (size_t c = 0; c < std::size(kLineColumns); ++c) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/date_filter.h"
+#include "database/document_cells.h"
 #include "database/document_parts.h"
 #include "database/document_requests.h"
 #include "database/query_catalogue.h"
@@ -36,6 +37,7 @@ namespace {
 struct TPaymentRow {
     const TPaymentDocument& Document;
     const TBasicInvoice* Invoice;
+    const TDBStorage* Storage;  // the one the document is read from
 };
 
 struct TPaymentColumn {
@@ -119,7 +121,7 @@ constexpr TPaymentColumn kPaymentColumns[] = {
      [](const TPaymentRow& r) { return AmountCellText(r.Document.GetSignedAmount()); }},
     {786, kCodedText, "PAYMENTDOCUMENT_CURRENCY",
      [](const TPaymentRow& r) {
-         return CurrencyCaptionById(static_cast<int32_t>(r.Document.GetCurrency()));
+         return CurrencyCode(*r.Storage, static_cast<int32_t>(r.Document.GetCurrency()));
      }},
     {787, kCodedText, "PAYMENTDOCUMENT_CUSTOMER",
      [](const TPaymentRow& r) { return UnicodeToUTF8_2(r.Document.GetCustomerText()); }},
@@ -204,7 +206,7 @@ class TPaymentRecords {
     enum class TResult { Row, Refused, Objects };
 
     TPaymentRecords(const TDBStorage& storage, int32_t headType)
-        : FHeadType(headType), FForm(headType == ObjectType::kRemittanceForm) {
+        : FStorage(storage), FHeadType(headType), FForm(headType == ObjectType::kRemittanceForm) {
         const std::type_info& headClass = FForm ? typeid(TRemittanceForm) : typeid(TPaymentReceipt);
         const std::unique_ptr<TBasicDataObject> probe =
             CreateDataObject(static_cast<uint32_t>(headType), true);
@@ -288,12 +290,13 @@ class TPaymentRecords {
         cells.push_back(std::to_string(link));
         cells.push_back(AmountCellText(amount));
         cells.push_back(AmountCellText(signedAmount));
-        cells.push_back(CurrencyCaptionById(static_cast<int32_t>(data.Currency)));
+        cells.push_back(CurrencyCode(FStorage, static_cast<int32_t>(data.Currency)));
         cells.push_back(customer != nullptr ? std::string_view(*customer) : std::string_view());
         return TResult::Row;
     }
 
   private:
+    const TDBStorage& FStorage;
     int32_t FHeadType;
     bool FForm;
     bool FUsable = false;
@@ -341,7 +344,7 @@ void RunPaymentDocuments(TDBStorage& storage, TQueryRequest& request, bool fromR
         const uint32_t link = InvoiceLink(payment);
         const TBasicDataObject* head = link != 0 ? invoices.Find(link) : nullptr;
         if (head == nullptr) {
-            AppendRow(request, columns, {payment, nullptr});
+            AppendRow(request, columns, {payment, nullptr, &storage});
             return;
         }
         // The document joins its invoice so that what it takes from the
@@ -352,13 +355,13 @@ void RunPaymentDocuments(TDBStorage& storage, TQueryRequest& request, bool fromR
         const auto* invoice = dynamic_cast<const TBasicInvoice*>(owner.get());
         TBasicObjectList* list = invoice != nullptr ? ListFor(*invoice, payment) : nullptr;
         if (list == nullptr) {
-            AppendRow(request, columns, {payment, nullptr});
+            AppendRow(request, columns, {payment, nullptr, &storage});
             return;
         }
         list->ClearItems();
         if (list->AddItem(document.get()))
             document.release();
-        AppendRow(request, columns, {payment, invoice});
+        AppendRow(request, columns, {payment, invoice, &storage});
     };
     // The rows of some documents only: the walks pass over every other head.
     request.OnlyObjectsHonoured = request.OnlyObjects.has_value();

@@ -139,7 +139,7 @@ void AppendTotals(Values& values, const TBasicInvoice& document) {
 template <class Document, class Line>
 void ListLines(TDBStorage& storage, TQueryRequest& request, int32_t store,
                std::initializer_list<std::span<const TColumn>> columns,
-               void (*appendLine)(Values&, const Document&, Line&)) {
+               void (*appendLine)(const TDBStorage&, Values&, const Document&, Line&)) {
     const TListParams params = ReadListParams(request);
     AddColumns(storage, request, columns);
     WalkPeriod<Document>(storage, store, params, [&](const Document& document) {
@@ -147,7 +147,7 @@ void ListLines(TDBStorage& storage, TQueryRequest& request, int32_t store,
         const int32_t count = lines != nullptr ? lines->GetActiveCount() : 0;
         const int32_t rows = params.Flag ? count : std::min(count, 1);
         for (int32_t i = 0; i < rows; ++i)
-            appendLine(request.ValueList, document, *lines->GetRecord(i));
+            appendLine(storage, request.ValueList, document, *lines->GetRecord(i));
     });
 }
 
@@ -179,7 +179,7 @@ std::string PriceCell(Money price, const TProduct& product) {
     return CurrencyToStorageText(price, product.PriceDecimals.GetValue());
 }
 
-void AppendDailyReportLine(Values& values, const TDailyReport& report,
+void AppendDailyReportLine(const TDBStorage& storage, Values& values, const TDailyReport& report,
                            const TRegInvoiceRecordBase& line) {
     const TBasicDocumentData& data = *report.GetData();
     const TBasicInvoiceData& invoiceData = *report.GetInvoiceData();
@@ -189,7 +189,7 @@ void AppendDailyReportLine(Values& values, const TDailyReport& report,
     values.push_back(invoiceData.VatDate.GetUTF8Text());
     values.push_back(report.GetReportData()->SaleDate.GetUTF8Text());
     AppendParty(values, report.GetIssuer());
-    values.push_back(CurrencyCell(data));
+    values.push_back(CurrencyCell(storage, data));
     values.push_back(data.ExchangeRate.GetUTF8Text());
     values.push_back(product.Name.GetUTF8Text());
     values.push_back(FloatToCanonicalText(quantity.Quantity.GetValue(), -1));
@@ -284,14 +284,15 @@ void AppendPaymentState(Values& values, const TCrtInvoice& document) {
     values.push_back(invoiceData.PaymentInfoKept.GetUTF8Text());
 }
 
-void AppendCrtInvoiceLine(Values& values, const TCrtInvoice& document, TCrtInvoiceRecord& line) {
+void AppendCrtInvoiceLine(const TDBStorage& storage, Values& values, const TCrtInvoice& document,
+                          TCrtInvoiceRecord& line) {
     const TBasicDocumentData& data = *document.GetData();
     const TCrtDocumentData& corrected = *document.GetCorrectedData();
     AppendNumberAndDates(values, data);
     values.push_back(document.GetInvoiceData()->VatDate.GetUTF8Text());
     values.push_back(corrected.SaleDate.GetUTF8Text());
     values.push_back(corrected.Number.GetUTF8Text());
-    values.push_back(CurrencyCell(data));
+    values.push_back(CurrencyCell(storage, data));
     values.push_back(data.ExchangeRate.GetUTF8Text());
     AppendParty(values, document.GetIssuer());
     AppendParty(values, document.GetRecipient());
@@ -318,7 +319,7 @@ void RunDailyReportsQuery(TDBStorage& storage, TQueryRequest& request) {
                                  Values& values = request.ValueList;
                                  AppendRegisterHead(values, report);
                                  AppendTotals(values, report);
-                                 values.push_back(CurrencyCell(*report.GetData()));
+                                 values.push_back(CurrencyCell(storage, *report.GetData()));
                                  values.push_back(ProductsCell(report));
                              });
 }
@@ -373,7 +374,7 @@ void RunCrtInvoicesQuery(TDBStorage& storage, TQueryRequest& request) {
                                 AppendTotals(values, document);
                                 if (params.Flag)
                                     AppendPaymentState(values, document);
-                                values.push_back(CurrencyCell(*document.GetData()));
+                                values.push_back(CurrencyCell(storage, *document.GetData()));
                                 values.push_back(ProductsCell(document));
                             });
 }

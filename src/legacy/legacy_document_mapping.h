@@ -62,11 +62,11 @@ void ConvertCorrectionRecords(TCrtInvoiceRecordsList& lines,
 
 // Kinds 1, 2, 6, 8: ConvertSaleDocument, then the lines.
 void ConvertRegularInvoice(TRegularInvoice& invoice, const TLegacy_RegularInvoice& old,
-                           const TCurrencyIdLookup& currencyId = {});
+                           const TCurrencyIdLookup& currencyId);
 
 // Kind 7: ConvertSaleDocument, then the receipt lines.
 void ConvertReceipt(TReceipt& receipt, const TLegacy_Receipt& old,
-                    const TCurrencyIdLookup& currencyId = {});
+                    const TCurrencyIdLookup& currencyId);
 
 // Kind 3: the sale document with the old seller (the farmer) as the supplier
 // and the old purchaser as the purchaser of the new invoice: printed by the
@@ -76,22 +76,22 @@ void ConvertReceipt(TReceipt& receipt, const TLegacy_Receipt& old,
 // gives 1, old 0 fraction of net gives 2, else the default), the percentage
 // and the rate per unit as held in memory, the rounding to whole units.
 void ConvertRRInvoice(TRRInvoice& invoice, const TLegacy_RRInvoice& old,
-                      const TCurrencyIdLookup& currencyId = {});
+                      const TCurrencyIdLookup& currencyId);
 
 // Kind 9: ConvertSaleDocument, the margin lines and the zero-rate flag.
 void ConvertMarginInvoice(TMarginInvoice& invoice, const TLegacy_MarginInvoice& old,
-                          const TCurrencyIdLookup& currencyId = {});
+                          const TCurrencyIdLookup& currencyId);
 
 // Both corrections: ConvertInvoiceData, then the corrected document's number,
 // issue and sale dates, continuous-sale flag, seller and purchaser snapshots
 // and kind (ConvertDocumentKind of CorrectedType).
 void ConvertCorrectionData(TCrtDocument& correction, const TLegacy_CrtDocument& old,
-                           const TCurrencyIdLookup& currencyId = {});
+                           const TCurrencyIdLookup& currencyId);
 
 // Kind 5 (a note, kind 4 now): the issuer from Drawer and the recipient from
 // Customer, ConvertCorrectionData, the incorrect and corrected texts.
 void ConvertCorrectionNote(TCrtNote& note, const TLegacy_CrtNote& old,
-                           const TCurrencyIdLookup& currencyId = {});
+                           const TCurrencyIdLookup& currencyId);
 
 // Kind 4 (a correction invoice, kind 5 now): the issuer from the corrected
 // seller and the recipient from the corrected purchaser (the old correction
@@ -99,12 +99,12 @@ void ConvertCorrectionNote(TCrtNote& note, const TLegacy_CrtNote& old,
 // as seller and purchaser), ConvertCorrectionData, the settlement text, the
 // lines.
 void ConvertCorrectionInvoice(TCrtInvoice& invoice, const TLegacy_CrtInvoice& old,
-                              const TCurrencyIdLookup& currencyId = {});
+                              const TCurrencyIdLookup& currencyId);
 
 // Kind 10: ConvertInvoiceData, the issuer from Seller, the report date, the
 // report type (old 0 gives 1, 1 gives 2, else the default) and the lines.
 void ConvertDailyReport(TDailyReport& report, const TLegacy_DailyReport& old,
-                        const TCurrencyIdLookup& currencyId = {});
+                        const TCurrencyIdLookup& currencyId);
 
 // A new document made through the object factory for an old document of
 // kind 1 to 13 and filled by the conversion of its kind: a VAT invoice for 1,
@@ -115,6 +115,6 @@ void ConvertDailyReport(TDailyReport& report, const TLegacy_DailyReport& old,
 // no object of the class (or for an old record of a class its kind does not
 // name); errors as above.
 std::unique_ptr<TBasicDocument> ConvertDocument(const TLegacy_BasicDocument& old,
-                                                const TCurrencyIdLookup& currencyId = {});
+                                                const TCurrencyIdLookup& currencyId);
 
 }  // namespace Legacy

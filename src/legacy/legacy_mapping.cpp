@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "legacy/legacy_errors.h"
-#include "model/amount_text.h"
 
 namespace {
 
@@ -119,7 +118,7 @@ void ConvertDocumentData(TBasicDocument& document, const TLegacy_BasicDocument& 
     int32_t currency = 0;
     if (old.CurrencyRecord != nullptr) {
         const std::string& code = old.CurrencyRecord->ISOCode;
-        currency = currencyId ? currencyId(code) : CurrencyIdByCaption(code);
+        currency = currencyId(code);
     }
     data.Currency = currency > 0 ? static_cast<uint32_t>(currency) : kZlotyCurrencyId;
     data.Recalculate = old.RecalcBetweenCurrencies != 0;

@@ -60,30 +60,30 @@ void ConvertQuantity(TProductQuantity& quantity, const TLegacy_ProductQuantity& 
 // recalculation currency when set), exchange rate (ten-thousandths as a
 // number), denominator, undefined recipient, language, and the recalculation
 // mode: 1 for correction notes and invoices, receipts and margin invoices,
-// else 2. Without a lookup the currency dictionary of the open database is
-// asked (CurrencyIdByCaption).
+// else 2. `currencyId` names the currency of the database the document is
+// converted into, by its ISO code.
 void ConvertDocumentData(TBasicDocument& document, const TLegacy_BasicDocument& old,
-                         const TCurrencyIdLookup& currencyId = {});
+                         const TCurrencyIdLookup& currencyId);
 
 // ConvertDocumentData, then the invoice data part: territoriality (0 to 2
 // copied), discount, discount type (0 to 3 copied; for 1, "for the customer",
 // the recipient snapshot receives the discount as well) and the VAT date,
 // which is the issue date. Other codes leave the defaults.
 void ConvertInvoiceData(TBasicInvoice& invoice, const TLegacy_BasicInvoice& old,
-                        const TCurrencyIdLookup& currencyId = {});
+                        const TCurrencyIdLookup& currencyId);
 
 // The issuer snapshot from Seller and the recipient snapshot from Purchaser
 // (ConvertCustomer), then ConvertInvoiceData; the date of sale, continuous
 // sale and delayed ownership transfer; the payment terms' kind (0 to 3
 // copied), count, explicit date and payment mode (0 to 7 copied).
 void ConvertSaleDocument(TSaleDocument& document, const TLegacy_SaleDocument& old,
-                         const TCurrencyIdLookup& currencyId = {});
+                         const TCurrencyIdLookup& currencyId);
 
 // ConvertSaleDocument with the parties given: `issuer` into the issuer
 // snapshot and `recipient` into the recipient snapshot.
 void ConvertSaleDocumentWithParties(TSaleDocument& document, const TLegacy_SaleDocument& old,
                                     const TLegacy_Entity& issuer, const TLegacy_Entity& recipient,
-                                    const TCurrencyIdLookup& currencyId = {});
+                                    const TCurrencyIdLookup& currencyId);
 
 // Runs `step`; an EMathError it raises (an old amount the arithmetic cannot
 // carry) leaves as ELegacy_BadAmount with the same message.
@@ -100,15 +100,15 @@ double RequireFiniteNumber(double value, TLegacyNumberField field);
 // ELegacy_InvalidStreamFormat; so do ConvertRemittanceForm and
 // ConvertPaymentReceipt.
 void ConvertPaymentDocument(TPaymentDocument& document, const TLegacy_PaymentDocument& old,
-                            const TCurrencyIdLookup& currencyId = {});
+                            const TCurrencyIdLookup& currencyId);
 
 // ConvertPaymentDocument; the payment mode (0 and 1 copied), both accounts,
 // the transaction type and the purpose (0 and 1 copied) as yielded.
 void ConvertRemittanceForm(TRemittanceForm& form, const TLegacy_RemittanceForm& old,
-                           const TCurrencyIdLookup& currencyId = {});
+                           const TCurrencyIdLookup& currencyId);
 
 // ConvertPaymentDocument only.
 void ConvertPaymentReceipt(TPaymentReceipt& receipt, const TLegacy_PaymentReceipt& old,
-                           const TCurrencyIdLookup& currencyId = {});
+                           const TCurrencyIdLookup& currencyId);
 
 }  // namespace Legacy

@@ -96,8 +96,9 @@ struct TCachedDictionary {
 };
 
 // The server the run's client posts to, for the readers that are not
-// handed one yet: the document scripts' amounts and the database's own
-// query cells. Throws std::logic_error while none is installed.
+// handed one yet: the document scripts' currency codes, the currency frame
+// and the second currency's refusals. Throws std::logic_error while none is
+// installed.
 Network::TRequestServer& RunServer() {
     Network::TRequestServer* server = DBServer();
     if (server == nullptr)

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/window_registrations.h"
+#include "database/query_catalogue.h"
 #include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/advanced_invoice_wnd.h"
@@ -43,6 +44,7 @@
 #include "every_window.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
+#include "framework/core/money.h"
 #include "framework/network/database_client.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/dictionary.h"
@@ -69,6 +71,7 @@
 #include "model/document_kind.h"
 #include "model/item_line.h"
 #include "model/payment.h"
+#include "model/payment_document.h"
 #include "model/product.h"
 #include "model/regular_invoice.h"
 #include "output/email_settings_wnd.h"
@@ -544,6 +547,73 @@ TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
         codes.push_back(rows.GetRecord(row)->GetField(isoColumn).ValueString());
     EXPECT_EQ(codes.size(), static_cast<size_t>(GetCurrencies(handed).GetCount()));
     EXPECT_NE(std::find(codes.begin(), codes.end(), u"XTS"), codes.end());
+
+    // The document lists' currency cells come from the database that lists
+    // them: an invoice in the currency only the handed database holds shows
+    // its code in every list that shows the invoice.
+    const std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV 1/XTS");
+    invoice->GetData()->IssueDate = handedClock_.Day();
+    invoice->GetData()->Currency = static_cast<uint32_t>(id);
+    invoice->CreateWithChildren(otherDatabase_.Client(), std::nullopt, std::nullopt);
+    // And a cash voucher of its own in that currency, for the payment lists.
+    TPaymentReceipt voucher;
+    voucher.GetData()->Kind = StoredKind(kDocKW);
+    voucher.GetData()->Number = u"KW 1/XTS";
+    voucher.GetData()->IssueDate = handedClock_.Day();
+    voucher.GetData()->Currency = static_cast<uint32_t>(id);
+    voucher.GetPaymentData()->AmountFromInvoice = false;
+    voucher.GetPaymentData()->Amount = 40 * kMoneyPerUnit;
+    voucher.GetPaymentData()->Recipient = u"Nowak";
+    voucher.CreateWithChildren(otherDatabase_.Client(), std::nullopt, std::nullopt);
+    int cells = 0;
+    for (const std::string& name : RegisteredWindowClasses()) {
+        SCOPED_TRACE(name);
+        if (!WindowReadsServices(name) || name == "TCurrenciesListWnd")
+            continue;
+        const std::unique_ptr<QWidget> list = CreateRegisteredWindow(name, Other());
+        auto* documents = dynamic_cast<TObjectListBaseWnd*>(list.get());
+        if (documents == nullptr)
+            continue;
+        documents->OnShellLoaded();
+        documents->RunQuery();
+        const TSelectResult& result = *documents->Query->Result;
+        const int32_t column = result.IndexOfColumn(326);
+        for (int32_t row = 0; column >= 0 && row < result.GetRecordCount(); ++row) {
+            ++cells;
+            EXPECT_EQ(result.GetRecord(row)->GetField(column).ValueString(), u"XTS");
+        }
+    }
+    EXPECT_GE(cells, 2);
+
+    // Every kind of the catalogue run on that database, the CSV lists and
+    // reports no window shows included, names it the same way (a kind that
+    // needs parameters it is not given is passed over).
+    int kinds = 0;
+    for (int32_t kind = 1; kind <= 200; ++kind) {
+        if (kind == Dbstorage::QueryKind::kCurrencyDictionary ||
+            kind == Dbstorage::QueryKind::kCurrencies)
+            continue;
+        TSelectQuery query;
+        query.SetServer(&handed);
+        query.SetQuery(kind);
+        try {
+            query.Run();
+        } catch (const std::exception&) {
+            continue;
+        }
+        const TSelectResult& result = *query.Result;
+        bool named = false;
+        for (const uint32_t field : {156u, 326u, 786u}) {
+            const int32_t column = result.IndexOfColumn(field);
+            for (int32_t row = 0; column >= 0 && row < result.GetRecordCount(); ++row) {
+                named = true;
+                EXPECT_EQ(result.GetRecord(row)->GetField(column).ValueString(), u"XTS")
+                    << "kind " << kind << ", field " << field;
+            }
+        }
+        kinds += named ? 1 : 0;
+    }
+    EXPECT_GE(kinds, 4);
 }
 
 // The date fields whose window sets a date of its own when it is made: the
