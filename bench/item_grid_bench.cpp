@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editors/products_grid_frame.h"
+#include "framework/core/clock.h"
 #include "invoice_builder.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_view.h"
@@ -78,9 +79,10 @@ struct TBenchInvoice {
 
     TInProcessServer Server;
     TRegularInvoice Invoice;
-    // The settings an editor would hand the grid.
+    // The settings and the clock an editor would hand the grid.
     TMySettings OwnSettings;
-    TProductsGridFrame Frame{OwnSettings, Server};
+    const TProgramClock Clock;
+    TProductsGridFrame Frame{OwnSettings, Server, Clock};
     std::vector<uint32_t> Picked;
 };
 
