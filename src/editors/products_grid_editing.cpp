@@ -971,7 +971,7 @@ void TProductsGridFrame::AddPickedProducts(const std::vector<uint32_t>& ids) {
         for (const uint32_t id : ids) {
             TProduct product;
             product.Id = id;
-            product.LoadFrom(ServicesOfWindow(*this).Database.Server(), 0);
+            product.LoadFrom(FServer, 0);
             DropPlaceholder();
             std::unique_ptr<TBasicDataObject> owned = NewItem();
             TBasicDataObject* item = owned.get();

@@ -77,7 +77,7 @@ class TProductsGridFrame : public TObjectsFrame {
     // `settings` and `clock`: those of the editor the grid sits in (a new
     // line's defaults, the listed rates, the navigation hint; the day of
     // its date editors); `server`: the one its document is read from (the
-    // currency of the summary). All outlive it.
+    // currency of the summary, the products picked into it). All outlive it.
     TProductsGridFrame(TMySettings& settings, Network::TRequestServer& server, const TClock& clock,
                        QWidget* parent = nullptr,
                        std::shared_ptr<TItemGridEntries> entries = nullptr);
