@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/file_system.h"
 #include "model/document_kind.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
