@@ -54,6 +54,7 @@
 #include "shell/shell_windows.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
@@ -190,7 +191,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= documents; ++i) {
         TRegularInvoice invoice;
         BuildSyntheticInvoice(invoice, i, 5);
-        invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
     translation::ActivateGUILang(translation::kLangEnglish);

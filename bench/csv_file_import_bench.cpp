@@ -39,6 +39,7 @@
 
 #if __has_include("database/csv_file_import.h")
 #include "database/csv_file_import.h"
+#include "support/test_database.h"
 #define ZELMORA_HAS_FILE_IMPORT 1
 #endif
 
@@ -64,7 +65,7 @@ std::vector<std::string> WindowLines(const std::string& bytes) {
 
 int32_t ImportByRequest(const Dataexchange::TCsvExchangeItem& item, const std::string& path) {
     const std::string bytes = RealFileSystem().ReadFile(path, files::kCsvFileMaxBytes);
-    return item.Import(Dbstorage::RunDatabase().Client(), WindowLines(bytes));
+    return item.Import(TestDatabase().Client(), WindowLines(bytes));
 }
 
 // The seconds of the last step, which the window takes in one piece.
@@ -103,7 +104,7 @@ void Measure(const std::string& way, const std::string& path, int rows) {
         return;
     }
     RegisterPartyClasses();
-    Dbstorage::RunDatabase().Storage().ClearAll();
+    TestDatabase().Storage().ClearAll();
     InstallDBServer();
     Dataexchange::TCsvExchangeUtility utility;
     utility.FieldSeparator = ';';
@@ -140,10 +141,10 @@ void Measure(const std::string& way, const std::string& path, int rows) {
     malloc_trim(0);
     const long after = StatusKb("VmRSS");
     // The records of the customers and of their directory, as a save writes them.
-    const Dbstorage::TGlobalContainer& store = *Dbstorage::RunDatabase().Storage().GetStore(2);
+    const Dbstorage::TGlobalContainer& store = *TestDatabase().Storage().GetStore(2);
     TMemoryStream records;
     store.WriteObjects(records);
-    Dbstorage::RunDatabase().Storage().GetStore(store.DirectoryStore())->WriteObjects(records);
+    TestDatabase().Storage().GetStore(store.DirectoryStore())->WriteObjects(records);
     std::printf(
         "%-8s %9d rows  %6.2f s  peak added %7.1f MB  held after %6.1f MB  "
         "records %5.1f MB%s\n",

@@ -13,6 +13,7 @@
 #include "database/store_catalogue.h"
 #include "framework/network/request.h"
 #include "model/customer.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::vector<std::string> ImportRequest(const std::string& csv) {
 
 void BM_ImportCustomers(benchmark::State& state) {
     RegisterPartyClasses();
-    Dbstorage::RunDatabase().Storage().ClearAll();
+    TestDatabase().Storage().ClearAll();
     Network::TDBServer* server = InstallDBServer();
     const auto count = static_cast<int>(state.range(0));
     const std::vector<std::string> request = ImportRequest(CustomersCsv(count));

@@ -47,6 +47,7 @@
 #include "framework/network/query_request.h"
 #include "framework/network/request.h"
 #include "model/regular_invoice.h"
+#include "support/test_database.h"
 #include "synthetic_database.h"
 
 namespace {
@@ -276,8 +277,8 @@ std::map<std::string, double> MeasureAt(int documents) {
     figures["save a 50-line invoice (client)"] = Median(runs * 3, [&] {
         TRegularInvoice invoice;
         BuildSyntheticInvoice(invoice, documents + static_cast<int>(created.size()) + 1, 50);
-        created.push_back(invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                     std::nullopt, std::nullopt));
+        created.push_back(
+            invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt));
     });
 
     const std::vector<std::string> customers =
@@ -298,8 +299,8 @@ std::map<std::string, double> MeasureAt(int documents) {
     figures["delete 1,000 documents"] = Median(
         runs,
         [&] {
-            TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(),
-                                            ObjectType::kRegularInvoice, invoices);
+            TBasicDataObject::DeleteObjects(TestDatabase().Client(), ObjectType::kRegularInvoice,
+                                            invoices);
         },
         [&] { storage.LoadFromFile(RealFileSystem(), plain); });
     figures["peak RSS of the whole run, MB"] = PeakRssMegabytes();

@@ -52,6 +52,7 @@
 #include "registers/customers_list_wnd.h"
 #include "registers/products_list_wnd.h"
 #include "shell/toolkit/interface_locale.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
@@ -77,7 +78,7 @@ void StoreDirectoryProducts(int count) {
         product.PriceDecimals = i % 4 == 0 ? 4 : 2;
         product.NetPrice = static_cast<int64_t>(100 + i % 100'000) * 100;
         product.ComputeOtherPrice();
-        product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                    std::optional<int32_t>(0));
     }
 }

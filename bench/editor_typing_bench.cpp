@@ -59,6 +59,7 @@
 #include "registers/invoices_list_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "support/scratch_application.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "synthetic_database.h"
 
@@ -285,8 +286,7 @@ int main(int argc, char** argv) {
     if (lines > 0) {
         TRegularInvoice invoice;
         BuildSyntheticInvoice(invoice, documents + 1, lines);
-        id = invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                        std::nullopt);
+        id = invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     TBoxAnswerer answerer;
@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
     // Each save stored what was typed.
     TRegularInvoice stored;
     stored.Id = id;
-    stored.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+    stored.LoadFrom(TestDatabase().Server(), 0);
     const std::u16string agreement = stored.GetData()->Agreement.GetValue();
     if (agreement != QString("Umowa %1").arg(runs).toStdU16String()) {
         std::fprintf(stderr, "the saves did not store the agreement typed\n");

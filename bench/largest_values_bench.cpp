@@ -57,6 +57,7 @@
 #include "shell/services/printer_sheet.h"
 #include "shell/settings/my_settings.h"
 #include "support/largest_values.h"
+#include "support/test_database.h"
 #include "synthetic_database.h"
 
 namespace {
@@ -134,7 +135,7 @@ void StoreKeptBeyond(TDateTime day) {
     data.RecalcCurrency = kPln;
     data.ExchangeRate = 100000.0;
     AddLargestLine<TRegInvoiceRecord>(*euro.GetRecords(), 23, false).GetQuantity()->Quantity = 1000;
-    euro.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    euro.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     TRRInvoice rr;
     Head(rr, u"STARE-RR/1", day);
     AddLargestLine<TRRInvoiceRecord>(*rr.GetRecords(), 7, false).GetQuantity()->Quantity =
@@ -143,7 +144,7 @@ void StoreKeptBeyond(TDateTime day) {
     rr.GetRRData()->CompensateFund = true;
     rr.GetRRData()->FundMethod = kFundPerUnit;
     rr.GetRRData()->FundPerUnitRate = kLargestPrice;
-    rr.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    rr.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 int main(int argc, char** argv) {
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
     storage.ClearAll();
     storage.LoadDefaultCurrencies();
-    ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
+    ReleaseCurrencyDictionary(TestDatabase().Server());
     TMySettings settings;
     SetSettings(&settings);
     if (argc >= 4 && std::string(argv[1]) == "--make-file") {
@@ -179,7 +180,7 @@ int main(int argc, char** argv) {
         (std::filesystem::temp_directory_path() / "zelmora-largest-values.dat").string();
     storage.SaveToFile(RealFileSystem(), file, false, Now());
     storage.LoadFromFile(RealFileSystem(), file);
-    ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
+    ReleaseCurrencyDictionary(TestDatabase().Server());
     std::printf("data file written and read back in %.1f s (%ju bytes)\n", Seconds(start),
                 static_cast<uintmax_t>(std::filesystem::file_size(file)));
 

@@ -17,6 +17,7 @@
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
+#include "support/test_database.h"
 #include "synthetic_database.h"
 
 namespace {
@@ -28,7 +29,7 @@ void Prepare() {
     static const bool prepared = [] {
         Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
         storage.LoadDefaultCurrencies();
-        ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
+        ReleaseCurrencyDictionary(TestDatabase().Server());
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
         translation::ActivateGUILang(translation::kLangPolish);

@@ -31,6 +31,7 @@
 #include "registers/document_list_fields.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/settings/my_settings.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
@@ -41,10 +42,10 @@ namespace {
 void ChangeInvoice(uint32_t id, int run) {
     TRegularInvoice invoice;
     invoice.Id = id;
-    invoice.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+    invoice.LoadFrom(TestDatabase().Server(), 0);
     invoice.GetData()->Number = u"Changed " + std::u16string(1, static_cast<char16_t>(u'A' + run));
     invoice.MarkAllChanged();
-    invoice.SaveWithChildren(Dbstorage::RunDatabase().Client(), true, std::nullopt);
+    invoice.SaveWithChildren(TestDatabase().Client(), true, std::nullopt);
 }
 
 }  // namespace

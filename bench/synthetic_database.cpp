@@ -22,6 +22,7 @@
 #include "model/retail_documents.h"
 #include "model/rr_invoice.h"
 #include "platform/translation/language_registry.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void AddLines(TBasicObjectList& list, std::mt19937& random, uint32_t basis) {
 }
 
 void Create(TBasicDataObject& document) {
-    document.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    document.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ Dbstorage::TDBStorage& PrepareBenchmarkStorage() {
     RegisterRetailDocumentClasses();
     RegisterPaymentClasses();
     RegisterCorrectionClasses();
-    Dbstorage::TDBStorage& storage = Dbstorage::RunDatabase().Storage();
+    Dbstorage::TDBStorage& storage = TestDatabase().Storage();
     storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     storage.SetDataFileId(MyApp()->GetBackupId());
     InstallDBServer();
@@ -113,14 +114,14 @@ void BuildSyntheticInvoice(TRegularInvoice& invoice, int number, int lines) {
 void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
     storage.ClearAll();
     storage.LoadDefaultCurrencies();  // PLN 1, EUR 2
-    ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
+    ReleaseCurrencyDictionary(TestDatabase().Server());
     std::mt19937 random(20240101);
     for (int i = 1; i <= kSyntheticCustomers; ++i) {
         TCustomer customer;
         customer.Name = u"Klient " + Text(std::to_string(i)) + u" Sp. z o.o.";
         customer.Address = u"ul. Długa " + Text(std::to_string(i % 300 + 1)) + u"\r\n00-950 Łódź";
         customer.VatId = Text(std::to_string(5'260'000'000LL + i));
-        customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        customer.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     for (int i = 1; i <= kSyntheticProducts; ++i) {
         TProduct product;
@@ -131,7 +132,7 @@ void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
         product.PriceDecimals = 2;
         product.NetPrice = static_cast<int64_t>(100 + random() % 100'000) * 100;
         product.ComputeOtherPrice();
-        product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        product.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     for (int i = 0; i < documents; ++i) {
         const std::string issued = IssueDate(i, documents);
@@ -194,7 +195,7 @@ void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
 void FillSyntheticPaymentDocuments(Dbstorage::TDBStorage& storage, int count) {
     storage.ClearAll();
     storage.LoadDefaultCurrencies();  // PLN 1, EUR 2
-    ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
+    ReleaseCurrencyDictionary(TestDatabase().Server());
     std::mt19937 random(20240202);
     for (int i = 0; i < count; ++i) {
         const std::string issued = IssueDate(i, count);
@@ -232,7 +233,7 @@ void StoreDirectoryCustomers(int count) {
         customer.Name = u"Klient " + Text(std::to_string(i)) + u" Sp. z o.o.";
         customer.Address = u"ul. Długa " + Text(std::to_string(i % 300 + 1)) + u"\r\n00-950 Łódź";
         customer.VatId = Text(std::to_string(5'260'000'000LL + i));
-        customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                     std::optional<int32_t>(0));
     }
 }

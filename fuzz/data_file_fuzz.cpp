@@ -36,7 +36,8 @@ Dbstorage::TDBStorage& Storage() {
         RegisterCorrectionClasses();
         RegisterPaymentClasses();
         RegisterCurrencyClasses();
-        Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
+        static Dbstorage::TRunDatabase database;
+        Dbstorage::TDBStorage* storage = &database.Storage();
         // The ids start-up gives the storage: those this version writes.
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         storage->SetDataFileId(MyApp()->GetBackupId());

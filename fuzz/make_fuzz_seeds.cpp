@@ -39,7 +39,8 @@ std::string Zipped(const std::string& bytes) {
 void DataFiles() {
     RegisterPartyClasses();
     RegisterCurrencyClasses();
-    Dbstorage::TDBStorage& storage = Dbstorage::RunDatabase().Storage();
+    Dbstorage::TRunDatabase database;
+    Dbstorage::TDBStorage& storage = database.Storage();
     // The ids start-up gives the storage: those this version writes.
     storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     storage.SetDataFileId(MyApp()->GetBackupId());

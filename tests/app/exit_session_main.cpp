@@ -283,8 +283,9 @@ int CurrencyId(const std::u16string& iso) {
 }
 
 // A VAT invoice with one line, stored as the program stores it; the
-// session opens it from the invoices list.
-void StoreInvoice() {
+// session opens it from the invoices list. It goes into the database of
+// the main window's services, the run's.
+void StoreInvoice(const TFV192VRK12& window) {
     Say("an invoice stored");
     auto invoice = std::unique_ptr<TRegularInvoice>(static_cast<TRegularInvoice*>(
         CreateDataObject(ObjectType::kRegularInvoice, false).release()));
@@ -312,12 +313,12 @@ void StoreInvoice() {
     line->GetProduct()->NetPrice = 1000000;
     line->GetProduct()->ComputeOtherPrice();
     line->GetQuantity()->Quantity = 1.0;
-    invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    invoice->CreateWithChildren(window.Services().Database.Client(), std::nullopt, std::nullopt);
 }
 
 void PlanScriptedSteps(TFV192VRK12& window) {
     std::vector<std::function<void()>>& steps = Session().steps;
-    steps.push_back(StoreInvoice);
+    steps.push_back([&window] { StoreInvoice(window); });
     // The invoice from its list: preview, printing, then its payments
     // window adds a cash voucher and a remittance form, each stored at
     // once as attached to the invoice; the invoice is saved.

@@ -18,6 +18,7 @@
 #include "framework/network/request_server.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
+#include "support/test_database.h"
 
 namespace cached_currencies_test {
 
@@ -54,7 +55,7 @@ class CachedCurrencies : public AppServerTest {
         TSmartColsRange columns = currency.GetChangedColumns();
         columns.Include(0);
         currency.SetChangedColumns(columns);
-        currency.SaveWithChildren(Dbstorage::RunDatabase().Client(), true, std::nullopt);
+        currency.SaveWithChildren(TestDatabase().Client(), true, std::nullopt);
     }
     // A voucher's amount line: 1,234.50 in the currency, by its code.
     static std::string AmountIn(uint32_t currencyId) {
@@ -125,7 +126,7 @@ TEST_F(CachedCurrencies, AListIsLoadedOnceWhileNothingChanges) {
 // side, each of its own stores, answer each from its own, with nothing
 // released or installed by hand, and the run's copies stay unchanged.
 TEST_F(CachedCurrencies, EachServerKeepsItsOwnCopies) {
-    Network::TRequestServer& run = Dbstorage::RunDatabase().Server();
+    Network::TRequestServer& run = TestDatabase().Server();
     TCurrenciesList& first = GetCurrencies(run);
     ASSERT_GT(first.GetCount(), 0);
     ASSERT_EQ(CurrencyIdByCaption(run, "XTS"), 0);

@@ -21,6 +21,7 @@
 #include "model/product.h"
 #include "platform/textconv/unicode.h"
 #include "query_table.h"
+#include "support/test_database.h"
 
 namespace csv_exchange_test {
 
@@ -29,7 +30,7 @@ using Dataexchange::TCsvExchangeUtility;
 namespace Kind = Dbstorage::QueryKind;
 
 void StoreCustomer(TCustomer& customer) {
-    customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, 0);
+    customer.CreateWithChildren(TestDatabase().Client(), std::nullopt, 0);
 }
 
 void StoreProduct(const std::u16string& name, Money net, Money gross, double rate, uint8_t decimals,
@@ -44,7 +45,7 @@ void StoreProduct(const std::u16string& name, Money net, Money gross, double rat
     product.TaxRate = rate;
     product.PriceDecimals = decimals;
     product.CalcBy = basis;
-    product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, 0);
+    product.CreateWithChildren(TestDatabase().Client(), std::nullopt, 0);
 }
 
 // An item of its own over one of the catalogue's tables, every offered
@@ -162,7 +163,7 @@ std::vector<std::string> StoredProductFields() {
     for (const auto& row : RunQueryTable(Kind::kProductsCsv).Rows) {
         TProduct stored;
         stored.Id = static_cast<uint32_t>(std::stoul(row[0]));
-        Dbstorage::RunDatabase().Storage().Load(stored);
+        TestDatabase().Storage().Load(stored);
         std::string text;
         for (int32_t i = 0; i < stored.GetPropertyCount(); ++i) {
             const TObjectProperty& property = *stored.GetPropertyAt(i);

@@ -21,6 +21,7 @@
 #include "model/customer.h"
 #include "model/product.h"
 #include "query_table.h"
+#include "support/test_database.h"
 #include "support/test_paths.h"
 
 namespace csv_import_test {
@@ -48,7 +49,7 @@ class CsvImportTest : public AppServerTest {
         TCustomer customer;
         customer.Name = name;
         customer.VatId = vatId;
-        customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                     inDirectory ? std::optional<int32_t>(0) : std::nullopt);
     }
 

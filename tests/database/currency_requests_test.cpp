@@ -14,6 +14,7 @@
 #include "framework/network/database_client.h"
 #include "framework/network/database_error.h"
 #include "support/rate_server_folder.h"
+#include "support/test_database.h"
 
 namespace currency_requests_test {
 
@@ -94,12 +95,12 @@ class CurrencyRequestsTest : public AppServerTest {
 
     // Sub-action 4 through the database client; its reply body.
     static std::string PostRateUpdate(const char16_t* date) {
-        Network::TRequest& request = Dbstorage::RunDatabase().Client().Request();
+        Network::TRequest& request = TestDatabase().Client().Request();
         request.Clear();
         request.Add("action", u"51");
         request.Add("exaction", u"4");
         request.Add("ratesdate", date);
-        return Dbstorage::RunDatabase().Client().PostText();
+        return TestDatabase().Client().PostText();
     }
 };
 
@@ -266,11 +267,11 @@ class TInterruptedRateSource : public TFixtureRateSource {
   public:
     TInterruptedRateSource() : TFixtureRateSource({kTableA, kTableB}) {}
     bool DoUpdate(TDateTime date) override {
-        Network::TRequest& request = Dbstorage::RunDatabase().Client().Request();
+        Network::TRequest& request = TestDatabase().Client().Request();
         request.Clear();
         request.Add("action", u"14");
         request.Add("objecttype", u"18");
-        inner = Dbstorage::RunDatabase().Client().PostText();
+        inner = TestDatabase().Client().PostText();
         return TFixtureRateSource::DoUpdate(date);
     }
     std::string inner;

@@ -37,6 +37,7 @@
 #include "model/rr_invoice.h"
 #include "platform/textconv/unicode.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 
 struct TTestLineInput {
     const char16_t* Name;
@@ -171,7 +172,7 @@ class DocumentFixture : public AppServerTest {
     // the reply's body, or "FAIL <code>" when the server refused.
     static std::string Service(
         int32_t exaction, const std::vector<std::pair<std::string, std::u16string>>& items = {}) {
-        Network::TDatabaseClient& client = Dbstorage::RunDatabase().Client();
+        Network::TDatabaseClient& client = TestDatabase().Client();
         Network::TRequest& request = client.Request();
         request.Clear();
         request.Add("action", u"51");
@@ -189,7 +190,7 @@ class DocumentFixture : public AppServerTest {
     // their captions, then each row.
     static std::vector<Lines> Table(int32_t kind, const Lines& conditions = {}) {
         TSelectQuery query;
-        query.SetServer(&Dbstorage::RunDatabase().Server());
+        query.SetServer(&TestDatabase().Server());
         query.SetQuery(kind);
         query.SetConditions(&conditions);
         query.Run();

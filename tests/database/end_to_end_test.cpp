@@ -16,6 +16,7 @@
 #include "framework/objects/select_query.h"
 #include "object_tree_values.h"
 #include "platform/textconv/unicode.h"
+#include "support/test_database.h"
 
 namespace end_to_end_test {
 
@@ -47,7 +48,7 @@ class EndToEndTest : public DocumentQueryTest {
 
     static std::vector<Lines> Rows(int32_t kind, const Lines& conditions = {}) {
         TSelectQuery query;
-        query.SetServer(&Dbstorage::RunDatabase().Server());
+        query.SetServer(&TestDatabase().Server());
         query.SetQuery(kind);
         query.SetConditions(&conditions);
         query.Run();

@@ -18,6 +18,7 @@
 #include "model/amount_text.h"
 #include "model/payment_terms.h"
 #include "model/rr_invoice.h"
+#include "support/test_database.h"
 
 namespace line_list_queries_test {
 
@@ -199,7 +200,7 @@ void StoreRRInvoice(const std::u16string& number, bool compensate, uint32_t fund
     data.FundApproximate = false;
     DocumentQueryTest::AddStoredProductLine<TRRInvoiceRecord>(
         *invoice.GetRecords(), {7, "1000.00", "1070.00", kBasisNet, 1.0, u"Mleko", u"l"});
-    invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 TEST_F(LineListQueriesTest, RRInvoiceRowsHaveIdentityAndFundColumns) {

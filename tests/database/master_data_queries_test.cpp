@@ -20,6 +20,7 @@
 #include "model/invoice_builder.h"
 #include "model/product.h"
 #include "query_table.h"
+#include "support/test_database.h"
 
 namespace master_data_queries_test {
 
@@ -70,7 +71,7 @@ uint32_t StoreCustomer(const Lines& cells, bool inDirectory) {
     for (size_t i = 1; i < cells.size(); ++i)
         customer.GetProperty(SafeStrToInt(kCustomerIds[i]))->SetUTF8Text(cells[i]);
     // A dictionary value asks the server for a directory entry.
-    return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+    return customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                        inDirectory ? std::optional<int32_t>(0) : std::nullopt);
 }
 
@@ -96,7 +97,7 @@ void StoreProduct(const TProductInput& input) {
     product.GrossPrice = Amount(input.Gross);
     product.TaxRate = input.Rate;
     product.PriceDecimals = input.Decimals;
-    product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+    product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                input.InDirectory ? std::optional<int32_t>(0) : std::nullopt);
 }
 
@@ -109,14 +110,14 @@ void StoreCurrency(const char16_t* namePl, const char16_t* nameEn, const char16_
     currency.RateTable = table;
     currency.CurrentRate = rate;
     currency.RateDate = ISOTextToDate(rateDate);
-    currency.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    currency.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 template <class Entry>
 void StoreDirectoryEntry(TUnsignedIntegerProperty Entry::*link, uint32_t id) {
     Entry entry;
     entry.*link = id;
-    entry.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    entry.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
 }
 
 class MasterDataQueriesTest : public AppServerTest {

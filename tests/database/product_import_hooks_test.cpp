@@ -12,13 +12,14 @@
 #include "framework/core/money.h"
 #include "model/amount_text.h"
 #include "model/product.h"
+#include "support/test_database.h"
 
 namespace product_import_hooks_test {
 
 // Reaches the hooks the CSV import calls.
 class THookedServer : public Network::TDBServer {
   public:
-    THookedServer() : TDBServer(Dbstorage::RunDatabase().Storage()) {}
+    THookedServer() : TDBServer(TestDatabase().Storage()) {}
     using TDBServer::OnCsvImportRowDone;
     using TDBServer::OnCsvImportRowStart;
     using TDBServer::OnCsvImportValue;

@@ -12,6 +12,7 @@
 #include "framework/objects/typed_properties.h"
 #include "framework/storage/coded_error.h"
 #include "model/currency.h"
+#include "support/test_database.h"
 
 namespace store_catalogue_test {
 
@@ -128,8 +129,8 @@ TEST(StoreCatalogue, TheFlaggedStoreWithoutDirectoryStoreClearsWhole) {
 }
 
 TEST(StoreCatalogue, TheProgramHasOneStorage) {
-    EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), &Dbstorage::RunDatabase().Storage());
-    EXPECT_EQ(Dbstorage::RunDatabase().Storage().StoreCount(), 43);
+    EXPECT_EQ(&TestDatabase().Storage(), &TestDatabase().Storage());
+    EXPECT_EQ(TestDatabase().Storage().StoreCount(), 43);
 }
 
 }  // namespace store_catalogue_test

@@ -42,6 +42,7 @@
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 #include "windows/gui_test_support.h"
 
 inline std::string Utf8(const std::u16string& text) {
@@ -213,7 +214,7 @@ class EditorTest : public AppServerTest {
         currency.Denominator = denominator;
         currency.CurrentRate = rate;
         currency.RateDate = kToday - 1;
-        currency.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        currency.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     // A new VAT invoice with the number, two lines (net 100.00 and 200.00 at
@@ -258,8 +259,7 @@ class EditorTest : public AppServerTest {
     // model; its id.
     uint32_t StoreInvoice(const std::u16string& number) {
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(number);
-        return invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                           std::nullopt);
+        return invoice->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     // The stored invoice of the id, loaded; null when it is not stored.

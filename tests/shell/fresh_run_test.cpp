@@ -27,6 +27,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 
 namespace {
@@ -94,8 +95,8 @@ const TPiece kPieces[] = {
     {"number conventions", [] { return &NumberConventions() != &LeftBehindConventions(); },
      [] { SetNumberConventions(&LeftBehindConventions()); }},
     {"request server", [] { return DBServer() == nullptr; }, [] { InstallDBServer(); }},
-    {"storage", [] { return Dbstorage::RunDatabase().Storage().GetDataFileId() != "LEFT BEHIND"; },
-     [] { Dbstorage::RunDatabase().Storage().SetDataFileId("LEFT BEHIND"); }},
+    {"storage", [] { return TestDatabase().Storage().GetDataFileId() != "LEFT BEHIND"; },
+     [] { TestDatabase().Storage().SetDataFileId("LEFT BEHIND"); }},
     {"message boxes",
      [] {
          const int before = LeftBehindBoxes().Shown;

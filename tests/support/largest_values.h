@@ -44,6 +44,7 @@
 #include "model/rr_invoice.h"
 #include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
+#include "support/test_database.h"
 
 namespace largest_values {
 
@@ -211,7 +212,7 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
         return prefix + kind + u"/" + textconv::Utf8ToUtf16(std::to_string(copy + 1));
     };
     const auto create = [](TBasicDataObject& document) {
-        document.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        document.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     };
     for (int copy = 0; copy < copies; ++copy) {
         // VAT invoices of every kind in złoty, paid in part, with a voucher
@@ -241,7 +242,7 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
             create(invoice);
             if (kind == kDocVat) {
                 first.Id = invoice.Id;
-                first.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+                first.LoadFrom(TestDatabase().Server(), 0);
             }
         }
         // In euro at the largest rate its lines take, and at the largest
@@ -280,7 +281,7 @@ inline void StoreLargestDocuments(const TLargestValues& values, int copies, TDat
             if (variant.currency == euroId && variant.second == kPln && euro.Id == 0 &&
                 variant.rate == values.GreatestRate) {
                 euro.Id = invoice.Id;
-                euro.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+                euro.LoadFrom(TestDatabase().Server(), 0);
             }
         }
         // Corrections bringing the złoty and the euro invoice to nothing.

@@ -21,6 +21,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/services_window.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 
 // The session of the test's run: a part of the test's own application
 // context, so every test starts with a fresh one (no output registered, no
@@ -42,7 +43,7 @@ inline const TApplicationServices& TestWindowServices(TFileSystem& files = RealF
     // one set for each set of pieces a test set up.
     static std::list<TWindowServices> made;
     TMySettings& settings = Settings();
-    Dbstorage::TRunDatabase& database = Dbstorage::RunDatabase();
+    Dbstorage::TRunDatabase& database = TestDatabase();
     TMyApplication& application = *MyApp();
     TRunSession& session = TestSession();
     const TTestClock& clock = TestClock();

@@ -347,9 +347,8 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
     return true;
 }
 
-void InstallExchangeRateSource(const TMySettings& settings) {
-    Network::InstallRateSource(*InstallDBServer(),
-                               std::make_shared<TReportingRateSource>(settings));
+void InstallExchangeRateSource(Network::TDBServer& server, const TMySettings& settings) {
+    Network::InstallRateSource(server, std::make_shared<TReportingRateSource>(settings));
 }
 
 void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabaseClient& client,
@@ -393,7 +392,6 @@ TEarlyStartup::~TEarlyStartup() = default;
 void InstallRuntime() {
     RegisterModelClasses();
     SetNumberConventions(&InterfaceNumberConventions());
-    InstallDBServer();
     InstallShellApplication();
 }
 
@@ -516,7 +514,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     if (conversion != nullptr)
         conversion->MoveRemarks(services.Settings, services.Storage);
 
-    InstallExchangeRateSource(services.Settings);
+    InstallExchangeRateSource(services.Database.Server(), services.Settings);
     UpdateExchangeRatesAtStartup(services.Settings, services.Database.Client(), services.Clock, ui);
     return state;
 }

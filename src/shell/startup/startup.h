@@ -44,6 +44,7 @@ class TRunDatabase;
 }  // namespace Dbstorage
 namespace Network {
 class TDatabaseClient;
+class TDBServer;
 }  // namespace Network
 
 // What the user chose about a data file that did not load.
@@ -106,8 +107,8 @@ struct TEarlyStartup {
 };
 
 // The services the start-up sets up first: the business classes, the number
-// conventions of the active language and the user's locale, the request
-// server, the shell application object with its message boxes, cursor hook
+// conventions of the active language and the user's locale, the shell
+// application object with its message boxes, cursor hook
 // and language-load listener. Needs no QApplication (nothing here shows or
 // makes a window); call once.
 void InstallRuntime();
@@ -175,8 +176,8 @@ void LoadDefaultCurrencies(Dbstorage::TRunDatabase& database);
 void UpdateExchangeRatesAtStartup(const TMySettings& settings, Network::TDatabaseClient& client,
                                   const TClock& clock, TStartupUi& ui);
 
-// Installs the program's rate source (TReportingRateSource) on the request
-// server: it downloads from the server that the setting
-// GENERAL/ExchangeRatesServer of `settings` (the run's, outliving the
-// server) names at the time of each update.
-void InstallExchangeRateSource(const TMySettings& settings);
+// Installs the program's rate source (TReportingRateSource) on `server`:
+// it downloads from the server that the setting GENERAL/ExchangeRatesServer
+// of `settings` (the run's, outliving the server) names at the time of each
+// update.
+void InstallExchangeRateSource(Network::TDBServer& server, const TMySettings& settings);

@@ -34,6 +34,7 @@
 #include "shell/toolkit/window_translation.h"
 #include "support/comma_locale.h"
 #include "support/interface_language.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "tab_walk.h"
 #include "test_invoice_wnd.h"
@@ -60,8 +61,8 @@ class AdvancedInvoiceWnd : public EditorTest {
         pound.CurrentRate = 1.0;
         pound.RateDate = kNullDate;
         const uint32_t id =
-            pound.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
-        ReloadCurrencies(Dbstorage::RunDatabase().Server());
+            pound.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
+        ReloadCurrencies(TestDatabase().Server());
         return id;
     }
     void TearDown() override {

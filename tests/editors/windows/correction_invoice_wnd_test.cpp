@@ -40,6 +40,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/comma_locale.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "tab_walk.h"
 #include "windows/gui_test_support.h"
@@ -247,8 +248,8 @@ TEST_F(CrtInvoiceWnd, APickedInvoiceWithoutTheSellersTaxIdGetsItFromTheSettings)
         SCOPED_TRACE(row.expected);
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/8/2026");
         invoice->GetIssuer()->VatId = row.stored;
-        const uint32_t invoiceId = invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                               std::nullopt, std::nullopt);
+        const uint32_t invoiceId =
+            invoice->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
         std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
         Open(*correction);
         editor->CorrectedInvoicePicked(1, invoiceId);
@@ -580,7 +581,7 @@ TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAnd
     std::unique_ptr<TCrtInvoice> other = NewCorrection(1);
     other->GetRecords()->GetRecord(0)->Name = u"Stara usługa";
     const uint32_t otherId =
-        other->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        other->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string fileBefore = DataFileBytes();
 
@@ -853,8 +854,8 @@ TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
         product.NetPrice = 2499900;
         product.GrossPrice = 3074900;
         product.Discount = 0.1;
-        const uint32_t invoiceId = invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                               std::nullopt, std::nullopt);
+        const uint32_t invoiceId =
+            invoice->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
         std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
         Open(*correction);
         editor->show();
@@ -910,8 +911,8 @@ TEST_F(CrtInvoiceWnd, APickedDiscountedProductShowsAlikeOnBothRows) {
     stored.CalcBy = kBasisNet;
     stored.PriceDecimals = 2;
     stored.Discount = 0.1;
-    const uint32_t productId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                         std::nullopt, std::optional<int32_t>(0));
+    const uint32_t productId =
+        stored.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::optional<int32_t>(0));
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
     correction->GetInvoiceData()->DiscountType = kDiscountProduct;
     Open(*correction);

@@ -17,6 +17,7 @@
 #include "model/correction_invoice.h"
 #include "model/document_kind.h"
 #include "shell/toolkit/date_frame.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -42,8 +43,7 @@ class CrtFrame : public EditorTest {
     uint32_t StoreKind(const std::u16string& number, uint32_t kind) {
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(number);
         invoice->GetData()->Kind = kind;
-        return invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                           std::nullopt);
+        return invoice->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     std::unique_ptr<TCrtInvoice> correction;

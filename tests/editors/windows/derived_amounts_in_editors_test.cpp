@@ -34,6 +34,7 @@
 #include "model/rr_invoice.h"
 #include "sale_document_builders.h"
 #include "shell/settings/my_settings.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -49,7 +50,7 @@ class DerivedAmountsInEditors : public EditorTest {
         RegisterEditorWindows();
         Settings().GridNavigationHint = false;
         AddCurrency(u"EUR", 1, 4.25);
-        ReloadCurrencies(Dbstorage::RunDatabase().Server());
+        ReloadCurrencies(TestDatabase().Server());
     }
 
     // A VAT invoice in euro recalculated into złoty at `rate`, its first

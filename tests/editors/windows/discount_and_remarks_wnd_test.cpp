@@ -25,6 +25,7 @@
 #include "model_test_support.h"
 #include "shell/toolkit/dictionary_memo_frame.h"
 #include "support/phrase_helpers.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -242,7 +243,7 @@ class InvoiceRemarksWndTest : public AppServerTest {
         TMemoDictItem phrase;
         phrase.Kind = kind;
         phrase.Phrase = text;
-        phrase.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        phrase.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     // What the item grid does: the remarks in, show, on OK the text back
@@ -293,7 +294,7 @@ TEST_F(InvoiceRemarksWndTest, CancelLeavesRemarksAndPhrasesAsTheyWere) {
         false));
     EXPECT_EQ(invoice.GetData()->Remarks.GetValue(), u"Old remark");
     EXPECT_EQ(Texts(window->DictFrame->Phrases()), u"Paid in cash");
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(Dbstorage::RunDatabase().Server(), 1)), u"Paid in cash");
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(TestDatabase().Server(), 1)), u"Paid in cash");
 }
 
 TEST_F(InvoiceRemarksWndTest, OkStoresTrimmedRemarksAndBlanksAsEmpty) {
@@ -307,7 +308,7 @@ TEST_F(InvoiceRemarksWndTest, OkStoresTrimmedRemarksAndBlanksAsEmpty) {
         },
         true));
     EXPECT_EQ(invoice.GetData()->Remarks.GetValue(), u"Paid by transfer");
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(Dbstorage::RunDatabase().Server(), 1)),
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(TestDatabase().Server(), 1)),
               u"Paid in cash|Paid by transfer");
 
     ASSERT_TRUE(Edit(

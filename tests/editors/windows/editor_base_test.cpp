@@ -36,6 +36,7 @@
 #include "sale_document_builders.h"
 #include "shell/services/application_services.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
@@ -92,7 +93,7 @@ std::string StoredDocumentText(uint32_t type, uint32_t id) {
         return "no document class";
     document->Id = id;
     try {
-        document->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+        document->LoadFrom(TestDatabase().Server(), 0);
     } catch (const std::exception&) {
         return "none";
     }
@@ -130,7 +131,7 @@ TEST_P(EditorFailedInsert, AfterYesToReplaceLeavesEverythingAsItWasAndTheWindowS
     // Another stored document bears the number.
     std::unique_ptr<TBasicInvoice> other = NewDocument(u"DOC/7/2026", 1);
     const uint32_t otherId =
-        other->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        other->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     const uint32_t type = other->TypeId;
     ASSERT_TRUE(SaveData(TestWindowServices(), true));
     const std::string fileBefore = DataFileBytes();

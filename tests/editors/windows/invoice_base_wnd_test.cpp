@@ -25,6 +25,7 @@
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/window_manager.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
@@ -129,7 +130,7 @@ TEST_F(InvoiceBaseWnd, TheReplaceQuestionNamesTheDocumentAndEnterKeepsIt) {
 // nothing, and a stored correction numbered like a new invoice stays.
 TEST_F(InvoiceBaseWnd, ADocumentOfAnotherKindBearingTheNumberIsNeverReplaced) {
     std::unique_ptr<TRegularInvoice> corrected = NewInvoice(u"1");
-    corrected->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    corrected->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     auto correction = std::unique_ptr<TCrtInvoice>(
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     corrected->FillCorrectionInvoice(*correction, true);
@@ -137,13 +138,13 @@ TEST_F(InvoiceBaseWnd, ADocumentOfAnotherKindBearingTheNumberIsNeverReplaced) {
     correction->GetData()->IssueDate = kToday;
     for (int32_t i = 0; i < correction->GetRecords()->GetCount(); ++i)
         correction->GetRecords()->GetItem(i)->IsNew = true;
-    const uint32_t correctionId = correction->CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                                 std::nullopt, std::nullopt);
+    const uint32_t correctionId =
+        correction->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     TPaymentReceipt voucher;
     voucher.GetData()->Kind = StoredKind(kDocKP);
     voucher.GetData()->Number = u"3";
     const uint32_t voucherId =
-        voucher.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        voucher.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
 
     for (const char16_t* number : {u"2", u"3"}) {
         SCOPED_TRACE(Utf8(number));

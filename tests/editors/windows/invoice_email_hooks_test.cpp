@@ -26,6 +26,7 @@
 #include "recording_output.h"
 #include "shell/services/email_service.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -393,8 +394,8 @@ TEST_F(InvoiceEmail, TheCustomerQuestionOnceAnsweredComesBackOnlyWhenThePurchase
     stored.Name = u"Sklep Pod Lipą";
     stored.Address = u"Rynek 2, Kraków";
     stored.VatId = u"526-000-12-46";
-    const uint32_t storedId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                        std::nullopt, std::optional<int32_t>(0));
+    const uint32_t storedId =
+        stored.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::optional<int32_t>(0));
     const auto storedAddress = [this, storedId] {
         TCustomer customer;
         customer.Id = storedId;

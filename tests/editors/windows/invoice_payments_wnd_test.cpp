@@ -42,6 +42,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
@@ -134,8 +135,8 @@ class InvoicePaymentsWnd : public EditorTest {
 
     // The invoice stored as it stands and loaded back.
     std::unique_ptr<TRegularInvoice> StoreAndLoad(TRegularInvoice& invoice) {
-        return LoadInvoice(invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                      std::nullopt, std::nullopt));
+        return LoadInvoice(
+            invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt));
     }
 
     // The editor on the document (mode 2), then the payments window on both,

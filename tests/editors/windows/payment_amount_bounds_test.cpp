@@ -42,6 +42,7 @@
 #include "model/payment_document.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
@@ -107,7 +108,7 @@ QString Shown(Money amount) {
     return QString::fromStdString(FormatCurrencyValue(amount, 2, true));
 }
 std::string WithSign(Money amount) {
-    return PaymentAmountText(Dbstorage::RunDatabase().Server(), amount, 1).toStdString();
+    return PaymentAmountText(TestDatabase().Server(), amount, 1).toStdString();
 }
 
 class PaymentAmountBounds : public EditorTest {
@@ -164,8 +165,8 @@ class PaymentAmountBounds : public EditorTest {
         return invoice;
     }
     std::unique_ptr<TRegularInvoice> StoreAndLoad(TRegularInvoice& invoice) {
-        return LoadInvoice(invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                      std::nullopt, std::nullopt));
+        return LoadInvoice(
+            invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt));
     }
     void Open(TBasicInvoice& document, int page) {
         editor->GivenObject = &document;
@@ -207,7 +208,7 @@ TEST_F(PaymentAmountBounds, AQuestionNamesTheCurrencyOfTheDatabaseItIsHanded) {
     const uint32_t id = only.CreateWithChildren(other.Client(), std::nullopt, std::nullopt);
     const Money amount = 1000 * kMoneyPerUnit;
     EXPECT_TRUE(PaymentAmountText(other.Server(), amount, id).endsWith(" T"));
-    EXPECT_FALSE(PaymentAmountText(Dbstorage::RunDatabase().Server(), amount, id).endsWith(" T"));
+    EXPECT_FALSE(PaymentAmountText(TestDatabase().Server(), amount, id).endsWith(" T"));
 }
 
 TEST_F(PaymentAmountBounds, APaymentProposesWhatRemainsAndOneBeyondItAsksFirst) {
@@ -398,7 +399,7 @@ TEST_F(PaymentAmountBounds, AVoucherOpenedAloneCountsTheOthersOfItsInvoice) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/5/2026");
     AddSlip(*invoice, kDocKP, u"KP/1/2026", 300 * kUnit);
     TPaymentDocument* second = AddSlip(*invoice, kDocKP, u"KP/2/2026", 60 * kUnit);
-    invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    invoice->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     const uint32_t secondId = second->Id;
     TPaymentReceiptWnd voucher(TestWindowServices());
     GLS_UpdateMe(&voucher);
@@ -502,7 +503,7 @@ TEST_F(PaymentAmountBounds, TheReplaceQuestionNamesTheVouchersAndPaymentsDeleted
     AddPayment(*other, 100 * kUnit);
     AddPayment(*other, 23 * kUnit);
     const uint32_t otherId =
-        other->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        other->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/2147483648");
     editor->GivenObject = invoice.get();
     editor->StoredId = 0;

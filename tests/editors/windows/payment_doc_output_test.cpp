@@ -36,6 +36,7 @@
 #include "shell/toolkit/file_opener.h"
 #include "support/comma_locale.h"
 #include "support/pdf_tools.h"
+#include "support/test_database.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
@@ -139,7 +140,7 @@ class PaymentDocOutput : public EditorTest {
         TSmartColsRange columns = zloty.GetChangedColumns();
         columns.Include(0);
         zloty.SetChangedColumns(columns);
-        zloty.SaveWithChildren(Dbstorage::RunDatabase().Client(), true, std::nullopt);
+        zloty.SaveWithChildren(TestDatabase().Client(), true, std::nullopt);
     }
 
     std::shared_ptr<TRecordingOutput> output;

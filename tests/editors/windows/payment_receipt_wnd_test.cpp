@@ -37,6 +37,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -92,8 +93,7 @@ class PaymentReceiptWnd : public EditorTest {
 
     uint32_t StoreVoucher(const std::u16string& number) {
         std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, number);
-        return voucher->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                           std::nullopt);
+        return voucher->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     bool IsStored(uint32_t id) {
@@ -215,7 +215,7 @@ TEST_F(PaymentReceiptWnd, AnAttachedVoucherNumberIsComparedWithItsSiblingsOfItsK
 // correction stays.
 TEST_F(PaymentReceiptWnd, AVoucherNeverReplacesAnInvoiceOrCorrectionOfItsNumber) {
     std::unique_ptr<TRegularInvoice> corrected = NewInvoice(u"1");
-    corrected->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    corrected->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     auto correction = std::unique_ptr<TCrtInvoice>(
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     corrected->FillCorrectionInvoice(*correction, true);
@@ -223,8 +223,8 @@ TEST_F(PaymentReceiptWnd, AVoucherNeverReplacesAnInvoiceOrCorrectionOfItsNumber)
     correction->GetData()->IssueDate = kToday;
     for (int32_t i = 0; i < correction->GetRecords()->GetCount(); ++i)
         correction->GetRecords()->GetItem(i)->IsNew = true;
-    const uint32_t correctionId = correction->CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                                 std::nullopt, std::nullopt);
+    const uint32_t correctionId =
+        correction->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     const uint32_t invoiceId = corrected->Id;
 
     for (const char16_t* number : {u"2", u"1"}) {
@@ -380,7 +380,7 @@ TEST_F(PaymentReceiptWnd, AStoredAttachedVoucherOpenedAloneLoadsItsParent) {
     TPaymentReceipt* attached = invoice->AddKP(kToday);
     FillVoucher(*attached, 11, u"KP/3/2026");
     const uint32_t invoiceId =
-        invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        invoice->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     ASSERT_NE(invoiceId, 0u);
     const uint32_t voucherId = attached->Id;
     ASSERT_NE(voucherId, 0u);
@@ -412,7 +412,7 @@ TEST_F(PaymentReceiptWnd, AnEditorLeftOnAnAttachedDocumentOpenedAloneGoesCleanly
     form->GetData()->Currency = 1u;
     form->GetPaymentData()->Amount = 1000000;
     const uint32_t invoiceId =
-        invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        invoice->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     ASSERT_NE(invoiceId, 0u);
     struct Case {
         const char* name;
@@ -479,8 +479,8 @@ TEST_F(PaymentReceiptWnd, OnlyThePickButtonOfTheDirectionTakesAPickedCustomer) {
     TCustomer stored;
     stored.Name = u"Beta";
     stored.Address = u"ul. Krótka 2\r\n00-950 Warszawa";
-    const uint32_t beta = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                                    std::optional<int32_t>(0));
+    const uint32_t beta =
+        stored.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::optional<int32_t>(0));
     RegisterCustomerProductWindows();
     auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", TestWindowServices());
     ASSERT_NE(pick, nullptr);

@@ -51,6 +51,7 @@
 #include "shell/toolkit/interface_locale.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/comma_locale.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "ui_funds_wnd.h"
 #include "windows/gui_test_support.h"
@@ -169,7 +170,7 @@ class GridEditing : public AppServerTest {
         product.GrossPrice = Amount(gross);
         product.CalcBy = kBasisNet;
         product.PriceDecimals = 2;
-        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                           std::optional<int32_t>(0));
     }
     // A correction item of one product line, new.
@@ -740,7 +741,7 @@ TEST_F(GridEditing, AProductThatCannotBeLoadedStopsThePickAndKeepsWhatCameIn) {
         first = pick->SelectResultFrame->GetSelectedId(0);
         TProduct gone;
         gone.Id = pick->SelectResultFrame->GetSelectedId(1);
-        gone.Delete(Dbstorage::RunDatabase().Client());
+        gone.Delete(TestDatabase().Client());
         WhenModalShows([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             ASSERT_NE(box, nullptr);
@@ -826,7 +827,7 @@ TEST_F(GridEditing, AMovedItemKeepsItsIdAndTheValuesAreSavedExchanged) {
     AddLine(stored, {23, "100.00", "123.00", kBasisNet, 2.0, u"Krzesło"}).IsNew = true;
     AddLine(stored, {8, "10.50", "11.34", kBasisNet, 5.0, u"Stół"}).IsNew = true;
     const uint32_t id =
-        stored.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        stored.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
 
     TRegularInvoice loaded;
     loaded.Id = id;
@@ -844,7 +845,7 @@ TEST_F(GridEditing, AMovedItemKeepsItsIdAndTheValuesAreSavedExchanged) {
     TSmartColsRange all = loaded.GetChangedColumns();
     all.Include(0);
     loaded.SetChangedColumns(all);
-    loaded.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+    loaded.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
 
     TRegularInvoice again;
     again.Id = id;

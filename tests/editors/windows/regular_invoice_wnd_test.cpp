@@ -46,6 +46,7 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/document_editors.h"
 #include "support/comma_locale.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -288,8 +289,8 @@ TEST_F(RegularInvoiceWnd, APurchaserThatWouldChangeAStoredCustomerAsksAndKeepsIt
     stored.Address = u"ul. Stara 1, Poznań";
     stored.VatId = u"5260250274";
     stored.BankAccount = u"22 2222 2222";
-    const uint32_t storedId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                        std::nullopt, std::optional<int32_t>(0));
+    const uint32_t storedId =
+        stored.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::optional<int32_t>(0));
     const auto storedCustomer = [this, storedId] {
         TCustomer customer;
         customer.Id = storedId;
@@ -545,8 +546,8 @@ TEST_F(RegularInvoiceWnd, EachMarginInvoiceKeepsTheSchemeItIsIssuedUnder) {
         SCOPED_TRACE(kept);
         const auto invoice = made();
         invoice->GetMarginData()->MarginScheme = kept;
-        const uint32_t id = invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                        std::nullopt, std::nullopt);
+        const uint32_t id =
+            invoice->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
         TMarginInvoiceWnd window(TestWindowServices());
         window.StoredId = id;
         window.SetMode(1);
@@ -957,8 +958,8 @@ TEST_F(RegularInvoiceWnd, ALineDiscountReachesAnotherInvoiceOnlyThroughItsProduc
     stored.GrossPrice = 1230000;
     stored.CalcBy = kBasisNet;
     stored.PriceDecimals = 2;
-    const uint32_t productId = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                         std::nullopt, std::optional<int32_t>(0));
+    const uint32_t productId =
+        stored.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::optional<int32_t>(0));
     const auto listed = [&] {
         TProduct product;
         product.Id = productId;

@@ -25,6 +25,7 @@
 #include "masterdata/customer_product_registration.h"
 #include "model/payment_document.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -383,8 +384,8 @@ TEST_F(RemittanceWnd, APickedCustomerBringsItsAccountToTheCustomersSideOnly) {
     stored.Name = u"Beta";
     stored.Address = u"ul. Krótka 2";
     stored.BankAccount = u"44 4444 4444";
-    const uint32_t beta = stored.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                                    std::optional<int32_t>(0));
+    const uint32_t beta =
+        stored.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::optional<int32_t>(0));
     RegisterCustomerProductWindows();
     auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd", TestWindowServices());
     ASSERT_NE(pick, nullptr);

@@ -24,6 +24,7 @@
 #include "sale_document_builders.h"
 #include "shell/services/application_services.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 
 namespace {
@@ -42,8 +43,8 @@ class SaleEditorsCriticalPath : public EditorTest {
     void Run(const std::function<std::unique_ptr<TDocument>(const std::u16string&)>& make,
              const std::u16string& number) {
         std::unique_ptr<TDocument> other = make(number);
-        const uint32_t otherId = other->CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                           std::nullopt, std::nullopt);
+        const uint32_t otherId =
+            other->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
         ASSERT_TRUE(SaveData(TestWindowServices(), true));
         const std::string fileBefore = DataFileBytes();
         ASSERT_FALSE(fileBefore.empty());

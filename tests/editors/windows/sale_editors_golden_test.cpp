@@ -35,6 +35,7 @@
 #include "sale_document_builders.h"
 #include "shell/settings/kept_content.h"
 #include "shell/toolkit/date_frame.h"
+#include "support/test_database.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 #include "ui_funds_wnd.h"
@@ -105,7 +106,7 @@ class SaleEditorsGolden : public EditorTest {
         TSmartColsRange all;
         all.Include(0);
         zloty->SetChangedColumns(all);
-        zloty->SaveWithChildren(Dbstorage::RunDatabase().Client(), true, std::nullopt);
+        zloty->SaveWithChildren(TestDatabase().Client(), true, std::nullopt);
     }
 
     // The head every golden document has: the kind's number typed, Polish,

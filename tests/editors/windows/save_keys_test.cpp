@@ -28,6 +28,7 @@
 #include "model/payment_document.h"
 #include "sale_document_builders.h"
 #include "shell/settings/my_settings.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -87,7 +88,7 @@ class SaveKeys : public EditorTest {
         return [type](uint32_t id) {
             std::unique_ptr<TDocument> stored = MakeDocument<TDocument>(type);
             stored->Id = id;
-            stored->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+            stored->LoadFrom(TestDatabase().Server(), 0);
             return stored->GetData()->Number.GetValue();
         };
     }
@@ -150,7 +151,7 @@ TEST_F(SaveKeys, CashVoucher) {
     ExpectSavedByKey(editor, editor.BOK, kSaveKeys[0], u"KP/1/2026", [](uint32_t id) {
         TPaymentReceipt stored;
         stored.Id = id;
-        stored.LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+        stored.LoadFrom(TestDatabase().Server(), 0);
         return stored.GetData()->Number.GetValue();
     });
 }

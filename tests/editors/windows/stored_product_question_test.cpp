@@ -35,6 +35,7 @@
 #include "platform/translation/language_registry.h"
 #include "sale_document_builders.h"
 #include "support/comma_locale.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -137,13 +138,13 @@ class StoredProductQuestion : public EditorTest {
         product.TaxRate = values.rate;
         product.CalcBy = values.basis;
         product.PriceDecimals = 2;
-        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                           std::optional<int32_t>(0));
     }
     static std::unique_ptr<TProduct> Load(uint32_t id) {
         auto product = std::make_unique<TProduct>();
         product->Id = id;
-        product->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+        product->LoadFrom(TestDatabase().Server(), 0);
         return product;
     }
     static TStoredValues ValuesOf(const TProduct& product) {
@@ -165,7 +166,7 @@ class StoredProductQuestion : public EditorTest {
         TProduct probe;
         probe.Name = name;
         std::vector<uint32_t> ids;
-        Dbstorage::RunDatabase().Storage().FindDuplicates(probe, TDuplicateCheck{3, 1}, ids);
+        TestDatabase().Storage().FindDuplicates(probe, TDuplicateCheck{3, 1}, ids);
         return ids;
     }
 

@@ -33,6 +33,7 @@
 #include "polish_separators.h"
 #include "shell/toolkit/interface_locale.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 
 namespace {
@@ -58,7 +59,7 @@ class PickWindowsTest : public ListWindowTest {
         customer.VatId = vatId;
         customer.Pesel = pesel;
         customer.Address = u"Adres " + name;
-        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                            std::optional<int32_t>(0));
     }
     static uint32_t StoreProduct(const std::u16string& name, Money net, Money gross, double rate,
@@ -70,7 +71,7 @@ class PickWindowsTest : public ListWindowTest {
         product.GrossPrice = gross;
         product.TaxRate = rate;
         product.PriceDecimals = decimals;
-        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                           std::optional<int32_t>(0));
     }
     // The captions of the list's columns, left to right.

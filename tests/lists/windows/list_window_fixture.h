@@ -44,6 +44,7 @@
 #include "shell/shell_application.h"
 #include "shell/toolkit/object_base_wnd.h"
 #include "support/scratch_folder.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -114,10 +115,10 @@ class TCustomerEditor : public TObjectBaseWnd, public TServicesWindow {
         customer.Name = name;
         customer.ChangedColumns.Include(kCustomerName);
         if (customer.Id == 0)
-            StoredId = customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+            StoredId = customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                                    std::optional<int32_t>(0));
         else
-            customer.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+            customer.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
         accept();
     }
     std::vector<int> modes;
@@ -247,7 +248,7 @@ class ListWindowTest : public AppServerTest {
         TCustomer customer;
         customer.Name = name;
         customer.Address = address;
-        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                            std::optional<int32_t>(0));
     }
     // The names the list shows, row by row.

@@ -26,6 +26,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -59,7 +60,7 @@ class ObjectListBaseWndTest : public ListWindowTest {
         customer.LoadFrom(client->RequiredServer(), 1);
         customer.Name = name;
         customer.ChangedColumns.Include(kCustomerName);
-        customer.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+        customer.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
     }
 
     std::vector<uint32_t> ids;
@@ -176,8 +177,7 @@ TEST_F(ObjectListBaseWndTest, CancelInTheEditorNeitherRefreshesNorMovesTheSelect
 // shows nothing but its id until the list is read again.
 TEST_F(ObjectListBaseWndTest, CellsAreReadFromTheCustomersAsTheyAreNow) {
     Rename(ids[2], u"Gamma renamed elsewhere");
-    TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(), ObjectType::kCustomer,
-                                    {ids[3]});
+    TBasicDataObject::DeleteObjects(TestDatabase().Client(), ObjectType::kCustomer, {ids[3]});
     EXPECT_EQ(Names(Frame()),
               (std::vector<std::string>{"Alfa", "Beta", "Gamma renamed elsewhere", ""}));
     const TSelectRecord* deleted = Frame().GetRecord(3);

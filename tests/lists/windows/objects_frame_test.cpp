@@ -17,6 +17,7 @@
 #include "list_window_fixture.h"
 #include "master_list_columns.h"
 #include "model/product.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 
 namespace {
@@ -84,8 +85,8 @@ class ObjectsFrameTest : public ListWindowTest {
             TProduct product;
             product.Name = name;
             product.Unit = u"szt.";
-            ids.push_back(product.CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                     std::nullopt, std::optional<int32_t>(0)));
+            ids.push_back(product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
+                                                     std::optional<int32_t>(0)));
         }
         frame.resize(430, 180);
         frame.SetObjectList(&list);

@@ -33,6 +33,7 @@
 #include "platform/translation/lookup.h"
 #include "polish_separators.h"
 #include "shell/toolkit/interface_locale.h"
+#include "support/test_database.h"
 
 struct TCustomerInput {
     std::u16string Name;
@@ -76,14 +77,14 @@ class ResultFrameTest : public AppServerTest {
         customer.Address = input.Address;
         customer.GetProperty(435)->SetUTF8Text(input.IdDate);
         customer.Discount = input.Discount;
-        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                            std::optional<int32_t>(0));
     }
     // One more directory entry naming a stored customer: it is listed twice.
     static void ListCustomerAgain(uint32_t id) {
         TCustomersDirItem entry;
         entry.CustomerId = id;
-        entry.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        entry.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     static void StoreProduct(const TProductInput& input) {
         TProduct product;
@@ -94,7 +95,7 @@ class ResultFrameTest : public AppServerTest {
         product.GrossPrice = RoundToMoney(CanonicalTextToFloat(input.Gross));
         product.TaxRate = input.Rate;
         product.PriceDecimals = 2;
-        product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                    std::optional<int32_t>(0));
     }
 

@@ -31,6 +31,7 @@
 #include "result_fixture.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/interface_locale.h"
+#include "support/test_database.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -263,7 +264,7 @@ TEST_F(SelectResultFrameTest, RefreshSelectsThePreviousIdAgain) {
     // The selected object is gone: nothing selected.
     Frame->SelectIndex(2);
     TCustomer kind;
-    TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(), kind.TypeId, {3});
+    TBasicDataObject::DeleteObjects(TestDatabase().Client(), kind.TypeId, {3});
     Frame->Refresh();
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 2, 1}));
     EXPECT_EQ(Frame->GetSelCount(), 0);

@@ -33,6 +33,7 @@
 #include "polish_separators.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/faulty_file_system.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -63,19 +64,19 @@ class CustomerWndTest : public ListWindowTest {
         TCustomer customer;
         customer.Name = name;
         customer.VatId = vatId;
-        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                            std::optional<int32_t>(0));
     }
     static std::unique_ptr<TCustomer> Stored(uint32_t id) {
         auto object = std::make_unique<TCustomer>();
         object->Id = id;
-        object->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+        object->LoadFrom(TestDatabase().Server(), 0);
         return object;
     }
     // The customers the customers query lists, by name.
     static std::vector<std::string> Listed() {
         TSelectQuery query;
-        query.SetServer(&Dbstorage::RunDatabase().Server());
+        query.SetServer(&TestDatabase().Server());
         query.SetQuery(Dbstorage::QueryKind::kCustomers);
         query.Execute();
         std::vector<std::string> names;
@@ -168,8 +169,7 @@ TEST_F(CustomerWndTest, NoLeavesTheCursorInTheFieldThatMatched) {
         stored.Name = test.storedName;
         stored.VatId = test.storedVatId;
         stored.Pesel = test.storedPesel;
-        stored.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                  std::optional<int32_t>(0));
+        stored.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::optional<int32_t>(0));
         Open(0);
         Type(test.name, test.vatId);
         window.CustomerFrame->EPESEL->setText(QString::fromUtf8(test.pesel));
@@ -384,7 +384,7 @@ TEST_F(CustomerWndTest, TheDiscountIsStoredExactlyAsTypedOrRefused) {
     TCustomer imported;
     imported.Name = u"Import";
     imported.Discount = 0.12345;
-    const uint32_t id = imported.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+    const uint32_t id = imported.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                                     std::optional<int32_t>(0));
     Open(id);
     EXPECT_EQ(discount->text(), "12,345");
@@ -450,7 +450,7 @@ TEST_F(CustomerWndTest, AnotherRefusalIsShownAndKeepsTheWindowOpen) {
     const uint32_t id = StoreWithVatId(u"Firma", u"");
     Open(id);
     // The customer goes away behind the window's back.
-    TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(), ObjectType::kCustomer, {id});
+    TBasicDataObject::DeleteObjects(TestDatabase().Client(), ObjectType::kCustomer, {id});
     Type("Zmieniona", "");
     window.BSave->click();
     ASSERT_EQ(boxes.shown.size(), 1u);

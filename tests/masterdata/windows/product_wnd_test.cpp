@@ -34,6 +34,7 @@
 #include "polish_separators.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -78,13 +79,13 @@ class ProductWndTest : public ListWindowTest {
         product.TaxRate = 23.0;
         product.CalcBy = basis;
         product.PriceDecimals = 2;
-        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                           std::optional<int32_t>(0));
     }
     static std::unique_ptr<TProduct> Stored(uint32_t id) {
         auto object = std::make_unique<TProduct>();
         object->Id = id;
-        object->LoadFrom(Dbstorage::RunDatabase().Server(), 0);
+        object->LoadFrom(TestDatabase().Server(), 0);
         return object;
     }
     // Types `text` over the edit's text as a user does: the edit gets the

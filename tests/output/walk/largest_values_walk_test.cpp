@@ -64,6 +64,7 @@
 #include "shell/services/error_reasons.h"
 #include "shell/toolkit/file_opener.h"
 #include "support/largest_values.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -196,7 +197,7 @@ class LargestValuesWalk : public DocumentListTest {
         const std::string file = DataFolder + "/largest.dat";
         storage->SaveToFile(RealFileSystem(), file, false, Now());
         storage->LoadFromFile(RealFileSystem(), file);
-        ReleaseCurrencyDictionary(Dbstorage::RunDatabase().Server());
+        ReleaseCurrencyDictionary(TestDatabase().Server());
     }
 
     // Every sum cell of the selected rows: the exact sum of the column's
@@ -429,7 +430,7 @@ TEST_F(LargestValuesWalk, DocumentsAnEarlierVersionKeptPastTheLimitStopNothing) 
     data.RecalcCurrency = kPln;
     data.ExchangeRate = 100000.0;
     AddLargestLine<TRegInvoiceRecord>(*euro.GetRecords(), 23, false).GetQuantity()->Quantity = 1000;
-    euro.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    euro.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     TRRInvoice rr;
     Head(rr, u"STARE-RR/1", kDay);
     AddLargestLine<TRRInvoiceRecord>(*rr.GetRecords(), 7, false).GetQuantity()->Quantity =
@@ -438,12 +439,12 @@ TEST_F(LargestValuesWalk, DocumentsAnEarlierVersionKeptPastTheLimitStopNothing) 
     rr.GetRRData()->CompensateFund = true;
     rr.GetRRData()->FundMethod = kFundPerUnit;
     rr.GetRRData()->FundPerUnitRate = kLargestPrice;
-    rr.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    rr.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     TRegularInvoice line;
     Head(line, u"STARE-FV/1", kDay);
     AddLargestLine<TRegInvoiceRecord>(*line.GetRecords(), 23, false).GetQuantity()->Quantity =
         999999999.9999;
-    line.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    line.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     const std::string file = DataFolder + "/largest.dat";
     storage->SaveToFile(RealFileSystem(), file, false, Now());
     storage->LoadFromFile(RealFileSystem(), file);

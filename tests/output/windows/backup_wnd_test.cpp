@@ -40,6 +40,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "support/faulty_file_system.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 #include "support/zip_bomb.h"
@@ -124,7 +125,7 @@ class BackupWndTest : public OutputWindowTest {
         invoice.GetData()->Kind = StoredKind(kDocVat);
         invoice.GetData()->Number = number;
         invoice.GetData()->IssueDate = issued;
-        invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     // A product of the products list.
     void AddProduct(const std::u16string& name) {
@@ -553,7 +554,7 @@ TEST_F(BackupWndTest, ATypedArchivePathIsReadAndRestored) {
 TEST_F(BackupWndTest, ADatabaseTooLargeToPackIsToldAndBackedUpUnpacked) {
     AddCustomer(u"Alfa", u"111");
     // The run's storage packs what the window backs up.
-    Dbstorage::RunDatabase().Storage().SetMaxPackedContentSize(Image().size() - 1);
+    TestDatabase().Storage().SetMaxPackedContentSize(Image().size() - 1);
     Show();
     const std::string path = scratch_.Path("large.bck");
     Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
@@ -725,18 +726,15 @@ TEST_F(BackupWndTest, AfterARestoreTheCurrenciesShowTheRestoredRates) {
     const std::string path = scratch_.Path("rates.bck");
     Backup(path, true);
     euro->CurrentRate = 9.0;
-    ASSERT_EQ(
-        GetCurrencies(Dbstorage::RunDatabase().Server()).GetCurrency(1)->CurrentRate.GetValue(),
-        9.0);
-    (void)GetCurrencyDictionary(Dbstorage::RunDatabase().Server());
+    ASSERT_EQ(GetCurrencies(TestDatabase().Server()).GetCurrency(1)->CurrentRate.GetValue(), 9.0);
+    (void)GetCurrencyDictionary(TestDatabase().Server());
 
     wnd_->SelectArchive(QString::fromStdString(path));
     TBoxAnswerer boxes;
     Click("BRestore");
     ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_EQ(
-        GetCurrencies(Dbstorage::RunDatabase().Server()).GetCurrency(1)->CurrentRate.GetValue(),
-        4.2512);
+    EXPECT_EQ(GetCurrencies(TestDatabase().Server()).GetCurrency(1)->CurrentRate.GetValue(),
+              4.2512);
 }
 
 TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
@@ -768,11 +766,10 @@ TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
 TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
     Legacy::TLegacyConverter converter;
     // The converter dies before the run's storage: it is taken back out.
-    Dbstorage::TLegacyConverter* previous =
-        Dbstorage::RunDatabase().Storage().SetLegacyConverter(&converter);
+    Dbstorage::TLegacyConverter* previous = TestDatabase().Storage().SetLegacyConverter(&converter);
     struct TRestore {
         Dbstorage::TLegacyConverter* previous;
-        ~TRestore() { Dbstorage::RunDatabase().Storage().SetLegacyConverter(previous); }
+        ~TRestore() { TestDatabase().Storage().SetLegacyConverter(previous); }
     } restore{previous};
     const std::string path = scratch_.Path("earlier.bck");
     TScratchFolder::Put(path, TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
@@ -858,8 +855,7 @@ TEST_F(BackupWndTest, AnArchivePackedByAnotherMethodIsRefusedNamingTheMethod) {
 TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
     Legacy::TLegacyConverter converter;
     // The converter dies before the run's storage: it is taken back out.
-    Dbstorage::TLegacyConverter* previous =
-        Dbstorage::RunDatabase().Storage().SetLegacyConverter(&converter);
+    Dbstorage::TLegacyConverter* previous = TestDatabase().Storage().SetLegacyConverter(&converter);
     const std::string good = TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
                                                      "/tests/legacy/fixtures/archive_all.bak");
     Show();
@@ -891,7 +887,7 @@ TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
         EXPECT_EQ(last, invalid) << what;
         EXPECT_EQ(CustomerNames(), before) << what;
     }
-    Dbstorage::RunDatabase().Storage().SetLegacyConverter(previous);
+    TestDatabase().Storage().SetLegacyConverter(previous);
     EXPECT_GT(refused, static_cast<int>(damaged.size() / 3));
 }
 

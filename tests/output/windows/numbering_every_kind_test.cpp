@@ -25,6 +25,7 @@
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/document_editors.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -45,7 +46,7 @@ class NumberingEveryKind : public EditorTest {
         data.Kind = StoredKind(kind);
         data.Number = std::u16string(number.begin(), number.end());
         data.IssueDate = kToday;
-        data.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        data.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     // The number field of a new document of the kind, opened as its command

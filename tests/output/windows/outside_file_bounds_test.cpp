@@ -50,6 +50,7 @@
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/allocation_meter.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
@@ -211,8 +212,8 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
              item->ExportableColumns = model.ExportableColumns;
              item->AddColumn(422);
              return ThrownText([&] {
-                 Dataexchange::TCsvFileImport(RealFileSystem(), Dbstorage::RunDatabase().Server(),
-                                              *item, path, [] {});
+                 Dataexchange::TCsvFileImport(RealFileSystem(), TestDatabase().Server(), *item,
+                                              path, [] {});
              });
          }},
         {"data file", "zm.dat", files::kDataFileMaxBytes,

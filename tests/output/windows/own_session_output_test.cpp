@@ -44,6 +44,7 @@
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/services_window.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_document_output.h"
@@ -110,8 +111,8 @@ class OwnSessionOutput : public EditorTest {
         handedSession_.SetEmailService(handedEmail_);
         // Only the handed run's output refuses this certificate.
         handedOutput_->badCertificate = kCertificate;
-        handed_.emplace(Settings(), *storage, *MyApp(), clock_, RealFileSystem(),
-                        Dbstorage::RunDatabase(), handedSession_);
+        handed_.emplace(Settings(), *storage, *MyApp(), clock_, RealFileSystem(), TestDatabase(),
+                        handedSession_);
         opener_ = std::make_unique<TOpener>(handed_->Services());
     }
     void TearDown() override {

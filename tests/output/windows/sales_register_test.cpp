@@ -67,6 +67,7 @@
 #include "support/outside_reader.h"
 #include "support/scratch_folder.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
@@ -209,7 +210,7 @@ class SalesRegisterTest : public DocumentQueryTest {
             SetSecondCurrency(invoice, currency, 1, 4.0, 1, 1);
         else
             invoice.GetData()->Currency = currency;
-        invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     // March 2011: rates 23 and 8 on one invoice, 5, 0 (export), exempt, a
     // euro invoice recalculated into zloty; a euro invoice without
@@ -616,7 +617,7 @@ TEST_F(SalesRegisterTest, AMonthPastTheLargestAmountIsSummedWholeAndADocumentOut
     euro.GetInvoiceData()->VatDate = ISOTextToDate("2011-03-20");
     AddStoredLine(euro, {23, "99999999999", "122999999998.77", kBasisNet, 1000});
     SetSecondCurrency(euro, static_cast<uint32_t>(CurrencyIdByCaption("EUR")), 1, 100000.0, 1, 1);
-    euro.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+    euro.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     ChooseMonth(3, 2011);
     // As the main window opens it: the period asked, the list shown.
     auto window = Open();

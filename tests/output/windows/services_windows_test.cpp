@@ -102,6 +102,7 @@
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -123,7 +124,7 @@ class ServicesWindows : public EditorTest {
         RegisterAllWindows(TestSession(), TestSteadyClock());
         previousXdi_ = SetXDI(&xdi_);
         handed_.emplace(settings_, *storage, handedApp_, handedClock_, RealFileSystem(),
-                        Dbstorage::RunDatabase(), TestSession());
+                        TestDatabase(), TestSession());
         SwitchOffOpeningHints(otherSettings_);
         other_.emplace(otherSettings_, otherDatabase_.Storage(), handedApp_, handedClock_,
                        RealFileSystem(), otherDatabase_, TestSession());
@@ -471,7 +472,7 @@ TEST_F(ServicesWindows, TheSettingsPagesAndTheWindowsTheyOpenUseTheHandedSetting
     EXPECT_EQ(Texts(*LoadPhraseDictionary(otherDatabase_.Server(),
                                           static_cast<uint32_t>(remarks->GetKind()))),
               u"Zapłacono gotówką");
-    EXPECT_EQ(Texts(*LoadPhraseDictionary(Dbstorage::RunDatabase().Server(),
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(TestDatabase().Server(),
                                           static_cast<uint32_t>(remarks->GetKind()))),
               u"");
 }
@@ -490,7 +491,7 @@ TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
     only.Sign = u"T";
     only.NamePl = u"Waluta testowa";
     only.CreateWithChildren(otherDatabase_.Client(), std::nullopt, std::nullopt);
-    Network::TRequestServer& run = Dbstorage::RunDatabase().Server();
+    Network::TRequestServer& run = TestDatabase().Server();
     Network::TRequestServer& handed = otherDatabase_.Server();
     ASSERT_NE(&run, &handed);
 
@@ -752,8 +753,8 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
     TMySettings own;
     SwitchOffOpeningHints(own);
     std::optional<TWindowServices> made;
-    made.emplace(own, *storage, handedApp_, handedClock_, RealFileSystem(),
-                 Dbstorage::RunDatabase(), TestSession());
+    made.emplace(own, *storage, handedApp_, handedClock_, RealFileSystem(), TestDatabase(),
+                 TestSession());
     const TApplicationServices& services = made->Services();
     // The seller, the numbering and the scheme as the run's, so that an
     // invoice saves alike under either.
@@ -1028,7 +1029,7 @@ TEST_F(ServicesWindows, EachWindowReadsAndWritesTheSettingsOfItsServices) {
 // services of the second database, shows that database's row, never the
 // run's.
 TEST_F(ServicesWindows, EveryWindowThatLoadsAStoredObjectLoadsItFromTheHandedDatabase) {
-    Network::TDatabaseClient& run = Dbstorage::RunDatabase().Client();
+    Network::TDatabaseClient& run = TestDatabase().Client();
     Network::TDatabaseClient& other = otherDatabase_.Client();
     // The fixture stored three currencies in the run's database; the other
     // gets three of the same ids under other names.
@@ -1188,7 +1189,7 @@ TEST_F(ServicesWindows, EveryWindowThatLoadsAStoredObjectLoadsItFromTheHandedDat
         ASSERT_NE(id, 0u);
         const QString expected = walk.stored(otherDatabase_.Server(), id);
         // The two databases differ in the row, so the run's would show.
-        ASSERT_NE(expected, walk.stored(Dbstorage::RunDatabase().Server(), id));
+        ASSERT_NE(expected, walk.stored(TestDatabase().Server(), id));
         EXPECT_EQ(shown.toStdString(), expected.toStdString());
     }
     DestroyKeptWindows();

@@ -76,6 +76,7 @@
 #include "shell/toolkit/remarks_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/interface_language.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/new_document_of_kind.h"
@@ -428,14 +429,14 @@ class TabWalkEveryWindow : public EditorTest {
         customer.Name = u"Sklep Pod Lipą";
         customer.Address = u"Rynek 1, Kraków";
         customer.VatId = u"5260001246";
-        customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                     std::optional<int32_t>(0));
         TProduct product;
         product.Name = u"Młotek";
         product.Unit = u"szt.";
         product.TaxRate = 23.0;
         product.NetPrice = 1000000;
-        product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                    std::optional<int32_t>(0));
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/3/2026");
         TPayment* payment = invoice->GetPayments()->TypedAddNew();
@@ -451,8 +452,7 @@ class TabWalkEveryWindow : public EditorTest {
         TRemittanceForm* form = invoice->AddRemittanceForm(kToday);
         form->GetData()->IssueDate = kToday;
         form->GetData()->Currency = 1u;
-        return invoice->CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                           std::nullopt);
+        return invoice->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     // Walks every window of the program in each of its states: the

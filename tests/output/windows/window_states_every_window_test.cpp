@@ -61,6 +61,7 @@
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -468,7 +469,7 @@ class WindowStatesEveryWindow : public EditorTest {
             TCustomer customer;
             customer.Name = name;
             customer.Address = u"Rynek 1, Kraków";
-            customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+            customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                         std::optional<int32_t>(0));
         }
         for (const char16_t* name : {u"Młotek", u"Piła"}) {
@@ -477,7 +478,7 @@ class WindowStatesEveryWindow : public EditorTest {
             product.Unit = u"szt.";
             product.TaxRate = 23.0;
             product.NetPrice = 1000000;
-            product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+            product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                        std::optional<int32_t>(0));
         }
         StoreInvoice(u"FV/1/3/2026");

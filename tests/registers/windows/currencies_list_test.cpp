@@ -39,6 +39,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/rate_server_folder.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -91,7 +92,7 @@ class CurrenciesListTest : public ListWindowTest {
     }
     // The process-wide currency list's entry of the ISO code.
     static TCurrency* Global(const std::string& iso) {
-        TCurrenciesList& currencies = GetCurrencies(Dbstorage::RunDatabase().Server());
+        TCurrenciesList& currencies = GetCurrencies(TestDatabase().Server());
         for (int32_t i = 0; i < currencies.GetCount(); ++i) {
             TCurrency* currency = currencies.GetCurrency(i);
             if (currency != nullptr && currency->IsoCode.GetUTF8Text() == iso)
@@ -334,7 +335,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
     auto euro = Stored("EUR");
     euro->NamePl = u"zmienione";
     euro->MarkAllChanged();
-    euro->SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+    euro->SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
     list->RefreshList();
     EXPECT_EQ(Cell("EUR", kNamePlField), "zmienione");
 

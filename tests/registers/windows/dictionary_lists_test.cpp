@@ -33,6 +33,7 @@
 #include "shell/info/html_tip_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"
@@ -69,7 +70,7 @@ class DictionaryListsTest : public ListWindowTest {
         customer.VatId = vatId;
         customer.Pesel = pesel;
         customer.Address = address;
-        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return customer.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                            std::optional<int32_t>(0));
     }
     static uint32_t StoreProduct(const std::u16string& name, Money net, Money gross, double rate,
@@ -81,7 +82,7 @@ class DictionaryListsTest : public ListWindowTest {
         product.GrossPrice = gross;
         product.TaxRate = rate;
         product.PriceDecimals = decimals;
-        return product.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
+        return product.CreateWithChildren(TestDatabase().Client(), std::nullopt,
                                           std::optional<int32_t>(0));
     }
     static std::vector<std::string> Captions(const TSelectResultFrame& frame) {

@@ -92,6 +92,7 @@
 #include "signing_fixtures.h"
 #include "support/pdf_tools.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
@@ -127,15 +128,13 @@ class InvoicesListTest : public DocumentListTest {
         AddChairLine(invoice);
         if (more)
             more(invoice);
-        return invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                          std::nullopt);
+        return invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     static uint32_t StoreNote(const std::u16string& number, const char* issued) {
         TCrtNote note;
         note.GetData()->Number = number;
         note.GetData()->IssueDate = ISOTextToDate(issued);
-        return note.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                       std::nullopt);
+        return note.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     // The window as the window manager makes and shows it, on all dates.
     std::unique_ptr<TInvoicesListWnd> Open(int kind) {
@@ -389,7 +388,7 @@ TEST_F(InvoicesListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
         invoice.LoadFrom(client->RequiredServer(), 0);
         edit(invoice);
         invoice.MarkAllChanged();
-        invoice.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+        invoice.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
     };
     struct Case {
         const char* name;
@@ -417,7 +416,7 @@ TEST_F(InvoicesListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
          false},
         {"deleted",
          [&] {
-             TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(),
+             TBasicDataObject::DeleteObjects(TestDatabase().Client(),
                                              static_cast<TObjectTypeCode>(vat), {ids[2]});
              return std::vector<TObjectKey>{{vat, ids[2]}};
          },
@@ -441,8 +440,8 @@ TEST_F(InvoicesListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
              rr.GetData()->Number = u"RR/1";
              rr.GetData()->IssueDate = ISOTextToDate("2024-03-08");
              return std::vector<TObjectKey>{
-                 {ObjectType::kRRInvoice, rr.CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                                std::nullopt, std::nullopt)}};
+                 {ObjectType::kRRInvoice,
+                  rr.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt)}};
          },
          true},
     };
@@ -525,14 +524,14 @@ TEST_F(InvoicesListTest, OpeningADocumentRereadsItsRowAloneWhenTheEditorChangedN
             auto& invoice = static_cast<TRegularInvoice&>(object);
             invoice.GetData()->Number = invoice.GetData()->Number.GetValue() + u"+";
             invoice.MarkAllChanged();
-            invoice.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+            invoice.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
             if (c.others) {
                 TRegularInvoice other;
                 other.Id = second;
                 other.LoadFrom(client->RequiredServer(), 0);
                 other.GetData()->Number = other.GetData()->Number.GetValue() + u"*";
                 other.MarkAllChanged();
-                other.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+                other.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
                 editor.savesChangingOthers = *c.before + 1;
             }
         };
@@ -740,7 +739,7 @@ TEST_F(InvoicesListTest, DeletingADocumentOthersReferToNamesThemAndWhatBecomesOf
     const std::string voucher = "Payment receipt (incoming) KP/FV/1 (attached to FV/1)";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.withSlipsCommand ? "with additionals, " : "") + c.button);
-        const int slipsBefore = RequestSlipCount(Dbstorage::RunDatabase().Client());
+        const int slipsBefore = RequestSlipCount(TestDatabase().Client());
         const uint32_t invoiceId =
             StoreInvoice(u"FV/1", "2024-03-05", 1, [](TRegularInvoice& invoice) {
                 TPaymentReceipt* kp = invoice.AddKP(ISOTextToDate("2024-03-05"));
@@ -752,9 +751,9 @@ TEST_F(InvoicesListTest, DeletingADocumentOthersReferToNamesThemAndWhatBecomesOf
         correction.GetData()->Number = u"FK/1";
         correction.GetData()->IssueDate = ISOTextToDate("2024-03-07");
         correction.GetCorrectedData()->Number = u"FV/1";
-        const uint32_t correctionId = correction.CreateWithChildren(
-            Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
-        const int documentsBefore = RequestSaleDocumentCount(Dbstorage::RunDatabase().Client());
+        const uint32_t correctionId =
+            correction.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
+        const int documentsBefore = RequestSaleDocumentCount(TestDatabase().Client());
 
         auto list = Open(1);
         SelectNumbers(*list->SelectResultFrame, {u"FV/1"});
@@ -797,27 +796,26 @@ TEST_F(InvoicesListTest, DeletingADocumentOthersReferToNamesThemAndWhatBecomesOf
             EXPECT_EQ(buttons, (std::vector<std::string>{"BAct=Delete", "BKeep=Do not delete",
                                                          "BOther=Delete with additionals"}));
         }
-        EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()),
+        EXPECT_EQ(RequestSaleDocumentCount(TestDatabase().Client()),
                   documentsBefore - (c.deleted ? 1 : 0));
-        EXPECT_EQ(RequestSlipCount(Dbstorage::RunDatabase().Client()),
-                  slipsBefore + c.vouchersLeft);
+        EXPECT_EQ(RequestSlipCount(TestDatabase().Client()), slipsBefore + c.vouchersLeft);
         const std::vector<std::string> rowsLeft =
             c.deleted ? std::vector<std::string>{"FV/2"} : std::vector<std::string>{"FV/1", "FV/2"};
         EXPECT_EQ(Numbers(*list->SelectResultFrame), rowsLeft);
         // The documents go for the next case (a voucher left detached stays).
         list.reset();
         DestroyKeptWindows();
-        TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(),
+        TBasicDataObject::DeleteObjects(TestDatabase().Client(),
                                         static_cast<TObjectTypeCode>(ObjectType::kCrtInvoice),
                                         {correctionId});
         const std::vector<uint32_t> invoicesLeft =
             c.deleted ? std::vector<uint32_t>{otherId} : std::vector<uint32_t>{invoiceId, otherId};
         for (const uint32_t id : invoicesLeft)
             TBasicDataObject::DeleteObjects(
-                Dbstorage::RunDatabase().Client(),
-                static_cast<TObjectTypeCode>(ObjectType::kRegularInvoice), {id});
+                TestDatabase().Client(), static_cast<TObjectTypeCode>(ObjectType::kRegularInvoice),
+                {id});
         if (!c.deleted) {
-            EXPECT_EQ(RequestSlipCount(Dbstorage::RunDatabase().Client()),
+            EXPECT_EQ(RequestSlipCount(TestDatabase().Client()),
                       slipsBefore);  // went with its invoice
         }
     }
@@ -841,7 +839,7 @@ TEST_F(InvoicesListTest, DeleteUsesEachRowsTypeWithAllKindsAndTheKindsTypeOtherw
     }
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, (std::vector<std::string>{"objecttype=15", "objecttype=31"}));
-    EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()), 0);
+    EXPECT_EQ(RequestSaleDocumentCount(TestDatabase().Client()), 0);
 }
 
 TEST_F(InvoicesListTest, NoAnswerDeletesNothing) {
@@ -851,7 +849,7 @@ TEST_F(InvoicesListTest, NoAnswerDeletesNothing) {
     AnswerBoxes({QMessageBox::No});
     list->DeleteSelected();
     EXPECT_TRUE(recorder->WithAction(8).empty());
-    EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()), 1);
+    EXPECT_EQ(RequestSaleDocumentCount(TestDatabase().Client()), 1);
 }
 
 TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile) {
@@ -867,7 +865,7 @@ TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile)
     list->ADelete->trigger();  // the handler shows the refusal
     // The first delete stands and is shown and written; the others stay.
     EXPECT_EQ(Numbers(*list->SelectResultFrame).size(), 2u);
-    EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()), 2);
+    EXPECT_EQ(RequestSaleDocumentCount(TestDatabase().Client()), 2);
     EXPECT_TRUE(std::filesystem::exists(DataFile()));
     ASSERT_EQ(shownBoxes.size(), 2u);
     EXPECT_NE(shownBoxes[1].find("The store is locked."), std::string::npos);
@@ -886,7 +884,7 @@ TEST_F(InvoicesListTest, AFailedWriteOfTheDataFileOnlyWarnsAndTheDeleteStands) {
     AnswerBoxes({QMessageBox::Yes});  // the warning is the services' box
     list->DeleteSelected();
     EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"FV/2"}));
-    EXPECT_EQ(RequestSaleDocumentCount(Dbstorage::RunDatabase().Client()), 1);
+    EXPECT_EQ(RequestSaleDocumentCount(TestDatabase().Client()), 1);
     EXPECT_NE(AllMessages().find(DataFile()), std::string::npos) << AllMessages();
     std::filesystem::remove_all(DataFile());
 }
@@ -2361,8 +2359,7 @@ class InvoicesListPrinterTest : public InvoicesListBatchTest {
         line->GetProduct()->GrossPrice = 1000000;
         line->GetProduct()->ComputeOtherPrice();
         line->GetQuantity()->Quantity = 4.0;
-        return report.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                         std::nullopt);
+        return report.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     // The text of the last job's pages.
     std::string PrintedText() const {

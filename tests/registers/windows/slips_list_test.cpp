@@ -45,6 +45,7 @@
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"
@@ -89,8 +90,7 @@ class SlipsListTest : public DocumentListTest {
         voucher.GetData()->Kind = StoredKind(kind);
         Describe(voucher, number, issued, amount);
         voucher.GetData()->Currency = currency;
-        return voucher.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                          std::nullopt);
+        return voucher.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     static uint32_t StoreForm(const std::u16string& number, const char* issued,
                               const char* amount = "25.00") {
@@ -98,8 +98,7 @@ class SlipsListTest : public DocumentListTest {
         Describe(form, number, issued, amount);
         form.SetRemitterAccount(u"11 1140 2004 0000 3002 0000 0001");
         form.SetRecipientAccount(u"22 1020 1026 0000 0102 0000 0002");
-        return form.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                       std::nullopt);
+        return form.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     // An invoice of 100.00 net at 23 % with one incoming voucher attached;
     // the voucher's amount is its own 7.00, or follows the invoice.
@@ -114,8 +113,7 @@ class SlipsListTest : public DocumentListTest {
         TPaymentReceipt* kp = invoice.AddKP(ISOTextToDate(issued));
         Describe(*kp, u"KP/" + number, issued, amountFromInvoice ? "0.00" : "7.00");
         kp->GetPaymentData()->AmountFromInvoice = amountFromInvoice;
-        return invoice.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                          std::nullopt);
+        return invoice.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
 
     // The window as the window manager makes and shows it, on all dates.
@@ -305,7 +303,7 @@ TEST_F(SlipsListTest, AllKindsDeleteAsksOnceSendsOneRequestPerRowAndWritesTheDat
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, (std::vector<std::string>{"objecttype=38", "objecttype=39", "objecttype=39"}));
     EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"PP/2"}));
-    EXPECT_EQ(RequestSlipCount(Dbstorage::RunDatabase().Client()), 1);
+    EXPECT_EQ(RequestSlipCount(TestDatabase().Client()), 1);
     EXPECT_TRUE(std::filesystem::exists(DataFile()));
     // The deleted rows went alone, the rest was not read again.
     const TSelectText probe = list->Query->Result->KeepText(u"probe");
@@ -346,7 +344,7 @@ TEST_F(SlipsListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
         document.LoadFrom(client->RequiredServer(), 0);
         edit(document);
         document.MarkAllChanged();
-        document.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+        document.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
     };
     struct Case {
         const char* name;
@@ -368,7 +366,7 @@ TEST_F(SlipsListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
          }},
         {"deleted",
          [&] {
-             TBasicDataObject::DeleteObjects(Dbstorage::RunDatabase().Client(),
+             TBasicDataObject::DeleteObjects(TestDatabase().Client(),
                                              static_cast<TObjectTypeCode>(formType), {forms[0]});
              return std::vector<TObjectKey>{{formType, forms[0]}};
          }},
@@ -454,7 +452,7 @@ TEST_F(SlipsListTest, AFailingDeleteInTheMiddleStopsThereRefreshesWritesAndThenS
     list->ADelete->trigger();                      // the handler shows the refusal
     EXPECT_EQ(refusing.WithAction(8).size(), 2u);  // the third was not tried
     EXPECT_EQ(Numbers(*list->SelectResultFrame).size(), 2u);
-    EXPECT_EQ(RequestSlipCount(Dbstorage::RunDatabase().Client()), 2);
+    EXPECT_EQ(RequestSlipCount(TestDatabase().Client()), 2);
     EXPECT_TRUE(std::filesystem::exists(DataFile()));
     ASSERT_EQ(shownBoxes.size(), 2u);
     EXPECT_NE(shownBoxes[1].find("The store is locked."), std::string::npos);

@@ -41,6 +41,7 @@
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 
@@ -119,8 +120,8 @@ class ApplicationServices : public ::testing::Test {
         ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/en.lng"));
         SetMyApp(&app_);
         // The start-up gives the storage the ids its data file is written with.
-        Dbstorage::RunDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
-        Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
+        TestDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
+        TestDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
         translation::SetMessageBoxes(&boxes_);
     }
     std::string DataFile() const { return folder_.Path("zm.dat"); }
@@ -141,8 +142,8 @@ class ApplicationServices : public ::testing::Test {
     const TNoEditors editing_;
     TRunSession session_;
     const TApplicationServices services_{
-        settings_, Dbstorage::RunDatabase().Storage(), app_,    clock_, RealFileSystem(),
-        editing_,  Dbstorage::RunDatabase(),           session_};
+        settings_, TestDatabase().Storage(), app_,    clock_, RealFileSystem(),
+        editing_,  TestDatabase(),           session_};
     // The same services reading and writing through `files`: a test hands
     // in a file system that fails or counts.
     TApplicationServices ServicesWith(TFileSystem& files) const {
@@ -287,7 +288,7 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
 // database's image) is written unpacked: a packed one could not be restored.
 TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
     RegisterModelClasses();
-    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
+    Dbstorage::TDBStorage* storage = &TestDatabase().Storage();
     storage->ClearAll();
     storage->LoadDefaultCurrencies();
     settings_.CompressAutobackup = true;
@@ -318,7 +319,7 @@ TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
 // not only with the one whose name is the latest.
 TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
     RegisterModelClasses();
-    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
+    Dbstorage::TDBStorage* storage = &TestDatabase().Storage();
     storage->ClearAll();
     // The empty database, on the true clock.
     ASSERT_TRUE(WriteAutobackup(services_));
@@ -451,14 +452,13 @@ TBackupRun RunBackups(const std::string& dataFolder, bool forge) {
     std::filesystem::create_directories(dataFolder);
     TScratchApplication app(dataFolder);
     TMyApplication* previousApp = SetMyApp(&app);
-    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
+    Dbstorage::TDBStorage* storage = &TestDatabase().Storage();
     TMySettings settings;
     TTestClock clock;
     const TNoEditors editing;
     TRunSession session;
-    const TApplicationServices services{
-        settings, *storage, app, clock, RealFileSystem(), editing, Dbstorage::RunDatabase(),
-        session};
+    const TApplicationServices services{settings, *storage,       app,    clock, RealFileSystem(),
+                                        editing,  TestDatabase(), session};
     storage->ClearAll();
     const std::string folder = dataFolder + "/Autobackup/";
     TBackupRun run;
@@ -558,7 +558,7 @@ TEST_F(ApplicationServices, FilesPutInTheBackupFolderNeitherStopTheCountNorChang
 // readable by the user alone, and never in it.
 TEST_F(ApplicationServices, EarlierBackupsAreAdoptedWhenTheKeyIsMadeAndNothingAfter) {
     RegisterModelClasses();
-    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
+    Dbstorage::TDBStorage* storage = &TestDatabase().Storage();
     storage->ClearAll();
     const std::string folder = folder_.Path("Autobackup/");
     std::filesystem::create_directory(folder);
@@ -822,7 +822,7 @@ class TRenameCounter : public TFaultyFileSystem {
 // once. The automatic backup is written either way (a first one).
 TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
     RegisterModelClasses();
-    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
+    Dbstorage::TDBStorage* storage = &TestDatabase().Storage();
     struct Case {
         const char* name;
         bool load;    // the file read back into the database before the exit
@@ -878,7 +878,7 @@ TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
 // A data file that differs from the database only in its save time holds the
 // data: it is not written again. One that differs in a byte of its blocks is.
 TEST_F(ApplicationServices, AnExitComparesTheWholeImageButNotTheSaveTime) {
-    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
+    Dbstorage::TDBStorage* storage = &TestDatabase().Storage();
     storage->ClearAll();
     ASSERT_TRUE(SaveData(services_, false));
     const std::string saved = TScratchFolder::Content(DataFile());

@@ -52,6 +52,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/scratch_folder.h"
+#include "support/test_database.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_document_output.h"
 #include "windows/recording_editor.h"
@@ -203,9 +204,9 @@ class DocumentServices : public AppServerTest {
     // and the recording editors registered in SetUp.
     const TFixedClock clock_{kNow};
     TRunSession session_;
-    const TWindowServices windowServices_{
-        settings_,        Dbstorage::RunDatabase().Storage(), app_,    clock_,
-        RealFileSystem(), Dbstorage::RunDatabase(),           session_};
+    const TWindowServices windowServices_{settings_, TestDatabase().Storage(), app_,
+                                          clock_,    RealFileSystem(),         TestDatabase(),
+                                          session_};
     const TApplicationServices& services_ = windowServices_.Services();
 };
 
@@ -490,9 +491,9 @@ TEST_F(DocumentServices, EveryWayOfMakingADocumentSetsItsLanguageOneWay) {
 // document loaded keeps the dates it was stored with.
 TEST_F(DocumentServices, EveryNewDocumentIsDatedByTheClockTheServicesWereHanded) {
     const TFixedClock otherClock{kOtherDay + 15.0 / 24.0};
-    const TWindowServices windowServices{
-        settings_,        Dbstorage::RunDatabase().Storage(), app_,    otherClock,
-        RealFileSystem(), Dbstorage::RunDatabase(),           session_};
+    const TWindowServices windowServices{settings_,  TestDatabase().Storage(), app_,
+                                         otherClock, RealFileSystem(),         TestDatabase(),
+                                         session_};
     const TApplicationServices& services = windowServices.Services();
     std::vector<std::string> seen;
     // The path's document has every date the clock's day, but the fields

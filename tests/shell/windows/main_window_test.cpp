@@ -46,6 +46,7 @@
 #include "shell/toolkit/window_registry.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_editor.h"
@@ -90,8 +91,8 @@ class MainWindow : public ::testing::Test {
             *flag = false;
         SetXDI(&xdi_);
         translation::SetMessageBoxes(&boxes_);
-        Dbstorage::RunDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
-        Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
+        TestDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
+        TestDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
         window_ = std::make_unique<TFV192VRK12>(TestWindowServices());
     }
     void TearDown() override {
@@ -253,7 +254,7 @@ TEST_F(MainWindow, SettingsAndLanguagesCommandsOpenTheSettingsWindow) {
 
 TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments) {
     RegisterModelClasses();
-    Dbstorage::RunDatabase().Storage().ClearAll();
+    TestDatabase().Storage().ClearAll();
     InstallDBServer();
     for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"}) {
         const uint32_t type = std::string(name) == "TMarginInvoiceWnd" ? 22u
@@ -298,7 +299,7 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
 
 TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     RegisterModelClasses();
-    Dbstorage::RunDatabase().Storage().ClearAll();
+    TestDatabase().Storage().ClearAll();
     InstallDBServer();
     RegisterWindow("TRegularInvoiceWnd", [] { return std::make_unique<TRecordingEditor>(15u); });
     settings_.Name = "Hurtownia Zenit";
@@ -347,7 +348,7 @@ class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWn
 
 TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOnly) {
     RegisterModelClasses();
-    Dbstorage::RunDatabase().Storage().ClearAll();
+    TestDatabase().Storage().ClearAll();
     InstallDBServer();
     RegisterWindow("TReceiptWnd", [] { return std::make_unique<TRecordingEditor>(19u); });
     RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TCountingListWnd>(); });
@@ -367,7 +368,7 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
     window.Action("ADuplicateReceipt")->trigger();
     EXPECT_EQ(list->refreshed, 1);
     EXPECT_TRUE(list->rowsRead.empty());
-    EXPECT_EQ(Dbstorage::RunDatabase().Storage().GetStore(ObjectType::kReceipt)->Count(), 1u);
+    EXPECT_EQ(TestDatabase().Storage().GetStore(ObjectType::kReceipt)->Count(), 1u);
     // A save that changed the new document alone: its row; one that
     // changed others too: the whole list.
     editor.savesChangingOthers = 4;
@@ -383,14 +384,14 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
     EXPECT_EQ(list->rowsRead.size(), 1u);
     editor.inspect = nullptr;
     editor.savesChangingOthers.reset();
-    EXPECT_EQ(Dbstorage::RunDatabase().Storage().GetStore(ObjectType::kReceipt)->Count(), 3u);
+    EXPECT_EQ(TestDatabase().Storage().GetStore(ObjectType::kReceipt)->Count(), 3u);
     // The simple view runs a list's query whenever it opens: no refresh.
     xdi_.SetMode(0);
     auto* open = dynamic_cast<TCountingListWnd*>(xdi_.FindManagedWindow("TInvoicesListWnd"));
     const int before = open != nullptr ? open->refreshed : 0;
     window.Action("ANewReceipt")->trigger();
     EXPECT_EQ(open != nullptr ? open->refreshed : 0, before);
-    EXPECT_EQ(Dbstorage::RunDatabase().Storage().GetStore(ObjectType::kReceipt)->Count(), 4u);
+    EXPECT_EQ(TestDatabase().Storage().GetStore(ObjectType::kReceipt)->Count(), 4u);
     SaveScreenshot(&window, "main_window_new_documents");
 }
 

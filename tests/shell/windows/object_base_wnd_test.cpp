@@ -25,6 +25,7 @@
 #include "shell/toolkit/file_opener.h"
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/recording_document_output.h"
@@ -53,10 +54,10 @@ class TCustomerTestWnd : public TObjectBaseWnd, public TServicesWindow {
         customer.Name = nameToSave;
         customer.ChangedColumns.Include(422);
         if (customer.Id == 0) {
-            StoredId = customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                                   std::nullopt);
+            StoredId =
+                customer.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
         } else {
-            customer.SaveWithChildren(Dbstorage::RunDatabase().Client(), false, std::nullopt);
+            customer.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
         }
         return true;
     }
@@ -202,8 +203,7 @@ class ObjectBaseWndTest : public AppServerTest {
     uint32_t StoreCustomer(const std::u16string& name) {
         TCustomer customer;
         customer.Name = name;
-        return customer.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt,
-                                           std::nullopt);
+        return customer.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     std::u16string StoredName(uint32_t id) {
         TCustomer customer;

@@ -45,6 +45,7 @@
 #include "support/scratch_folder.h"
 #include "support/silent_peer.h"
 #include "support/test_certificates.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -115,7 +116,7 @@ class RatesUpdate : public AppServerTest {
 
     // Sub-action 4 through the database client; the reply.
     static std::string PostRateUpdate(const char16_t* date) {
-        Network::TDatabaseClient& client = Dbstorage::RunDatabase().Client();
+        Network::TDatabaseClient& client = TestDatabase().Client();
         Network::TRequest& request = client.Request();
         request.Clear();
         request.Add("action", u"51");
@@ -417,8 +418,8 @@ TEST_F(RatesUpdate, TheStartUpsUpdateEndsAtTheCancel) {
     RateDownloadSetup().timeout = minutes(10);
     const std::map<std::string, Quote> before = Quotes();
     TCancelClicker clicker({}, [&] { return silent.Taken() > 0; });
-    UpdateExchangeRatesAtStartup(settings_, Dbstorage::RunDatabase().Client(),
-                                 TestWindowServices().Clock, ui);
+    UpdateExchangeRatesAtStartup(settings_, TestDatabase().Client(), TestWindowServices().Clock,
+                                 ui);
     ASSERT_TRUE(clicker.clicked) << "no wait window with a Cancel";
     // One connection, ended by the Cancel; no retry.
     EXPECT_TRUE(silent.WaitFor(1, 1));
@@ -439,8 +440,8 @@ TEST_F(RatesUpdate, TheStartUpsRatesReachTheCachedCurrencies) {
     Serve().Put("dir.txt", "a073z070413\r\nb015z070411\r\n");
     settings_.ExchangeRatesAutoUpdate = true;
     const auto euro = [] {
-        for (int32_t i = 0; i < GetCurrencies(Dbstorage::RunDatabase().Server()).GetCount(); ++i) {
-            if (TCurrency* c = GetCurrencies(Dbstorage::RunDatabase().Server()).GetCurrency(i);
+        for (int32_t i = 0; i < GetCurrencies(TestDatabase().Server()).GetCount(); ++i) {
+            if (TCurrency* c = GetCurrencies(TestDatabase().Server()).GetCurrency(i);
                 c && c->IsoCode.GetUTF8Text() == "EUR")
                 return c;
         }
@@ -449,8 +450,8 @@ TEST_F(RatesUpdate, TheStartUpsRatesReachTheCachedCurrencies) {
     ASSERT_NE(euro(), nullptr);
     EXPECT_EQ(euro()->CurrentRate.GetValue(), 1.0);
 
-    UpdateExchangeRatesAtStartup(settings_, Dbstorage::RunDatabase().Client(),
-                                 TestWindowServices().Clock, ui);
+    UpdateExchangeRatesAtStartup(settings_, TestDatabase().Client(), TestWindowServices().Clock,
+                                 ui);
     EXPECT_EQ(boxes_.shown.size(), 1u);  // the question only
     ASSERT_NE(euro(), nullptr);
     EXPECT_EQ(euro()->CurrentRate.GetValue(), 3.841);
@@ -529,8 +530,8 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
     TScratchFolder home;
     TScratchApplication app(home.Folder().string());
     SetMyApp(&app);
-    Dbstorage::RunDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
-    Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
+    TestDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
+    TestDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
     settings_.DoAutobackup = false;
     TSilentPeer silent;
     settings_.ExchangeRatesServer = silent.Address("https");

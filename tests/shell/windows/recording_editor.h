@@ -15,6 +15,7 @@
 #include "shell/services/application_services.h"
 #include "shell/toolkit/object_base_wnd.h"
 #include "shell/toolkit/services_window.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 
 class TRecordingEditor : public TObjectBaseWnd, public TServicesWindow {
@@ -42,8 +43,8 @@ class TRecordingEditor : public TObjectBaseWnd, public TServicesWindow {
         if (!save)
             return QDialog::Rejected;
         if (CurrentObject->Id == 0)
-            StoredId = CurrentObject->CreateWithChildren(Dbstorage::RunDatabase().Client(),
-                                                         std::nullopt, std::nullopt);
+            StoredId = CurrentObject->CreateWithChildren(TestDatabase().Client(), std::nullopt,
+                                                         std::nullopt);
         return QDialog::Accepted;
     }
 

@@ -17,6 +17,7 @@
 #include "shell/toolkit/dictionary_memo_frame.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/phrase_helpers.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -38,7 +39,7 @@ class RemarksWndTest : public AppServerTest {
         TMemoDictItem phrase;
         phrase.Kind = kind;
         phrase.Phrase = text;
-        phrase.CreateWithChildren(Dbstorage::RunDatabase().Client(), std::nullopt, std::nullopt);
+        phrase.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     }
     // The texts of the list, joined with "|".
     QString ListTexts() const {

@@ -28,6 +28,7 @@
 #include "support/faulty_file_system.h"
 #include "support/scratch_application.h"
 #include "support/scratch_folder.h"
+#include "support/test_database.h"
 #include "support/test_paths.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
@@ -127,8 +128,8 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
     void SetUp() override {
         ShutdownQuestion::SetUp();
         TestSession().SetDataFileProtected("");
-        Dbstorage::RunDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
-        Dbstorage::RunDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
+        TestDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
+        TestDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
     }
     std::string DataFile() const { return app_.GetDataDirectory() + app_.GetDataFileName(); }
     // The text of the warning SaveData shows, answered, writing through

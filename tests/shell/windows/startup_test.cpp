@@ -69,6 +69,7 @@
 #include "support/rate_server_folder.h"
 #include "support/scratch_folder.h"
 #include "support/test_clock.h"
+#include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -186,7 +187,7 @@ TDateTime Date(int year, int month, int day) {
 }
 
 int32_t StoreCount(TObjectTypeCode type) {
-    return Dbstorage::RunDatabase().Storage().GetStore(type)->Count();
+    return TestDatabase().Storage().GetStore(type)->Count();
 }
 
 // The rate date of a currency that was never updated.
@@ -195,7 +196,7 @@ constexpr const char* kNoRateDate = "1899-12-30";
 // The "ratesdate" of the request the client posted last; empty when its
 // last request had none.
 std::string LastPostedRatesDate() {
-    const Network::TRequest& request = Dbstorage::RunDatabase().Client().Request();
+    const Network::TRequest& request = TestDatabase().Client().Request();
     for (int32_t i = 0; i < request.Count(); ++i)
         if (request.Item(i)->Name == "ratesdate")
             return request.Item(i)->GetValueUTF8();
@@ -205,7 +206,7 @@ std::string LastPostedRatesDate() {
 // The rate date of the first stored currency quoted in the A table (USD).
 std::string RateDateOf(const char16_t* iso) {
     for (TBasicDataObject* stored :
-         Dbstorage::RunDatabase().Storage().GetStore(ObjectType::kCurrency)->Objects()) {
+         TestDatabase().Storage().GetStore(ObjectType::kCurrency)->Objects()) {
         auto* currency = static_cast<TCurrency*>(stored);
         if (currency->IsoCode.GetText() == iso)
             return currency->RateDate.GetUTF8Text();
@@ -223,8 +224,8 @@ class Startup : public ::testing::Test {
         SetSettings(&settings_);
         // A fresh, empty database.
         Dbstorage::TStoreList stores;
-        Dbstorage::RunDatabase().Storage().CreateEmptyStores(stores);
-        Dbstorage::RunDatabase().Storage().AdoptStores(stores);
+        TestDatabase().Storage().CreateEmptyStores(stores);
+        TestDatabase().Storage().AdoptStores(stores);
     }
     void TearDown() override { DestroyKeptWindows(); }
 
@@ -256,7 +257,7 @@ TEST_F(Startup, FirstRunAsksTheLanguageAndStartsWithTheBuiltInCurrencies) {
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].text;
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
     EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
-    EXPECT_EQ(GetCurrencies(Dbstorage::RunDatabase().Server()).GetCount(), 150);
+    EXPECT_EQ(GetCurrencies(TestDatabase().Server()).GetCount(), 150);
     // The number texts come from the active language.
     EXPECT_EQ(YesNoText(true), u"yes");
 
@@ -483,10 +484,10 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     // The program holds the backup's data, and the data file now holds it
     // too; the damaged bytes are kept under their own name.
     const std::vector<std::u16string> good = {u"Good 1", u"Good 2", u"Good 3"};
-    EXPECT_EQ(CustomerNames(Dbstorage::RunDatabase().Storage()), good);
+    EXPECT_EQ(CustomerNames(TestDatabase().Storage()), good);
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 2);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
-    EXPECT_EQ(GetCurrencies(Dbstorage::RunDatabase().Server()).GetCount(), 150);
+    EXPECT_EQ(GetCurrencies(TestDatabase().Server()).GetCount(), 150);
     EXPECT_FALSE(TestSession().IsDataFileProtected());
     EXPECT_EQ(CustomersInFile(Path("zm.dat")), good);
     EXPECT_EQ(KeptCopies(), std::vector<std::string>{kKeptCopy});
@@ -587,7 +588,7 @@ TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) 
 // again. The question offers the fuller one (Enter loses nothing) and names
 // the one written last with what it holds and when.
 TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) {
-    Dbstorage::TDBStorage* storage = &Dbstorage::RunDatabase().Storage();
+    Dbstorage::TDBStorage* storage = &TestDatabase().Storage();
     storage->SetStorageVersionId(MyApp()->GetDataFormatId());
     storage->SetDataFileId(MyApp()->GetBackupId());
     const auto exitWith = [storage](int invoices, TDateTime clock) {
@@ -740,7 +741,7 @@ TEST_P(StartupDamagedDataFile, TheRealQuestionRestoresOnItsButton) {
     EXPECT_EQ(seen->escapeButton, "BQuit");
     EXPECT_FALSE(seen->splashVisible);
     EXPECT_TRUE(seen->text.contains("customers: 3")) << seen->text.toStdString();
-    EXPECT_EQ(CustomerNames(Dbstorage::RunDatabase().Storage()),
+    EXPECT_EQ(CustomerNames(TestDatabase().Storage()),
               (std::vector<std::u16string>{u"Good 1", u"Good 2", u"Good 3"}));
     EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
 }
@@ -974,7 +975,7 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
     EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
     ASSERT_TRUE(WaitUntil([&] { return !window->isMinimized(); }));
     EXPECT_TRUE(state.instance->IsLocked());
-    EXPECT_EQ(CustomerNames(Dbstorage::RunDatabase().Storage()),
+    EXPECT_EQ(CustomerNames(TestDatabase().Storage()),
               (std::vector<std::u16string>{u"Kept 1", u"Kept 2", u"Kept 3"}));
     EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 2);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
