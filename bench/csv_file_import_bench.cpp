@@ -73,7 +73,7 @@ double commitSeconds = 0;
 
 #ifdef ZELMORA_HAS_FILE_IMPORT
 int32_t ImportFile(const Dataexchange::TCsvExchangeItem& item, const std::string& path) {
-    Dataexchange::TCsvFileImport import(RealFileSystem(), *InstallDBServer(), item, path, [] {});
+    Dataexchange::TCsvFileImport import(RealFileSystem(), TestDatabase().Server(), item, path, [] {});
     import.Start();
     for (;;) {
         switch (import.Step(std::chrono::milliseconds(25))) {
@@ -105,7 +105,6 @@ void Measure(const std::string& way, const std::string& path, int rows) {
     }
     RegisterPartyClasses();
     TestDatabase().Storage().ClearAll();
-    InstallDBServer();
     Dataexchange::TCsvExchangeUtility utility;
     utility.FieldSeparator = ';';
     utility.DecimalSeparator = ',';

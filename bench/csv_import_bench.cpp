@@ -29,7 +29,7 @@ std::vector<std::string> ImportRequest(const std::string& csv) {
 void BM_ImportCustomers(benchmark::State& state) {
     RegisterPartyClasses();
     TestDatabase().Storage().ClearAll();
-    Network::TDBServer* server = InstallDBServer();
+    Network::TDBServer* server = &TestDatabase().Server();
     const auto count = static_cast<int>(state.range(0));
     const std::vector<std::string> request = ImportRequest(CustomersCsv(count));
     std::string reply;

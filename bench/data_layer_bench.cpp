@@ -177,7 +177,7 @@ std::string ProductsCsv(int rows) {
 // directory. Reports a reply that does not count every row.
 void Import(const std::vector<std::string>& request, int rows) {
     std::string reply;
-    DBServer()->Process(request, reply);
+    TestDatabase().Server().Process(request, reply);
     if (reply.rfind(std::to_string(rows) + "\r\n", 0) != 0)
         std::fprintf(stderr, "the import did not add every row: %s\n", reply.substr(0, 80).c_str());
 }
@@ -187,7 +187,7 @@ void Query(int32_t kind, const Lines& params) {
     TQueryRequest request;
     request.Kind = kind;
     request.Params = params;
-    DBServer()->ExecuteQuery(request);
+    TestDatabase().Server().ExecuteQuery(request);
     if (request.ValueList.empty() && kind != Dbstorage::QueryKind::kNextSeqNo)
         std::fprintf(stderr, "kind %d gave no rows\n", kind);
     if (std::getenv("ZELMORA_BENCH_CELL_BYTES") != nullptr && !request.ValueList.empty())
@@ -254,7 +254,7 @@ std::map<std::string, double> MeasureAt(int documents) {
                          "referentialobjecttype=15", "referentialseqno=FV 1/2024"};
     figures["action 51/5 number check"] = Median(runs * 3, [&] {
         std::string reply;
-        DBServer()->Process(check, reply);
+        TestDatabase().Server().Process(check, reply);
     });
     figures["kind 25 next number"] = Median(runs * 3, [] {
         Query(kNextSeqNo, {"1", "2024-06-30", "FV ", "/#YYYY#", "4"});
@@ -263,11 +263,11 @@ std::map<std::string, double> MeasureAt(int documents) {
     // What the two answer, for the record.
     {
         std::string reply;
-        DBServer()->Process(check, reply);
+        TestDatabase().Server().Process(check, reply);
         TQueryRequest next;
         next.Kind = kNextSeqNo;
         next.Params = {"1", "2024-06-30", "FV ", "/#YYYY#", "4"};
-        DBServer()->ExecuteQuery(next);
+        TestDatabase().Server().ExecuteQuery(next);
         std::fprintf(stderr, "N = %d: number check %s, next number %s\n", documents,
                      reply.substr(0, reply.find('\r')).c_str(),
                      next.ValueList.empty() ? "-" : std::string(next.ValueList[0]).c_str());
@@ -345,7 +345,7 @@ int OnFile(const std::string& fileName, int runs) {
     for (int i = 0; i < runs * 3; ++i) {
         checks.push_back(Milliseconds([&] {
             std::string reply;
-            DBServer()->Process(check, reply);
+            TestDatabase().Server().Process(check, reply);
         }));
         nexts.push_back(Milliseconds([] {
             Query(Dbstorage::QueryKind::kNextSeqNo, {"1", "2024-06-30", "FV ", "/#YYYY#", "4"});

@@ -100,7 +100,6 @@ Dbstorage::TDBStorage& PrepareBenchmarkStorage() {
     Dbstorage::TDBStorage& storage = TestDatabase().Storage();
     storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     storage.SetDataFileId(MyApp()->GetBackupId());
-    InstallDBServer();
     return storage;
 }
 

@@ -124,8 +124,3 @@ class TDBServer : public TDBServerCore {
 void RegisterApplicationServices(TDBServer& server);
 
 }  // namespace Network
-
-// The request server of the run's database (RunDatabase, run_database.h).
-// Each call makes it the one the run's client posts to, in place of a server
-// a test put there, and returns it.
-Network::TDBServer* InstallDBServer();

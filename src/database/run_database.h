@@ -13,7 +13,7 @@
 
 namespace Dbstorage {
 
-class TRunDatabase final : public Network::TDatabaseConnection {
+class TRunDatabase final {
   public:
     // An empty storage of the catalogue; the client posts to the server.
     TRunDatabase();
@@ -22,32 +22,12 @@ class TRunDatabase final : public Network::TDatabaseConnection {
 
     TDBStorage& Storage() { return FStorage; }
     Network::TDBServer& Server() { return FServer; }
-    Network::TDatabaseClient& Client() override { return FClient; }
+    Network::TDatabaseClient& Client() { return FClient; }
 
   private:
     TDBStorage FStorage;
     Network::TDBServer FServer;
     Network::TDatabaseClient FClient;
 };
-
-// Makes `database` the run's for the scope's life: what still finds the
-// database through the accessors (RunDatabase, DBServer) reaches this one.
-// Puts the one before back at its end.
-class TRunDatabaseScope {
-  public:
-    explicit TRunDatabaseScope(TRunDatabase& database);
-    ~TRunDatabaseScope();
-    TRunDatabaseScope(const TRunDatabaseScope&) = delete;
-    TRunDatabaseScope& operator=(const TRunDatabaseScope&) = delete;
-
-  private:
-    Network::TDatabaseConnection* FPrevious;
-};
-
-// The run's database: the one in use (TRunDatabaseScope), else one made on
-// first use and kept with the application context. A server a test had put
-// in place before it was made (SetDBServer) stays the one its client posts
-// to, until InstallDBServer; the meta handlers given before stay too.
-TRunDatabase& RunDatabase();
 
 }  // namespace Dbstorage

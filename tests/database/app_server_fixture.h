@@ -23,7 +23,7 @@
 #include "model/customer.h"
 #include "model/model_registration.h"
 #include "platform/translation/language_registry.h"
-#include "support/own_database.h"
+#include "support/test_database.h"
 
 using Lines = std::vector<std::string>;
 
@@ -92,9 +92,8 @@ class AppServerTest : public ::testing::Test {
         storage->SetDataFileId(fileId);
     }
 
-    TOwnDatabase own_;
-    Dbstorage::TDBStorage* storage = &own_.Database.Storage();
-    Network::TDBServer* server = &own_.Database.Server();
+    Dbstorage::TDBStorage* storage = &TestDatabase().Storage();
+    Network::TDBServer* server = &TestDatabase().Server();
     // What the test posts its requests and stores its objects through.
-    Network::TDatabaseClient* client = &own_.Database.Client();
+    Network::TDatabaseClient* client = &TestDatabase().Client();
 };

@@ -11,6 +11,7 @@
 #include "database/payment_queries.h"
 #include "document_fixture.h"
 #include "framework/core/clock.h"
+#include "support/test_database.h"
 
 namespace document_queries_test {
 
@@ -170,7 +171,7 @@ TEST_F(DocumentQueriesTest, ListsOfSomeDocumentsGiveTheirRowsOfTheFullList) {
         request.Kind = kind;
         request.Params = params;
         request.OnlyObjects = only;
-        DBServer()->ExecuteQuery(request);
+        TestDatabase().Server().ExecuteQuery(request);
         honoured = request.OnlyObjectsHonoured;
         std::vector<Lines> rows;
         const size_t columns = request.IdList.size();

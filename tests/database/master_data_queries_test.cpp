@@ -246,7 +246,7 @@ TQueryTable RunOnDemand(int32_t kind, std::shared_ptr<const TQueryCellSource>& s
     TQueryRequest request;
     request.Kind = kind;
     request.CellsOnDemand = true;
-    DBServer()->ExecuteQuery(request);
+    TestDatabase().Server().ExecuteQuery(request);
     source = request.CellSource;
     TQueryTable table{request.IdList, request.CaptionList, request.TypeList, {}};
     const size_t columns = table.Ids.size();
@@ -297,7 +297,7 @@ TEST_F(MasterDataQueriesTest, CellsReadOnDemandAreThoseOfTheFullList) {
     // A caller that does not ask gets every cell and no source.
     TQueryRequest plain;
     plain.Kind = Kind::kCustomers;
-    DBServer()->ExecuteQuery(plain);
+    TestDatabase().Server().ExecuteQuery(plain);
     EXPECT_EQ(plain.CellSource, nullptr);
 
     Dbstorage::TGlobalContainer* customers = storage->GetStore(ObjectType::kCustomer);

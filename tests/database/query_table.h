@@ -13,6 +13,7 @@
 
 #include "framework/network/query_request.h"
 #include "framework/network/request_server.h"
+#include "support/test_database.h"
 
 struct TQueryTable {
     std::vector<std::string> Ids;
@@ -41,7 +42,7 @@ inline TQueryTable RunQueryTable(int32_t kind, const std::vector<std::string>& p
     TQueryRequest request;
     request.Kind = kind;
     request.Params = params;
-    DBServer()->ExecuteQuery(request);
+    TestDatabase().Server().ExecuteQuery(request);
     TQueryTable table{request.IdList, request.CaptionList, request.TypeList, {}};
     const size_t columns = table.Ids.size();
     EXPECT_EQ(table.Captions.size(), columns);

@@ -31,6 +31,7 @@
 #include "object_tree_values.h"
 #include "query_table.h"
 #include "support/scoped_class_registrations.h"
+#include "support/test_database.h"
 
 namespace record_id_queries_test {
 
@@ -383,7 +384,7 @@ TEST_F(RecordIdQueriesTest, EveryRecordKindAnswersFromTheOwnerIndexInItsOrder) {
 
         TQueryRequest withoutOwner;
         withoutOwner.Kind = c.Kind;
-        EXPECT_THROW(DBServer()->ExecuteQuery(withoutOwner), std::out_of_range);
+        EXPECT_THROW(TestDatabase().Server().ExecuteQuery(withoutOwner), std::out_of_range);
     }
 }
 

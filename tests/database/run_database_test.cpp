@@ -1,8 +1,7 @@
 // The run's database is one object holding its storage, the request server
 // over it and the client posting to that server. Two of them live side by
-// side in one process: each client is answered from its own storage, each
-// server keeps its own copies of the currencies, and the one the run uses is
-// the one the accessors reach.
+// side in one process: each client is answered from its own storage and
+// each server keeps its own copies of the currencies.
 
 #include <gtest/gtest.h>
 
@@ -16,14 +15,13 @@
 #include "framework/network/request_server.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
-#include "platform/context/application_context.h"
-#include "support/in_process_server.h"
+#include "support/test_database.h"
 
 namespace run_database_test {
 
 constexpr int32_t kCurrencyStore = 18;
 
-// The fixture's database is the run's; a second one stands beside it with
+// The fixture's database is the test's; a second one stands beside it with
 // one currency more.
 class TwoDatabases : public AppServerTest {
   protected:
@@ -52,7 +50,7 @@ class TwoDatabases : public AppServerTest {
         return false;
     }
 
-    Dbstorage::TRunDatabase& run() { return own_.Database; }
+    Dbstorage::TRunDatabase& run() { return TestDatabase(); }
     Dbstorage::TRunDatabase other_;
 };
 
@@ -63,8 +61,6 @@ TEST_F(TwoDatabases, EachClientIsAnsweredFromItsOwnStorage) {
     ASSERT_NE(runCount, otherCount);
     EXPECT_EQ(CountThrough(run().Client()), runCount);
     EXPECT_EQ(CountThrough(other_.Client()), otherCount);
-    // The run's accessor reaches the run's database, not the last one made.
-    EXPECT_EQ(CountThrough(Dbstorage::RunDatabase().Client()), runCount);
 
     // A service works on its own server's storage: the other database's
     // currencies go back to the dictionary, the run's keep what they were.
@@ -104,42 +100,6 @@ TEST_F(TwoDatabases, EachServerKeepsItsOwnCurrencies) {
     EXPECT_EQ(GetCurrencies(other_.Server()).GetCount(), 152);
     EXPECT_EQ(&GetCurrencies(run().Server()), &runList);
     EXPECT_EQ(runList.GetCurrency(0)->IsoCode.GetValue(), u"QQQ");
-    // What reads the run's database without being handed one reads the
-    // same copy.
-    EXPECT_EQ(&GetCurrencies(), &runList);
-}
-
-TEST_F(TwoDatabases, TheOneInUseIsTheOneTheAccessorsReach) {
-    EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), storage);
-    EXPECT_EQ(DBServer(), server);
-    {
-        const Dbstorage::TRunDatabaseScope inUse(other_);
-        EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), &other_.Storage());
-        EXPECT_EQ(DBServer(), &other_.Server());
-        EXPECT_EQ(&Dbstorage::RunDatabase().Client(), &other_.Client());
-        EXPECT_EQ(GetCurrencies().GetCount(), 151);
-    }
-    EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), storage);
-    EXPECT_EQ(&Dbstorage::RunDatabase().Client(), &run().Client());
-    EXPECT_EQ(GetCurrencies().GetCount(), 150);
-}
-
-// Without a database handed in, the first reader makes one, kept with the
-// application context; a server a test put in place before stays the one
-// the client posts to until the run's own is installed.
-TEST(RunDatabaseMadeOnFirstUse, KeepsTheServerTheClientWasGivenBefore) {
-    const TApplicationContextScope fresh;
-    TInProcessServer seam;
-    ASSERT_EQ(DBServer(), &seam);
-    Dbstorage::TRunDatabase& made = Dbstorage::RunDatabase();
-    EXPECT_EQ(&made, &Dbstorage::RunDatabase());
-    EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), &made.Storage());
-    EXPECT_EQ(DBServer(), &seam);
-    EXPECT_EQ(made.Client().PostText(), "OK");
-    EXPECT_EQ(seam.Requests.size(), 1u);
-    EXPECT_EQ(InstallDBServer(), &made.Server());
-    EXPECT_EQ(DBServer(), &made.Server());
-    EXPECT_EQ(&Dbstorage::RunDatabase().Client(), &made.Client());
 }
 
 }  // namespace run_database_test

@@ -17,6 +17,7 @@
 #include "framework/core/text_utils.h"
 #include "model/daily_report.h"
 #include "model/sales_register.h"
+#include "support/test_database.h"
 
 namespace sales_register_query_test {
 
@@ -428,7 +429,7 @@ TEST_F(SalesRegisterQueryTest, FewerThanTenParametersThrow) {
     TQueryRequest request;
     request.Kind = QueryKind::kSalesRegister;
     request.Params.assign(kQuarter.begin(), kQuarter.end() - 1);
-    EXPECT_THROW(DBServer()->ExecuteQuery(request), std::out_of_range);
+    EXPECT_THROW(TestDatabase().Server().ExecuteQuery(request), std::out_of_range);
 }
 
 }  // namespace sales_register_query_test

@@ -7,8 +7,8 @@
 // action "OK"; a test replaces the answer or queues raw replies. Direct
 // queries are answered from tables a test gives per query kind, written into
 // the request as the catalogue executor writes them (every column before the
-// first row); direct loads copy from the stored objects a test gives.
-// Installing it makes DBServer() answer it until it is destroyed.
+// first row); direct loads copy from the stored objects a test gives. It
+// answers the clients and readers it is handed to, nothing else.
 
 #include <deque>
 #include <functional>
@@ -31,8 +31,7 @@ class TInProcessServer : public Network::TRequestServer {
   public:
     using TAnswer = std::function<void(const Network::TPostArray&, Network::TReplyWriter&)>;
 
-    TInProcessServer() : FPrevious(SetDBServer(this)) {}
-    ~TInProcessServer() override { SetDBServer(FPrevious); }
+    TInProcessServer() = default;
     TInProcessServer(const TInProcessServer&) = delete;
     TInProcessServer& operator=(const TInProcessServer&) = delete;
 
@@ -115,7 +114,4 @@ class TInProcessServer : public Network::TRequestServer {
     // When set, answers every query in place of the tables (odd lists, errors).
     std::function<void(TQueryRequest&)> QueryAnswer;
     std::vector<TQueryRequest> Queries;  // each query as it arrived, before the answer
-
-  private:
-    Network::TRequestServer* FPrevious;
 };

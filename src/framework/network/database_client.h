@@ -63,10 +63,6 @@ class TDatabaseClient {
     // ignores the request.
     void SetMetaHandlers(std::function<void()> updateDicts, std::function<void()> updateLists);
 
-    // For a client that takes another's place in a run: the other's server,
-    // when it has one, and its meta handlers, when it has them.
-    void TakeOverFrom(const TDatabaseClient& other);
-
   protected:
     // Reads a reply's meta block: each child element of its root, in order,
     // named "updatedicts" or "updatelists" runs the matching handler; other
@@ -84,31 +80,5 @@ class TDatabaseClient {
     std::function<void()> FUpdateDicts;
     std::function<void()> FUpdateLists;
 };
-
-// A database a run talks to, as the layers that post requests see it: its
-// client, and through the client the server the client posts to. The owner
-// of a run's storage, server and client (the database library's
-// TRunDatabase) is one; a test below the database library uses a bare
-// client.
-class TDatabaseConnection {
-  public:
-    virtual ~TDatabaseConnection() = default;
-    virtual TDatabaseClient& Client() = 0;
-};
-
-// The connection the accessors read (DBServer, SetDBServer,
-// Dbstorage::RunDatabase); null while none was given or made.
-TDatabaseConnection* CurrentDatabaseConnection();
-// Makes `connection` (not owned; it must outlive its use; null: none) the
-// one the accessors read and gives the one before.
-TDatabaseConnection* UseDatabaseConnection(TDatabaseConnection* connection);
-// The connection the accessors read when `fits` accepts it (it is handed
-// null when there is none); otherwise the one `make` makes from it, which is
-// kept until the application context ends and read from then on (the one
-// before is left alive, so that what was taken from it stays good). Found
-// and made under one lock, so two readers never make two.
-TDatabaseConnection& FittingDatabaseConnection(
-    const std::function<bool(TDatabaseConnection*)>& fits,
-    const std::function<std::unique_ptr<TDatabaseConnection>(TDatabaseConnection*)>& make);
 
 }  // namespace Network

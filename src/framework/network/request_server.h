@@ -67,11 +67,3 @@ class TRequestServer {
 bool ActionMayChangeData(int32_t action);
 
 }  // namespace Network
-
-// The server the run's database client posts to (CurrentDatabaseConnection);
-// null while it has none.
-Network::TRequestServer* DBServer();
-
-// Puts the server (not owned; it must outlive its use) in place of the one
-// the run's client posts to and returns that one. Null leaves it none.
-Network::TRequestServer* SetDBServer(Network::TRequestServer* server);

@@ -33,7 +33,6 @@ int RunApplication(
     // The run's database, before anything reads it and gone after the
     // windows.
     Dbstorage::TRunDatabase database;
-    const Dbstorage::TRunDatabaseScope databaseInUse(database);
     // The run's file system: the early read of the data file, the start-up's
     // loads and saves and every window read and write files through it.
     TRealFileSystem files;

@@ -155,27 +155,16 @@ TEST_F(DatabaseClientTest, AnExceptionOfTheServerPassesThroughUnchanged) {
         std::runtime_error);
 }
 
-// The run's server is the one a test put in place for its life; the one
-// before comes back after it.
-TEST(DatabaseServerOfTheRun, IsTheOnePutInPlaceUntilItGoes) {
-    Network::TRequestServer* const before = DBServer();
-    {
-        TInProcessServer seam;
-        EXPECT_EQ(DBServer(), &seam);
-    }
-    EXPECT_EQ(DBServer(), before);
-}
-
-// A client posts to the server it was given, whichever the run's client
-// posts to; a server put in its place takes the posts from then on.
+// A client posts to the server it was given, whichever server was made
+// last or another client posts to; a server put in its place takes the
+// posts from then on.
 TEST(DatabaseClientServer, EachClientPostsToItsOwnServer) {
     TInProcessServer given;
-    TInProcessServer runs;  // put in place last: the run's client posts to it
-    ASSERT_EQ(DBServer(), &runs);
+    TInProcessServer runs;
     TDatabaseClient client(&given);
     EXPECT_EQ(client.PostText(), "OK");
     EXPECT_EQ(given.Requests.size(), 1u);
-    TDatabaseClient runsClient(DBServer());
+    TDatabaseClient runsClient(&runs);
     EXPECT_EQ(runsClient.PostText(), "OK");
     EXPECT_EQ(runs.Requests.size(), 1u);
     EXPECT_EQ(given.Requests.size(), 1u);

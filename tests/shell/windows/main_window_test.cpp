@@ -255,7 +255,6 @@ TEST_F(MainWindow, SettingsAndLanguagesCommandsOpenTheSettingsWindow) {
 TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments) {
     RegisterModelClasses();
     TestDatabase().Storage().ClearAll();
-    InstallDBServer();
     for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"}) {
         const uint32_t type = std::string(name) == "TMarginInvoiceWnd" ? 22u
                               : std::string(name) == "TCrtNoteWnd"     ? 31u
@@ -300,7 +299,6 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
 TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     RegisterModelClasses();
     TestDatabase().Storage().ClearAll();
-    InstallDBServer();
     RegisterWindow("TRegularInvoiceWnd", [] { return std::make_unique<TRecordingEditor>(15u); });
     settings_.Name = "Hurtownia Zenit";
     settings_.Address = "ul. Długa 5";
@@ -349,7 +347,6 @@ class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWn
 TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOnly) {
     RegisterModelClasses();
     TestDatabase().Storage().ClearAll();
-    InstallDBServer();
     RegisterWindow("TReceiptWnd", [] { return std::make_unique<TRecordingEditor>(19u); });
     RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TCountingListWnd>(); });
     TFV192VRK12 window(TestWindowServices());
