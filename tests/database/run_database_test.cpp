@@ -104,9 +104,10 @@ TEST_F(TwoDatabases, EachServerKeepsItsOwnCurrencies) {
     EXPECT_EQ(GetCurrencies(other_.Server()).GetCount(), 152);
     EXPECT_EQ(&GetCurrencies(run().Server()), &runList);
     EXPECT_EQ(runList.GetCurrency(0)->IsoCode.GetValue(), u"QQQ");
-    // What reads the run's database without being handed one reads the
+    // What reaches the run's server through the run's connection reads the
     // same copy.
-    EXPECT_EQ(&GetCurrencies(), &runList);
+    ASSERT_NE(DBServer(), nullptr);
+    EXPECT_EQ(&GetCurrencies(*DBServer()), &runList);
 }
 
 TEST_F(TwoDatabases, TheOneInUseIsTheOneTheAccessorsReach) {
@@ -117,11 +118,11 @@ TEST_F(TwoDatabases, TheOneInUseIsTheOneTheAccessorsReach) {
         EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), &other_.Storage());
         EXPECT_EQ(DBServer(), &other_.Server());
         EXPECT_EQ(&Dbstorage::RunDatabase().Client(), &other_.Client());
-        EXPECT_EQ(GetCurrencies().GetCount(), 151);
+        EXPECT_EQ(GetCurrencies(Dbstorage::RunDatabase().Server()).GetCount(), 151);
     }
     EXPECT_EQ(&Dbstorage::RunDatabase().Storage(), storage);
     EXPECT_EQ(&Dbstorage::RunDatabase().Client(), &run().Client());
-    EXPECT_EQ(GetCurrencies().GetCount(), 150);
+    EXPECT_EQ(GetCurrencies(Dbstorage::RunDatabase().Server()).GetCount(), 150);
 }
 
 // Without a database handed in, the first reader makes one, kept with the

@@ -34,7 +34,9 @@ class InvoiceScript : public layouttest::InvoiceScriptTest {
 // the header text of the kind in the language active while a page is written.
 class TRecordingScript : public TInvoiceScript {
   public:
-    explicit TRecordingScript(const TPrinterPage& sheet = A4Sheet()) : TInvoiceScript(sheet) {}
+    explicit TRecordingScript(Network::TRequestServer& server,
+                              const TPrinterPage& sheet = A4Sheet())
+        : TInvoiceScript(sheet, server) {}
     std::vector<std::string> events;
     bool throwOnPage = false;
 
@@ -68,7 +70,7 @@ TEST_F(InvoiceScript, CopiesFollowThePrintMode) {
     };
     for (const TCase& c : cases) {
         TCrtNote note;
-        TRecordingScript script;
+        TRecordingScript script(Server());
         script.Document = &note;
         script.PrintMode = c.mode;
         script.Copies = c.copies;
@@ -89,7 +91,7 @@ TEST_F(InvoiceScript, CopiesFollowThePrintMode) {
 TEST_F(InvoiceScript, ADailyReportIsOneOriginalPageWhateverTheMode) {
     for (int mode : {0, 2, 4, 6}) {
         TDailyReport report;
-        TRecordingScript script;
+        TRecordingScript script(Server());
         script.Document = &report;
         script.PrintMode = mode;
         script.Copies = 3;
@@ -107,7 +109,7 @@ TEST_F(InvoiceScript, TheDocumentLanguageLastsForMakeOnly) {
     for (bool throws : {false, true}) {
         TCrtNote note;
         note.GetData()->Language = translation::kLangEnglish;
-        TRecordingScript script;
+        TRecordingScript script(Server());
         script.Document = &note;
         script.PrintMode = 1;
         script.throwOnPage = throws;
@@ -130,7 +132,7 @@ TEST_F(InvoiceScript, TheHeaderCarriesTheSettingsAndTheNumber) {
     settings_.DocumentSpacing = {10, 12, 14, 16, 2.0, 0.29};
     TCrtNote note;
     note.GetData()->Number = u"NK 3/2026 <&>";
-    TInvoiceScript script(A4Sheet());
+    TInvoiceScript script(A4Sheet(), Server());
     script.Document = &note;
     script.PrintMode = 1;
     script.ApplySettings(settings_);
@@ -163,7 +165,7 @@ TEST_F(InvoiceScript, FontSizesFollowTheBaseSize) {
     };
     for (const TCase& c : std::vector<TCase>{
              {10, 9, 8, 12}, {7, 7, 6, 9}, {6, 6, 5, 7}, {8, 7, 7, 10}, {20, 19, 17, 23}}) {
-        TInvoiceScript script(A4Sheet());
+        TInvoiceScript script(A4Sheet(), Server());
         script.Font.BaseSize = c.base;
         script.SetMetrics();
         EXPECT_EQ(script.FontSize, c.base);
@@ -176,7 +178,7 @@ TEST_F(InvoiceScript, FontSizesFollowTheBaseSize) {
 TEST_F(InvoiceScript, AMakeOnPaperBelowA5LeavesTheOutputAlone) {
     const TFakePrinter small = TFakePrinter::Mm(105, 148);
     TCrtNote note;
-    TRecordingScript script(small);
+    TRecordingScript script(Server(), small);
     script.Document = &note;
     TMarkupLines lines{"kept"};
     script.Make(lines);
@@ -225,7 +227,7 @@ TEST_F(InvoiceScript, ADocumentKeptBeyondTheLimitPrintsWithoutThatPartAfterAWarn
     AddLine(invoice, {23, "99999999999", "122999999998.77", kBasisNet, 1000});
     SetSecondCurrency(invoice, 2, 1, 100000.0, 1, kRecalcEachAmount);
     invoice.GetData()->Recalculate = false;
-    const TMarkupLines plain = layouttest::MakeDocument(invoice, settings_, madeOn_);
+    const TMarkupLines plain = layouttest::MakeDocument(Server(), invoice, settings_, madeOn_);
     invoice.GetData()->Recalculate = true;
 
     TRRInvoice rr;
@@ -234,15 +236,15 @@ TEST_F(InvoiceScript, ADocumentKeptBeyondTheLimitPrintsWithoutThatPartAfterAWarn
     SetCalcMode(rr, kCalcNet);
     AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(), {7, "1.00", "1.07", kBasisNet, 999999999});
     rr.GetRRData()->FundPerUnitRate = Amount("99999999999.9999");
-    const TMarkupLines withoutFund = layouttest::MakeDocument(rr, settings_, madeOn_);
+    const TMarkupLines withoutFund = layouttest::MakeDocument(Server(), rr, settings_, madeOn_);
     rr.GetRRData()->CompensateFund = true;
 
     TRecordingBoxes boxes;
     translation::SetMessageBoxes(&boxes);
     TMarkupLines converted;
     TMarkupLines funded;
-    EXPECT_NO_THROW(converted = layouttest::MakeDocument(invoice, settings_, madeOn_));
-    EXPECT_NO_THROW(funded = layouttest::MakeDocument(rr, settings_, madeOn_));
+    EXPECT_NO_THROW(converted = layouttest::MakeDocument(Server(), invoice, settings_, madeOn_));
+    EXPECT_NO_THROW(funded = layouttest::MakeDocument(Server(), rr, settings_, madeOn_));
     translation::SetMessageBoxes(nullptr);
     EXPECT_EQ(converted, plain);
     EXPECT_EQ(funded, withoutFund);
@@ -262,7 +264,7 @@ TEST_F(InvoiceScript, ANoteContentKeepsEveryLineAndEscapesTheTexts) {
     corrected.SaleDate = kNullDate;
     corrected.GetSeller()->Name = u"S<1>";
     *note.GetCorrectedContent() = u"x\r\ny";
-    TInvoiceScript script(A4Sheet());
+    TInvoiceScript script(A4Sheet(), Server());
     script.Document = &note;
     script.PrintMode = 1;
     script.ApplySettings(settings_);

@@ -43,6 +43,9 @@ class RegularInvoiceGolden : public layouttest::InvoiceScriptTest {
         RegisterModelClasses();
         settings_.Place = "Kraków";
         settings_.DefaultPages = 1;  // the original only, as the golden
+        // The editor's printout names the zloty from the database of its
+        // services.
+        TestWindowServices().Database.Storage().LoadDefaultCurrencies();
         // The editor's phrase lists read an empty phrase table.
         auto* server = dynamic_cast<TInProcessServer*>(DBServer());
         ASSERT_NE(server, nullptr);
