@@ -121,9 +121,9 @@ class TTimedOutput : public TDocumentOutput {
         FReal->InitPDFParamsFromPrinter(params);
     }
     void SignPDF(const TPDFSignatureParams& params) override { FReal->SignPDF(params); }
-    bool PrintPaymentDocument(const TBasicDataObject& document,
-                              const TMySettings& settings) override {
-        return FReal->PrintPaymentDocument(document, settings);
+    bool PrintPaymentDocument(const TBasicDataObject& document, const TMySettings& settings,
+                              Network::TRequestServer& server) override {
+        return FReal->PrintPaymentDocument(document, settings, server);
     }
     QPrinter* Printer() override { return FReal->Printer(); }
     const TPrinterPage& Sheet() const override { return FReal->Sheet(); }
@@ -164,7 +164,7 @@ double ScriptMs(TInvoicesListWnd& window) {
     const TBenchClock::time_point start = TBenchClock::now();
     for (const auto& object : documents) {
         TMarkupLines markup;
-        TInvoiceScript script(A4Sheet());
+        TInvoiceScript script(A4Sheet(), window.Services().Database.Server());
         script.Document = dynamic_cast<TBasicInvoice*>(object.get());
         script.PrintMode = 1;
         script.Copies = 1;

@@ -66,10 +66,13 @@ void BM_MakeCorrectionNote(benchmark::State& state) {
     corrected.GetPurchaser()->Name = u"Jan Żółkiewski & Syn";
     *note.GetIncorrectContent() = u"Nabywca: Jan Żółkiewski <i Syn>";
     *note.GetCorrectedContent() = u"Nabywca: Jan Żółkiewski & Syn";
+    // A note names no currency; its script is handed a server all the same.
+    TInProcessServer server;
+    layouttest::ServeNoCurrencies(server);
     TMarkupLines lines;
     for (auto _ : state) {
         // The A4 sheet of a system without printers: no print system asked.
-        TInvoiceScript script(A4Sheet());
+        TInvoiceScript script(A4Sheet(), server);
         script.Document = &note;
         script.PrintMode = 1;
         script.ApplySettings(settings);
@@ -122,7 +125,7 @@ class TOutputRun {
     TOutputRun& operator=(const TOutputRun&) = delete;
 
     TMarkupLines Make(TBasicInvoice& document) {
-        TInvoiceScript script(A4Sheet());
+        TInvoiceScript script(A4Sheet(), FServer);
         script.Document = &document;
         script.PrintMode = 1;
         script.ApplySettings(FSettings);

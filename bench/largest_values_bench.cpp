@@ -249,7 +249,8 @@ int main(int argc, char** argv) {
             document->Id = store->IdAt(i);
             storage.LoadTree(*document);
             try {
-                TInvoiceScript script(A4Sheet());  // the sheet of a system without printers
+                // The sheet of a system without printers.
+                TInvoiceScript script(A4Sheet(), TestDatabase().Server());
                 script.Document = dynamic_cast<TBasicInvoice*>(document.get());
                 script.ApplySettings(settings);
                 TMarkupLines markup;

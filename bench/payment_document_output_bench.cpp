@@ -51,7 +51,8 @@ void PaymentDocumentToPdf(benchmark::State& state, const Document& document, boo
     QTemporaryDir folder;
     const std::string file = folder.filePath("payment.pdf").toStdString();
     for (auto _ : state) {
-        Script script(A4Sheet());  // the sheet of a system without printers
+        // The sheet of a system without printers.
+        Script script(A4Sheet(), TestDatabase().Server());
         script.Document = &document;
         script.ApplySettings(settings);
         TMarkupLines lines;

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <optional>
 
+#include "database/run_database.h"
 #include "editors/copy_headers_frame.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/option_frames.h"
@@ -166,7 +167,7 @@ TCurrency* TAdvancedInvoiceWnd::ForeignCurrency() const {
         id = FUi->RecalcCurrencyFrame->GetCurrencyId();
     if (id == 0 || id == kHome)
         return nullptr;
-    return CurrencyById(id);
+    return CurrencyById(Services().Database.Server(), id);
 }
 
 void TAdvancedInvoiceWnd::CurrencyChanged() {
@@ -344,9 +345,9 @@ void TAdvancedInvoiceWnd::BOKClick() {
             if (FDocument != nullptr) {
                 const TConversionSettings settings = TypedConversion();
                 if (!ConvertedAmountsWithin(*FDocument, settings)) {
-                    ErrorAboutField(
-                        QString::fromStdString(ConvertedAmountsRefusal(*FDocument, settings)),
-                        ui.EExchangeRate);
+                    ErrorAboutField(QString::fromStdString(ConvertedAmountsRefusal(
+                                        Services().Database.Server(), *FDocument, settings)),
+                                    ui.EExchangeRate);
                     return;
                 }
             }

@@ -293,7 +293,7 @@ void TInvoiceBaseWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& mar
     TBasicInvoice* document = GetDocument();
     if (document == nullptr)
         return;
-    auto script = std::make_unique<TInvoiceScript>(sheet);
+    auto script = std::make_unique<TInvoiceScript>(sheet, Services().Database.Server());
     script->Document = document;
     script->PrintMode = GetCopyHeaders();
     script->Copies = static_cast<unsigned>(GetCopyCount());
@@ -640,7 +640,9 @@ bool TInvoiceBaseWnd::DerivedAmountsAccepted(TBasicInvoice& document) {
         place = findChild<QPushButton*>("BAdvanced");
     else if (beyond == TAmountsBeyond::Fund && ItemGrid != nullptr)
         place = ItemGrid->BFunds;
-    ErrorAboutField(QString::fromStdString(DocumentAmountsRefusal(document, beyond)), place);
+    ErrorAboutField(QString::fromStdString(
+                        DocumentAmountsRefusal(Services().Database.Server(), document, beyond)),
+                    place);
     return false;
 }
 

@@ -212,7 +212,7 @@ bool TPaymentReceiptWnd::ValidateObject(bool check) {
 }
 
 void TPaymentReceiptWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) {
-    TPaymentReceiptScript script(sheet);
+    TPaymentReceiptScript script(sheet, Services().Database.Server());
     script.Document = Document;
     script.ApplySettings(Services().Settings);
     script.Make(markup);

@@ -24,8 +24,8 @@
 namespace {
 
 // The ISO code of a currency of the list; empty for an id it lacks.
-QString IsoCode(uint32_t id) {
-    const TCurrency* currency = CurrencyById(id);
+QString IsoCode(Network::TRequestServer& server, uint32_t id) {
+    const TCurrency* currency = CurrencyById(server, id);
     return currency != nullptr ? QString::fromStdU16String(currency->IsoCode.GetValue())
                                : QString();
 }
@@ -33,10 +33,11 @@ QString IsoCode(uint32_t id) {
 // How a product's value reads in the question: prices with the product's
 // decimals and the currency of the products list, the rate as the grid
 // shows it, texts on one line.
-QString ProductValueText(const TProduct& product, const TObjectProperty& property) {
+QString ProductValueText(Network::TRequestServer& server, const TProduct& product,
+                         const TObjectProperty& property) {
     if (&property == &product.NetPrice || &property == &product.GrossPrice) {
         const Money price = static_cast<const TCurrencyProperty&>(property).GetValue();
-        const QString iso = IsoCode(kHomeCurrencyId);
+        const QString iso = IsoCode(server, kHomeCurrencyId);
         return QString::fromStdString(
                    CurrencyToText(price, product.PriceDecimals.GetValue() == 4 ? 4 : 2)) +
                (iso.isEmpty() ? QString() : " " + iso);
@@ -76,6 +77,7 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
     const uint32_t currency =
         document != nullptr ? document->GetData()->Currency.GetValue() : kHomeCurrencyId;
     const bool foreignPrices = currency != 0 && currency != kHomeCurrencyId;
+    Network::TRequestServer& server = Services().Database.Server();
     std::vector<uint32_t> ids;
     Services().Storage.FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
     if (ids.empty()) {
@@ -97,7 +99,7 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
     for (uint32_t id : ids) {
         TProduct stored;
         stored.Id = id;
-        stored.LoadFrom(Services().Database.Server(), 0);
+        stored.LoadFrom(server, 0);
         auto merged = std::make_unique<TProduct>();
         merged->CopyValues(stored, false, true);
         merged->CopyValues(copy, true, true);
@@ -132,14 +134,15 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
                 ask = true;
             const std::u16string caption = Services().Storage.FieldCaption(field);
             lines << Text("ProductChangeLine")
-                         .arg(QString::fromStdU16String(caption), ProductValueText(stored, before),
-                              ProductValueText(*merged, *after));
+                         .arg(QString::fromStdU16String(caption),
+                              ProductValueText(server, stored, before),
+                              ProductValueText(server, *merged, *after));
         }
         if (changed.IsEmpty())
             continue;
         if (!lines.isEmpty())
-            changes << Text("ProductChanged").arg(ProductValueText(stored, stored.Name)) + "\n" +
-                           lines.join("\n");
+            changes << Text("ProductChanged").arg(ProductValueText(server, stored, stored.Name)) +
+                           "\n" + lines.join("\n");
         merged->Id = id;
         merged->IsNew = false;
         merged->SetChangedColumns(changed);
@@ -147,10 +150,10 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
     }
     if (updates.empty())
         return;
-    const QString leftOut =
-        pricesLeftOut
-            ? "\n\n" + Text("ProductPricesLeftOut").arg(IsoCode(currency), IsoCode(kHomeCurrencyId))
-            : QString();
+    const QString leftOut = pricesLeftOut ? "\n\n" + Text("ProductPricesLeftOut")
+                                                         .arg(IsoCode(server, currency),
+                                                              IsoCode(server, kHomeCurrencyId))
+                                          : QString();
     if (ask && !StoredChangesAllowed(Text("ProductChangesPrompt") + "\n\n" + changes.join("\n\n") +
                                          leftOut + "\n\n" + Text("ProductChangesQuestion"),
                                      Text("UpdateStoredProduct"), Text("KeepStoredProduct")))

@@ -626,7 +626,8 @@ bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row, TSmartListCell* ce
                 const TAmountsBeyond beyond = ConvertedOrFundBeyond(*FDocument);
                 if (beyond == TAmountsBeyond::None)
                     return true;
-                refusal = TypedValueRefusal(typed.trimmed().toStdString(), *FDocument, beyond);
+                refusal =
+                    TypedValueRefusal(FServer, typed.trimmed().toStdString(), *FDocument, beyond);
             } catch (const EMathError&) {
                 refusal = AmountTooLargeText(typed.trimmed(), TAmountsFault::Total).toStdString();
             }

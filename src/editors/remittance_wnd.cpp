@@ -388,7 +388,8 @@ bool TRemittanceWnd::SlipTextsAccepted() {
         // Not a number: the amount's own check refuses it.
     }
     if (!transfer && amount &&
-        !SlipAmountWordsFit(*amount, static_cast<uint32_t>(CurrencyFrame->GetCurrencyId()))
+        !SlipAmountWordsFit(Services().Database.Server(), *amount,
+                            static_cast<uint32_t>(CurrencyFrame->GetCurrencyId()))
              .value_or(true)) {
         ErrorAboutField(Text("SlipAmountTooLong").replace("%1", EAmount->text().trimmed()),
                         EAmount);
@@ -511,7 +512,7 @@ bool TRemittanceWnd::ValidateObject(bool check) {
 }
 
 void TRemittanceWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) {
-    TRemittanceFormScript script(sheet);
+    TRemittanceFormScript script(sheet, Services().Database.Server());
     script.Document = Document;
     script.ApplySettings(Services().Settings);
     script.PrintOnForm = CBPrintOnForm->isChecked();

@@ -73,7 +73,9 @@ WideString VoucherText(std::string_view key, const WideString& first = {},
 
 }  // namespace
 
-TPaymentReceiptScript::TPaymentReceiptScript(const TPrinterPage& sheet) : TPaymentDocScript(sheet) {
+TPaymentReceiptScript::TPaymentReceiptScript(const TPrinterPage& sheet,
+                                             Network::TRequestServer& server)
+    : TPaymentDocScript(sheet, server) {
     AutoDimensions = true;
     AdjustPadding = true;
 }
@@ -299,9 +301,9 @@ TMarkupLines TPaymentReceiptScript::VoucherMarkup(bool original, int size) const
         "<p " + LabelFont + " " + ParagraphSpacing + ">" +
         StrForRender(VoucherText(
             "Amount",
-            UTF8ToUnicode_2(
-                KeptTogether(FormatAmountDocEx(amount, currency, currency == kHomeCurrencyId, 2))),
-            UTF8ToUnicode_2(AmountInWords(amount, currency, kWordsDocumentLanguage)))) +
+            UTF8ToUnicode_2(KeptTogether(
+                FormatAmountDocEx(Server(), amount, currency, currency == kHomeCurrencyId, 2))),
+            UTF8ToUnicode_2(AmountInWords(Server(), amount, currency, kWordsDocumentLanguage)))) +
         "</p>");
 
     // The cashier signs under the amount, in the flow of the text: at a

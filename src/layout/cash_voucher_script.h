@@ -25,8 +25,9 @@ class TPaymentReceipt;
 class TPaymentReceiptScript : public TPaymentDocScript {
   public:
     // The page element carries autodimensions and adjustpadding on; the
-    // page is laid out on `sheet` (not owned).
-    explicit TPaymentReceiptScript(const TPrinterPage& sheet);
+    // page is laid out on `sheet`, the currency read from `server` (neither
+    // owned).
+    TPaymentReceiptScript(const TPrinterPage& sheet, Network::TRequestServer& server);
 
     // The base's settings, then colours, spacing, font face, the four font
     // styles and the base font size of printed documents.

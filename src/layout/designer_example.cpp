@@ -1,5 +1,6 @@
 #include "layout/designer_example.h"
 
+#include "database/run_database.h"
 #include "framework/core/clock.h"
 #include "framework/core/money.h"
 #include "layout/designer_wnd.h"
@@ -70,9 +71,10 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored, TD
     return sample;
 }
 
-bool MakeSampleInvoiceMarkup(const TPrinterPage& sheet, TRegularInvoice& sample,
-                             const TMySettings& look, TMarkupLines& markup) {
-    TInvoiceScript script(sheet);
+bool MakeSampleInvoiceMarkup(const TPrinterPage& sheet, Network::TRequestServer& server,
+                             TRegularInvoice& sample, const TMySettings& look,
+                             TMarkupLines& markup) {
+    TInvoiceScript script(sheet, server);
     script.Document = &sample;
     script.PrintMode = kCopyOriginalOrCopy;
     script.Copies = 0;
@@ -85,15 +87,17 @@ bool MakeSampleInvoiceMarkup(const TPrinterPage& sheet, TRegularInvoice& sample,
 void ShowDesignerExample(TPrintService& print, TDesignerWnd& designer, TMySettings& settings) {
     if (!TInvoiceScript::CheckInvoicePaperSize(print.Sheet()))
         return;
-    // The seller and the dates are those of the designer's own services.
+    // The seller, the dates and the currency are those of the designer's own
+    // services.
     const TApplicationServices& services = designer.Services();
+    Network::TRequestServer& server = services.Database.Server();
     const std::unique_ptr<TRegularInvoice> sample =
         MakeSampleInvoice(services.Settings, services.Clock.Day());
     TMarkupLines markup;
-    if (!MakeSampleInvoiceMarkup(print.Sheet(), *sample, settings, markup))
+    if (!MakeSampleInvoiceMarkup(print.Sheet(), server, *sample, settings, markup))
         return;
     if (PreviewDocument(print, markup, true) != kPreviewPrint)
         return;
-    if (MakeSampleInvoiceMarkup(print.Sheet(), *sample, settings, markup))
+    if (MakeSampleInvoiceMarkup(print.Sheet(), server, *sample, settings, markup))
         PrintDocument(print, markup, true);
 }

@@ -18,6 +18,9 @@ class TMySettings;
 class TPrinterPage;
 class TPrintService;
 class TRegularInvoice;
+namespace Network {
+class TRequestServer;
+}  // namespace Network
 
 // The sample document. `stored` gives the seller, the place of issue and the
 // payment mode; every date is `today`, as on a new document. Throws what the
@@ -25,12 +28,14 @@ class TRegularInvoice;
 std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored, TDateTime today);
 
 // The sample's markup, one page captioned "original / copy", in the look of
-// `look`, laid out on `sheet`. False when the sheet is too small (the
-// message was shown).
-bool MakeSampleInvoiceMarkup(const TPrinterPage& sheet, TRegularInvoice& sample,
-                             const TMySettings& look, TMarkupLines& markup);
+// `look`, laid out on `sheet`, its currency read from `server`. False when
+// the sheet is too small (the message was shown).
+bool MakeSampleInvoiceMarkup(const TPrinterPage& sheet, Network::TRequestServer& server,
+                             TRegularInvoice& sample, const TMySettings& look,
+                             TMarkupLines& markup);
 
-// The designer's example handler: previews the sample (its seller and
-// dates from the designer's services) laid out with `settings` on `print`'s
-// sheet, and prints it there when the preview is left through Print.
+// The designer's example handler: previews the sample (its seller, dates
+// and currency from the designer's services) laid out with `settings` on
+// `print`'s sheet, and prints it there when the preview is left through
+// Print.
 void ShowDesignerExample(TPrintService& print, TDesignerWnd& designer, TMySettings& settings);

@@ -3,7 +3,9 @@
 // The base of every document script: the page frame (header and footer
 // lines), page metrics, font attributes, colours and text escaping of the
 // page markup that the layout engine reads, and the paper checks made against
-// a printer's sheet (layout/printer_page.h).
+// a printer's sheet (layout/printer_page.h). A script reads the currencies
+// its amounts name from the request server it is handed, the one the
+// document is read from.
 
 #include <cstdint>
 #include <string>
@@ -17,12 +19,17 @@
 using TMarkupLines = std::vector<std::string>;
 
 class TPrinterPage;
+namespace Network {
+class TRequestServer;
+}  // namespace Network
 
 class TDocRendererScriptBase {
   public:
-    // `sheet` is the sheet of the output the page is laid out for; not
-    // owned, it must outlive the script.
-    explicit TDocRendererScriptBase(const TPrinterPage& sheet) : FSheet(sheet) {}
+    // `sheet` is the sheet of the output the page is laid out for, `server`
+    // the request server of the document's database; neither is owned, both
+    // must outlive the script.
+    TDocRendererScriptBase(const TPrinterPage& sheet, Network::TRequestServer& server)
+        : FSheet(sheet), FServer(server) {}
     virtual ~TDocRendererScriptBase() = default;
     TDocRendererScriptBase(const TDocRendererScriptBase&) = delete;
     TDocRendererScriptBase& operator=(const TDocRendererScriptBase&) = delete;
@@ -44,6 +51,8 @@ class TDocRendererScriptBase {
     std::string PageTextAttributes() const;
     // The sheet the page is laid out on.
     const TPrinterPage& PageSheet() const { return FSheet; }
+    // The server the document's currencies are read from.
+    Network::TRequestServer& Server() const { return FServer; }
     // Writes the whole document into `output`; each script its own.
     virtual void Make(TMarkupLines& output) = 0;
 
@@ -70,6 +79,7 @@ class TDocRendererScriptBase {
 
   private:
     const TPrinterPage& FSheet;
+    Network::TRequestServer& FServer;
 };
 
 // The attributes of a block that belongs to what stands before it: the

@@ -123,7 +123,8 @@ TKindPrintout KindPrintoutOf(TDocumentKind kind) {
 
 }  // namespace
 
-TInvoiceScript::TInvoiceScript(const TPrinterPage& sheet) : TDocRendererScriptBase(sheet) {
+TInvoiceScript::TInvoiceScript(const TPrinterPage& sheet, Network::TRequestServer& server)
+    : TDocRendererScriptBase(sheet, server) {
     AutoDimensions = true;
     AdjustPadding = true;
 }
@@ -212,7 +213,7 @@ void TInvoiceScript::Make(TMarkupLines& output) {
     // A document an earlier version kept with a second currency or a fund
     // past the largest amount goes out without it, the user told first (in
     // the interface's language, before the document's is active).
-    const TAmountsLeftOut leftOut(*Document);
+    const TAmountsLeftOut leftOut(Server(), *Document);
     if (!leftOut.Warning().empty())
         translation::ShowMessageBox(UTF8ToUnicode_2(leftOut.Warning()), translation::kMbWarning);
     output.clear();
@@ -607,20 +608,22 @@ void TInvoiceScript::WriteCurrency() {
     WideString text;
     if (recalculated) {
         const WideString rate = UTF8ToUnicode_2(FormatAmountDocEx(
-            RoundToMoney(static_cast<long double>(data.ExchangeRate.GetValue())), 0, false, 4));
+            Server(), RoundToMoney(static_cast<long double>(data.ExchangeRate.GetValue())), 0,
+            false, 4));
         const WideString denominator = UTF8ToUnicode_2(IntToAnsiText(data.Denominator.GetValue()));
         if (base != kHomeCurrencyId)
-            text = DocText(section, "CurrencyPLNExchange",
-                           UTF8ToUnicode_2(CurrencyCaptionById(static_cast<int32_t>(base))),
-                           denominator + u" : " + rate);
+            text =
+                DocText(section, "CurrencyPLNExchange",
+                        UTF8ToUnicode_2(CurrencyCaptionById(Server(), static_cast<int32_t>(base))),
+                        denominator + u" : " + rate);
         else
             text = DocText(section, "PLNCurrencyExchange",
                            UTF8ToUnicode_2(CurrencyCaptionById(
-                               static_cast<int32_t>(data.RecalcCurrency.GetValue()))),
+                               Server(), static_cast<int32_t>(data.RecalcCurrency.GetValue()))),
                            rate + u" : " + denominator);
     } else {
         text = DocText(section, "Currency",
-                       UTF8ToUnicode_2(CurrencyCaptionById(static_cast<int32_t>(base))));
+                       UTF8ToUnicode_2(CurrencyCaptionById(Server(), static_cast<int32_t>(base))));
     }
     AppendMarkup("<p " + ParagraphSpacing + " transparent=\"on\">" + StrForRender(text) + "</p>");
 }
@@ -631,11 +634,13 @@ std::string TInvoiceScript::DocAmountText(Money value, int decimals) const {
     // only the home currency keeps its sign where the document's language
     // reads it.
     const uint32_t currency = Document->GetData()->Currency.GetValue();
-    return KeptTogether(FormatAmountDocEx(value, currency, currency == kHomeCurrencyId, decimals));
+    return KeptTogether(
+        FormatAmountDocEx(Server(), value, currency, currency == kHomeCurrencyId, decimals));
 }
 
 std::string TInvoiceScript::AmountWords(Money value) const {
-    return AmountInWords(value, Document->GetData()->Currency.GetValue(), kWordsDocumentLanguage);
+    return AmountInWords(Server(), value, Document->GetData()->Currency.GetValue(),
+                         kWordsDocumentLanguage);
 }
 
 void TInvoiceScript::WriteParagraph(const WideString& text, bool emphasised) {

@@ -48,8 +48,9 @@ class TInvoiceScript : public TDocRendererScriptBase {
     using TColumnList = std::vector<TColumnDescription>;
 
     // Every sales document's page element carries autodimensions and
-    // adjustpadding on; the pages are laid out on `sheet` (not owned).
-    explicit TInvoiceScript(const TPrinterPage& sheet);
+    // adjustpadding on; the pages are laid out on `sheet`, the currencies
+    // read from `server` (neither owned).
+    TInvoiceScript(const TPrinterPage& sheet, Network::TRequestServer& server);
 
     // Copies the look of printed documents from `settings`: the GUI
     // language, colours, spacing,

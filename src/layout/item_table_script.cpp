@@ -73,15 +73,6 @@ std::string SpacerCell(int span) {
            "\"></tcell>";
 }
 
-// An amount with 2 decimals and the ISO code of `currency` (none for 0), in
-// one piece: "25 615,67 PLN" never breaks across lines.
-std::string AmountText(Money value, uint32_t currency) {
-    return KeptTogether(FormatAmountDocEx(value, currency, false, 2));
-}
-// A unit price with the product's decimals, 0 counting as 2, in one piece.
-std::string PriceText(Money value, int decimals, uint32_t currency) {
-    return KeptTogether(FormatAmountDoc(value, decimals == 0 ? 2 : decimals, currency, false));
-}
 // A quantity, its thousands grouped, in one piece.
 std::string QuantityText(const TProductQuantity& quantity) {
     return KeptTogether(quantity.GetQuantityText());
@@ -122,23 +113,36 @@ void ForEachLine(const TList* list, TVisit visit) {
     }
 }
 
-// The working values every table with a second currency fixes first.
+// The working values every table with a second currency fixes first, and
+// the server whose currencies name the amounts (the script's).
 struct TCurrencies {
     bool Converted = false;  // the document's conversion test
     uint32_t Base = 0;
     uint32_t Recalc = 0;
+    Network::TRequestServer& Server;
 
-    explicit TCurrencies(const TBasicInvoice& document) {
+    TCurrencies(const TBasicInvoice& document, Network::TRequestServer& server) : Server(server) {
         Converted = document.IsRecalculated();
         Base = document.GetData()->Currency.GetValue();
         Recalc = document.GetData()->RecalcCurrency.GetValue();
+    }
+    // An amount with 2 decimals and the ISO code of `currency` (none for 0),
+    // in one piece: "25 615,67 PLN" never breaks across lines.
+    std::string Amount(Money value, uint32_t currency) const {
+        return KeptTogether(FormatAmountDocEx(Server, value, currency, false, 2));
+    }
+    // A unit price with the product's decimals, 0 counting as 2, in one
+    // piece.
+    std::string Price(Money value, int decimals, uint32_t currency) const {
+        return KeptTogether(
+            FormatAmountDoc(Server, value, decimals == 0 ? 2 : decimals, currency, false));
     }
     // The code of the totals and the rate rows: the base currency when
     // converted.
     uint32_t Totals() const { return Converted ? Base : 0; }
     // The second line of a value: empty when not converted.
     std::string SecondLine(Money value) const {
-        return Converted ? AmountText(value, Recalc) : std::string();
+        return Converted ? Amount(value, Recalc) : std::string();
     }
 };
 
@@ -285,7 +289,8 @@ void WriteRateSummary(const TTableFrame& frame, const TCurrencies& currencies,
     const bool gross = summary.Mode == kCalcGross;
     const uint32_t code = currencies.Totals();
     const auto amount = [&](Money value, Money converted) {
-        return Cell(WithSecondLine(AmountText(value, code), currencies.SecondLine(converted)));
+        return Cell(
+            WithSecondLine(currencies.Amount(value, code), currencies.SecondLine(converted)));
     };
     // Four cells in the mode's order: gross first and net last in gross mode.
     const auto fourCells = [&](const TSummaryValues& v, const std::string& rate) {
@@ -364,7 +369,7 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
     WriteCurrency();
     const std::string section = GetDocLangSection(Document->GetKind());
     const TBasicInvoiceData& invoiceData = *Document->GetInvoiceData();
-    const TCurrencies currencies(*Document);
+    const TCurrencies currencies(*Document, Server());
     const bool recalcFlag = Document->GetData()->Recalculate.GetValue();
     const TCalcMode mode = CalcModeOf(invoiceData.CalcMode.GetValue());
     const bool mixed = mode == kCalcMixed;
@@ -428,7 +433,7 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
         const TLineAmounts amounts = line.ComputeAmounts(context, secondLines);
         const int decimals = product->PriceDecimals.GetValue();
         const auto second = [&](Money value) {
-            return secondLines ? AmountText(value, currencies.Recalc) : std::string();
+            return secondLines ? currencies.Amount(value, currencies.Recalc) : std::string();
         };
         AppendMarkup(frame.ItemRow() + Cell(std::to_string(index + 1)) +
                      Cell(Escaped(NameWithSymbol(*product))) +
@@ -439,18 +444,19 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
         const Money price =
             gross ? line.GrossPriceAfterDiscountIn(context) : line.NetPriceAfterDiscountIn(context);
         const std::string secondPrice =
-            secondLines
-                ? PriceText(line.GetRecalcNetPriceAfterDiscount(), decimals, currencies.Recalc)
-                : std::string();
+            secondLines ? currencies.Price(line.GetRecalcNetPriceAfterDiscount(), decimals,
+                                           currencies.Recalc)
+                        : std::string();
         AppendMarkup(
-            Cell(WithSecondLine(PriceText(price, decimals, lineCurrency), secondPrice)) +
-            Cell(WithSecondLine(AmountText(gross ? amounts.Gross : amounts.Net, lineCurrency),
-                                second(gross ? amounts.RecalcGross : amounts.RecalcNet))) +
+            Cell(WithSecondLine(currencies.Price(price, decimals, lineCurrency), secondPrice)) +
+            Cell(
+                WithSecondLine(currencies.Amount(gross ? amounts.Gross : amounts.Net, lineCurrency),
+                               second(gross ? amounts.RecalcGross : amounts.RecalcNet))) +
             Cell(Escaped(RateText(product->TaxRate.GetValue()))));
         if (mixed)
-            AppendMarkup(Cell(WithSecondLine(AmountText(amounts.Tax, lineCurrency),
+            AppendMarkup(Cell(WithSecondLine(currencies.Amount(amounts.Tax, lineCurrency),
                                              second(amounts.RecalcTax))) +
-                         Cell(WithSecondLine(AmountText(amounts.Gross, lineCurrency),
+                         Cell(WithSecondLine(currencies.Amount(amounts.Gross, lineCurrency),
                                              second(amounts.RecalcGross))));
         AppendMarkup("</trow>");
     });
@@ -489,7 +495,7 @@ void TInvoiceScript::MakeDailyReportSale() {
     const auto total = [&](const char* key, Money value) {
         return Escaped(GLS_LngStrW(
                    "DAILYREPORT", key,
-                   textconv::Utf8ToUtf16(FormatAmountDocEx(value, base, base == 1, 2)))) +
+                   textconv::Utf8ToUtf16(FormatAmountDocEx(Server(), value, base, base == 1, 2)))) +
                "\r\n";
     };
     const TBasicInvoice::TTotals totals = DailyReport->GetTotals();
@@ -514,7 +520,7 @@ void WriteGrossPricedTable(const TInvoiceScript& script, const TList* records, b
                            const std::function<void(std::string)>& out) {
     const TBasicInvoice& document = *script.Document;
     const std::string section = TInvoiceScript::GetDocLangSection(document.GetKind());
-    const TCurrencies currencies(document);
+    const TCurrencies currencies(document, script.Server());
     const bool discount = document.GetInvoiceData()->DiscountType.GetValue() != kDiscountOff;
     const bool wide =
         document.GetData()->Recalculate.GetValue() &&
@@ -558,15 +564,15 @@ void WriteGrossPricedTable(const TInvoiceScript& script, const TList* records, b
         std::string price;
         if constexpr (std::is_same_v<TLine, TReceiptRecord>) {
             const int decimals = product->PriceDecimals.GetValue();
-            const std::string second =
-                currencies.Converted
-                    ? PriceText(line.GetRecalcPriceAfterDiscount(), decimals, currencies.Recalc)
-                    : std::string();
-            price = Cell(
-                WithSecondLine(PriceText(line.GetPriceAfterDiscount(), decimals, code), second));
+            const std::string second = currencies.Converted
+                                           ? currencies.Price(line.GetRecalcPriceAfterDiscount(),
+                                                              decimals, currencies.Recalc)
+                                           : std::string();
+            price = Cell(WithSecondLine(
+                currencies.Price(line.GetPriceAfterDiscount(), decimals, code), second));
         }
         out(price +
-            Cell(WithSecondLine(AmountText(line.GetAmount(), code),
+            Cell(WithSecondLine(currencies.Amount(line.GetAmount(), code),
                                 currencies.SecondLine(line.GetRecalcAmount()))) +
             "</trow>");
     });
@@ -580,7 +586,7 @@ void WriteGrossPricedTable(const TInvoiceScript& script, const TList* records, b
     out(TTableFrame::SummaryCaptionRow() + spacer + frame.CaptionCell(caption("TotalSummary"), 0) +
         "</trow>");
     out(frame.ValueRow() + spacer +
-        Cell(WithSecondLine(AmountText(total, code), currencies.SecondLine(recalcTotal))) +
+        Cell(WithSecondLine(currencies.Amount(total, code), currencies.SecondLine(recalcTotal))) +
         "</trow>");
     out("</table>");
 }
@@ -624,7 +630,7 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
     WriteCurrency();
 
     const TBasicInvoiceData& invoiceData = *Document->GetInvoiceData();
-    const TCurrencies currencies(*Document);
+    const TCurrencies currencies(*Document, Server());
     const TCalcMode mode = CalcModeOf(invoiceData.CalcMode.GetValue());
     const bool mixed = mode == kCalcMixed;
     const bool gross = mode == kCalcGross;
@@ -705,16 +711,17 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
             else
                 price =
                     gross ? state.GetGrossPriceAfterDiscount() : state.GetNetPriceAfterDiscount();
-            AppendMarkup(
-                cell(Escaped(PriceText(price, product.PriceDecimals.GetValue(), lineCurrency))));
+            AppendMarkup(cell(
+                Escaped(currencies.Price(price, product.PriceDecimals.GetValue(), lineCurrency))));
             const std::string rate = cell(Escaped(RateText(product.TaxRate.GetValue())));
             if (mixed)
-                AppendMarkup(cell(Escaped(AmountText(state.NetAmount.GetValue(), lineCurrency))) +
-                             rate +
-                             cell(Escaped(AmountText(state.TaxAmount.GetValue(), lineCurrency))) +
-                             cell(Escaped(AmountText(state.GrossAmount.GetValue(), lineCurrency))));
+                AppendMarkup(
+                    cell(Escaped(currencies.Amount(state.NetAmount.GetValue(), lineCurrency))) +
+                    rate +
+                    cell(Escaped(currencies.Amount(state.TaxAmount.GetValue(), lineCurrency))) +
+                    cell(Escaped(currencies.Amount(state.GrossAmount.GetValue(), lineCurrency))));
             else
-                AppendMarkup(cell(Escaped(AmountText(
+                AppendMarkup(cell(Escaped(currencies.Amount(
                                  gross ? state.GrossAmount.GetValue() : state.NetAmount.GetValue(),
                                  lineCurrency))) +
                              rate);
@@ -736,9 +743,10 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
         // Each difference, and in mixed mode of a converted document its
         // converted value on a second line, escaped as one text.
         const auto difference = [&](Money value, Money converted) {
-            WideString text = textconv::Utf8ToUtf16(AmountText(value, lineCurrency));
+            WideString text = textconv::Utf8ToUtf16(currencies.Amount(value, lineCurrency));
             if (mixed && currencies.Converted)
-                text += u"\r\n" + textconv::Utf8ToUtf16(AmountText(converted, currencies.Recalc));
+                text += u"\r\n" +
+                        textconv::Utf8ToUtf16(currencies.Amount(converted, currencies.Recalc));
             return cell(Escaped(text));
         };
         if (mixed)

@@ -93,8 +93,8 @@ class TLayoutDocumentOutput : public TDocumentOutput {
         return CertificateFileProblem(certificateFile);
     }
 
-    bool PrintPaymentDocument(const TBasicDataObject& paymentDocument,
-                              const TMySettings& settings) override {
+    bool PrintPaymentDocument(const TBasicDataObject& paymentDocument, const TMySettings& settings,
+                              Network::TRequestServer& server) override {
         try {
             if (!FPaymentScript) {
                 translation::ShowMessageBox(GLS_LngStrW("PRINTING", "ErrorNoPaymentScript"),
@@ -102,7 +102,7 @@ class TLayoutDocumentOutput : public TDocumentOutput {
                 return false;
             }
             TMarkupLines markup;
-            FPaymentScript(FPrint->Sheet(), settings, paymentDocument, markup);
+            FPaymentScript(FPrint->Sheet(), server, settings, paymentDocument, markup);
             return ::PrintDocument(*FPrint, markup, false);
         } catch (const std::exception& error) {
             ShowFailure(error);
@@ -156,8 +156,10 @@ void RegisterLayoutWindows(TRunSession& session, std::shared_ptr<files::TFileCal
     });
     RegisterSignatureWindows();
     session.SetDocumentOutput(MakeLayoutDocumentOutput(
-        [](const TPrinterPage& sheet, const TMySettings& settings, const TBasicDataObject& document,
-           TMarkupLines& markup) { MakePaymentDocumentMarkup(sheet, settings, document, markup); },
+        [](const TPrinterPage& sheet, Network::TRequestServer& server, const TMySettings& settings,
+           const TBasicDataObject& document, TMarkupLines& markup) {
+            MakePaymentDocumentMarkup(sheet, server, settings, document, markup);
+        },
         std::move(fileCalls), std::move(print)));
 }
 

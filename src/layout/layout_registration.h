@@ -18,6 +18,9 @@ class TMySettings;
 class TPrinterPage;
 class TPrintService;
 class TRunSession;
+namespace Network {
+class TRequestServer;
+}  // namespace Network
 
 // The output goes into `session` (replacing the one it held). Its PDF files
 // are written through `fileCalls` (null: the system's own calls). The
@@ -35,10 +38,10 @@ void RegisterSignatureWindows();
 
 // Writes the markup of one payment document (cash voucher or remittance
 // form) with its layout script and the print settings of `settings`, on
-// `sheet`.
-using TPaymentDocumentScript =
-    std::function<void(const TPrinterPage& sheet, const TMySettings& settings,
-                       const TBasicDataObject& paymentDocument, TMarkupLines& markup)>;
+// `sheet`, its currency read from `server`.
+using TPaymentDocumentScript = std::function<void(
+    const TPrinterPage& sheet, Network::TRequestServer& server, const TMySettings& settings,
+    const TBasicDataObject& paymentDocument, TMarkupLines& markup)>;
 
 // The layer's document output, as RegisterLayoutWindows puts it in the
 // session, printing payment documents with `paymentScript` (the program's:

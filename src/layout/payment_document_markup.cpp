@@ -12,9 +12,9 @@
 namespace {
 
 template <class TScript, class TDocument>
-void MakeWith(const TPrinterPage& sheet, const TMySettings& settings, const TDocument& document,
-              TMarkupLines& markup) {
-    TScript script(sheet);
+void MakeWith(const TPrinterPage& sheet, Network::TRequestServer& server,
+              const TMySettings& settings, const TDocument& document, TMarkupLines& markup) {
+    TScript script(sheet, server);
     script.Document = &document;
     script.ApplySettings(settings);
     TMarkupLines written;
@@ -28,12 +28,13 @@ void MakeWith(const TPrinterPage& sheet, const TMySettings& settings, const TDoc
 
 }  // namespace
 
-void MakePaymentDocumentMarkup(const TPrinterPage& sheet, const TMySettings& settings,
-                               const TBasicDataObject& document, TMarkupLines& markup) {
+void MakePaymentDocumentMarkup(const TPrinterPage& sheet, Network::TRequestServer& server,
+                               const TMySettings& settings, const TBasicDataObject& document,
+                               TMarkupLines& markup) {
     if (const auto* voucher = dynamic_cast<const TPaymentReceipt*>(&document))
-        MakeWith<TPaymentReceiptScript>(sheet, settings, *voucher, markup);
+        MakeWith<TPaymentReceiptScript>(sheet, server, settings, *voucher, markup);
     else if (const auto* form = dynamic_cast<const TRemittanceForm*>(&document))
-        MakeWith<TRemittanceFormScript>(sheet, settings, *form, markup);
+        MakeWith<TRemittanceFormScript>(sheet, server, settings, *form, markup);
     else
         throw std::invalid_argument(
             "Only cash vouchers and remittance forms print as payment "

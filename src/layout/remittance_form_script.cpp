@@ -181,7 +181,9 @@ void PutRows(std::unordered_map<std::string, std::string>& values, const std::st
 
 }  // namespace
 
-TRemittanceFormScript::TRemittanceFormScript(const TPrinterPage& sheet) : TPaymentDocScript(sheet) {
+TRemittanceFormScript::TRemittanceFormScript(const TPrinterPage& sheet,
+                                             Network::TRequestServer& server)
+    : TPaymentDocScript(sheet, server) {
     FontFace = "Arial";
 }
 
@@ -279,12 +281,13 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
             purpose != kPurposeCustomer ? std::string() : SlipRowText(Document->GetRemitterText()),
             kPartyOnSlip, plain);
     PutRows(values, "AGREEMENT", SlipRowText(data.Agreement.GetValue()), kTitleOnSlip, plain);
-    PutRows(values, "AMOUNT", StrForRender(FormatAmountDocEx(amount, 0, true, 2)), {1, 56.0},
-            plain);
+    PutRows(values, "AMOUNT", StrForRender(FormatAmountDocEx(Server(), amount, 0, true, 2)),
+            {1, 56.0}, plain);
     // A transfer names the payer's account; a cash deposit, and any payment
     // through a postal service, writes the amount in words in that row.
     const bool transfer = mode != kPaymentModeCash && purpose != kPurposePostOffice;
-    PutRows(values, "AMOUNTINWORDS", transfer ? std::string() : SlipAmountWords(amount, currency),
+    PutRows(values, "AMOUNTINWORDS",
+            transfer ? std::string() : SlipAmountWords(Server(), amount, currency),
             kAmountWordsOnSlip, plain);
     const std::string payerDigits = transfer ? DigitsOnly(Document->GetRemitterAccount()) : "";
     const std::string payeeDigits = DigitsOnly(Document->GetRecipientAccount());
@@ -293,7 +296,7 @@ void TRemittanceFormScript::WriteSlip(int top, int slip) {
         values["AE" + std::to_string(n + 1)] = NthDigit(payeeDigits, n);
     }
     const std::u16string code =
-        textconv::UpperCaseUtf16(textconv::Utf8ToUtf16(CurrencyCaptionById(currency)));
+        textconv::UpperCaseUtf16(textconv::Utf8ToUtf16(CurrencyCaptionById(Server(), currency)));
     for (int n = 0; n < kCurrencyLetters; ++n)
         values["CUR" + std::to_string(n + 1)] = StrForRender(NthCharacter(code, n));
 
@@ -447,11 +450,12 @@ std::optional<TSlipFieldRoom> SlipFieldRoom(const WideString& text, TSlipTextFie
     return room;
 }
 
-std::string SlipAmountWords(Money amount, uint32_t currency) {
-    return StrForRender(AmountInWords(amount, currency, kWordsPolish));
+std::string SlipAmountWords(Network::TRequestServer& server, Money amount, uint32_t currency) {
+    return StrForRender(AmountInWords(server, amount, currency, kWordsPolish));
 }
 
-std::optional<bool> SlipAmountWordsFit(Money amount, uint32_t currency) {
-    return FitsAtLeastSize(SlipAmountWords(amount, currency), kAmountWordsOnSlip.rows,
+std::optional<bool> SlipAmountWordsFit(Network::TRequestServer& server, Money amount,
+                                       uint32_t currency) {
+    return FitsAtLeastSize(SlipAmountWords(server, amount, currency), kAmountWordsOnSlip.rows,
                            kAmountWordsOnSlip.widthMm);
 }

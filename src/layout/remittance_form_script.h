@@ -29,8 +29,9 @@ class TRemittanceForm;
 class TRemittanceFormScript : public TPaymentDocScript {
   public:
     // Print-on-form preset on, font face Arial; the base's margins and line
-    // spacing stay; the page is laid out on `sheet` (not owned).
-    explicit TRemittanceFormScript(const TPrinterPage& sheet);
+    // spacing stay; the page is laid out on `sheet`, the currency read from
+    // `server` (neither owned).
+    TRemittanceFormScript(const TPrinterPage& sheet, Network::TRequestServer& server);
 
     // The base's settings, then RemittancePrintOnForm, RemittanceTop and
     // RemittanceLeft.
@@ -115,9 +116,11 @@ struct TSlipFieldRoom {
 std::optional<TSlipFieldRoom> SlipFieldRoom(const WideString& text, TSlipTextField field);
 
 // The amount in Polish words as a cash deposit's slip writes it (markup),
-// and whether that fits its row at the least size; nothing without fonts.
-std::string SlipAmountWords(Money amount, uint32_t currency);
-std::optional<bool> SlipAmountWordsFit(Money amount, uint32_t currency);
+// the currency named from `server`'s currencies, and whether that fits its
+// row at the least size; nothing without fonts.
+std::string SlipAmountWords(Network::TRequestServer& server, Money amount, uint32_t currency);
+std::optional<bool> SlipAmountWordsFit(Network::TRequestServer& server, Money amount,
+                                       uint32_t currency);
 
 // The two slip templates as their lines joined by CR LF, read from the
 // program's resources on first use and kept: the blank form with every

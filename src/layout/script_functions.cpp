@@ -31,12 +31,13 @@ std::string AmountInWords(int64_t amount, const TCurrencyData* currency, int lan
     return textconv::Utf16ToUtf8(FloatToLiteral(amount, currency, language, documentNumbers));
 }
 
-std::string AmountInWords(int64_t amount, uint32_t currencyId, int language) {
+std::string AmountInWords(Network::TRequestServer& server, int64_t amount, uint32_t currencyId,
+                          int language) {
     TCurrencyData data;
     const TCurrencyData* currency = nullptr;
     if (currencyId != 0) {
         if (const auto* found =
-                dynamic_cast<const TCurrency*>(GetCurrencies().FindById(currencyId))) {
+                dynamic_cast<const TCurrency*>(GetCurrencies(server).FindById(currencyId))) {
             data = {found->NamePl.GetValue(),         found->NamePlPlural24.GetValue(),
                     found->NamePlPlural59.GetValue(), found->NameEn.GetValue(),
                     found->IsoCode.GetValue(),        found->Sign.GetValue()};

@@ -9,6 +9,10 @@
 #include "layout/amount_in_words.h"
 #include "shell/settings/document_layout.h"
 
+namespace Network {
+class TRequestServer;
+}  // namespace Network
+
 // The markup value of an alignment code: "left", "right", "center"; any other
 // code gives an empty text.
 std::string AlignmentName(int alignment);
@@ -24,7 +28,9 @@ std::string AmountInWords(int64_t amount, const TCurrencyData* currency, int lan
                           const TNumberWordsTexts& documentNumbers);
 
 // The same for the document scripts: the currency by its id in the currencies
-// list (no currency words for id 0 or an id the list lacks) and the number
-// words of the active document language (section NUMBERS). Throws as
-// FloatToLiteral, and EDatabaseError when the currencies list cannot load.
-std::string AmountInWords(int64_t amount, uint32_t currencyId, int language);
+// list of `server`, the one the document is read from (no currency words for
+// id 0 or an id the list lacks), and the number words of the active document
+// language (section NUMBERS). Throws as FloatToLiteral, and EDatabaseError
+// when the currencies list cannot load.
+std::string AmountInWords(Network::TRequestServer& server, int64_t amount, uint32_t currencyId,
+                          int language);

@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "database/run_database.h"
 #include "masterdata/currency_select_wnd.h"
 #include "model/amount_text.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/guarded.h"
+#include "shell/toolkit/services_window.h"
 
 TCurrencyFrame::TCurrencyFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("CurrencyFrame");
@@ -43,9 +45,11 @@ TCurrencyFrame::TCurrencyFrame(QWidget* parent) : QWidget(parent) {
 }
 
 void TCurrencyFrame::SetCurrencyId(int id) {
-    if (id >= 1 && id <= CurrencyCount()) {
+    Network::TRequestServer* server =
+        id >= 1 ? &ServicesOfWindow(*this).Database.Server() : nullptr;
+    if (server != nullptr && id <= CurrencyCount(*server)) {
         FCurrencyId = static_cast<uint32_t>(id);
-        EISO->setText(QString::fromStdString(CurrencyCaptionById(id)));
+        EISO->setText(QString::fromStdString(CurrencyCaptionById(*server, id)));
     } else {
         FCurrencyId = 0;
         EISO->clear();
@@ -59,9 +63,8 @@ void TCurrencyFrame::SetEnabled(bool enabled) {
 }
 
 void TCurrencyFrame::SBChangeClick() {
-    auto* window = KeptWindow<TCurrencySelectWnd>("TCurrencySelectWnd");
-    window->SetCurrencyId(FCurrencyId);
-    if (ExecOver(*window, this) != QDialog::Accepted)
+    auto* window = KeptWindow<TCurrencySelectWnd>("TCurrencySelectWnd", ServicesOfWindow(*this));
+    if (window->PickFor(*this, FCurrencyId) != QDialog::Accepted)
         return;
     SetCurrencyId(static_cast<int>(window->GetCurrencyId()));
     if (OnChange)

@@ -25,8 +25,11 @@ class TCurrencyFrame : public QWidget, public TCurrencyFrameTarget {
     explicit TCurrencyFrame(QWidget* parent = nullptr);
 
     // An id between 1 and the number of currencies is shown by its ISO code;
-    // any other clears the frame (id 0, empty code). Throws what loading the
-    // currency list throws.
+    // any other clears the frame (id 0, empty code). The currencies are
+    // those of the database of the window the frame sits in
+    // (ServicesOfWindow), which also opens the pick window. Throws what
+    // loading the currency list throws, and std::logic_error for an id from 1
+    // when no window above the frame holds services.
     void SetCurrencyId(int id) override;
     int GetCurrencyId() const override { return static_cast<int>(FCurrencyId); }
     // The frame, the code and the button together.

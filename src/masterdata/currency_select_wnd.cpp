@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <string>
 
+#include "database/run_database.h"
 #include "model/currency.h"
 #include "platform/translation/lookup.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/interface_locale.h"
 
@@ -38,17 +40,18 @@ bool InRange(int range, const std::string& table) {
 
 }  // namespace
 
-int32_t CurrencyCount() {
-    return GetCurrencies().GetCount();
+int32_t CurrencyCount(Network::TRequestServer& server) {
+    return GetCurrencies(server).GetCount();
 }
 
-TCurrency* CurrencyById(int64_t id) {
-    if (id < 1 || id > CurrencyCount())
+TCurrency* CurrencyById(Network::TRequestServer& server, int64_t id) {
+    if (id < 1 || id > CurrencyCount(server))
         return nullptr;
-    return GetCurrencies().GetCurrency(static_cast<int32_t>(id - 1));
+    return GetCurrencies(server).GetCurrency(static_cast<int32_t>(id - 1));
 }
 
-TCurrencySelectWnd::TCurrencySelectWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TCurrencySelectWnd::TCurrencySelectWnd(const TApplicationServices& services, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
     setObjectName("CurrencySelectWnd");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Waluta");
@@ -131,8 +134,19 @@ void TCurrencySelectWnd::OnShellLoaded() {
     }
 }
 
+int TCurrencySelectWnd::PickFor(QWidget& opener, int64_t currencyId) {
+    return FOpener.While(opener, [this, &opener, currencyId] {
+        SetCurrencyId(currencyId);
+        return ExecOver(*this, &opener);
+    });
+}
+
+Network::TRequestServer& TCurrencySelectWnd::CurrencyServer() const {
+    return FOpener.Or(Services()).Database.Server();
+}
+
 void TCurrencySelectWnd::SetCurrencyId(int64_t id) {
-    if (id >= 1 && id <= CurrencyCount())
+    if (id >= 1 && id <= CurrencyCount(CurrencyServer()))
         FCurrencyId = static_cast<uint32_t>(id);
 }
 
@@ -159,7 +173,7 @@ void TCurrencySelectWnd::FillList() {
     List->setUpdatesEnabled(false);
     List->clear();
     const int range = CBRange->currentIndex();
-    const TCurrenciesList& currencies = GetCurrencies();
+    const TCurrenciesList& currencies = GetCurrencies(CurrencyServer());
     QTreeWidgetItem* selected = nullptr;
     for (int32_t i = 0; i < currencies.GetCount(); ++i) {
         const TCurrency* currency = currencies.GetCurrency(i);
@@ -192,7 +206,7 @@ void TCurrencySelectWnd::UpdateButtons() {
 
 void TCurrencySelectWnd::showEvent(QShowEvent* event) {
     Guarded([this] {
-        const TCurrency* currency = CurrencyById(FCurrencyId);
+        const TCurrency* currency = CurrencyById(CurrencyServer(), FCurrencyId);
         const bool tableB = currency != nullptr && currency->RateTable.GetUTF8Text() == "B";
         CBRange->setCurrentIndex(tableB ? 2 : 1);
         FillList();

@@ -6,30 +6,43 @@
 // listed in every range. The list sorts by name or by ISO code, ascending,
 // with the locale's case-sensitive collation. Created once and reused; the
 // sort column lasts between showings, the currency comes from the caller each
-// time. GUI thread only.
+// time. The currencies are those of the database of the window it runs for
+// (PickFor), else of the services it was made with. GUI thread only.
 
 #include <QDialog>
 #include <cstdint>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/services_window.h"
 
 class QComboBox;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TCurrency;
+namespace Network {
+class TRequestServer;
+}  // namespace Network
 
-// The number of currencies in the program's currency list; ids run from 1 to
-// it. Throws what loading the list throws (EDatabaseError).
-int32_t CurrencyCount();
-// The currency of an id between 1 and CurrencyCount(); null for any other.
-TCurrency* CurrencyById(int64_t id);
+// The number of currencies in the currency list of `server`; ids run from 1
+// to it. Throws what loading the list throws (EDatabaseError).
+int32_t CurrencyCount(Network::TRequestServer& server);
+// The currency of an id between 1 and CurrencyCount(server); null for any
+// other.
+TCurrency* CurrencyById(Network::TRequestServer& server, int64_t id);
 
-class TCurrencySelectWnd : public QDialog, public TBaseForm {
+class TCurrencySelectWnd : public QDialog, public TBaseForm, public TServicesWindow {
     Q_OBJECT
 
   public:
-    explicit TCurrencySelectWnd(QWidget* parent = nullptr);
+    explicit TCurrencySelectWnd(const TApplicationServices& services, QWidget* parent = nullptr);
+
+    // Runs modally over `opener`'s window (ExecOver) with the currency of
+    // `currencyId` preset (SetCurrencyId), listing the currencies of the
+    // database of `opener`'s window's services meanwhile; the dialog's
+    // result. Throws std::logic_error as ServicesOfWindow when no window
+    // above `opener` holds services.
+    int PickFor(QWidget& opener, int64_t currencyId);
 
     // Rebuilds the list for the range of CBRange, selecting CurrencyId's
     // currency when it is listed.
@@ -63,7 +76,10 @@ class TCurrencySelectWnd : public QDialog, public TBaseForm {
     void BSelectClick();
     void SortList();
     void FitColumns();
+    // The server of the window it runs for, else of its own services.
+    Network::TRequestServer& CurrencyServer() const;
 
     int FSortColumn = 0;
     uint32_t FCurrencyId = 0;
+    TOpenerServices FOpener;
 };

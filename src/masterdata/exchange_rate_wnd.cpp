@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "database/run_database.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 #include "framework/core/wait_cursor.h"
@@ -119,7 +120,7 @@ void TExchangeRateWnd::SetDate(TDateTime date) {
 }
 
 void TExchangeRateWnd::SetCurrencyId(int64_t id) {
-    if (id >= 1 && id <= CurrencyCount())
+    if (id >= 1 && id <= CurrencyCount(Services().Database.Server()))
         FCurrencyId = static_cast<uint32_t>(id);
 }
 
@@ -130,7 +131,7 @@ void TExchangeRateWnd::SetRate(double rate) {
 
 int TExchangeRateWnd::exec() {
     // Shown without a currency it would have nothing to name or fetch.
-    FCurrency = CurrencyById(FCurrencyId);
+    FCurrency = CurrencyById(Services().Database.Server(), FCurrencyId);
     if (FCurrency == nullptr) {
         setResult(QDialog::Rejected);
         return QDialog::Rejected;
@@ -140,7 +141,7 @@ int TExchangeRateWnd::exec() {
 
 void TExchangeRateWnd::showEvent(QShowEvent* event) {
     Guarded([this] {
-        FCurrency = CurrencyById(FCurrencyId);
+        FCurrency = CurrencyById(Services().Database.Server(), FCurrencyId);
         ShowFieldNumber(ERate, FRate, true);
         DateFrame->SetDate(FRateDate);
         // Named only for a rate this showing downloaded.

@@ -19,7 +19,9 @@ void RegisterSellerCurrencyWindows() {
         return std::make_unique<TSellerWnd>(services);
     });
     RegisterWindow("TAccountWnd", [] { return std::make_unique<TAccountWnd>(); });
-    RegisterWindow("TCurrencySelectWnd", [] { return std::make_unique<TCurrencySelectWnd>(); });
+    RegisterServicesWindow("TCurrencySelectWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCurrencySelectWnd>(services);
+    });
     RegisterServicesWindow("TExchangeRateWnd", [](const TApplicationServices& services) {
         return std::make_unique<TExchangeRateWnd>(services);
     });
@@ -27,7 +29,8 @@ void RegisterSellerCurrencyWindows() {
         return std::make_unique<TCurrencyWnd>(services);
     });
     // The seller frame edits the seller of the settings its page was made
-    // with; the currency frame reads nothing of the run.
+    // with; the currency frame reads the currencies of the database of the
+    // page it sits in.
     RegisterSettingsFrame("TSellerFrame", [](const TApplicationServices& services) {
         return std::make_unique<TSellerFrame>(services.Settings);
     });

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
@@ -73,11 +72,12 @@ std::string FormatMoneyNumber(Money value, int decimals, const TDocumentFormatSe
     return value < 0 && scaled != 0 ? "-" + text : text;
 }
 
-std::string FormatDocAmount(Money value, int decimals, uint32_t currencyId, bool useSign) {
+std::string FormatDocAmount(Network::TRequestServer& server, Money value, int decimals,
+                            uint32_t currencyId, bool useSign) {
     TDocumentFormatSettings settings;
     FillDocumentFormatSettings(settings);
     std::string text = FormatMoneyNumber(value, decimals, settings);
-    AppendCurrencySign(text, currencyId, useSign);
+    AppendCurrencySign(server, text, currencyId, useSign);
     return text;
 }
 
@@ -94,17 +94,6 @@ struct TCachedDictionary {
     std::unique_ptr<TSmartListDictionary> dictionary;
     uint64_t stamp = 0;
 };
-
-// The server the run's client posts to, for the readers that are not
-// handed one yet: the document scripts' currency codes, the currency frame
-// and the second currency's refusals. Throws std::logic_error while none is
-// installed.
-Network::TRequestServer& RunServer() {
-    Network::TRequestServer* server = DBServer();
-    if (server == nullptr)
-        throw std::logic_error("no request server is installed");
-    return *server;
-}
 
 std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary(Network::TRequestServer& server) {
     TSelectQuery query;
@@ -147,18 +136,22 @@ void FillDocumentFormatSettings(TDocumentFormatSettings& settings) {
     settings.TimeSeparator = FirstSeparator(settings.LongTimePattern, "hn");
 }
 
-std::string FormatAmountDoc(Money value, int decimals, uint32_t currencyId, bool useSign) {
-    return FormatDocAmount(value, decimals == 0 ? 2 : decimals, currencyId, useSign);
+std::string FormatAmountDoc(Network::TRequestServer& server, Money value, int decimals,
+                            uint32_t currencyId, bool useSign) {
+    return FormatDocAmount(server, value, decimals == 0 ? 2 : decimals, currencyId, useSign);
 }
 
-std::string FormatAmountDocEx(Money value, uint32_t currencyId, bool useSign, int decimals) {
-    return FormatDocAmount(value, decimals, currencyId, useSign);
+std::string FormatAmountDocEx(Network::TRequestServer& server, Money value, uint32_t currencyId,
+                              bool useSign, int decimals) {
+    return FormatDocAmount(server, value, decimals, currencyId, useSign);
 }
 
-void AppendCurrencySign(std::string& text, uint32_t currencyId, bool useSign) {
+void AppendCurrencySign(Network::TRequestServer& server, std::string& text, uint32_t currencyId,
+                        bool useSign) {
     if (currencyId == 0)
         return;
-    const auto* currency = dynamic_cast<const TCurrency*>(GetCurrencies().FindById(currencyId));
+    const auto* currency =
+        dynamic_cast<const TCurrency*>(GetCurrencies(server).FindById(currencyId));
     if (currency == nullptr)
         return;
     const std::string sign = currency->Sign.GetUTF8Text();
@@ -222,12 +215,4 @@ std::string CurrencyCaptionById(Network::TRequestServer& server, int32_t id) {
             return dictionary.GetCaptions(i);
     }
     return {};
-}
-
-int32_t CurrencyIdByCaption(const std::string& isoCode) {
-    return CurrencyIdByCaption(RunServer(), isoCode);
-}
-
-std::string CurrencyCaptionById(int32_t id) {
-    return CurrencyCaptionById(RunServer(), id);
 }

@@ -3,8 +3,8 @@
 // Money values and percentages as text and back: typed and shown in the
 // user's locale by the editors and lists, written on documents in the number
 // conventions of the active language with the currency's sign or ISO code,
-// and in the canonical form for the query catalogue. Also the process-wide
-// dictionary from currency id to ISO code.
+// and in the canonical form for the query catalogue. Also the dictionary
+// from currency id to ISO code that each request server keeps.
 //
 // Typed text is read by the one rule of display_numbers.h; a text it
 // refuses throws ETypedNumber, whose message names the text. Nothing else
@@ -58,21 +58,26 @@ struct TDocumentFormatSettings {
 void FillDocumentFormatSettings(TDocumentFormatSettings& settings);
 
 // The amount with `decimals` places (0 means 2), grouped by threes with the
-// language's separators, then AppendCurrencySign. Rounds half away from
-// zero when fewer than 4 places are shown.
-std::string FormatAmountDoc(Money value, int decimals, uint32_t currencyId, bool useSign);
+// language's separators, then AppendCurrencySign with the currencies of
+// `server`, the one the document is read from. Rounds half away from zero
+// when fewer than 4 places are shown.
+std::string FormatAmountDoc(Network::TRequestServer& server, Money value, int decimals,
+                            uint32_t currencyId, bool useSign);
 
 // The same, but 0 decimals means none.
-std::string FormatAmountDocEx(Money value, uint32_t currencyId, bool useSign, int decimals);
+std::string FormatAmountDocEx(Network::TRequestServer& server, Money value, uint32_t currencyId,
+                              bool useSign, int decimals);
 
 // Adds the currency to an amount text, placed before ("before", any case) or
 // after the amount with one space, by the language's CurrencySignPos for the
 // sign and CurrencyISOCodePos for the ISO code. With useSign the currency's
 // sign is used when it has one, except that "zł" is used only when the
 // language's Symbol (section Head) is "pl" in any case; otherwise the ISO
-// code. Currency 0, or one the currencies list lacks, leaves the text as it
+// code. The currency is looked up in the currencies list of `server`
+// (GetCurrencies); currency 0, or one that list lacks, leaves the text as it
 // is.
-void AppendCurrencySign(std::string& text, uint32_t currencyId, bool useSign);
+void AppendCurrencySign(Network::TRequestServer& server, std::string& text, uint32_t currencyId,
+                        bool useSign);
 
 // --- Canonical text for the query catalogue ---
 
@@ -104,8 +109,3 @@ void ReleaseCurrencyDictionary(Network::TRequestServer& server);
 int32_t CurrencyIdByCaption(Network::TRequestServer& server, const std::string& isoCode);
 // The code of the first entry with the id; "" when none.
 std::string CurrencyCaptionById(Network::TRequestServer& server, int32_t id);
-// The same with the run's server, for the callers not yet handed one (the
-// database's query cells, the document scripts). Throw std::logic_error while
-// no server is installed.
-int32_t CurrencyIdByCaption(const std::string& isoCode);
-std::string CurrencyCaptionById(int32_t id);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "framework/network/request_server.h"
@@ -42,13 +41,6 @@ TCurrenciesList& GetCurrencies(Network::TRequestServer& server) {
         cached.stamp = stamp;
     }
     return *cached.list;
-}
-
-TCurrenciesList& GetCurrencies() {
-    Network::TRequestServer* server = DBServer();
-    if (server == nullptr)
-        throw std::logic_error("no request server is installed");
-    return GetCurrencies(*server);
 }
 
 void ReloadCurrencies(Network::TRequestServer& server) {

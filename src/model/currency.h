@@ -60,11 +60,6 @@ class TCurrenciesList : public TBasicObjectList {
 // the next call after a change of stored data. Each server keeps its own
 // list: a caller hands the server of the data it works on.
 TCurrenciesList& GetCurrencies(Network::TRequestServer& server);
-// The same with the server the run's client posts to, for the readers not
-// yet handed one: the currency pick window and its frame, the payment
-// questions, the document scripts' amounts. Throws std::logic_error while no
-// server is installed.
-TCurrenciesList& GetCurrencies();
 // After the currency table changed: a fresh load in place of the server's
 // list when there is one; nothing when the list was never built. Throws as
 // GetCurrencies.

@@ -308,8 +308,9 @@ std::string RateText(double rate) {
     return FieldNumberText(rate, kExchangeRateField);
 }
 
-std::string SecondCurrencyCode(const TConversionSettings& settings) {
-    return CurrencyCaptionById(static_cast<int32_t>(settings.RecalcCurrency));
+std::string SecondCurrencyCode(Network::TRequestServer& server,
+                               const TConversionSettings& settings) {
+    return CurrencyCaptionById(server, static_cast<int32_t>(settings.RecalcCurrency));
 }
 
 }  // namespace
@@ -370,11 +371,12 @@ double ConvertedRateLimit(TBasicInvoice& document, const TConversionSettings& se
     return RateOfCount(limit);
 }
 
-std::string ConvertedAmountsRefusal(TBasicInvoice& document, const TConversionSettings& settings) {
+std::string ConvertedAmountsRefusal(Network::TRequestServer& server, TBasicInvoice& document,
+                                    const TConversionSettings& settings) {
     std::string text =
         GLS_LngStr(kSection, "ConvertedTooLarge",
-                   GLS_StrArgsA(RateText(settings.ExchangeRate), SecondCurrencyCode(settings),
-                                LargestKeptAmountText()),
+                   GLS_StrArgsA(RateText(settings.ExchangeRate),
+                                SecondCurrencyCode(server, settings), LargestKeptAmountText()),
                    3);
     bool least = false;
     const double limit = ConvertedRateLimit(document, settings, least);
@@ -432,7 +434,8 @@ std::string FundRefusal(const TRRInvoice& invoice, const TFundSettings& settings
 
 // --- Where a document kept beyond the limit is shown ---
 
-TAmountsLeftOut::TAmountsLeftOut(TBasicInvoice& document) : FDocument(document) {
+TAmountsLeftOut::TAmountsLeftOut(Network::TRequestServer& server, TBasicInvoice& document)
+    : FDocument(document) {
     const TAmountsBeyond beyond = DocumentAmountsBeyond(document);
     if (beyond != TAmountsBeyond::Converted && beyond != TAmountsBeyond::Fund)
         return;
@@ -442,7 +445,7 @@ TAmountsLeftOut::TAmountsLeftOut(TBasicInvoice& document) : FDocument(document) 
         const TConversionSettings settings = ConversionSettingsOf(document);
         FWarning =
             GLS_LngStr(kSection, "ConversionLeftOut",
-                       GLS_StrArgsA(number, SecondCurrencyCode(settings),
+                       GLS_StrArgsA(number, SecondCurrencyCode(server, settings),
                                     RateText(settings.ExchangeRate), LargestKeptAmountText()),
                        4);
         if (TBasicDocumentData* own = document.GetData())
@@ -475,14 +478,15 @@ TAmountsLeftOut::~TAmountsLeftOut() {
 
 // --- Where a document is given or saved ---
 
-std::string DocumentAmountsRefusal(TBasicInvoice& document, TAmountsBeyond beyond) {
+std::string DocumentAmountsRefusal(Network::TRequestServer& server, TBasicInvoice& document,
+                                   TAmountsBeyond beyond) {
     switch (beyond) {
         case TAmountsBeyond::None:
             return {};
         case TAmountsBeyond::Document:
             return GLS_LngStr(kSection, "DocumentTooLarge", LargestKeptAmountText());
         case TAmountsBeyond::Converted:
-            return ConvertedAmountsRefusal(document, ConversionSettingsOf(document)) + " " +
+            return ConvertedAmountsRefusal(server, document, ConversionSettingsOf(document)) + " " +
                    GLS_LngStr(kSection, "CorrectTheRate");
         case TAmountsBeyond::Fund: {
             const auto& invoice = dynamic_cast<const TRRInvoice&>(document);
@@ -493,8 +497,8 @@ std::string DocumentAmountsRefusal(TBasicInvoice& document, TAmountsBeyond beyon
     return {};
 }
 
-std::string TypedValueRefusal(const std::string& typed, const TBasicInvoice& document,
-                              TAmountsBeyond beyond) {
+std::string TypedValueRefusal(Network::TRequestServer& server, const std::string& typed,
+                              const TBasicInvoice& document, TAmountsBeyond beyond) {
     if (beyond == TAmountsBeyond::Fund) {
         const auto* invoice = dynamic_cast<const TRRInvoice*>(&document);
         if (const auto overGross = invoice != nullptr
@@ -508,7 +512,7 @@ std::string TypedValueRefusal(const std::string& typed, const TBasicInvoice& doc
     }
     const TConversionSettings settings = ConversionSettingsOf(document);
     return GLS_LngStr(kSection, "TypedConvertedTooLarge",
-                      GLS_StrArgsA(typed, SecondCurrencyCode(settings),
+                      GLS_StrArgsA(typed, SecondCurrencyCode(server, settings),
                                    RateText(settings.ExchangeRate), LargestKeptAmountText()),
                       4);
 }

@@ -13,7 +13,9 @@
 // Sums over many documents (lists, registers, reports) are TMoneyTotal
 // (framework/core/money_total.h) and have no limit to meet.
 //
-// The texts are in the interface language (section AMOUNTLIMITS). GUI
+// The texts are in the interface language (section AMOUNTLIMITS); the one
+// that names the second currency reads its code from the currency dictionary
+// of the request server it is handed, the one the document is read from. GUI
 // thread only (the texts and the currency dictionary).
 
 #include <cstdint>
@@ -24,6 +26,9 @@
 
 class TBasicInvoice;
 class TRRInvoice;
+namespace Network {
+class TRequestServer;
+}  // namespace Network
 
 // The largest amount the program keeps: Money's range in whole units, so
 // that every message names it exactly (922 337 203 685 477,00).
@@ -86,9 +91,10 @@ double ConvertedRateLimit(TBasicInvoice& document, const TConversionSettings& se
                           bool& least);
 
 // The refusal of `settings` when ConvertedAmountsWithin refuses them: the
-// rate, the second currency and the limit, then ConvertedRateLimit. The
-// document is left as it was.
-std::string ConvertedAmountsRefusal(TBasicInvoice& document, const TConversionSettings& settings);
+// rate, the second currency (its code in `server`'s dictionary) and the
+// limit, then ConvertedRateLimit. The document is left as it was.
+std::string ConvertedAmountsRefusal(Network::TRequestServer& server, TBasicInvoice& document,
+                                    const TConversionSettings& settings);
 
 // --- The RR invoice's fund ---
 
@@ -124,9 +130,11 @@ std::string FundRefusal(const TRRInvoice& invoice, const TFundSettings& settings
 // computed; the document's own values come back with its end. Nothing for
 // a document within the limit, or one whose own amounts lie beyond it (no
 // part can be left out then: its printout is refused by the arithmetic).
+// The warning names the second currency by its code in `server`'s
+// dictionary.
 class TAmountsLeftOut {
   public:
-    explicit TAmountsLeftOut(TBasicInvoice& document);
+    TAmountsLeftOut(Network::TRequestServer& server, TBasicInvoice& document);
     ~TAmountsLeftOut();
     TAmountsLeftOut(const TAmountsLeftOut&) = delete;
     TAmountsLeftOut& operator=(const TAmountsLeftOut&) = delete;
@@ -147,12 +155,13 @@ class TAmountsLeftOut {
 
 // The message of a save refused because DocumentAmountsBeyond gives
 // `beyond` (not None): what lies beyond, the limit, and the field or window
-// where it is corrected.
-// The document is left as it was.
-std::string DocumentAmountsRefusal(TBasicInvoice& document, TAmountsBeyond beyond);
+// where it is corrected; the second currency is named as
+// ConvertedAmountsRefusal names it. The document is left as it was.
+std::string DocumentAmountsRefusal(Network::TRequestServer& server, TBasicInvoice& document,
+                                   TAmountsBeyond beyond);
 
 // The message of a grid cell whose value `typed` takes the document's
 // converted amounts or its fund beyond the limit (`beyond` Converted or
-// Fund).
-std::string TypedValueRefusal(const std::string& typed, const TBasicInvoice& document,
-                              TAmountsBeyond beyond);
+// Fund); the second currency is named as ConvertedAmountsRefusal names it.
+std::string TypedValueRefusal(Network::TRequestServer& server, const std::string& typed,
+                              const TBasicInvoice& document, TAmountsBeyond beyond);

@@ -184,7 +184,7 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
         return;
     TDocumentOutput& output = RequiredOutput(Services().Session);
     TMarkupLines markup;
-    TInvoiceScript script(output.Sheet());
+    TInvoiceScript script(output.Sheet(), Services().Database.Server());
     script.Document = document;
     script.PrintMode = copyHeaders;
     script.Copies = static_cast<unsigned>(std::max(copyCount, 0));

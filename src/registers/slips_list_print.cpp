@@ -34,21 +34,21 @@
 namespace {
 
 // The markup of a cash voucher or remittance form with the print settings
-// of the list; empty for any other object, or when `sheet` is too small
-// for the form.
-TMarkupLines PaymentDocumentMarkup(const TPrinterPage& sheet, const TMySettings& settings,
-                                   const TBasicDataObject& object,
+// of the list, its currency read from `server` (the list's); empty for any
+// other object, or when `sheet` is too small for the form.
+TMarkupLines PaymentDocumentMarkup(const TPrinterPage& sheet, Network::TRequestServer& server,
+                                   const TMySettings& settings, const TBasicDataObject& object,
                                    std::optional<bool> printOnForm) {
     TMarkupLines markup;
     if (const auto* form = dynamic_cast<const TRemittanceForm*>(&object)) {
-        TRemittanceFormScript script(sheet);
+        TRemittanceFormScript script(sheet, server);
         script.Document = form;
         script.ApplySettings(settings);
         if (printOnForm)
             script.PrintOnForm = *printOnForm;
         script.Make(markup);
     } else if (const auto* voucher = dynamic_cast<const TPaymentReceipt*>(&object)) {
-        TPaymentReceiptScript script(sheet);
+        TPaymentReceiptScript script(sheet, server);
         script.Document = voucher;
         script.ApplySettings(settings);
         script.Make(markup);
@@ -120,7 +120,8 @@ void TSlipsListWnd::RunPrint(bool all, std::optional<bool> printOnForm) {
         if (!IsPaymentDocKind(document->GetKind()))
             return TBatchRowResult::kSkipped;
         const TMarkupLines markup =
-            PaymentDocumentMarkup(output->Sheet(), Services().Settings, *document, printOnForm);
+            PaymentDocumentMarkup(output->Sheet(), Services().Database.Server(),
+                                  Services().Settings, *document, printOnForm);
         // No markup: the sheet is too small for the form (the quick print
         // does not check the paper first).
         if (markup.empty() || !output->PrintDocument(markup, false))

@@ -272,9 +272,10 @@ std::function<void()> Command(TFV192VRK12& window, const char* name,
     };
 }
 
-// The id of the currency of that ISO code; 0 when there is none.
-int CurrencyId(const std::u16string& iso) {
-    const TCurrenciesList& currencies = GetCurrencies();
+// The id of the currency of that ISO code in the server's list; 0 when there
+// is none.
+int CurrencyId(Network::TRequestServer& server, const std::u16string& iso) {
+    const TCurrenciesList& currencies = GetCurrencies(server);
     for (int32_t i = 0; i < currencies.GetCount(); ++i)
         if (const TCurrency* currency = currencies.GetCurrency(i);
             currency != nullptr && currency->IsoCode.GetValue() == iso)
@@ -392,7 +393,8 @@ void PlanScriptedSteps(TFV192VRK12& window) {
          On<TAdvancedInvoiceWnd>("advanced: euros, converted, the rate window",
                                  [](TAdvancedInvoiceWnd& advanced) {
                                      advanced.findChild<TCurrencyFrame*>("BaseCurrencyFrame")
-                                         ->SetCurrencyId(CurrencyId(u"EUR"));
+                                         ->SetCurrencyId(CurrencyId(
+                                             advanced.Services().Database.Server(), u"EUR"));
                                      auto* recalc =
                                          advanced.findChild<QAbstractButton*>("CBRecalc");
                                      if (!recalc->isChecked())

@@ -57,10 +57,11 @@ class CachedCurrencies : public AppServerTest {
         currency.SetChangedColumns(columns);
         currency.SaveWithChildren(TestDatabase().Client(), true, std::nullopt);
     }
-    // A voucher's amount line: 1,234.50 in the currency, by its code.
-    static std::string AmountIn(uint32_t currencyId) {
+    // A voucher's amount line: 1,234.50 in the currency, by its code, as a
+    // script handed the fixture's server writes it.
+    std::string AmountIn(uint32_t currencyId) const {
         std::string text = "1234.50";
-        AppendCurrencySign(text, currencyId, false);
+        AppendCurrencySign(*server, text, currencyId, false);
         return text;
     }
 };
@@ -100,13 +101,13 @@ TEST_F(CachedCurrencies, WhatIsShownFollowsTheStoredCurrenciesHoweverTheyChanged
         storage->LoadDefaultCurrencies();
         const uint32_t euro = IdOf(u"EUR");
         ASSERT_NE(AmountIn(euro).find("EUR"), std::string::npos) << AmountIn(euro);
-        ASSERT_EQ(CurrencyCaptionById(static_cast<int32_t>(euro)), "EUR");
+        ASSERT_EQ(CurrencyCaptionById(*server, static_cast<int32_t>(euro)), "EUR");
         c.change(euro);
         const std::string shown = AmountIn(euro);
         EXPECT_NE(shown.find("XTS"), std::string::npos) << shown;
         EXPECT_EQ(shown.find("EUR"), std::string::npos) << shown;
-        EXPECT_EQ(CurrencyCaptionById(static_cast<int32_t>(euro)), "XTS");
-        EXPECT_EQ(CurrencyIdByCaption("XTS"), static_cast<int32_t>(euro));
+        EXPECT_EQ(CurrencyCaptionById(*server, static_cast<int32_t>(euro)), "XTS");
+        EXPECT_EQ(CurrencyIdByCaption(*server, "XTS"), static_cast<int32_t>(euro));
     }
 }
 

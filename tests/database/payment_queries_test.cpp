@@ -42,7 +42,7 @@ class PaymentQueriesTest : public DocumentQueryTest {
 
         TRemittanceForm& form = *invoice.AddRemittanceForm(Today());
         Describe(form, u"", "2024-04-02");
-        form.GetData()->Currency = static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
+        form.GetData()->Currency = static_cast<uint32_t>(CurrencyIdByCaption(*server, "EUR"));
         TPaymentDocumentData& formPayment = *form.GetPaymentData();
         formPayment.AmountFromInvoice = false;
         formPayment.Amount = Amount("12.50");
@@ -260,7 +260,8 @@ class PaymentRecordsTest : public PaymentQueriesTest {
             Describe(*document, u"D " + UTF8ToUnicode_2(std::to_string(n)), day);
             document->GetData()->Agreement = n % 4 == 0 ? u"" : u"Tytuł \"zapłaty\"";
             if (n % 5 == 0)
-                document->GetData()->Currency = static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
+                document->GetData()->Currency =
+                    static_cast<uint32_t>(CurrencyIdByCaption(*server, "EUR"));
             TPaymentDocumentData& payment = *document->GetPaymentData();
             payment.AmountFromInvoice = n % 2 == 0;
             payment.RemitterFromInvoice = n % 3 == 0;

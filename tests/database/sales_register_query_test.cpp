@@ -71,13 +71,13 @@ class SalesRegisterQueryTest : public DocumentQueryTest {
         // In euro without recalculation: never enters.
         TRegularInvoice& euro =
             StoreInvoice({u"FV 3/2024", kDocVat, "2024-03-01", {{23, "10.00", "12.30"}}});
-        euro.GetData()->Currency = static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
+        euro.GetData()->Currency = static_cast<uint32_t>(CurrencyIdByCaption(*server, "EUR"));
         Create(euro);
         // In euro recalculated into zloty at 4.00: enters with zloty amounts.
         TRegularInvoice& recalculated =
             StoreInvoice({u"FV 4/2024", kDocVat, "2024-03-31", {{23, "10.00", "12.30"}}});
-        SetSecondCurrency(recalculated, static_cast<uint32_t>(CurrencyIdByCaption("EUR")), 1, 4.0,
-                          1, 1);
+        SetSecondCurrency(recalculated, static_cast<uint32_t>(CurrencyIdByCaption(*server, "EUR")),
+                          1, 4.0, 1, 1);
         Create(recalculated);
         Create(StoreInvoice({u"PRO 1/2024", kDocProForma, "2024-02-10", {{23, "10.00", "12.30"}}}));
         Create(StoreInvoice({u"FV 1/2024",
@@ -157,7 +157,7 @@ TEST_F(SalesRegisterQueryTest, QuarterGivesOneRowPerDocumentAndRate) {
 // number, dates and customer, with no amounts and no rate.
 TEST_F(SalesRegisterQueryTest, ADocumentWhoseAmountsCannotBeComputedHasARowWithoutThem) {
     StoreQuarter();
-    const uint32_t euro = static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
+    const uint32_t euro = static_cast<uint32_t>(CurrencyIdByCaption(*server, "EUR"));
     TRegularInvoice& huge =
         StoreInvoice({u"FV 5/2024",
                       kDocVat,

@@ -28,9 +28,11 @@ class TSheetMm : public TPrinterPage {
 };
 
 // The markup the invoice script makes of the document under the current
-// settings, with the copy variant and the number of copies, on an A4 sheet.
-inline TMarkupLines ScriptMarkup(TBasicInvoice& document, int copyVariant, int copies) {
-    TInvoiceScript script(A4Sheet());
+// settings, with the copy variant and the number of copies, on an A4 sheet,
+// its currencies read from `server`.
+inline TMarkupLines ScriptMarkup(Network::TRequestServer& server, TBasicInvoice& document,
+                                 int copyVariant, int copies) {
+    TInvoiceScript script(A4Sheet(), server);
     script.Document = &document;
     script.PrintMode = copyVariant;
     script.Copies = static_cast<unsigned>(copies);

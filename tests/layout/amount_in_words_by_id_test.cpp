@@ -40,12 +40,14 @@ TEST_F(AmountInWordsById, TheCurrencyAndTheLanguageChooseTheWords) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(translation::ActivateDocLang(c.documentLanguage));
-        EXPECT_EQ(AmountInWords(c.amount, c.currencyId, kWordsDocumentLanguage), c.words)
+        EXPECT_EQ(
+            AmountInWords(currencies_.Server(), c.amount, c.currencyId, kWordsDocumentLanguage),
+            c.words)
             << c.documentLanguage << " " << c.currencyId;
     }
     // An explicit language overrides the document language's choice.
     ASSERT_TRUE(translation::ActivateDocLang(translation::kLangEnglish));
-    EXPECT_EQ(AmountInWords(2 * 10000, 1, kWordsPolish), "dwa złote 00/100");
+    EXPECT_EQ(AmountInWords(currencies_.Server(), 2 * 10000, 1, kWordsPolish), "dwa złote 00/100");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(CashVoucherScript, TheHalvesSitWhereThePageSizeSaysAndTheFontSizesFollowT
         const TFakePrinter sheet = TFakePrinter::Mm(c.widthMm, c.heightMm);
         TPaymentReceipt voucher;
         FillVoucher(voucher);
-        TPaymentReceiptScript script(sheet);
+        TPaymentReceiptScript script(sheet, server_);
         const TMarkupLines lines = Make(voucher, script);
         const std::string at = std::to_string(c.widthMm) + " x " + std::to_string(c.heightMm);
         EXPECT_EQ(script.LargeFontSize, 11) << at;
@@ -238,8 +238,9 @@ TEST_F(CashVoucherScript, FiguresAndWordsNameTheCurrencyTheSameWay) {
 // writes, then fails.
 class TFailingVoucherScript : public TPaymentReceiptScript {
   public:
-    explicit TFailingVoucherScript(const TPrinterPage& sheet = A4Sheet())
-        : TPaymentReceiptScript(sheet) {}
+    explicit TFailingVoucherScript(Network::TRequestServer& server,
+                                   const TPrinterPage& sheet = A4Sheet())
+        : TPaymentReceiptScript(sheet, server) {}
     std::string DateFormatSeen;
 
   protected:
@@ -253,7 +254,7 @@ TEST_F(CashVoucherScript, TheGUILanguageComesBackWhenWritingFails) {
     TPaymentReceipt voucher;
     FillVoucher(voucher);
     voucher.GetData()->Language = translation::kLangEnglish;
-    TFailingVoucherScript script;
+    TFailingVoucherScript script(server_);
     EXPECT_THROW(Make(voucher, script), std::runtime_error);
     EXPECT_EQ(script.DateFormatSeen, "dd/mm/yyyy");
     EXPECT_EQ(GLS_LngStr("ERRORS", "ErrorSlipPaperSize"),

@@ -37,7 +37,7 @@ TEST_F(DesignerExample, TheSampleHoldsOneServiceLineAndTodaysDates) {
     EXPECT_EQ(sample->GetGrossValue(), RoundToMoney(160.0 * 1.23));
 
     TMarkupLines markup;
-    ASSERT_TRUE(MakeSampleInvoiceMarkup(sheet_, *sample, settings_, markup));
+    ASSERT_TRUE(MakeSampleInvoiceMarkup(sheet_, Server(), *sample, settings_, markup));
     const std::string text = LfJoined(markup);
     for (const char* part :
          {"Jakaś usługa", "F/1/05/09", "Jan Kowalski", "Poznań", "Przykładowa uwaga do faktury."})
@@ -61,9 +61,9 @@ TEST_F(DesignerExample, TheLookComesFromTheGivenSettings) {
     TMySettings look;
     look.AdFooter = "Stopka z projektanta";
     TMarkupLines markup;
-    ASSERT_TRUE(MakeSampleInvoiceMarkup(sheet_, *sample, look, markup));
+    ASSERT_TRUE(MakeSampleInvoiceMarkup(sheet_, Server(), *sample, look, markup));
     EXPECT_NE(LfJoined(markup).find("Stopka z projektanta"), std::string::npos);
-    ASSERT_TRUE(MakeSampleInvoiceMarkup(sheet_, *sample, settings_, markup));
+    ASSERT_TRUE(MakeSampleInvoiceMarkup(sheet_, Server(), *sample, settings_, markup));
     EXPECT_EQ(LfJoined(markup).find("Stopka z projektanta"), std::string::npos);
 }
 

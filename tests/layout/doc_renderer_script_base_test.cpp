@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "fake_printer.h"
+#include "support/refusing_server.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ using layouttest::TFakePrinter;
 // The smallest script: the frame around nothing.
 class TEmptyScript : public TDocRendererScriptBase {
   public:
-    explicit TEmptyScript(const TPrinterPage& sheet = A4Sheet()) : TDocRendererScriptBase(sheet) {}
+    explicit TEmptyScript(const TPrinterPage& sheet = A4Sheet())
+        : TDocRendererScriptBase(sheet, RefusingServer()) {}
     void Make(TMarkupLines& output) override {
         Script = &output;
         output.clear();

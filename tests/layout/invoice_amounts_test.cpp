@@ -51,7 +51,7 @@ void SetPayment(TSaleDocument& document, uint32_t mode, uint32_t termKind, int32
 class Amounts : public InvoiceScriptTest {
   protected:
     TMarkupLines Write(TBasicInvoice& document) {
-        TOpenScript script;
+        TOpenScript script(Server());
         script.Ready(document, settings_);
         script.WriteAmounts(1);
         return script.Lines;
@@ -284,7 +284,7 @@ TEST_F(Amounts, AModelErrorLeavesMakeWithTheGuiLanguageBack) {
     ASSERT_FALSE(gui.empty());
     TOverflowingInvoice invoice;
     FillSale(invoice, kDocVat);
-    TInvoiceScript script(A4Sheet());
+    TInvoiceScript script(A4Sheet(), Server());
     script.Document = &invoice;
     script.ApplySettings(settings_);
     TMarkupLines lines;

@@ -99,7 +99,7 @@ class InvoiceGolden : public layouttest::InvoiceScriptTest {
     }
 
     TMarkupLines Make(TBasicInvoice& document) {
-        return layouttest::MakeDocument(document, settings_, madeOn_);
+        return layouttest::MakeDocument(Server(), document, settings_, madeOn_);
     }
 };
 

@@ -91,7 +91,7 @@ class LowerArea : public InvoiceScriptTest {
     // footer's line, laid out on `sheet`.
     TMarkupLines Lower(TBasicInvoice& document, int copyType = 1,
                        const TPrinterPage& sheet = A4Sheet()) {
-        TOpenScript script(sheet);
+        TOpenScript script(Server(), sheet);
         script.Ready(document, settings_);
         script.WriteLowerArea(copyType);
         signatureWidth_ = script.SignatureWidth;
@@ -146,7 +146,7 @@ TEST_F(LowerArea, BlocksPrintableByKindAndSwitch) {
         settings_.PrintIssuerSignature = c.issuerSwitch;
         settings_.PrintRecipientSignature = c.recipientSwitch;
         auto document = DocumentOf(c.kind);
-        TOpenScript script;
+        TOpenScript script(Server());
         script.Ready(*document, settings_);
         EXPECT_EQ(script.IsLowerItemPrintable(diIssuerSignature), c.issuer) << c.kind;
         EXPECT_EQ(script.IsLowerItemPrintable(diRecipientSignature), c.recipient) << c.kind;
@@ -210,7 +210,8 @@ TEST_F(LowerArea, OnlyTheCopyPageOfAPrintLosesTheFacsimile) {
     settings_.PrintIssuerFacsimile = true;
     settings_.IssuerFacsimileImage = {"/stamp.png", 50, 25, 1, true, true};
     auto invoice = DocumentOf(kDocVat);
-    const TMarkupLines lines = layouttest::MakeDocument(*invoice, settings_, madeOn_, 0, 1);
+    const TMarkupLines lines =
+        layouttest::MakeDocument(Server(), *invoice, settings_, madeOn_, 0, 1);
     const auto pageBreak = std::find(lines.begin(), lines.end(), "<pagebreak />");
     ASSERT_NE(pageBreak, lines.end());
     const auto stamps = [](auto from, auto to) {

@@ -32,7 +32,9 @@ namespace layouttest {
 
 class TOpenInvoiceScript : public TInvoiceScript {
   public:
-    explicit TOpenInvoiceScript(const TPrinterPage& sheet = A4Sheet()) : TInvoiceScript(sheet) {}
+    explicit TOpenInvoiceScript(Network::TRequestServer& server,
+                                const TPrinterPage& sheet = A4Sheet())
+        : TInvoiceScript(sheet, server) {}
     using TInvoiceScript::FitColumnWidths;
     using TInvoiceScript::Prepare;
     using TInvoiceScript::WriteColumns;
@@ -65,7 +67,7 @@ class TInvoiceScriptTest : public ::testing::Test {
         if (document.GetData()->Currency.GetValue() == 0)
             document.GetData()->Currency = 1;
         MadeUnder(document, settings_, madeOn_);
-        TInvoiceScript script(sheet_);
+        TInvoiceScript script(sheet_, Server());
         script.Document = &document;
         script.PrintMode = 1;
         script.ApplySettings(settings_);
@@ -77,7 +79,7 @@ class TInvoiceScriptTest : public ::testing::Test {
     // The document's item table alone, written as Make writes it: the
     // document's language active, the GUI language back afterwards.
     TMarkupLines ItemTable(TBasicInvoice& document) {
-        TOpenInvoiceScript script(sheet_);
+        TOpenInvoiceScript script(Server(), sheet_);
         script.Document = &document;
         script.ApplySettings(settings_);
         TMarkupLines lines;
@@ -95,6 +97,9 @@ class TInvoiceScriptTest : public ::testing::Test {
         translation::ActivateGUILang(translation::kLangPolish);
         return lines;
     }
+
+    // The server of the currencies, handed to every script.
+    Network::TRequestServer& Server() { return currencies_->Server(); }
 
     static void SetNumberAndLanguage(TBasicInvoice& document, const char16_t* number,
                                      int language) {

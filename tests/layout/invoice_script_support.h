@@ -49,6 +49,9 @@ class TTestCurrencies {
     TTestCurrencies(const TTestCurrencies&) = delete;
     TTestCurrencies& operator=(const TTestCurrencies&) = delete;
 
+    // The server that serves them, the one the scripts are handed.
+    Network::TRequestServer& Server() { return server_; }
+
     // One more currency, before anything looks currencies up.
     void Add(uint32_t id, const char16_t* pl, const char16_t* pl24, const char16_t* pl59,
              const char16_t* en, const char16_t* iso, const char16_t* sign) {
@@ -118,7 +121,8 @@ inline void FillEnglishVatInvoice(TRegularInvoice& invoice) {
 // The script with its blocks open to the tests.
 class TOpenScript : public TInvoiceScript {
   public:
-    explicit TOpenScript(const TPrinterPage& sheet = A4Sheet()) : TInvoiceScript(sheet) {}
+    explicit TOpenScript(Network::TRequestServer& server, const TPrinterPage& sheet = A4Sheet())
+        : TInvoiceScript(sheet, server) {}
     using TInvoiceScript::IsCellFilled;
     using TInvoiceScript::IsLowerItemPrintable;
     using TInvoiceScript::IsRowFilled;
@@ -158,12 +162,13 @@ inline void MadeUnder(TBasicInvoice& document, const TMySettings& settings, TDat
     testsupport::DateUndatedAsNew(document, madeOn);
 }
 
-// The markup of the whole document, as the editors ask for it: one script,
-// the settings applied, then Make.
-inline TMarkupLines MakeDocument(TBasicInvoice& document, const TMySettings& settings,
-                                 TDateTime madeOn, int printMode = 1, unsigned copies = 0) {
+// The markup of the whole document, as the editors ask for it: one script
+// reading the currencies of `server`, the settings applied, then Make.
+inline TMarkupLines MakeDocument(Network::TRequestServer& server, TBasicInvoice& document,
+                                 const TMySettings& settings, TDateTime madeOn, int printMode = 1,
+                                 unsigned copies = 0) {
     MadeUnder(document, settings, madeOn);
-    TInvoiceScript script(A4Sheet());
+    TInvoiceScript script(A4Sheet(), server);
     script.Document = &document;
     script.PrintMode = printMode;
     script.Copies = copies;
@@ -190,6 +195,9 @@ class InvoiceScriptTest : public ::testing::Test {
         SetNumberConventions(&numbers_);
         ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
     }
+
+    // The server of the two currencies, handed to every script.
+    Network::TRequestServer& Server() { return currencies_.Server(); }
 
     // The day the documents filled by hand are made (MadeUnder).
     const TDateTime madeOn_ = ISOTextToDate("2026-03-02");

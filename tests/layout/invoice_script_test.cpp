@@ -3,22 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "invoice_script_support.h"
+#include "layout/cash_voucher_script.h"
+#include "layout/remittance_form_script.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/daily_report.h"
 #include "model/money_arithmetic.h"
+#include "model/payment_document.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
+#include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/settings/my_settings.h"
+#include "support/in_process_server.h"
+#include "test_currencies.h"
 
 namespace {
 
@@ -34,7 +42,9 @@ class InvoiceScript : public layouttest::InvoiceScriptTest {
 // the header text of the kind in the language active while a page is written.
 class TRecordingScript : public TInvoiceScript {
   public:
-    explicit TRecordingScript(const TPrinterPage& sheet = A4Sheet()) : TInvoiceScript(sheet) {}
+    explicit TRecordingScript(Network::TRequestServer& server,
+                              const TPrinterPage& sheet = A4Sheet())
+        : TInvoiceScript(sheet, server) {}
     std::vector<std::string> events;
     bool throwOnPage = false;
 
@@ -68,7 +78,7 @@ TEST_F(InvoiceScript, CopiesFollowThePrintMode) {
     };
     for (const TCase& c : cases) {
         TCrtNote note;
-        TRecordingScript script;
+        TRecordingScript script(Server());
         script.Document = &note;
         script.PrintMode = c.mode;
         script.Copies = c.copies;
@@ -89,7 +99,7 @@ TEST_F(InvoiceScript, CopiesFollowThePrintMode) {
 TEST_F(InvoiceScript, ADailyReportIsOneOriginalPageWhateverTheMode) {
     for (int mode : {0, 2, 4, 6}) {
         TDailyReport report;
-        TRecordingScript script;
+        TRecordingScript script(Server());
         script.Document = &report;
         script.PrintMode = mode;
         script.Copies = 3;
@@ -107,7 +117,7 @@ TEST_F(InvoiceScript, TheDocumentLanguageLastsForMakeOnly) {
     for (bool throws : {false, true}) {
         TCrtNote note;
         note.GetData()->Language = translation::kLangEnglish;
-        TRecordingScript script;
+        TRecordingScript script(Server());
         script.Document = &note;
         script.PrintMode = 1;
         script.throwOnPage = throws;
@@ -130,7 +140,7 @@ TEST_F(InvoiceScript, TheHeaderCarriesTheSettingsAndTheNumber) {
     settings_.DocumentSpacing = {10, 12, 14, 16, 2.0, 0.29};
     TCrtNote note;
     note.GetData()->Number = u"NK 3/2026 <&>";
-    TInvoiceScript script(A4Sheet());
+    TInvoiceScript script(A4Sheet(), Server());
     script.Document = &note;
     script.PrintMode = 1;
     script.ApplySettings(settings_);
@@ -163,7 +173,7 @@ TEST_F(InvoiceScript, FontSizesFollowTheBaseSize) {
     };
     for (const TCase& c : std::vector<TCase>{
              {10, 9, 8, 12}, {7, 7, 6, 9}, {6, 6, 5, 7}, {8, 7, 7, 10}, {20, 19, 17, 23}}) {
-        TInvoiceScript script(A4Sheet());
+        TInvoiceScript script(A4Sheet(), Server());
         script.Font.BaseSize = c.base;
         script.SetMetrics();
         EXPECT_EQ(script.FontSize, c.base);
@@ -176,7 +186,7 @@ TEST_F(InvoiceScript, FontSizesFollowTheBaseSize) {
 TEST_F(InvoiceScript, AMakeOnPaperBelowA5LeavesTheOutputAlone) {
     const TFakePrinter small = TFakePrinter::Mm(105, 148);
     TCrtNote note;
-    TRecordingScript script(small);
+    TRecordingScript script(Server(), small);
     script.Document = &note;
     TMarkupLines lines{"kept"};
     script.Make(lines);
@@ -225,7 +235,7 @@ TEST_F(InvoiceScript, ADocumentKeptBeyondTheLimitPrintsWithoutThatPartAfterAWarn
     AddLine(invoice, {23, "99999999999", "122999999998.77", kBasisNet, 1000});
     SetSecondCurrency(invoice, 2, 1, 100000.0, 1, kRecalcEachAmount);
     invoice.GetData()->Recalculate = false;
-    const TMarkupLines plain = layouttest::MakeDocument(invoice, settings_, madeOn_);
+    const TMarkupLines plain = layouttest::MakeDocument(Server(), invoice, settings_, madeOn_);
     invoice.GetData()->Recalculate = true;
 
     TRRInvoice rr;
@@ -234,15 +244,15 @@ TEST_F(InvoiceScript, ADocumentKeptBeyondTheLimitPrintsWithoutThatPartAfterAWarn
     SetCalcMode(rr, kCalcNet);
     AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(), {7, "1.00", "1.07", kBasisNet, 999999999});
     rr.GetRRData()->FundPerUnitRate = Amount("99999999999.9999");
-    const TMarkupLines withoutFund = layouttest::MakeDocument(rr, settings_, madeOn_);
+    const TMarkupLines withoutFund = layouttest::MakeDocument(Server(), rr, settings_, madeOn_);
     rr.GetRRData()->CompensateFund = true;
 
     TRecordingBoxes boxes;
     translation::SetMessageBoxes(&boxes);
     TMarkupLines converted;
     TMarkupLines funded;
-    EXPECT_NO_THROW(converted = layouttest::MakeDocument(invoice, settings_, madeOn_));
-    EXPECT_NO_THROW(funded = layouttest::MakeDocument(rr, settings_, madeOn_));
+    EXPECT_NO_THROW(converted = layouttest::MakeDocument(Server(), invoice, settings_, madeOn_));
+    EXPECT_NO_THROW(funded = layouttest::MakeDocument(Server(), rr, settings_, madeOn_));
     translation::SetMessageBoxes(nullptr);
     EXPECT_EQ(converted, plain);
     EXPECT_EQ(funded, withoutFund);
@@ -262,7 +272,7 @@ TEST_F(InvoiceScript, ANoteContentKeepsEveryLineAndEscapesTheTexts) {
     corrected.SaleDate = kNullDate;
     corrected.GetSeller()->Name = u"S<1>";
     *note.GetCorrectedContent() = u"x\r\ny";
-    TInvoiceScript script(A4Sheet());
+    TInvoiceScript script(A4Sheet(), Server());
     script.Document = &note;
     script.PrintMode = 1;
     script.ApplySettings(settings_);
@@ -281,6 +291,104 @@ TEST_F(InvoiceScript, ANoteContentKeepsEveryLineAndEscapesTheTexts) {
     EXPECT_NE(content(2).find("S&lt;1&gt;"), std::string::npos) << content(2);
     EXPECT_NE(content(2).find("VAT ID: </tcell>"), std::string::npos) << content(2);
     EXPECT_EQ(content(4), "</table>");
+}
+
+// Every script names the currencies of the server it is handed, the one its
+// document is read from: two servers hold currency 2 under codes and names of
+// their own (neither the fixture's euro), and a script of each kind made with
+// either names that server's currency only, though the second server is the
+// one installed last.
+TEST_F(InvoiceScript, EveryScriptNamesTheCurrencyOfTheServerItIsHanded) {
+    using layouttest::TTestCurrency;
+    const TTestCurrency koruna{2, u"korona", u"korony", u"koron", u"koruna", u"CZK", u"Kč"};
+    const TTestCurrency franc{2, u"frank", u"franki", u"franków", u"franc", u"CHF", u"Fr."};
+    TInProcessServer first;
+    TInProcessServer second;
+    for (const auto& [server, currency] :
+         {std::pair{&first, &koruna}, std::pair{&second, &franc}}) {
+        layouttest::ServeNoCurrencies(*server);
+        layouttest::AddCurrency(*server, layouttest::kZloty);
+        layouttest::AddCurrency(*server, *currency);
+    }
+    const auto make = [](TDocRendererScriptBase& script) {
+        TMarkupLines lines;
+        script.Make(lines);
+        std::string joined;
+        for (const std::string& line : lines)
+            joined += line + "\n";
+        return joined;
+    };
+    const struct {
+        const char* script;
+        // What names the currency on it: the code of the figures, or the
+        // name of the Polish words (of 2 to 4 units: 1 234,56).
+        const char16_t* TTestCurrency::*naming;
+        std::function<std::string(Network::TRequestServer&)> markup;
+    } cases[] = {
+        {"invoice", &TTestCurrency::iso,
+         [&](Network::TRequestServer& server) {
+             TRegularInvoice invoice;
+             layouttest::FillSale(invoice, kDocVat);
+             invoice.GetData()->Currency = 2;
+             AddLine(invoice, {23, "1000.00", "1230.00"});
+             layouttest::MadeUnder(invoice, settings_, madeOn_);
+             TInvoiceScript script(A4Sheet(), server);
+             script.Document = &invoice;
+             script.PrintMode = 1;
+             script.ApplySettings(settings_);
+             return make(script);
+         }},
+        {"cash voucher", &TTestCurrency::iso,
+         [&](Network::TRequestServer& server) {
+             TPaymentReceipt voucher;
+             voucher.GetData()->Kind = StoredKind(kDocKP);
+             voucher.GetData()->Number = u"KP 7/2026";
+             voucher.GetData()->IssueDate = madeOn_;
+             voucher.GetData()->Language = translation::kLangPolish;
+             voucher.SetCurrency(2);
+             voucher.SetRecipientText(u"Piekarnia, ul. Długa 5, 31-147 Kraków");
+             voucher.SetRemitterText(u"Jan Nowak, Rynek 1, 00-001 Warszawa");
+             voucher.SetAmount(12345600);
+             TPaymentReceiptScript script(A4Sheet(), server);
+             script.Document = &voucher;
+             script.ApplySettings(settings_);
+             return make(script);
+         }},
+        // A cash deposit writes the amount in words besides the code's boxes.
+        {"remittance form", &TTestCurrency::pl24,
+         [&](Network::TRequestServer& server) {
+             TRemittanceForm form;
+             form.GetData()->Language = translation::kLangPolish;
+             form.SetCurrency(2);
+             form.SetRecipientText(u"Piekarnia\r\nul. Długa 5, 31-147 Kraków");
+             form.SetRemitterText(u"Jan Nowak\r\nRynek 1, 00-001 Warszawa");
+             form.SetAmount(12345600);
+             form.SetPaymentMode(kPaymentModeCash);
+             form.SetTransactionType(kTransactionIncoming);
+             form.SetPurpose(kPurposeCustomer);
+             form.SetRecipientAccount(u"PL 61 1090 1014 0000 0712 1981 2874");
+             TRemittanceFormScript script(A4Sheet(), server);
+             script.Document = &form;
+             script.ApplySettings(settings_);
+             return make(script);
+         }},
+    };
+    const struct {
+        TInProcessServer& server;
+        const TTestCurrency& own;
+        const TTestCurrency& other;
+    } servers[] = {{first, koruna, franc}, {second, franc, koruna}};
+    for (const auto& c : cases) {
+        for (const auto& s : servers) {
+            const std::string own = textconv::Utf16ToUtf8(s.own.*c.naming);
+            SCOPED_TRACE(std::string(c.script) + " made with the server of " + own);
+            const std::string markup = c.markup(s.server);
+            EXPECT_NE(markup.find(own), std::string::npos);
+            for (const TTestCurrency* absent : {&s.other, &layouttest::kEuro})
+                EXPECT_EQ(markup.find(textconv::Utf16ToUtf8(absent->*c.naming)), std::string::npos)
+                    << textconv::Utf16ToUtf8(absent->*c.naming);
+        }
+    }
 }
 
 TEST(InvoiceScriptTexts, SectionsAndLines) {

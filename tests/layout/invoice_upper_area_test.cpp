@@ -53,7 +53,7 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
 class UpperArea : public InvoiceScriptTest {
   protected:
     std::vector<std::string> Upper(TBasicInvoice& document) {
-        return UpperTable(layouttest::MakeDocument(document, settings_, madeOn_));
+        return UpperTable(layouttest::MakeDocument(Server(), document, settings_, madeOn_));
     }
 };
 
@@ -145,7 +145,7 @@ TEST_F(UpperArea, CellsFilledByBlockAndSwitch) {
     settings_.SetInvoiceMatrix(matrix);
     TRegularInvoice invoice;
     FillSale(invoice, kDocVat);
-    TOpenScript script;
+    TOpenScript script(Server());
     settings_.PrintLogo = false;
     script.Ready(invoice, settings_);
     EXPECT_FALSE(script.IsCellFilled(0, 0));
@@ -181,7 +181,7 @@ TEST_F(UpperArea, TheCopyCaptionFollowsTheCopyTypeAndTheDuplicateFlag) {
         TRegularInvoice invoice;
         FillSale(invoice, kDocVat);
         invoice.GetData()->Duplicate = c.duplicate;
-        TOpenScript script;
+        TOpenScript script(Server());
         script.Ready(invoice, settings_);
         // The language's "||" breaks the title into its Polish and English
         // lines; the large font is 115 % of 10 points rounded up.
@@ -199,7 +199,7 @@ TEST_F(UpperArea, ADailyReportTitleHasNoCaptionAndANumberWithBarsPrintsAsTyped) 
     TBasicDocumentData& data = *report.GetData();
     data.Number = u"DZ||7";
     data.Language = translation::kLangPolish;
-    TOpenScript script;
+    TOpenScript script(Server());
     script.Ready(report, settings_);
     for (int copyType : {1, 2, 4}) {
         const std::string title = script.MakeTitle(copyType);
@@ -249,7 +249,7 @@ TEST_F(UpperArea, DatesFollowTheKind) {
         data.IssueDate = Date("2026-03-02");
         data.Agreement = u"U-7/2026";
         data.IssuePlace = u"Kraków";
-        TOpenScript script;
+        TOpenScript script(Server());
         script.Ready(*document, settings_);
         EXPECT_EQ(script.MakeDates(), std::string("<text>") + c.text + "</text>") << c.kind;
     }
@@ -263,7 +263,7 @@ TEST_F(UpperArea, ADuplicateAndAContinuousSaleDate) {
     data.DuplicateDate = Date("2026-04-10");
     invoice.GetSaleData()->SaleDate = Date("2012-03-15");
     invoice.GetSaleData()->ContinuousSale = true;
-    TOpenScript script;
+    TOpenScript script(Server());
     script.Ready(invoice, settings_);
     // No agreement and no place: the blank line after the sale date is
     // trimmed away.
@@ -275,7 +275,7 @@ TEST_F(UpperArea, ADuplicateAndAContinuousSaleDate) {
 TEST_F(UpperArea, PartiesByKind) {
     TRegularInvoice invoice;
     FillSale(invoice, kDocVat);
-    TOpenScript script;
+    TOpenScript script(Server());
     script.Ready(invoice, settings_);
     // The issuer in full (with the phone), the recipient in short.
     EXPECT_EQ(script.MakeIssuer(),
@@ -299,7 +299,7 @@ TEST_F(UpperArea, AnRRInvoiceShowsItsPurchaserAsIssuerWhoeverPrintsIt) {
         purchaser.Name = u"Mleczarnia";
         supplier.Name = u"Rolnik Jan";
         supplier.IdNumber = u"ABC 123456";
-        TOpenScript script;
+        TOpenScript script(Server());
         script.Ready(invoice, settings_);
         const std::string issuer = script.MakeIssuer();
         const std::string recipient = script.MakeRecipient();
@@ -321,7 +321,7 @@ TEST_F(UpperArea, ANoteShowsItsOwnPartiesAndTheRecipientKeepsEveryCharacter) {
     note.GetIssuer()->Email = u"office@drawer.example";
     note.GetRecipient()->Name = u"Ωmega Ἀθῆναι 東京 😀";
     note.GetCorrectedData()->GetSeller()->Name = u"Corrected seller";
-    TOpenScript script;
+    TOpenScript script(Server());
     script.Ready(note, settings_);
     const std::string issuer = script.MakeIssuer();
     EXPECT_TRUE(Has(issuer, ">ISSUER</p><text>Drawer Ltd&#13;&#10;"));
@@ -355,7 +355,7 @@ TEST_F(UpperArea, ImagesAreNarrowedToThePrintableAreaLessOneMillimetre) {
     };
     TRegularInvoice invoice;
     FillSale(invoice, kDocVat);
-    TOpenScript script;
+    TOpenScript script(Server());
     script.Ready(invoice, settings_);
     for (const TCase& c : cases)
         EXPECT_EQ(script.MakeImage("/l/a&b.png", c.width, c.height, c.quality, c.alignment), c.img)
@@ -368,7 +368,7 @@ TEST_F(UpperArea, TheLogoPrintsOnlyWhenSwitchedOn) {
     FillSale(invoice, kDocVat);
     for (bool on : {false, true}) {
         settings_.PrintLogo = on;
-        TOpenScript script;
+        TOpenScript script(Server());
         script.Ready(invoice, settings_);
         EXPECT_EQ(script.MakeLogo(kAlignRight),
                   on ? "<img src=\"/logo.png\" width=\"179mm\" height=\"30mm\" scaling=\"fast\" "
@@ -406,7 +406,7 @@ TEST_F(UpperArea, TheCurrencyLineInItsFourCases) {
         data.RecalcCurrency = c.second;
         data.ExchangeRate = c.rate;
         data.Denominator = c.denominator;
-        TOpenScript script;
+        TOpenScript script(Server());
         script.Ready(invoice, settings_);
         script.WriteCurrency();
         const TMarkupLines expected =
@@ -427,7 +427,7 @@ TEST_F(UpperArea, TheRateFollowsTheDocumentLanguagesNumberForm) {
     data.Recalculate = true;
     data.RecalcCurrency = 1;
     data.ExchangeRate = 4.5;
-    TOpenScript script;
+    TOpenScript script(Server());
     script.Ready(invoice, settings_);
     script.WriteCurrency();
     ASSERT_EQ(script.Lines.size(), 1u);
@@ -446,7 +446,7 @@ TEST_F(UpperArea, ADailyReportHasItsFixedTable) {
     TInvoiceMatrix matrix{};
     matrix[0] = diProducts;
     settings_.SetInvoiceMatrix(matrix);
-    TOpenScript script;
+    TOpenScript script(Server());
     script.Ready(report, settings_);
     script.WriteUpperArea(1);
     ASSERT_EQ(script.Lines.size(), 5u);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -69,13 +70,17 @@ int Count(const std::string& text, const std::string& part) {
 
 class ColumnModel : public TInvoiceScriptTest {
   protected:
+    void SetUp() override {
+        TInvoiceScriptTest::SetUp();
+        script_.emplace(Server());
+    }
     TMarkupLines Written(TColumnList columns) {
         TMarkupLines lines;
-        script_.Script = &lines;
-        script_.WriteColumns(columns);
+        script_->Script = &lines;
+        script_->WriteColumns(columns);
         return lines;
     }
-    TOpenInvoiceScript script_;
+    std::optional<TOpenInvoiceScript> script_;
 };
 
 TEST_F(ColumnModel, WidthsAreWrittenAsPercentagesOfTheirSum) {
@@ -148,7 +153,7 @@ TEST_F(ColumnModel, TheSummaryGetsTheSharesItsColumnsWouldHaveInTheItemTable) {
             columns.push_back({width, 1});
         std::vector<double> summary = c.summary;
         double share = 0.0;
-        script_.FitColumnWidths(columns, summary, share);
+        script_->FitColumnWidths(columns, summary, share);
         ASSERT_EQ(summary.size(), c.fitted.size());
         for (std::size_t i = 0; i < summary.size(); ++i)
             EXPECT_NEAR(summary[i], c.fitted[i], 1e-12) << i;

@@ -85,7 +85,7 @@ class KeptContentGolden : public layouttest::TInvoiceScriptTest {
     // currency and item table, the amounts, payment and remarks.
     std::vector<std::string> Content(TBasicInvoice& document) {
         std::vector<std::string> blocks;
-        TOpenScript script;
+        TOpenScript script(Server());
         script.Ready(document, settings_);
         blocks.push_back(ShownText(script.MakeTitle(kCopyOriginal)));
         blocks.push_back(ShownText(script.MakeDates()));

@@ -74,7 +74,7 @@ class PageBreakGolden : public layouttest::TInvoiceScriptTest {
     // The original and one copy, as the program prints by default.
     TMarkupLines MakeWithCopy(TBasicInvoice& document) {
         layouttest::MadeUnder(document, settings_, madeOn_);
-        TInvoiceScript script(A4Sheet());
+        TInvoiceScript script(A4Sheet(), Server());
         script.Document = &document;
         script.ApplySettings(settings_);
         script.PrintMode = 0;
@@ -265,7 +265,7 @@ TEST_F(PageBreakGolden, GermanCompoundsBreakAtSyllablesWithAHyphen) {
         AddLine(invoice, {19.0, std::to_string(100 + i) + ".50", "0", kBasisNet, 1.0, kGoods[i % 4],
                           i % 2 == 0 ? u"Pauschale" : u"Stunde"});
     layouttest::MadeUnder(invoice, settings_, madeOn_);
-    TInvoiceScript script(A4Sheet());
+    TInvoiceScript script(A4Sheet(), Server());
     script.Document = &invoice;
     script.ApplySettings(settings_);
     script.PrintMode = 1;
@@ -373,7 +373,7 @@ TEST_F(PageBreakGolden, TheRunningLineStandsClearOfThePrintersStrip) {
             RealisticParties(invoice);
             AddNumberedLines(invoice, 30);
             layouttest::MadeUnder(invoice, settings_, madeOn_);
-            TInvoiceScript script(A4Sheet());
+            TInvoiceScript script(A4Sheet(), Server());
             script.Document = &invoice;
             script.ApplySettings(settings_);
             TMarkupLines lines;

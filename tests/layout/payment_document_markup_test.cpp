@@ -35,10 +35,10 @@ TEST_F(PaymentDocumentMarkup, EachDocumentGoesToItsScriptWithTheProgramsSettings
     const TMarkupLines expectedForm = MakeWith<TRemittanceFormScript>(form);
 
     TMarkupLines markup{"replaced"};
-    MakePaymentDocumentMarkup(sheet_, settings_, voucher, markup);
+    MakePaymentDocumentMarkup(sheet_, server_, settings_, voucher, markup);
     EXPECT_EQ(markup, expectedVoucher);
     EXPECT_NE(layouttest::Joined(markup).find("Stopka z ustawień"), std::string::npos);
-    MakePaymentDocumentMarkup(sheet_, settings_, form, markup);
+    MakePaymentDocumentMarkup(sheet_, server_, settings_, form, markup);
     EXPECT_EQ(markup, expectedForm);
 }
 
@@ -54,7 +54,7 @@ TEST_F(PaymentDocumentMarkup, AVoucherIsWrittenWithTheSettingsItIsHanded) {
     TPaymentReceipt voucher;
     FillVoucher(voucher, kDocKW);
     TMarkupLines markup;
-    MakePaymentDocumentMarkup(sheet_, own, voucher, markup);
+    MakePaymentDocumentMarkup(sheet_, server_, own, voucher, markup);
     const std::string text = layouttest::Joined(markup);
     EXPECT_NE(text.find("Stopka okna, które drukuje"), std::string::npos);
     EXPECT_EQ(text.find("Stopka programu"), std::string::npos);
@@ -72,9 +72,9 @@ TEST_F(PaymentDocumentMarkup, OnASheetSmallerThanA4BothScriptsLeaveTheOutputAsIt
 
 TEST_F(PaymentDocumentMarkup, BothScriptsRefuseToMakeWithoutADocument) {
     TMarkupLines lines;
-    TPaymentReceiptScript voucherScript(sheet_);
+    TPaymentReceiptScript voucherScript(sheet_, server_);
     EXPECT_THROW(voucherScript.Make(lines), std::logic_error);
-    TRemittanceFormScript formScript(sheet_);
+    TRemittanceFormScript formScript(sheet_, server_);
     EXPECT_THROW(formScript.Make(lines), std::logic_error);
 }
 
@@ -88,7 +88,7 @@ TEST_F(PaymentDocumentMarkup, ASheetSmallerThanA4IsRefusedWithTheReason) {
                                              static_cast<const TBasicDataObject*>(&form)}) {
         TMarkupLines markup{"kept"};
         try {
-            MakePaymentDocumentMarkup(a5, settings_, *document, markup);
+            MakePaymentDocumentMarkup(a5, server_, settings_, *document, markup);
             ADD_FAILURE() << "no error on an A5 sheet";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(),
@@ -108,8 +108,8 @@ TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
     TRemittanceForm form;
     FillForm(form);
     TMarkupLines voucherMarkup, formMarkup;
-    MakePaymentDocumentMarkup(noPrinter.Sheet(), settings_, voucher, voucherMarkup);
-    MakePaymentDocumentMarkup(noPrinter.Sheet(), settings_, form, formMarkup);
+    MakePaymentDocumentMarkup(noPrinter.Sheet(), server_, settings_, voucher, voucherMarkup);
+    MakePaymentDocumentMarkup(noPrinter.Sheet(), server_, settings_, form, formMarkup);
     ASSERT_FALSE(voucherMarkup.empty());
     EXPECT_NE(voucherMarkup.front().find("width=\"210mm\" height=\"297mm\""), std::string::npos);
     ASSERT_GE(formMarkup.size(), 4u);
@@ -119,7 +119,7 @@ TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
 TEST_F(PaymentDocumentMarkup, OtherObjectsAreNoPaymentDocuments) {
     TCustomer customer;
     TMarkupLines markup;
-    EXPECT_THROW(MakePaymentDocumentMarkup(sheet_, settings_, customer, markup),
+    EXPECT_THROW(MakePaymentDocumentMarkup(sheet_, server_, settings_, customer, markup),
                  std::invalid_argument);
 }
 

@@ -9,6 +9,7 @@
 #include "layout/payment_document_script.h"
 #include "shell/services/printer_sheet.h"
 #include "shell/settings/my_settings.h"
+#include "support/refusing_server.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ namespace {
 // driven alone.
 class TBareScript : public TPaymentDocScript {
   public:
-    explicit TBareScript(const TPrinterPage& sheet = A4Sheet()) : TPaymentDocScript(sheet) {}
+    explicit TBareScript(const TPrinterPage& sheet = A4Sheet())
+        : TPaymentDocScript(sheet, RefusingServer()) {}
     void Make(TMarkupLines&) override {}
 };
 

@@ -90,7 +90,7 @@ class PaymentScriptTest : public ::testing::Test {
     template <class TScript, class TDocument>
     TMarkupLines MakeOn(const TPrinterPage& sheet, const TDocument& document,
                         TMarkupLines lines = {}) {
-        TScript script(sheet);
+        TScript script(sheet, server_);
         return MakeWith(script, document, std::move(lines));
     }
 

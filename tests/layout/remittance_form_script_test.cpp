@@ -85,7 +85,7 @@ const char* const kPayerDigits = "27114020040000300201355387";
 TEST_F(RemittanceFormScript, TheHeaderIsTheSlipsOwnWellFormedFrame) {
     TRemittanceForm form;
     FillForm(form);
-    TRemittanceFormScript script(sheet_);
+    TRemittanceFormScript script(sheet_, server_);
     const TMarkupLines lines = Make(form, script);
     ASSERT_GE(lines.size(), 7u);
     const TMarkupLines header(lines.begin(), lines.begin() + 6);
@@ -123,14 +123,15 @@ TEST_F(RemittanceFormScript, ABlankAgreementGivesThePlainTitle) {
 // their printable area.
 class TBodyOnly : public TRemittanceFormScript {
   public:
-    explicit TBodyOnly(const TPrinterPage& sheet = A4Sheet()) : TRemittanceFormScript(sheet) {}
+    explicit TBodyOnly(Network::TRequestServer& server, const TPrinterPage& sheet = A4Sheet())
+        : TRemittanceFormScript(sheet, server) {}
     using TRemittanceFormScript::WriteBody;
 };
 
 TEST_F(RemittanceFormScript, TwoSlipsAndFiveCutLinesFollowThePageSize) {
     TRemittanceForm form;
     FillForm(form);
-    TBodyOnly script;
+    TBodyOnly script(server_);
     script.Document = &form;
     script.PrintOnForm = false;
     script.PageWidthMm = 204;
@@ -212,7 +213,7 @@ TEST_F(RemittanceFormScript, TheCallerMayTurnPrintingOnAFormOffAfterTheSettings)
     settings_.RemittancePrintOnForm = true;
     TRemittanceForm form;
     FillForm(form);
-    TRemittanceFormScript script(sheet_);
+    TRemittanceFormScript script(sheet_, server_);
     script.Document = &form;
     script.ApplySettings(settings_);
     EXPECT_TRUE(script.PrintOnForm);

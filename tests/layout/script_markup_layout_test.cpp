@@ -11,6 +11,7 @@
 #include "fake_printer.h"
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/page_layout.h"
+#include "support/refusing_server.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ const char kTotal[] = "Razem: 1 234,56 zł";
 
 class TSampleScript : public TDocRendererScriptBase {
   public:
-    explicit TSampleScript(const TPrinterPage& sheet = A4Sheet()) : TDocRendererScriptBase(sheet) {}
+    explicit TSampleScript(const TPrinterPage& sheet = A4Sheet())
+        : TDocRendererScriptBase(sheet, RefusingServer()) {}
     void Make(TMarkupLines& output) override {
         Script = &output;
         output.clear();

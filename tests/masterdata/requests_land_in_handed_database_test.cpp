@@ -35,6 +35,7 @@
 #include "shell/services/document_service_requests.h"
 #include "support/in_process_server.h"
 #include "support/phrase_helpers.h"
+#include "support/test_database.h"
 
 namespace requests_land_in_handed_database_test {
 
@@ -71,7 +72,7 @@ class HandedDatabase : public AppServerTest {
         return stored.Name.GetText();
     }
 
-    Dbstorage::TRunDatabase& run() { return own_.Database; }
+    Dbstorage::TRunDatabase& run() { return TestDatabase(); }
     Dbstorage::TRunDatabase handed_;
 };
 

@@ -113,7 +113,7 @@ TEST_F(AmountTextTest, AmountsOnDocumentsCarryTheCurrencyAsTheLanguageSays) {
     };
     for (const auto& c : cases) {
         UseDocumentLanguage(c.language);
-        EXPECT_EQ(FormatAmountDoc(12345000, 0, c.currency, c.useSign), c.text)
+        EXPECT_EQ(FormatAmountDoc(server, 12345000, 0, c.currency, c.useSign), c.text)
             << c.language << " " << c.currency << " " << c.useSign;
     }
     // The list was loaded once for all of them.
@@ -138,11 +138,11 @@ TEST_F(AmountTextTest, DocumentAmountsRoundHalfAwayFromZero) {
         {std::numeric_limits<Money>::max(), 0, "922 337 203 685 478"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatAmountDocEx(c.value, 0, false, c.decimals), c.polish) << c.value;
+        EXPECT_EQ(FormatAmountDocEx(server, c.value, 0, false, c.decimals), c.polish) << c.value;
     // Decimals 0 mean 2 for FormatAmountDoc only.
-    EXPECT_EQ(FormatAmountDoc(-12350, 0, 0, false), "-1,24");
+    EXPECT_EQ(FormatAmountDoc(server, -12350, 0, 0, false), "-1,24");
     UseDocumentLanguage(translation::kLangGerman);
-    EXPECT_EQ(FormatAmountDocEx(-12345678900, 2, true, 2), "-1.234.567,89 €");
+    EXPECT_EQ(FormatAmountDocEx(server, -12345678900, 2, true, 2), "-1.234.567,89 €");
 }
 
 TEST_F(AmountTextTest, CanonicalTextsForTheCatalogue) {

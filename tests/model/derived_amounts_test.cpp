@@ -27,6 +27,7 @@
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "support/in_process_server.h"
+#include "support/refusing_server.h"
 
 namespace derived_amounts_test {
 namespace {
@@ -242,7 +243,9 @@ TEST_F(FundPastTheGross, ALineChangedAfterTheFundIsRefusedInEitherLanguage) {
         line.GetProduct()->NetPrice = Amount("4.00");
         line.GetProduct()->GrossPrice = Amount("4.28");
         EXPECT_EQ(ConvertedOrFundBeyond(invoice), TAmountsBeyond::Fund);
-        const std::string refusal = TypedValueRefusal("4", invoice, TAmountsBeyond::Fund);
+        // The fund's texts name no currency: no server is read.
+        const std::string refusal =
+            TypedValueRefusal(RefusingServer(), "4", invoice, TAmountsBeyond::Fund);
         EXPECT_NE(refusal.find(language == translation::kLangPolish ? "„4”" : "\"4\""),
                   std::string::npos)
             << refusal;
@@ -251,7 +254,7 @@ TEST_F(FundPastTheGross, ALineChangedAfterTheFundIsRefusedInEitherLanguage) {
         EXPECT_NE(refusal.find(FormatCurrencyValue(Amount("428"), 2, true)), std::string::npos)
             << refusal;
         // A stored invoice kept so prints without the deduction, saying why.
-        const TAmountsLeftOut leftOut(invoice);
+        const TAmountsLeftOut leftOut(RefusingServer(), invoice);
         EXPECT_EQ(leftOut.What(), TAmountsBeyond::Fund);
         EXPECT_NE(leftOut.Warning().find(FormatCurrencyValue(Amount("428"), 2, true)),
                   std::string::npos)
@@ -284,7 +287,7 @@ TEST_F(DerivedAmountsLeftOut, APrintoutLeavesOutTheConversionOrTheFundAndPutsThe
     AddLargestLines(invoice);
     SetSecondCurrency(invoice, kEur, kPln, 100000.0, 1, kRecalcEachAmount);
     {
-        const TAmountsLeftOut leftOut(invoice);
+        const TAmountsLeftOut leftOut(server, invoice);
         EXPECT_EQ(leftOut.What(), TAmountsBeyond::Converted);
         EXPECT_FALSE(invoice.IsRecalculated());
         EXPECT_EQ(DocumentAmountsBeyond(invoice), TAmountsBeyond::None);
@@ -298,7 +301,7 @@ TEST_F(DerivedAmountsLeftOut, APrintoutLeavesOutTheConversionOrTheFundAndPutsThe
     rr.GetRRData()->CompensateFund = true;
     rr.GetRRData()->FundPerUnitRate = Amount("99999999999.9999");
     {
-        const TAmountsLeftOut leftOut(rr);
+        const TAmountsLeftOut leftOut(server, rr);
         EXPECT_EQ(leftOut.What(), TAmountsBeyond::Fund);
         EXPECT_NO_THROW(rr.GetPayableAmount());
     }
@@ -308,7 +311,7 @@ TEST_F(DerivedAmountsLeftOut, APrintoutLeavesOutTheConversionOrTheFundAndPutsThe
     TRegularInvoice within;
     SetCalcMode(within, kCalcNet);
     AddLine(within, {23, "100", "123"});
-    const TAmountsLeftOut nothing(within);
+    const TAmountsLeftOut nothing(server, within);
     EXPECT_EQ(nothing.What(), TAmountsBeyond::None);
     EXPECT_TRUE(nothing.Warning().empty());
 }
@@ -388,20 +391,21 @@ class NumbersInRefusals : public DerivedAmountsLeftOut {
         AddLargestLines(converted);
         SetSecondCurrency(converted, kEur, kPln, 100000.0, 1, kRecalcEachAmount);
         converted.GetData()->Number = u"FV/1";
-        texts.emplace_back("rate refused",
-                           ConvertedAmountsRefusal(converted, ConversionSettingsOf(converted)));
+        texts.emplace_back("rate refused", ConvertedAmountsRefusal(
+                                               server, converted, ConversionSettingsOf(converted)));
         texts.emplace_back("save refused, converted",
-                           DocumentAmountsRefusal(converted, TAmountsBeyond::Converted));
+                           DocumentAmountsRefusal(server, converted, TAmountsBeyond::Converted));
         texts.emplace_back("cell refused, converted",
-                           TypedValueRefusal("2000", converted, TAmountsBeyond::Converted));
-        texts.emplace_back("printout without the conversion", TAmountsLeftOut(converted).Warning());
+                           TypedValueRefusal(server, "2000", converted, TAmountsBeyond::Converted));
+        texts.emplace_back("printout without the conversion",
+                           TAmountsLeftOut(server, converted).Warning());
 
         TRegularInvoice total;
         SetCalcMode(total, kCalcNet);
         for (int i = 0; i < 10; ++i)
             AddLine(total, {0, "99999999999", "99999999999", kBasisNet, 1000});
         texts.emplace_back("save refused, document",
-                           DocumentAmountsRefusal(total, TAmountsBeyond::Document));
+                           DocumentAmountsRefusal(server, total, TAmountsBeyond::Document));
 
         for (const char* perUnit : {"99999999999.9999", "2"}) {
             TRRInvoice rr;
@@ -415,10 +419,11 @@ class NumbersInRefusals : public DerivedAmountsLeftOut {
             const std::string what = std::string(" at ") + perUnit + " a unit";
             texts.emplace_back("fund refused" + what, FundRefusal(rr, FundSettingsOf(rr)));
             texts.emplace_back("save refused, fund" + what,
-                               DocumentAmountsRefusal(rr, TAmountsBeyond::Fund));
+                               DocumentAmountsRefusal(server, rr, TAmountsBeyond::Fund));
             texts.emplace_back("cell refused, fund" + what,
-                               TypedValueRefusal("5", rr, TAmountsBeyond::Fund));
-            texts.emplace_back("printout without the fund" + what, TAmountsLeftOut(rr).Warning());
+                               TypedValueRefusal(server, "5", rr, TAmountsBeyond::Fund));
+            texts.emplace_back("printout without the fund" + what,
+                               TAmountsLeftOut(server, rr).Warning());
         }
         for (const auto& [name, field] :
              {std::pair<const char*, TNumberField>{"quantity", kQuantityField},

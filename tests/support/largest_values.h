@@ -56,7 +56,7 @@ inline constexpr uint32_t kPln = 1;
 
 // The euro's id in the currencies list.
 inline uint32_t Euro() {
-    return static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
+    return static_cast<uint32_t>(CurrencyIdByCaption(TestDatabase().Server(), "EUR"));
 }
 
 // The largest count of ten-thousandths in [1, high] for which `takes`

@@ -17,6 +17,9 @@ class QPrinter;
 class QWidget;
 class TBasicDataObject;
 class TMySettings;
+namespace Network {
+class TRequestServer;
+}  // namespace Network
 
 // Page markup lines: each an 8-bit string of UTF-8; joined by CR LF they are
 // the layout engine's input.
@@ -86,9 +89,11 @@ class TDocumentOutput {
     virtual std::string SigningCertificateProblem(const std::string& certificateFile);
     // Prints one payment document (cash voucher or remittance form) with its
     // layout script and the print settings of `settings` (those of the window
-    // that prints), without a progress window; true on success.
+    // that prints), its currency read from `server` (the one the document is
+    // read from), without a progress window; true on success.
     virtual bool PrintPaymentDocument(const TBasicDataObject& paymentDocument,
-                                      const TMySettings& settings) = 0;
+                                      const TMySettings& settings,
+                                      Network::TRequestServer& server) = 0;
     // The printer PrintDocument prints on; the printer set-up dialog changes
     // it. Never null.
     virtual QPrinter* Printer() = 0;

@@ -84,9 +84,12 @@ std::vector<const TPaymentDocument*> DocumentsToPrint(const TBasicInvoice& docum
     return found;
 }
 
-std::vector<std::u16string> PrintPasses(TDocumentOutput* output, const TMySettings& settings,
+// On the services' output, with their settings, the currencies read from
+// their database (the one the document was read from).
+std::vector<std::u16string> PrintPasses(const TApplicationServices& services,
                                         const TBasicInvoice& document,
                                         std::initializer_list<TPrintPass> passes) {
+    TDocumentOutput* output = services.Session.DocumentOutput();
     const std::vector<const TPaymentDocument*> documents = DocumentsToPrint(document, passes);
     std::vector<std::u16string> failed;
     if (documents.empty())
@@ -95,7 +98,8 @@ std::vector<std::u16string> PrintPasses(TDocumentOutput* output, const TMySettin
         translation::ShowMessageBox(GLS_LngStrW("OBJECTBASEWND", "ErrorNoOutput"),
                                     translation::kMbError);
     for (const TPaymentDocument* payment : documents)
-        if (output == nullptr || !output->PrintPaymentDocument(*payment, settings))
+        if (output == nullptr ||
+            !output->PrintPaymentDocument(*payment, services.Settings, services.Database.Server()))
             failed.push_back(payment->GetData()->Number.GetValue());
     return failed;
 }
@@ -265,26 +269,23 @@ uint32_t CopyPaymentDocument(const TApplicationServices& services, const TPaymen
 
 std::vector<std::u16string> PrintAttachedPaymentDocuments(const TApplicationServices& services,
                                                           const TBasicInvoice& document) {
-    return PrintPasses(services.Session.DocumentOutput(), services.Settings, document,
+    return PrintPasses(services, document,
                        {TPrintPass::kIncoming, TPrintPass::kOutgoing, TPrintPass::kRemittance});
 }
 
 std::vector<std::u16string> PrintAttachedIncomingVouchers(const TApplicationServices& services,
                                                           const TBasicInvoice& document) {
-    return PrintPasses(services.Session.DocumentOutput(), services.Settings, document,
-                       {TPrintPass::kIncoming});
+    return PrintPasses(services, document, {TPrintPass::kIncoming});
 }
 
 std::vector<std::u16string> PrintAttachedOutgoingVouchers(const TApplicationServices& services,
                                                           const TBasicInvoice& document) {
-    return PrintPasses(services.Session.DocumentOutput(), services.Settings, document,
-                       {TPrintPass::kOutgoing});
+    return PrintPasses(services, document, {TPrintPass::kOutgoing});
 }
 
 std::vector<std::u16string> PrintAttachedRemittanceForms(const TApplicationServices& services,
                                                          const TBasicInvoice& document) {
-    return PrintPasses(services.Session.DocumentOutput(), services.Settings, document,
-                       {TPrintPass::kRemittance});
+    return PrintPasses(services, document, {TPrintPass::kRemittance});
 }
 
 bool ShouldAutoCreateRemittance(const TMySettings& settings, const TBasicInvoice& document) {

@@ -647,7 +647,8 @@ TEST_F(CrtInvoiceWnd, PrintStoresTheCorrectionAndPrintsWhatWasStoredPreviewToo) 
     stored->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(Lines(*stored), (std::vector<std::string>{"Młotek|zła cena", "Piła|zwrot"}));
     EXPECT_EQ(scope.output->printed[0],
-              ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));
+              ScriptMarkup(editor->Services().Database.Server(), *stored, editor->GetCopyHeaders(),
+                           editor->GetCopyCount()));
     const std::string joined = JoinedMarkup(scope.output->printed[0]);
     EXPECT_NE(joined.find("FK/21/2026"), std::string::npos);
     EXPECT_NE(joined.find("Młotek"), std::string::npos);

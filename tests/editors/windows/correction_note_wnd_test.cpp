@@ -267,7 +267,8 @@ TEST_F(CrtNoteWnd, PrintStoresTheNoteAndPrintsWhatWasStoredPreviewToo) {
     stored->Id = editor->StoredId;
     stored->LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(scope.output->printed[0],
-              ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));
+              ScriptMarkup(editor->Services().Database.Server(), *stored, editor->GetCopyHeaders(),
+                           editor->GetCopyCount()));
     const std::string joined = JoinedMarkup(scope.output->printed[0]);
     EXPECT_NE(joined.find("NK/11/2026"), std::string::npos);
     EXPECT_NE(joined.find("Nabywca: Hurtownia Zenith"), std::string::npos);

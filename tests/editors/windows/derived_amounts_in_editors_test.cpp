@@ -58,7 +58,7 @@ class DerivedAmountsInEditors : public EditorTest {
     std::unique_ptr<TRegularInvoice> EuroInvoice(double rate, double quantity) {
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
         TBasicDocumentData& data = *invoice->GetData();
-        data.Currency = CurrencyIdByCaption("EUR");
+        data.Currency = CurrencyIdByCaption(TestDatabase().Server(), "EUR");
         data.RecalcCurrency = 1u;
         data.Recalculate = true;
         data.ExchangeRate = rate;

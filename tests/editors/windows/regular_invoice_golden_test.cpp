@@ -43,11 +43,9 @@ class RegularInvoiceGolden : public layouttest::InvoiceScriptTest {
         RegisterModelClasses();
         settings_.Place = "Kraków";
         settings_.DefaultPages = 1;  // the original only, as the golden
-        // The editor's phrase lists read an empty phrase table.
-        auto* server = dynamic_cast<TInProcessServer*>(DBServer());
-        ASSERT_NE(server, nullptr);
-        server->Tables[kPhrasesQueryKind] = {
-            {"381", "382", "383"}, {"ID", "Kind", "Phrase"}, {"3", "3", "6"}, {}};
+        // The editor's printout names the zloty from the database of its
+        // services, whose phrase lists it reads too (none are stored).
+        TestWindowServices().Database.Storage().LoadDefaultCurrencies();
     }
 };
 

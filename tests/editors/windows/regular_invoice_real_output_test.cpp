@@ -71,10 +71,10 @@ class TNumberedPrintJobs : public TDocumentOutput {
         FReal->InitPDFParamsFromPrinter(params);
     }
     void SignPDF(const TPDFSignatureParams& params) override { FReal->SignPDF(params); }
-    bool PrintPaymentDocument(const TBasicDataObject& document,
-                              const TMySettings& settings) override {
+    bool PrintPaymentDocument(const TBasicDataObject& document, const TMySettings& settings,
+                              Network::TRequestServer& server) override {
         NextFile("payment" + QString::number(document.TypeId));
-        return FReal->PrintPaymentDocument(document, settings);
+        return FReal->PrintPaymentDocument(document, settings, server);
     }
     QPrinter* Printer() override { return FReal->Printer(); }
     const TPrinterPage& Sheet() const override { return FReal->Sheet(); }

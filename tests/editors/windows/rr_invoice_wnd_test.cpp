@@ -394,7 +394,10 @@ class TCountingOutput : public TDocumentOutput {
     }
     void InitPDFParamsFromPrinter(TPDFParams&) override {}
     void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&) override { return true; }
+    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&,
+                              Network::TRequestServer&) override {
+        return true;
+    }
     QPrinter* Printer() override { return nullptr; }
 
     int prints = 0;

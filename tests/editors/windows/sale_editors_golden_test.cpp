@@ -171,9 +171,10 @@ class SaleEditorsGolden : public EditorTest {
         return ISOTextToDate(date.substr(6, 4) + "-" + date.substr(3, 2) + "-" + date.substr(0, 2));
     }
 
-    // The printout's markup against the golden file of the layout tests.
+    // The printout's markup against the golden file of the layout tests,
+    // written with the currencies of the test's database.
     static void ExpectGoldenMarkup(TBasicInvoice& document, const std::string& name) {
-        TInvoiceScript script(A4Sheet());
+        TInvoiceScript script(A4Sheet(), TestDatabase().Server());
         script.Document = &document;
         script.PrintMode = 1;
         script.ApplySettings(Settings());

@@ -125,8 +125,8 @@ class PrintServices : public TJobTest {
             side->print = std::make_shared<TPrintService>(std::move(options));
             TPrintService& print = *side->print;
             side->output = MakeLayoutDocumentOutput(
-                [&print, side](const TPrinterPage& sheet, const TMySettings&,
-                               const TBasicDataObject&, TMarkupLines& markup) {
+                [&print, side](const TPrinterPage& sheet, Network::TRequestServer&,
+                               const TMySettings&, const TBasicDataObject&, TMarkupLines& markup) {
                     // The payment script is handed the sheet of its output.
                     side->paymentSheet = &sheet;
                     EXPECT_EQ(&sheet, &print.Sheet());
@@ -226,7 +226,7 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
         {"payment document",
          [&](TSide& side) {
              TPaymentReceipt voucher;
-             EXPECT_TRUE(side.output->PrintPaymentDocument(voucher, Settings()));
+             EXPECT_TRUE(side.output->PrintPaymentDocument(voucher, Settings(), server));
              EXPECT_EQ(side.paymentSheet, &side.print->Sheet());
              return PdfSheet(side.printer->file);
          }},
@@ -238,7 +238,7 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
              EXPECT_TRUE(TInvoiceScript::CheckInvoicePaperSize(OutputSheet(side.output.get())));
              const std::unique_ptr<TRegularInvoice> invoice =
                  MakeSampleInvoice(Settings(), ISOTextToDate("2026-12-14"));
-             TInvoiceScript script(side.output->Sheet());
+             TInvoiceScript script(side.output->Sheet(), server);
              script.Document = invoice.get();
              script.PrintMode = 1;
              script.ApplySettings(Settings());
@@ -252,7 +252,7 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
              EXPECT_TRUE(TInvoiceScript::CheckSlipPaperSize(OutputSheet(side.output.get())));
              TPaymentReceipt voucher;
              voucher.GetData()->Number = u"KP 1/2026";
-             TPaymentReceiptScript script(side.output->Sheet());
+             TPaymentReceiptScript script(side.output->Sheet(), server);
              script.Document = &voucher;
              script.ApplySettings(Settings());
              TMarkupLines markup;
@@ -264,7 +264,7 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
          [&](TSide& side) {
              TRemittanceForm form;
              form.GetData()->Number = u"PP 1/2026";
-             TRemittanceFormScript script(side.output->Sheet());
+             TRemittanceFormScript script(side.output->Sheet(), server);
              script.Document = &form;
              script.ApplySettings(Settings());
              TMarkupLines markup;
@@ -274,10 +274,9 @@ TEST_F(PrintServices, EveryWayOfLayingOutAPageTakesTheSheetOfItsOwnService) {
          }},
         {"designer preview",
          [&](TSide& side) {
-             // The sample invoice reads its currency from the database.
-             TInProcessServer server;
-             ServeNoCurrencies(server);
-             AddCurrency(server, kZloty);
+             // The sample invoice reads its currency from the database of
+             // the designer's services.
+             TestWindowServices().Database.Storage().LoadDefaultCurrencies();
              TDesignerWnd designer(TestWindowServices(), nullptr,
                                    [&](TDesignerWnd& window, TMySettings& look) {
                                        ShowDesignerExample(*side.print, window, look);

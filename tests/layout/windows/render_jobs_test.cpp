@@ -44,6 +44,7 @@
 #include "shell/toolkit/message_boxes.h"
 #include "signing_fixtures.h"
 #include "support/allocation_meter.h"
+#include "support/refusing_server.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 #include "windows/huge_picture.h"
@@ -731,23 +732,28 @@ TEST_F(RenderJobs, TheLayersOutputPrintsAPaymentDocumentWithTheScriptItWasGiven)
     const TBasicDataObject* written = nullptr;
     // The script lays the document out with the settings the printing
     // window handed, never another run's.
+    // So does the server the document's currency is read from.
     const TMySettings own;
     const TMySettings* handed = nullptr;
+    TRefusingServer server;
+    Network::TRequestServer* handedServer = nullptr;
     const std::shared_ptr<TDocumentOutput> output = MakeLayoutDocumentOutput(
-        [&](const TPrinterPage&, const TMySettings& settings, const TBasicDataObject& document,
-            TMarkupLines& markup) {
+        [&](const TPrinterPage&, Network::TRequestServer& toRead, const TMySettings& settings,
+            const TBasicDataObject& document, TMarkupLines& markup) {
             written = &document;
             handed = &settings;
+            handedServer = &toRead;
             markup = {PagesMarkup(2)};
         },
         nullptr, print_);
-    EXPECT_TRUE(output->PrintPaymentDocument(voucher, own));
+    EXPECT_TRUE(output->PrintPaymentDocument(voucher, own, server));
     EXPECT_EQ(written, &voucher);
     EXPECT_EQ(handed, &own);
+    EXPECT_EQ(handedServer, &server);
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
     EXPECT_TRUE(boxes_.shown.empty());
 
-    EXPECT_FALSE(MakeLayoutDocumentOutput({})->PrintPaymentDocument(voucher, own));
+    EXPECT_FALSE(MakeLayoutDocumentOutput({})->PrintPaymentDocument(voucher, own, server));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0],
               "Printing of payment documents is not available in this version of the program.");

@@ -539,7 +539,8 @@ class TCellsOutput : public TDocumentOutput {
     }
     void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
     void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&) override {
+    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&,
+                              Network::TRequestServer&) override {
         return false;
     }
     QPrinter* Printer() override { return &printer; }

@@ -133,7 +133,7 @@ struct PresetCase {
 };
 
 TEST_F(CurrencyWindows, ThePickWindowPresetsTheRangeFromTheCurrencysTable) {
-    TCurrencySelectWnd window;
+    TCurrencySelectWnd window(TestWindowServices());
     for (const PresetCase& c : {PresetCase{kEuro, 1, "EUR"}, PresetCase{kDirham, 2, "AED"},
                                 PresetCase{kZloty, 1, "PLN"}}) {
         window.SetCurrencyId(c.currency);
@@ -144,7 +144,7 @@ TEST_F(CurrencyWindows, ThePickWindowPresetsTheRangeFromTheCurrencysTable) {
         window.hide();
     }
     // A new window with no currency: table A, nothing selected, no Select.
-    TCurrencySelectWnd fresh;
+    TCurrencySelectWnd fresh(TestWindowServices());
     fresh.SetCurrencyId(0);
     fresh.show();
     EXPECT_EQ(fresh.CBRange->currentIndex(), 1);
@@ -154,7 +154,7 @@ TEST_F(CurrencyWindows, ThePickWindowPresetsTheRangeFromTheCurrencysTable) {
 }
 
 TEST_F(CurrencyWindows, EveryRangeListsTheZlotyAndOnlyItsOwnTable) {
-    TCurrencySelectWnd window;
+    TCurrencySelectWnd window(TestWindowServices());
     window.show();
     const std::vector<size_t> expected = {kCurrencyCount, 34 + 1, 115 + 1};
     for (int range = 0; range < 3; ++range) {
@@ -170,7 +170,7 @@ TEST_F(CurrencyWindows, EveryRangeListsTheZlotyAndOnlyItsOwnTable) {
 // The kroon, the litas, the lats and the kuna stay in the table for old
 // documents, but the list says they are withdrawn; the euro is not marked.
 TEST_F(CurrencyWindows, ThePickWindowMarksWithdrawnCurrencies) {
-    TCurrencySelectWnd window;
+    TCurrencySelectWnd window(TestWindowServices());
     GLS_UpdateMe(&window);
     window.SetCurrencyId(kEstonianKroon);
     window.show();
@@ -203,7 +203,7 @@ TEST_F(CurrencyWindows, ThePickWindowMarksWithdrawnCurrencies) {
 }
 
 TEST_F(CurrencyWindows, TheIsoColumnSortsByCodeAndASecondClickChangesNothing) {
-    TCurrencySelectWnd window;
+    TCurrencySelectWnd window(TestWindowServices());
     window.SetCurrencyId(kEuro);
     window.show();
     // By the Polish name first: "bat" before "dolar" before "euro".
@@ -236,9 +236,10 @@ TEST_F(CurrencyWindows, TheIsoColumnSortsByCodeAndASecondClickChangesNothing) {
 }
 
 TEST_F(CurrencyWindows, IdsOutsideTheTableLeaveThePickWindowsIdButClearTheFrames) {
-    TCurrencySelectWnd window;
+    TCurrencySelectWnd window(TestWindowServices());
     window.SetCurrencyId(kEuro);
-    TCurrencyFrame frame;
+    TTestServicesWindow host;
+    auto& frame = *new TCurrencyFrame(&host);
     frame.SetCurrencyId(kEuro);
     EXPECT_EQ(frame.EISO->text(), "EUR");
     for (const int id : {0, kCurrencyCount + 1, -1}) {
@@ -254,12 +255,15 @@ TEST_F(CurrencyWindows, IdsOutsideTheTableLeaveThePickWindowsIdButClearTheFrames
 }
 
 TEST_F(CurrencyWindows, TheFramePicksThroughThePickWindowAndTellsItsHost) {
-    RegisterWindow("TCurrencySelectWnd", [] { return std::make_unique<TCurrencySelectWnd>(); });
-    TCurrencyFrame frame;
+    RegisterServicesWindow("TCurrencySelectWnd", [](const TApplicationServices& services) {
+        return std::make_unique<TCurrencySelectWnd>(services);
+    });
+    TTestServicesWindow host;
+    auto& frame = *new TCurrencyFrame(&host);
     frame.SetCurrencyId(kEuro);
     int changes = 0;
     frame.OnChange = [&changes](TCurrencyFrame&) { ++changes; };
-    frame.show();
+    host.show();
 
     WhenModalShows([](QWidget* modal) {
         auto* window = qobject_cast<TCurrencySelectWnd*>(modal);

@@ -95,7 +95,10 @@ class TKeptPrintout : public TDocumentOutput {
         FReal->InitPDFParamsFromPrinter(params);
     }
     void SignPDF(const TPDFSignatureParams& params) override { FReal->SignPDF(params); }
-    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&) override { return true; }
+    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&,
+                              Network::TRequestServer&) override {
+        return true;
+    }
     QPrinter* Printer() override { return FReal->Printer(); }
     const TPrinterPage& Sheet() const override { return FReal->Sheet(); }
     void InitTableScriptParams(TTableScriptParams& params) override {
@@ -363,17 +366,17 @@ class LargestValuesWalk : public DocumentListTest {
                 TMarkupLines markup;
                 try {
                     if (auto* invoice = dynamic_cast<TBasicInvoice*>(document.get())) {
-                        TInvoiceScript script(output->Sheet());
+                        TInvoiceScript script(output->Sheet(), TestDatabase().Server());
                         script.Document = invoice;
                         script.ApplySettings(Settings());
                         script.Make(markup);
                     } else if (auto* voucher = dynamic_cast<TPaymentReceipt*>(document.get())) {
-                        TPaymentReceiptScript script(output->Sheet());
+                        TPaymentReceiptScript script(output->Sheet(), TestDatabase().Server());
                         script.Document = voucher;
                         script.ApplySettings(Settings());
                         script.Make(markup);
                     } else if (auto* form = dynamic_cast<TRemittanceForm*>(document.get())) {
-                        TRemittanceFormScript script(output->Sheet());
+                        TRemittanceFormScript script(output->Sheet(), TestDatabase().Server());
                         script.Document = form;
                         script.ApplySettings(Settings());
                         script.Make(markup);

@@ -205,7 +205,7 @@ class SalesRegisterTest : public DocumentQueryTest {
         invoice.GetInvoiceData()->Territoriality = input.Territory;
         for (const TLineInput& line : input.Lines)
             AddStoredLine(invoice, line);
-        const auto currency = static_cast<uint32_t>(CurrencyIdByCaption(input.Currency));
+        const auto currency = static_cast<uint32_t>(CurrencyIdByCaption(*server, input.Currency));
         if (input.Recalculated)
             SetSecondCurrency(invoice, currency, 1, 4.0, 1, 1);
         else
@@ -616,7 +616,8 @@ TEST_F(SalesRegisterTest, AMonthPastTheLargestAmountIsSummedWholeAndADocumentOut
     euro.GetSaleData()->SaleDate = ISOTextToDate("2011-02-28");
     euro.GetInvoiceData()->VatDate = ISOTextToDate("2011-03-20");
     AddStoredLine(euro, {23, "99999999999", "122999999998.77", kBasisNet, 1000});
-    SetSecondCurrency(euro, static_cast<uint32_t>(CurrencyIdByCaption("EUR")), 1, 100000.0, 1, 1);
+    SetSecondCurrency(euro, static_cast<uint32_t>(CurrencyIdByCaption(*server, "EUR")), 1, 100000.0,
+                      1, 1);
     euro.CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
     ChooseMonth(3, 2011);
     // As the main window opens it: the period asked, the list shown.

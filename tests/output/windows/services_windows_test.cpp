@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -60,6 +61,8 @@
 #include "lists/reports/list_report_dialogs.h"
 #include "lists/reports/print_report_format_wnd.h"
 #include "lists/select_result_frame.h"
+#include "masterdata/currency_frame.h"
+#include "masterdata/currency_select_wnd.h"
 #include "masterdata/currency_wnd.h"
 #include "masterdata/customer_frame.h"
 #include "masterdata/customer_wnd.h"
@@ -513,6 +516,41 @@ TEST_F(ServicesWindows, EveryListAndCurrencyReaderReadsTheServerItIsHanded) {
     ReleaseCurrencyDictionary(handed);
     EXPECT_TRUE(listed(GetCurrencies(handed), u"XTS"));
     EXPECT_EQ(CurrencyIdByCaption(handed, "XTS"), id);
+
+    // The currency frame of a window of the handed services names its
+    // currency from the handed database, and the pick window it opens lists
+    // that database's currencies, though the kept pick window was made for
+    // a window of the run's database first.
+    ASSERT_NE(GetWindowAs<TCurrencySelectWnd>("TCurrencySelectWnd", Handed()), nullptr);
+    {
+        TServicesHolder holder(Other());
+        auto& frame = *new TCurrencyFrame(&holder);
+        frame.SetCurrencyId(id);
+        EXPECT_EQ(frame.EISO->text().toStdString(), "XTS");
+        frame.SetCurrencyId(static_cast<int>(kHomeCurrencyId));
+        EXPECT_EQ(frame.EISO->text().toStdString(), "PLN");
+        holder.show();
+        bool picked = false;
+        WhenModalShows([&](QWidget* modal) {
+            auto* pick = qobject_cast<TCurrencySelectWnd*>(modal);
+            ASSERT_NE(pick, nullptr);
+            for (int row = 0; row < pick->List->topLevelItemCount(); ++row) {
+                if (pick->List->topLevelItem(row)->text(1) == "XTS") {
+                    pick->List->clearSelection();
+                    pick->List->topLevelItem(row)->setSelected(true);
+                    picked = true;
+                }
+            }
+            if (picked)
+                pick->BSelect->click();
+            else
+                pick->reject();
+        });
+        frame.SBChange->click();
+        EXPECT_TRUE(picked);
+        EXPECT_EQ(frame.GetCurrencyId(), id);
+        EXPECT_EQ(frame.EISO->text().toStdString(), "XTS");
+    }
 
     // Every list, made as the program makes it.
     int lists = 0;

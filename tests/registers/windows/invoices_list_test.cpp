@@ -1490,7 +1490,10 @@ class TRegisterRecordingOutput : public TDocumentOutput {
     }
     void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
     void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&) override { return true; }
+    bool PrintPaymentDocument(const TBasicDataObject&, const TMySettings&,
+                              Network::TRequestServer&) override {
+        return true;
+    }
     QPrinter* Printer() override { return &printer; }
     bool HasPrinter() override { return hasPrinter; }
     // The scripts lay the documents out on its printer's sheet.
@@ -2016,7 +2019,8 @@ namespace {
 // Counts the payment documents printed after their invoice.
 class TVoucherCountingOutput : public TRegisterRecordingOutput {
   public:
-    bool PrintPaymentDocument(const TBasicDataObject& document, const TMySettings&) override {
+    bool PrintPaymentDocument(const TBasicDataObject& document, const TMySettings&,
+                              Network::TRequestServer&) override {
         const auto* payment = dynamic_cast<const TBasicDocument*>(&document);
         order.push_back(payment != nullptr
                             ? textconv::Utf16ToUtf8(payment->GetData()->Number.GetValue())

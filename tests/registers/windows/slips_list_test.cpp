@@ -581,7 +581,7 @@ TEST_F(SlipsListPrintTest, TheOptionsDialogDecidesWhetherRemittanceFormsPrintOnP
     form.Id = id;
     form.LoadFrom(client->RequiredServer(), 1);
     auto expected = [&](bool onForm) {
-        TRemittanceFormScript script(output->Sheet());
+        TRemittanceFormScript script(output->Sheet(), client->RequiredServer());
         script.Document = &form;
         script.ApplySettings(Settings());
         script.PrintOnForm = onForm;

@@ -76,7 +76,8 @@ class TRecordingOutput : public TDocumentOutput {
                    ? "The file " + file + " is no certificate file."
                    : "";
     }
-    bool PrintPaymentDocument(const TBasicDataObject& document, const TMySettings&) override {
+    bool PrintPaymentDocument(const TBasicDataObject& document, const TMySettings&,
+                              Network::TRequestServer&) override {
         printedPayments.push_back(document.TypeId);
         return paymentPrinter ? paymentPrinter(document) : true;
     }
