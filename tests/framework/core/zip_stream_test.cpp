@@ -313,11 +313,45 @@ TEST(UnzipStream, DamagedArchivesRaiseAndLeaveTheStreamAlone) {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
-// What refusing a bomb may cost at most: the refusal takes microseconds and a
-// few kilobytes, unpacking a gibibyte seconds of CPU; the bounds leave room
-// for a heavily loaded machine.
-constexpr auto kMaxRefusalTime = std::chrono::milliseconds(500);
+// The most memory refusing a bomb may take: the refusal takes a few
+// kilobytes, unpacking the bomb a gibibyte.
 constexpr uint64_t kMaxRefusalBytes = 50 * kMiB;
+
+// A stream over another that counts the bytes read through it: how much of
+// an archive a reader took, however it moved about in it.
+class TReadCountingStream : public TStream {
+  public:
+    explicit TReadCountingStream(TStream& inner) : FInner(inner) {}
+
+    uint64_t Size() const override { return FInner.Size(); }
+    void SetSize(uint64_t size) override { FInner.SetSize(size); }
+    uint64_t Position() const override { return FInner.Position(); }
+    void Seek(uint64_t position) override { FInner.Seek(position); }
+    size_t Read(void* buffer, size_t count) override {
+        const size_t n = FInner.Read(buffer, count);
+        FBytesRead += n;
+        return n;
+    }
+    void Write(const void* data, size_t count) override { FInner.Write(data, count); }
+
+    uint64_t BytesRead() const { return FBytesRead; }
+
+  private:
+    TStream& FInner;
+    uint64_t FBytesRead = 0;
+};
+
+// A reader that stops after the head reads the archive's end, where it looks
+// for the directory (up to 64 KiB back, as a comment may stand there), and
+// the first pieces of the packed data: 128 KiB at most. Unpacking the whole
+// content reads all of the packed data, the megabytes of a bomb.
+constexpr uint64_t kMaxHeadRead = 128 * 1024;
+
+void ExpectOnlyTheHeadWasRead(const TReadCountingStream& archive, const char* what) {
+    EXPECT_GT(archive.Size(), 1000 * 1024u) << what;
+    EXPECT_GT(archive.BytesRead(), 0u) << what;
+    EXPECT_LT(archive.BytesRead(), kMaxHeadRead) << what;
+}
 
 // A claim past the bound, or past what deflate could unpack from the
 // archive's few bytes, is refused by the claim alone, before room is taken
@@ -355,8 +389,8 @@ TEST(UnzipFirstEntry, TheBombBuilderMakesArchivesThatUnpackToTheirZeros) {
 
 // Bombs of zeros, one honest about its size and one that claims 2 GiB: the
 // head is refused as soon as its bytes are out, before room for the rest is
-// taken or the rest unpacked.
-TEST(UnzipFirstEntry, ABombIsRefusedByItsHeadInMicrosecondsAndKilobytes) {
+// taken or the rest unpacked (the rest of the archive is never read).
+TEST(UnzipFirstEntry, ABombIsRefusedByItsHeadReadingAPieceOfTheArchiveInKilobytes) {
     const struct {
         const char* what;
         uint64_t size;
@@ -364,7 +398,8 @@ TEST(UnzipFirstEntry, ABombIsRefusedByItsHeadInMicrosecondsAndKilobytes) {
     } bombs[] = {{"1 GiB of zeros", 1024 * kMiB, 1024 * kMiB},
                  {"claims 2 GiB", 2032 * kMiB, 2048 * kMiB}};
     for (const auto& bomb : bombs) {
-        TMemoryStream archive(zip_bomb::ZipOfZeros(bomb.size, bomb.claimed));
+        TMemoryStream bytes(zip_bomb::ZipOfZeros(bomb.size, bomb.claimed));
+        TReadCountingStream archive(bytes);
         std::string seen;
         TAllocationMeter meter;
         EXPECT_THROW(UnzipFirstEntry(archive, 22,
@@ -375,7 +410,7 @@ TEST(UnzipFirstEntry, ABombIsRefusedByItsHeadInMicrosecondsAndKilobytes) {
                                      }),
                      ECorruptedStorage)
             << bomb.what;
-        EXPECT_LT(meter.CpuTime(), kMaxRefusalTime) << bomb.what;
+        ExpectOnlyTheHeadWasRead(archive, bomb.what);
         EXPECT_LT(meter.PeakBytes(), kMaxRefusalBytes) << bomb.what;
         EXPECT_EQ(seen, std::string(22, '\0')) << bomb.what;
     }
@@ -394,10 +429,11 @@ TEST(UnzipFirstEntry, TheHeadIsTheWholeContentWhenShorterAndAnAcceptedHeadLeadsT
 }
 
 TEST(UnzipHead, UnpacksOnlyTheFirstBytes) {
-    TMemoryStream bomb(zip_bomb::ZipOfZeros(1024 * kMiB, 1024 * kMiB));
+    TMemoryStream bytes(zip_bomb::ZipOfZeros(1024 * kMiB, 1024 * kMiB));
+    TReadCountingStream bomb(bytes);
     TAllocationMeter meter;
     EXPECT_EQ(UnzipHead(bomb, 256), std::string(256, '\0'));
-    EXPECT_LT(meter.CpuTime(), kMaxRefusalTime);
+    ExpectOnlyTheHeadWasRead(bomb, "1 GiB of zeros");
     EXPECT_LT(meter.PeakBytes(), kMaxRefusalBytes);
 
     TMemoryStream packed(std::string("short"));
