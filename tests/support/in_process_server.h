@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "framework/core/change_stamp.h"
+#include "framework/network/database_client.h"
 #include "framework/network/database_error.h"
 #include "framework/network/post_array.h"
 #include "framework/network/query_request.h"
@@ -114,4 +115,20 @@ class TInProcessServer : public Network::TRequestServer {
     // When set, answers every query in place of the tables (odd lists, errors).
     std::function<void(TQueryRequest&)> QueryAnswer;
     std::vector<TQueryRequest> Queries;  // each query as it arrived, before the answer
+};
+
+// While it lives, `client` posts to `server` (a test's stand-in for the
+// database a window or use case was handed); the server before comes back
+// at its end.
+class TClientServedBy {
+  public:
+    TClientServedBy(Network::TDatabaseClient& client, Network::TRequestServer& server)
+        : FClient(client), FPrevious(client.SetServer(&server)) {}
+    ~TClientServedBy() { FClient.SetServer(FPrevious); }
+    TClientServedBy(const TClientServedBy&) = delete;
+    TClientServedBy& operator=(const TClientServedBy&) = delete;
+
+  private:
+    Network::TDatabaseClient& FClient;
+    Network::TRequestServer* FPrevious;
 };

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "database/app_server_fixture.h"
+#include "database/run_database.h"
 #include "editors/editors_registration.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame_registry.h"
@@ -196,11 +197,17 @@ TEST_F(SeqNoTemplatesWnd, AFailedExampleRequestIsShownAndTheWindowStaysOpen) {
     answer.start(10);
     RunModal(
         [&] {
+            // The window's database answers every request with a failure
+            // while the prefix is typed.
             TInProcessServer failing;
             failing.Answer = [](const Network::TPostArray&, Network::TReplyWriter& writer) {
                 writer.WriteFail(7, u"The numbering is not available.");
             };
-            QTest::keyClicks(FUi->EPrefix, "Q");
+            {
+                const TClientServedBy served(TestWindowServices().Database.Client(), failing);
+                QTest::keyClicks(FUi->EPrefix, "Q");
+            }
+            EXPECT_FALSE(failing.Requests.empty());
             EXPECT_TRUE(FWindow->isVisible());
             EXPECT_EQ(FWindow->SelectedTemplate()->Prefix, "FV/Q");
             EXPECT_EQ(Example(), "");

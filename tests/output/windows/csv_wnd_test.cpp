@@ -371,6 +371,8 @@ TEST_F(CsvWndTest, MissingObligatoryColumnsAreAskedForOneByOne) {
             else
                 writer.WriteOK();
         };
+        // The window's database answers which columns are obligatory.
+        const TClientServedBy served(TestWindowServices().Database.Client(), server);
         Show();
         ChooseTable(kCustomersTable);
         Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
