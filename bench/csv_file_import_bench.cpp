@@ -73,7 +73,8 @@ double commitSeconds = 0;
 
 #ifdef ZELMORA_HAS_FILE_IMPORT
 int32_t ImportFile(const Dataexchange::TCsvExchangeItem& item, const std::string& path) {
-    Dataexchange::TCsvFileImport import(RealFileSystem(), TestDatabase().Server(), item, path, [] {});
+    Dataexchange::TCsvFileImport import(RealFileSystem(), TestDatabase().Server(), item, path,
+                                        [] {});
     import.Start();
     for (;;) {
         switch (import.Step(std::chrono::milliseconds(25))) {
