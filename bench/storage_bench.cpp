@@ -1,18 +1,28 @@
 // Deleting many objects from a store: each delete should cost the same
 // whatever the object's place in the list, so deleting a whole store in list
 // order, or every other object, grows linearly with the store. Writing and
-// loading the whole image are linear in the number of objects too.
+// loading the whole image are linear in the number of objects too. A
+// backup that is a ZIP bomb is refused from its head, in milliseconds.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
+#include "framework/core/storage_errors.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/typed_properties.h"
 #include "framework/storage/global_container.h"
 #include "framework/storage/storage_core.h"
+#include "support/zip_bomb.h"
 
 namespace {
 
@@ -99,5 +109,39 @@ void BM_LoadImage(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadImage)->RangeMultiplier(4)->Range(4096, 262144)->Complexity();
+
+// A backup that unpacks to a gibibyte of zeros, or claims 2 GiB (the
+// arguments: its size and its claim in MiB), loaded and its header read:
+// each is refused as soon as the content's first bytes are out, so the two
+// take milliseconds where unpacking the zeros takes seconds.
+void BM_RefuseZipBombBackup(benchmark::State& state) {
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    const auto storage = LineStorage(16);
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("zelmora_bomb_bench_" + std::to_string(::getpid()) + ".bck"))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << zip_bomb::ZipOfZeros(
+        static_cast<uint64_t>(state.range(0)) * kMiB, static_cast<uint64_t>(state.range(1)) * kMiB);
+    Dbstorage::TArchiveInformation information;
+    for (auto _ : state) {
+        try {
+            storage->LoadFromFile(RealFileSystem(), path);
+            state.SkipWithError("the bomb was loaded");
+            break;
+        } catch (const Dbstorage::ECorruptedStorage&) {
+        }
+        try {
+            storage->ReadHeaderFromFile(RealFileSystem(), path, information);
+            state.SkipWithError("the bomb's header was read");
+            break;
+        } catch (const Dbstorage::ECorruptedStorage&) {
+        }
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_RefuseZipBombBackup)
+    ->Args({1024, 1024})
+    ->Args({2032, 2048})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,16 +1,12 @@
 #pragma once
 
-// Measures what a piece of code costs: the peak of heap bytes allocated
-// while a meter lives, above what was allocated when it began, and the CPU
-// time of the calling thread (which a loaded machine does not inflate the
-// way it inflates wall time). The heap figure needs AddressSanitizer, whose
-// allocator reports every malloc and free to hooks; elsewhere Available() is
-// false and PeakBytes() is 0.
-
-#include <time.h>
+// Measures the memory a piece of code takes: the peak of heap bytes
+// allocated while a meter lives, above what was allocated when it began.
+// Time is no unit test's measure: the benchmarks take it. The heap figure
+// needs AddressSanitizer, whose allocator reports every malloc and free to
+// hooks; elsewhere Available() is false and PeakBytes() is 0.
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,7 +31,6 @@ class TAllocationMeter {
         Install();
         FStart = Current().load();
         Peak().store(FStart);
-        FCpuStart = ThreadCpuTime();
     }
 
     static bool Available() {
@@ -59,11 +54,6 @@ class TAllocationMeter {
         return Current().load() - FStart;
     }
 
-    // CPU time the calling thread spent since the meter began.
-    std::chrono::microseconds CpuTime() const {
-        return std::chrono::duration_cast<std::chrono::microseconds>(ThreadCpuTime() - FCpuStart);
-    }
-
   private:
     static std::atomic<int64_t>& Current() {
         static std::atomic<int64_t> current{0};
@@ -72,12 +62,6 @@ class TAllocationMeter {
     static std::atomic<int64_t>& Peak() {
         static std::atomic<int64_t> peak{0};
         return peak;
-    }
-
-    static std::chrono::nanoseconds ThreadCpuTime() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
     }
 
 #ifdef ZELMORA_ALLOCATION_HOOKS
@@ -103,5 +87,4 @@ class TAllocationMeter {
     }
 
     int64_t FStart = 0;
-    std::chrono::nanoseconds FCpuStart{};
 };

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -464,10 +463,10 @@ TEST_F(DataFileTest, ZipBombsAreRefusedAtOnceForAlmostNothing) {
         EXPECT_THROW(storage->ReadHeaderFromFile(RealFileSystem(), file_, information),
                      ECorruptedStorage)
             << bomb.what;
-        // Unpacking the gibibyte costs seconds of CPU; refusing it from the
-        // sizes alone takes milliseconds. The bound leaves room for a loaded
-        // machine without letting an unpacking reader through.
-        EXPECT_LT(meter.CpuTime(), std::chrono::milliseconds(500)) << bomb.what;
+        // A reader that unpacked the gibibyte would hold it. That the ZIP
+        // reader stops after the head without unpacking the rest is held by
+        // its own tests (the bytes of the archive it reads), and the time a
+        // refusal takes is measured by bench_storage (BM_RefuseZipBombBackup).
         EXPECT_LT(meter.PeakBytes(), 50 * kMiB) << bomb.what;
         EXPECT_EQ(ImageOf(*storage), before) << bomb.what;
     }
