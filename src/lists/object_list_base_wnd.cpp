@@ -43,8 +43,7 @@ TObjectListBaseWnd::TObjectListBaseWnd(const TApplicationServices& services, QWi
       TBaseForm(this),
       TServicesWindow(services),
       Query(std::make_unique<TSelectQuery>()) {
-    // The list shows the rows of the database its services name, whichever
-    // server the run's client posts to.
+    // The list shows the rows of the database its services name.
     Query->SetServer(&services.Database.Server());
     TakeReportDialogs();
     const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;

@@ -2,8 +2,8 @@
 
 // What the database client and the object model need of the request server in
 // the same process. The server core implements it; the run's database owns
-// one, which its client posts to; tests put a small server of their own in
-// its place.
+// one, which its client posts to; a test hands a small server of its own to
+// the client or reader it tests.
 
 #include <cstdint>
 #include <map>
