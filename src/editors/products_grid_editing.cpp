@@ -560,7 +560,7 @@ void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
                 FillRow(row);
             }
             // A value wider than its column widens it.
-            FitColumnsToValues();
+            FitColumnsToRow(row);
             ShowSummary(FCheckedTotals);
             FReadByEditEnd = row;
             DoObjectChanged(static_cast<TBasicDataObject*>(row->Data), cell->GetIndex());

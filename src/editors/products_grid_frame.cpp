@@ -459,6 +459,21 @@ void TProductsGridFrame::FitColumnsToValues() {
         }
 }
 
+void TProductsGridFrame::FitColumnsToRow(const TSmartListItem* row) {
+    if (FSpreading || row == nullptr)
+        return;
+    for (int i = 0; i < List->Columns->GetCount(); ++i) {
+        if (i == ColName)
+            continue;
+        const TSmartListCell* cell = row->GetCell(i);
+        if (cell != nullptr &&
+            List->Columns->GetColumns(i)->GetWidth() < cell->WidthShowingWhole()) {
+            SpreadColumns();
+            return;
+        }
+    }
+}
+
 void TProductsGridFrame::FillRows() {
     if (FMode != gmCorrection) {
         TObjectsFrame::FillRows();

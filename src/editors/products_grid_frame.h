@@ -130,6 +130,10 @@ class TProductsGridFrame : public TObjectsFrame {
     int ValuesWidth(int column) const;
     // SpreadColumns when a column is narrower than its values need.
     void FitColumnsToValues();
+    // The same for the values of one row, after that row alone changed: the
+    // other rows' values fit their columns already, so an edit measures its
+    // own row, whatever the number of lines.
+    void FitColumnsToRow(const TSmartListItem* row);
 
     // --- Overrides of the object grid ---
     // Binds lists of element types 14, 21, 24, 27, 34 and 43; null unbinds
