@@ -49,6 +49,11 @@ namespace {
 
 struct TFigures {
     TFigure query, show, sortUp, sortDown, search, customer, sums, totals, totalsAgain, lists;
+    // In one currency (the currency check's answer ignored), as a user's
+    // register of PLN documents: a sort by an amount column each way, the
+    // first click on a row after it, every row selected with the sums row.
+    TFigure amountUp, amountDown, clickAfterSort, selectAllSums;
+    uint32_t amountField = 0;  // the amount column sorted by
     int rows = 0, searched = 0, filtered = 0, customers = 0, products = 0;
     long shownRss = 0;     // kB, the largest resident size right after showing
     long firstPeak = 0;    // kB, the peak resident size after the first showing
@@ -90,6 +95,26 @@ void Run(TFigures& figures) {
         frame.UpdateSums();
         QApplication::processEvents();
     });
+    // A click on a row, a sort by the first amount column shown each way,
+    // the first click after it and every row selected with its sums.
+    TFigure firstClick;
+    MeasureClick(frame, 0, firstClick);
+    const TSelectResult* result = frame.Query != nullptr ? frame.Query->Result.get() : nullptr;
+    uint32_t amount = 0;
+    for (const uint32_t field : frame.ColumnFieldIds) {
+        const int column = result != nullptr ? result->IndexOfColumn(field) : -1;
+        if (column >= 0 && result->GetColumnType(column) == 5) {
+            amount = field;
+            figures.amountField = field;
+            break;
+        }
+    }
+    if (amount != 0) {
+        MeasureSort(frame, amount, figures.amountUp);
+        MeasureSort(frame, amount, figures.amountDown);
+        MeasureClick(frame, frame.GetRowCount() / 2, figures.clickAfterSort);
+        MeasureSelectAll(frame, figures.selectAllSums);
+    }
     frame.OnSumsAllowed = allowed;
     // The search bar finds the first number holding "7".
     Ms(figures.search, [&] { TypeKey(frame.SearchFrame->EPhrase, u'7'); });
@@ -160,6 +185,13 @@ int main(int argc, char** argv) {
     PrintFigure("sums row, every row selected", figures.sums, "< 100");
     PrintFigure("  made in one currency, rows changed", figures.totals, "< 100");
     PrintFigure("  made in one currency, again", figures.totalsAgain, "< 100");
+    if (!figures.amountUp.Cpu.empty()) {
+        std::printf("  (the amount column: field %u)\n", figures.amountField);
+        PrintFigure("sort by an amount, ascending", figures.amountUp, "< 300");
+        PrintFigure("sort by an amount, descending", figures.amountDown, "< 300");
+        PrintFigure("first click on a row after the sort", figures.clickAfterSort, "< 300");
+        PrintFigure("every row selected, sums in one currency", figures.selectAllSums, "< 300");
+    }
     PrintFigure("search bar, key \"7\"", figures.search, "< 100");
     PrintFigure("customer filter, key \"7\"", figures.customer, "< 100");
     PrintFigure("customer and product lists, first read", figures.lists, "");

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
 #include <cstdint>
 #include <cstdio>
 
@@ -52,6 +54,25 @@ inline void MeasureSort(TSelectResultFrame& frame, uint32_t fieldId, TFigure& fi
 inline void MeasureSelectAll(TSelectResultFrame& frame, TFigure& figure) {
     Ms(figure, [&] {
         frame.SelectAll();
+        QApplication::processEvents();
+    });
+}
+
+// Times a click of the mouse on the row (its second column), as the user
+// chooses one document: the selection, the sums row and what the window does
+// on a change of the selection.
+inline void MeasureClick(TSelectResultFrame& frame, int row, TFigure& figure) {
+    QTableView* list = frame.List;
+    list->scrollTo(list->model()->index(row, 0));
+    QApplication::processEvents();
+    const QPoint at = list->visualRect(list->model()->index(row, 1)).center();
+    Ms(figure, [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &release);
         QApplication::processEvents();
     });
 }

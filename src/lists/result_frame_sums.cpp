@@ -187,6 +187,8 @@ void TSelectResultFrame::SortRows() {
         }
     }
     FModel->EndReorder();
+    if (OnRowsReordered)
+        OnRowsReordered(*this, order);
     if (newCurrent >= 0)
         List->selectionModel()->setCurrentIndex(FModel->index(newCurrent, 0),
                                                 QItemSelectionModel::NoUpdate);

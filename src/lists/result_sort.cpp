@@ -7,14 +7,18 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/cell_compare.h"
+#include "framework/core/money.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"
 #include "lists/narrow_text.h"
+#include "lists/row_cell_prefetch.h"
 #include "platform/textconv/case_mapping.h"
 #include "shell/toolkit/collation_ranks.h"
 #include "shell/toolkit/interface_locale.h"
@@ -52,10 +56,14 @@ std::vector<uint32_t> SortByKeys(const std::vector<TSelectRecord*>& rows, int co
     std::vector<Key> keys;
     keys.reserve(rows.size());
     WideString text;  // one buffer for every cell
-    for (const TSelectRecord* record : rows) {
+    const std::vector<int> columns = {column};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        // Rows sorted before lie apart in memory: their cells are asked for
+        // ahead.
+        PrefetchRowCells(rows, i, columns);
         // A value kept in a byte per character is widened into the buffer,
         // one kept in UTF-16 copied there.
-        const std::u16string_view value = record->ValueAt(column, text);
+        const std::u16string_view value = rows[i]->ValueAt(column, text);
         if (value.data() != text.data() || value.size() != text.size())
             text.assign(value);
         keys.push_back(read(text));
@@ -64,6 +72,51 @@ std::vector<uint32_t> SortByKeys(const std::vector<TSelectRecord*>& rows, int co
         const int r = compare(keys[a], keys[b]);
         return ascending ? r < 0 : r > 0;
     });
+}
+
+// The positions in the order of whole-number keys (descending reverses it),
+// equal keys in their positions' order: the keys sorted together with their
+// positions, which lie side by side, instead of positions compared through
+// keys that lie apart.
+std::vector<uint32_t> SortedByIntegerKeys(const std::vector<int64_t>& keys, bool ascending) {
+    std::vector<std::pair<int64_t, uint32_t>> pairs(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        pairs[i] = {keys[i], static_cast<uint32_t>(i)};
+    if (ascending)
+        std::sort(pairs.begin(), pairs.end());
+    else
+        std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+    std::vector<uint32_t> order(keys.size());
+    for (size_t i = 0; i < pairs.size(); ++i)
+        order[i] = pairs[i].second;
+    return order;
+}
+
+// The order of an amount column when every cell holds an amount as the
+// results write it (digits, at most four decimals, within Money's range):
+// by the amounts, which is what CompareAmountCellKeys answers for such
+// cells. Nothing when a cell holds anything else (an empty text, an
+// exponent, a sum past Money's range): those compare through the general
+// keys.
+std::optional<std::vector<uint32_t>> SortedByAmounts(const std::vector<TSelectRecord*>& rows,
+                                                     int column, bool ascending) {
+    std::vector<int64_t> keys(rows.size());
+    WideString text;
+    const std::vector<int> columns = {column};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        PrefetchRowCells(rows, i, columns);
+        const std::u16string_view value = rows[i]->ValueAt(column, text);
+        // A text without a digit ("", ".") reads as 0 here but is no exact
+        // amount to the general keys.
+        Money amount = 0;
+        if (value.empty() || (value.size() == 1 && (value[0] < u'0' || value[0] > u'9')) ||
+            !ParseCanonicalMoney(value, amount))
+            return std::nullopt;
+        keys[i] = amount;
+    }
+    return SortedByIntegerKeys(keys, ascending);
 }
 
 template <typename T>
@@ -88,22 +141,41 @@ std::vector<uint32_t> SortedRowOrder(const std::vector<TSelectRecord*>& rows, in
     switch (columnType) {
         case 1:
         case 2:
-        case 3:
-            return SortByKeys<int32_t>(
-                rows, column, ascending, [](const WideString& t) { return SafeStrToInt(t); },
-                Order<int32_t>);
+        case 3: {
+            std::vector<int64_t> keys(rows.size());
+            WideString text;
+            const std::vector<int> columns = {column};
+            for (size_t i = 0; i < rows.size(); ++i) {
+                PrefetchRowCells(rows, i, columns);
+                const std::u16string_view value = rows[i]->ValueAt(column, text);
+                if (value.data() != text.data() || value.size() != text.size())
+                    text.assign(value);
+                keys[i] = SafeStrToInt(text);
+            }
+            return SortedByIntegerKeys(keys, ascending);
+        }
         case 4:
             return SortByKeys<double>(rows, column, ascending, NumberOf, Order<double>);
         case 5:
+            if (std::optional<std::vector<uint32_t>> order =
+                    SortedByAmounts(rows, column, ascending))
+                return std::move(*order);
             return SortByKeys<TAmountCellKey>(rows, column, ascending, AmountCellKeyOf,
                                               CompareAmountCellKeys);
         case 6:
         case 10:
-        case 12:
+        case 12: {
+            // The texts are read in row order once (then again only where
+            // the ranks cannot decide).
+            const std::vector<int> columns = {column};
             return CollatedOrder(
                 rows.size(),
-                [&](uint32_t i, WideString& buffer) { return CellText(rows[i], column, buffer); },
+                [&](uint32_t i, WideString& buffer) {
+                    PrefetchRowCells(rows, i, columns);
+                    return CellText(rows[i], column, buffer);
+                },
                 ascending);
+        }
         case 7:
             return SortByKeys<double>(
                 rows, column, ascending,

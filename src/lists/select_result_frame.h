@@ -162,6 +162,10 @@ class TSelectResultFrame : public QWidget {
     std::function<void(TSelectResultFrame&, const std::vector<int>& rows,
                        std::vector<char>& include)>
         OnSumRows;
+    // After a local sort moved the rows: the row now at position i was at
+    // order[i] before. What a window keeps by row position follows the rows
+    // through it instead of being made again from every row.
+    std::function<void(TSelectResultFrame&, const std::vector<uint32_t>& order)> OnRowsReordered;
 
     // --- Public settings, written by the window ---
     TSelectQuery* Query = nullptr;  // not owned

@@ -233,6 +233,24 @@ void TInvoicesListWnd::IncludeRowsInSums(const std::vector<int>& rows, std::vect
     }
 }
 
+void TInvoicesListWnd::FollowRowOrder(const std::vector<uint32_t>& order) {
+    // An index of other rows is made again when next asked (the rows are
+    // compared with it then).
+    if (FIndexedRows.size() != order.size() || FRowNumbers.size() != order.size())
+        return;
+    std::vector<const TSelectRecord*> rows(order.size());
+    std::vector<uint32_t> numbers(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        const uint32_t from = order[i];
+        if (from >= order.size())
+            return;
+        rows[i] = FIndexedRows[from];
+        numbers[i] = FRowNumbers[from];
+    }
+    FIndexedRows.swap(rows);
+    FRowNumbers.swap(numbers);
+}
+
 void TInvoicesListWnd::PrepareSums() {
     std::fill(FCounted.begin(), FCounted.end(), 0);
 }

@@ -296,6 +296,9 @@ TInvoicesListWnd::TInvoicesListWnd(const TApplicationServices& services, QWidget
     };
     frame->OnSumRows = [this](TSelectResultFrame&, const std::vector<int>& rows,
                               std::vector<char>& include) { IncludeRowsInSums(rows, include); };
+    frame->OnRowsReordered = [this](TSelectResultFrame&, const std::vector<uint32_t>& order) {
+        FollowRowOrder(order);
+    };
     // The issue date, the customer and the amounts get no header filter.
     frame->HeaderFilterExcluded = {94,  422, 153, 154, 155, 159, 160, 273, 274,  275,  513, 543,
                                    603, 604, 605, 735, 736, 737, 740, 741, 1163, 1164, 1165};

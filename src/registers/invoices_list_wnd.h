@@ -232,6 +232,9 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     // the order summed) whose number was met before: the same answer
     // IncludeRowInSums gives cell by cell in every column.
     void IncludeRowsInSums(const std::vector<int>& rows, std::vector<char>& include);
+    // Moves the number index of each row with its row after a local sort
+    // (`order` as TSelectResultFrame::OnRowsReordered gives it).
+    void FollowRowOrder(const std::vector<uint32_t>& order);
 
     // Document number index of each visible row by its position
     // (FRowNumbers, for the rows FIndexedRows held when it was built), and

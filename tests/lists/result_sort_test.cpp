@@ -91,6 +91,10 @@ TEST_F(ResultSortTest, EachColumnTypeSortsByValueInBothDirections) {
           "-900000000000000.02", "122999999999987.71", "122999999999987.7"},
          {"-900000000000000.02", "-900000000000000.01", "122999999999987.7", "122999999999987.71",
           "900000000000000", "900000000000000.01", "900000000000000.02"}},
+        // An empty cell and one with an exponent are no amounts as the
+        // results write them: the column compares by the general keys.
+        {5, {"10", "", "2.5", "1E2", "-3"}, {"-3", "", "2.5", "10", "1E2"}},
+        {3, {"7", "-2147483648", "x", "12"}, {"-2147483648", "x", "7", "12"}},
         {6, {"Żaba", "ala", "Łódź", "Zenon", "Ela"}, {"ala", "Ela", "Łódź", "Zenon", "Żaba"}},
         {7,
          {"2024-01-02 10:00", "2024-01-02", "2023-12-31 23:59:59", ""},
@@ -155,9 +159,26 @@ TEST_F(ResultSortTest, TextsSortByTheInterfaceLanguageNotByTheDesktopLocale) {
 }
 
 TEST_F(ResultSortTest, EqualRowsKeepTheirResultOrderInBothDirections) {
-    TTable table(1, {"1", "0", "1", "0", "1"});
-    EXPECT_EQ(SortedRowOrder(table.Rows, 0, 1, true), (std::vector<uint32_t>{1, 3, 0, 2, 4}));
-    EXPECT_EQ(SortedRowOrder(table.Rows, 0, 1, false), (std::vector<uint32_t>{0, 2, 4, 1, 3}));
+    const struct {
+        int type;
+        std::vector<std::string> values;
+    } cases[] = {
+        {1, {"1", "0", "1", "0", "1"}},
+        {3, {"12", "-4", "12", "-4", "12"}},
+        // Amounts written alike and unlike, all exact; then one cell that
+        // is no amount, which the general keys compare.
+        {5, {"1.5", "0", "1.50", "0.0", "1.5"}},
+        {5, {"1.5", "0", "1.50", "", "1.5"}},
+    };
+    for (const auto& c : cases) {
+        TTable table(c.type, c.values);
+        EXPECT_EQ(SortedRowOrder(table.Rows, 0, c.type, true),
+                  (std::vector<uint32_t>{1, 3, 0, 2, 4}))
+            << c.type << " " << c.values[3];
+        EXPECT_EQ(SortedRowOrder(table.Rows, 0, c.type, false),
+                  (std::vector<uint32_t>{0, 2, 4, 1, 3}))
+            << c.type << " " << c.values[3];
+    }
 }
 
 TEST_F(ResultSortTest, AnUnknownTypeOrAMissingCellLeavesTheOrderAlone) {
