@@ -92,8 +92,9 @@ std::string EncodeStoredText(std::string_view text) {
 
 std::optional<TLanguageFile> TLanguageFile::Parse(std::string_view bytes, std::string& error) {
     TLanguageFile file;
-    file.bom_ = bytes.substr(0, kBom.size()) == kBom;
-    if (file.bom_) {
+    TData& data = file.W();
+    data.bom = bytes.substr(0, kBom.size()) == kBom;
+    if (data.bom) {
         bytes.remove_prefix(kBom.size());
     }
     if (!IsCleanUtf8(bytes)) {
@@ -117,7 +118,7 @@ std::optional<TLanguageFile> TLanguageFile::Parse(std::string_view bytes, std::s
         }
         const std::string_view trimmed = TrimBlanks(line.text);
         if (trimmed.empty()) {
-            (file.sections_.empty() ? file.preamble_ : file.sections_.back().lines)
+            (data.sections.empty() ? data.preamble : data.sections.back().lines)
                 .push_back(std::move(line));
             continue;
         }
@@ -129,8 +130,8 @@ std::optional<TLanguageFile> TLanguageFile::Parse(std::string_view bytes, std::s
                 return std::nullopt;
             }
             section.heading = std::move(line);
-            file.sectionIndex_.emplace(FoldName(section.name), file.SectionCount());
-            file.sections_.push_back(std::move(section));
+            data.sectionIndex.emplace(FoldName(section.name), file.SectionCount());
+            data.sections.push_back(std::move(section));
             continue;
         }
         line.eq = line.text.find('=');
@@ -139,19 +140,25 @@ std::optional<TLanguageFile> TLanguageFile::Parse(std::string_view bytes, std::s
                     ": neither a section heading nor a key=value line.";
             return std::nullopt;
         }
-        if (file.sections_.empty()) {
+        if (data.sections.empty()) {
             error = "Line " + std::to_string(lineNo) + ": a value before the first section.";
             return std::nullopt;
         }
-        file.sections_.back().lines.push_back(std::move(line));
+        data.sections.back().lines.push_back(std::move(line));
     }
-    for (TSection& section : file.sections_) {
+    for (TSection& section : data.sections) {
         file.Reindex(section);
     }
     if (!file.CheckIncludes(error)) {
         return std::nullopt;
     }
     return file;
+}
+
+TLanguageFile::TData& TLanguageFile::W() {
+    if (data_.use_count() > 1)
+        data_ = std::make_shared<TData>(*data_);
+    return *data_;
 }
 
 void TLanguageFile::Reindex(TSection& section) {
@@ -171,17 +178,17 @@ void TLanguageFile::Reindex(TSection& section) {
 
 std::string TLanguageFile::Serialize() const {
     std::string out;
-    if (bom_) {
+    if (D().bom) {
         out += kBom;
     }
     auto put = [&out](const TLine& line) {
         out += line.text;
         out += line.eol;
     };
-    for (const TLine& line : preamble_) {
+    for (const TLine& line : D().preamble) {
         put(line);
     }
-    for (const TSection& section : sections_) {
+    for (const TSection& section : D().sections) {
         put(section.heading);
         for (const TLine& line : section.lines) {
             put(line);
@@ -191,12 +198,12 @@ std::string TLanguageFile::Serialize() const {
 }
 
 std::string TLanguageFile::DefaultEol() const {
-    for (const TLine& line : preamble_) {
+    for (const TLine& line : D().preamble) {
         if (!line.eol.empty()) {
             return line.eol;
         }
     }
-    for (const TSection& section : sections_) {
+    for (const TSection& section : D().sections) {
         if (!section.heading.eol.empty()) {
             return section.heading.eol;
         }
@@ -208,12 +215,12 @@ std::string TLanguageFile::SectionName(int section) const {
     if (section < 0 || section >= SectionCount()) {
         return {};
     }
-    return sections_[section].name;
+    return D().sections[section].name;
 }
 
 int TLanguageFile::SectionIndex(std::string_view name) const {
-    auto it = sectionIndex_.find(FoldName(TrimBlanks(name)));
-    return it == sectionIndex_.end() ? -1 : it->second;
+    auto it = D().sectionIndex.find(FoldName(TrimBlanks(name)));
+    return it == D().sectionIndex.end() ? -1 : it->second;
 }
 
 int TLanguageFile::AddSection(std::string_view name) {
@@ -225,17 +232,17 @@ int TLanguageFile::AddSection(std::string_view name) {
     // The last line of the file gets its line end, and a blank line keeps
     // sections apart as in the shipped files.
     TLine* last = nullptr;
-    if (!sections_.empty()) {
-        TSection& tail = sections_.back();
+    if (!W().sections.empty()) {
+        TSection& tail = W().sections.back();
         last = tail.lines.empty() ? &tail.heading : &tail.lines.back();
-    } else if (!preamble_.empty()) {
-        last = &preamble_.back();
+    } else if (!W().preamble.empty()) {
+        last = &W().preamble.back();
     }
     if (last != nullptr && last->eol.empty()) {
         last->eol = eol;
     }
-    if (!sections_.empty()) {
-        TSection& tail = sections_.back();
+    if (!W().sections.empty()) {
+        TSection& tail = W().sections.back();
         if (tail.lines.empty() || !TrimBlanks(tail.lines.back().text).empty()) {
             tail.lines.push_back(TLine{"", eol});
         }
@@ -243,8 +250,8 @@ int TLanguageFile::AddSection(std::string_view name) {
     TSection section;
     section.name = FoldName(name);
     section.heading = TLine{"[" + section.name + "]", eol};
-    sectionIndex_.emplace(FoldName(name), SectionCount());
-    sections_.push_back(std::move(section));
+    W().sectionIndex.emplace(FoldName(name), SectionCount());
+    W().sections.push_back(std::move(section));
     return SectionCount() - 1;
 }
 
@@ -252,14 +259,14 @@ int TLanguageFile::ValueCount(int section) const {
     if (section < 0 || section >= SectionCount()) {
         return 0;
     }
-    return static_cast<int>(sections_[section].values.size());
+    return static_cast<int>(D().sections[section].values.size());
 }
 
 std::string TLanguageFile::ValueName(int section, int value) const {
     if (value < 0 || value >= ValueCount(section)) {
         return {};
     }
-    const TLine& line = sections_[section].lines[sections_[section].values[value]];
+    const TLine& line = D().sections[section].lines[D().sections[section].values[value]];
     return std::string(TrimBlanks(std::string_view(line.text).substr(0, line.eq)));
 }
 
@@ -267,7 +274,7 @@ std::optional<std::string> TLanguageFile::RawValue(int section, int value) const
     if (value < 0 || value >= ValueCount(section)) {
         return std::nullopt;
     }
-    const TLine& line = sections_[section].lines[sections_[section].values[value]];
+    const TLine& line = D().sections[section].lines[D().sections[section].values[value]];
     return line.text.substr(line.eq + 1);
 }
 
@@ -283,7 +290,7 @@ int TLanguageFile::ValueIndex(int section, std::string_view key) const {
     if (section < 0 || section >= SectionCount()) {
         return -1;
     }
-    const auto& index = sections_[section].keyIndex;
+    const auto& index = D().sections[section].keyIndex;
     auto it = index.find(FoldName(TrimBlanks(key)));
     return it == index.end() ? -1 : it->second;
 }
@@ -294,7 +301,7 @@ int TLanguageFile::AddValue(int section, std::string_view key, std::string_view 
         key.find_first_of("=\r\n") != std::string_view::npos) {
         return -1;
     }
-    TSection& target = sections_[section];
+    TSection& target = W().sections[section];
     const std::string eol = DefaultEol();
     // After the last value (or the heading), before the blank lines that part
     // this section from the next.
@@ -313,7 +320,7 @@ bool TLanguageFile::SetRawValue(int section, int value, std::string_view stored)
     if (value < 0 || value >= ValueCount(section)) {
         return false;
     }
-    TLine& line = sections_[section].lines[sections_[section].values[value]];
+    TLine& line = W().sections[section].lines[W().sections[section].values[value]];
     line.text = line.text.substr(0, line.eq + 1) + OneLine(stored);
     return true;
 }
@@ -349,7 +356,7 @@ bool TLanguageFile::CheckIncludes(std::string& error) const {
     // Depth-first walk; a section met again while still on the path closes
     // a cycle.
     enum class Mark { kNew, kOnPath, kDone };
-    std::vector<Mark> marks(sections_.size(), Mark::kNew);
+    std::vector<Mark> marks(D().sections.size(), Mark::kNew);
     std::vector<int> path;
     std::function<bool(int)> visit = [&](int s) {
         marks[s] = Mark::kOnPath;
@@ -362,10 +369,10 @@ bool TLanguageFile::CheckIncludes(std::string& error) const {
                 for (int p : path) {
                     on = on || p == next;
                     if (on) {
-                        error += "[" + sections_[p].name + "] -> ";
+                        error += "[" + D().sections[p].name + "] -> ";
                     }
                 }
-                error += "[" + sections_[next].name + "].";
+                error += "[" + D().sections[next].name + "].";
                 return false;
             }
             if (marks[next] == Mark::kNew && !visit(next)) {
@@ -373,7 +380,7 @@ bool TLanguageFile::CheckIncludes(std::string& error) const {
             }
         }
         if (!missing.empty()) {
-            error = "Section [" + sections_[s].name + "] includes [" + missing.front() +
+            error = "Section [" + D().sections[s].name + "] includes [" + missing.front() +
                     "], which the file does not have.";
             return false;
         }
@@ -413,7 +420,7 @@ std::optional<std::string> TLanguageFile::Find(std::string_view section,
     if (start < 0) {
         return std::nullopt;
     }
-    std::vector<bool> visited(sections_.size(), false);
+    std::vector<bool> visited(D().sections.size(), false);
     return FindIn(start, key, visited);
 }
 

@@ -14,6 +14,7 @@
 // Stored form of a text: "##" stands for one "#". Texts handed to SetValue
 // and AddValue are plain and get each "#" doubled on the way in.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ class TLanguageFile {
     // The file's bytes; equal to the parsed bytes until something is changed.
     std::string Serialize() const;
 
-    int SectionCount() const { return static_cast<int>(sections_.size()); }
+    int SectionCount() const { return static_cast<int>(data_->sections.size()); }
     // Name as written between the brackets (trimmed); empty when out of range.
     std::string SectionName(int section) const;
     // First section of that name in any letter case; -1 when none.
@@ -92,10 +93,19 @@ class TLanguageFile {
     std::vector<int> IncludedSections(int section, std::vector<std::string>* missing) const;
     bool CheckIncludes(std::string& error) const;
 
-    bool bom_ = true;
-    std::vector<TLine> preamble_;  // blank lines before the first section
-    std::vector<TSection> sections_;
-    std::unordered_map<std::string, int> sectionIndex_;  // folded name -> first section
+    // The file's lines and indexes, shared by copies of the file until one
+    // of them changes (a copy of a parsed file costs no second parse).
+    struct TData {
+        bool bom = true;
+        std::vector<TLine> preamble;  // blank lines before the first section
+        std::vector<TSection> sections;
+        std::unordered_map<std::string, int> sectionIndex;  // folded name -> first section
+    };
+    const TData& D() const { return *data_; }
+    // The data to change, made this file's own first when shared.
+    TData& W();
+
+    std::shared_ptr<TData> data_ = std::make_shared<TData>();
 };
 
 // Items of a list value: each item is closed by ";"; a last piece without

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/context/application_context.h"
@@ -81,6 +83,39 @@ std::optional<TLanguageFile> ParseReporting(std::string_view bytes, const std::s
     return file;
 }
 
+// The parse of an embedded language. The program's embedded languages do
+// not change while it runs, and every run reads their headers and loads them
+// again (each test of a binary is a run of its own): each is parsed once per
+// process, and a load takes a copy, which shares the parsed lines until the
+// run changes its own. Found by the bytes themselves, so a resource module
+// that gives other bytes has them parsed as given; a parse that fails is not
+// kept (it is made again, with its error, each time).
+std::optional<TLanguageFile> ParseEmbedded(std::string_view bytes, const std::string& origin) {
+    struct TParsed {
+        std::string bytes;
+        TLanguageFile file;
+    };
+    static std::mutex lock;
+    static std::vector<TParsed> parsed;
+    constexpr size_t kKept = 16;  // the program embeds five
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        for (const TParsed& entry : parsed) {
+            if (entry.bytes == bytes) {
+                return entry.file;
+            }
+        }
+    }
+    std::optional<TLanguageFile> file = ParseReporting(bytes, origin);
+    if (file) {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (parsed.size() < kKept) {
+            parsed.push_back(TParsed{std::string(bytes), *file});
+        }
+    }
+    return file;
+}
+
 TLangHeader HeaderOf(const TLanguageFile& file, const std::string& fileName) {
     TLangHeader header;
     header.Symbol = file.Find("HEAD", "Symbol").value_or("");
@@ -90,11 +125,12 @@ TLangHeader HeaderOf(const TLanguageFile& file, const std::string& fileName) {
 }
 
 bool ReadHeader(std::optional<std::string_view> bytes, const std::string& origin,
-                const std::string& fileName, TLangHeader& header) {
+                const std::string& fileName, TLangHeader& header, bool embedded = false) {
     if (!bytes) {
         return false;
     }
-    std::optional<TLanguageFile> file = ParseReporting(*bytes, origin);
+    std::optional<TLanguageFile> file =
+        embedded ? ParseEmbedded(*bytes, origin) : ParseReporting(*bytes, origin);
     if (!file) {
         return false;
     }
@@ -104,7 +140,7 @@ bool ReadHeader(std::optional<std::string_view> bytes, const std::string& origin
 }
 
 bool LoadActive(std::optional<std::string_view> bytes, const std::string& origin,
-                const std::string& fileName) {
+                const std::string& fileName, bool embedded = false) {
     if (!bytes) {
         return false;
     }
@@ -113,7 +149,8 @@ bool LoadActive(std::optional<std::string_view> bytes, const std::string& origin
     if (gui) {
         engine.listener->OnBeforeShellLoad();
     }
-    std::optional<TLanguageFile> file = ParseReporting(*bytes, origin);
+    std::optional<TLanguageFile> file =
+        embedded ? ParseEmbedded(*bytes, origin) : ParseReporting(*bytes, origin);
     if (file) {
         engine.Active().file = std::move(*file);
         engine.Active().fileName = fileName;
@@ -191,7 +228,7 @@ int GLS_GetLastSaveErrno() {
 
 bool GLS_LoadShellHdrRes(int resourceId, TLangHeader& header) {
     return ReadHeader(ResourceBytes(resourceId), "resource " + std::to_string(resourceId), "",
-                      header);
+                      header, true);
 }
 
 bool GLS_LoadShellHdr(const std::string& fileName, TLangHeader& header) {
@@ -200,7 +237,8 @@ bool GLS_LoadShellHdr(const std::string& fileName, TLangHeader& header) {
 }
 
 bool GLS_LoadShellRes(int resourceId) {
-    return LoadActive(ResourceBytes(resourceId), "resource " + std::to_string(resourceId), "");
+    return LoadActive(ResourceBytes(resourceId), "resource " + std::to_string(resourceId), "",
+                      true);
 }
 
 bool GLS_LoadShell(const std::string& fileName) {

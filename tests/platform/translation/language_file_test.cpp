@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
+#include <vector>
 #include "support/test_paths.h"
 
 namespace {
@@ -116,6 +119,38 @@ TEST(LanguageFile, EditsKeepTheLayoutOfTheRest) {
     EXPECT_EQ(file.AddSection("a]b"), -1);
     EXPECT_EQ(file.AddSection(" "), -1);
     EXPECT_FALSE(file.SetValue(0, 9, "t"));
+}
+
+TEST(LanguageFile, ACopyAndItsOriginalChangeApart) {
+    const TLanguageFile original = ParseOrFail("[A]\r\nk=one\r\n");
+    const std::string bytes = original.Serialize();
+    // Each edit, on a copy of the same parsed file: the copy changes, the
+    // original and the other copies do not.
+    const std::function<void(TLanguageFile&)> edits[] = {
+        [](TLanguageFile& f) { EXPECT_TRUE(f.SetValue(0, 0, "two")); },
+        [](TLanguageFile& f) { EXPECT_TRUE(f.SetRawValue(0, 0, "##")); },
+        [](TLanguageFile& f) { EXPECT_EQ(f.AddValue(0, "k2", "v"), 1); },
+        [](TLanguageFile& f) { EXPECT_EQ(f.AddSection("B"), 1); },
+    };
+    std::vector<TLanguageFile> copies(std::size(edits), original);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        edits[i](copies[i]);
+        EXPECT_NE(copies[i].Serialize(), bytes) << i;
+        EXPECT_EQ(original.Serialize(), bytes) << i;
+        EXPECT_EQ(original.Find("A", "k"), "one") << i;
+        for (size_t j = i + 1; j < copies.size(); ++j)
+            EXPECT_EQ(copies[j].Serialize(), bytes) << i << " " << j;
+    }
+    // A copy of a changed copy changes apart from it too.
+    TLanguageFile second = copies[0];
+    EXPECT_TRUE(second.SetValue(0, 0, "three"));
+    EXPECT_EQ(copies[0].Find("A", "k"), "two");
+    EXPECT_EQ(second.Find("A", "k"), "three");
+    // A refused edit leaves the copy sharing, and the original as it was.
+    TLanguageFile refused = original;
+    EXPECT_EQ(refused.AddValue(0, "", "v"), -1);
+    EXPECT_FALSE(refused.SetValue(0, 5, "v"));
+    EXPECT_EQ(original.Serialize(), bytes);
 }
 
 TEST(LanguageFile, ANewFileGetsAByteOrderMarkAndCrLf) {

@@ -15,6 +15,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "platform/translation/shells.h"
 #include "resources/embedded_resource.h"
 
 namespace {
@@ -137,6 +138,52 @@ TEST_F(Languages, RegistriesHoldTheEmbeddedLanguagesInLoadingOrder) {
     EXPECT_EQ(GLS_GetActiveShell(), 0);
     EXPECT_EQ(DocLanguages().FindByDLLIndex(-1), nullptr);
     EXPECT_EQ(GetReferentialRes(), DocLanguages().getPointer(0));
+}
+
+TEST_F(Languages, AnEmbeddedLanguageChangedInOneRunIsAsShippedInTheNext) {
+    // The English GUI texts are active (Restart): a text changed in this run
+    // is this run's alone, however often the embedded language is loaded.
+    const int section = GLS_GetSectionIndex("HEAD");
+    ASSERT_GE(section, 0);
+    const int value = GLS_GetValueIndex(section, "Name");
+    ASSERT_GE(value, 0);
+    const std::optional<std::string> shipped = GLS_GetValue(section, value);
+    ASSERT_TRUE(shipped.has_value());
+    ASSERT_TRUE(GLS_SetValueW(section, value, u"Changed"));
+    EXPECT_EQ(GLS_GetValue(section, value), "Changed");
+    Restart();
+    EXPECT_EQ(GLS_GetValue(GLS_GetSectionIndex("HEAD"), value), shipped);
+    // The document language of the same kind, loaded twice in one run into
+    // two shells: a change to one leaves the other as shipped.
+    ASSERT_TRUE(LoadEmbeddedDocLang(kLangPolish, kResDocPolish));
+    const int first = GLS_GetActiveShell();
+    const std::optional<std::string> polish = GLS_GetValue(0, 0);
+    ASSERT_TRUE(GLS_SetValueW(0, 0, u"Zmienione"));
+    const int second = GLS_CreateNewShell();
+    GLS_ActivateShell(second);
+    ASSERT_TRUE(GLS_LoadShellRes(kResDocPolish));
+    EXPECT_EQ(GLS_GetValue(0, 0), polish);
+    GLS_ActivateShell(first);
+    EXPECT_EQ(GLS_GetValue(0, 0), "Zmienione");
+}
+
+TEST_F(Languages, AResourceModuleGivingOtherBytesHasThemReadAsGiven) {
+    // The same resource id gives other bytes, then bytes that are no
+    // language file: each is read as it is, not as an earlier answer was.
+    std::string bytes = "[HEAD]\r\nSymbol=XX\r\nName=First\r\n";
+    GLS_SetResourceModule([&bytes](int) { return std::optional<std::string_view>(bytes); });
+    TLangHeader header;
+    ASSERT_TRUE(GLS_LoadShellHdrRes(kResDocPolish, header));
+    EXPECT_EQ(header.Name, u"First");
+    bytes = "[HEAD]\r\nSymbol=YY\r\nName=Second\r\n";
+    ASSERT_TRUE(GLS_LoadShellHdrRes(kResDocPolish, header));
+    EXPECT_EQ(header.Name, u"Second");
+    ASSERT_TRUE(GLS_LoadShellRes(kResDocPolish));
+    EXPECT_EQ(GLS_LngStr("HEAD", "Symbol"), "YY");
+    bytes = "no section";
+    EXPECT_FALSE(GLS_LoadShellRes(kResDocPolish));
+    EXPECT_FALSE(GLS_GetLastError().empty());
+    EXPECT_EQ(GLS_LngStr("HEAD", "Symbol"), "YY");
 }
 
 TEST_F(Languages, LookupsHitTheActivatedLanguage) {
