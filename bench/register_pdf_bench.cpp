@@ -10,6 +10,8 @@
 //     build/release/bench/bench_register_pdf              # 10,000, 45,000, 90,000 rows
 //     build/release/bench/bench_register_pdf 90000        # one size
 //     build/release/bench/bench_register_pdf --sales      # the VAT sales register, 45,000 rows
+//     build/release/bench/bench_register_pdf --sales --plain-qt 45000
+//                                    # the same table drawn by a plain Qt program instead
 //
 // With ZELMORA_BENCH_KEEP=<file> the PDF written is copied there, to look at
 // its pages or compare them with another build's.
@@ -18,7 +20,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -150,6 +156,127 @@ TTableScriptParams SalesRegisterTable(int rows) {
 }
 
 bool salesRegister = false;
+bool plainQt = false;
+
+// The same table drawn by a plain Qt program, for comparison: the cells
+// painted straight onto a PDF writer row by row, each wrapped in its column
+// as the page markup wraps it, the heading repeated at the top of every page
+// and the title with "page X of Y" at its foot (the page count counted first,
+// by measuring the rows' heights). Nothing but the table's texts is kept.
+// Answers the pages written.
+int DrawPlainTable(const TTableScriptParams& params, const QString& file) {
+    QPdfWriter writer(file);
+    writer.setPageSize(
+        QPageSize(QSizeF(params.PageWidthMm, params.PageHeightMm), QPageSize::Millimeter));
+    writer.setPageMargins(
+        QMarginsF(params.MarginLeft, params.MarginTop, params.MarginRight, params.MarginBottom),
+        QPageLayout::Millimeter);
+    writer.setResolution(300);
+    QFont font(QString::fromStdString(params.FontFace));
+    font.setPointSizeF(params.TableFontSize > 0 ? params.TableFontSize : params.FontSize);
+    QFont bold = font;
+    bold.setBold(true);
+    const QRect area = writer.pageLayout().paintRectPixels(writer.resolution());
+    const int width = area.width();
+    const int columns = params.ColCount;
+    const int rows = static_cast<int>(params.Cells.size()) / columns;
+    const QFontMetrics metrics(font, &writer);
+    const int pad = metrics.averageCharWidth() / 2;
+    // Each column as wide as its widest word needs, and the rest of the
+    // width shared out by the columns' shares, as a table layout does.
+    std::vector<int> least(static_cast<size_t>(columns), 0);
+    double total = 0;
+    for (int c = 0; c < columns; ++c)
+        total += params.ColWidths[static_cast<size_t>(c)];
+    for (size_t i = 0; i < params.Cells.size(); ++i) {
+        int& widest = least[i % static_cast<size_t>(columns)];
+        for (const QString& word : QString::fromStdString(params.Cells[i]).split(u' '))
+            widest = std::max(widest, metrics.horizontalAdvance(word) + 2 * pad);
+    }
+    int spare = width;
+    for (const int w : least)
+        spare -= w;
+    std::vector<int> lefts(static_cast<size_t>(columns) + 1, 0);
+    for (int c = 0; c < columns; ++c)
+        lefts[static_cast<size_t>(c) + 1] =
+            lefts[static_cast<size_t>(c)] + least[static_cast<size_t>(c)] +
+            std::max(0, static_cast<int>(spare * params.ColWidths[static_cast<size_t>(c)] / total));
+    const int foot = metrics.height() * 2;
+    const auto flags = [&](int c) {
+        const int align = params.ColAligns[static_cast<size_t>(c)];
+        return Qt::TextWordWrap | (align == 2   ? Qt::AlignRight
+                                   : align == 1 ? Qt::AlignHCenter
+                                                : Qt::AlignLeft);
+    };
+    const auto cell = [&](int r, int c) {
+        return QString::fromStdString(
+            params.Cells[static_cast<size_t>(r) * static_cast<size_t>(columns) +
+                         static_cast<size_t>(c)]);
+    };
+    const auto rowHeight = [&](int r, const QFontMetrics& m) {
+        int height = m.height();
+        for (int c = 0; c < columns; ++c) {
+            const QRect box(
+                0, 0, lefts[static_cast<size_t>(c) + 1] - lefts[static_cast<size_t>(c)] - 2 * pad,
+                1 << 20);
+            height = std::max(height, m.boundingRect(box, flags(c), cell(r, c)).height());
+        }
+        return height + 2 * pad;
+    };
+    const QFontMetrics boldMetrics(bold, &writer);
+    const int heading = rowHeight(0, boldMetrics);
+    const int room = area.height() - foot;
+    // The page count first: the rows' heights alone.
+    int pages = 1;
+    for (int r = 1, y = heading; r < rows; ++r) {
+        const int height = rowHeight(r, r == rows - 1 ? boldMetrics : metrics);
+        if (y + height > room) {
+            ++pages;
+            y = heading;
+        }
+        y += height;
+    }
+    QPainter painter(&writer);
+    painter.setPen(QPen(Qt::black, 1));
+    int page = 1;
+    int y = 0;
+    const auto drawRow = [&](int r, int height, const QFont& f) {
+        painter.setFont(f);
+        for (int c = 0; c < columns; ++c) {
+            const QRect box(lefts[static_cast<size_t>(c)], y,
+                            lefts[static_cast<size_t>(c) + 1] - lefts[static_cast<size_t>(c)],
+                            height);
+            painter.drawRect(box);
+            painter.drawText(box.adjusted(pad, pad, -pad, -pad), flags(c), cell(r, c));
+        }
+        y += height;
+    };
+    const auto drawFoot = [&] {
+        // "Strona %s z %s": the page's number, then the count.
+        QString number = QString::fromStdU16String(params.PageNumberText);
+        number.replace(number.indexOf("%s"), 2, QString::number(page));
+        number.replace(number.indexOf("%s"), 2, QString::number(pages));
+        painter.setFont(font);
+        painter.drawText(QRect(0, area.height() - foot / 2, width, foot / 2), Qt::AlignCenter,
+                         QString::fromStdString(params.Title) + "  " + number);
+    };
+    drawRow(0, heading, bold);
+    for (int r = 1; r < rows; ++r) {
+        const bool last = r == rows - 1;
+        const int height = rowHeight(r, last ? boldMetrics : metrics);
+        if (y + height > room) {
+            drawFoot();
+            writer.newPage();
+            ++page;
+            y = 0;
+            drawRow(0, heading, bold);
+        }
+        drawRow(r, height, last ? bold : font);
+    }
+    drawFoot();
+    painter.end();
+    return pages;
+}
 
 int RunOne(int rows) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -167,7 +294,12 @@ int RunOne(int rows) {
     int pages = 0;
     double longestGap = 0.0, longestGapCpu = 0.0;
     bool written = false;
-    {
+    if (plainQt) {
+        const TTableScriptParams params =
+            salesRegister ? SalesRegisterTable(rows) : RegisterTable(rows);
+        pages = DrawPlainTable(params, file);
+        written = pages > 0;
+    } else {
         std::string markup;
         {
             TTableScriptParams params =
@@ -232,6 +364,10 @@ int main(int argc, char** argv) {
     if (argc > arg && std::string(argv[arg]) == "--sales") {
         salesRegister = true;
         sizes = {45000};
+        ++arg;
+    }
+    if (argc > arg && std::string(argv[arg]) == "--plain-qt") {
+        plainQt = true;
         ++arg;
     }
     if (argc > arg)
