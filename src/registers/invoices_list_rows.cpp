@@ -132,6 +132,9 @@ void TInvoicesListWnd::RebuildSumExclusions() {
     FRowNumbers.assign(rows.size(), kNoNumber);
     std::vector<size_t> ends(rows.size(), 0);
     std::u16string lowered;
+    // Room for numbers of the usual length at once: the text is not copied
+    // into larger blocks as it grows (room not written takes no memory).
+    lowered.reserve(rows.size() * 20);
     std::u16string lower;
     WideString text;
     const std::vector<int> columns = {column};
@@ -139,25 +142,30 @@ void TInvoicesListWnd::RebuildSumExclusions() {
         PrefetchRowCells(rows, i, columns);
         const TSelectField number = rows[i]->GetField(column);
         if (number) {
-            textconv::LowerCaseUtf16(number.Value(text), lower);
-            lowered += lower;
+            const std::u16string_view value = number.Value(text);
+            // A number in ASCII (nearly every one) is lower-cased in place.
+            if (std::all_of(value.begin(), value.end(), [](char16_t c) { return c < 0x80; })) {
+                for (const char16_t c : value)
+                    lowered += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+            } else {
+                textconv::LowerCaseUtf16(value, lower);
+                lowered += lower;
+            }
             FRowNumbers[i] = 0;  // has a number
         }
         ends[i] = lowered.size();
     }
-    // Grouped in an open-addressing table of group indexes (a power of two
-    // of slots, at most half used), each group a view of the text.
-    struct TGroup {
-        size_t Hash;
-        std::u16string_view Number;
-    };
-    std::vector<TGroup> groups;
+    // Grouped in an open-addressing table (a power of two of slots, at most
+    // half used) whose slot holds the group's index and the high half of its
+    // text's hash, so that a probe passes other groups without reading them.
+    std::vector<std::u16string_view> groups;
     groups.reserve(rows.size());
     size_t slotCount = 2;
     while (slotCount < 2 * rows.size())
         slotCount *= 2;
     const size_t mask = slotCount - 1;
-    std::vector<uint32_t> table(slotCount, kNoNumber);
+    constexpr uint64_t kEmpty = ~uint64_t{0};
+    std::vector<uint64_t> table(slotCount, kEmpty);
     const std::hash<std::u16string_view> hash;
     size_t start = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -165,19 +173,20 @@ void TInvoicesListWnd::RebuildSumExclusions() {
         start = ends[i];
         if (FRowNumbers[i] == kNoNumber)
             continue;
-        const size_t h = hash(number);
+        const uint64_t h = hash(number);
+        const uint64_t tag = h & 0xFFFFFFFF00000000ULL;
         size_t at = h & mask;
-        while (table[at] != kNoNumber) {
-            const TGroup& group = groups[table[at]];
-            if (group.Hash == h && group.Number == number)
+        while (table[at] != kEmpty) {
+            if ((table[at] & 0xFFFFFFFF00000000ULL) == tag &&
+                groups[static_cast<uint32_t>(table[at])] == number)
                 break;
             at = (at + 1) & mask;
         }
-        if (table[at] == kNoNumber) {
-            table[at] = static_cast<uint32_t>(groups.size());
-            groups.push_back({h, number});
+        if (table[at] == kEmpty) {
+            table[at] = tag | groups.size();
+            groups.push_back(number);
         }
-        FRowNumbers[i] = table[at];
+        FRowNumbers[i] = static_cast<uint32_t>(table[at]);
     }
     FCounted.assign(groups.size(), 0);
 }

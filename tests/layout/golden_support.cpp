@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,10 +42,12 @@ QImage RenderPage(const TMarkupLines& lines, const std::string& name, int page) 
         return {};
     const QString stem = folder.filePath("page");
     const QString number = QString::number(page);
-    if (QProcess::execute("pdftoppm", {"-r", "100", "-png", "-singlefile", "-f", number, "-l",
-                                       number, pdf, stem}) != 0)
+    // The raw pixels (PPM, pdftoppm's own form): the same image as its PNG,
+    // without compressing what is read back at once.
+    if (QProcess::execute("pdftoppm",
+                          {"-r", "100", "-singlefile", "-f", number, "-l", number, pdf, stem}) != 0)
         return {};
-    return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
+    return QImage(stem + ".ppm").convertToFormat(QImage::Format_RGB32);
 }
 
 std::vector<QImage> RenderPages(const TMarkupLines& lines, const std::string& name) {
@@ -56,10 +59,10 @@ std::vector<QImage> RenderPages(const TMarkupLines& lines, const std::string& na
     if (!SaveDocumentToPDF(print, lines, pdf.toStdString(), params, false))
         return {};
     const QString stem = folder.filePath("page");
-    if (QProcess::execute("pdftoppm", {"-r", "100", "-png", pdf, stem}) != 0)
+    if (QProcess::execute("pdftoppm", {"-r", "100", pdf, stem}) != 0)
         return {};
     // pdftoppm numbers the files with as many digits as the last page has.
-    QStringList files = QDir(folder.path()).entryList({"page-*.png"}, QDir::Files);
+    QStringList files = QDir(folder.path()).entryList({"page-*.ppm"}, QDir::Files);
     std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
         return a.size() != b.size() ? a.size() < b.size() : a < b;
     });
@@ -85,9 +88,13 @@ int DifferingPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
         return std::max(a.width() * a.height(), b.width() * b.height());
     int count = 0;
+    const auto rowBytes = static_cast<size_t>(a.width()) * sizeof(QRgb);
     for (int y = 0; y < a.height(); ++y) {
         const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        // Most rows of a page are its reviewed rows to the byte.
+        if (std::memcmp(rowA, rowB, rowBytes) == 0)
+            continue;
         for (int x = 0; x < a.width(); ++x) {
             const int d = std::max({std::abs(qRed(rowA[x]) - qRed(rowB[x])),
                                     std::abs(qGreen(rowA[x]) - qGreen(rowB[x])),
