@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -204,7 +205,9 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
     if (!FUsable)
         return;
     FPaymentIndex = FPayments.Store->FindIndex(kPaymentsListLink);
-    FUsable = FPaymentIndex != nullptr;
+    const TGlobalContainer* vouchers = storage.GetStore(kPaymentReceipt);
+    FVoucherIndex = vouchers != nullptr ? vouchers->FindIndex(kReceiptsListLink) : nullptr;
+    FUsable = FPaymentIndex != nullptr && FVoucherIndex != nullptr;
 }
 
 TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes* kinds,
@@ -414,6 +417,8 @@ bool TInvoiceRecords::ReadPayments(std::string_view head, uint32_t invoiceDataId
     row.Remaining = 0;
     if (!row.PaymentInfoKept)
         return true;
+    if (FVoucherIndex->Count(invoiceDataId) != 0)
+        return false;
     const uint32_t count = FPaymentIndex->Count(invoiceDataId);
     for (uint32_t k = 0; k < count; ++k) {
         const std::string_view payment = FPayments.Record(FPaymentIndex->IdAt(invoiceDataId, k));
@@ -422,12 +427,18 @@ bool TInvoiceRecords::ReadPayments(std::string_view head, uint32_t invoiceDataId
         FPayments.Open(payment);
         row.Paid = MoneySum(row.Paid, FPayments.Fixed<Money>(payment, 0));
     }
-    // What the invoice's balance, to the grosz as the payments window counts
-    // it (TPaymentsList::GetRemainingAmount), leaves after them.
-    const Money balance =
-        AmountToTheGrosz(FClass.RRBalance ? RRBalanceAmount(row.Totals.Gross, row.PrintedBy)
-                                          : CurrencyAbs(row.Totals.Gross));
-    row.Remaining = MoneyDifference(balance, row.Paid);
+    // What the amount the invoice settles, as its one figure counts it
+    // (InvoiceStanding; without vouchers the payments alone), leaves after
+    // them.
+    const Money settled =
+        FClass.RRBalance
+            ? SettledAmount(RRBalanceAmount(row.Totals.Gross, row.PrintedBy), row.PayableAmount)
+            : SettledAmount(1, row.Totals.Gross);
+    const std::optional<TPaymentStanding> standing = StandingOf(settled, row.Paid);
+    if (!standing)
+        return false;
+    row.Paid = standing->Paid;
+    row.Remaining = standing->Remaining;
     return true;
 }
 

@@ -247,6 +247,9 @@ class TInvoiceRecords {
     TInvoiceLineRecords FLines;
     TRecordPart FPayments;
     const TObjectIndex* FPaymentIndex = nullptr;
+    // The cash vouchers of an invoice data part: a document that has any
+    // is read from its objects, where they count in its one figure.
+    const TObjectIndex* FVoucherIndex = nullptr;
     TRateGroups FGroups;        // reused from document to document
     double FQuantitySum = 0.0;  // of the lines ReadLines read last, added in order
 };
