@@ -114,7 +114,7 @@ std::optional<Money> DueOf(TBasicInvoice& invoice) {
     TBasicInvoiceData& data = *invoice.GetInvoiceData();
     const bool kept = data.PaymentInfoKept.GetValue();
     data.PaymentInfoKept = true;
-    const std::optional<TPaymentRecords> records = PaymentRecordsOf(invoice);
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(invoice);
     data.PaymentInfoKept = kept;
     if (!records)
         return std::nullopt;

@@ -98,7 +98,7 @@ bool TInvoiceBaseWnd::AddAutoFullPayment() {
         return false;
     if (!invoiceData->PaymentInfoKept.GetValue() || payments->GetActiveCount() != 0)
         return false;
-    const std::optional<TPaymentRecords> records = PaymentRecordsOf(*document);
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(*document);
     const std::optional<Money> settle = records ? records->PaymentToSettle() : std::nullopt;
     const Money remaining = settle.value_or(0);
     if (remaining == 0 || !AutoPaidFor(Services().Settings, terms->Mode.GetValue()))

@@ -221,12 +221,11 @@ bool RunPaymentEditor(const TApplicationServices& services, TPayment& payment,
     editor->GivenObject = &payment;
     editor->StoredId = 0;
     editor->AcceptAmount = [&payment, &document, &services](Money amount, QWidget* field) {
-        const std::optional<TPaymentRecords> before = PaymentRecordsOf(document, &payment);
+        const std::optional<TPaidRecords> before = PaymentRecordsOf(document, &payment);
         if (!before)
             return true;  // nothing to compare with: the field's bounds hold
-        return PaymentAmountAccepted(services.Database.Server(), *before,
-                                     TPaymentRecords::kPayments, amount, CurrencyOf(document),
-                                     field);
+        return PaymentAmountAccepted(services.Database.Server(), *before, TPaidRecords::kPayments,
+                                     amount, CurrencyOf(document), field);
     };
     editor->SetMode(2);
     bool accepted = false;
@@ -654,7 +653,7 @@ void TInvoicePaymentsWnd::BAddPaymentClick() {
     SetNewDocumentDates(*payment, Services().Clock.Day());
     // What settles the document, never the whole amount again nor more
     // than one payment holds; the payment window shows it to be changed.
-    const std::optional<TPaymentRecords> records = PaymentRecordsOf(*Document);
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(*Document);
     const std::optional<Money> settle = records ? records->PaymentToSettle() : std::nullopt;
     payment->Amount = settle ? ProposePayment(*StandingOf(*settle, 0)).Amount : 0;
     if (EditNewPayment(payment.get()))
@@ -665,7 +664,7 @@ void TInvoicePaymentsWnd::BFullPaymentClick() {
     TPaymentsList* payments = Document != nullptr ? Document->GetPayments() : nullptr;
     if (payments == nullptr)
         return;
-    const std::optional<TPaymentRecords> records = PaymentRecordsOf(*Document);
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(*Document);
     const std::optional<Money> settle = records ? records->PaymentToSettle() : std::nullopt;
     const Money due = settle.value_or(0);
     if (due == 0)
@@ -839,9 +838,9 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
         UpdateButtons();
     }
 
-    // A voucher made from the invoice proposes what is due or overpaid;
-    // with nothing to propose the user is asked first.
-    if (!fromPayments && kind != kDocRemittance &&
+    // A voucher or form made from the invoice proposes what is due or
+    // overpaid; with nothing to propose the user is asked first.
+    if (!fromPayments &&
         !AskVoucherWithNothingToPropose(Services().Database.Server(), *Document, kind))
         return nullptr;
 

@@ -318,11 +318,11 @@ bool TBasePaymentDocWnd::AmountAccepted() {
     }
     // A cash voucher joins the invoice's one figure: a KP as money received,
     // a KW as money paid out.
-    const std::optional<TPaymentRecords> before = PaymentRecordsOf(*parent, document);
+    const std::optional<TPaidRecords> before = PaymentRecordsOf(*parent, document);
     if (!before)
         return true;
     const Money size = amount < 0 ? -amount : amount;
-    return PaymentAmountAccepted(Services().Database.Server(), *before, TPaymentRecords::kVouchers,
+    return PaymentAmountAccepted(Services().Database.Server(), *before, TPaidRecords::kVouchers,
                                  document->GetKind() == kDocKW ? -size : size, currency, field);
 }
 

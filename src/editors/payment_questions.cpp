@@ -75,8 +75,8 @@ bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentStandi
     return false;
 }
 
-bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentRecords& before,
-                           TPaymentRecords::TRecord record, Money amount, uint32_t currencyId,
+bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaidRecords& before,
+                           TPaidRecords::TRecord record, Money amount, uint32_t currencyId,
                            const TFieldPlace& field) {
     const Money size = amount < 0 ? -amount : amount;
     if (!FitsOnePayment(amount)) {
@@ -94,7 +94,7 @@ bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentRecord
     if (!effect.GoesBeyond)
         return true;
     const auto text = [&](Money value) { return PaymentAmountText(server, value, currencyId); };
-    const bool payment = record == TPaymentRecords::kPayments;
+    const bool payment = record == TPaidRecords::kPayments;
     // Beyond what the document settles, or a refund of more than was
     // overpaid: either names the figure as every window shows it.
     const bool refund = effect.After->Beyond() <= was->Beyond();
@@ -121,7 +121,10 @@ bool AskVoucherWithNothingToPropose(Network::TRequestServer& server, const TBasi
     if (!standing)
         return true;
     const TDocumentProposal proposal = ProposeDocumentAmount(invoice, kind);
-    if (proposal.Amount != 0)
+    // A remittance form is asked about only when the invoice has nothing
+    // due, not when other forms already ask for what is.
+    const bool nothing = kind == kDocRemittance ? standing->StillDue() == 0 : proposal.Amount == 0;
+    if (!nothing)
         return true;
     const TBasicDocumentData* data = invoice.GetData();
     const uint32_t currency = data != nullptr ? data->Currency.GetValue() : 0;

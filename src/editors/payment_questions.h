@@ -39,18 +39,18 @@ bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentStandi
                            Money amount, uint32_t currencyId, TPaymentItem item,
                            const TFieldPlace& field);
 // The same for a payment or cash voucher joining an invoice's records
-// (`amount` signed as TPaymentRecords::Add takes it): asked about when it
+// (`amount` signed as TPaidRecords::Add takes it): asked about when it
 // takes the invoice's figure beyond what it settles, or takes back more than
 // was overpaid, naming the figure before and after.
-bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentRecords& before,
-                           TPaymentRecords::TRecord record, Money amount, uint32_t currencyId,
+bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaidRecords& before,
+                           TPaidRecords::TRecord record, Money amount, uint32_t currencyId,
                            const TFieldPlace& field);
 
-// Before a cash voucher is made from `invoice` (numbered `number`): when it
-// would propose nothing (nothing due for a voucher that pays, nothing
-// overpaid for one that takes back), the user is asked, naming the
-// document and its figure, whether to make it all the same; "No" is the
-// default. Whether to go on.
+// Before a cash voucher or a remittance form of `kind` is made from
+// `invoice`: when it would propose nothing (nothing due for one that pays,
+// nothing overpaid for a voucher that takes back; for a form, nothing due
+// on the invoice), the user is asked, naming the document and its figure,
+// whether to make it all the same; "No" is the default. Whether to go on.
 bool AskVoucherWithNothingToPropose(Network::TRequestServer& server, const TBasicInvoice& invoice,
                                     TDocumentKind kind);
 

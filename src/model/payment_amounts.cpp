@@ -188,7 +188,7 @@ std::optional<Money> SettledAmount(const TBasicInvoice& invoice) {
     }
 }
 
-bool TPaymentRecords::Add(TRecord record, Money amount) {
+bool TPaidRecords::Add(TRecord record, Money amount) {
     if (amount == kLeastCount)
         return false;
     const bool toward = Settled < 0 ? amount <= 0 : amount >= 0;
@@ -200,7 +200,7 @@ bool TPaymentRecords::Add(TRecord record, Money amount) {
     return true;
 }
 
-std::optional<TPaymentStanding> TPaymentRecords::Standing() const {
+std::optional<TPaymentStanding> TPaidRecords::Standing() const {
     // Each sum is at least 0, so their difference stays within range.
     const Money toward = std::max(Toward[kPayments], Toward[kVouchers]);
     const Money back = std::max(Back[kPayments], Back[kVouchers]);
@@ -208,7 +208,7 @@ std::optional<TPaymentStanding> TPaymentRecords::Standing() const {
     return StandingOf(Settled, Settled < 0 ? -net : net);
 }
 
-std::optional<Money> TPaymentRecords::PaymentToSettle() const {
+std::optional<Money> TPaidRecords::PaymentToSettle() const {
     const std::optional<TPaymentStanding> standing = Standing();
     if (!standing)
         return std::nullopt;
@@ -224,12 +224,12 @@ std::optional<Money> TPaymentRecords::PaymentToSettle() const {
     return Settled < 0 ? -size : size;
 }
 
-std::optional<TPaymentRecords> PaymentRecordsOf(const TBasicInvoice& invoice,
-                                                const TBasicDataObject* leaving) {
+std::optional<TPaidRecords> PaymentRecordsOf(const TBasicInvoice& invoice,
+                                             const TBasicDataObject* leaving) {
     const std::optional<Money> settled = SettledAmount(invoice);
     if (!settled)
         return std::nullopt;
-    TPaymentRecords records;
+    TPaidRecords records;
     records.Settled = *settled;
     const TBasicInvoiceData* data = invoice.GetInvoiceData();
     const TPaymentsList* payments = invoice.GetPayments();
@@ -238,7 +238,7 @@ std::optional<TPaymentRecords> PaymentRecordsOf(const TBasicInvoice& invoice,
             const TPayment* payment = payments->TypedItem(i);
             if (payment == nullptr || payment->IsDeleted || SameObject(payment, leaving))
                 continue;
-            if (!records.Add(TPaymentRecords::kPayments, payment->Amount.GetValue()))
+            if (!records.Add(TPaidRecords::kPayments, payment->Amount.GetValue()))
                 return std::nullopt;
         }
     }
@@ -253,7 +253,7 @@ std::optional<TPaymentRecords> PaymentRecordsOf(const TBasicInvoice& invoice,
         } catch (const EMathError&) {
             return std::nullopt;
         }
-        if (!records.Add(TPaymentRecords::kVouchers, voucher->GetKind() == kDocKW ? -size : size))
+        if (!records.Add(TPaidRecords::kVouchers, voucher->GetKind() == kDocKW ? -size : size))
             return std::nullopt;
     }
     return records;
@@ -261,7 +261,7 @@ std::optional<TPaymentRecords> PaymentRecordsOf(const TBasicInvoice& invoice,
 
 std::optional<TPaymentStanding> InvoiceStanding(const TBasicInvoice& invoice,
                                                 const TBasicDataObject* leaving) {
-    const std::optional<TPaymentRecords> records = PaymentRecordsOf(invoice, leaving);
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(invoice, leaving);
     if (!records)
         return std::nullopt;
     return records->Standing();
@@ -274,11 +274,11 @@ std::vector<Money> PaidAndRemaining(const TBasicInvoice& invoice) {
     return {standing->Paid, standing->Remaining};
 }
 
-TPaymentEffect EffectOfRecord(const TPaymentRecords& before, TPaymentRecords::TRecord record,
+TPaymentEffect EffectOfRecord(const TPaidRecords& before, TPaidRecords::TRecord record,
                               Money amount) {
     TPaymentEffect effect;
     const std::optional<TPaymentStanding> was = before.Standing();
-    TPaymentRecords after = before;
+    TPaidRecords after = before;
     if (!was || !after.Add(record, amount))
         return effect;
     effect.After = after.Standing();

@@ -113,7 +113,7 @@ std::optional<Money> SettledAmount(const TBasicInvoice& invoice);
 
 // What an invoice's records hold, each summed by direction: toward what it
 // settles (with Settled's sign; a payment of 0 counts toward) or back.
-struct TPaymentRecords {
+struct TPaidRecords {
     enum TRecord { kPayments = 0, kVouchers = 1 };
 
     Money Settled = 0;
@@ -140,8 +140,8 @@ struct TPaymentRecords {
 // payment or voucher being edited, counted anew with its new amount; also
 // its stored copy, of the same type and id, in another load). nullopt when
 // the sums leave Money's range or the invoice's amounts cannot be computed.
-std::optional<TPaymentRecords> PaymentRecordsOf(const TBasicInvoice& invoice,
-                                                const TBasicDataObject* leaving = nullptr);
+std::optional<TPaidRecords> PaymentRecordsOf(const TBasicInvoice& invoice,
+                                             const TBasicDataObject* leaving = nullptr);
 
 // THE figure of what `invoice` has paid, still owes and was overpaid
 // (TPaymentStanding over PaymentRecordsOf): every list column, window,
@@ -156,7 +156,7 @@ std::vector<Money> PaidAndRemaining(const TBasicInvoice& invoice);
 // What adding `amount` to one of the records does to the invoice's figure.
 // GoesBeyond also when an amount taken back (a refund) is more than was
 // overpaid, so that it makes something due again.
-TPaymentEffect EffectOfRecord(const TPaymentRecords& before, TPaymentRecords::TRecord record,
+TPaymentEffect EffectOfRecord(const TPaidRecords& before, TPaidRecords::TRecord record,
                               Money amount);
 
 // The payments of a payments list outside an invoice (a list on its own

@@ -177,11 +177,11 @@ TEST_F(PaymentSeries, APaymentBeingEditedCountsOnlyWithItsNewAmount) {
     TPayment& edited = AddPayment(60 * kUnit);
     TPayment& deleted = AddPayment(500 * kUnit);
     deleted.IsDeleted = true;
-    const std::optional<TPaymentRecords> without = PaymentRecordsOf(invoice, &edited);
+    const std::optional<TPaidRecords> without = PaymentRecordsOf(invoice, &edited);
     ASSERT_TRUE(without);
     EXPECT_EQ(without->Standing()->Paid, 40 * kUnit);
-    EXPECT_FALSE(EffectOfRecord(*without, TPaymentRecords::kPayments, 60 * kUnit).GoesBeyond);
-    EXPECT_TRUE(EffectOfRecord(*without, TPaymentRecords::kPayments, 61 * kUnit).GoesBeyond);
+    EXPECT_FALSE(EffectOfRecord(*without, TPaidRecords::kPayments, 60 * kUnit).GoesBeyond);
+    EXPECT_TRUE(EffectOfRecord(*without, TPaidRecords::kPayments, 61 * kUnit).GoesBeyond);
 }
 
 // The cash vouchers are one record of the money, toward what the invoice
@@ -391,28 +391,26 @@ TEST_F(PaymentSeries, PaymentsAndVouchersMakeOneFigureAndTheVouchersProposeIt) {
         EXPECT_EQ(c.Settled < 0 ? kp.Amount : kw.Amount, standing->Overpaid());
         EXPECT_EQ(kp.Amount, c.KP);
         EXPECT_EQ(kw.Amount, c.KW);
-        const std::optional<TPaymentRecords> records = PaymentRecordsOf(document);
+        const std::optional<TPaidRecords> records = PaymentRecordsOf(document);
         ASSERT_TRUE(records);
         const std::optional<Money> settle = records->PaymentToSettle();
         ASSERT_TRUE(settle);
         EXPECT_EQ(*settle, c.Settled < 0 ? -c.PaymentToSettle : c.PaymentToSettle);
         // A payment of that amount settles the figure exactly.
-        const TPaymentEffect settled =
-            EffectOfRecord(*records, TPaymentRecords::kPayments, *settle);
+        const TPaymentEffect settled = EffectOfRecord(*records, TPaidRecords::kPayments, *settle);
         ASSERT_TRUE(settled.After);
         EXPECT_EQ(settled.After->StillDue(), 0);
         // So does a voucher of what it proposes, paying or refunding, while
         // the vouchers are the fuller record of its direction; where the
         // payments hold more, they record the same money and the voucher's
         // amount settles once recorded there too.
-        const TPaymentEffect byKP = EffectOfRecord(*records, TPaymentRecords::kVouchers, kp.Amount);
-        const TPaymentEffect byKW =
-            EffectOfRecord(*records, TPaymentRecords::kVouchers, -kw.Amount);
+        const TPaymentEffect byKP = EffectOfRecord(*records, TPaidRecords::kVouchers, kp.Amount);
+        const TPaymentEffect byKW = EffectOfRecord(*records, TPaidRecords::kVouchers, -kw.Amount);
         ASSERT_TRUE(byKP.After && byKW.After);
         EXPECT_FALSE(byKP.GoesBeyond);
         EXPECT_FALSE(byKW.GoesBeyond);
-        const Money paymentsToward = records->Toward[TPaymentRecords::kPayments];
-        const Money vouchersToward = records->Toward[TPaymentRecords::kVouchers];
+        const Money paymentsToward = records->Toward[TPaidRecords::kPayments];
+        const Money vouchersToward = records->Toward[TPaidRecords::kVouchers];
         if (kp.Amount != 0 && standing->Settled >= 0 && paymentsToward <= vouchersToward) {
             EXPECT_EQ(byKP.After->StillDue(), 0);
         }
@@ -431,7 +429,7 @@ TEST_F(PaymentSeries, ARecordIsAskedAboutOnlyWhenItMovesTheFigureOut) {
         const char* Name;
         std::vector<Money> Payments;
         std::vector<Money> Vouchers;  // KP +, KW -
-        TPaymentRecords::TRecord Record;
+        TPaidRecords::TRecord Record;
         Money Amount;
         bool Asked;
     };
@@ -439,55 +437,55 @@ TEST_F(PaymentSeries, ARecordIsAskedAboutOnlyWhenItMovesTheFigureOut) {
         {"the fourth KP past the full payment",
          {1230 * g},
          {308 * g, 308 * g, 613 * g},
-         TPaymentRecords::kVouchers,
+         TPaidRecords::kVouchers,
          5 * g,
          true},
         {"a KP of the payment already recorded",
          {1230 * g},
          {},
-         TPaymentRecords::kVouchers,
+         TPaidRecords::kVouchers,
          1230 * g,
          false},
         {"a KP of a grosz more than recorded",
          {1230 * g},
          {},
-         TPaymentRecords::kVouchers,
+         TPaidRecords::kVouchers,
          1231 * g,
          true},
-        {"a KW of what was overpaid", {1234 * g}, {}, TPaymentRecords::kVouchers, -4 * g, false},
-        {"a KW of a grosz more", {1234 * g}, {}, TPaymentRecords::kVouchers, -5 * g, true},
-        {"a KW on a paid invoice", {1230 * g}, {}, TPaymentRecords::kVouchers, -1 * g, true},
+        {"a KW of what was overpaid", {1234 * g}, {}, TPaidRecords::kVouchers, -4 * g, false},
+        {"a KW of a grosz more", {1234 * g}, {}, TPaidRecords::kVouchers, -5 * g, true},
+        {"a KW on a paid invoice", {1230 * g}, {}, TPaidRecords::kVouchers, -1 * g, true},
         {"a payment of what the KPs left",
          {},
          {1000 * g},
-         TPaymentRecords::kPayments,
+         TPaidRecords::kPayments,
          1230 * g,
          false},
-        {"a payment past it", {}, {1000 * g}, TPaymentRecords::kPayments, 1231 * g, true},
+        {"a payment past it", {}, {1000 * g}, TPaidRecords::kPayments, 1231 * g, true},
         {"a refund payment on a paid invoice",
          {1230 * g},
          {},
-         TPaymentRecords::kPayments,
+         TPaidRecords::kPayments,
          -30 * g,
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        TPaymentRecords records;
+        TPaidRecords records;
         records.Settled = 1230 * g;
         for (Money amount : c.Payments)
-            ASSERT_TRUE(records.Add(TPaymentRecords::kPayments, amount));
+            ASSERT_TRUE(records.Add(TPaidRecords::kPayments, amount));
         for (Money amount : c.Vouchers)
-            ASSERT_TRUE(records.Add(TPaymentRecords::kVouchers, amount));
+            ASSERT_TRUE(records.Add(TPaidRecords::kVouchers, amount));
         const TPaymentEffect effect = EffectOfRecord(records, c.Record, c.Amount);
         ASSERT_TRUE(effect.After);
         EXPECT_EQ(effect.GoesBeyond, c.Asked);
     }
-    TPaymentRecords full;
+    TPaidRecords full;
     full.Settled = 1230 * g;
-    full.Toward[TPaymentRecords::kPayments] = kMoneyMax;
-    EXPECT_FALSE(full.Add(TPaymentRecords::kPayments, g));
-    EXPECT_FALSE(EffectOfRecord(full, TPaymentRecords::kPayments, g).After);
+    full.Toward[TPaidRecords::kPayments] = kMoneyMax;
+    EXPECT_FALSE(full.Add(TPaidRecords::kPayments, g));
+    EXPECT_FALSE(EffectOfRecord(full, TPaidRecords::kPayments, g).After);
 }
 
 // The first document of a kind follows the invoice; the next ones take what

@@ -289,15 +289,15 @@ TEST_F(PaymentFigure, EveryPlaceShowsTheOneFigureAndEachVoucherProposesIt) {
         // The question about a KP that takes the invoice past what it asks
         // names the same figure: it must take the vouchers past what the
         // fuller record holds, as both record the same money.
-        const std::optional<TPaymentRecords> records = PaymentRecordsOf(*stored);
+        const std::optional<TPaidRecords> records = PaymentRecordsOf(*stored);
         ASSERT_TRUE(records);
-        const Money back = std::max(records->Back[TPaymentRecords::kPayments],
-                                    records->Back[TPaymentRecords::kVouchers]);
-        const Money past = 1230 * g + back - records->Toward[TPaymentRecords::kVouchers] + 5 * g;
+        const Money back = std::max(records->Back[TPaidRecords::kPayments],
+                                    records->Back[TPaidRecords::kVouchers]);
+        const Money past = 1230 * g + back - records->Toward[TPaidRecords::kVouchers] + 5 * g;
         {
             TNamedAnswers boxes;
             EXPECT_FALSE(PaymentAmountAccepted(TestDatabase().Server(), *records,
-                                               TPaymentRecords::kVouchers, past, 1,
+                                               TPaidRecords::kVouchers, past, 1,
                                                TFieldPlace(window->BAddKP)));
             ASSERT_EQ(boxes.Texts.size(), 1u);
             EXPECT_NE(boxes.Texts[0].find("(still to be paid: " + Text(due).toStdString() + ")"),
