@@ -59,4 +59,35 @@ void BM_GrossTotalByLines(benchmark::State& state) {
 }
 BENCHMARK(BM_GrossTotalByLines)->RangeMultiplier(4)->Range(64, 16384)->Complexity(benchmark::oN);
 
+// The line arithmetic alone over 1,000 lines of the amounts documents hold
+// (the fast path of the double steps, below 2^36 counts), and over lines of
+// 2^36 counts and more, where a value near a half is worked out exactly.
+// `scale` multiplies the prices.
+void LineArithmetic(benchmark::State& state, Money scale) {
+    for (auto _ : state) {
+        Money sum = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const Money price = ((i % 997) * 10000 + (i % 100) * 100) * scale;
+            const double quantity = 1.0 + i % 7;
+            const double rate = kRates[i % 5];
+            const double discount = (i % 3) * 0.05;
+            Money net = 0, tax = 0, gross = 0, unit = 0;
+            if (i % 2 == 0)
+                LineFromNet(price, rate, quantity, discount, net, tax, gross, unit, 2);
+            else
+                LineFromGross(price, rate, quantity, discount, net, tax, gross, unit, 2);
+            sum += net + tax + gross + unit + ConvertByRate(gross, 2, 4.3217, 1);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+void BM_LineArithmetic(benchmark::State& state) {
+    LineArithmetic(state, 1);
+}
+BENCHMARK(BM_LineArithmetic)->Unit(benchmark::kMicrosecond);
+void BM_LineArithmeticOfLargeAmounts(benchmark::State& state) {
+    LineArithmetic(state, 100003);
+}
+BENCHMARK(BM_LineArithmeticOfLargeAmounts)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

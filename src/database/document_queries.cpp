@@ -26,6 +26,7 @@
 #include "model/base_document.h"
 #include "model/document_types.h"
 #include "model/payment.h"
+#include "model/payment_amounts.h"
 #include "model/payment_terms.h"
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
@@ -199,9 +200,7 @@ void AppendPaymentState(const TBasicInvoice* invoice, TQueryCells& values) {
     const bool kept = data != nullptr && data->PaymentInfoKept.GetValue();
     const TPaymentsList* payments = kept ? data->GetPayments() : nullptr;
     if (payments != nullptr) {
-        AppendAmountCells(values, 2, [&] {
-            return std::vector<Money>{payments->GetPaidAmount(), payments->GetRemainingAmount()};
-        });
+        AppendAmountCells(values, 2, [&] { return PaidAndRemaining(*invoice); });
     } else {
         values.push_back("0");
         values.push_back("0");

@@ -18,6 +18,7 @@
 #include "model/amount_text.h"
 #include "model/margin_invoice.h"
 #include "model/payment.h"
+#include "model/payment_amounts.h"
 #include "model/payment_terms.h"
 #include "model/receipt.h"
 #include "model/regular_invoice.h"
@@ -56,9 +57,7 @@ void AppendPaymentState(Values& values, const TBasicInvoice& document) {
     const TPaymentsList* payments = document.GetPayments();
     const bool kept = invoiceData != nullptr && invoiceData->PaymentInfoKept.GetValue() != 0;
     if (kept && payments != nullptr) {
-        AppendAmountCells(values, 2, [&] {
-            return std::vector<Money>{payments->GetPaidAmount(), payments->GetRemainingAmount()};
-        });
+        AppendAmountCells(values, 2, [&] { return PaidAndRemaining(document); });
     } else {
         values.push_back("0");
         values.push_back("0");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -16,6 +17,7 @@
 #include "model/money_arithmetic.h"
 #include "model/payment.h"
 #include "model/payment_amounts.h"
+#include "model/payment_document.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
 #include "model/receipt.h"
@@ -27,6 +29,11 @@
 namespace Dbstorage {
 
 namespace {
+
+// The links of a cash voucher's head, in the order they are read.
+namespace VoucherHead {
+enum : size_t { DataLink, PaymentDataLink };
+}
 
 using TForm = TRecordLayout::TForm;
 using namespace ObjectType;
@@ -204,7 +211,16 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
     if (!FUsable)
         return;
     FPaymentIndex = FPayments.Store->FindIndex(kPaymentsListLink);
-    FUsable = FPaymentIndex != nullptr;
+    FUsable = FPaymentIndex != nullptr &&
+              FVoucherHeads.Prepare(storage, kPaymentReceipt, typeid(TPaymentReceipt),
+                                    {kDocumentDataLink, kPaymentDataLink}) &&
+              FVoucherData.Prepare(storage) &&
+              FVoucherAmounts.Prepare(storage, kPaymentDocumentData, typeid(TPaymentDocumentData),
+                                      {{766, TForm::Fixed8}, {767, TForm::Fixed1}});
+    if (!FUsable)
+        return;
+    FVoucherIndex = FVoucherHeads.Part.Store->FindIndex(kReceiptsListLink);
+    FUsable = FVoucherIndex != nullptr;
 }
 
 TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes* kinds,
@@ -414,20 +430,51 @@ bool TInvoiceRecords::ReadPayments(std::string_view head, uint32_t invoiceDataId
     row.Remaining = 0;
     if (!row.PaymentInfoKept)
         return true;
+    // The one figure of what is paid, as InvoiceStanding counts it from the
+    // objects: the amount the invoice settles, its payments and its cash
+    // vouchers.
+    TPaidRecords records;
+    records.Settled =
+        FClass.RRBalance
+            ? SettledAmount(RRBalanceAmount(row.Totals.Gross, row.PrintedBy), row.PayableAmount)
+            : SettledAmount(1, row.Totals.Gross);
     const uint32_t count = FPaymentIndex->Count(invoiceDataId);
     for (uint32_t k = 0; k < count; ++k) {
         const std::string_view payment = FPayments.Record(FPaymentIndex->IdAt(invoiceDataId, k));
         if (payment.empty())
             return false;
         FPayments.Open(payment);
-        row.Paid = MoneySum(row.Paid, FPayments.Fixed<Money>(payment, 0));
+        if (!records.Add(TPaidRecords::kPayments, FPayments.Fixed<Money>(payment, 0)))
+            return false;
     }
-    // What the invoice's balance, to the grosz as the payments window counts
-    // it (TPaymentsList::GetRemainingAmount), leaves after them.
-    const Money balance =
-        AmountToTheGrosz(FClass.RRBalance ? RRBalanceAmount(row.Totals.Gross, row.PrintedBy)
-                                          : CurrencyAbs(row.Totals.Gross));
-    row.Remaining = MoneyDifference(balance, row.Paid);
+    const uint32_t vouchers = FVoucherIndex->Count(invoiceDataId);
+    for (uint32_t k = 0; k < vouchers; ++k) {
+        const std::string_view head =
+            FVoucherHeads.Part.Record(FVoucherIndex->IdAt(invoiceDataId, k));
+        if (head.empty())
+            return false;
+        FVoucherHeads.Part.Open(head);
+        const std::string_view data =
+            FVoucherData.Record(FVoucherHeads.Link(head, VoucherHead::DataLink));
+        const std::string_view amounts =
+            FVoucherAmounts.Record(FVoucherHeads.Link(head, VoucherHead::PaymentDataLink));
+        if (data.empty() || amounts.empty())
+            return false;
+        const uint32_t kind = FVoucherData.Read(data).Kind;
+        FVoucherAmounts.Open(amounts);
+        // A voucher that follows the invoice holds the amount it settles.
+        const Money size =
+            FVoucherAmounts.Fixed<uint8_t>(amounts, 1) != 0
+                ? CurrencyAbs(records.Settled)
+                : CurrencyAbs(AmountToTheGrosz(FVoucherAmounts.Fixed<Money>(amounts, 0)));
+        if (!records.Add(TPaidRecords::kVouchers, kind == StoredKind(kDocKW) ? -size : size))
+            return false;
+    }
+    const std::optional<TPaymentStanding> standing = records.Standing();
+    if (!standing)
+        return false;
+    row.Paid = standing->Paid;
+    row.Remaining = standing->Remaining;
     return true;
 }
 

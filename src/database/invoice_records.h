@@ -247,6 +247,13 @@ class TInvoiceRecords {
     TInvoiceLineRecords FLines;
     TRecordPart FPayments;
     const TObjectIndex* FPaymentIndex = nullptr;
+    // The cash vouchers of an invoice data part, which count in its one
+    // figure of what is paid (InvoiceStanding): their heads, kinds and
+    // amounts.
+    const TObjectIndex* FVoucherIndex = nullptr;
+    THeadPart FVoucherHeads;
+    TDocumentDataPart FVoucherData;
+    TRecordPart FVoucherAmounts;
     TRateGroups FGroups;        // reused from document to document
     double FQuantitySum = 0.0;  // of the lines ReadLines read last, added in order
 };

@@ -106,14 +106,19 @@ std::unique_ptr<TBasicInvoice> SettleableInvoice(Dbstorage::TDBStorage& storage,
     return invoice;
 }
 
-// What a full payment of the invoice pays: what is still due toward its
-// balance (never a payment of the other sign for one paid beyond it);
-// nullopt when its payments cannot be counted.
-std::optional<Money> DueOf(const TBasicInvoice& invoice) {
-    const std::optional<TPaymentStanding> standing = PaymentsStanding(invoice);
-    if (!standing)
+// What a full payment of the invoice pays: what settles its one figure
+// (never a payment of the other sign for one paid beyond it); nullopt when
+// its payments cannot be counted. The document keeps payment information
+// once settled, so its payments count as kept.
+std::optional<Money> DueOf(TBasicInvoice& invoice) {
+    TBasicInvoiceData& data = *invoice.GetInvoiceData();
+    const bool kept = data.PaymentInfoKept.GetValue();
+    data.PaymentInfoKept = true;
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(invoice);
+    data.PaymentInfoKept = kept;
+    if (!records)
         return std::nullopt;
-    return standing->StillDue();
+    return records->PaymentToSettle();
 }
 
 // Adds to the invoice a payment of what is still due, dated `day`, and makes

@@ -21,6 +21,7 @@
 #include "model/correction_note.h"
 #include "model/daily_report.h"
 #include "model/payment.h"
+#include "model/payment_amounts.h"
 
 namespace Dbstorage {
 
@@ -275,8 +276,7 @@ void AppendPaymentState(Values& values, const TCrtInvoice& document) {
     const TPaymentsList* payments = document.GetPayments();
     const bool kept = invoiceData.PaymentInfoKept.GetValue();
     if (kept && payments != nullptr) {
-        values.push_back(AmountCellText(payments->GetPaidAmount()));
-        values.push_back(AmountCellText(payments->GetRemainingAmount()));
+        AppendAmountCells(values, 2, [&] { return PaidAndRemaining(document); });
     } else {
         values.push_back("0");
         values.push_back("0");

@@ -98,8 +98,9 @@ bool TInvoiceBaseWnd::AddAutoFullPayment() {
         return false;
     if (!invoiceData->PaymentInfoKept.GetValue() || payments->GetActiveCount() != 0)
         return false;
-    const std::optional<TPaymentStanding> standing = PaymentsStanding(*payments);
-    const Money remaining = standing ? standing->StillDue() : 0;
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(*document);
+    const std::optional<Money> settle = records ? records->PaymentToSettle() : std::nullopt;
+    const Money remaining = settle.value_or(0);
     if (remaining == 0 || !AutoPaidFor(Services().Settings, terms->Mode.GetValue()))
         return false;
     // A payment one cannot hold is not made up: the user records the

@@ -221,11 +221,11 @@ bool RunPaymentEditor(const TApplicationServices& services, TPayment& payment,
     editor->GivenObject = &payment;
     editor->StoredId = 0;
     editor->AcceptAmount = [&payment, &document, &services](Money amount, QWidget* field) {
-        const std::optional<TPaymentStanding> before = PaymentsStanding(document, &payment);
+        const std::optional<TPaidRecords> before = PaymentRecordsOf(document, &payment);
         if (!before)
             return true;  // nothing to compare with: the field's bounds hold
-        return PaymentAmountAccepted(services.Database.Server(), *before, amount,
-                                     CurrencyOf(document), TPaymentItem::Payment, field);
+        return PaymentAmountAccepted(services.Database.Server(), *before, TPaidRecords::kPayments,
+                                     amount, CurrencyOf(document), field);
     };
     editor->SetMode(2);
     bool accepted = false;
@@ -588,7 +588,8 @@ void TInvoicePaymentsWnd::UpdateButtons() {
         return;
     const bool store = CBStorePaymentInformation->isChecked();
     const size_t payments = SelectedRows(PaymentsList).size();
-    const std::optional<TPaymentStanding> standing = PaymentsStanding(*Document);
+    // The document's one figure: its payments and its cash vouchers.
+    const std::optional<TPaymentStanding> standing = InvoiceStanding(*Document);
     const Money paid = standing ? standing->Paid : 0;
     const Money remaining = standing ? standing->Remaining : 0;
     for (QWidget* control :
@@ -650,10 +651,11 @@ void TInvoicePaymentsWnd::BAddPaymentClick() {
     if (!payment)
         return;
     SetNewDocumentDates(*payment, Services().Clock.Day());
-    // What is still due, never the whole amount again nor more than one
-    // payment holds; the payment window shows it to be changed.
-    const std::optional<TPaymentStanding> standing = PaymentsStanding(*Document);
-    payment->Amount = standing ? ProposePayment(*standing).Amount : 0;
+    // What settles the document, never the whole amount again nor more
+    // than one payment holds; the payment window shows it to be changed.
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(*Document);
+    const std::optional<Money> settle = records ? records->PaymentToSettle() : std::nullopt;
+    payment->Amount = settle ? ProposePayment(*StandingOf(*settle, 0)).Amount : 0;
     if (EditNewPayment(payment.get()))
         payment.release();
 }
@@ -662,8 +664,9 @@ void TInvoicePaymentsWnd::BFullPaymentClick() {
     TPaymentsList* payments = Document != nullptr ? Document->GetPayments() : nullptr;
     if (payments == nullptr)
         return;
-    const std::optional<TPaymentStanding> standing = PaymentsStanding(*Document);
-    const Money due = standing ? standing->StillDue() : 0;
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(*Document);
+    const std::optional<Money> settle = records ? records->PaymentToSettle() : std::nullopt;
+    const Money due = settle.value_or(0);
     if (due == 0)
         return;
     if (!FitsOnePayment(due)) {
@@ -834,6 +837,12 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
         FillRemittanceForms();
         UpdateButtons();
     }
+
+    // A voucher or form made from the invoice proposes what is due or
+    // overpaid; with nothing to propose the user is asked first.
+    if (!fromPayments &&
+        !AskVoucherWithNothingToPropose(Services().Database.Server(), *Document, kind))
+        return nullptr;
 
     TPaymentDocument* document = nullptr;
     const TDateTime today = Services().Clock.Day();

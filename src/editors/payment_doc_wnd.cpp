@@ -309,12 +309,21 @@ bool TBasePaymentDocWnd::AmountAccepted() {
             parent = copy;
         }
     }
-    const std::optional<TPaymentStanding> before =
-        PaymentDocumentsStanding(*parent, document->GetKind(), document);
+    if (document->GetKind() == kDocRemittance) {
+        const std::optional<TPaymentStanding> before = RemittanceFormsStanding(*parent, document);
+        if (!before)
+            return true;  // nothing to compare with: the field's bounds hold
+        return PaymentAmountAccepted(Services().Database.Server(), *before, amount, currency,
+                                     TPaymentItem::Document, field);
+    }
+    // A cash voucher joins the invoice's one figure: a KP as money received,
+    // a KW as money paid out.
+    const std::optional<TPaidRecords> before = PaymentRecordsOf(*parent, document);
     if (!before)
-        return true;  // nothing to compare with: the field's bounds hold
-    return PaymentAmountAccepted(Services().Database.Server(), *before, amount, currency,
-                                 TPaymentItem::Document, field);
+        return true;
+    const Money size = amount < 0 ? -amount : amount;
+    return PaymentAmountAccepted(Services().Database.Server(), *before, TPaidRecords::kVouchers,
+                                 document->GetKind() == kDocKW ? -size : size, currency, field);
 }
 
 QWidget* TBasePaymentDocWnd::NumberField() const {

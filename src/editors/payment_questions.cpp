@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "model/base_document.h"
 #include "model/currency.h"
+#include "shell/services/document_service_requests.h"
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
@@ -71,4 +73,69 @@ bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentStandi
         return true;
     field.Focus();
     return false;
+}
+
+bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaidRecords& before,
+                           TPaidRecords::TRecord record, Money amount, uint32_t currencyId,
+                           const TFieldPlace& field) {
+    const Money size = amount < 0 ? -amount : amount;
+    if (!FitsOnePayment(amount)) {
+        RefuseLargerThanOnePayment(server, "TooLargeForOne", size, currencyId, field);
+        return false;
+    }
+    const std::optional<TPaymentStanding> was = before.Standing();
+    const TPaymentEffect effect = EffectOfRecord(before, record, amount);
+    if (!was || !effect.After) {
+        ErrorAboutField(
+            PaymentAmountsText("Uncountable", {PaymentAmountText(server, size, currencyId)}),
+            field);
+        return false;
+    }
+    if (!effect.GoesBeyond)
+        return true;
+    const auto text = [&](Money value) { return PaymentAmountText(server, value, currencyId); };
+    const bool payment = record == TPaidRecords::kPayments;
+    // Beyond what the document settles, or a refund of more than was
+    // overpaid: either names the figure as every window shows it.
+    const bool refund = effect.After->Beyond() <= was->Beyond();
+    const QString question =
+        refund ? PaymentAmountsText(
+                     payment ? "PaymentRefundBeyond" : "VoucherRefundBeyond",
+                     {text(size), text(was->Overpaid()), text(effect.After->StillDue())})
+               : PaymentAmountsText(payment ? "PaymentBeyond" : "VoucherBeyond",
+                                    {text(size), text(effect.After->Paid), text(was->Settled),
+                                     text(was->StillDue())});
+    // Going back to the amount is the default: Enter never records more
+    // than the document asks without a look at the amounts.
+    if (AskChoice(question, kMbIconExclamation,
+                  PaymentAmountsText(payment ? "BRecordBeyond" : "BSaveBeyond"),
+                  PaymentAmountsText("BBackToAmount")) == kIdYes)
+        return true;
+    field.Focus();
+    return false;
+}
+
+bool AskVoucherWithNothingToPropose(Network::TRequestServer& server, const TBasicInvoice& invoice,
+                                    TDocumentKind kind) {
+    const std::optional<TPaymentStanding> standing = InvoiceStanding(invoice);
+    if (!standing)
+        return true;
+    const TDocumentProposal proposal = ProposeDocumentAmount(invoice, kind);
+    // A remittance form is asked about only when the invoice has nothing
+    // due, not when other forms already ask for what is.
+    const bool nothing = kind == kDocRemittance ? standing->StillDue() == 0 : proposal.Amount == 0;
+    if (!nothing)
+        return true;
+    const TBasicDocumentData* data = invoice.GetData();
+    const uint32_t currency = data != nullptr ? data->Currency.GetValue() : 0;
+    const QString number =
+        QString::fromStdU16String(GetDocumentTypeCaption(invoice.GetKind())) + " " +
+        QString::fromStdU16String(data != nullptr ? data->Number.GetValue() : u"");
+    const QString voucher = QString::fromStdU16String(GetDocumentTypeCaption(kind));
+    const QString question =
+        PaymentAmountsText(proposal.Toward ? "NothingDue" : "NothingOverpaid",
+                           {number.trimmed(), PaymentAmountText(server, standing->Paid, currency),
+                            PaymentAmountText(server, standing->Settled, currency), voucher});
+    return AskChoice(question, kMbIconQuestion, PaymentAmountsText("BMakeAnyway"),
+                     PaymentAmountsText("BDoNotMake")) == kIdYes;
 }

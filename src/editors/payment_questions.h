@@ -13,8 +13,10 @@
 #include <initializer_list>
 
 #include "framework/core/money.h"
+#include "model/document_kind.h"
 #include "model/payment_amounts.h"
 
+class TBasicInvoice;
 class TFieldPlace;
 namespace Network {
 class TRequestServer;
@@ -29,12 +31,28 @@ QString PaymentAmountText(Network::TRequestServer& server, Money amount, uint32_
 enum class TPaymentItem { Payment, Document };
 
 // Whether an amount of `amount` may join the series that stands at
-// `before`: one of them holds it, the series can still count it, and when
-// it goes beyond what remains the user chose to go on. Otherwise the
-// refusal or the question was shown and the cursor is at `field`.
+// `before` (the remittance forms of an invoice): one of them holds it, the
+// series can still count it, and when it goes beyond what remains the user
+// chose to go on. Otherwise the refusal or the question was shown and the
+// cursor is at `field`.
 bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentStanding& before,
                            Money amount, uint32_t currencyId, TPaymentItem item,
                            const TFieldPlace& field);
+// The same for a payment or cash voucher joining an invoice's records
+// (`amount` signed as TPaidRecords::Add takes it): asked about when it
+// takes the invoice's figure beyond what it settles, or takes back more than
+// was overpaid, naming the figure before and after.
+bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaidRecords& before,
+                           TPaidRecords::TRecord record, Money amount, uint32_t currencyId,
+                           const TFieldPlace& field);
+
+// Before a cash voucher or a remittance form of `kind` is made from
+// `invoice`: when it would propose nothing (nothing due for one that pays,
+// nothing overpaid for a voucher that takes back; for a form, nothing due
+// on the invoice), the user is asked, naming the document and its figure,
+// whether to make it all the same; "No" is the default. Whether to go on.
+bool AskVoucherWithNothingToPropose(Network::TRequestServer& server, const TBasicInvoice& invoice,
+                                    TDocumentKind kind);
 
 // Shows the refusal `key` of section PAYMENTAMOUNTS whose two "%s" are the
 // amount and LargestPaymentAmount, then puts the cursor at `field`.

@@ -62,7 +62,9 @@ std::u16string DescribeDependents(Network::TRequestServer& server, const char* s
                 GLS_LngStrW(section, "ReplacedSlips",
                             GLS_StrArgsW(textconv::Utf8ToUtf16(std::to_string(count)), slips), 2);
     const TPaymentsList* payments = invoice->GetPayments();
-    const std::optional<TPaymentStanding> standing = PaymentsStanding(*invoice);
+    // What the payments deleted with it come to: their own sum.
+    const std::optional<TPaymentStanding> standing =
+        payments != nullptr ? PaymentsStanding(*payments) : std::nullopt;
     if (payments != nullptr && payments->GetActiveCount() != 0 && standing) {
         const uint32_t currency =
             invoice->GetData() != nullptr ? invoice->GetData()->Currency.GetValue() : 0;

@@ -40,9 +40,9 @@ constexpr Money kCountsPerStep[kMaxMoneyDecimals + 1] = {10000, 1000, 100, 10, 1
 constexpr double kExactCounts = 1125899906842624.0;  // 2^50
 
 // The whole units Money holds, as counts (922 337 203 685 477,0000): what any
-// amount the program keeps stays within. Past it the exact path gives way to
-// the double steps, whose fault there is what readers of old data rely on to
-// refuse such an amount.
+// amount the program keeps stays within. A result whose exact value lies
+// past it is refused (EMathError), whatever the double steps would make of
+// it: they bring values up to ~0,06 beyond back to the bound itself.
 constexpr Money kLargestWholeCounts = Money{922'337'203'685'477} * 10000;
 
 // A double operand (a quantity, a rate, a discount) as the decimal it was
@@ -56,6 +56,9 @@ struct TDecimal {
 std::optional<TDecimal> DecimalOf(double x) {
     if (!std::isfinite(x))
         return std::nullopt;
+    // A whole number (a rate, a count of pieces) is its own digits.
+    if (std::fabs(x) < 1e15 && x == std::trunc(x))
+        return TDecimal{static_cast<__int128>(x), 0};
     char text[64];
     const auto [end, error] =
         std::to_chars(text, text + sizeof text, x, std::chars_format::scientific);
@@ -133,12 +136,25 @@ class TExactRatio {
     }
 
     // The quotient rounded half away from zero to a multiple of `step`
-    // counts; nothing when a step does not fit in 128 bits or the result
-    // lies past kLargestWholeCounts.
+    // counts; nothing when a step does not fit in 128 bits. Throws
+    // EMathError when the result lies past kLargestWholeCounts: an amount
+    // beyond what the program keeps is refused, never brought back to it.
     std::optional<Money> Rounded(Money step) const { return Whole(step, Rounding::Nearest); }
 
+    // Whether the quotient lies exactly halfway between two multiples of
+    // `step` counts (false when a step does not fit).
+    bool IsHalf(Money step) const {
+        __int128 unit = 0;
+        if (!FFits || __builtin_mul_overflow(FDenominator, static_cast<__int128>(step), &unit))
+            return false;
+        const __int128 magnitude = FNumerator < 0 ? -FNumerator : FNumerator;
+        const __int128 rest = magnitude % unit;
+        return rest == unit - rest;
+    }
+
     // The quotient cut to a multiple of `step` counts, away from zero or
-    // toward it; nothing when a step does not fit.
+    // toward it; nothing when a step does not fit; EMathError past
+    // kLargestWholeCounts.
     std::optional<Money> Cut(Money step, bool awayFromZero) const {
         return Whole(step, awayFromZero ? Rounding::AwayFromZero : Rounding::TowardZero);
     }
@@ -159,7 +175,7 @@ class TExactRatio {
             ++whole;
         whole *= step;
         if (whole > kLargestWholeCounts)
-            return std::nullopt;
+            throw EMathError("overflow: amount beyond the largest kept");
         return static_cast<Money>(negative ? -whole : whole);
     }
 
@@ -178,10 +194,25 @@ class TExactRatio {
     bool FFits = true;
 };
 
+// Below 2^36 counts (about 6,9 million units) the double steps are the
+// rounding every stored document was computed with, kept as it is. From
+// there to 2^50 they hold while their operand lies further from a half than
+// it may be off: the constants 0.0001 and 0.01 and the double operands each
+// within 2^-53 of the decimals they stand for, the extended products, the
+// double the operand is rounded to and its product with 10^n; 2^-48,
+// relative, is several times all of them together. Nearer a half the exact
+// value decides.
+constexpr double kPlainCounts = 68719476736.0;  // 2^36
+constexpr double kDoubleReach = 0x1p-48;
+
 // RoundToDecimals of an extended intermediate (rounded to a double first),
-// then to Money, in full: the checks and the general steps. Past 2^50 counts
-// the amount is `exact` rounded half away from zero instead, whenever its
-// operands fit in 128 bits (they always do for values a field takes).
+// then to Money, in full: the checks and the general steps. Whenever its
+// operands fit in 128 bits (they always do for values a field takes) the
+// amount is `exact`, rounded half away from zero; only an exact half below
+// 2^50 counts goes the way the double steps take it, as it always did (and
+// below 2^36 counts, where RoundedMoney keeps the double steps, only a value
+// that is not a number or beyond the doubles comes here).
+// Past the largest kept amount it throws.
 template <typename Exact>
 [[gnu::noinline]] Money RoundedMoneyInFull(long double value, int decimals, const Exact& exact) {
     if (std::isnan(value))
@@ -189,16 +220,41 @@ template <typename Exact>
     if (std::fabs(value) > static_cast<long double>(DBL_MAX))
         throw EMathError("overflow: amount out of range");
     if (decimals >= 0 && decimals <= kMaxMoneyDecimals) {
-        if (const std::optional<Money> count = exact().Rounded(kCountsPerStep[decimals]))
-            return *count;
+        const Money step = kCountsPerStep[decimals];
+        const auto ratio = exact();
+        if (const std::optional<Money> count = ratio.Rounded(step)) {
+            const bool large = static_cast<double>(*count < 0 ? -*count : *count) >= kExactCounts;
+            if (large || !ratio.IsHalf(step))
+                return *count;
+        }
     }
     return RoundToMoney(
         RoundToDecimals(static_cast<double>(value), static_cast<unsigned>(decimals)));
 }
 
+// RoundedMoney past 2^36 counts: the double steps' count while the operand
+// lies clear of a half (below 2^50), else RoundedMoneyInFull.
+template <typename Exact>
+[[gnu::noinline]] Money RoundedMoneyNearBound(long double value, int decimals, const Exact& exact) {
+    const double rounded = static_cast<double>(value);
+    const double scaled = (rounded < 0 ? -rounded : rounded) * kPowersOfTen[decimals];
+    const double whole = std::floor(scaled + 0.5);
+    const Money step = kCountsPerStep[decimals];
+    if (whole * static_cast<double>(step) < kExactCounts) {
+        const double pastHalf = (scaled + 0.5) - whole;
+        const double reach = scaled * kDoubleReach;
+        if (pastHalf > reach && pastHalf < 1.0 - reach) {
+            const Money count = static_cast<Money>(whole) * step;
+            return rounded < 0 ? -count : count;
+        }
+    }
+    return RoundedMoneyInFull(value, decimals, exact);
+}
+
 // The same count. Inline, as every amount of a line comes through here: the
 // value stays in a register instead of going through memory to a call.
-// `exact` gives the amount as an exact ratio of counts, for the large ones.
+// `exact` gives the amount as an exact ratio of counts, taken where the
+// double steps cannot tell the result.
 template <typename Exact>
 [[gnu::always_inline]] inline Money RoundedMoney(long double value, int decimals,
                                                  const Exact& exact) {
@@ -207,17 +263,21 @@ template <typename Exact>
         // count RoundToMoney makes of k / 10^n is then k * 10^(4-n) itself
         // while that stays below 2^50: the quotient and its product with
         // 10000 are each off by at most 2^-53 relative, together less than a
-        // quarter of a count, so no rounding and no tie can move it. A value
-        // that is not a number or beyond the doubles fails the comparison.
+        // quarter of a count, so no rounding and no tie can move it. Past
+        // 2^36 counts the steps give the exact value's rounding while that
+        // lies further from a half than their operand's reach; nearer, the
+        // exact value decides. A value that is not a number or beyond the
+        // doubles fails the comparisons.
         const double rounded = static_cast<double>(value);
         const bool negative = rounded < 0;
-        const double whole =
-            std::floor((negative ? -rounded : rounded) * kPowersOfTen[decimals] + 0.5);
+        const double scaled = (negative ? -rounded : rounded) * kPowersOfTen[decimals];
+        const double whole = std::floor(scaled + 0.5);
         const Money step = kCountsPerStep[decimals];
-        if (whole * static_cast<double>(step) < kExactCounts) {
+        if (whole * static_cast<double>(step) < kPlainCounts) {
             const Money count = static_cast<Money>(whole) * step;
             return negative ? -count : count;
         }
+        return RoundedMoneyNearBound(value, decimals, exact);
     }
     return RoundedMoneyInFull(value, decimals, exact);
 }

@@ -12,7 +12,12 @@
 // decimals they were typed as (the shortest digits of their doubles), the
 // product or quotient in 128-bit integers, rounded half away from zero, so
 // that net + tax = gross to the grosz up to the largest whole amount Money
-// holds (past it the double steps stay, and fail as they always did).
+// holds. So is one of 2^36 counts or more (about 6,9 million units) whose
+// value lies nearer a half than the double steps can tell apart (an exact
+// half keeps the double steps' way); below 2^36 the double steps stay as
+// every stored document was computed with them. A result
+// whose exact value lies past that largest whole amount throws EMathError:
+// it is refused, never brought back to the bound.
 //
 // Conventions of the arguments:
 // - tax rate: percent (23 for 23 %); below 0 (exempt -1, not applicable -2,

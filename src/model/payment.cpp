@@ -1,5 +1,7 @@
 #include "model/payment.h"
 
+#include <optional>
+
 #include "framework/core/canonical_text.h"
 #include "model/payment_amounts.h"
 
@@ -34,11 +36,14 @@ Money TPaymentsList::GetPaidAmount() const {
 }
 
 Money TPaymentsList::GetRemainingAmount() const {
+    // The one figure every list and window shows: a document paid exactly
+    // has nothing remaining anywhere.
     const TBasicInvoice* invoice = GetInvoice();
-    // The balance as every list and printout shows it, to the grosz: a
-    // document paid exactly has nothing remaining anywhere.
-    return MoneyDifference(invoice != nullptr ? AmountToTheGrosz(invoice->GetBalanceAmount()) : 0,
-                           GetPaidAmount());
+    const std::optional<TPaymentStanding> standing =
+        invoice != nullptr ? InvoiceStanding(*invoice) : PaymentsStanding(*this);
+    if (!standing)
+        throw EMathError("the payments of the document cannot be counted");
+    return standing->Remaining;
 }
 
 TBasicInvoice* TPaymentsList::GetInvoice() const {

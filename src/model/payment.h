@@ -35,10 +35,10 @@ class TPaymentsList : public TItemsListBase<TPayment, ObjectType::kPayment, 51> 
     // The sum of the amounts of the payments not flagged deleted. Throws
     // EMathError when the sum leaves Money's range.
     virtual Money GetPaidAmount() const;
-    // The owning invoice's GetBalanceAmount, to the grosz
-    // (AmountToTheGrosz), minus GetPaidAmount; a list outside an invoice
-    // counts a balance of 0. Throws EMathError when that leaves Money's
-    // range.
+    // What remains of the owning invoice's amount as InvoiceStanding
+    // (payment_amounts.h) counts it, with its cash vouchers; a list outside
+    // an invoice counts a balance of 0 less its payments. Throws EMathError
+    // when that leaves Money's range.
     virtual Money GetRemainingAmount() const;
     // The owning invoice (the list's owner's owner); null when the list does
     // not sit in an invoice's data part.

@@ -1,9 +1,11 @@
 #include "model/payment_amounts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "framework/core/number_conventions.h"
 #include "framework/core/text_utils.h"
@@ -109,6 +111,12 @@ Money TPaymentStanding::StillDue() const {
     return 0;
 }
 
+Money TPaymentStanding::Overpaid() const {
+    if (Settled < 0)
+        return Paid < Settled ? Settled - Paid : 0;
+    return Paid > Settled ? Paid - Settled : 0;
+}
+
 Money TPaymentStanding::Beyond() const {
     const Money low = Settled < 0 ? Settled : 0;
     const Money high = Settled > 0 ? Settled : 0;
@@ -163,43 +171,137 @@ std::optional<TPaymentStanding> PaymentsStanding(const TPaymentsList& list,
             return std::nullopt;
         paid = *sum;
     }
-    Money settled = 0;
-    if (const TBasicInvoice* invoice = list.GetInvoice()) {
+    return StandingOf(0, paid);
+}
+
+Money SettledAmount(Money balance, Money amountDue) {
+    // To the grosz no count is the most negative one, so its size is one.
+    const Money size = Magnitude(AmountToTheGrosz(amountDue));
+    return balance < 0 ? -size : size;
+}
+
+std::optional<Money> SettledAmount(const TBasicInvoice& invoice) {
+    try {
+        return SettledAmount(invoice.GetBalanceAmount(), invoice.GetAmountDue());
+    } catch (const EMathError&) {
+        return std::nullopt;
+    }
+}
+
+bool TPaidRecords::Add(TRecord record, Money amount) {
+    if (amount == kLeastCount)
+        return false;
+    const bool toward = Settled < 0 ? amount <= 0 : amount >= 0;
+    Money& sum = toward ? Toward[record] : Back[record];
+    const std::optional<Money> added = CheckedMoneySum(sum, Magnitude(amount));
+    if (!added)
+        return false;
+    sum = *added;
+    return true;
+}
+
+std::optional<TPaymentStanding> TPaidRecords::Standing() const {
+    // Each sum is at least 0, so their difference stays within range.
+    const Money toward = std::max(Toward[kPayments], Toward[kVouchers]);
+    const Money back = std::max(Back[kPayments], Back[kVouchers]);
+    const Money net = toward - back;
+    return StandingOf(Settled, Settled < 0 ? -net : net);
+}
+
+std::optional<Money> TPaidRecords::PaymentToSettle() const {
+    const std::optional<TPaymentStanding> standing = Standing();
+    if (!standing)
+        return std::nullopt;
+    if (standing->StillDue() == 0)
+        return 0;
+    // Settled + back - payments toward, all as sizes; while something is
+    // due the payments toward lie below Settled + back.
+    const Money back = std::max(Back[kPayments], Back[kVouchers]);
+    const std::optional<Money> target = CheckedMoneySum(Magnitude(Settled), back);
+    if (!target)
+        return std::nullopt;
+    const Money size = *target - Toward[kPayments];
+    return Settled < 0 ? -size : size;
+}
+
+std::optional<TPaidRecords> PaymentRecordsOf(const TBasicInvoice& invoice,
+                                             const TBasicDataObject* leaving) {
+    const std::optional<Money> settled = SettledAmount(invoice);
+    if (!settled)
+        return std::nullopt;
+    TPaidRecords records;
+    records.Settled = *settled;
+    const TBasicInvoiceData* data = invoice.GetInvoiceData();
+    const TPaymentsList* payments = invoice.GetPayments();
+    if (data != nullptr && data->PaymentInfoKept.GetValue() && payments != nullptr) {
+        for (int32_t i = 0; i < payments->GetCount(); ++i) {
+            const TPayment* payment = payments->TypedItem(i);
+            if (payment == nullptr || payment->IsDeleted || SameObject(payment, leaving))
+                continue;
+            if (!records.Add(TPaidRecords::kPayments, payment->Amount.GetValue()))
+                return std::nullopt;
+        }
+    }
+    const TPaymentReceiptsList* vouchers = invoice.GetPaymentReceipts();
+    for (int32_t i = 0; vouchers != nullptr && i < vouchers->GetCount(); ++i) {
+        const TPaymentReceipt* voucher = vouchers->TypedItem(i);
+        if (voucher == nullptr || voucher->IsDeleted || SameObject(voucher, leaving))
+            continue;
+        Money size = 0;
         try {
-            settled = AmountToTheGrosz(invoice->GetBalanceAmount());
+            size = Magnitude(AmountToTheGrosz(voucher->GetAmount()));
         } catch (const EMathError&) {
             return std::nullopt;
         }
+        if (!records.Add(TPaidRecords::kVouchers, voucher->GetKind() == kDocKW ? -size : size))
+            return std::nullopt;
     }
-    return StandingOf(settled, paid);
+    return records;
 }
 
-std::optional<TPaymentStanding> PaymentsStanding(const TBasicInvoice& invoice,
-                                                 const TBasicDataObject* leaving) {
-    const TPaymentsList* list = invoice.GetPayments();
-    if (list == nullptr)
+std::optional<TPaymentStanding> InvoiceStanding(const TBasicInvoice& invoice,
+                                                const TBasicDataObject* leaving) {
+    const std::optional<TPaidRecords> records = PaymentRecordsOf(invoice, leaving);
+    if (!records)
         return std::nullopt;
-    return PaymentsStanding(*list, leaving);
+    return records->Standing();
 }
 
-std::optional<TPaymentStanding> PaymentDocumentsStanding(const TBasicInvoice& invoice,
-                                                         TDocumentKind kind,
-                                                         const TBasicDataObject* leaving) {
-    const TBasicObjectList* list =
-        kind == kDocRemittance ? static_cast<const TBasicObjectList*>(invoice.GetRemittanceForms())
-                               : invoice.GetPaymentReceipts();
+std::vector<Money> PaidAndRemaining(const TBasicInvoice& invoice) {
+    const std::optional<TPaymentStanding> standing = InvoiceStanding(invoice);
+    if (!standing)
+        throw EMathError("the payments of the document cannot be counted");
+    return {standing->Paid, standing->Remaining};
+}
+
+TPaymentEffect EffectOfRecord(const TPaidRecords& before, TPaidRecords::TRecord record,
+                              Money amount) {
+    TPaymentEffect effect;
+    const std::optional<TPaymentStanding> was = before.Standing();
+    TPaidRecords after = before;
+    if (!was || !after.Add(record, amount))
+        return effect;
+    effect.After = after.Standing();
+    effect.GoesBeyond =
+        effect.After && (effect.After->Beyond() > was->Beyond() ||
+                         Magnitude(effect.After->StillDue()) > Magnitude(was->StillDue()));
+    return effect;
+}
+
+std::optional<TPaymentStanding> RemittanceFormsStanding(const TBasicInvoice& invoice,
+                                                        const TBasicDataObject* leaving) {
+    const TRemittanceFormsList* list = invoice.GetRemittanceForms();
     const std::optional<Money> due = AmountDueOf(invoice);
     if (!due)
         return std::nullopt;
     Money paid = 0;
     for (int32_t i = 0; list != nullptr && i < list->GetCount(); ++i) {
-        const auto* document = dynamic_cast<const TPaymentDocument*>(list->GetItem(i));
-        if (document == nullptr || document->IsDeleted || document->GetKind() != kind ||
-            SameObject(document, leaving))
+        const TRemittanceForm* form = list->TypedItem(i);
+        if (form == nullptr || form->IsDeleted || SameObject(form, leaving))
             continue;
         Money amount = 0;
         try {
-            amount = AmountToTheGrosz(document->GetAmount());
+            amount = AmountToTheGrosz(form->GetAmount());
         } catch (const EMathError&) {
             return std::nullopt;
         }
@@ -211,18 +313,44 @@ std::optional<TPaymentStanding> PaymentDocumentsStanding(const TBasicInvoice& in
     return StandingOf(*due, paid);
 }
 
+TDocumentProposal ProposeDocumentAmount(const TBasicInvoice& invoice, TDocumentKind kind,
+                                        const TBasicDataObject* leaving) {
+    TDocumentProposal proposal;
+    const std::optional<TPaymentStanding> standing = InvoiceStanding(invoice, leaving);
+    if (!standing)
+        return proposal;
+    Money amount = 0;
+    if (kind == kDocRemittance) {
+        const std::optional<TPaymentStanding> forms = RemittanceFormsStanding(invoice, leaving);
+        if (!forms)
+            return proposal;
+        amount = std::min(forms->StillDue(), Magnitude(standing->StillDue()));
+    } else {
+        // A KP pays an invoice the company is paid, a KW one it pays.
+        proposal.Toward = (kind == kDocKW) == (standing->Settled < 0);
+        amount = proposal.Toward ? Magnitude(standing->StillDue()) : standing->Overpaid();
+    }
+    if (FitsOnePayment(amount)) {
+        proposal.Amount = amount;
+    } else {
+        proposal.Amount = LargestPaymentAmount();
+        proposal.Capped = true;
+    }
+    return proposal;
+}
+
 void ProposePaymentDocumentAmount(TPaymentDocument& document) {
     TBasicInvoice* invoice = document.GetParentInvoice();
     TPaymentDocumentData* part = document.GetPaymentData();
     if (invoice == nullptr || part == nullptr)
         return;
-    const std::optional<TPaymentStanding> standing =
-        PaymentDocumentsStanding(*invoice, document.GetKind(), &document);
-    const bool alone = standing && standing->Paid == 0 && FitsOnePayment(standing->Settled);
-    if (alone)
+    const TDocumentProposal proposal =
+        ProposeDocumentAmount(*invoice, document.GetKind(), &document);
+    const std::optional<Money> due = AmountDueOf(*invoice);
+    if (proposal.Toward && !proposal.Capped && due && proposal.Amount == *due)
         return;
     part->AmountFromInvoice = false;
-    document.SetAmount(standing ? ProposePayment(*standing).Amount : 0);
+    document.SetAmount(proposal.Amount);
     if (const TBasicDocumentData* data = invoice->GetData())
         document.SetCurrency(data->Currency.GetValue());
 }

@@ -330,13 +330,6 @@ void PlanScriptedSteps(TFV192VRK12& window) {
          On<TInvoiceBaseWnd>("invoice: preview", [](TInvoiceBaseWnd& e) { e.BPreview->click(); }),
          On<TInvoiceBaseWnd>("invoice: print", [](TInvoiceBaseWnd& e) { e.BPrint->click(); }),
          On<TInvoiceBaseWnd>("invoice: payments", [](TInvoiceBaseWnd& e) { e.BExtras->click(); }),
-         On<TInvoicePaymentsWnd>("payments: a KW",
-                                 [](TInvoicePaymentsWnd& p) { p.BAddKW->click(); }),
-         On<TBasePaymentDocWnd>("KW: a number, OK",
-                                [](TBasePaymentDocWnd& e) {
-                                    e.findChild<QLineEdit*>("ESerialNo")->setText("KW/1/S");
-                                    e.BOK->click();
-                                }),
          On<TInvoicePaymentsWnd>("payments: a remittance form",
                                  [](TInvoicePaymentsWnd& p) { p.BAddRemittanceForm->click(); }),
          On<TBasePaymentDocWnd>("remittance form: OK",
@@ -345,12 +338,21 @@ void PlanScriptedSteps(TFV192VRK12& window) {
                          [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }),
          On<QMessageBox>("remittance form: no payee's account, Yes",
                          [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); }),
+         // Then a KP: the invoice is unpaid (a remittance form pays
+         // nothing), so it proposes what is due and asks nothing first.
+         On<TInvoicePaymentsWnd>("payments: a KP",
+                                 [](TInvoicePaymentsWnd& p) { p.BAddKP->click(); }),
+         On<TBasePaymentDocWnd>("KP: a number, OK",
+                                [](TBasePaymentDocWnd& e) {
+                                    e.findChild<QLineEdit*>("ESerialNo")->setText("KP/1/S");
+                                    e.BOK->click();
+                                }),
          On<TInvoicePaymentsWnd>("payments: OK",
                                  [](TInvoicePaymentsWnd& p) {
                                      if (p.Document->GetPaymentReceipts()->GetCount() != 1 ||
                                          p.Document->GetRemittanceForms()->GetCount() != 1)
                                          Session().unanswered.push_back(
-                                             "payments: a KW and a remittance form stored");
+                                             "payments: a KP and a remittance form stored");
                                      p.BOK->click();
                                  }),
          On<TInvoiceBaseWnd>("invoice: save", [](TInvoiceBaseWnd& e) { e.BSave->click(); })}));
@@ -358,7 +360,7 @@ void PlanScriptedSteps(TFV192VRK12& window) {
     // editor loads the parent invoice and keeps it after Cancel, until the
     // next document or the program's end.
     std::vector<TAnswer> vouchers;
-    for (int kind : {12, 13}) {  // KW, remittance form
+    for (int kind : {11, 13}) {  // KP, remittance form
         vouchers.push_back(
             On<TSlipsListWnd>("vouchers list: open the one of kind " + std::to_string(kind),
                               [kind](TSlipsListWnd& list) {

@@ -107,8 +107,10 @@ TEST_F(DocumentQueriesTest, AllDocumentsWithPaymentColumns) {
         {"", "", "", "Sequential no", "Duplicate", "Issue date", "Customer", "Payment",
          "Payment maturity", "Net total", "VAT total", "Gross total", "Paid", "Remaining", "",
          "Currency", "Products"},
+        // Its KP of the whole amount records the money its payments record
+        // in part: paid in full.
         {"15", "1", "1", "FV 1/2024", "0", "2024-03-05", "Odbiorca", "bank transfer", "2024-03-19",
-         "200", "31", "231", "23", "208", "1", "PLN", "Krzesło\r\nStół\r\n"},
+         "200", "31", "231", "231", "0", "1", "PLN", "Krzesło\r\nStół\r\n"},
         {"15", "2", "6", "FP 1/2024", "1", "2024-02-28", "Odbiorca", "n/a", "1899-12-30", "100",
          "23", "123", "0", "0", "0", "", "Krzesło\r\n"},
         {"19", "1", "7", "PAR 1/2024", "0", "2024-03-06", "", "paid in cash", "1899-12-30", "24.6",
@@ -307,7 +309,7 @@ TEST_F(DocumentQueriesTest, EachDocumentListsAsItDoesAlone) {
     // one's lines, payments, terms or recipient.
     const std::vector<Lines> expected = {
         {"15", "1", "1", "FV 1/2024", "0", "2024-04-01", "Odbiorca", "bank transfer", "2024-04-15",
-         "231.5", "32.58", "264.08", "123", "141.08", "1", "PLN", "Krzesło\r\nStół\r\nLampa\r\n"},
+         "231.5", "32.58", "264.08", "264.08", "0", "1", "PLN", "Krzesło\r\nStół\r\nLampa\r\n"},
         {"15", "2", "1", "FV 2/2024", "0", "2024-04-02", "", "n/a", "1899-12-30", "100", "23",
          "123", "0", "0", "0", "", "Krzesło\r\n"},
         {"15", "3", "1", "FV 3/2024", "0", "2024-04-03", "", "n/a", "1899-12-30", "100", "23",

@@ -351,12 +351,13 @@ TEST_F(RRInvoiceListTest, ListWithPaymentColumnsIsTheGoldenTable) {
                                   "139 1 ",
                                   "157 10 Products",
                               }));
-    // The fund takes 0.80 (0.1 % of 800) off the 856 gross.
+    // The fund takes 0.80 (0.1 % of 800) off the 856 gross: what remains to
+    // be paid is of the 855.20 payable, as the invoice asks.
     EXPECT_EQ(result.Rows,
               (std::vector<Lines>{
                   {"32", std::to_string(bySupplier), "RR 1/2024", "0", "2024-05-10", "Jan Rolnik",
                    "Jan Rolnik", "Skup Zbóż", "cash", "2024-05-20", "800", "56", "856", "0.8",
-                   "855.2", "300", "556", "1", "Pszenica\r\n"},
+                   "855.2", "300", "555.2", "1", "Pszenica\r\n"},
                   {"32", std::to_string(byPurchaser), "RR 2/2024", "0", "2024-05-10", "Jan Rolnik",
                    "Skup Zbóż", "Jan Rolnik", "cash", "2024-05-20", "800", "56", "856", "0", "856",
                    "0", "0", "0", "Pszenica\r\n"},

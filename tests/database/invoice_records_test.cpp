@@ -103,6 +103,13 @@ class InvoiceRecordsTest : public DocumentFixture {
     }
 
     // A line of the invoice: net-based or gross-based as `basis` says.
+    // A cash voucher of the kind with an amount of its own.
+    static void Voucher(TBasicInvoice& invoice, TDocumentKind kind, Money amount) {
+        TPaymentReceipt* voucher = kind == kDocKP ? invoice.AddKP(ISOTextToDate("2024-03-20"))
+                                                  : invoice.AddKW(ISOTextToDate("2024-03-20"));
+        voucher->GetPaymentData()->AmountFromInvoice = false;
+        voucher->SetAmount(amount);
+    }
     static void Line(TRegularInvoice& invoice, const char16_t* name, double rate, const char* price,
                      double quantity, uint32_t basis = kBasisNet, double discount = 0.0) {
         ItemLine<TRegInvoiceRecord>(invoice.GetRecords(), name, rate, price, quantity, basis,
@@ -190,6 +197,10 @@ class InvoiceRecordsTest : public DocumentFixture {
             i.GetInvoiceData()->PaymentInfoKept = true;
             AddPayment(i, "50", "2024-03-20");
             Line(i, u"Consulting", 23, "75.50", 8);
+            // Cash vouchers count in what is paid: a KP of more than the
+            // payment records, a KW back.
+            Voucher(i, kDocKP, 800000);
+            Voucher(i, kDocKW, 100000);
         });
         // No lines at all, payment information kept: nothing paid, nothing due.
         TRegularInvoice empty;
@@ -201,6 +212,8 @@ class InvoiceRecordsTest : public DocumentFixture {
             i.GetInvoiceData()->PaymentInfoKept = true;
             AddPayment(i, "200", "2024-03-01");
             Terms(i, kPaidByTransfer, 7);
+            // A KP that follows the invoice holds the amount it settles.
+            i.AddKP(ISOTextToDate("2024-03-02"));
         });
         StoreInvoice(u"FP 1/2024", "2024-02-28", [](TRegularInvoice& i) {
             i.GetData()->Kind = StoredKind(kDocProForma);
@@ -250,6 +263,11 @@ class InvoiceRecordsTest : public DocumentFixture {
             Terms(rr, kPayTransfer, 30);
             AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Ziemniaki", 7, "0.85", 1250});
             AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Mleko", 6.5, "1.99", 333.5});
+            // The company pays by a KW, of the invoice's amount or its own.
+            if (printedBy == 0u)
+                rr.AddKW(ISOTextToDate("2024-03-12"));
+            else
+                Voucher(rr, kDocKW, 1234500);
             Create(rr);
         }
     }

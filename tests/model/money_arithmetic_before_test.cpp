@@ -1,4 +1,4 @@
-// Below 2^50 counts every amount must come out exactly as it always did:
+// Below 2^36 counts every amount must come out exactly as it always did:
 // stored documents, files and printouts were computed so. The arithmetic as it
 // was before large amounts became exact is kept here, word for word, and
 // every function is compared with it over edges and seeded pseudo-random
@@ -294,7 +294,9 @@ Money CurrencyAbs(Money value) {
 
 namespace below_the_bound {
 
-constexpr Money kBound = Money{1} << 50;
+// Past 2^36 counts a value nearer a half than the double steps can tell
+// apart is rounded exactly, so only below it is every result the old one.
+constexpr Money kBound = Money{1} << 36;
 
 // A function's results: one amount, or every amount of a line or a triple.
 using Amounts = std::vector<Money>;

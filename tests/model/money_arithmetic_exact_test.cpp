@@ -284,4 +284,219 @@ TEST(ExactLargeAmounts, SumsConversionsAndQuotientsAreExact) {
                  EMathError);
 }
 
+// --- At the bound and below 2^50: refused or exact, never brought back ---
+
+constexpr Money kLargestKept = Money{922'337'203'685'477} * 10000;
+
+bool IsHalf(__int128 num, __int128 den, Money step) {
+    const __int128 a = num < 0 ? -num : num;
+    const __int128 unit = den * step;
+    const __int128 r = a % unit;
+    return r == unit - r;
+}
+
+bool Kept(Money amount) {
+    return amount >= -kLargestKept && amount <= kLargestKept;
+}
+
+// The oracle's net, tax and gross of a line from net; nothing where one of
+// them lies past the largest kept amount (or their sum past Money's range),
+// which the arithmetic must refuse.
+std::optional<Line> KeptFromNet(Money price, const std::string& rate, const std::string& quantity,
+                                int decimals) {
+    const Typed r = RateOf(rate);
+    const Typed q = ReadTyped(quantity);
+    const __int128 net = static_cast<__int128>(price) * q.mantissa;
+    Line l{};
+    // Whole() of a value past Money's range wraps: compare as 128 bits first.
+    if ((net < 0 ? -net : net) / q.scale > static_cast<__int128>(kLargestKept) + 10000)
+        return std::nullopt;
+    l.net = Whole(net, q.scale, 100);
+    if (!Kept(l.net))
+        return std::nullopt;
+    l.tax = TaxAt(l.net, r, 100);
+    if (__builtin_add_overflow(l.net, l.tax, &l.gross))
+        return std::nullopt;
+    l.unit = price + TaxAt(price, r, StepOf(decimals));
+    return l;
+}
+
+// The harness's lines at the bound: a 0 % line whose exact net lies 0,06
+// past the largest kept amount came back as exactly that amount; now every
+// line and conversion whose exact result lies past it throws, and every one
+// within it is exact, swept over the prices round the bound.
+TEST(ExactLargeAmounts, ResultsPastTheLargestKeptAmountAreRefusedNeverClamped) {
+    {
+        Money net = 0, tax = 0, gross = 0, unit = 0;
+        // 47 611 799 263,4472 x 19 372,03 = 922 337 203 685 477,061816
+        EXPECT_THROW(LineFromNet(476117992634472, 0, 19372.03, 0, net, tax, gross, unit, 4),
+                     EMathError);
+        EXPECT_THROW(LineFromGross(476117992634472, 0, 19372.03, 0, net, tax, gross, unit, 4),
+                     EMathError);
+        EXPECT_THROW(PriceTimesQuantity(476117992634472, 19372.03), EMathError);
+    }
+    int refused = 0;
+    int kept = 0;
+    for (const char* quantity : {"19372.03", "1", "1000", "7.0001", "123456.789", "3", "-1000"}) {
+        for (const char* rate : {"0", "23", "8"}) {
+            const Typed q = ReadTyped(quantity);
+            const __int128 qm = q.mantissa < 0 ? -q.mantissa : q.mantissa;
+            const Money center =
+                static_cast<Money>(static_cast<__int128>(kLargestKept) * q.scale / qm);
+            for (Money k = -60; k <= 60; ++k) {
+                const Money price = center + k;
+                if (price <= 0)
+                    continue;
+                const std::string what =
+                    std::to_string(price) + " x " + quantity + " at " + rate + " %";
+                const std::optional<Line> want = KeptFromNet(price, rate, quantity, 4);
+                const __int128 product = static_cast<__int128>(price) * q.mantissa;
+                const bool productKept = (product < 0 ? -product : product) / q.scale <=
+                                             static_cast<__int128>(kLargestKept) + 10000 &&
+                                         Kept(Whole(product, q.scale, 100));
+                Line got{};
+                if (!want) {
+                    ++refused;
+                    EXPECT_THROW(LineFromNet(price, Stored(rate), Stored(quantity), 0, got.net,
+                                             got.tax, got.gross, got.unit, 4),
+                                 EMathError)
+                        << what;
+                } else {
+                    ++kept;
+                    LineFromNet(price, Stored(rate), Stored(quantity), 0, got.net, got.tax,
+                                got.gross, got.unit, 4);
+                    EXPECT_EQ(got.net, want->net) << what;
+                    EXPECT_EQ(got.tax, want->tax) << what;
+                    EXPECT_EQ(got.gross, want->gross) << what;
+                }
+                // From gross the product is the gross, split into net and tax.
+                if (!productKept) {
+                    EXPECT_THROW(LineFromGross(price, Stored(rate), Stored(quantity), 0, got.net,
+                                               got.tax, got.gross, got.unit, 4),
+                                 EMathError)
+                        << what;
+                    continue;
+                }
+                const Money wantGross = Whole(product, q.scale, 100);
+                LineFromGross(price, Stored(rate), Stored(quantity), 0, got.net, got.tax, got.gross,
+                              got.unit, 4);
+                EXPECT_EQ(got.gross, wantGross) << what;
+                EXPECT_EQ(got.net, SplitNet(wantGross, RateOf(rate), 100)) << what;
+            }
+        }
+    }
+    // Both sides of the bound were reached.
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(kept, 100);
+
+    // Conversions into and out of the home currency, and the unit price of
+    // a quotient, round the bound.
+    for (const char* factor : {"1.0001", "4.3123", "0.9999", "1"}) {
+        const Typed f = ReadTyped(factor);
+        const Money center =
+            static_cast<Money>(static_cast<__int128>(kLargestKept) * f.scale / f.mantissa);
+        for (Money k = -3000; k <= 3000; k += 7) {
+            const Money amount = (center + k) / 100 * 100;
+            const std::string what = std::to_string(amount) + " at " + factor;
+            const __int128 in = static_cast<__int128>(amount) * f.mantissa;
+            const bool inKept = in / f.scale <= static_cast<__int128>(kLargestKept) + 100 &&
+                                Kept(Whole(in, f.scale, 100));
+            if (inKept) {
+                EXPECT_EQ(ConvertByRate(amount, 2, Stored(factor), 1), Whole(in, f.scale, 100))
+                    << what;
+            } else {
+                EXPECT_THROW(ConvertByRate(amount, 2, Stored(factor), 1), EMathError) << what;
+            }
+            const __int128 out = static_cast<__int128>(amount) * f.scale;
+            const bool outKept = out / f.mantissa <= static_cast<__int128>(kLargestKept) + 100 &&
+                                 Kept(Whole(out, f.mantissa, 100));
+            if (outKept) {
+                EXPECT_EQ(ConvertByInverseRate(amount, 2, Stored(factor), 1),
+                          Whole(out, f.mantissa, 100))
+                    << what;
+                EXPECT_EQ(DivideAmount(amount, Stored(factor), 2), Whole(out, f.mantissa, 100))
+                    << what;
+            } else {
+                EXPECT_THROW(ConvertByInverseRate(amount, 2, Stored(factor), 1), EMathError)
+                    << what;
+                EXPECT_THROW(DivideAmount(amount, Stored(factor), 2), EMathError) << what;
+            }
+            for (int mode : {kRecalcEachAmount, kRecalcFromNet, kRecalcFromGross}) {
+                Money net = amount, tax = 0, gross = amount;
+                if (inKept) {
+                    ConvertAmountsByRate(net, tax, gross, 0, Stored(factor), 1, mode);
+                    EXPECT_EQ(gross, Whole(in, f.scale, 100)) << what << " mode " << mode;
+                } else {
+                    EXPECT_THROW(ConvertAmountsByRate(net, tax, gross, 0, Stored(factor), 1, mode),
+                                 EMathError)
+                        << what << " mode " << mode;
+                }
+            }
+        }
+    }
+}
+
+// The harness's discounted line: 99 999 999 999,9999 at 58,18 % off came out
+// a ten-thousandth low, as the double steps put the reduction's exact
+// 58 179 999 999,99994182 past the half, and x 1 064,2 its last grosze off.
+TEST(ExactLargeAmounts, ADiscountedLineIsExactFromItsUnitPriceOn) {
+    Money net = 0, tax = 0, gross = 0, unit = 0;
+    LineFromNet(999999999999999, 0, 1064.2, StoredDiscount("58.18"), net, tax, gross, unit, 4);
+    EXPECT_EQ(net, 445048440000000000);  // 44 504 844 000 000,00
+    EXPECT_EQ(DiscountedAmount(999999999999999, 4, StoredDiscount("58.18")), 418200000000000);
+    LineFromGross(999999999999999, 0, 1064.2, StoredDiscount("58.18"), net, tax, gross, unit, 4);
+    EXPECT_EQ(gross, 445048440000000000);
+}
+
+// Below 2^50 counts every discount, product, tax and conversion gives the
+// exact value's rounding wherever the value is no exact half (an exact half
+// goes the way the arithmetic always took it): a seeded sweep over prices
+// up to the largest a price field takes, against the oracle.
+TEST(ExactLargeAmounts, BelowTwoToTheFiftyEveryResultIsTheExactRounding) {
+    std::mt19937_64 random(20261218);
+    std::uniform_int_distribution<Money> prices(1, 999999999999999);
+    std::uniform_int_distribution<int> percents(1, 9999);  // 0,01 .. 99,99 %
+    std::uniform_int_distribution<int> quantities(1, 99999999);
+    const char* rates[] = {"23", "8", "5", "0", "7", "0.5"};
+    int compared = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const Money price = prices(random);
+        const int decimals = (i & 1) != 0 ? 4 : 2;
+        const Money step = StepOf(decimals);
+        // A discount of up to two decimals of percent, kept as its fraction.
+        const int percent = percents(random);
+        const std::string percentText =
+            std::to_string(percent / 100) + "." + std::to_string(100 + percent % 100).substr(1);
+        const Typed d = ReadTyped(FractionText(percentText));
+        const __int128 reduction = static_cast<__int128>(price) * d.mantissa;
+        if (!IsHalf(reduction, d.scale, step)) {
+            ++compared;
+            // The discount as the field keeps it: the double nearest the
+            // fraction typed.
+            EXPECT_EQ(DiscountedAmount(price, decimals, Stored(FractionText(percentText))),
+                      price - Whole(reduction, d.scale, step))
+                << price << " less " << percentText << " % to " << decimals;
+        }
+        // A line amount: the price times a quantity of up to four decimals.
+        const int q = quantities(random);
+        const std::string quantityText =
+            std::to_string(q / 10000) + "." + std::to_string(10000 + q % 10000).substr(1);
+        const Typed t = ReadTyped(quantityText);
+        const __int128 amount = static_cast<__int128>(price % 100000000000) * t.mantissa;
+        if (!IsHalf(amount, t.scale, 100)) {
+            EXPECT_EQ(PriceTimesQuantity(price % 100000000000, Stored(quantityText)),
+                      Whole(amount, t.scale, 100))
+                << price % 100000000000 << " x " << quantityText;
+        }
+        // The tax of a net amount at a rate.
+        const char* rate = rates[i % 6];
+        const Typed r = RateOf(rate);
+        const Money net = price / 100 * 100;
+        if (!IsHalf(static_cast<__int128>(net) * r.mantissa, r.scale * 100, 100)) {
+            EXPECT_EQ(TaxFromNetSum(net, Stored(rate)), TaxAt(net, r, 100)) << net << " " << rate;
+        }
+    }
+    EXPECT_GT(compared, 30000);
+}
+
 }  // namespace exact_large

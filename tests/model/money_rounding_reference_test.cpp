@@ -83,13 +83,14 @@ Result ReferenceNetUnitPrice(Money gross, double rate, int decimals) {
     });
 }
 
-// Below 2^50 counts the result is the reference's own. Past it the amount is
-// worked out exactly from the decimals of the operands: a whole number of the
-// result's steps, and no further from the reference than the reference's own
-// error through a double.
+// Below 2^36 counts the result is the reference's own. Past it the amount is
+// worked out exactly from the decimals of the operands wherever the double
+// steps cannot tell it (always past 2^50): a whole number of the result's
+// steps, and no further from the reference than the reference's own error
+// through a double.
 void ExpectSameOrExact(const Result& now, const Result& reference, int decimals,
                        const std::string& what, bool largeOperand = false) {
-    constexpr Money kBound = Money{1} << 50;
+    constexpr Money kBound = Money{1} << 36;
     // At the very edge of Money's range a product the double steps took past
     // it (the largest count at 100 %) may round back inside it exactly.
     if (!reference && now && decimals <= 4 && (*now <= -kBound || *now >= kBound))

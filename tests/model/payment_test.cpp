@@ -124,7 +124,8 @@ TEST_F(PaymentListsTest, ListsLoadTheElementsOfTheirInvoiceData) {
 }
 
 TEST_F(PaymentListsTest, RemainingAmountCountsOnlyLivePayments) {
-    invoice.Balance = 1230000;
+    invoice.Owe(1230000);
+    invoice.GetInvoiceData()->PaymentInfoKept = true;
     StoredPayment(invoice, 1, k100);
     TPayment& second = StoredPayment(invoice, 2, k23);
     TPaymentsList& payments = *invoice.GetPayments();
@@ -138,9 +139,9 @@ TEST_F(PaymentListsTest, RemainingAmountCountsOnlyLivePayments) {
     EXPECT_EQ(second.GetInvoice(), &invoice);
 
     // Overpaid: the remainder goes below zero. A correction owes back.
-    invoice.Balance = 500000;
+    invoice.Owe(500000);
     EXPECT_EQ(payments.GetRemainingAmount(), -500000);
-    invoice.Balance = -k23;
+    invoice.Owe(-k23);
     EXPECT_EQ(payments.GetRemainingAmount(), -1230000);
 
     // A list outside an invoice counts a balance of 0.

@@ -823,7 +823,7 @@ TSmartListValue TSmartListCell::TypedValue(const QString& text) const {
         return ReadNumber(text);
     }
     if (FColumn->GetDataType() == dtInt) {
-        return StrToIntEx(text);
+        return ReadInteger(text);
     }
     return text;
 }
@@ -902,10 +902,21 @@ QString TSmartListCell::FilterNumberString(const QString& text, bool integerOnly
     return result.isEmpty() ? QStringLiteral("0") : result;
 }
 
-int32_t TSmartListCell::StrToIntEx(const QString& text) {
-    bool ok = false;
-    const int value = FilterNumberString(text, true).toInt(&ok);
-    return ok ? value : 0;
+TSmartListValue TSmartListCell::ReadInteger(const QString& text) {
+    // A whole number a dtInt cell keeps: 32 bits, grouped as typed.
+    static constexpr TNumberField kCellIntegerField{-2147483648.0, 2147483647.0, 0,
+                                                    TNumberUnit::Plain, TEmptyNumber::Zero};
+    try {
+        const TFieldNumber number = ReadFieldNumber(text.toStdString(), kCellIntegerField);
+        return static_cast<int32_t>(number.Value);
+    } catch (const ETypedNumber& refused) {
+        TSmartListNumber refusal;
+        refusal.Text = text;
+        refusal.Typed = true;
+        refusal.Fault = refused.Fault();
+        refusal.Refusal = refused.what();
+        return refusal;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -147,8 +147,8 @@ class TSmartListCell {
     // `text`. Never throws.
     TSmartListNumber ReadNumber(const QString& text) const;
     // What a text typed into the cell's one-line editor makes of the value:
-    // a number column's ReadNumber, a dtInt cell's integer (StrToIntEx),
-    // else the text.
+    // a number column's ReadNumber, a dtInt cell's ReadInteger, else the
+    // text.
     TSmartListValue TypedValue(const QString& text) const;
 
     // Editor handlers.
@@ -164,9 +164,12 @@ class TSmartListCell {
     // first separator (unless integerOnly) and a "-" only as the first
     // character; everything else goes. Empty gives "0".
     static QString FilterNumberString(const QString& text, bool integerOnly);
-    // The filtered text read as a 32-bit integer (a dtInt cell's id or
-    // count); 0 when it does not read.
-    static int32_t StrToIntEx(const QString& text);
+    // A text typed into a dtInt cell (an id or a count) read by the
+    // typed-number rule as a whole number of 32 bits (kCellIntegerField):
+    // the number, or a typed TSmartListNumber holding the refusal of a text
+    // that is no such number (letters, a fraction, past 32 bits), which the
+    // end of the edit reports. An empty text is 0.
+    static TSmartListValue ReadInteger(const QString& text);
     // Every CR LF (and lone CR or LF) becomes one space.
     static QString MakeSingleLine(const QString& text);
 

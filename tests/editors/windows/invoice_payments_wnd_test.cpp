@@ -214,8 +214,10 @@ TEST_F(InvoicePaymentsWnd, RowsButtonsAndAmountsWithScreenshotsOfBothPages) {
     ASSERT_EQ(window->PaymentsList->rowCount(), 1);
     EXPECT_EQ(RowTexts(window->PaymentsList, 0),
               (QStringList{Day(kToday - 1), Amount(123.4), "zaliczka"}));
-    EXPECT_EQ(window->LPaidAmount->text(), "Already paid: " + Amount(123.4) + " PLN");
-    EXPECT_EQ(window->LRemainingAmount->text(), "Remaining amount: " + Amount(245.6) + " PLN");
+    // The one figure: the payment of 123,40 and the KP of 100 record the
+    // same money (the fuller counts), the KW took 30 back.
+    EXPECT_EQ(window->LPaidAmount->text(), "Already paid: " + Amount(93.4) + " PLN");
+    EXPECT_EQ(window->LRemainingAmount->text(), "Remaining amount: " + Amount(275.6) + " PLN");
 
     // Nothing selected: only the making buttons.
     EXPECT_TRUE(window->BAddKP->isEnabled());
@@ -243,7 +245,7 @@ TEST_F(InvoicePaymentsWnd, RowsButtonsAndAmountsWithScreenshotsOfBothPages) {
     // Full payment settles the rest without a window; the button goes off.
     QTest::mouseClick(window->BFullPayment, Qt::LeftButton);
     ASSERT_EQ(window->PaymentsList->rowCount(), 2);
-    EXPECT_EQ(window->PaymentsList->item(1, 1)->text(), Amount(245.6));
+    EXPECT_EQ(window->PaymentsList->item(1, 1)->text(), Amount(275.6));
     EXPECT_EQ(window->LRemainingAmount->text(), "Remaining amount: " + Amount(0) + " PLN");
     EXPECT_FALSE(window->BFullPayment->isEnabled());
     EXPECT_TRUE(window->Changed);

@@ -380,17 +380,18 @@ TEST_F(PaymentAmountBounds, ANewVoucherProposesWhatTheOthersLeaveAndOneBeyondAsk
         EXPECT_EQ(loaded->GetPaymentReceipts()->TypedItem(1)->GetAmount(), 69 * kUnit);
     }
 
-    WhenShownModal<TPaymentReceiptWnd>([&](TPaymentReceiptWnd* voucher) {
-        proposed = voucher->EAmount->text();
-        follows = voucher->CBAmountFromParent->isChecked();
-        voucher->reject();
-    });
+    // Paid in full by the two KPs: a KW has nothing overpaid to refund, and
+    // is asked about by the invoice's number; its default makes none.
     {
-        TChoiceAnswers none;
+        TChoiceAnswers answers;
         QTest::mouseClick(window->BAddKW, Qt::LeftButton);
+        ASSERT_EQ(answers.Texts.size(), 1u);
+        EXPECT_EQ(answers.Defaults[0], "BKeep");
+        EXPECT_NE(answers.Texts[0].find("FV/4/2026"), std::string::npos) << answers.Texts[0];
+        EXPECT_NE(answers.Texts[0].find(WithSign(369 * kUnit)), std::string::npos)
+            << answers.Texts[0];
     }
-    EXPECT_EQ(proposed, Shown(369 * kUnit));
-    EXPECT_TRUE(follows);
+    EXPECT_EQ(Live(stored->GetPaymentReceipts()), 2);
 }
 
 // The voucher opened on its own (from the list of payment documents) counts

@@ -1,11 +1,13 @@
-// The grid's integer reader (a dtInt cell's id or count), read forgivingly,
-// and its one-line texts. Numbers of number columns are read by the column's
-// description (smart_list_navigation_test).
+// The grid's integer reader (a dtInt cell's id or count), which refuses what
+// is no whole number of 32 bits, and its one-line texts. Numbers of number
+// columns are read by the column's description (smart_list_navigation_test).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <variant>
 
 #include "lists/grid/smart_list_cell.h"
 #include "user_locale_numbers.h"
@@ -55,14 +57,44 @@ TEST(SmartListNumbers, FilterUnderAPointLocale) {
     }
 }
 
-TEST(SmartListNumbers, IntegerReaderDropsWhatIsNoDigit) {
+// A whole number of 32 bits is read as typed; any other text is refused
+// with its reason, never read as some other number.
+TEST(SmartListNumbers, IntegerReaderRefusesWhatIsNoWholeNumberOf32Bits) {
     TUserLocaleNumbers locale(",", " ");
-    EXPECT_EQ(Cell::StrToIntEx(""), 0);
-    EXPECT_EQ(Cell::StrToIntEx("-"), 0);
-    EXPECT_EQ(Cell::StrToIntEx("--5"), -5);
-    EXPECT_EQ(Cell::StrToIntEx("1 234 szt."), 1234);
-    EXPECT_EQ(Cell::StrToIntEx("99999999999"), 0);  // beyond 32 bits
-    EXPECT_EQ(Cell::StrToIntEx("-2147483648"), std::numeric_limits<int32_t>::min());
+    const struct {
+        const char* Text;
+        std::optional<int32_t> Read;  // nothing: refused
+    } cases[] = {
+        {"", 0},
+        {"7", 7},
+        {" 42 ", 42},
+        {"1 234", 1234},
+        {"-2147483648", std::numeric_limits<int32_t>::min()},
+        {"2147483647", std::numeric_limits<int32_t>::max()},
+        {"-", std::nullopt},
+        {"--5", std::nullopt},
+        {"1 234 szt.", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"12,5", std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TSmartListValue value = Cell::ReadInteger(QString::fromUtf8(c.Text));
+        if (c.Read) {
+            ASSERT_TRUE(std::holds_alternative<int32_t>(value));
+            EXPECT_EQ(std::get<int32_t>(value), *c.Read);
+        } else {
+            const auto* refusal = std::get_if<TSmartListNumber>(&value);
+            ASSERT_NE(refusal, nullptr);
+            EXPECT_TRUE(refusal->Typed);
+            EXPECT_TRUE(refusal->Refused());
+            EXPECT_FALSE(refusal->Refusal.empty());
+            EXPECT_EQ(refusal->Text, QString::fromUtf8(c.Text));
+        }
+    }
 }
 
 TEST(SmartListNumbers, SingleLine) {

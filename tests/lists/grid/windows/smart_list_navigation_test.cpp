@@ -474,6 +474,7 @@ TEST(SmartListNavigation, NumberCellsReadByTheColumnsDescription) {
 }
 
 TEST(SmartListNavigation, EditorTypesStoreTheirKinds) {
+    TUserLocaleNumbers locale(",", " ");
     TItemGrid w;
     TSmartListColumn* count = w.AddColumn(dtInt, 50);
     TSmartListColumn* flag = w.AddColumn(dtBool, 50);
@@ -489,10 +490,8 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKinds) {
         TSmartListValue stored;  // while the text stands in the editor
     };
     const TCase cases[] = {
-        {5, "", int32_t{0}},
-        {5, "--5", int32_t{-5}},
-        {6, "NIE", QString("NIE")},
-        {0, "Towar", QString("Towar")},
+        {5, "", int32_t{0}},        {5, "-5", int32_t{-5}},         {5, "1 234", int32_t{1234}},
+        {6, "NIE", QString("NIE")}, {0, "Towar", QString("Towar")},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " " + c.typed);
@@ -508,6 +507,45 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKinds) {
         QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_FALSE(cell->GetEditing());
         EXPECT_EQ(w.Row(0)->GetValues(c.column), c.stored);
+    }
+}
+
+// A dtInt cell refuses what is no whole number of 32 bits where it is
+// typed, told why, the text kept for the correction; Escape gives back the
+// value from before the edit. Nothing is read as some other number.
+TEST(SmartListNavigation, AnIntegerCellRefusesWhatIsNoWholeNumberOf32Bits) {
+    TUserLocaleNumbers locale(",", " ");
+    TItemGrid w;
+    w.AddColumn(dtInt, 50);
+    w.Fill(1);
+    for (const char* typed : {"1 234 szt.", "99999999999", "--5", "12,5"}) {
+        SCOPED_TRACE(typed);
+        TSmartListCell* cell = w.Cell(0, 5);
+        w.Row(0)->SetValues(5, int32_t{3});
+        cell->Select();
+        cell->StartEditing();
+        ASSERT_TRUE(cell->GetEditing());
+        QLineEdit* editor = w.Editor(0, 5);
+        editor->clear();
+        QTest::keyClicks(editor, QString::fromUtf8(typed));
+        const TSmartListValue value = w.Row(0)->GetValues(5);
+        const auto* refusal = std::get_if<TSmartListNumber>(&value);
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_TRUE(refusal->Refused());
+        std::string shown;
+        WhenModalShows([&shown](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = box->text().toStdString();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(shown, refusal->Refusal);
+        ASSERT_TRUE(cell->GetEditing());
+        EXPECT_EQ(w.Editor(0, 5)->text(), QString::fromUtf8(typed));
+        QTest::keyClick(w.Editor(0, 5), Qt::Key_Escape);
+        EXPECT_FALSE(cell->GetEditing());
+        EXPECT_EQ(w.Row(0)->GetValues(5), TSmartListValue(int32_t{3}));
     }
 }
 
