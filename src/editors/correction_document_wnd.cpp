@@ -201,3 +201,7 @@ void TCrtDocumentWnd::Unbind() {
     CrtFrame->Document = nullptr;
     KeptAdvancedInvoiceWnd(Services())->FDocument = nullptr;
 }
+
+QWidget* TCrtDocumentWnd::IssueDateField() const {
+    return IssueDateFrame;
+}

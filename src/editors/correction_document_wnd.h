@@ -69,6 +69,7 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
     TCrtFrame* CrtFrame = nullptr;
 
   protected:
+    QWidget* IssueDateField() const override;
     // The edited correction as the shared type; null when none.
     TCrtDocument* Correction = nullptr;
     // The user typed into the number field since the frame last filled it.

@@ -61,7 +61,9 @@
 #include "shell/services/error_reasons.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/run_session.h"
+#include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/field_questions.h"
@@ -213,15 +215,93 @@ std::string TInvoiceBaseWnd::SavedStateOf(const TBasicInvoice& document) {
 void TInvoiceBaseWnd::RememberSavedState() {
     FStateTaken = true;
     FSavedState.reset();
+    FShownIssueDate = kNullDate;
+    FCopiedValues.clear();
+    FAgreedColumns.clear();
     const TBasicInvoice* document = GetDocument();
     if (document == nullptr)
         return;
     try {
-        if (CopyControlsQuietly())
+        if (CopyControlsQuietly()) {
             FSavedState = SavedStateOf(*document);
+            RememberCopiedValues();
+            if (document->GetData() != nullptr)
+                FShownIssueDate = document->GetData()->IssueDate.GetValue();
+        }
     } catch (const std::exception&) {
-        // Unknown: a close then asks.
+        // Unknown: a close then asks, and every copied value counts as changed.
     }
+}
+
+namespace {
+
+// Calls `visit` for every customer and product copy of the tree, the lines'
+// products included.
+void ForEachCopy(const TBasicDataObject& object,
+                 const std::function<void(const TBasicDataObject&)>& visit) {
+    if (dynamic_cast<const TCustomer*>(&object) != nullptr ||
+        dynamic_cast<const TProduct*>(&object) != nullptr)
+        visit(object);
+    if (const auto* list = dynamic_cast<const TBasicObjectList*>(&object)) {
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
+            if (const TBasicDataObject* item = list->GetItem(i))
+                ForEachCopy(*item, visit);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        if (const TBasicDataObject* child = object.GetChildAt(i))
+            ForEachCopy(*child, visit);
+    }
+}
+
+std::vector<std::u16string> ValuesOf(const TBasicDataObject& object) {
+    std::vector<std::u16string> values;
+    values.reserve(static_cast<size_t>(object.GetPropertyCount()));
+    for (int32_t i = 0; i < object.GetPropertyCount(); ++i)
+        values.push_back(object.GetPropertyAt(i)->GetText());
+    return values;
+}
+
+}  // namespace
+
+void TInvoiceBaseWnd::RememberCopiedValues() {
+    FCopiedValues.clear();
+    FAgreedColumns.clear();
+    // A new document's parties and lines are all the user's entry; a stored
+    // one's are what the user found there.
+    if (const TBasicInvoice* document = GetDocument(); document != nullptr && document->Id != 0) {
+        ForEachCopy(*document, [this](const TBasicDataObject& copy) {
+            FCopiedValues[&copy] = ValuesOf(copy);
+        });
+    }
+}
+
+QString TInvoiceBaseWnd::SeenValue(const TObjectProperty& property) {
+    return QString::fromStdU16String(property.GetText()).simplified();
+}
+
+TSmartColsRange TInvoiceBaseWnd::ColumnsToTakeOver(const TBasicDataObject& object) const {
+    const TSmartColsRange carried = object.GetChangedColumns();
+    const auto before = FCopiedValues.find(&object);
+    const bool known = before != FCopiedValues.end() &&
+                       before->second.size() == static_cast<size_t>(object.GetPropertyCount());
+    TSmartColsRange columns;
+    columns.Allocate();
+    for (int32_t i = 0; i < object.GetPropertyCount(); ++i) {
+        const TObjectProperty& property = *object.GetPropertyAt(i);
+        const uint32_t field = property.GetFieldId();
+        if (!carried.Contains(0) && !carried.Contains(field))
+            continue;
+        const QString seen = SeenValue(property);
+        if (seen.isEmpty())
+            continue;
+        if (known &&
+            QString::fromStdU16String(before->second[static_cast<size_t>(i)]).simplified() == seen)
+            continue;
+        columns.Include(field);
+    }
+    return columns;
 }
 
 bool TInvoiceBaseWnd::CopyControlsQuietly() {
@@ -389,9 +469,15 @@ void TInvoiceBaseWnd::PrepareEmail() {
     values.ReturnReceipt = settings.ReturnReceipt;
     values.FontFace = settings.DefaultFontFace;
     values.FontSize = settings.DefaultFontSize;
+    // The buyer's address on the document, else the one the customers list
+    // keeps for the buyer.
     const TCustomer* purchaser = document->GetPurchaser();
     values.Recipient =
         purchaser != nullptr ? TrimmedText(FromUtf8(purchaser->Email.GetUTF8Text())) : "";
+    if (values.Recipient.empty() && purchaser != nullptr) {
+        if (const std::optional<QString> stored = StoredBuyerEmail(*purchaser))
+            values.Recipient = stored->toStdString();
+    }
     const std::string number = document->GetData()->Number.GetUTF8Text();
     values.Subject = number;
     values.Content.clear();
@@ -443,16 +529,36 @@ void TInvoiceBaseWnd::EmailAccepted() {
     // is sent, and with it, when customers are saved automatically, the
     // customers list.)
     const QString typed =
-        QString::fromStdString(TrimmedText(FromUtf8(mail->GetSendEmailValues().Recipient)));
-    const QString stored = QString::fromStdString(purchaser->Email.GetUTF8Text()).trimmed();
-    if (typed.isEmpty() || typed == stored)
+        QString::fromStdString(TrimmedText(FromUtf8(mail->GetSendEmailValues().Recipient)))
+            .simplified();
+    // The address the customers list keeps for the buyer is the stored one;
+    // only a buyer the list lacks is compared with the document's own. The
+    // document's own address sent to is nothing typed: what it changes in
+    // the list the save asks about.
+    const std::optional<QString> kept = StoredBuyerEmail(*purchaser);
+    const QString stored = kept ? *kept : SeenValue(purchaser->Email);
+    if (typed.isEmpty() || typed == stored || typed == SeenValue(purchaser->Email))
         return;
     const QString name = QString::fromStdString(purchaser->Name.GetUTF8Text()).simplified();
     if (AskToChangeStoredValue({.question = Text("EmailToCustomerQuestion"),
                                 .record = Text("EmailToCustomerRecord").arg(name),
                                 .before = stored,
-                                .after = typed}))
+                                .after = typed})) {
         purchaser->Email.SetUTF8Text(typed.toStdString());
+        // Asked and answered: the save takes it over without asking again.
+        FAgreedColumns[purchaser].Include(purchaser->Email.GetFieldId());
+    }
+}
+
+std::optional<QString> TInvoiceBaseWnd::StoredBuyerEmail(const TCustomer& purchaser) {
+    std::vector<uint32_t> ids;
+    Services().Storage.FindDuplicates(purchaser, TDuplicateCheck{3, 1}, ids);
+    if (ids.empty())
+        return std::nullopt;
+    TCustomer stored;
+    stored.Id = ids.front();
+    stored.LoadFrom(Services().Database.Server(), 0);
+    return SeenValue(stored.Email);
 }
 
 // --- Handlers ---
@@ -577,7 +683,8 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     bool replace = false;
     bool stored = false;
     RunShowingErrors([&] {
-        if (!ValidateObject(true) || !DerivedAmountsAccepted(*document) || !ConfirmZeroTotal())
+        if (!ValidateObject(true) || !DerivedAmountsAccepted(*document) || !ConfirmZeroTotal() ||
+            !NumberFitsIssueDate(*document))
             return;
         if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace))
             return;
@@ -772,6 +879,26 @@ bool TInvoiceBaseWnd::ConfirmZeroTotal() {
                          kIdYes) == kIdYes;
 }
 
+bool TInvoiceBaseWnd::NumberFitsIssueDate(const TBasicInvoice& document) {
+    const TBasicDocumentData* data = document.GetData();
+    if (data == nullptr || data->Duplicate.GetValue() || FShownIssueDate == kNullDate)
+        return true;
+    const TDateTime issued = data->IssueDate.GetValue();
+    if (issued == FShownIssueDate || issued == kNullDate)
+        return true;
+    const std::string number = TrimmedText(FromUtf8(data->Number.GetUTF8Text()));
+    std::string expected;
+    if (!NumberLeftInOtherPeriod(Services().Storage, Services().Settings,
+                                 static_cast<int>(data->Kind.GetValue()), number, FShownIssueDate,
+                                 issued, expected))
+        return true;
+    const auto shown = [](TDateTime date) { return FormatShortDate(DateTimeToQDate(date)); };
+    return ConfirmDoubtful(Text("NumberPeriodPrompt")
+                               .arg(QString::fromStdString(number), shown(FShownIssueDate),
+                                    shown(issued), QString::fromStdString(expected)),
+                           TFieldPlace(IssueDateField()));
+}
+
 bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt, const TFieldPlace& place) {
     if (PassedPrompts.has_value() && PassedPrompts->count(prompt) != 0)
         return true;
@@ -794,29 +921,41 @@ QString TInvoiceBaseWnd::ShownValue(const TObjectProperty& property) {
     return text;
 }
 
-bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& copy) {
+bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(TBasicDataObject& copy,
+                                                      const TSmartColsRange& takeOver,
+                                                      const TSmartColsRange& agreed) {
     if (dynamic_cast<const TCustomer*>(&copy) == nullptr)
         return true;
     // The customers of the list that the save would take the party's values
     // over into (the same VAT ID, PESEL or name).
     std::vector<uint32_t> ids;
     Services().Storage.FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
+    if (ids.empty())
+        return true;
+    // Only what the user changed and reads otherwise than the stored value
+    // goes over, and is named; a value the send window's question already
+    // took over is not asked about again.
+    const TSmartColsRange& carried = takeOver;
+    TSmartColsRange differing;
+    differing.Allocate();
     QStringList changes;
     for (uint32_t id : ids) {
         TCustomer stored;
         stored.Id = id;
         stored.LoadFrom(Services().Database.Server(), 0);
-        TCustomer merged;
-        merged.CopyValues(stored, false, true);
-        merged.CopyValues(copy, true, true);
         QStringList lines;
         for (int32_t i = 0; i < stored.GetPropertyCount(); ++i) {
             const TObjectProperty& before = *stored.GetPropertyAt(i);
-            const auto field = static_cast<int32_t>(before.GetFieldId());
-            const TObjectProperty* after = merged.GetProperty(field);
-            if (after == nullptr || after->GetText() == before.GetText())
+            const uint32_t field = before.GetFieldId();
+            const TObjectProperty* after = copy.GetProperty(static_cast<int32_t>(field));
+            if (after == nullptr || !carried.Contains(field) ||
+                SeenValue(*after) == SeenValue(before))
                 continue;
-            const std::u16string caption = Services().Storage.FieldCaption(field);
+            differing.Include(field);
+            if (agreed.Contains(field))
+                continue;
+            const std::u16string caption =
+                Services().Storage.FieldCaption(static_cast<int32_t>(field));
             lines << Text("CustomerChangeLine")
                          .arg(QString::fromStdU16String(caption), ShownValue(before),
                               ShownValue(*after));
@@ -825,6 +964,9 @@ bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& co
             changes << Text("CustomerChanged").arg(ShownValue(stored.Name)) + "\n" +
                            lines.join("\n");
     }
+    if (differing.IsEmpty())
+        return false;
+    copy.SetChangedColumns(differing);
     if (changes.isEmpty())
         return true;
     // Keeping the stored customer is the safe answer: the document keeps the
@@ -841,11 +983,14 @@ void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
     copy->CopyValues(object, false, false);
     copy->SetChangedColumns(object.GetChangedColumns());
     copy->IsNew = true;
+    const TSmartColsRange takeOver = ColumnsToTakeOver(object);
     if (auto* product = dynamic_cast<TProduct*>(copy.get())) {
-        SaveProductToList(*product);
+        SaveProductToList(*product, takeOver);
         return;
     }
-    if (!MergeIntoStoredCustomersAllowed(*copy))
+    const auto agreed = FAgreedColumns.find(&object);
+    if (!MergeIntoStoredCustomersAllowed(
+            *copy, takeOver, agreed != FAgreedColumns.end() ? agreed->second : TSmartColsRange()))
         return;
     copy->CreateWithChildren(Services().Database.Client(), TDuplicateCheck{3, 1}, 0);
 }

@@ -29,7 +29,10 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "framework/core/canonical_text.h"
+#include "framework/objects/column_sets.h"
 #include "model/calc_mode.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/object_base_wnd.h"
@@ -40,7 +43,9 @@ class QMenu;
 class QPushButton;
 class QEvent;
 class QShowEvent;
+class TBasicDataObject;
 class TBasicInvoice;
+class TCustomer;
 class TIssuerFrame;
 class TObjectProperty;
 class TProduct;
@@ -158,6 +163,14 @@ class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     // about before it is saved; "No", the default, goes back to editing.
     // True when there is nothing to ask or the user keeps the total.
     bool ConfirmZeroTotal();
+    // True unless the date of issue, changed since the document was shown
+    // or last saved, takes its number out of the period the numbering
+    // template wrote into it (NumberLeftInOtherPeriod: FV/2/12/2026 dated in
+    // January); then asks, naming the number, both dates and how the numbers
+    // of the new date read, No (the default) putting the cursor on the date.
+    bool NumberFitsIssueDate(const TBasicInvoice& document);
+    // The field of the date of issue; null in an editor without one.
+    virtual QWidget* IssueDateField() const { return nullptr; }
     // True when every amount the document derives lies within the largest
     // the program keeps (DocumentAmountsBeyond); otherwise refuses the save
     // naming what lies beyond, the limit and where it is corrected, with
@@ -176,7 +189,13 @@ class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     // names each customer and each value it would change, and keeping the
     // stored customers is its default (StoredChangesAllowed). True for
     // anything but a customer.
-    bool MergeIntoStoredCustomersAllowed(const TBasicDataObject& copy);
+    // Of the columns of `takeOver` (ColumnsToTakeOver), only those whose
+    // values read otherwise than the stored customer's are named and taken
+    // over (the copy's changed set becomes those); false, with nothing to
+    // do, when there are none. Those of `agreed` are taken over without
+    // being asked about again. A party the list lacks is added whole (true).
+    bool MergeIntoStoredCustomersAllowed(TBasicDataObject& copy, const TSmartColsRange& takeOver,
+                                         const TSmartColsRange& agreed);
     // A line's product (a copy whose changed set holds the columns the
     // editor saves) into the products list. A name the list lacks is added,
     // its other price computed from its basis first. Each stored product of
@@ -187,10 +206,30 @@ class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     // product and each change, keeping the stored product being the default
     // (StoredChangesAllowed); a change of nothing but its discount, basis or
     // price decimals is made without a question.
-    void SaveProductToList(TProduct& copy);
+    // Into a stored product only the columns of `takeOver` go
+    // (ColumnsToTakeOver), and only where they read otherwise than its own.
+    void SaveProductToList(TProduct& copy, const TSmartColsRange& takeOver);
     // A stored value as the questions above name it: the property's text on
     // one line, cut to 80 characters.
     static QString ShownValue(const TObjectProperty& property);
+    // A value as the user reads it in a field or on a printout: line ends,
+    // tabs and runs of spaces as one space, none at either end. Two values
+    // that read alike are the same value to every comparison of a
+    // document's copy with the list it came from.
+    static QString SeenValue(const TObjectProperty& property);
+    // The columns of the changed set of `object` (a customer or product copy
+    // of the document) that a save takes over into its list: those whose
+    // value the user changed since the stored document was shown or last
+    // saved (every one of a new document, or of a copy made since), and never
+    // one left blank, which would empty the stored value.
+    TSmartColsRange ColumnsToTakeOver(const TBasicDataObject& object) const;
+    // Remembers the values of every customer and product copy of the
+    // document, for ColumnsToTakeOver; forgets what the send window agreed.
+    void RememberCopiedValues();
+    // The e-mail address (SeenValue) of the stored customer the document's
+    // buyer counts as (the same VAT ID, PESEL or name, the first such in the
+    // list's order); none when the list holds none.
+    std::optional<QString> StoredBuyerEmail(const TCustomer& purchaser);
     // The question `text` with the buttons `update` and `keep` (the
     // default): true when the user chose to update. A question this document
     // had answered with `keep` is not asked again while its text stays the
@@ -347,10 +386,19 @@ class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     std::optional<std::string> FSavedState;
     // RememberSavedState ran since the window was made.
     bool FStateTaken = false;
+    // The date of issue as shown or last saved; null while unknown.
+    TDateTime FShownIssueDate = 0;
 
     // The questions about changing stored customers and products that each
     // document (type, id) had answered by keeping the stored entry.
     std::map<std::pair<int32_t, uint32_t>, std::set<QString>> FKeptStoredEntries;
+    // The values of each customer and product copy of the document as shown
+    // or last saved (RememberCopiedValues), by the copy.
+    std::map<const TBasicDataObject*, std::vector<std::u16string>> FCopiedValues;
+    // Columns of a copy that the user agreed already to take over into the
+    // stored entry (the buyer's address typed in the send window): taken
+    // over without asking again.
+    std::map<const TBasicDataObject*, TSmartColsRange> FAgreedColumns;
 
     // The automatic objects the running insert added, taken out again when
     // it fails.

@@ -40,12 +40,15 @@
 #include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/run_session.h"
+#include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "shell/toolkit/unsaved_changes.h"
 #include "shell/toolkit/window_registry.h"
@@ -171,12 +174,15 @@ void TBasePaymentDocWnd::showEvent(QShowEvent* event) {
 void TBasePaymentDocWnd::RememberSavedState() {
     FStateTaken = true;
     FSavedState.reset();
+    FShownIssueDate = kNullDate;
     const TPaymentDocument* document = GetDocument();
     if (document == nullptr)
         return;
     try {
-        if (ValidateObject(false))
+        if (ValidateObject(false)) {
             FSavedState = DocumentValuesText(*document);
+            FShownIssueDate = document->GetData()->IssueDate.GetValue();
+        }
     } catch (const std::exception&) {
         // Unknown: a close then asks.
     }
@@ -330,6 +336,26 @@ QWidget* TBasePaymentDocWnd::NumberField() const {
     return nullptr;
 }
 
+bool TBasePaymentDocWnd::NumberFitsIssueDate(const TPaymentDocument& document) {
+    const TBasicDocumentData* data = document.GetData();
+    const TDateTime issued = data != nullptr ? data->IssueDate.GetValue() : kNullDate;
+    if (data == nullptr || FShownIssueDate == kNullDate || issued == kNullDate ||
+        issued == FShownIssueDate)
+        return true;
+    const std::string number = TrimmedText(FromUtf8(data->Number.GetUTF8Text()));
+    std::string expected;
+    if (!NumberLeftInOtherPeriod(Services().Storage, Services().Settings,
+                                 static_cast<int>(data->Kind.GetValue()), number, FShownIssueDate,
+                                 issued, expected))
+        return true;
+    const auto shown = [](TDateTime date) { return FormatShortDate(DateTimeToQDate(date)); };
+    return AskAboutField(SectionText(TInvoiceBaseWnd::kTextSection, "NumberPeriodPrompt")
+                             .arg(QString::fromStdString(number), shown(FShownIssueDate),
+                                  shown(issued), QString::fromStdString(expected)),
+                         kMbYesNo | kMbIconExclamation | kMbDefButton2,
+                         TFieldPlace(findChild<QWidget*>("IssueDateFrame")), kIdYes) == kIdYes;
+}
+
 bool TBasePaymentDocWnd::SaveObject(bool) {
     TWaitCursor wait;
     TPaymentDocument* document = GetDocument();
@@ -340,7 +366,7 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     bool replace = false;
     bool stored = false;
     RunShowingErrors([&] {
-        if (!ValidateObject(true))
+        if (!ValidateObject(true) || !NumberFitsIssueDate(*document))
             return;
         // After a question about the number, the corrected one is typed
         // next.

@@ -200,6 +200,13 @@ class TBasePaymentDocWnd : public TObjectBaseWnd, public TServicesWindow {
     TPaymentDocument* FAttachedToLoadedParent = nullptr;
     // The document's values as shown or last stored; empty while unknown.
     std::optional<std::string> FSavedState;
+    // The date of issue as shown or last saved; null while unknown.
+    double FShownIssueDate = 0;
+    // True unless the date of issue, changed since FShownIssueDate, takes
+    // the number out of the period its numbering template wrote into it
+    // (NumberLeftInOtherPeriod); then asks as the invoice editors do, No
+    // (the default) putting the cursor on the date.
+    bool NumberFitsIssueDate(const TPaymentDocument& document);
     // RememberSavedState ran since the window was made.
     bool FStateTaken = false;
 

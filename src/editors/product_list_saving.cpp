@@ -68,7 +68,7 @@ bool TInvoiceBaseWnd::StoredChangesAllowed(const QString& text, const QString& u
     return false;
 }
 
-void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
+void TInvoiceBaseWnd::SaveProductToList(TProduct& copy, const TSmartColsRange& takeOver) {
     // The products list keeps its prices in the home currency. The prices of
     // a document in another currency are no prices of the list: they stay
     // out of it (a rate of the day would make them a price the user never
@@ -90,6 +90,11 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
         copy.CreateWithChildren(Services().Database.Client(), TDuplicateCheck{3, 1}, 0);
         return;
     }
+    // A stored product takes only what the user changed in the document;
+    // a line left as it came from the list changes nothing there.
+    if (takeOver.IsEmpty())
+        return;
+    copy.SetChangedColumns(takeOver);
     // Each stored product as the save would leave it, with the columns that
     // change and the lines that name them.
     std::vector<std::unique_ptr<TProduct>> updates;
@@ -122,7 +127,10 @@ void TInvoiceBaseWnd::SaveProductToList(TProduct& copy) {
             const TObjectProperty& before = *stored.GetPropertyAt(i);
             const auto field = static_cast<int32_t>(before.GetFieldId());
             const TObjectProperty* after = merged->GetProperty(field);
-            if (after == nullptr || after->GetText() == before.GetText())
+            // Texts that read alike are the same name, unit or symbol.
+            if (after == nullptr || after->GetText() == before.GetText() ||
+                (dynamic_cast<const TStringProperty*>(&before) != nullptr &&
+                 SeenValue(*after) == SeenValue(before)))
                 continue;
             changed.Include(before.GetFieldId());
             // The basis and the decimals show in the prices.

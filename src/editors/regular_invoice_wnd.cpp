@@ -630,3 +630,7 @@ void RegisterInvoiceEditors(const std::shared_ptr<TItemGridEntries>& gridEntries
             return std::make_unique<TMarginInvoiceWnd>(services, nullptr, gridEntries);
         });
 }
+
+QWidget* TRegularInvoiceWnd::IssueDateField() const {
+    return IssueDateFrame;
+}

@@ -143,6 +143,7 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
 
   protected:
     void Unbind() override;
+    QWidget* IssueDateField() const override;
 };
 
 // The margin invoice editor: the same window for kind 9 (object type 22),

@@ -321,3 +321,7 @@ void TSaleEditorWnd::SaveProductsToDictionary(const TBasicObjectList* lines,
         SaveToDictionary(*product);
     }
 }
+
+QWidget* TSaleEditorWnd::IssueDateField() const {
+    return IssueDateFrame;
+}

@@ -111,6 +111,7 @@ class TSaleEditorWnd : public TInvoiceBaseWnd {
     QCheckBox* CBDelayedOwnership = nullptr;
 
   protected:
+    QWidget* IssueDateField() const override;
     // Builds the seller, customer (purchaser mode) and payment groups and
     // the delayed-ownership box under the grid, with their events.
     void AddPartyGroups();

@@ -10,12 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
 #include "framework/objects/object_list.h"
 #include "framework/objects/object_type_codes.h"
+#include "framework/objects/typed_properties.h"
 #include "legacy/legacy_document.h"
 #include "legacy/legacy_document_mapping.h"
 #include "legacy/legacy_errors.h"
@@ -24,7 +27,10 @@
 #include "legacy/legacy_versions.h"
 #include "model/currency.h"
 #include "model/customer.h"
+#include "model/daily_report.h"
+#include "model/derived_amounts.h"
 #include "model/product.h"
+#include "model/sale_document.h"
 #include "platform/files/file_bounds.h"
 
 namespace Legacy {
@@ -77,7 +83,8 @@ bool AsksAboutRemittances(const std::string& version) {
 // out of memory is no fault of the record and passes on as it is.
 ELegacy_RecordError RecordErrorOfCurrent(const std::string& fileName, TLegacyFilePart part,
                                          const char* kind, int number,
-                                         const std::string& documentNumber) {
+                                         const std::string& documentNumber,
+                                         const std::string& name) {
     using TProblem = ELegacy_RecordError::TProblem;
     TProblem problem = TProblem::Other;
     TLegacyNumberField field = TLegacyNumberField::TaxRate;
@@ -113,9 +120,53 @@ ELegacy_RecordError RecordErrorOfCurrent(const std::string& fileName, TLegacyFil
     std::string what = fileName + ", " + kind + " " + std::to_string(number);
     if (!documentNumber.empty())
         what += " (" + documentNumber + ")";
+    if (!name.empty())
+        what += " \"" + name + "\"";
     what += ": " + (detail.empty() ? std::string("the record is damaged.") : detail);
-    return ELegacy_RecordError(what, fileName, part, number, documentNumber, problem, field,
-                               detail);
+    ELegacy_RecordError error(what, fileName, part, number, documentNumber, problem, field, detail);
+    error.RecordName = name;
+    return error;
+}
+
+// A date of issue the lists can show: one within the calendar, not the null date.
+bool IsIssueDate(TDateTime value) {
+    TDateProperty::TruncateToDate(value);
+    return value != kNullDate;
+}
+
+// The date of sale of the document's sale data or daily report part, when
+// it is a date; null otherwise.
+TDateTime OwnSaleDate(const TBasicDataObject& document) {
+    for (int32_t i = 0; i < document.GetChildCount(); ++i) {
+        const TBasicDataObject* child = document.GetChildAt(i);
+        TDateTime date = kNullDate;
+        if (const auto* sale = dynamic_cast<const TSaleDocumentData*>(child))
+            date = sale->SaleDate.GetValue();
+        else if (const auto* daily = dynamic_cast<const TDailyReportData*>(child))
+            date = daily->SaleDate.GetValue();
+        if (IsIssueDate(date))
+            return date;
+    }
+    return kNullDate;
+}
+
+// The payment documents and forms stored with a document.
+std::vector<TBasicDocument*> AttachedDocuments(const TBasicDocument& document) {
+    std::vector<TBasicDocument*> attached;
+    const auto* invoice = dynamic_cast<const TBasicInvoice*>(&document);
+    if (invoice == nullptr)
+        return attached;
+    for (const TBasicObjectList* list :
+         {static_cast<const TBasicObjectList*>(invoice->GetPaymentReceipts()),
+          static_cast<const TBasicObjectList*>(invoice->GetRemittanceForms())}) {
+        if (list == nullptr)
+            continue;
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
+            if (auto* item = dynamic_cast<TBasicDocument*>(list->GetItem(i)))
+                attached.push_back(item);
+        }
+    }
+    return attached;
 }
 
 // The numbers of the payment documents attached to an earlier invoice.
@@ -246,7 +297,7 @@ void TLegacyConverter::ConvertCustomers(const TLegacy_CustomerContainer& custome
         try {
             ConvertCustomer(customer, *old);
         } catch (const std::exception&) {
-            LeaveOut(TLegacyFilePart::Customers, "customer", i + 1, {});
+            LeaveOut(TLegacyFilePart::Customers, "customer", i + 1, {}, {}, old->Name);
             StepProgress();
             continue;
         }
@@ -270,7 +321,7 @@ void TLegacyConverter::ConvertProducts(const TLegacy_ProductContainer& products,
         try {
             ConvertProduct(product, *old);
         } catch (const std::exception&) {
-            LeaveOut(TLegacyFilePart::Products, "product", i + 1, {});
+            LeaveOut(TLegacyFilePart::Products, "product", i + 1, {}, {}, old->Name);
             StepProgress();
             continue;
         }
@@ -347,6 +398,7 @@ void TLegacyConverter::ConvertDocuments(const TLegacy_InvoiceContainer& document
                 StepProgress();
             continue;
         }
+        NoteChanges(*document, documents, i);
         StoreObject(*document, storage);
         FReport.Documents += FProcessed - processed;
         if (payment == nullptr)
@@ -397,14 +449,79 @@ bool TLegacyConverter::LoadLegacyFile(TFileSystem& fileSystem, TLegacy_GlobalCon
 
 void TLegacyConverter::LeaveOut(TLegacyFilePart part, const char* kind, int number,
                                 const std::string& documentNumber,
-                                std::vector<std::string> attached) {
+                                std::vector<std::string> attached, const std::string& name) {
     ELegacy_RecordError error =
-        RecordErrorOfCurrent(FileName(part), part, kind, number, documentNumber);
+        RecordErrorOfCurrent(FileName(part), part, kind, number, documentNumber, name);
     error.Attached = std::move(attached);
     FReport.LeftOut.push_back(std::move(error));
 }
 
-void TLegacyConverter::LeaveOutBrokenLinks(const TLegacy_InvoiceContainer& documents) {
+void TLegacyConverter::NoteChanges(TBasicDocument& document,
+                                   const TLegacy_InvoiceContainer& documents, int index) {
+    using TSource = ELegacy_RecordError::TDateSource;
+    const std::string fileName = FileName(TLegacyFilePart::Documents);
+    TBasicDocumentData* data = document.GetData();
+    const std::string number = data != nullptr ? data->Number.GetUTF8Text() : std::string();
+    const auto noteDate = [&](TDateTime date, TSource source, const std::string& attached) {
+        ELegacy_RecordError changed(
+            fileName + ", document " + std::to_string(index + 1) + " (" + number +
+                "): no valid date of issue" +
+                (attached.empty() ? std::string() : " on the attached " + attached) + "; given " +
+                DateToISOText(date),
+            fileName, TLegacyFilePart::Documents, index + 1, number,
+            ELegacy_RecordError::TProblem::DateSet, TLegacyNumberField::TaxRate, {});
+        changed.DateSet = date;
+        changed.DateSource = source;
+        changed.AttachedNumber = attached;
+        FReport.Changed.push_back(std::move(changed));
+    };
+    // A document without a date of issue would be in no list, no month and
+    // no search: it gets the nearest date its own record or the file gives.
+    if (data != nullptr && !IsIssueDate(data->IssueDate.GetValue())) {
+        TDateTime date = OwnSaleDate(document);
+        TSource source = TSource::SaleDate;
+        if (date == kNullDate && FLastIssueDate != kNullDate) {
+            date = FLastIssueDate;
+            source = TSource::EarlierDocument;
+        }
+        for (int i = index + 1; date == kNullDate && i < documents.GetCount(); ++i) {
+            const auto* later = dynamic_cast<const TLegacy_BasicDocument*>(documents.GetPointer(i));
+            if (later != nullptr && IsIssueDate(later->IssueDate)) {
+                date = later->IssueDate;
+                TDateProperty::TruncateToDate(date);
+                source = TSource::LaterDocument;
+            }
+        }
+        if (date == kNullDate) {
+            date = Today();
+            TDateProperty::TruncateToDate(date);
+            source = TSource::ConversionDay;
+        }
+        data->IssueDate = date;
+        noteDate(date, source, {});
+    }
+    if (data != nullptr)
+        FLastIssueDate = data->IssueDate.GetValue();
+    for (TBasicDocument* attached : AttachedDocuments(document)) {
+        TBasicDocumentData* own = attached->GetData();
+        if (own == nullptr || IsIssueDate(own->IssueDate.GetValue()) || data == nullptr)
+            continue;
+        own->IssueDate = data->IssueDate.GetValue();
+        noteDate(own->IssueDate.GetValue(), TSource::ParentDocument, own->Number.GetUTF8Text());
+    }
+    // Such a document is converted as it stands: its lists show it without
+    // the amounts, and its editor refuses to save it until they are within.
+    if (const auto* invoice = dynamic_cast<const TBasicInvoice*>(&document);
+        invoice != nullptr && DocumentAmountsBeyond(*invoice) != TAmountsBeyond::None) {
+        FReport.Changed.emplace_back(fileName + ", document " + std::to_string(index + 1) + " (" +
+                                         number + "): amounts beyond the largest kept",
+                                     fileName, TLegacyFilePart::Documents, index + 1, number,
+                                     ELegacy_RecordError::TProblem::AmountsBeyond,
+                                     TLegacyNumberField::TaxRate, std::string());
+    }
+}
+
+void TLegacyConverter::NoteBrokenLinks(const TLegacy_InvoiceContainer& documents) {
     for (const TLegacyBrokenLink& link : documents.BrokenLinks()) {
         const auto* invoice =
             dynamic_cast<const TLegacy_BasicDocument*>(documents.GetPointer(link.Invoice));
@@ -416,7 +533,7 @@ void TLegacyConverter::LeaveOutBrokenLinks(const TLegacy_InvoiceContainer& docum
             FileName(TLegacyFilePart::Documents), TLegacyFilePart::Documents, link.Invoice + 1,
             number, ELegacy_RecordError::TProblem::BrokenLink, TLegacyNumberField::TaxRate, {});
         broken.LinkedRecord = link.Target + 1;
-        FReport.LeftOut.push_back(std::move(broken));
+        FReport.Changed.push_back(std::move(broken));
     }
 }
 
@@ -451,6 +568,7 @@ void TLegacyConverter::ConvertAll(const TLegacy_CustomerContainer& customers,
         TCurrencyIdLookup& lookup;
         ~TLookupReset() { lookup = {}; }
     } reset{FCurrencyId};
+    FLastIssueDate = kNullDate;
     ConvertCustomers(customers, *staging);
     ConvertProducts(products, *staging);
     ConvertDocuments(documents, *staging);
@@ -494,7 +612,7 @@ TConversionResult TLegacyConverter::Convert(TFileSystem& fileSystem, const std::
                 return TConversionResult::Abandoned;
         }
     }
-    LeaveOutBrokenLinks(*set.Documents);
+    NoteBrokenLinks(*set.Documents);
 
     FProcessed = 0;
     FTotal = static_cast<uint32_t>(set.Documents->GetCount() + set.Customers->GetCount() +

@@ -10,9 +10,12 @@
 //
 // A conversion takes every record it can: a record that cannot be converted
 // is left out, the rest of a file damaged part way is read up to the damage,
-// a document's link to a payment document that cannot be made is left
-// unmade, and each of them goes into the report (Report()) with the counts
-// of what was converted. Only a file that cannot be read at all is put to
+// and each of them goes into the report (Report()) with the counts of what
+// was converted. A record converted with a change goes into the report too:
+// a document whose link to a payment document cannot be made (left unmade),
+// one without a valid date of issue (given one, so that every list shows
+// it), one whose amounts lie beyond the largest the program keeps (shown
+// without them until corrected). Only a file that cannot be read at all is put to
 // the user, who may go on without it or stop. Stopping, or an error of
 // storing, leaves the program's database as it was and writes nothing: the
 // converted objects reach the data file with the next save. The old files
@@ -67,8 +70,13 @@ struct TConversionReport {
     int64_t Products = 0;
     int64_t Documents = 0;
     // Every record left out and why, in the order met; also the unread rest
-    // of a file damaged part way and the links that could not be made.
+    // of a file damaged part way. Customers and products are named by their
+    // names, documents by their numbers, where the record reads.
     std::vector<ELegacy_RecordError> LeftOut;
+    // Every document converted with a change and what it was (problems
+    // BrokenLink, DateSet and AmountsBeyond), in the order met; counted in
+    // Documents.
+    std::vector<ELegacy_RecordError> Changed;
     // The names of the files the user chose to go on without, in order.
     std::vector<std::string> SkippedFiles;
 };
@@ -187,16 +195,26 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
                     const TLegacy_InvoiceContainer& documents, Dbstorage::TDBStorage& target);
 
     // Adds the error being handled, as the error of record `number` of the
-    // file of `part`, to the report. Running out of memory passes on.
+    // file of `part` (a customer or product named `name`), to the report.
+    // Running out of memory passes on.
     void LeaveOut(TLegacyFilePart part, const char* kind, int number,
-                  const std::string& documentNumber, std::vector<std::string> attached = {});
-    // Adds to the report the links of `documents` that its load could not
-    // make.
-    void LeaveOutBrokenLinks(const TLegacy_InvoiceContainer& documents);
+                  const std::string& documentNumber, std::vector<std::string> attached = {},
+                  const std::string& name = {});
+    // Adds to the report's changes the links of `documents` that its load
+    // could not make: the documents are converted without them.
+    void NoteBrokenLinks(const TLegacy_InvoiceContainer& documents);
+    // Gives `document` (converted from record `index` of `documents`), and
+    // each payment document attached to it, a date of issue where it has
+    // none, and names each in the report's changes; then names the document
+    // when amounts it derives lie beyond the largest kept.
+    void NoteChanges(TBasicDocument& document, const TLegacy_InvoiceContainer& documents,
+                     int index);
 
     uint32_t FProcessed = 0;
     uint32_t FTotal = 0;
     TConversionReport FReport;
+    // The issue date of the last document converted with one, null before.
+    double FLastIssueDate = 0;
     TCurrencyIdLookup FCurrencyId;
     TFileNames FFileNames = DefaultFileNames();
 };

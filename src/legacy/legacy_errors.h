@@ -67,6 +67,23 @@ class ELegacy_RecordError : public std::runtime_error {
         // LinkedRecord) is damaged; the document was converted without it.
         BrokenLink,
         Other,  // anything else; Detail says what (in English, for logs)
+        // The document (or, with AttachedNumber, a payment document attached
+        // to it) had no valid date of issue and was given DateSet, taken
+        // from DateSource: converted, so that its lists show it.
+        DateSet,
+        // Amounts the document derives lie beyond the largest the program
+        // keeps: converted, its lists and registers show it without them
+        // until its lines are corrected.
+        AmountsBeyond,
+    };
+
+    // Where a date set by the conversion comes from.
+    enum class TDateSource {
+        SaleDate,         // the document's own date of sale
+        EarlierDocument,  // the issue date of the document converted before it
+        LaterDocument,    // the issue date of the next dated document of the file
+        ParentDocument,   // the issue date of the document it is attached to
+        ConversionDay,    // no document of the file has a date
     };
 
     ELegacy_RecordError(const std::string& what, std::string fileName, TLegacyFilePart part,
@@ -90,6 +107,14 @@ class ELegacy_RecordError : public std::runtime_error {
     std::string Detail;        // the cause's own message; may be empty
     int LastRecordNumber = 0;  // for Unread: the last record the file announces
     int LinkedRecord = 0;      // for BrokenLink: the record the link names, from 1
+    // The name a customer or product record bears, as its list showed it;
+    // empty for a record that could not be read.
+    std::string RecordName;
+    // For DateSet: the date given, where it comes from, and the number of
+    // the attached payment document it was given to (empty: the document).
+    double DateSet = 0;
+    TDateSource DateSource = TDateSource::ConversionDay;
+    std::string AttachedNumber;
     // The numbers of the payment documents attached to a document left out,
     // which go with it.
     std::vector<std::string> Attached;

@@ -37,23 +37,28 @@
 namespace {
 
 // A cell's value for a sum: an amount exactly in money, any other number as
-// a double (the other one stays 0).
+// a double (the other one stays 0). False for an empty money cell: an
+// amount the list could not compute, which is no 0.
 // The buffer is lent to the cell's reader.
-void ReadCellAmount(const TSelectField& field, bool money, Money& amount, double& value,
+bool ReadCellAmount(const TSelectField& field, bool money, Money& amount, double& value,
                     WideString& buffer) {
-    if (money && ParseCanonicalMoney(field.Value(buffer), amount))
-        return;
-    const std::string text = textconv::Utf16ToUtf8(field.Value(buffer));
+    const std::u16string_view cell = field.Value(buffer);
+    if (money && cell.empty())
+        return false;
+    if (money && ParseCanonicalMoney(cell, amount))
+        return true;
+    const std::string text = textconv::Utf16ToUtf8(cell);
     // An amount in another form (an exponent, more decimals) is read in
     // decimal too; only one beyond Money's range goes the double's way,
     // which refuses it.
     if (money && CanonicalTextToMoney(text, amount))
-        return;
+        return true;
     const double number = CanonicalTextToFloat(text);
     if (money)
         amount = RoundToMoney(number);
     else
         value = number;
+    return true;
 }
 
 // The values put in the order: entry i becomes the one at order[i].
@@ -184,6 +189,12 @@ void TSelectResultFrame::SortRows() {
                 Reorder(cell->MoneyValues, order);
             else
                 Reorder(cell->Cents, order);
+            if (!cell->Unknown.empty()) {
+                std::vector<bool> unknown(order.size());
+                for (size_t i = 0; i < order.size(); ++i)
+                    unknown[i] = cell->Unknown[order[i]];
+                cell->Unknown.swap(unknown);
+            }
         }
     }
     FModel->EndReorder();
@@ -218,7 +229,8 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
         }
         Money amount = 0;
         double value = 0;
-        ReadCellAmount(field, money, amount, value, buffer);
+        if (!ReadCellAmount(field, money, amount, value, buffer))
+            sum.Unknown = true;
         sum.MoneySum += amount;
         sum.Sum += value;
     };
@@ -234,12 +246,17 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
     return sum;
 }
 
-TMoneyTotal TSelectResultFrame::SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const {
+std::optional<TMoneyTotal> TSelectResultFrame::SumMoneyColumn(uint32_t fieldId,
+                                                              bool selectedOnly) const {
     const TSelectResult* result = Result();
     if (result == nullptr)
         return TMoneyTotal();
     const std::vector<int> selected = selectedOnly ? GetSelectedIndexes() : std::vector<int>();
-    return SumOf(result->IndexOfColumn(fieldId), selectedOnly ? &selected : nullptr).MoneySum;
+    const TColumnSum sum =
+        SumOf(result->IndexOfColumn(fieldId), selectedOnly ? &selected : nullptr);
+    if (sum.Unknown)
+        return std::nullopt;
+    return sum.MoneySum;
 }
 
 void TSelectResultFrame::TSumCell::SetMoneyAt(size_t i, Money amount) {
@@ -271,6 +288,7 @@ void TSelectResultFrame::ReadSumValues() {
         // Only the vector of the column's kind: a million rows take 8 MB
         // per summed column, not 16.
         std::vector<Money>().swap(cell->MoneyValues);
+        std::vector<bool>().swap(cell->Unknown);
         if (cell->IsMoney()) {
             cell->Cents.assign(Rows.size(), 0);
             std::vector<double>().swap(cell->NumberValues);
@@ -298,7 +316,11 @@ void TSelectResultFrame::ReadSumValues() {
             }
             Money amount = 0;
             double value = 0;
-            ReadCellAmount(field, cell->IsMoney(), amount, value, buffer);
+            if (!ReadCellAmount(field, cell->IsMoney(), amount, value, buffer)) {
+                if (cell->Unknown.empty())
+                    cell->Unknown.assign(Rows.size(), false);
+                cell->Unknown[i] = true;
+            }
             if (cell->IsMoney())
                 cell->SetMoneyAt(i, amount);
             else
@@ -317,6 +339,7 @@ void TSelectResultFrame::ForgetSumValues() {
         std::vector<int32_t>().swap(cell->Cents);
         std::vector<Money>().swap(cell->MoneyValues);
         std::vector<double>().swap(cell->NumberValues);
+        std::vector<bool>().swap(cell->Unknown);
     }
 }
 
@@ -519,6 +542,7 @@ void TSelectResultFrame::UpdateSums() {
                 continue;
             }
             TColumnSum sum;
+            bool unknown = false;
             // OnSumRow may leave rows out anew each time: it is asked for
             // every row, while the values come from the cells read once.
             const int column = result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1;
@@ -544,9 +568,11 @@ void TSelectResultFrame::UpdateSums() {
                         amount = cell->MoneyAt(at);
                     else
                         number = cell->NumberValues[at];
+                    unknown = unknown || cell->UnknownAt(at);
                 } else if (const TSelectField field =
                                column >= 0 ? Rows[at]->GetField(column) : TSelectField()) {
-                    ReadCellAmount(field, cell->IsMoney(), amount, number, buffer);
+                    unknown =
+                        !ReadCellAmount(field, cell->IsMoney(), amount, number, buffer) || unknown;
                 }
                 if (cell->IsMoney())
                     sum.MoneySum += amount;
@@ -568,7 +594,14 @@ void TSelectResultFrame::UpdateSums() {
                 default:
                     break;
             }
+            // A selected row whose amount the list could not compute leaves
+            // the sum unknown: shown so, never as the sum of the others.
+            if (unknown)
+                text = GLS_LngStr("SELECTRESULTFRAME", "SumNotComputed");
             cell->Panel->setText(QString::fromStdString(text));
+            cell->Panel->setToolTip(unknown ? QString::fromStdString(GLS_LngStr(
+                                                  "SELECTRESULTFRAME", "SumNotComputedHint"))
+                                            : QString());
         }
     }
     LayoutSumsRow();

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,12 @@ class TSelectResultFrame : public QWidget {
         std::vector<int32_t> Cents;
         std::vector<Money> MoneyValues;
         std::vector<double> NumberValues;
+        // Per entry of Rows, whether its money cell is empty: an amount the
+        // list could not compute (one beyond the largest kept), which no
+        // sum may take as 0. Empty while no row has such a cell.
+        std::vector<bool> Unknown;
         bool IsMoney() const { return ColumnType == 5; }
+        bool UnknownAt(size_t i) const { return i < Unknown.size() && Unknown[i]; }
         size_t ValueCount() const {
             return !IsMoney()            ? NumberValues.size()
                    : MoneyValues.empty() ? Cents.size()
@@ -378,8 +384,9 @@ class TSelectResultFrame : public QWidget {
     // --- Sums ---
     // Sum of a money column's values over the shown (or selected) rows, rows
     // that OnSumRow leaves out skipped, summed exactly, at any size. 0 when
-    // the result has no such column or it holds no money.
-    TMoneyTotal SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const;
+    // the result has no such column or it holds no money; none when a row
+    // summed has an empty cell there (an amount the list could not compute).
+    std::optional<TMoneyTotal> SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const;
     // One sum cell per shown column of a summed type and column.
     void BuildSumsRow();
     // The width the cell's sum text needs at most, whatever rows are
@@ -471,6 +478,7 @@ class TSelectResultFrame : public QWidget {
     struct TColumnSum {
         TMoneyTotal MoneySum;
         double Sum = 0;
+        bool Unknown = false;  // a row's money cell was empty
     };
     TColumnSum SumOf(int resultColumn, const std::vector<int>* rows) const;
     // Reads the sum cells' values when the rows changed since the last read.

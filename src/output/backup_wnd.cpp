@@ -50,8 +50,8 @@ constexpr size_t kDocumentsNamed = 15;
 // The question before a restore: when the archive was saved, what the
 // database holds now and will hold after it, that the archive is older than
 // the data when it is, the documents that go, the records of an earlier
-// version's archive that cannot be taken over, and where the data it
-// replaces are kept.
+// version's archive that cannot be taken over and those taken over with a
+// change, and where the data it replaces are kept.
 QString RestoreQuestion(const TLoadableBackup& backup, const TDataSummary& now,
                         const TDataSummary& after, TDateTime dataSaved, const std::string& copyName,
                         const std::vector<QString>& leftOut) {
@@ -77,6 +77,14 @@ QString RestoreQuestion(const TLoadableBackup& backup, const TDataSummary& now,
         text += "\n\n" + BackupText("RestoreRecordsLeftOut", QString::number(leftOut.size())) +
                 "\n" +
                 ShortenedList(leftOut, kDocumentsNamed, TBackupWnd::kTextSection, "ListMore");
+    }
+    if (!backup.Changed.empty()) {
+        std::vector<QString> lines;
+        lines.reserve(backup.Changed.size());
+        for (const std::u16string& line : backup.Changed)
+            lines.push_back(QString::fromStdU16String(line));
+        text += "\n\n" + BackupText("RestoreRecordsChanged", QString::number(lines.size())) + "\n" +
+                ShortenedList(lines, kDocumentsNamed, TBackupWnd::kTextSection, "ListMore");
     }
     text += "\n\n" + BackupText("RestoreCopyFirst", QString::fromStdString(copyName));
     text += "\n\n" + TBackupWnd::Text("RestoreConfirm");

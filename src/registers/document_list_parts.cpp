@@ -338,15 +338,17 @@ const TSelectResult* ReportSumsResult(const QWidget* report, const TSelectQuery&
 
 void AppendMoneySums(std::vector<std::string>& cells, const TSelectResult& result,
                      const TSelectResultFrame& frame, const TFieldIdSet& columns,
-                     const std::function<TMoneyTotal(uint32_t fieldId)>& total) {
+                     const std::function<std::optional<TMoneyTotal>(uint32_t fieldId)>& total) {
     constexpr uint32_t kMoneyType = 5;
     for (int32_t c = 0; c < result.GetColumnCount(); ++c) {
         const uint32_t fieldId = result.GetColumn(c);
         if (!columns.Contains(fieldId) || !frame.IsColumnShown(fieldId))
             continue;
-        if (result.GetColumnType(c) == kMoneyType)
-            cells.push_back(FormatMoneyTotal(total(fieldId), 2, true));
-        else
+        if (result.GetColumnType(c) == kMoneyType) {
+            const std::optional<TMoneyTotal> sum = total(fieldId);
+            cells.push_back(sum ? FormatMoneyTotal(*sum, 2, true)
+                                : GLS_LngStr("SELECTRESULTFRAME", "SumNotComputed"));
+        } else
             cells.emplace_back();
     }
 }

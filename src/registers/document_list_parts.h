@@ -18,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -179,10 +180,11 @@ bool RowsShareValue(const TSelectResultFrame& frame, uint32_t fieldId, bool sele
 const TSelectResult* ReportSumsResult(const QWidget* report, const TSelectQuery& query);
 // The cells of a report's sums row: per column of `result`, in its order,
 // that `columns` holds and the frame shows, `total` of a money column
-// (two decimals, every digit) or an empty text for any other.
+// (two decimals, every digit; for none, a total a row's amount left unknown,
+// the word for an unknown sum) or an empty text for any other.
 void AppendMoneySums(std::vector<std::string>& cells, const TSelectResult& result,
                      const TSelectResultFrame& frame, const TFieldIdSet& columns,
-                     const std::function<TMoneyTotal(uint32_t fieldId)>& total);
+                     const std::function<std::optional<TMoneyTotal>(uint32_t fieldId)>& total);
 
 // Asks the lists' delete question; true when the user answers Yes.
 bool ConfirmDocumentsDelete();

@@ -275,7 +275,7 @@ bool TInvoicesListWnd::IncludeRowInSums(const TSelectRecord* record) {
     return true;
 }
 
-TMoneyTotal TInvoicesListWnd::ColumnMoneyTotal(uint32_t fieldId, bool selectedOnly) {
+std::optional<TMoneyTotal> TInvoicesListWnd::ColumnMoneyTotal(uint32_t fieldId, bool selectedOnly) {
     PrepareSums();
     return SelectResultFrame->SumMoneyColumn(fieldId, selectedOnly);
 }

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -156,8 +157,9 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     // counted before in this column.
     virtual bool IncludeRowInSums(const TSelectRecord* record);
     // The money total of a column (only the selected rows when asked) with
-    // the rows sharing a number counted once.
-    TMoneyTotal ColumnMoneyTotal(uint32_t fieldId, bool selectedOnly);
+    // the rows sharing a number counted once; none when a row's amount is
+    // unknown (SumMoneyColumn).
+    std::optional<TMoneyTotal> ColumnMoneyTotal(uint32_t fieldId, bool selectedOnly);
 
     // The combo kind (0 all, 1-10).
     int GetKind() const;

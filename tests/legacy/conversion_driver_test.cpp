@@ -16,12 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "database/document_queries.h"
 #include "database/legacy_converter.h"
+#include "database/payment_queries.h"
 #include "database/store_catalogue.h"
+#include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/zip_stream.h"
+#include "framework/network/query_request.h"
 #include "framework/objects/memo_dict_item.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_type_codes.h"
@@ -33,6 +37,7 @@
 #include "legacy_test_support.h"
 #include "model/currency.h"
 #include "model/customer.h"
+#include "model/document_kind.h"
 #include "model/model_registration.h"
 #include "model/payment_document.h"
 #include "model/product.h"
@@ -530,7 +535,6 @@ TEST_F(LegacyConversion, EveryRecordThatConvertsIsTakenAndEachLeftOutIsNamed) {
         int linked = 0;
     };
     const std::vector<TExpected> expected = {
-        {"invoices.dat", 4, TProblem::BrokenLink, "FV 4/2012", 0, 10},
         {"products.dat", 2, TProblem::NotANumber, ""},
         {"customers.dat", 2, TProblem::Unread, "", 3},
         {"invoices.dat", 2, TProblem::BadAmount, "FM 2/2012"},
@@ -551,6 +555,19 @@ TEST_F(LegacyConversion, EveryRecordThatConvertsIsTakenAndEachLeftOutIsNamed) {
         if (want.problem == TProblem::BrokenLink) {
             EXPECT_EQ(found->LinkedRecord, want.linked);
         }
+    }
+    // The fourth invoice is converted without its link: a change, not a
+    // record left out.
+    ASSERT_EQ(report.Changed.size(), 1u);
+    EXPECT_EQ(report.Changed[0].Problem, TProblem::BrokenLink);
+    EXPECT_EQ(report.Changed[0].RecordNumber, 4);
+    EXPECT_EQ(report.Changed[0].DocumentNumber, "FV 4/2012");
+    EXPECT_EQ(report.Changed[0].LinkedRecord, 10);
+    // The product left out is named by its name; the customers that do
+    // not read have none to be named by.
+    for (const ELegacy_RecordError& error : report.LeftOut) {
+        SCOPED_TRACE(error.what());
+        EXPECT_EQ(error.RecordName, error.Part == TLegacyFilePart::Products ? "Bez stawki" : "");
     }
     // Everything else is converted: two products, the first customer, the
     // first, third and fourth invoices (the fourth without its link) and
@@ -599,6 +616,121 @@ TEST_F(LegacyConversion, EveryRecordThatConvertsIsTakenAndEachLeftOutIsNamed) {
         }
         EXPECT_EQ(Listing(other), before);
     }
+}
+
+// The numbers in column 93 of a list's rows, with the period of the first
+// and last date of issue among the stored documents, as the register's
+// "all" period asks for them (a document without a date would fall outside).
+std::multiset<std::string> ListedNumbers(Dbstorage::TDBStorage& storage, int32_t kind,
+                                         bool payment) {
+    TDateTime first = kNullDate;
+    TDateTime last = kNullDate;
+    for (TBasicDataObject* object : storage.GetStore(ObjectType::kBasicDocumentData)->Objects()) {
+        const auto* data = dynamic_cast<const TBasicDocumentData*>(object);
+        const uint32_t stored = data != nullptr ? data->Kind.GetValue() : 0;
+        const bool voucher = stored == StoredKind(kDocKP) || stored == StoredKind(kDocKW) ||
+                             stored == StoredKind(kDocRemittance);
+        if (data == nullptr || voucher != payment || data->IssueDate.GetValue() == kNullDate)
+            continue;
+        const TDateTime issued = data->IssueDate.GetValue();
+        first = first == kNullDate ? issued : std::min(first, issued);
+        last = last == kNullDate ? issued : std::max(last, issued);
+    }
+    TQueryRequest request;
+    request.Kind = kind;
+    if (!payment)
+        request.Params.emplace_back();
+    request.Params.push_back(DateToISOText(first));
+    request.Params.push_back(DateToISOText(last));
+    storage.RunQuery(request);
+    const auto column = std::find(request.IdList.begin(), request.IdList.end(), "93");
+    std::multiset<std::string> numbers;
+    if (column == request.IdList.end() || request.IdList.empty()) {
+        ADD_FAILURE() << "no number column in list " << kind;
+        return numbers;
+    }
+    const size_t width = request.IdList.size();
+    const size_t at = static_cast<size_t>(column - request.IdList.begin());
+    for (size_t row = 0; row + width <= request.ValueList.size(); row += width)
+        numbers.insert(std::string(request.ValueList[row + at]));
+    return numbers;
+}
+
+// The done-when data set: a product without a rate, documents whose dates
+// of issue are not numbers (one of an attached voucher), one whose amounts
+// lie beyond the largest kept, one whose link names no record. Every stored
+// document is listed by the all-documents list (the vouchers by theirs), and
+// the report names each record left out or changed by its number or name,
+// with what was done to it.
+TEST_F(LegacyConversion, EveryConvertedDocumentIsListedAndEachChangeIsNamed) {
+    using TProblem = ELegacy_RecordError::TProblem;
+    using TSource = ELegacy_RecordError::TDateSource;
+    CopyFixture(FFolder, "currencies_fv160.dat", "currencies.dat");
+    CopyFixture(FFolder, "products_named_not_a_number.dat", "products.dat");
+    CopyFixture(FFolder, "customers_fv161.dat", "customers.dat");
+    CopyFixture(FFolder, "invoices_with_changes.dat", "invoices.dat");
+    TLegacyConverter converter;
+    ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Completed);
+    const Legacy::TConversionReport& report = converter.Report();
+
+    // Left out: the product alone, by its name.
+    ASSERT_EQ(report.LeftOut.size(), 1u);
+    EXPECT_EQ(report.LeftOut[0].Part, TLegacyFilePart::Products);
+    EXPECT_EQ(report.LeftOut[0].Problem, TProblem::NotANumber);
+    EXPECT_EQ(report.LeftOut[0].RecordName, "Towar bez stawki ŹLE");
+    EXPECT_EQ(report.Products, 1);
+
+    // Changed: each converted document, by its number, with what was done.
+    struct TExpected {
+        int record;
+        std::string number;
+        TProblem problem;
+        std::string date = {};  // DateSet: the date given
+        TSource source = TSource::ConversionDay;
+        std::string attached = {};
+    };
+    const std::vector<TExpected> expected = {
+        {4, "FV 9003/2012", TProblem::BrokenLink},
+        {2, "FV 9001/2012", TProblem::DateSet, "2003-03-19", TSource::SaleDate},
+        {3, "FV 9002/2012", TProblem::DateSet, "2003-03-19", TSource::EarlierDocument},
+        {5, "FV 9004/2012", TProblem::AmountsBeyond},
+        {6, "FV 9005/2012", TProblem::DateSet, "2003-03-20", TSource::ParentDocument,
+         "KP 9005/2012"},
+    };
+    ASSERT_EQ(report.Changed.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const TExpected& want = expected[i];
+        const ELegacy_RecordError& got = report.Changed[i];
+        SCOPED_TRACE(want.number);
+        EXPECT_EQ(got.FileName, "invoices.dat");
+        EXPECT_EQ(got.RecordNumber, want.record);
+        EXPECT_EQ(got.DocumentNumber, want.number);
+        EXPECT_EQ(got.Problem, want.problem);
+        if (want.problem == TProblem::DateSet) {
+            EXPECT_EQ(DateToISOText(got.DateSet), want.date);
+            EXPECT_EQ(got.DateSource, want.source);
+            EXPECT_EQ(got.AttachedNumber, want.attached);
+        }
+    }
+    // Seven documents: six invoices and the voucher attached to the last.
+    EXPECT_EQ(report.Documents, 7);
+
+    // Every stored document is listed, under the period the list asks for.
+    std::multiset<std::string> stored;
+    std::multiset<std::string> storedVouchers;
+    for (TBasicDataObject* object : FStorage.GetStore(ObjectType::kBasicDocumentData)->Objects()) {
+        const auto& data = dynamic_cast<const TBasicDocumentData&>(*object);
+        SCOPED_TRACE(data.Number.GetUTF8Text());
+        EXPECT_NE(data.IssueDate.GetValue(), kNullDate);
+        (data.Kind.GetValue() == StoredKind(kDocKP) ? storedVouchers : stored)
+            .insert(std::string(data.Number.GetUTF8Text()));
+    }
+    EXPECT_EQ(stored.size(), 6u);
+    EXPECT_EQ(ListedNumbers(FStorage, Dbstorage::QueryKind::kAllDocuments, false), stored);
+    EXPECT_EQ(storedVouchers, std::multiset<std::string>{"KP 9005/2012"});
+    EXPECT_EQ(ListedNumbers(FStorage, Dbstorage::QueryKind::kIncomingVouchers, true),
+              storedVouchers);
 }
 
 class LegacyBackupRestore : public LegacyConversion {

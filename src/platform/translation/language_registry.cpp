@@ -348,6 +348,7 @@ void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice,
 
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
+        record->MadeAnew = true;
         FillFromReference(*record);
         if (!GLS_SaveShell(path, calls)) {
             ReportFailedSave(notice, "WarnCantSaveCreatedDocTransl", path, kMbWarning);

@@ -37,6 +37,10 @@ class TLanguageRecord {
     int ShellIndex = 0;
     std::string Symbol;
     std::u16string Name;
+    // A user file that was missing when the languages were loaded, made
+    // anew from the reference: what used it now prints the reference texts
+    // (the start-up tells the user what uses it).
+    bool MadeAnew = false;
 
     // Makes the record's shell the active one.
     void Activate() const;

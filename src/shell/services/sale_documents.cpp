@@ -1,5 +1,6 @@
 #include "shell/services/sale_documents.h"
 #include "database/run_database.h"
+#include "database/store_catalogue.h"
 
 #include <memory>
 #include <stdexcept>
@@ -169,6 +170,22 @@ TSerialNoTemplate SerialNoTemplateOf(const TMySettings& settings, int kind) {
     TSerialNoTemplate empty;
     empty.DocumentType = kind;
     return empty;
+}
+
+bool NumberLeftInOtherPeriod(const Dbstorage::TDBStorage& storage, const TMySettings& settings,
+                             int kind, const std::string& number, TDateTime before, TDateTime after,
+                             std::string& expected) {
+    const TSerialNoTemplate numbering = SerialNoTemplateOf(settings, kind);
+    const std::string prefixBefore = storage.ExpandSeqNoTemplate(numbering.Prefix, before);
+    const std::string suffixBefore = storage.ExpandSeqNoTemplate(numbering.Suffix, before);
+    const std::string prefixAfter = storage.ExpandSeqNoTemplate(numbering.Prefix, after);
+    const std::string suffixAfter = storage.ExpandSeqNoTemplate(numbering.Suffix, after);
+    expected = prefixAfter + "\u2026" + suffixAfter;
+    // A template without a date, or two dates of one period: the same text.
+    if (prefixBefore == prefixAfter && suffixBefore == suffixAfter)
+        return false;
+    return storage.SeqNoMatches(number, prefixBefore, suffixBefore) &&
+           !storage.SeqNoMatches(number, prefixAfter, suffixAfter);
 }
 
 std::string ProposeTemplateSerialNo(Network::TDatabaseClient& client, const TMySettings& settings,

@@ -34,6 +34,9 @@ class TCustomer;
 class TGrossPricedRecord;
 class TProduct;
 
+namespace Dbstorage {
+class TDBStorage;
+}  // namespace Dbstorage
 namespace Network {
 class TDatabaseClient;
 }  // namespace Network
@@ -45,6 +48,16 @@ using TProductSelection = std::vector<const TProduct*>;
 // The numbering template of the kind from the settings; an empty one (no
 // prefix, no suffix, no minimum width) when the settings hold none.
 TSerialNoTemplate SerialNoTemplateOf(const TMySettings& settings, int kind);
+// Whether `number` is one the kind's template (SerialNoTemplateOf) makes for
+// the date `before` (its expanded prefix, digits, its expanded suffix, as
+// `storage` expands and matches them) and not one it makes for `after`: a
+// change of the date that takes the number's period (the year, month or day
+// the template writes) away from the document's. False for a template that
+// writes no date. `expected` gets how the numbers of `after` read, the
+// running number as "…" ("FV/…/01/2027").
+bool NumberLeftInOtherPeriod(const Dbstorage::TDBStorage& storage, const TMySettings& settings,
+                             int kind, const std::string& number, TDateTime before, TDateTime after,
+                             std::string& expected);
 // The number the kind's template (SerialNoTemplateOf) gives for the date,
 // as the database of `client` answers it (RequestTemplateSerialNo). Throws
 // what the request throws.

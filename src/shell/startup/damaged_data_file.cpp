@@ -89,6 +89,8 @@ TLoadableBackup DescribeBackup(TFileSystem& fileSystem, const std::string& path,
                 dynamic_cast<const Legacy::TLegacyConverter*>(storage.LegacyConverter())) {
             for (const ELegacy_RecordError& error : converter->Report().LeftOut)
                 backup.LeftOut.push_back(LegacyLeftOutText(error));
+            for (const ELegacy_RecordError& change : converter->Report().Changed)
+                backup.Changed.push_back(LegacyLeftOutText(change));
         }
     }
     return backup;

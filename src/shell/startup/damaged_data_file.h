@@ -30,8 +30,10 @@ struct TLoadableBackup {
     int64_t Customers = 0;
     int64_t Products = 0;
     // For a backup of an earlier version: the records its conversion left
-    // out, one line each in the interface language (LegacyLeftOutText).
+    // out, and those it takes over with a change, one line each in the
+    // interface language (LegacyLeftOutText).
     std::vector<std::u16string> LeftOut;
+    std::vector<std::u16string> Changed;
 };
 
 // The "*.bck" files of `folder` (ending in a slash), the last written first

@@ -12,6 +12,7 @@
 #include "database/store_catalogue.h"
 #include "framework/core/my_application.h"
 #include "legacy/legacy_errors.h"
+#include "model/derived_amounts.h"
 #include "platform/context/application_context.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -20,6 +21,7 @@
 #include "shell/services/replaced_data.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/conversion_prompts.h"
+#include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -46,11 +48,16 @@ std::u16string RecordText(const ELegacy_RecordError& error) {
     if (error.Problem == ELegacy_RecordError::TProblem::Unread &&
         error.LastRecordNumber > error.RecordNumber)
         return InitTextW("LegacyRecordRange", number, Number(error.LastRecordNumber), {}, 2);
+    // A customer or product is named as its list showed it; the record's
+    // place only where its name could not be read.
+    const std::u16string name = Utf16(error.RecordName);
     switch (error.Part) {
         case TLegacyFilePart::Products:
-            return InitTextW("LegacyRecordProduct", number);
+            return name.empty() ? InitTextW("LegacyRecordProduct", number)
+                                : InitTextW("LegacyRecordProductNamed", name, number, {}, 2);
         case TLegacyFilePart::Customers:
-            return InitTextW("LegacyRecordCustomer", number);
+            return name.empty() ? InitTextW("LegacyRecordCustomer", number)
+                                : InitTextW("LegacyRecordCustomerNamed", name, number, {}, 2);
         case TLegacyFilePart::Documents:
         case TLegacyFilePart::Currencies:
             break;
@@ -80,10 +87,41 @@ std::u16string FieldText(TLegacyNumberField field) {
     return GLS_LngStrW("INIT", "LegacyFieldTaxRate");
 }
 
-// Why the record was left out; never the reader's own (English) message.
+// Where a date the conversion set comes from.
+std::u16string DateSourceText(ELegacy_RecordError::TDateSource source) {
+    using TSource = ELegacy_RecordError::TDateSource;
+    switch (source) {
+        case TSource::SaleDate:
+            return GLS_LngStrW("INIT", "LegacyDateFromSale");
+        case TSource::EarlierDocument:
+            return GLS_LngStrW("INIT", "LegacyDateFromEarlier");
+        case TSource::LaterDocument:
+            return GLS_LngStrW("INIT", "LegacyDateFromLater");
+        case TSource::ParentDocument:
+            return GLS_LngStrW("INIT", "LegacyDateFromParent");
+        case TSource::ConversionDay:
+            break;
+    }
+    return GLS_LngStrW("INIT", "LegacyDateFromToday");
+}
+
+// Why the record was left out, or what was changed on it; never the
+// reader's own (English) message.
 std::u16string ProblemText(const ELegacy_RecordError& error) {
     using TProblem = ELegacy_RecordError::TProblem;
     switch (error.Problem) {
+        case TProblem::DateSet: {
+            // The date as the lists show it.
+            const std::u16string date =
+                FormatShortDate(DateTimeToQDate(error.DateSet)).toStdU16String();
+            return error.AttachedNumber.empty()
+                       ? InitTextW("LegacyChangeIssueDate", date, DateSourceText(error.DateSource),
+                                   {}, 2)
+                       : InitTextW("LegacyChangeAttachedIssueDate", Utf16(error.AttachedNumber),
+                                   date, DateSourceText(error.DateSource), 3);
+        }
+        case TProblem::AmountsBeyond:
+            return InitTextW("LegacyChangeAmountsBeyond", Utf16(LargestKeptAmountText()));
         case TProblem::Damaged:
             return GLS_LngStrW("INIT", "LegacyProblemDamaged");
         case TProblem::NotANumber:
@@ -167,7 +205,16 @@ std::u16string LegacyConversionReportText(const Legacy::TConversionReport& repor
                 u"\n" +
                 ShortenedList(lines, kLeftOutNamed, "INIT", "LegacyListMore").toStdU16String();
     }
-    if (!report.SkippedFiles.empty() || !report.LeftOut.empty())
+    if (!report.Changed.empty()) {
+        std::vector<QString> lines;
+        lines.reserve(report.Changed.size());
+        for (const ELegacy_RecordError& change : report.Changed)
+            lines.push_back(QString::fromStdU16String(LegacyLeftOutText(change)));
+        text += u"\n\n" + InitTextW("LegacyConversionChanged", Number(report.Changed.size())) +
+                u"\n" +
+                ShortenedList(lines, kLeftOutNamed, "INIT", "LegacyListMore").toStdU16String();
+    }
+    if (!report.SkippedFiles.empty() || !report.LeftOut.empty() || !report.Changed.empty())
         text += u"\n\n" + InitTextW("LegacyConversionAgain", Utf16(dataFile));
     return text;
 }
@@ -194,7 +241,8 @@ bool TLegacyDataConversion::Run(TFileSystem& fileSystem, const std::string& fold
         Legacy::TConversionResult::Completed)
         return false;
     const Legacy::TConversionReport& report = FConverter.Report();
-    const bool whole = report.LeftOut.empty() && report.SkippedFiles.empty();
+    const bool whole =
+        report.LeftOut.empty() && report.SkippedFiles.empty() && report.Changed.empty();
     translation::ShowMessageBox(
         LegacyConversionReportText(
             report, (std::filesystem::path(folder) / MyApp()->GetDataFileName()).string()),

@@ -49,14 +49,17 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
 std::u16string LegacyUnreadableFileText(const std::string& path, TLegacyFilePart part,
                                         const std::exception& error);
 
-// One line for a record left out, in the interface language: the file (for
-// a record of an earlier backup, the part of the database), the record (and
-// the payment documents that go with it) and why.
+// One line for a record left out or converted with a change, in the
+// interface language: the file (for a record of an earlier backup, the part
+// of the database), the record (a customer or product by its name, a
+// document by its number, and the payment documents that go with it) and
+// why, or what was changed.
 std::u16string LegacyLeftOutText(const ELegacy_RecordError& error);
 
 // What a conversion into the data file `dataFile` did, in the interface
-// language: the counts converted, the files and records left out (the
-// records named one per line up to a point, then counted), and how to
+// language: the counts converted, the files and records left out and the
+// records converted with a change (named one per line up to a point, then
+// counted), and how to
 // convert again, the earlier files being untouched.
 std::u16string LegacyConversionReportText(const Legacy::TConversionReport& report,
                                           const std::string& dataFile);

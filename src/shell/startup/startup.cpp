@@ -53,6 +53,7 @@
 #include "shell/shell_application.h"
 #include "shell/startup/damaged_data_file.h"
 #include "shell/startup/earlier_data_conversion.h"
+#include "shell/startup/made_anew_languages.h"
 #include "shell/startup/single_instance.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/interface_locale.h"
@@ -513,6 +514,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     }
     if (conversion != nullptr)
         conversion->MoveRemarks(services.Settings, services.Storage);
+    TellMadeAnewDocLanguages(services.Settings, services.Storage);
 
     InstallExchangeRateSource(services.Database.Server(), services.Settings);
     UpdateExchangeRatesAtStartup(services.Settings, services.Database.Client(), services.Clock, ui);

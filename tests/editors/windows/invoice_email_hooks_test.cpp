@@ -266,6 +266,23 @@ TEST_F(InvoiceEmail, TheTypedAddressReplacesTheBuyersOnlyAfterTheQuestion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         invoice->GetData()->GetRecipient()->Email = c.stored;
+        // No address stored: neither on the document nor for the buyer in
+        // the customers list, which an earlier case's save may have filled.
+        if (std::u16string(c.stored).empty()) {
+            std::vector<uint32_t> ids;
+            TestDatabase().Storage().FindDuplicates(*invoice->GetData()->GetRecipient(),
+                                                    TDuplicateCheck{3, 1}, ids);
+            for (const uint32_t id : ids) {
+                TCustomer listed;
+                listed.Id = id;
+                listed.LoadFrom(client->RequiredServer(), 0);
+                listed.Email = u"";
+                listed.MarkAllChanged();
+                listed.SaveWithChildren(TestDatabase().Client(), true, std::nullopt);
+                listed.LoadFrom(client->RequiredServer(), 0);
+                ASSERT_EQ(Utf8(listed.Email.GetValue()), "");
+            }
+        }
         email->userEdits = [&c](TSendEmailValues& values) { values.Recipient = c.typed; };
         // The question about the address, and any other (the customers
         // list's own question when the save would change it, answered by
@@ -504,3 +521,160 @@ TEST_F(InvoiceEmail, ADoubtfulTaxIdIsAskedOnceAndNoStopsTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The buyer of the customers list and of the documents below, stored with
+// its address on two lines as the customer window keeps it.
+uint32_t StoreLakoweCustomer() {
+    TCustomer stored;
+    stored.Name = u"Zakład Łąkowe";
+    stored.Address = u"ul. Źródlana 138\r\n58-237 Gdańsk";
+    stored.VatId = u"526-000-12-46";
+    stored.Email = u"zaklad@lakowe.test";
+    return stored.CreateWithChildren(TestDatabase().Client(), std::nullopt,
+                                     std::optional<int32_t>(0));
+}
+
+std::unique_ptr<TCustomer> LoadedCustomer(Network::TRequestServer& server, uint32_t id) {
+    auto customer = std::make_unique<TCustomer>();
+    customer->Id = id;
+    customer->LoadFrom(server, 0);
+    return customer;
+}
+
+// Every box that comes up while it lives, each answered by Enter (for the
+// customers list's question: keep the stored customer).
+class TEnterAnswers {
+  public:
+    TEnterAnswers() {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            QMessageBox* box = TakeBoxToAnswer();
+            if (box == nullptr)
+                return;
+            texts.push_back(box->text().toStdString());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        FTimer.start();
+    }
+    std::vector<std::string> texts;
+
+  private:
+    QTimer FTimer;
+};
+
+}  // namespace
+
+// A buyer's copy that reads as the stored customer (its address on one line
+// where the list has two, spaces doubled, no e-mail as a converted document
+// has none) changes nothing in the list: saving, printing, a PDF, a signed
+// PDF and an e-mail ask nothing, of a stored (converted) document and of a
+// new one alike; the send window proposes the stored customer's address.
+TEST_F(InvoiceEmail, ABuyerThatReadsAsTheStoredCustomerAsksNothing) {
+    settings_.CustomersAutoSave = true;
+    const uint32_t customerId = StoreLakoweCustomer();
+    const auto fillBuyer = [](TRegularInvoice& document) {
+        TCustomer& buyer = *document.GetData()->GetRecipient();
+        buyer.Name = u"Zakład  Łąkowe";
+        buyer.Address = u"ul. Źródlana 138\n58-237  Gdańsk ";
+        buyer.VatId = u"526-000-12-46";
+        buyer.Email = u"";
+        buyer.BankAccount = u"";
+    };
+    std::unique_ptr<TRegularInvoice> converted = NewInvoice(u"FV 9001/2012");
+    fillBuyer(*converted);
+    const uint32_t convertedId =
+        converted->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
+    editor.reset();
+    fillBuyer(*invoice);
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "a stored document" : "a new document");
+        editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
+        if (stored) {
+            editor->StoredId = convertedId;
+            editor->SetMode(1);
+        } else {
+            editor->GivenObject = invoice.get();
+            editor->SetMode(2);
+            editor->SerialNoFrame->ESerialNo->setText("FV/8/2026");
+        }
+        editor->show();
+        email->shown.clear();
+        for (const char* command : {"print", "pdf", "signed pdf", "e-mail", "save"}) {
+            SCOPED_TRACE(command);
+            TEnterAnswers boxes;
+            if (std::string(command) == "print")
+                QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+            else if (std::string(command) == "pdf")
+                editor->popSaveAsPdf->trigger();
+            else if (std::string(command) == "signed pdf")
+                editor->popSaveAsSignedPdf->trigger();
+            else if (std::string(command) == "e-mail")
+                editor->popEmail->trigger();
+            else
+                QTest::mouseClick(editor->BSave, Qt::LeftButton);
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{});
+        }
+        ASSERT_EQ(email->shown.size(), 1u);
+        EXPECT_EQ(email->shown[0].Recipient, "zaklad@lakowe.test");
+        const std::unique_ptr<TCustomer> kept =
+            LoadedCustomer(client->RequiredServer(), customerId);
+        EXPECT_EQ(Utf8(kept->Email.GetValue()), "zaklad@lakowe.test");
+        EXPECT_EQ(Utf8(kept->Address.GetValue()), "ul. Źródlana 138\r\n58-237 Gdańsk");
+        EXPECT_EQ(Utf8(kept->Name.GetValue()), "Zakład Łąkowe");
+        editor.reset();
+    }
+}
+
+// A buyer changed in the document asks once, naming only what reads
+// otherwise; a value left blank (the e-mail a converted document lacks) is
+// never offered to empty the stored one, and the send window's question
+// names the stored address, not "(none)".
+TEST_F(InvoiceEmail, AChangedBuyerAsksOnceAndNeverOffersAnEmptyValue) {
+    settings_.CustomersAutoSave = true;
+    const uint32_t customerId = StoreLakoweCustomer();
+    std::unique_ptr<TRegularInvoice> converted = NewInvoice(u"FV 9003/2012");
+    TCustomer& buyer = *converted->GetData()->GetRecipient();
+    buyer.Name = u"Zakład Łąkowe";
+    buyer.Address = u"ul. Źródlana 138 58-237 Gdańsk";
+    buyer.VatId = u"526-000-12-46";
+    buyer.Email = u"";
+    buyer.BankAccount = u"";
+    const uint32_t id =
+        converted->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
+    editor.reset();
+    editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
+    editor->StoredId = id;
+    editor->SetMode(1);
+    editor->show();
+    editor->PurchaserFrame->MAddress->setPlainText("ul. Źródlana 140\n58-237 Gdańsk");
+    email->userEdits = [](TSendEmailValues& values) { values.Recipient = "nowy@lakowe.test"; };
+    std::vector<std::string> asked;
+    for (const char* command : {"e-mail", "pdf", "save"}) {
+        SCOPED_TRACE(command);
+        TEnterAnswers boxes;
+        if (std::string(command) == "e-mail")
+            editor->popEmail->trigger();
+        else if (std::string(command) == "pdf")
+            editor->popSaveAsPdf->trigger();
+        else
+            QTest::mouseClick(editor->BSave, Qt::LeftButton);
+        asked.insert(asked.end(), boxes.texts.begin(), boxes.texts.end());
+    }
+    // The send window's question and the customers list's, each once.
+    ASSERT_EQ(asked.size(), 2u) << ::testing::PrintToString(asked);
+    EXPECT_NE(asked[0].find("Stored now: zaklad@lakowe.test"), std::string::npos) << asked[0];
+    EXPECT_TRUE(asked[1].starts_with("Saving this document changes the customers list:"))
+        << asked[1];
+    EXPECT_NE(asked[1].find("\"ul. Źródlana 138 58-237 Gdańsk\" becomes "
+                            "\"ul. Źródlana 140 58-237 Gdańsk\""),
+              std::string::npos)
+        << asked[1];
+    // Nothing else is named: not the e-mail, never an empty value.
+    EXPECT_EQ(asked[1].find("\"\""), std::string::npos) << asked[1];
+    EXPECT_EQ(asked[1].find("zaklad@lakowe.test"), std::string::npos) << asked[1];
+    const std::unique_ptr<TCustomer> kept = LoadedCustomer(client->RequiredServer(), customerId);
+    EXPECT_EQ(Utf8(kept->Email.GetValue()), "zaklad@lakowe.test");
+    EXPECT_EQ(Utf8(kept->Address.GetValue()), "ul. Źródlana 138\r\n58-237 Gdańsk");
+}

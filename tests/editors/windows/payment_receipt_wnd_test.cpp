@@ -13,17 +13,22 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/remittance_wnd.h"
 #include "editors/serial_no_frame.h"
+#include "framework/core/canonical_text.h"
 #include "framework/objects/object_factory.h"
 #include "lists/pick/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
@@ -32,6 +37,7 @@
 #include "model/correction_invoice.h"
 #include "model/payment_document.h"
 #include "shell/services/application_services.h"
+#include "shell/settings/serial_no_templates.h"
 #include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
@@ -558,6 +564,61 @@ TEST_F(PaymentReceiptWnd, ANewIssueDateProposesTheNumberOfItsMonth) {
     EXPECT_EQ(voucher->GetData()->IssueDate.GetValue(), QDateToDateTime(QDate(2026, 5, 4)));
     EXPECT_EQ(editor->SerialNoFrame->ESerialNo->text().toStdString(), "KP/7/03/2026");
     editor->hide();
+}
+
+}  // namespace
+
+namespace {
+
+// A stored voucher numbered by a template that writes the month and year,
+// re-dated into another month: the save asks, as the invoice editors do;
+// Enter (No) keeps the stored date, Yes saves it.
+TEST_F(PaymentReceiptWnd, AVoucherRedatedIntoAnotherMonthIsAskedAbout) {
+    TSerialNoTemplates numbering;
+    numbering.Add(11, "KP/", "/#MM#/#RRRR#", 1);
+    settings_.SerialNoTemplates->Copy(numbering);
+    std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"KP/3/12/2026");
+    voucher->GetData()->IssueDate = ISOTextToDate("2026-12-15");
+    const uint32_t id =
+        voucher->CreateWithChildren(TestDatabase().Client(), std::nullopt, std::nullopt);
+    const auto storedDate = [&] {
+        TPaymentReceipt stored;
+        stored.Id = id;
+        stored.LoadFrom(client->RequiredServer(), 0);
+        return DateToISOText(stored.GetData()->IssueDate.GetValue());
+    };
+    editor->GivenObject = nullptr;
+    editor->StoredId = id;
+    editor->SetMode(1);
+    editor->show();
+    editor->IssueDateFrame->SetDate(ISOTextToDate("2027-01-03"));
+    editor->IssueDateFrame->OnChange(*editor->IssueDateFrame);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "Enter");
+        std::vector<std::string> asked;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QMessageBox* box = TakeBoxToAnswer();
+            if (box == nullptr)
+                return;
+            asked.push_back(box->text().toStdString());
+            if (yes)
+                box->button(QMessageBox::Yes)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer.start();
+        EXPECT_EQ(editor->SaveObject(true), yes);
+        timer.stop();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(
+            asked[0].starts_with("The number \"KP/3/12/2026\" was made by the numbering "
+                                 "template"))
+            << asked[0];
+        EXPECT_NE(asked[0].find("\"KP/\u2026/01/2027\""), std::string::npos) << asked[0];
+        EXPECT_EQ(storedDate(), yes ? "2027-01-03" : "2026-12-15");
+    }
 }
 
 }  // namespace

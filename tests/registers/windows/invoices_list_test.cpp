@@ -984,6 +984,46 @@ TEST_F(InvoicesListTest, SharedNumbersCountOnceAndMixedCurrenciesGiveNoSums) {
     }
 }
 
+// A document kept by an earlier version with amounts beyond the largest
+// kept shows them empty; a selection that holds it has no known sum, and its
+// sums row and the report's say so, never 0,00 or the sum of the others.
+TEST_F(InvoicesListTest, ASelectedRowWithoutAmountsLeavesEverySumUnknown) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreInvoice(u"FV/9", "2024-03-06", 1, [](TRegularInvoice& invoice) {
+        auto* line = dynamic_cast<TRegInvoiceRecord*>(invoice.GetRecords()->GetItem(0));
+        // Each price within the limit, the line's amount 1000 times beyond.
+        line->GetProduct()->NetPrice = Money{90'000'000'000'000} * kMoneyPerUnit;
+        line->GetProduct()->GrossPrice = Money{90'000'000'000'000} * kMoneyPerUnit;
+        line->GetQuantity()->Quantity = 1000;
+    });
+    auto list = Open(1);
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    const auto sumText = [&](uint32_t field) {
+        for (const auto& cell : frame.SumCells) {
+            if (cell->FieldId == field)
+                return cell->Panel->text().trimmed().toStdString();
+        }
+        return std::string("<no cell>");
+    };
+    const std::string unknown = GLS_LngStr("SELECTRESULTFRAME", "SumNotComputed");
+    ASSERT_FALSE(unknown.empty());
+    for (const bool alone : {true, false}) {
+        SCOPED_TRACE(alone ? "alone" : "with another");
+        SelectNumbers(frame, alone ? std::vector<std::u16string>{u"FV/9"}
+                                   : std::vector<std::u16string>{u"FV/1", u"FV/9"});
+        for (const uint32_t field : {273u, 274u, 275u}) {
+            EXPECT_EQ(sumText(field), unknown) << field;
+            EXPECT_EQ(list->ColumnMoneyTotal(field, true), std::nullopt) << field;
+        }
+    }
+    SelectNumbers(frame, {u"FV/1"});
+    EXPECT_EQ(sumText(275), "123,00");
+    EXPECT_EQ(list->ColumnMoneyTotal(275, true), 1230000);
+    frame.SelectAll();
+    EXPECT_EQ(sumText(275), unknown);
+    SaveScreenshot(list.get(), "invoices_list_sum_unknown");
+}
+
 TEST_F(InvoicesListTest, TwoCurrenciesAmongTheSelectedRowsShowADashInEverySumCell) {
     StoreInvoice(u"FV/1", "2024-03-05");
     StoreInvoice(u"FV/2", "2024-03-05", 1,

@@ -1459,6 +1459,7 @@ class StartupDamagedEarlierFile : public Startup,
         for (int i = 1; i <= 2; ++i) {
             auto* receipt = new TLegacy_Receipt;
             receipt->Number = "PA " + std::to_string(i) + "/2010";
+            receipt->IssueDate = 40182 + i;  // 4 and 5 January 2010
             auto* line = new TLegacy_ReceiptRecord(&receipt->Records);
             line->Name = "Towar 1";
             line->Quantity.Value = i == 2 && badDocument ? nan : 1.0;
@@ -1529,15 +1530,17 @@ INSTANTIATE_TEST_SUITE_P(
                             translation::kIdYes,
                             {"Do nowej bazy danych przeniesiono kontrahentów: 2, towarów i usług: "
                              "2, dokumentów: 2.",
-                             "Nie przeniesiono (1):\n– products.dat, towar nr 2: stawka VAT nie "
-                             "jest liczbą\n\nPliki wcześniejszej wersji pozostały bez zmian"}},
+                             "Nie przeniesiono (1):\n– products.dat, towar „Towar 2” (rekord nr "
+                             "2): stawka VAT nie jest liczbą\n\nPliki wcześniejszej wersji "
+                             "pozostały bez zmian"}},
         TDamagedEarlierCase{1,
                             false,
                             translation::kIdYes,
                             {"Taken over into the new database: customers: 2, products: 2, "
                              "documents: 2.",
-                             "Left out (1):\n– products.dat, product 2: the tax rate is not a "
-                             "number\n\nThe earlier files stay in the data folder unchanged."}},
+                             "Left out (1):\n– products.dat, product \"Towar 2\" (record 2): the "
+                             "tax rate is not a number\n\nThe earlier files stay in the data "
+                             "folder unchanged."}},
         TDamagedEarlierCase{1,
                             true,
                             translation::kIdYes,
