@@ -713,7 +713,7 @@ std::shared_ptr<TSeenQuestion> AnswerRealQuestion(const QString& press, const QS
         if (box->escapeButton() != nullptr)
             seen->escapeButton = box->escapeButton()->objectName();
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->windowType() == Qt::SplashScreen)
+            if (widget->objectName() == "SplashWnd")
                 seen->splashVisible = widget->isVisible();
         SaveScreenshot(box, screenshot);
         if (press.isEmpty()) {
