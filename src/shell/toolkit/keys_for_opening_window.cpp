@@ -71,6 +71,10 @@ void TOpeningWindowKeys::HoldEarly(const TRawKey& key, int64_t now) {
     FHeld.insert(at, THeld{key, now, true});
 }
 
+void TOpeningWindowKeys::DropExpired(int64_t now) {
+    std::erase_if(FHeld, [now](const THeld& held) { return now - held.at > kHoldLimitMs; });
+}
+
 void TOpeningWindowKeys::Requeue(const std::vector<TRawKey>& keys, int64_t now) {
     for (const TRawKey& key : keys)
         HoldEarly(key, now);
@@ -119,10 +123,9 @@ bool TakesKeys(const QWindow* window) {
     return false;
 }
 
-// How often, and how far apart, the relay looks again for the window that
-// takes the held keys: as long as they are held at most.
+// How far apart the relay looks again for the window that takes the held
+// keys.
 constexpr int kRecheckMs = 50;
-constexpr int kRechecks = static_cast<int>(TOpeningWindowKeys::kHoldLimitMs / kRecheckMs);
 
 class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
   public:
@@ -206,18 +209,21 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
     // its focus may have come before they were held, and no focus change is
     // left to send them on. Looked at again a little later while keys are
     // held and none is on its way (the focus is still on its way).
-    void SendToFocus(int recheck = kRechecks) {
+    void SendToFocus() {
         // Only a window on the screen and active runs the commands of the
         // keys (Ctrl+F): one still coming up gets them at its focus.
         if (const QWindow* focus = QGuiApplication::focusWindow();
             focus != nullptr && focus->isExposed() && focus->isActive() && TakesKeys(focus))
             Send(static_cast<xcb_window_t>(focus->winId()));
-        if (FKeys.HasHeld() && FOutgoing.empty() && !FRecheck && recheck > 0) {
+        // Looked at again as long as keys are held (at most as long as they
+        // may be held).
+        FKeys.DropExpired(FSteady.Ms());
+        if (FKeys.HasHeld() && FOutgoing.empty() && !FRecheck) {
             FRecheck = true;
-            QTimer::singleShot(kRecheckMs, this, [this, recheck] {
+            QTimer::singleShot(kRecheckMs, this, [this] {
                 FRecheck = false;
                 if (FKeys.HasHeld())
-                    SendToFocus(recheck - 1);
+                    SendToFocus();
             });
         }
     }

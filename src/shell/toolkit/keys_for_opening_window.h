@@ -82,6 +82,8 @@ class TOpeningWindowKeys {
     // stopped taking keys before their turn came): held again, ahead of the
     // keys typed since, and no longer on their way.
     void Requeue(const std::vector<TRawKey>& keys, int64_t now);
+    // Drops the held keys that waited longer than kHoldLimitMs at `now`.
+    void DropExpired(int64_t now);
     // One of the released keys was sent at `now`: the keys on their way are
     // lost only a while after the last was sent.
     void Sent(int64_t now) { FSentAt = now; }

@@ -105,4 +105,16 @@ TEST(OpeningWindowKeys, KeysSentBeforeAWindowOneOfThemOpenedWaitForIt) {
     EXPECT_FALSE(keys.HasHeld());
 }
 
+// Keys waiting for a window that never takes them go once they waited
+// longer than they may be held; the later ones stay.
+TEST(OpeningWindowKeys, ExpiredKeysAreDroppedWhileTheyWait) {
+    TOpeningWindowKeys keys;
+    EXPECT_TRUE(keys.Arrived(Key('a'), true, false, 0).held);
+    EXPECT_TRUE(keys.Arrived(Key('b'), true, false, 100).held);
+    keys.DropExpired(TOpeningWindowKeys::kHoldLimitMs + 1);
+    EXPECT_TRUE(keys.HasHeld());
+    keys.DropExpired(TOpeningWindowKeys::kHoldLimitMs + 101);
+    EXPECT_FALSE(keys.HasHeld());
+}
+
 }  // namespace
