@@ -13,13 +13,14 @@
 #include <QWidget>
 
 #include "framework/core/canonical_text.h"
+#include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/interface_locale.h"
 
 class QLineEdit;
 class QToolButton;
 class TClock;
 
-class TDateFrameEx : public QWidget {
+class TDateFrameEx : public QWidget, public TFieldFrame {
     Q_OBJECT
 
   public:
@@ -29,7 +30,7 @@ class TDateFrameEx : public QWidget {
 
     // Names the field for screen readers after what it holds (its label's
     // text without the colon) and its buttons after what they do with it.
-    void SetFieldName(const QString& name);
+    void SetFieldName(const QString& name) override;
     // Stores the date and shows it.
     void SetDate(TDateTime date);
     // Stores the flag, shows the date anew and sets the toggle button.

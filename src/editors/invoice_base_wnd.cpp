@@ -21,7 +21,6 @@
 #include "database/store_catalogue.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/editor_changes.h"
-#include "editors/field_names.h"
 #include "editors/invoice_payments_wnd.h"
 #include "editors/issuer_frame.h"
 #include "editors/output_buttons_frame.h"
@@ -698,6 +697,9 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
         }
         stored = true;
     });
+    // Refused, the lines stand as the user left them, blank line and all.
+    if (ItemGrid != nullptr)
+        ItemGrid->EndSave(stored);
     if (!stored)
         return false;
     const bool changingOthers = replace || document->TypeId == ObjectType::kCrtNote ||

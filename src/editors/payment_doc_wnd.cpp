@@ -16,7 +16,6 @@
 #include "database/db_server.h"
 #include "database/run_database.h"
 #include "editors/editor_changes.h"
-#include "editors/field_names.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/output_buttons_frame.h"
 #include "editors/payment_questions.h"

@@ -12,7 +12,6 @@
 #include "platform/translation/lookup.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/toolkit/calendar_wnd.h"
-#include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/number_spin_box.h"
 
 namespace {
@@ -42,9 +41,9 @@ TPaymentFrame::TPaymentFrame(QWidget* parent) : QWidget(parent) {
     SBPaymentMaturity = new QToolButton(this);
     SBPaymentMaturity->setObjectName("SBPaymentMaturity");
     SBPaymentMaturity->setIcon(EditorIcon(TEditorIcon::Calendar));
+    // A combo box is named by its label, not by the mode it shows: when the
+    // window's texts are set (NameFieldsAfterTheirLabels).
     LPaymentType->setBuddy(CBPaymentMode);
-    // A combo box is named by its label, not by the mode it shows.
-    CBPaymentMode->setAccessibleName(AccessibleNameOfLabel(LPaymentType->text()));
     LPaymentTiming->setBuddy(PaymentTimingFrame);
 
     // Labels above their controls; the maturity row holds the counter, the

@@ -15,6 +15,7 @@
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "database/run_database.h"
@@ -1408,7 +1409,7 @@ bool TProductsGridFrame::StoreRows(bool accepting) {
     // A line left blank (the one Tab past the last cell adds) is never
     // stored or printed: the save drops it before anything is checked.
     if (accepting)
-        DropBlankItems(0);
+        FBlankDroppedForSave = DropBlankItems(0);
     if (!accepting)
         return true;
     // Every cell refuses a value that makes amounts too large when its edit
@@ -1422,24 +1423,30 @@ bool TProductsGridFrame::StoreRows(bool accepting) {
     return false;
 }
 
-void TProductsGridFrame::DropBlankItems(int keep) {
+void TProductsGridFrame::EndSave(bool stored) {
+    if (std::exchange(FBlankDroppedForSave, 0) > 0 && !stored)
+        AppendItem();
+}
+
+int TProductsGridFrame::DropBlankItems(int keep) {
     if (FMode == gmCorrection || Objects == nullptr)
-        return;
+        return 0;
     TSmartListItems* rows = List->Items.get();
     // Back to front, while more than `keep` rows are left.
-    bool dropped = false;
+    int dropped = 0;
     for (int i = rows->GetCount() - 1; i >= 0 && rows->GetCount() > keep; --i) {
         TSmartListItem* row = rows->GetItems(i);
         auto* object = static_cast<TBasicDataObject*>(row->Data);
         if (object != nullptr && IsBlankItem(object)) {
             rows->Delete(row);
-            dropped = true;
+            ++dropped;
         }
     }
-    if (dropped) {
+    if (dropped > 0) {
         UpdateControls();
         UpdateSummary();
     }
+    return dropped;
 }
 
 void TProductsGridFrame::LeaveGridBackwards() {

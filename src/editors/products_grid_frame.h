@@ -158,6 +158,12 @@ class TProductsGridFrame : public TObjectsFrame {
     // `accepting`, when the lines' amounts or the document's total cannot
     // be kept (said in a box): the save stops.
     bool StoreRows(bool accepting) override;
+    // The end of a save: when it was refused (`stored` false; a party, the
+    // number, a question answered No, after StoreRows let it go on), the
+    // blank line StoreRows dropped comes back at the end, so that the lines
+    // stand as the user left them. What StoreRows dropped is forgotten
+    // either way.
+    void EndSave(bool stored);
     void SetupColumns() override { BuildColumns(); }
     // Correction mode: a before and an after row per item; else one per item.
     void FillRows() override;
@@ -298,8 +304,8 @@ class TProductsGridFrame : public TObjectsFrame {
     // the grid in the window's Tab order.
     void LeaveGridBackwards();
     // Deletes blank lines (IsBlankItem) from the last back while more than
-    // `keep` rows are left; not in correction mode.
-    void DropBlankItems(int keep);
+    // `keep` rows are left; not in correction mode. The number deleted.
+    int DropBlankItems(int keep);
     // A character typed on a read-only cell: a beep and a tip beside the
     // cell that it cannot be typed in.
     void ReadOnlyTyped(TSmartListCell* cell);
@@ -450,6 +456,8 @@ class TProductsGridFrame : public TObjectsFrame {
     std::shared_ptr<TItemGridEntries> FEntries;
     TMySettings& FSettings;
     Network::TRequestServer& FServer;
+    // The blank lines the last accepting StoreRows dropped.
+    int FBlankDroppedForSave = 0;
 };
 
 // The colour of price-base text and of a selected price-base cell.

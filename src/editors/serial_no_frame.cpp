@@ -39,6 +39,10 @@ class TFlagScope {
 
 }  // namespace
 
+void TSerialNoFrame::SetFieldName(const QString& name) {
+    ESerialNo->setAccessibleName(name);
+}
+
 TSerialNoFrame::TSerialNoFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {
     setObjectName("SerialNoFrame");
     setFocusPolicy(Qt::TabFocus);

@@ -17,6 +17,7 @@
 #include "framework/core/canonical_text.h"
 #include "model/document_types.h"
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/focus_chain.h"
 
 class QLineEdit;
 class QToolButton;
@@ -27,7 +28,7 @@ inline const QColor kNumberNavy{0, 0, 128};
 // A number only proposed from the last stored one.
 inline const QColor kNumberGrey{128, 128, 128};
 
-class TSerialNoFrame : public QWidget, public TBaseForm {
+class TSerialNoFrame : public QWidget, public TBaseForm, public TFieldFrame {
     Q_OBJECT
 
   public:
@@ -35,6 +36,9 @@ class TSerialNoFrame : public QWidget, public TBaseForm {
     using TPickEvent = std::function<void(int kind, uint32_t id)>;
 
     explicit TSerialNoFrame(QWidget* parent = nullptr);
+
+    // The number field named for screen readers after its label.
+    void SetFieldName(const QString& name) override;
 
     // The field's text, trimmed.
     virtual QString GetText() const;

@@ -22,7 +22,6 @@
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/field_questions.h"
-#include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
@@ -119,7 +118,10 @@ void TCustomerFrame::NameControls() {
         button->setAccessibleName(name);
         button->setToolTip(name);
     }
-    IDDateFrame->SetFieldName(AccessibleNameOfLabel(LIDDate->text()));
+    // The date field and its buttons are named after the label in the
+    // interface's language, with every label, when the window's texts are
+    // set (NameFieldsAfterTheirLabels).
+    LIDDate->setBuddy(IDDateFrame);
 }
 
 bool TCustomerFrame::PersonDataApply() const {

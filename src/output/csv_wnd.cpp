@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "database/csv_exchange.h"
@@ -510,23 +511,17 @@ bool TCsvWnd::CheckObligatoryColumns(TCsvExchangeItem& item) {
 void TCsvWnd::RunImport(TCsvExchangeItem& item) {
     if (!CheckObligatoryColumns(item))
         return;
-    // The table is replaced whole: the question says what it holds now, and
-    // the data are kept in a backup of their own before the replacement.
-    FCopyName = CopyOfDataFileName(Services(), kCopyBeforeImport);
-    const QString prompt = TBaseForm::SectionText(
-        kTextSection, "ImportPrompt",
-        {FUi->CBDatabase->currentText(),
-         QString::number(ListedCount(Services().Storage, static_cast<uint16_t>(item.StoreId))),
-         QString::fromStdString(FCopyName)});
-    if (MsgBox(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes)
-        return;
+    // The file is opened before the user is asked to replace the table: a
+    // file that cannot be read is said at once, not after a question about
+    // data it would never replace.
     // The reading thread only posts a note; this window's thread applies.
     const auto ready = [this] {
         QMetaObject::invokeMethod(
             this, [this] { ContinueImport(); }, Qt::QueuedConnection);
     };
+    std::unique_ptr<Dataexchange::TCsvFileImport> import;
     try {
-        FImport = std::make_unique<Dataexchange::TCsvFileImport>(
+        import = std::make_unique<Dataexchange::TCsvFileImport>(
             Services().Files, Services().Database.Server(), item, FUi->EFile->text().toStdString(),
             ready);
     } catch (const Network::EDatabaseError&) {
@@ -537,6 +532,17 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
         ErrorMsg(CsvText("ErrorCantLoadSource", ReasonOfError(error)));
         return;
     }
+    // The table is replaced whole: the question says what it holds now, and
+    // the data are kept in a backup of their own before the replacement.
+    FCopyName = CopyOfDataFileName(Services(), kCopyBeforeImport);
+    const QString prompt = TBaseForm::SectionText(
+        kTextSection, "ImportPrompt",
+        {FUi->CBDatabase->currentText(),
+         QString::number(ListedCount(Services().Storage, static_cast<uint16_t>(item.StoreId))),
+         QString::fromStdString(FCopyName)});
+    if (MsgBox(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes)
+        return;
+    FImport = std::move(import);
     ShowImportProgress(true);
     FImport->Start();
 }

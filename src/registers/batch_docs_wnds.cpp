@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,15 +15,20 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <filesystem>
+#include <initializer_list>
+#include <system_error>
 
 #include "editors/copy_headers_frame.h"
 #include "layout/invoice_script.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/document_output.h"
+#include "shell/services/error_reasons.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/typed_number_field.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -257,12 +263,15 @@ void TSaveDocsWnd::BStartClick() {
     const QString directory = GetDirectory();
     if (directory.isEmpty())
         return;
-    if (!QDir(directory).exists()) {
-        ErrorAboutField(QString::fromStdString(GLS_LngStr("SAVEDOCSWND", "DirectoryDoesntExist")),
-                        EDirectory);
+    QString chosen = directory;
+    const bool ready = EnsureSaveFolder(chosen);
+    if (chosen != directory)
+        EDirectory->setText(chosen);
+    if (!ready) {
+        FocusField(EDirectory);
         return;
     }
-    RunServices().Settings.PDFMultipleSaveDirectory = directory.toStdString();
+    RunServices().Settings.PDFMultipleSaveDirectory = GetDirectory().toStdString();
     if (TInvoiceScript::CheckInvoicePaperSize(OutputSheet(RunServices().Session.DocumentOutput())))
         accept();
 }
@@ -276,6 +285,64 @@ void TSaveDocsWnd::SBDirectoryClick() {
         return;
     EDirectory->setText(browse->Path);
     UpdateStartButton();
+}
+
+namespace {
+
+QString SaveFolderText(const char* key) {
+    return TBaseForm::SectionText("SAVEDOCSWND", key);
+}
+
+QString SaveFolderText(const char* key, std::initializer_list<QString> args) {
+    return TBaseForm::SectionText("SAVEDOCSWND", key, args);
+}
+
+// The folder the picker opens at for `folder`, which does not exist: the
+// nearest folder above it that does.
+QString NearestExistingFolder(const QString& folder) {
+    QString path = QDir::cleanPath(folder.isEmpty() ? QDir::homePath() : folder);
+    while (!QFileInfo(path).isDir()) {
+        const QString above = QFileInfo(path).path();
+        if (above == path)
+            return QDir::homePath();
+        path = above;
+    }
+    return path;
+}
+
+}  // namespace
+
+bool EnsureSaveFolder(QString& folder) {
+    folder = folder.trimmed();
+    while (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        int answer = kIdNo;
+        if (!folder.isEmpty()) {
+            const QString native = QDir::toNativeSeparators(folder);
+            answer = AskChoice(SaveFolderText("DirectoryDoesntExist", {native}), kMbIconExclamation,
+                               SaveFolderText("BCreateFolder"), SaveFolderText("BChooseFolder"),
+                               SaveFolderText("BKeepFolder"));
+            if (answer == kIdCancel)
+                return false;
+        }
+        if (answer == kIdYes) {
+            std::error_code error;
+            std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), error);
+            if (error && !QFileInfo(folder).isDir())
+                ErrorMsg(SaveFolderText(
+                    "FolderNotCreated",
+                    {QDir::toNativeSeparators(folder), QString::fromStdString(WriteFailureSentence(
+                                                           folder.toStdString(), error.value()))}));
+            continue;
+        }
+        auto* browse = GetWindowAs<TBrowseFoldersWnd>("TBrowseFoldersWnd");
+        if (browse == nullptr)
+            return false;
+        browse->Path = NearestExistingFolder(folder);
+        if (browse->exec() != QDialog::Accepted)
+            return false;
+        folder = browse->Path;
+    }
+    return true;
 }
 
 // --- TBrowseFoldersWnd ---

@@ -153,3 +153,13 @@ class TBrowseFoldersWnd : public QDialog, public TBaseForm {
   protected:
     void showEvent(QShowEvent* event) override;
 };
+
+// The folder documents are to be saved into. True when `folder` (trimmed)
+// is a folder. Else the user is told which folder it is and that it does
+// not exist, and chooses: create it, with the folders above it (what stops
+// that is told with its reason, and the question comes again); choose
+// another in the folder picker, which opens at the nearest folder above it
+// that exists and whose choice becomes `folder`; or keep things as they are
+// (the default, Escape), which answers false. An empty `folder` goes to the
+// picker at once.
+bool EnsureSaveFolder(QString& folder);

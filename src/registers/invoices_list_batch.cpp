@@ -3,7 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QString>
 #include <algorithm>
@@ -268,12 +268,16 @@ void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
     bool sign = false;
     if (toPdf) {
         TSaveDocsWnd& options = KeptWindow<TSaveDocsWnd>("TSaveDocsWnd", Services());
-        directory = options.GetDirectory().toStdString();
-        if (!QFileInfo(options.GetDirectory()).isDir()) {
-            ErrorMsg(QString::fromStdString(
-                GLS_LngStr("SAVEDOCSWND", "DirectoryDoesntExist", directory)));
+        // The folder of the last save, or the documents folder, which a new
+        // data folder's user may not have: named, to be made or chosen.
+        QString folder = options.GetDirectory();
+        const bool ready = EnsureSaveFolder(folder);
+        if (folder != options.GetDirectory())
+            options.EDirectory->setText(folder);
+        if (!ready)
             return;
-        }
+        directory = folder.toStdString();
+        Services().Settings.PDFMultipleSaveDirectory = directory;
         overwritePrompt = options.OverwritePrompt();
         sign = options.SignFiles();
         if (sign && !AskSignatureOptions())

@@ -19,11 +19,20 @@ Modes:
             with --hold-at N it stops reading once N bytes of the message
             came (logging "HOLD <bytes>") until the file <folder>/release
             exists, so a client can be looked at in the middle of a transfer
+
+With plain, starttls and implicit:
+  --size N          the EHLO reply announces SIZE N and aiosmtpd refuses a
+                    MAIL FROM whose SIZE is larger, and a longer message
+  --lax-size        with --size: a MAIL FROM's SIZE is not looked at (as some
+                    servers do), only the message's own length
+  --refuse-data R   the whole message is read and refused with the reply R
+                    ("552 Message size exceeds fixed maximum message size")
 """
 import argparse
 import asyncio
 import json
 import os
+import re
 import socket
 import ssl
 import sys
@@ -54,8 +63,9 @@ def store(mail_from, rcpt_tos, content):
 
 
 class Handler:
-    def __init__(self, stall=False):
+    def __init__(self, stall=False, refuse_data=None):
         self.stall = stall
+        self.refuse_data = refuse_data
 
     async def handle_EHLO(self, server, session, envelope, hostname, responses):
         log("EHLO " + hostname)
@@ -83,6 +93,8 @@ class Handler:
             # Never answered; ends only with the connection (the session's
             # task is cancelled then).
             await asyncio.Event().wait()
+        if self.refuse_data:
+            return self.refuse_data
         store(envelope.mail_from, envelope.rcpt_tos, envelope.content)
         return "250 Message accepted for delivery"
 
@@ -115,8 +127,15 @@ def serve_smtp(args):
             log("CLOSED")
             super().connection_lost(error)
 
+        async def smtp_MAIL(self, arg):
+            if args.lax_size and arg:
+                arg = re.sub(r"\s+SIZE=\d+", "", arg, flags=re.IGNORECASE)
+            await super().smtp_MAIL(arg)
+
     tls = server_context(args) if args.mode in ("starttls", "implicit") else None
     options = {}
+    if args.size is not None:
+        options["data_size_limit"] = args.size
     if args.login is not None:
         options["authenticator"] = make_authenticator(args.login, os.environ.get("SMTP_TEST_PASSWORD", ""))
         # With implicit TLS the whole connection is encrypted, but aiosmtpd
@@ -128,7 +147,8 @@ def serve_smtp(args):
 
     def factory():
         log("CONNECT")
-        return LoggedSMTP(Handler(stall=args.mode == "stall"), hostname="test.server", **options)
+        return LoggedSMTP(Handler(stall=args.mode == "stall", refuse_data=args.refuse_data),
+                          hostname="test.server", **options)
 
     server = loop.run_until_complete(
         loop.create_server(factory, "127.0.0.1", 0, ssl=tls if args.mode == "implicit" else None))
@@ -214,6 +234,9 @@ def main():
     parser.add_argument("--login")
     parser.add_argument("--rate", type=float, default=100000.0)
     parser.add_argument("--hold-at", type=int)
+    parser.add_argument("--size", type=int)
+    parser.add_argument("--lax-size", action="store_true")
+    parser.add_argument("--refuse-data")
     args = parser.parse_args()
     folder = args.folder
     if args.mode in ("silent", "slow"):

@@ -101,6 +101,8 @@ struct TSendState {
     std::mutex Lock;
     std::string ErrorText;                                   // under Lock
     mail::TSmtpFailure Failure = mail::TSmtpFailure::Other;  // under Lock
+    std::string ServerReply;                                 // under Lock
+    uint64_t SizeLimit = 0;                                  // under Lock
 
     void Moved() {
         LastMovement.store(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -121,10 +123,47 @@ const char* FailureKey(mail::TSmtpFailure failure) {
             return "FailedCertificateFile";
         case mail::TSmtpFailure::Login:
             return "FailedLogin";
+        case mail::TSmtpFailure::Refused:
+            return "FailedRefused";
+        case mail::TSmtpFailure::TooLarge:
+            return "FailedTooLarge";
         case mail::TSmtpFailure::Other:
             break;
     }
     return "SendingFailed";
+}
+
+// A count of bytes as the messages give it: its digits in groups of three
+// ("32 911 bytes").
+std::string BytesText(uint64_t bytes) {
+    std::string digits = std::to_string(bytes);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, "\u00a0");
+    return Text("SizeBytes", digits);
+}
+
+// Why the transfer failed, in the interface's language, naming the server;
+// the server's own reason, when it gave one, is quoted in it.
+std::string FailureSentence(const TSendState& state, const mail::TSmtpAccount& account,
+                            uint64_t messageSize) {
+    switch (state.Failure) {
+        case mail::TSmtpFailure::CertificateFile:
+            return Text(FailureKey(state.Failure), Printable(account.TrustedCertificateFile));
+        case mail::TSmtpFailure::TooLarge:
+            // The limit the server announced says by how much.
+            if (state.SizeLimit > 0 && messageSize > state.SizeLimit)
+                return GLS_LngStr(
+                    kSection, "FailedOverSizeLimit",
+                    GLS_StrArgsA(BytesText(messageSize), Printable(account.Host),
+                                 std::to_string(account.Port), BytesText(state.SizeLimit)),
+                    4);
+            return ServerText("FailedTooLarge", account, Printable(state.ServerReply));
+        case mail::TSmtpFailure::Refused:
+            return ServerText("FailedRefused", account, Printable(state.ServerReply));
+        default:
+            return ServerText(FailureKey(state.Failure), account,
+                              SecondsText(account.ConnectTimeout));
+    }
 }
 
 const char* PhaseKey(int phase) {
@@ -603,6 +642,8 @@ void TEmailer::Send(TProgressWnd& progress) {
                 std::lock_guard lock(state.Lock);
                 state.ErrorText = e.what();
                 state.Failure = e.Failure();
+                state.ServerReply = e.ServerReply();
+                state.SizeLimit = e.SizeLimit();
             }
             state.Status.store(0);
         } catch (const std::exception& e) {
@@ -684,12 +725,8 @@ void TEmailer::Send(TProgressWnd& progress) {
                 throw std::runtime_error(
                     ServerText("RemoteHostNoReply", account, SecondsText(WatchdogPeriod)));
             std::lock_guard lock(state.Lock);
-            const std::string sentence =
-                state.Failure == mail::TSmtpFailure::CertificateFile
-                    ? Text(FailureKey(state.Failure), Printable(TrustedCertificateFile))
-                    : ServerText(FailureKey(state.Failure), account,
-                                 SecondsText(account.ConnectTimeout));
-            throw std::runtime_error(sentence + "\n\n" + Text("TechnicalDetails", state.ErrorText));
+            throw std::runtime_error(FailureSentence(state, account, size) + "\n\n" +
+                                     Text("TechnicalDetails", state.ErrorText));
         }
     }
 }

@@ -53,8 +53,10 @@ class TEmailer : public TEmailSender {
     // std::runtime_error with a translated text of section EMAILER
     // otherwise: InvalidAddress or CannotAttach before any connection,
     // a failed transfer's sentence (FailedConnect, FailedTimeout, FailedTls,
-    // FailedLogin or SendingFailed) followed by TechnicalDetails with the
-    // transfer's own text, InterruptedOnDemand after the
+    // FailedLogin, FailedRefused or FailedTooLarge quoting the server's
+    // refusal, FailedOverSizeLimit with the message's size and the limit the
+    // server announced, or SendingFailed) followed by TechnicalDetails with
+    // the transfer's own text, InterruptedOnDemand after the
     // abort button, RemoteHostNoReply when nothing moved for WatchdogPeriod.
     // Returns or throws only after the worker thread has ended. Shows no
     // message box; the password appears in no text.

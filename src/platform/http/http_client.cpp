@@ -171,8 +171,10 @@ std::string Get(const std::string& url, const TGetOptions& options) {
                                  " failed: the server's certificate could not be verified (" +
                                  detail + ").",
                              EHttpFailure::kCertificate, 0, detail);
-        throw EHttpError("Download of " + url + " failed: " + detail, EHttpFailure::kOther, 0,
-                         detail);
+        const EHttpFailure failure = rc == CURLE_COULDNT_RESOLVE_HOST ? EHttpFailure::kHostNotFound
+                                     : rc == CURLE_COULDNT_CONNECT ? EHttpFailure::kConnectRefused
+                                                                   : EHttpFailure::kOther;
+        throw EHttpError("Download of " + url + " failed: " + detail, failure, 0, detail);
     }
     long status = 0;
     Curl().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

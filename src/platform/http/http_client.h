@@ -19,7 +19,9 @@ namespace http {
 // What kind of failure ended a download, for a caller that tells the user
 // in words of its own.
 enum class EHttpFailure {
-    kOther,             // no connection, a broken transfer: the message says more
+    kOther,             // a broken transfer: the message says more
+    kHostNotFound,      // the server's name could not be looked up
+    kConnectRefused,    // nothing took the connection at the server's address
     kStatus,            // the server answered with a status other than 2xx
     kTimeout,           // TGetOptions::timeout ran out
     kCancelled,         // TGetOptions::cancel was set

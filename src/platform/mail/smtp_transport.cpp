@@ -79,6 +79,13 @@ struct TTransfer {
     curl_off_t LastHanded = -1;
     int LastQueued = -1;
     std::string LastReply;
+    // The server's latest refusal (a 4xx or 5xx reply), its lines joined.
+    std::string Refusal;
+    bool RefusalOpen = false;  // a reply of several lines still coming
+    // The limit the server's SIZE extension announced; 0 for none.
+    uint64_t SizeLimit = 0;
+    // The message was held back: it is over that limit.
+    bool TooLarge = false;
     std::string ExtraCa;
     std::string TrustedFile;  // the account's
     const TSmtpCallbacks* Callbacks = nullptr;
@@ -97,6 +104,12 @@ struct TTransfer {
 
 size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
     auto* t = static_cast<TTransfer*>(user);
+    // A server that said how much it takes is not sent more: it would read
+    // it all only to refuse it, or cut it short.
+    if (t->Position == 0 && t->SizeLimit > 0 && t->Message->size() > t->SizeLimit) {
+        t->TooLarge = true;
+        return CURL_READFUNC_ABORT;
+    }
     t->Enter(TSmtpPhase::Sending);
     if (t->AbortRequested())
         return CURL_READFUNC_ABORT;
@@ -137,6 +150,41 @@ int TransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return t->AbortRequested() ? 1 : 0;
 }
 
+// The reply code of a reply line ("552-..." or "552 ..."), 0 when the line
+// begins otherwise.
+int ReplyCode(const std::string& line) {
+    if (line.size() < 3 || !std::isdigit(static_cast<unsigned char>(line[0])) ||
+        !std::isdigit(static_cast<unsigned char>(line[1])) ||
+        !std::isdigit(static_cast<unsigned char>(line[2])) ||
+        (line.size() > 3 && line[3] != ' ' && line[3] != '-'))
+        return 0;
+    return std::stoi(line.substr(0, 3));
+}
+
+// Keeps what a failure is explained by: the latest refusal (4xx or 5xx,
+// every line of it) and the SIZE limit of the EHLO reply ("250-SIZE 1000";
+// "SIZE" alone or "SIZE 0" says there is none).
+void NoteReply(TTransfer& t, const std::string& line) {
+    const int code = ReplyCode(line);
+    const std::string text = line.size() > 4 ? line.substr(4) : std::string();
+    if (code == 250) {
+        std::string word = text.substr(0, text.find(' '));
+        std::transform(word.begin(), word.end(), word.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (word == "SIZE" && text.size() > 5) {
+            const std::string digits = text.substr(5, text.find_first_not_of("0123456789", 5) - 5);
+            if (!digits.empty() && digits.size() <= 18)
+                t.SizeLimit = std::stoull(digits);
+        }
+    }
+    const bool refusal = code >= 400 && code <= 599;
+    if (refusal && !t.RefusalOpen)
+        t.Refusal = line.substr(0, 3);
+    if (refusal && !text.empty())
+        t.Refusal += " " + text;
+    t.RefusalOpen = refusal && line.size() > 3 && line[3] == '-';
+}
+
 // Only the server's replies are looked at (never what we send: it holds the
 // credentials); the last one explains a failure, and each counts as
 // movement for the caller's watchdog.
@@ -151,6 +199,7 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
         if (static_cast<unsigned char>(c) < 0x20)
             c = ' ';
     t->LastReply = line;
+    NoteReply(*t, line);
     if (t->Callbacks->Progress)
         t->Callbacks->Progress(t->LastUploaded);
     return 0;
@@ -393,16 +442,30 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
 
     if (result == CURLE_OK)
         return;
+    if (transfer.TooLarge)
+        throw ESmtpError("The message has " + std::to_string(message.size()) +
+                             " bytes; the server takes at most " +
+                             std::to_string(transfer.SizeLimit) + ".",
+                         TSmtpFailure::TooLarge, {}, transfer.SizeLimit);
     if (dropped || result == CURLE_ABORTED_BY_CALLBACK || transfer.AbortRequested())
         throw ESmtpAborted("The transfer was stopped.");
     {
         std::string text = errorText[0] ? errorText : Curl().easy_strerror(result);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.pop_back();
-        if (!transfer.LastReply.empty() && text.find(transfer.LastReply) == std::string::npos)
-            text += " (" + transfer.LastReply + ")";
+        // The server's refusal explains more than its goodbye after it.
+        const std::string& reply =
+            !transfer.Refusal.empty() ? transfer.Refusal : transfer.LastReply;
+        if (!reply.empty() && text.find(reply) == std::string::npos)
+            text += " (" + reply + ")";
         Scrub(text, account.Password);
-        throw ESmtpError(text, FailureOf(result, connected));
+        std::string refusal = transfer.Refusal;
+        Scrub(refusal, account.Password);
+        TSmtpFailure failure = FailureOf(result, connected);
+        if (failure == TSmtpFailure::Other && !refusal.empty())
+            failure =
+                refusal.compare(0, 3, "552") == 0 ? TSmtpFailure::TooLarge : TSmtpFailure::Refused;
+        throw ESmtpError(text, failure, refusal, transfer.SizeLimit);
     }
 }
 

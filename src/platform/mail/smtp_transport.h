@@ -16,6 +16,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace mail {
 
@@ -39,18 +40,33 @@ enum class TSmtpFailure {
     Certificate,      // the server's certificate did not verify (issuer, name, dates)
     CertificateFile,  // the account's trusted certificate file cannot be used
     Login,            // the server refused the login or password
+    Refused,          // the server refused the message, giving its reply (ServerReply)
+    TooLarge,         // the message is larger than the server takes (SizeLimit when it said)
 };
 
-// A failed transfer; the message is libcurl's (and the server's last reply
-// when there is one), never containing the password.
+// A failed transfer; the message is libcurl's (and the server's refusal or
+// last reply when there is one), never containing the password.
 class ESmtpError : public std::runtime_error {
   public:
-    explicit ESmtpError(const std::string& text, TSmtpFailure failure = TSmtpFailure::Other)
-        : std::runtime_error(text), FFailure(failure) {}
+    explicit ESmtpError(const std::string& text, TSmtpFailure failure = TSmtpFailure::Other,
+                        std::string serverReply = {}, uint64_t sizeLimit = 0)
+        : std::runtime_error(text),
+          FFailure(failure),
+          FServerReply(std::move(serverReply)),
+          FSizeLimit(sizeLimit) {}
     TSmtpFailure Failure() const { return FFailure; }
+    // The server's own reply that refused the transfer, code and text as it
+    // sent them (the lines of a reply of several joined by a space), one line
+    // of printable characters; empty when the server refused nothing.
+    const std::string& ServerReply() const { return FServerReply; }
+    // The largest message the server said it takes (its SIZE extension); 0
+    // when it said none.
+    uint64_t SizeLimit() const { return FSizeLimit; }
 
   private:
     TSmtpFailure FFailure;
+    std::string FServerReply;
+    uint64_t FSizeLimit;
 };
 
 // The transfer was stopped through the abort flag.
@@ -96,11 +112,14 @@ struct TSmtpCallbacks {
 // Sends `message` (CR LF lines, as EncodeMessage writes it) from `from` to
 // `to` (bare addresses, already checked). Returns when the server accepted
 // it; throws ESmtpAborted when stopped through the flag, ESmtpError on any
-// other failure (TSmtpFailure::CertificateFile, before any connection, when
-// the account's trusted certificate file cannot be read). An address
-// holding a control byte (CR, LF, ...) or an angle bracket is refused with
-// ESmtpError before any connection: it would add commands of its own to the
-// envelope.
+// other failure: TSmtpFailure::CertificateFile, before any connection, when
+// the account's trusted certificate file cannot be read; TooLarge, before
+// any byte of the message is sent, when the server announced a SIZE limit
+// the message is over; Refused (TooLarge for a 552), with the server's
+// reply, when the server refused the sender, a recipient or the message. An
+// address holding a control byte (CR, LF, ...) or an angle bracket is
+// refused with ESmtpError before any connection: it would add commands of
+// its own to the envelope.
 void SendMessage(const TSmtpAccount& account, const std::string& from, const std::string& to,
                  const std::string& message, const TSmtpCallbacks& callbacks);
 

@@ -1,20 +1,33 @@
 #include "shell/info/html_tip_wnd.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPen>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -55,6 +68,8 @@ bool IsOpenableLink(const QUrl& url) {
 THTMLTipWnd::THTMLTipWnd(const TSteadyClock& steady, QWidget* parent)
     : QDialog(parent), TBaseForm(this), FSteady(steady) {
     setObjectName("HTMLTipWnd");
+    // Until a page gives its own (PageTitle, as it shows).
+    setWindowTitle(QString::fromStdString(MyApp()->GetShortName()));
 
     FBrowser = new TBoundedTextBrowser(this);
     FBrowser->setObjectName("Browser");
@@ -83,6 +98,18 @@ THTMLTipWnd::THTMLTipWnd(const TSteadyClock& steady, QWidget* parent)
     layout->addLayout(bottom);
     setTabOrder(FBrowser, FDontShow);
     setTabOrder(FDontShow, FClose);
+    FPlaceCheck = new QTimer(this);
+    FPlaceCheck->setInterval(500);
+    connect(FPlaceCheck, &QTimer::timeout, this, [this] {
+        if (!FBeside || FSteppedAside || FContext == nullptr || !isVisible())
+            return;
+        int64_t covered = 0;
+        for (const QRect& field : TypedIntoAreas(FContext))
+            if (const QRect both = field.intersected(geometry()); !both.isEmpty())
+                covered += int64_t{both.width()} * both.height();
+        if (covered > 0)
+            PlaceBeside();
+    });
     FitToPage();
 }
 
@@ -189,9 +216,17 @@ void THTMLTipWnd::ShowBeside(QWidget* context, std::function<void(int result)> c
         part->setFocusPolicy(Qt::NoFocus);
     }
     FitToPage();
+    FPageSize = size();
+    FSteppedAside = false;
     PlaceBeside();
     qApp->installEventFilter(this);
+    FActiveWatch =
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { FollowActiveWindow(); });
+    FPlaceCheck->start();
     show();
+    // Shown from a window that is not the active one (the active one opened
+    // over it meanwhile): it waits until its own is active.
+    FollowActiveWindow();
 }
 
 void THTMLTipWnd::PlaceBeside() {
@@ -199,18 +234,137 @@ void THTMLTipWnd::PlaceBeside() {
                                ? FContext->screen()
                                : QGuiApplication::primaryScreen();
     const QRect room = where != nullptr ? where->availableGeometry() : QRect(0, 0, 1024, 768);
-    QRect place(QPoint(0, 0), size());
-    if (FContext != nullptr) {
-        const QRect over = FContext->frameGeometry();
-        place.moveTopRight(QPoint(over.right() - 8, over.top() + 40));
-    } else {
+    if (FContext == nullptr) {
+        QRect place(QPoint(0, 0), size());
         place.moveCenter(room.center());
+        move(place.topLeft());
+        return;
     }
-    place.moveLeft(
-        std::clamp(place.left(), room.left(), std::max(room.left(), room.right() - place.width())));
-    place.moveTop(
-        std::clamp(place.top(), room.top(), std::max(room.top(), room.bottom() - place.height())));
-    move(place.topLeft());
+    // The page's own size first; then smaller (the page scrolls), as long as
+    // a smaller note finds a place that covers no field; never smaller than
+    // its box and button need.
+    const QSize page = FPageSize.isValid() ? FPageSize : size();
+    QSize least(200, 120);
+    if (QLayout* own = layout()) {
+        own->invalidate();
+        own->activate();
+        least = least.expandedTo(own->minimumSize());
+    }
+    const QSize smallest =
+        QSize(std::min(page.width(), 320), std::min(page.height(), 160)).expandedTo(least);
+    std::vector<QSize> sizes;
+    for (const int percent : {100, 75, 50})
+        for (const int widthPercent : {100, 75})
+            sizes.push_back(QSize(page.width() * widthPercent / 100, page.height() * percent / 100)
+                                .expandedTo(smallest));
+    sizes.push_back(smallest);
+    QRect chosen;
+    for (const QSize& each : sizes) {
+        int64_t covered = 0;
+        chosen = NotePlace(FContext, each, room, &covered);
+        if (covered == 0)
+            break;
+    }
+    resize(chosen.size());
+    move(chosen.topLeft());
+}
+
+void THTMLTipWnd::FollowActiveWindow() {
+    if (!FBeside || FContext == nullptr)
+        return;
+    QWidget* active = QApplication::activeWindow();
+    // Between two windows none is active; a menu or a note is no window the
+    // user went to.
+    if (active == nullptr || active == this || active->windowType() == Qt::Popup ||
+        active->windowType() == Qt::ToolTip)
+        return;
+    const bool own = active == FContext.data();
+    if (!own && !FSteppedAside) {
+        FSteppedAside = true;
+        hide();
+    } else if (own && FSteppedAside) {
+        FSteppedAside = false;
+        PlaceBeside();
+        show();
+    }
+}
+
+std::vector<QRect> TypedIntoAreas(const QWidget* window) {
+    std::vector<QRect> areas;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() != window || !widget->isVisible() || !widget->isEnabled())
+            continue;
+        // What takes keys and is no button, tab or slider: an edit, a box, a
+        // list, a table, the item grid (a frame of its own that takes keys).
+        const bool takesKeys = (widget->focusPolicy() & Qt::ClickFocus) != 0;
+        const bool field = qobject_cast<const QLineEdit*>(widget) != nullptr ||
+                           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+                           qobject_cast<const QComboBox*>(widget) != nullptr ||
+                           qobject_cast<const QTextEdit*>(widget) != nullptr ||
+                           qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+                           qobject_cast<const QAbstractItemView*>(widget) != nullptr ||
+                           (takesKeys && qobject_cast<const QAbstractButton*>(widget) == nullptr &&
+                            qobject_cast<const QTabBar*>(widget) == nullptr &&
+                            qobject_cast<const QAbstractSlider*>(widget) == nullptr);
+        if (field)
+            areas.emplace_back(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    }
+    return areas;
+}
+
+QRect NotePlace(const QWidget* window, const QSize& size, const QRect& room, int64_t* covered) {
+    const std::vector<QRect> fields = TypedIntoAreas(window);
+    const auto coveredBy = [&fields](const QRect& place) {
+        int64_t area = 0;
+        for (const QRect& field : fields)
+            if (const QRect both = field.intersected(place); !both.isEmpty())
+                area += int64_t{both.width()} * both.height();
+        return area;
+    };
+    const QRect over = window->frameGeometry();
+    const QPoint preferred(over.right() - 8 - size.width(), over.top() + 40);
+    const int lastLeft = std::max(room.left(), room.right() + 1 - size.width());
+    const int lastTop = std::max(room.top(), room.bottom() + 1 - size.height());
+    QRect best;
+    int64_t bestCovered = 0;
+    int64_t bestDistance = 0;
+    const auto consider = [&](int left, int top, bool beside) {
+        const QRect place(
+            QPoint(std::clamp(left, room.left(), lastLeft), std::clamp(top, room.top(), lastTop)),
+            size);
+        const int64_t area = coveredBy(place);
+        // Beside the window comes before anything over it.
+        const int64_t distance =
+            beside ? -1
+                   : std::abs(place.left() - preferred.x()) + std::abs(place.top() - preferred.y());
+        if (best.isNull() || area < bestCovered ||
+            (area == bestCovered && distance < bestDistance)) {
+            best = place;
+            bestCovered = area;
+            bestDistance = distance;
+        }
+    };
+    // Beside the window, right or left, where the screen has room for it.
+    if (over.right() + 8 + size.width() <= room.right() + 1)
+        consider(over.right() + 8, over.top() + 40, true);
+    if (over.left() - 8 - size.width() >= room.left())
+        consider(over.left() - 8 - size.width(), over.top() + 40, true);
+    // Over it: every place on a grid over the screen, the corner it prefers
+    // and the screen's edges among them.
+    constexpr int kStep = 12;
+    for (int top = room.top();; top = std::min(top + kStep, lastTop)) {
+        for (int left = room.left();; left = std::min(left + kStep, lastLeft)) {
+            consider(left, top, false);
+            if (left == lastLeft)
+                break;
+        }
+        if (top == lastTop)
+            break;
+    }
+    consider(preferred.x(), preferred.y(), false);
+    if (covered != nullptr)
+        *covered = bestCovered;
+    return best;
 }
 
 std::vector<QWidget*> THTMLTipWnd::Parts() const {
@@ -234,6 +388,11 @@ bool THTMLTipWnd::eventFilter(QObject* watched, QEvent* event) {
             // The window it belongs to went: so does the note.
             if (watched == FContext.data())
                 done(Accepted);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (watched == FContext.data() && !FSteppedAside)
+                PlaceBeside();
             break;
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
@@ -259,6 +418,9 @@ void THTMLTipWnd::done(int) {
     if (!FBeside)
         return;
     FBeside = false;
+    FSteppedAside = false;
+    FPlaceCheck->stop();
+    disconnect(FActiveWatch);
     qApp->removeEventFilter(this);
     // Back where the registry keeps it, as a window that takes the focus.
     setParent(FFormerParent, FFormerFlags);

@@ -16,6 +16,8 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <vector>
 
 class QCheckBox;
+class QTimer;
 class QPushButton;
 class QTextBrowser;
 class TSteadyClock;
@@ -59,7 +62,10 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
     // seen it). However it closes, `closed` gets what the box says
     // (QDialog::Rejected: ticked, do not show the page again). A page shown
     // so already closes first, with its own answer. A null context shows it
-    // over the active window.
+    // over the active window. It stands where it covers nothing the user
+    // types into (NotePlace), and steps aside (hides) while another window
+    // of the program than `context`'s is the active one (a window the user
+    // opened from it), coming back when `context`'s window is active again.
     void ShowBeside(QWidget* context, std::function<void(int result)> closed);
     // Whether a page is shown beside the work now.
     bool ShownBeside() const { return FBeside; }
@@ -76,8 +82,12 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
     // The page's height at a readable width, within three quarters of the
     // screen.
     void FitToPage();
-    // The note's place: the top right corner of its window, on the screen.
+    // Puts the note at NotePlace for its window, at the largest size that
+    // covers no field of it.
     void PlaceBeside();
+    // Hides the note while another window than its own is active; shows it
+    // again when its own is.
+    void FollowActiveWindow();
     // Whether the user has had the note before their eyes for a reading
     // pause.
     bool Read() const;
@@ -99,7 +109,30 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
     std::vector<Qt::FocusPolicy> FFormerPolicies;
     // Our clock's time when the note was first painted; 0 before.
     int64_t FPaintedAt = 0;
+    // Hidden while another window is active.
+    bool FSteppedAside = false;
+    // The note's size for its page, before it is made smaller to fit.
+    QSize FPageSize;
+    // Looks again whether the note's place still covers no field of its
+    // window (a window that opened inside it, a page switched).
+    QTimer* FPlaceCheck = nullptr;
+    QMetaObject::Connection FActiveWatch;
 };
+
+// Where a note of `size` goes over `window` (a top-level window) within the
+// screen area `room`: of the places that cover the least of the fields of
+// `window` (TypedIntoAreas; none at all where that can be), the one nearest
+// to the top right corner of the window, beside the window when there is
+// room beside it. `covered`, when given, gets how much of the fields the
+// place covers (in square pixels).
+QRect NotePlace(const QWidget* window, const QSize& size, const QRect& room,
+                int64_t* covered = nullptr);
+// The fields of `window` NotePlace keeps clear, in screen coordinates: the
+// controls of the window (not of windows inside it) that the user types
+// into or moves in by keys and that are no buttons, tabs or sliders (edits,
+// spin and combo boxes, text fields, lists, tables, the item grid and any
+// other control that takes the focus), shown and enabled.
+std::vector<QRect> TypedIntoAreas(const QWidget* window);
 
 // How a link is handed to the desktop; the default opens it with
 // QDesktopServices. Tests install their own; returns the previous one.

@@ -36,6 +36,7 @@
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/menus.h"
+#include "shell/toolkit/typed_ahead_keys.h"
 #include "shell/toolkit/window_manager.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
@@ -536,7 +537,15 @@ void TFV192VRK12::StartFirstActivation() {
 
 void TFV192VRK12::ActivateTimerTick() {
     FActivateTimer->stop();
-    OfferStartupHints(FServices.Settings, GetXDI()->GetMode() == 1, this);
+    // Once the user pauses: keys typed on from the start (a command, a new
+    // document's fields) go where they were typed for, as without the hints.
+    OpenWhenTypingPauses(this, [this] {
+        try {
+            OfferStartupHints(FServices.Settings, GetXDI()->GetMode() == 1, this);
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
 }
 
 void TFV192VRK12::closeEvent(QCloseEvent* event) {

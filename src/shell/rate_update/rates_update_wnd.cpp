@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
@@ -91,8 +92,9 @@ QString ShownDate(const std::string& isoDate) {
     return FormatShortDate(QDate::fromString(QString::fromStdString(isoDate), Qt::ISODate));
 }
 
-// Why the part did not come, in the interface language.
-QString MissingReason(const rates::TMissingPart& part, const QString& day) {
+// Why the part did not come, in the interface language; `host` is the
+// server's name.
+QString MissingReason(const rates::TMissingPart& part, const QString& day, const QString& host) {
     using http::EHttpFailure;
     switch (part.reason) {
         case rates::EMissingReason::kNotListed:
@@ -116,19 +118,28 @@ QString MissingReason(const rates::TMissingPart& part, const QString& day) {
             return Text("ReasonInsecureRedirect");
         case EHttpFailure::kTooLarge:
             return Text("ReasonTooLarge");
+        case EHttpFailure::kHostNotFound:
+            return Text("ReasonHostNotFound", {host});
+        case EHttpFailure::kConnectRefused:
+            return Text("ReasonConnectRefused", {host});
         case EHttpFailure::kCancelled:
         case EHttpFailure::kOther:
             break;
     }
+    // The transfer library's own words say what broke; they come in English,
+    // after the sentence, as details.
     return Text("ReasonNetwork", {QString::fromStdString(part.detail)});
 }
 
 // One line for each part that did not come: which, and why.
-QString MissingText(const std::vector<rates::TMissingPart>& missing, TDateTime date) {
+QString MissingText(const std::vector<rates::TMissingPart>& missing, TDateTime date,
+                    const std::string& server) {
     const QString day = FormatShortDate(DateTimeToQDate(date));
+    const QUrl address(QString::fromStdString(server));
+    const QString host = address.host().isEmpty() ? QString::fromStdString(server) : address.host();
     QStringList lines;
     for (const rates::TMissingPart& part : missing) {
-        const QString reason = MissingReason(part, day);
+        const QString reason = MissingReason(part, day, host);
         const QString file = QString::fromStdString(part.file);
         if (part.kind == 0)
             lines << Text("MissingDirectory", {file, reason});
@@ -313,7 +324,7 @@ bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window,
         if (!download.Missing().empty()) {
             ++FailureReports();
             const QString text = Text("WarningTablesMissing") + "\n\n" +
-                                 MissingText(download.Missing(), date) + "\n\n" +
+                                 MissingText(download.Missing(), date, server) + "\n\n" +
                                  Text("TablesKept") + "\n" + ArrivedText(tables);
             translation::ShowMessageBox(text.toStdU16String(), translation::kMbWarning);
         }
@@ -327,7 +338,7 @@ bool TCurrExchngRatesUpdateWnd::DoUpdate(TCurrExchngRatesUpdateWnd* window,
             ShowError(window, "ErrorTablesNotFound", nullptr);
             break;
         case rates::ERateUpdateFailure::kDownloadFailed: {
-            const std::string missing = MissingText(download.Missing(), date).toStdString();
+            const std::string missing = MissingText(download.Missing(), date, server).toStdString();
             ShowError(window, "ErrorException", &missing);
             break;
         }

@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <vector>
 
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/toolkit/dialog_support.h"
+#include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
 
@@ -43,6 +45,22 @@ void TSettingsFrame::PlaceFrame(QWidget* frame, QWidget* slot) {
     }
     slot->layout()->addWidget(frame);
     FFrames.emplace_back(frame);
+    // A frame placed after the page was built joins the end of its Tab
+    // order; Tab is to reach it where its slot stands, as the page reads.
+    // The slot, which takes no focus itself, stands in the chain where it
+    // was made: the frame's controls go right after it (Qt orders only
+    // controls that take the focus, so it does for the moment).
+    const std::vector<QWidget*> own = TabStopsOf(frame);
+    if (own.empty())
+        return;
+    const Qt::FocusPolicy policy = slot->focusPolicy();
+    slot->setFocusPolicy(Qt::TabFocus);
+    QWidget* before = slot;
+    for (QWidget* stop : own) {
+        QWidget::setTabOrder(before, stop);
+        before = stop;
+    }
+    slot->setFocusPolicy(policy);
 }
 
 QWidget* TSettingsFrame::OwnWindow(const std::string& className) {

@@ -17,6 +17,7 @@
 #include "shell/startup/startup.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
+#include "shell/toolkit/keys_for_opening_window.h"
 #include "shell/toolkit/menus.h"
 #include "shell/toolkit/window_manager.h"
 
@@ -67,9 +68,12 @@ int RunApplication(
         if (window == nullptr)
             window = std::make_unique<TFV192VRK12>(services);
         GetEditMenu();
-        ui->CloseSplash();
         GetXDI()->SetMode(services.Settings.View == 1 ? 1 : 0);
         window->show();
+        // The splash holds the focus, and the keys typed while the program
+        // started, until the main window has it.
+        TakeInputFocus(window.get());
+        ui->CloseSplash();
         application.exec();
     } catch (...) {
         ShowCurrentException();

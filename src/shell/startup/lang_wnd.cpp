@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <utility>
 
 #include "platform/translation/language_registry.h"
 #include "shell/toolkit/language_frames.h"
@@ -52,11 +53,14 @@ void TLangWnd::done(int result) {
         record->Activate();
         record->Load();
     }
+    if (std::function<void()> closing = std::exchange(Closing, nullptr))
+        closing();
     QDialog::done(result);
 }
 
-int ChooseGUILanguage(int guiLanguage) {
+int ChooseGUILanguage(int guiLanguage, std::function<void()> closing) {
     TLangWnd chooser(guiLanguage);
+    chooser.Closing = std::move(closing);
     chooser.exec();
     return chooser.GetChosenCode();
 }

@@ -10,6 +10,7 @@
 // stores it in the settings.
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "shell/toolkit/base_form.h"
@@ -29,6 +30,8 @@ class TLangWnd : public QDialog, public TBaseForm {
     int GetChosenCode() const { return FChosen; }
 
     void done(int result) override;
+    // Runs as the choice is made, before the window hides.
+    std::function<void()> Closing;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -40,4 +43,7 @@ class TLangWnd : public QDialog, public TBaseForm {
 };
 
 // Shows a chooser modally and answers the chosen code (see TLangWnd).
-int ChooseGUILanguage(int guiLanguage);
+// `closing`, when given, runs as the choice is made, before the chooser
+// leaves the screen: the window that follows comes up and takes the focus
+// first, so that no key typed on goes to no window.
+int ChooseGUILanguage(int guiLanguage, std::function<void()> closing = {});

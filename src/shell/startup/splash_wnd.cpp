@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "framework/core/my_application.h"
+#include "shell/toolkit/keys_for_opening_window.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ QPixmap SplashPicture() {
 }  // namespace
 
 TSplashWnd::TSplashWnd(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), TBaseForm(this) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), TBaseForm(this) {
     setObjectName("SplashWnd");
     setFixedSize(kWidth, kHeight);
     setAutoFillBackground(true);
@@ -77,6 +78,16 @@ TSplashWnd::TSplashWnd(QWidget* parent)
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - kWidth) / 2, area.y() + (area.height() - kHeight) / 2);
     }
+    // A window the window manager gives the focus to (a splash screen's kind
+    // it gives none): the keys typed while the program starts reach the
+    // program and wait for the main window instead of going to no window.
+    KeepKeysForNextWindow(this);
+}
+
+void TSplashWnd::ShowActive() {
+    show();
+    raise();
+    TakeInputFocus(this);
 }
 
 void TSplashWnd::SetLabel(const QString& text) {

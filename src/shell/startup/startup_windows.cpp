@@ -15,10 +15,15 @@ namespace {
 
 class TWindowStartupUi : public TStartupUi {
   public:
-    int ChooseLanguage(int guiLanguage) override { return ChooseGUILanguage(guiLanguage); }
+    // The splash comes up and takes the focus as the language is chosen,
+    // before the chooser leaves the screen.
+    int ChooseLanguage(int guiLanguage) override {
+        return ChooseGUILanguage(guiLanguage, [this] { ShowSplash(); });
+    }
     void ShowSplash() override {
-        FSplash = std::make_unique<TSplashWnd>();
-        FSplash->show();
+        if (!FSplash)
+            FSplash = std::make_unique<TSplashWnd>();
+        FSplash->ShowActive();
     }
     void SetSplashLabel(const QString& text) override {
         if (FSplash)
@@ -58,7 +63,7 @@ TDamagedDataChoice TWindowStartupUi::AskDamagedDataFile(const QString& text, boo
         FSplash->hide();
     box.exec();
     if (FSplash)
-        FSplash->show();
+        FSplash->ShowActive();
     const QAbstractButton* clicked = box.clickedButton();
     if (clicked != nullptr && clicked == restore)
         return TDamagedDataChoice::RestoreBackup;

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "framework/core/canonical_text.h"
+#include "shell/toolkit/focus_chain.h"
 
 class QLineEdit;
 class QShowEvent;
@@ -27,7 +28,7 @@ class TClock;
 // typing.
 void RefuseTypedDate(const QString& typed, QLineEdit* edit, TDateTime example);
 
-class TTDateFrame : public QWidget {
+class TTDateFrame : public QWidget, public TFieldFrame {
     Q_OBJECT
 
   public:
@@ -52,7 +53,7 @@ class TTDateFrame : public QWidget {
     virtual void SetClearVisible(bool visible);
     // Names the field for screen readers after what it holds (its label's
     // text without the colon) and its buttons after what they do with it.
-    void SetFieldName(const QString& name);
+    void SetFieldName(const QString& name) override;
     bool GetClearVisible() const { return FShowClear; }
 
     // Called after the user picked a date.

@@ -1,6 +1,7 @@
 #include "shell/toolkit/focus_chain.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -134,4 +135,21 @@ QString AccessibleNameOfLabel(const QString& labelText) {
     if (name.endsWith(u':'))
         name.chop(1);
     return name.trimmed();
+}
+
+void NameFieldsAfterTheirLabels(QWidget* window) {
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        QWidget* buddy = label->buddy();
+        if (buddy == nullptr)
+            continue;
+        const QString name = AccessibleNameOfLabel(label->text());
+        if (name.isEmpty())
+            continue;
+        if (auto* frame = dynamic_cast<TFieldFrame*>(buddy))
+            frame->SetFieldName(name);
+        else if (auto* around = dynamic_cast<TFieldFrame*>(buddy->parentWidget()))
+            around->SetFieldName(name);
+        else
+            buddy->setAccessibleName(name);
+    }
 }

@@ -43,3 +43,22 @@ bool MoveAlongTabChain(QWidget* window, bool next);
 // A label's text as a control's accessible name: the mnemonic marks and a
 // trailing colon dropped ("&Numer:" -> "Numer").
 QString AccessibleNameOfLabel(const QString& labelText);
+
+// A frame that holds a field and buttons for it (a date field, a number
+// field): a label naming the frame or its field names them all.
+class TFieldFrame {
+  public:
+    virtual ~TFieldFrame() = default;
+    // Names the field for screen readers after what it holds (its label's
+    // text without the colon) and its buttons after what they do with it.
+    virtual void SetFieldName(const QString& name) = 0;
+};
+
+// Names the fields of `window` for screen readers after their labels: each
+// label with a buddy names that buddy (a TFieldFrame's field and buttons,
+// when the buddy is the frame or a widget right inside it; else the buddy
+// itself) by AccessibleNameOfLabel of its text. A combo box or a field
+// inside a frame is not found through its label by the accessibility bridge
+// on its own. The window's translation calls it after it set the texts
+// (GLS_UpdateMe), so the names are always in the interface's language.
+void NameFieldsAfterTheirLabels(QWidget* window);

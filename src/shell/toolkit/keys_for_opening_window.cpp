@@ -6,13 +6,20 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
 
 #include "framework/core/clock.h"
@@ -25,7 +32,10 @@ TOpeningWindowKeys::TFate TOpeningWindowKeys::Arrived(const TRawKey& key, bool b
         FOnTheirWay = 0;
     if (replayed && FOnTheirWay > 0) {
         --FOnTheirWay;
-        return {};
+        if (!behind)
+            return {};
+        HoldEarly(key, now);
+        return {true, false};
     }
     if (behind || FOnTheirWay > 0) {
         FHeld.push_back({key, now});
@@ -54,6 +64,23 @@ std::vector<TOpeningWindowKeys::TRawKey> TOpeningWindowKeys::Release(int64_t now
     return keys;
 }
 
+void TOpeningWindowKeys::HoldEarly(const TRawKey& key, int64_t now) {
+    // After the keys held early before it, ahead of those typed later.
+    const auto at =
+        std::find_if(FHeld.begin(), FHeld.end(), [](const THeld& held) { return !held.early; });
+    FHeld.insert(at, THeld{key, now, true});
+}
+
+void TOpeningWindowKeys::DropExpired(int64_t now) {
+    std::erase_if(FHeld, [now](const THeld& held) { return now - held.at > kHoldLimitMs; });
+}
+
+void TOpeningWindowKeys::Requeue(const std::vector<TRawKey>& keys, int64_t now) {
+    for (const TRawKey& key : keys)
+        HoldEarly(key, now);
+    FOnTheirWay -= std::min(FOnTheirWay, keys.size());
+}
+
 // --- The relay on the X11 connection ---
 
 #if QT_CONFIG(xcb)
@@ -73,9 +100,17 @@ QWindow* WindowOf(xcb_window_t id) {
     return nullptr;
 }
 
-// Whether `window` takes keys: no modal window blocks it.
+constexpr char kKeepsKeys[] = "zelmoraKeepsKeysForNextWindow";
+
+// Whether `window` only keeps keys for the window after it.
+bool KeepsKeys(const QWindow* window) {
+    return window != nullptr && window->property(kKeepsKeys).toBool();
+}
+
+// Whether `window` takes keys: no modal window blocks it, and it keeps
+// none for another.
 bool TakesKeys(const QWindow* window) {
-    if (window == nullptr)
+    if (window == nullptr || KeepsKeys(window))
         return false;
     const QWindow* modal = QGuiApplication::modalWindow();
     if (modal == nullptr)
@@ -88,17 +123,31 @@ bool TakesKeys(const QWindow* window) {
     return false;
 }
 
+// How far apart the relay looks again for the window that takes the held
+// keys.
+constexpr int kRecheckMs = 50;
+
 class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
   public:
     TKeyRelay(xcb_connection_t* connection, const TSteadyClock& steady)
         : FConnection(connection), FSteady(steady) {}
 
-    // Notes when a modal window shows.
+    // Notes when a modal window shows, and when the key sent last reaches
+    // the program's windows: the next goes only then, so that a key that
+    // opens a window (Ctrl+F) has opened it before the keys after it come.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->isWindow() && widget->isModal())
                 FOpenedAt = FSteady.Ms();
+        } else if (FAwaiting &&
+                   (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->nativeScanCode() == FAwaitedCode && key->timestamp() == FAwaitedTime) {
+                FAwaiting = false;
+                // After this key is handled, with what it opened.
+                QTimer::singleShot(0, this, [this] { SendNext(); });
+            }
         }
         return false;
     }
@@ -125,47 +174,146 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
         // until the window manager moves it back: the keys typed on belong
         // to the window that gets it.
         const bool gone = window == nullptr || !window->isVisible();
-        const bool behind = gone || (!TakesKeys(window) && now - FOpenedAt < kOpeningMs);
+        const bool behind =
+            gone || KeepsKeys(window) || (!TakesKeys(window) && now - FOpenedAt < kOpeningMs);
         TOpeningWindowKeys::TRawKey raw;
         std::memcpy(raw.data(), key, raw.size());
         const TOpeningWindowKeys::TFate fate = FKeys.Arrived(raw, behind, replayed, now);
-        if (fate.releaseNow)
+        if (fate.releaseNow) {
             Send(key->event);
-        else if (replayed)
+        } else if (fate.held && (replayed || gone || KeepsKeys(window))) {
+            // The focus may already be in the window the keys are for (it
+            // came while the keys waited in the queue): no focus change is
+            // left to send them on.
+            SendToFocus();
+        } else if (replayed) {
             // The last of them back: the keys typed meanwhile follow.
             Send(FTarget);
+        }
         return fate.held;
     }
 
   private:
+    // Sends the held keys, one after another, to `target`.
     void Send(xcb_window_t target) {
         const std::vector<TOpeningWindowKeys::TRawKey> keys = FKeys.Release(FSteady.Ms());
         if (keys.empty())
             return;
         FTarget = target;
-        for (const TOpeningWindowKeys::TRawKey& raw : keys) {
-            xcb_key_press_event_t key;
-            std::memcpy(&key, raw.data(), sizeof key);
-            key.response_type &= 0x7f;
-            key.event = target;
-            key.child = XCB_NONE;
-            // With no event mask the event goes to the window's own client:
-            // this program.
-            xcb_send_event(FConnection, 0, target, XCB_EVENT_MASK_NO_EVENT,
-                           reinterpret_cast<const char*>(&key));
+        FOutgoing.insert(FOutgoing.end(), keys.begin(), keys.end());
+        if (!FAwaiting)
+            SendNext();
+    }
+
+    // The held keys to the window that has the focus, when it takes keys:
+    // its focus may have come before they were held, and no focus change is
+    // left to send them on. Looked at again a little later while keys are
+    // held and none is on its way (the focus is still on its way).
+    void SendToFocus() {
+        // Only a window on the screen and active runs the commands of the
+        // keys (Ctrl+F): one still coming up gets them at its focus.
+        if (const QWindow* focus = QGuiApplication::focusWindow();
+            focus != nullptr && focus->isExposed() && focus->isActive() && TakesKeys(focus))
+            Send(static_cast<xcb_window_t>(focus->winId()));
+        // Looked at again as long as keys are held (at most as long as they
+        // may be held).
+        FKeys.DropExpired(FSteady.Ms());
+        if (FKeys.HasHeld() && FOutgoing.empty() && !FRecheck) {
+            FRecheck = true;
+            QTimer::singleShot(kRecheckMs, this, [this] {
+                FRecheck = false;
+                if (FKeys.HasHeld())
+                    SendToFocus();
+            });
         }
+    }
+
+    // The next released key, to the target while it takes keys; the rest
+    // held again for the window that blocks it now.
+    void SendNext() {
+        FAwaiting = false;
+        if (FOutgoing.empty())
+            return;
+        if (!TakesKeys(WindowOf(FTarget))) {
+            FKeys.Requeue(
+                std::vector<TOpeningWindowKeys::TRawKey>(FOutgoing.begin(), FOutgoing.end()),
+                FSteady.Ms());
+            FOutgoing.clear();
+            SendToFocus();
+            return;
+        }
+        xcb_key_press_event_t key;
+        std::memcpy(&key, FOutgoing.front().data(), sizeof key);
+        FOutgoing.pop_front();
+        key.response_type &= 0x7f;
+        key.event = FTarget;
+        key.child = XCB_NONE;
+        // With no event mask the event goes to the window's own client:
+        // this program.
+        xcb_send_event(FConnection, 0, FTarget, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&key));
         xcb_flush(FConnection);
+        FKeys.Sent(FSteady.Ms());
+        FAwaiting = true;
+        FAwaitedCode = key.detail;
+        FAwaitedTime = key.time;
+        // A key the program drops on its way (a guard takes it) is waited
+        // for no longer than this.
+        QTimer::singleShot(100, this, [this] {
+            if (FAwaiting)
+                SendNext();
+        });
     }
 
     xcb_connection_t* FConnection;
     const TSteadyClock& FSteady;
     TOpeningWindowKeys FKeys;
     xcb_window_t FTarget = XCB_NONE;
+    // Released keys not sent yet, and the one sent last, awaited.
+    std::deque<TOpeningWindowKeys::TRawKey> FOutgoing;
+    bool FAwaiting = false;
+    bool FRecheck = false;
+    uint32_t FAwaitedCode = 0;
+    uint32_t FAwaitedTime = 0;
     int64_t FOpenedAt = std::numeric_limits<int64_t>::min() / 2;
 };
 
 }  // namespace
 #endif
+
+void KeepKeysForNextWindow([[maybe_unused]] QWidget* window) {
+#if QT_CONFIG(xcb)
+    // The mark goes on the window system's window, which the relay sees.
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setProperty(kKeepsKeys, true);
+#endif
+}
+
+void TakeInputFocus(QWidget* window) {
+#if QT_CONFIG(xcb)
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    auto* x11 = application != nullptr
+                    ? application->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    if (x11 != nullptr && x11->connection() != nullptr) {
+        window->winId();
+        QWindow* handle = window->windowHandle();
+        // The window system refuses the focus to a window not on the screen.
+        QElapsedTimer waited;
+        waited.start();
+        while (handle != nullptr && !handle->isExposed() && waited.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (handle != nullptr && handle->isExposed()) {
+            xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_POINTER_ROOT,
+                                static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+            xcb_flush(x11->connection());
+            return;
+        }
+    }
+#endif
+    window->activateWindow();
+}
 
 void InstallKeysForOpeningWindow([[maybe_unused]] const TSteadyClock& steady) {
 #if QT_CONFIG(xcb)

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+class QWidget;
 class TSteadyClock;
 
 // Installs the relay on the application (once; later calls do nothing). On
@@ -29,6 +30,23 @@ class TSteadyClock;
 // the application) times how long keys are held. Call once the QApplication
 // exists.
 void InstallKeysForOpeningWindow(const TSteadyClock& steady);
+
+// Marks `window` as one that stands in while the program starts (the splash
+// between the language chooser and the main window): it holds the input
+// focus so that no key typed meanwhile goes astray, and the keys that reach
+// it are held as for an opening window and go to the next window that takes
+// keys (the main window) once that has the focus. Nothing on a platform
+// other than X11.
+void KeepKeysForNextWindow(QWidget* window);
+
+// Gives the input focus to the top-level `window` of the program, shown (or
+// about to be: it waits until the window is on the screen, a second at
+// most), directly rather than by asking the window manager: a hand-over
+// between two windows of the program (the language chooser to the splash,
+// the splash to the main window) that leaves no moment in which the focus
+// is on no window of the program and a key typed then would go nowhere. On
+// a platform other than X11 the window is activated as usual.
+void TakeInputFocus(QWidget* window);
 
 // The order of the held keys, apart from the window system. Times are
 // milliseconds of one clock.
@@ -53,19 +71,32 @@ class TOpeningWindowKeys {
 
     // A key event arrived. `behind`: its window is blocked by a modal window
     // that is opening. `replayed`: it is one of the keys sent again, come
-    // back.
+    // back; when `behind` (a key sent before it opened that window), it is
+    // held again, ahead of the keys typed since, for the new window.
     TFate Arrived(const TRawKey& key, bool behind, bool replayed, int64_t now);
     // The keys to send now to the window that takes keys (the focus arrived
     // in it, or a key sent again came back), in the order typed, counted as
     // on their way. Empty while keys are still on their way.
     std::vector<TRawKey> Release(int64_t now);
+    // Keys of the last Release that were not sent after all (their window
+    // stopped taking keys before their turn came): held again, ahead of the
+    // keys typed since, and no longer on their way.
+    void Requeue(const std::vector<TRawKey>& keys, int64_t now);
+    // Drops the held keys that waited longer than kHoldLimitMs at `now`.
+    void DropExpired(int64_t now);
+    // One of the released keys was sent at `now`: the keys on their way are
+    // lost only a while after the last was sent.
+    void Sent(int64_t now) { FSentAt = now; }
     bool HasHeld() const { return !FHeld.empty(); }
 
   private:
     struct THeld {
         TRawKey key;
         int64_t at;
+        // Typed before the keys of the last release that are still held.
+        bool early = false;
     };
+    void HoldEarly(const TRawKey& key, int64_t now);
     std::vector<THeld> FHeld;
     size_t FOnTheirWay = 0;
     int64_t FSentAt = 0;

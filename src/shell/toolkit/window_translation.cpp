@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/translation/shells.h"
+#include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/qt_texts.h"
 
 namespace {
@@ -101,6 +102,8 @@ void GLS_UpdateMe(QWidget* window) {
         window->setWindowTitle(FromWide(*caption));
     }
     TranslateChildren(window, section);
+    // The fields' names for screen readers follow their labels' new texts.
+    NameFieldsAfterTheirLabels(window);
 }
 
 void GLS_UpdateAll() {

@@ -163,6 +163,30 @@ TEST_F(RegularInvoiceWnd, TheTaxIdIsCheckedForADomesticSaleOnlyAndNoRefusesTheSa
     }
 }
 
+// A refused save leaves the lines as the user left them, the blank line
+// added for the next entry included; a save that goes through stores no
+// blank line.
+TEST_F(RegularInvoiceWnd, ARefusedSaveKeepsTheGridsBlankLine) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/22/2026");
+    invoice->GetData()->GetRecipient()->VatId = u"1234567890";
+    Open(*invoice);
+    editor->ItemGrid->BAddEmpty->click();
+    ASSERT_EQ(editor->ItemGrid->List->Items->GetCount(), 3);
+    {
+        // The purchaser's VAT ID asked about, No: refused.
+        TBoxAnswers boxes({QMessageBox::No});
+        EXPECT_FALSE(editor->SaveObject(true));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_EQ(editor->ItemGrid->List->Items->GetCount(), 3);
+    {
+        TBoxAnswers boxes({QMessageBox::Yes});
+        EXPECT_TRUE(editor->SaveObject(true));
+    }
+    EXPECT_EQ(editor->ItemGrid->List->Items->GetCount(), 2);
+    EXPECT_EQ(invoice->GetRecords()->GetActiveCount(), 2);
+}
+
 TEST_F(RegularInvoiceWnd, IncompletePurchaserDataAsksOnSaveAndRefusesOutput) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/21/2026");
     invoice->GetData()->GetRecipient()->Address = u"";

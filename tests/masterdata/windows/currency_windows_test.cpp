@@ -459,7 +459,10 @@ TEST_F(CurrencyWindows, AFailedDownloadShowsItsOwnMessageAndKeepsTheTypedRate) {
     window.BDownload->click();
     ASSERT_TRUE(WaitUntil([&boxes] { return !boxes.shown.empty(); }));
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].rfind("Fatal error while trying to communicate with server.", 0), 0u)
+    EXPECT_EQ(
+        boxes.shown[0].rfind(
+            "The exchange rates could not be updated; the rates kept so far stay unchanged.", 0),
+        0u)
         << boxes.shown[0];
     EXPECT_EQ(window.ERate->text(), "4,5");
 }

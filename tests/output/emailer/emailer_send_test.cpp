@@ -341,6 +341,67 @@ TEST_F(EmailerSend, AFailedTransferSaysWhatHappenedBeforeTheLibrarysText) {
     }
 }
 
+// A server that refuses the message is named with its own reason, in a
+// sentence of the interface's language (never its goodbye after the
+// refusal); a message over the SIZE limit the server announced is not sent
+// and the sentence gives both sizes.
+TEST_F(EmailerSend, AServersRefusalReachesTheUserInTheInterfacesLanguage) {
+    const std::string reason = "552 Message size exceeds fixed maximum message size";
+    struct Case {
+        int language;
+        std::vector<std::string> args;
+        std::string attachment;  // bytes of a PDF attached, none when empty
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {translation::kLangPolish,
+         {"plain", "--refuse-data", reason},
+         "",
+         {"Wiadomość jest za duża dla serwera poczty 127.0.0.1 (port ",
+          "Odpowiedź serwera: „" + reason + "”.", "Szczegóły techniczne: "}},
+        {translation::kLangEnglish,
+         {"plain", "--refuse-data", reason},
+         "",
+         {"The message is too large for the mail server 127.0.0.1 (port ",
+          "The server's reply: \"" + reason + "\"."}},
+        {translation::kLangPolish,
+         {"plain", "--refuse-data", "554 5.7.1 Rejected as spam"},
+         "",
+         {"Serwer poczty 127.0.0.1 (port ", ") odmówił przyjęcia wiadomości",
+          "„554 5.7.1 Rejected as spam”"}},
+        {translation::kLangPolish,
+         {"plain", "--size", "1000", "--lax-size"},
+         std::string(30000, 'x'),
+         {"Wiadomość z załącznikami ma ", "bajtów, a serwer poczty 127.0.0.1 (port ",
+          ") przyjmuje wiadomości o wielkości do 1\u00a0000 bajtów; wiadomość nie została "
+          "wysłana."}},
+        {translation::kLangEnglish,
+         {"plain", "--size", "1000"},
+         std::string(30000, 'x'),
+         {"The message with its attachments takes ",
+          "takes messages of at most 1\u00a0000 bytes; it was not sent."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back() + ", language " + std::to_string(c.language));
+        const TInterfaceLanguage language(c.language);
+        TScratchFolder folder;
+        TLoopbackSmtpServer server(folder.Folder().string(), c.args);
+        TEmailer e;
+        Fill(e, server.Port());
+        if (!c.attachment.empty()) {
+            const std::string path = folder.Path("faktura.pdf");
+            WriteFile(path, c.attachment);
+            e.AttachmentPaths = {path};
+            e.AttachmentNames = {"faktura.pdf"};
+        }
+        const std::string error = SendError(e, progress_);
+        for (const std::string& words : c.words)
+            EXPECT_NE(error.find(words), std::string::npos) << error;
+        EXPECT_EQ(error.find("221"), std::string::npos) << error;
+        EXPECT_EQ(server.Message(1), "");
+    }
+}
+
 TEST_F(EmailerSend, SilentServerEndsWithTheWatchdog) {
     TLoopbackSmtpServer server(folder_.Folder().string(), {"silent"});
     TEmailer e;

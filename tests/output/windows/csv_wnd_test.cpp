@@ -392,7 +392,10 @@ TEST_F(CsvWndTest, MissingObligatoryColumnsAreAskedForOneByOne) {
     }
 }
 
-TEST_F(CsvWndTest, AnUnreadableFileIsReportedAndTheCustomersStayAsTheyWere) {
+// A file that cannot be read is said, naming it, before any question about
+// replacing the table: the user is never asked about data a missing file
+// would not replace.
+TEST_F(CsvWndTest, AnUnreadableFileIsReportedBeforeAnyQuestionAndTheCustomersStay) {
     AddCustomer(u"Alfa", u"111");
     AddCustomer(u"Beta", u"222");
     Show();
@@ -401,15 +404,18 @@ TEST_F(CsvWndTest, AnUnreadableFileIsReportedAndTheCustomersStayAsTheyWere) {
     CheckOnly({422});
     // An unread file must not pass for an empty one.
     Find<QCheckBox>("CBHeadingRow")->setChecked(false);
-    Find<QLineEdit>("EFile")->setText(QString::fromStdString(scratch_.Path("missing.csv")));
-    TBoxAnswerer boxes;
-    Execute();
-    ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_TRUE(boxes.Texts[0].startsWith("This operation will replace"));
-    EXPECT_TRUE(boxes.Texts[1].startsWith("Couldn't read the source file. Error message: "))
-        << boxes.Texts[1].toStdString();
-    EXPECT_TRUE(boxes.Texts[1].contains("missing.csv"));
-    EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Alfa", "Beta"}));
+    std::filesystem::create_directories(scratch_.Path("folder.csv"));
+    for (const char* name : {"missing.csv", "folder.csv"}) {
+        SCOPED_TRACE(name);
+        Find<QLineEdit>("EFile")->setText(QString::fromStdString(scratch_.Path(name)));
+        TBoxAnswerer boxes;
+        Execute();
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_TRUE(boxes.Texts[0].startsWith("Couldn't read the source file. Error message: "))
+            << boxes.Texts[0].toStdString();
+        EXPECT_TRUE(boxes.Texts[0].contains(name)) << boxes.Texts[0].toStdString();
+        EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Alfa", "Beta"}));
+    }
 }
 
 TEST_F(CsvWndTest, ANoToTheImportQuestionChangesNothing) {

@@ -5,7 +5,11 @@
 // Polish letter or is one of the Polish language file's texts that the
 // English file does not also hold ("Anuluj", "Dodaj..."). The seller of the
 // settings is given in plain letters, so that what is found can only come
-// from the program's own texts.
+// from the program's own texts. The other way round, with the Polish
+// interface loaded: every window has a title, and no control's name for
+// screen readers is one of the English file's texts the Polish file does
+// not hold (the label a name was taken from before the window's texts were
+// set); and in both languages a control its label names is named after it.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,6 +33,7 @@
 #include "app/window_registrations.h"
 #include "editor_fixture.h"
 #include "platform/translation/language_registry.h"
+#include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/interface_language.h"
 #include "support/test_paths.h"
@@ -158,6 +164,88 @@ TEST_F(EnglishWindowTexts, NoWindowShowsPolishTextsInTheEnglishInterface) {
     for (const std::string& line : found)
         all += line + "\n";
     EXPECT_TRUE(found.empty()) << found.size() << " texts in Polish:\n" << all;
+}
+
+// Whether `name` is one of the English language file's texts (read as a
+// label naming a field: no mnemonic, no colon) that the Polish file does not
+// hold so.
+bool IsEnglishName(const QString& name) {
+    static const std::set<QString> englishOnly = [] {
+        std::set<QString> polish;
+        for (const QString& text : TextsOfLanguageFile("resources/lang/pl.lng"))
+            polish.insert(AccessibleNameOfLabel(text));
+        std::set<QString> english;
+        for (const QString& text : TextsOfLanguageFile("resources/lang/en.lng")) {
+            const QString named = AccessibleNameOfLabel(text);
+            if (named.size() >= 3 && polish.count(named) == 0)
+                english.insert(named);
+        }
+        return english;
+    }();
+    return englishOnly.count(name.trimmed()) != 0;
+}
+
+bool IsInsideFileDialog(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget())
+        if (qobject_cast<const QFileDialog*>(w) != nullptr)
+            return true;
+    return false;
+}
+
+// What is wrong with the names and title of `window` (made as `name`).
+std::vector<std::string> NamingFaults(const std::string& name, QWidget* window, bool polish) {
+    std::vector<std::string> faults;
+    // A window with a title bar says what it is there.
+    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint) &&
+        window->windowTitle().trimmed().isEmpty())
+        faults.push_back(name + ": no title");
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        // Qt's own file dialog speaks the language of Qt's translations.
+        if (IsInsideFileDialog(widget))
+            continue;
+        const QString accessible = widget->accessibleName();
+        if (polish && IsEnglishName(accessible))
+            faults.push_back(name + " " + widget->objectName().toStdString() +
+                             " is named in English: " + accessible.toStdString());
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        QWidget* buddy = label->buddy();
+        const QString expected = AccessibleNameOfLabel(label->text());
+        if (buddy == nullptr || expected.isEmpty() || buddy->accessibleName().isEmpty())
+            continue;
+        if (buddy->accessibleName() != expected)
+            faults.push_back(name + " " + buddy->objectName().toStdString() + " is named \"" +
+                             buddy->accessibleName().toStdString() + "\", its label says \"" +
+                             expected.toStdString() + "\"");
+    }
+    return faults;
+}
+
+TEST_F(EnglishWindowTexts, EveryWindowIsTitledAndItsFieldsNamedInTheInterfacesLanguage) {
+    std::vector<std::string> faults;
+    for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
+        const TScopedInterfaceLanguage loaded(language);
+        ASSERT_TRUE(loaded.Loaded());
+        const std::vector<std::string> classes = RegisteredWindowClasses();
+        ASSERT_GT(classes.size(), 40u);
+        for (const std::string& name : classes) {
+            SCOPED_TRACE(name);
+            std::unique_ptr<QWidget> window;
+            try {
+                window = CreateRegisteredWindow(name, TestWindowServices());
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << name << " could not be made: " << error.what();
+                continue;
+            }
+            const std::vector<std::string> found =
+                NamingFaults(name, window.get(), language == translation::kLangPolish);
+            faults.insert(faults.end(), found.begin(), found.end());
+        }
+    }
+    std::string all;
+    for (const std::string& line : faults)
+        all += line + "\n";
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
 }
 
 }  // namespace

@@ -252,6 +252,84 @@ TEST(SmtpTransport, PlainDeliveryCarriesTheEnvelopeAndMessageUnchanged) {
     EXPECT_GE(uploaded, message.size());
 }
 
+// A server that refuses the message says why, and its reason (not the
+// goodbye after it) is what the failure carries. A server that announced a
+// SIZE limit is sent no message over it: whether it looks at the size the
+// client gives (aiosmtpd refuses the sender then) or not (the message is
+// held back before a byte of it goes).
+TEST(SmtpTransport, ARefusalCarriesTheServersReasonAndTheSizeLimitIsKept) {
+    const std::string small = "Subject: x\r\n\r\nbody\r\n";
+    // What aiosmtpd announces when it is given no limit of the test's.
+    constexpr uint64_t kAiosmtpdDefaultSize = 33554432;
+    const std::string large = "Subject: x\r\n\r\n" + std::string(32000, 'a') + "\r\n";
+    const struct {
+        std::vector<std::string> args;
+        const std::string* message;
+        mail::TSmtpFailure failure;
+        const char* reply;  // what the carried reply holds
+        uint64_t limit;
+        bool messageSent;  // any of it reached the server
+    } cases[] = {
+        {{"plain", "--refuse-data", "552 Message size exceeds fixed maximum message size"},
+         &small,
+         mail::TSmtpFailure::TooLarge,
+         "552 Message size exceeds fixed maximum message size",
+         kAiosmtpdDefaultSize,
+         true},
+        {{"plain", "--refuse-data", "554 Transaction failed: spam"},
+         &small,
+         mail::TSmtpFailure::Refused,
+         "554 Transaction failed: spam",
+         kAiosmtpdDefaultSize,
+         true},
+        {{"plain", "--size", "1000"},
+         &large,
+         mail::TSmtpFailure::TooLarge,
+         "552 Error: message size exceeds fixed maximum message size",
+         1000,
+         false},
+        {{"plain", "--size", "1000", "--lax-size"},
+         &large,
+         mail::TSmtpFailure::TooLarge,
+         "",
+         1000,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        TScratchFolder folder;
+        TLoopbackSmtpServer server(folder.Folder().string(), c.args);
+        mail::TSmtpAccount account;
+        account.Host = "127.0.0.1";
+        account.Port = server.Port();
+        try {
+            mail::SendMessage(account, "a@firma.pl", "b@example.com", *c.message, {});
+            ADD_FAILURE() << "sent";
+        } catch (const mail::ESmtpAborted& e) {
+            ADD_FAILURE() << "aborted: " << e.what();
+        } catch (const mail::ESmtpError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(e.Failure(), c.failure) << text;
+            EXPECT_NE(e.ServerReply().find(c.reply), std::string::npos) << e.ServerReply();
+            EXPECT_EQ(text.find("221"), std::string::npos) << text;
+            EXPECT_EQ(e.SizeLimit(), c.limit);
+            if (*c.reply != 0) {
+                EXPECT_NE(text.find(c.reply), std::string::npos) << text;
+            }
+        }
+        EXPECT_EQ(server.Message(1), "");
+        EXPECT_EQ(server.Log().find("DATA ") != std::string::npos, c.messageSent) << server.Log();
+    }
+    // Under the limit the same server delivers.
+    TScratchFolder folder;
+    TLoopbackSmtpServer server(folder.Folder().string(), {"plain", "--size", "1000", "--lax-size"});
+    mail::TSmtpAccount account;
+    account.Host = "127.0.0.1";
+    account.Port = server.Port();
+    mail::SendMessage(account, "a@firma.pl", "b@example.com", small, {});
+    EXPECT_EQ(server.Message(1), small);
+}
+
 // An envelope address with a line break would end its MAIL or RCPT command
 // and send commands of its own (another recipient, a reset and a new
 // sender): it is refused before anything reaches the server, and a clean

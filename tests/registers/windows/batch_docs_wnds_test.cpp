@@ -8,6 +8,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QTreeView>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "editors/copy_headers_frame.h"
 #include "list_window_fixture.h"
@@ -83,7 +86,7 @@ TEST_F(BatchDocsWndsTest, SaveDialogProposesTheStoredDirectoryOnlyWhileItExists)
               QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
-TEST_F(BatchDocsWndsTest, SaveDialogTrimsTheDirectoryRefusesAMissingOneAndStoresTheChoice) {
+TEST_F(BatchDocsWndsTest, SaveDialogTrimsTheDirectoryAsksAboutAMissingOneAndStoresTheChoice) {
     TScratchFolder folder("zelmora-savedocs-");
     TSaveDocsWnd dialog(TestWindowServices());
     dialog.EDirectory->setText("   ");
@@ -92,11 +95,19 @@ TEST_F(BatchDocsWndsTest, SaveDialogTrimsTheDirectoryRefusesAMissingOneAndStores
     dialog.EDirectory->setText(QString::fromStdString(missing));
     EXPECT_TRUE(dialog.BStart->isEnabled());
     Settings().PDFMultipleSaveDirectory = "before";
-    // The refusal is a question about the folder field: it goes through
-    // the program's message seam, which the fixture records.
+    // Kept as it is: nothing made, nothing stored.
+    std::string asked;
+    WhenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        asked = box->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
     dialog.BStartClick();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0], "Directory doesn't exist.");
+    EXPECT_EQ(asked, "The folder " + missing +
+                         ", where the documents are to be saved, does not exist. You can create "
+                         "it or choose another folder.");
+    EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_EQ(Settings().PDFMultipleSaveDirectory, "before");
 
     dialog.EDirectory->setText("  " + QString::fromStdString(folder.Folder().string()) + "\t ");
@@ -104,6 +115,101 @@ TEST_F(BatchDocsWndsTest, SaveDialogTrimsTheDirectoryRefusesAMissingOneAndStores
     WhenModalShows([&](QWidget*) { dialog.BStartClick(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(Settings().PDFMultipleSaveDirectory, folder.Folder().string());
+}
+
+// A missing folder is named and offered to be made or chosen; Enter and
+// Escape keep things as they are. Each answer, what it leaves.
+TEST_F(BatchDocsWndsTest, AMissingSaveFolderIsMadeChosenOrLeftAsTheUserAnswers) {
+    struct Case {
+        const char* answer;  // the button, empty for Return
+        bool ready;
+        const char* result;  // the folder afterwards, below the scratch folder
+        bool made;
+    };
+    const Case cases[] = {
+        {"BAct", true, "a/b/c", true},
+        {"BOther", true, "chosen", false},
+        {"BKeep", false, "a/b/c", false},
+        {"", false, "a/b/c", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("answer ") + c.answer);
+        TScratchFolder scratch("zelmora-savefolder-");
+        std::filesystem::create_directory(scratch.Folder() / "a");
+        std::filesystem::create_directory(scratch.Folder() / "chosen");
+        const QString missing = QString::fromStdString((scratch.Folder() / "a/b/c").string());
+        auto* browse = GetWindowAs<TBrowseFoldersWnd>("TBrowseFoldersWnd");
+        ASSERT_NE(browse, nullptr);
+        QString pickerStart;
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box->defaultButton(), nullptr);
+            EXPECT_EQ(box->defaultButton()->objectName(), "BKeep");
+            EXPECT_TRUE(box->text().contains(missing)) << box->text().toStdString();
+            if (std::string(c.answer).empty()) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            if (std::string(c.answer) == "BOther")
+                WhenModalShows([&](QWidget*) {
+                    pickerStart = browse->Path;
+                    browse->Path = QString::fromStdString((scratch.Folder() / "chosen").string());
+                    browse->accept();
+                });
+            auto* button = box->findChild<QPushButton*>(c.answer);
+            ASSERT_NE(button, nullptr);
+            button->click();
+        });
+        QString folder = "  " + missing + " ";
+        EXPECT_EQ(EnsureSaveFolder(folder), c.ready);
+        EXPECT_EQ(folder.toStdString(), (scratch.Folder() / c.result).string());
+        EXPECT_EQ(std::filesystem::is_directory(scratch.Folder() / "a/b/c"), c.made);
+        if (std::string(c.answer) == "BOther") {
+            // The picker opens at the nearest folder that exists.
+            EXPECT_EQ(pickerStart.toStdString(), (scratch.Folder() / "a").string());
+        }
+    }
+}
+
+// A folder that cannot be made is told with why, and asked about again.
+TEST_F(BatchDocsWndsTest, ASaveFolderThatCannotBeMadeIsToldWithWhy) {
+    TScratchFolder scratch("zelmora-savefolder-");
+    TScratchFolder::Put((scratch.Folder() / "file").string(), "x");
+    const QString missing = QString::fromStdString((scratch.Folder() / "file/inner").string());
+    int questions = 0;
+    std::vector<std::string> errors;
+    // The question (create, choose, keep) and the error box between its
+    // two showings, each answered as it comes.
+    std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        auto* act = box->findChild<QPushButton*>("BAct");
+        if (act == nullptr) {
+            errors.push_back(box->text().toStdString());
+            WhenModalShows(answer);
+            ClickBoxButton(box, QMessageBox::Ok);
+            return;
+        }
+        ++questions;
+        if (questions == 1) {
+            WhenModalShows(answer);
+            act->click();
+        } else {
+            box->findChild<QPushButton*>("BKeep")->click();
+        }
+    };
+    WhenModalShows(answer);
+    QString folder = missing;
+    EXPECT_FALSE(EnsureSaveFolder(folder));
+    EXPECT_EQ(questions, 2);
+    std::vector<std::string> told = errors;
+    told.insert(told.end(), boxes.shown.begin(), boxes.shown.end());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("The folder " + missing.toStdString() + " could not be created. ", 0),
+              0u)
+        << told[0];
+    EXPECT_FALSE(std::filesystem::exists(scratch.Folder() / "file/inner"));
 }
 
 TEST_F(BatchDocsWndsTest, SaveDialogResetsCopiesAndKeepsItsOtherChoices) {

@@ -1798,17 +1798,39 @@ TEST_F(InvoicesListBatchTest, AFailedWriteKeepsTheOldFileAndNamesTheDocument) {
     EXPECT_EQ(shownBoxes[0].find("FV/2"), std::string::npos) << shownBoxes[0];
 }
 
-TEST_F(InvoicesListBatchTest, AMissingDirectoryIsRefusedBeforeTheRun) {
+// The quick save goes to the folder of the last save, which a new data
+// folder's user may not have: the question names it, keeping things as they
+// are starts no run, making it saves there.
+TEST_F(InvoicesListBatchTest, AMissingDirectoryIsNamedAndMadeOrNotBeforeTheRun) {
     StoreComplete(u"FV/1", "2026-03-01");
+    const std::filesystem::path missing = folder / "missing" / "pdf";
     GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd", TestWindowServices())
-        ->EDirectory->setText(QString::fromStdString((folder / "missing").string()));
+        ->EDirectory->setText(QString::fromStdString(missing.string()));
     auto list = OpenAllSelected(1);
-    AnswerBoxes({QMessageBox::Ok});
-    list->BatchActions[4]->trigger();
-    EXPECT_TRUE(output->written.empty());
-    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
-    EXPECT_NE(shownBoxes[0].find("exist"), std::string::npos) << shownBoxes[0];
-    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    for (const char* answer : {"BKeep", "BAct"}) {
+        SCOPED_TRACE(answer);
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shownBoxes.push_back(box->text().toStdString());
+            auto* button = box->findChild<QPushButton*>(answer);
+            ASSERT_NE(button, nullptr);
+            button->click();
+        });
+        list->BatchActions[4]->trigger();  // ASaveOrg
+        ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+        EXPECT_EQ(shownBoxes[0], "The folder " + missing.string() +
+                                     ", where the documents are to be saved, does not exist. You "
+                                     "can create it or choose another folder.");
+        shownBoxes.clear();
+        if (std::string(answer) == "BKeep") {
+            EXPECT_TRUE(output->written.empty());
+            EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+        }
+    }
+    EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf"}));
+    EXPECT_TRUE(std::filesystem::is_directory(missing));
+    EXPECT_EQ(Settings().PDFMultipleSaveDirectory, missing.string());
 }
 
 // --- Signing the saved files ---

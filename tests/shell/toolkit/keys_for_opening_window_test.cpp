@@ -80,4 +80,41 @@ TEST(OpeningWindowKeys, KeysHeldTooLongAreDroppedAndLostOnesHoldNothingBack) {
     EXPECT_FALSE(keys.Arrived(Key('c'), false, true, focus + 3 * TOpeningWindowKeys::kLostMs).held);
 }
 
+// Keys held while the program started go to the main window one after
+// another; the first of them (Ctrl+F) opens a window there. A key sent
+// before that window opened comes back behind it, and the keys not sent yet
+// are held again: both wait for the new window, ahead of the keys typed
+// since, in the order typed.
+TEST(OpeningWindowKeys, KeysSentBeforeAWindowOneOfThemOpenedWaitForIt) {
+    TOpeningWindowKeys keys;
+    int64_t now = 100;
+    for (const char code : std::string("FTab"))
+        EXPECT_TRUE(keys.Arrived(Key(code), true, false, now += 12).held);
+    EXPECT_EQ(Codes(keys.Release(now += 5)), "FTab");
+    // 'F' comes back and opens the window; 'T', sent before it opened,
+    // comes back behind it.
+    EXPECT_FALSE(keys.Arrived(Key('F'), false, true, now += 1).held);
+    EXPECT_TRUE(keys.Arrived(Key('T'), true, true, now += 1).held);
+    // 'x', typed meanwhile, waits behind them.
+    EXPECT_TRUE(keys.Arrived(Key('x'), false, false, now += 1).held);
+    // "ab" were not sent: held again, after 'T' and before 'x'.
+    keys.Requeue({Key('a'), Key('b')}, now += 1);
+    EXPECT_EQ(Codes(keys.Release(now += 20)), "Tabx");
+    for (const char code : std::string("Tabx"))
+        EXPECT_FALSE(keys.Arrived(Key(code), false, true, now += 1).held);
+    EXPECT_FALSE(keys.HasHeld());
+}
+
+// Keys waiting for a window that never takes them go once they waited
+// longer than they may be held; the later ones stay.
+TEST(OpeningWindowKeys, ExpiredKeysAreDroppedWhileTheyWait) {
+    TOpeningWindowKeys keys;
+    EXPECT_TRUE(keys.Arrived(Key('a'), true, false, 0).held);
+    EXPECT_TRUE(keys.Arrived(Key('b'), true, false, 100).held);
+    keys.DropExpired(TOpeningWindowKeys::kHoldLimitMs + 1);
+    EXPECT_TRUE(keys.HasHeld());
+    keys.DropExpired(TOpeningWindowKeys::kHoldLimitMs + 101);
+    EXPECT_FALSE(keys.HasHeld());
+}
+
 }  // namespace

@@ -5,16 +5,20 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "framework/core/my_application.h"
 #include "platform/translation/language_registry.h"
@@ -350,6 +354,102 @@ TEST_F(InfoWindows, AHintPageTakesNoKeyAndKeepsItsBoxHoweverItCloses) {
     EXPECT_EQ(ShownTip(), nullptr);
     EXPECT_EQ(edit->text().toStdString(), "ab");
     EXPECT_FALSE(Settings().AutonumberingHint);
+}
+
+// A page comes up where it covers no field of the window it is shown over,
+// whatever part of the window the fields take: beside the window when the
+// screen has room there, else over the window where no field is, made
+// smaller (its page scrolls) when only a smaller page finds such a place.
+TEST_F(InfoWindows, AHintPageCoversNoFieldOfItsWindow) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct TCase {
+        const char* name;
+        QRect window;               // on the screen
+        std::vector<QRect> fields;  // in the window
+        bool beside;                // the page stands outside the window
+    };
+    const int w = screen.width();
+    const int h = screen.height();
+    const TCase cases[] = {
+        {"a narrow window with room beside it",
+         QRect(40, 40, 150, 300),
+         {QRect(10, 10, 130, 280)},
+         true},
+        {"a full window, fields at the top right and bottom",
+         QRect(0, 0, w, h),
+         {QRect(w / 2, 0, w / 2, h / 2), QRect(0, h * 3 / 4, w, h / 4)},
+         false},
+        {"a full window, fields all over but a strip at the left",
+         QRect(0, 0, w, h),
+         {QRect(w / 2, 0, w - w / 2, h)},
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setGeometry(c.window);
+        std::vector<QLineEdit*> edits;
+        for (const QRect& field : c.fields) {
+            auto* edit = new QLineEdit(&window);
+            edit->setGeometry(field);
+            edits.push_back(edit);
+        }
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edits.front()->setFocus();
+        Settings().GridNavigationHint = true;
+        EXPECT_TRUE(ShowGridNavigationHint(settings_));
+        THTMLTipWnd* tip = ShownTip();
+        ASSERT_NE(tip, nullptr);
+        QApplication::processEvents();
+        const QRect place = tip->geometry();
+        EXPECT_TRUE(screen.contains(place)) << place.x() << "," << place.y();
+        for (QLineEdit* edit : edits) {
+            const QRect field(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+            EXPECT_FALSE(field.intersects(place))
+                << "covers a field: " << place.x() << "," << place.y() << " " << place.width()
+                << "x" << place.height();
+        }
+        EXPECT_EQ(!window.frameGeometry().intersects(place), c.beside);
+        EXPECT_GE(place.width(), 300);
+        EXPECT_GE(place.height(), 150);
+        if (std::string(c.name).find("strip") != std::string::npos)
+            SaveScreenshot(tip, "hint_page_beside_fields");
+        tip->done(QDialog::Accepted);
+    }
+}
+
+// A page shown over a window steps aside while another window the user
+// opened from it is the active one (a menu's command opened a window), and
+// comes back when its own window is active again; it takes no key meanwhile.
+TEST_F(InfoWindows, AHintPageStepsAsideForTheNextWindow) {
+    QWidget list;
+    list.setGeometry(100, 100, 500, 400);
+    list.show();
+    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    Settings().ContextMenusHint = true;
+    EXPECT_TRUE(ShowContextMenusHint(settings_));
+    THTMLTipWnd* tip = ShownTip();
+    ASSERT_NE(tip, nullptr);
+    QWidget next;
+    next.setGeometry(150, 150, 400, 300);
+    next.show();
+    next.activateWindow();
+    QApplication::setActiveWindow(&next);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&next));
+    QApplication::processEvents();
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_TRUE(tip->ShownBeside());
+    next.hide();
+    list.activateWindow();
+    QApplication::setActiveWindow(&list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    QApplication::processEvents();
+    EXPECT_TRUE(tip->isVisible());
+    tip->done(QDialog::Accepted);
+    EXPECT_FALSE(Settings().ContextMenusHint);
 }
 
 // The window is titled by its page and as tall as the page: the whole text

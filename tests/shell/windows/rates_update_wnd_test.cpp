@@ -212,8 +212,8 @@ TEST_F(RatesUpdate, ACertificateTheTrustedCasDidNotSignIsRefused) {
     const std::map<std::string, Quote> before = Quotes();
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
     ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_EQ(boxes_.shown[0].rfind("Fatal error while trying to communicate with server. "
-                                    "Cannot update exchange rates information. Error message: ",
+    EXPECT_EQ(boxes_.shown[0].rfind("The exchange rates could not be updated; the rates kept so "
+                                    "far stay unchanged. ",
                                     0),
               0u)
         << boxes_.shown[0];
@@ -236,9 +236,9 @@ TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
     EXPECT_TRUE(silent.WaitFor(1, 1)) << "the timed-out connection was left open";
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0],
-              "Fatal error while trying to communicate with server. Cannot update exchange rates "
-              "information. Error message: The list of tables (dir.txt) could not be "
-              "downloaded: the server did not answer within 2 s.");
+              "The exchange rates could not be updated; the rates kept so far stay unchanged. The "
+              "list of tables (dir.txt) could not be downloaded: the server did not answer within "
+              "2 s.");
 
     // The GUI thread's events go on while the download waits: here only the
     // fifth tick of a timer ends the download, which would otherwise run
@@ -508,11 +508,52 @@ TEST_F(RatesUpdate, ATimeOutIsToldInTheInterfaceLanguage) {
         EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
         ASSERT_EQ(boxes_.shown.size(), 1u);
         EXPECT_EQ(boxes_.shown[0],
-                  "Błąd krytyczny podczas komunikacji z serwerem. Nie można zaktualizować kursów "
-                  "walut. Komunikat błędu: Nie udało się pobrać spisu tabel (dir.txt): serwer nie "
-                  "odpowiedział w ciągu 1 s.");
+                  "Nie udało się zaktualizować kursów walut; dotychczasowe kursy pozostały bez "
+                  "zmian. Nie udało się pobrać spisu tabel (dir.txt): serwer nie odpowiedział w "
+                  "ciągu 1 s.");
     }
     ReloadEnglishInterface();
+}
+
+// A server that cannot be found or takes no connection is named, with what
+// the user can check, in the interface's language: no words of the
+// transfer library's.
+TEST_F(RatesUpdate, AServerNotFoundOrNotTakingTheConnectionIsNamedInTheInterfaceLanguage) {
+    const struct {
+        int language;
+        const char* server;
+        const char* message;
+    } cases[] = {
+        {translation::kLangPolish, "https://127.0.0.1:1",
+         "Nie udało się zaktualizować kursów walut; dotychczasowe kursy pozostały bez zmian. Nie "
+         "udało się pobrać spisu tabel (dir.txt): serwer 127.0.0.1 nie przyjął połączenia "
+         "(sprawdź połączenie z internetem i adres serwera kursów w ustawieniach)."},
+        {translation::kLangEnglish, "https://127.0.0.1:1",
+         "The exchange rates could not be updated; the rates kept so far stay unchanged. The list "
+         "of tables (dir.txt) could not be downloaded: the server 127.0.0.1 did not take the "
+         "connection (check the connection to the internet and the rates server's address in "
+         "the settings)."},
+        // A name under .invalid is never any host's.
+        {translation::kLangPolish, "https://kursy.zelmora-test.invalid",
+         "Nie udało się zaktualizować kursów walut; dotychczasowe kursy pozostały bez zmian. Nie "
+         "udało się pobrać spisu tabel (dir.txt): nie znaleziono serwera "
+         "kursy.zelmora-test.invalid (sprawdź połączenie z internetem i adres serwera kursów w "
+         "ustawieniach)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server);
+        {
+            const TScopedInterfaceLanguage language(c.language);
+            ASSERT_TRUE(language.Loaded());
+            boxes_.shown.clear();
+            settings_.ExchangeRatesServer = c.server;
+            RateDownloadSetup().timeout = seconds(20);
+            EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
+            ASSERT_EQ(boxes_.shown.size(), 1u);
+            EXPECT_EQ(boxes_.shown[0], c.message);
+        }
+        ReloadEnglishInterface();
+    }
 }
 
 // Both folders of the program in a scratch folder.

@@ -713,7 +713,7 @@ std::shared_ptr<TSeenQuestion> AnswerRealQuestion(const QString& press, const QS
         if (box->escapeButton() != nullptr)
             seen->escapeButton = box->escapeButton()->objectName();
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->windowType() == Qt::SplashScreen)
+            if (widget->objectName() == "SplashWnd")
                 seen->splashVisible = widget->isVisible();
         SaveScreenshot(box, screenshot);
         if (press.isEmpty()) {
@@ -1236,8 +1236,10 @@ TEST_F(StartupRates, AFailingServerIsReportedOnceAndTheStartGoesOn) {
     // The prompt, then why the rates did not come.
     ASSERT_EQ(boxes_.shown.size(), 2u);
     EXPECT_EQ(boxes_.shown[1].flags, translation::kMbError);
-    EXPECT_EQ(boxes_.shown[1].text.rfind("Fatal error while trying to communicate with server.", 0),
-              0u)
+    EXPECT_EQ(
+        boxes_.shown[1].text.rfind(
+            "The exchange rates could not be updated; the rates kept so far stay unchanged.", 0),
+        0u)
         << boxes_.shown[1].text;
     EXPECT_NE(boxes_.shown[1].text.find("404"), std::string::npos) << boxes_.shown[1].text;
     EXPECT_EQ(LastPostedRatesDate(), DateToISOText(TestClock().Day() - 1));
