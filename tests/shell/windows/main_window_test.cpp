@@ -439,12 +439,13 @@ TEST_F(MainWindow, AListWindowOfItsOwnOwnsItsKeysAndCtrlWClosesIt) {
             QTest::keySequence(customers, QKeySequence(key));
             QTest::qWait(20);
         }
-        other.stop();
         customersStayed = QApplication::activeModalWidget() == customers && customers->isVisible();
         SaveScreenshot(customers, "main_window_keys_in_a_list");
         QTest::keySequence(
             QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : customers,
             QKeySequence("Ctrl+W"));
+        QTest::qWait(20);
+        other.stop();
         closedByCtrlW = !customers->isVisible();
         if (!closedByCtrlW)
             dialog->reject();
