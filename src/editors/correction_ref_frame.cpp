@@ -102,6 +102,8 @@ void TCrtFrame::SBSearchClick() {
         if (CanBeCorrected(kind))
             kinds.Include(StoredKind(kind));
     TPickedDocument picked;
-    if (PickStoredDocument(kinds, *this, picked))
+    // The month of the corrected document's date of issue as given, else
+    // the current one.
+    if (PickStoredDocument(kinds, IssueDateFrame->GetDate(), *this, picked))
         OnInvoicePicked(*this, picked.Kind, picked.Id);
 }

@@ -15,9 +15,11 @@ constexpr uint32_t kKindField = 92;
 
 }  // namespace
 
-bool PickStoredDocument(const TDocumentTypes& kinds, QWidget& owner, TPickedDocument& picked) {
+bool PickStoredDocument(const TDocumentTypes& kinds, TDateTime day, QWidget& owner,
+                        TPickedDocument& picked) {
     auto* pick = KeptWindow<TInvoicesPickWnd>("TInvoicesPickWnd", ServicesOfWindow(owner));
     pick->DocumentKinds = kinds;
+    pick->OpeningDay = day;
     {
         TWaitCursor wait;
         pick->RunQuery();

@@ -31,6 +31,7 @@
 #include "framework/core/text_utils.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_type_codes.h"
+#include "lists/cursor_selection.h"
 #include "model/base_document.h"
 #include "model/currency.h"
 #include "model/new_document_dates.h"
@@ -62,9 +63,10 @@ QString FormatDate(TDateTime value) {
 // A report-style list: grid lines, whole rows, several rows selectable, no
 // editing or sorting, the selection as visible without the focus as with
 // it. One Tab stop: the arrows move between its rows and Tab leaves it (a
-// table's own Tab walks its cells round and round).
+// table's own Tab walks its cells round and round). The cursor is the
+// selection: every key that moves it selects the row it comes to.
 QTableWidget* MakeList(QWidget* parent, const char* name, int columns) {
-    auto* list = new QTableWidget(0, columns, parent);
+    QTableWidget* list = new TCursorSelectingView<QTableWidget>(0, columns, parent);
     list->setObjectName(name);
     list->setShowGrid(true);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -9,6 +9,7 @@
 
 #include "editors/document_pick.h"
 #include "editors/invoice_base_wnd.h"
+#include "framework/core/canonical_text.h"
 #include "framework/network/database_error.h"
 #include "model/base_document.h"
 #include "platform/textconv/unicode.h"
@@ -156,7 +157,7 @@ void TSerialNoFrame::SBSearchClick() {
     if (!OnPick)
         return;
     TPickedDocument picked;
-    if (PickStoredDocument(SearchKinds, *this, picked))
+    if (PickStoredDocument(SearchKinds, kNullDate, *this, picked))
         OnPick(picked.Kind, picked.Id);
 }
 

@@ -241,6 +241,15 @@ void TListMonthFilterWnd::SelectCurrent() {
         Changed();
 }
 
+bool TListMonthFilterWnd::ChoosePeriodOf(TDateTime date) {
+    const TListPeriodItem period = PeriodOf(date);
+    const int index = IndexOf(ShownItems(), period.Number, period.Year);
+    if (index < 0)
+        return false;
+    Choose(index);
+    return true;
+}
+
 void TListMonthFilterWnd::CBMonthsSelect() {
     try {
         if (IsActive())

@@ -68,6 +68,9 @@ class TListMonthFilterWnd : public TListFilterBaseFrame {
     virtual void SetIncludeAll(bool include);
     // Chooses the current period's element and notifies when active.
     virtual void SelectCurrent();
+    // Chooses the element of the date's period among those shown, without
+    // notifying; false, nothing changed, when none holds it.
+    bool ChoosePeriodOf(TDateTime date);
     // SetValues with no dates.
     virtual void ClearValues() { SetValues({}); }
 

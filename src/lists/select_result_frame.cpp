@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
+#include "lists/cursor_selection.h"
 #include "lists/list_search.h"
 #include "lists/result_cell_texts.h"
 #include "lists/select_result_model.h"
@@ -39,7 +41,8 @@ TSelectResultFrame::TSelectResultFrame(QWidget* parent) : QWidget(parent) {
     Search->Frame = this;
     Filters.SetOwnsItems(false);
 
-    List = new QTableView(this);
+    // The cursor is the selection: every key that moves it selects its row.
+    List = new TCursorSelectingView<QTableView>(this);
     List->setObjectName("List");
     FModel = new TSelectResultModel(*this);
     FModel->setParent(this);
@@ -372,25 +375,57 @@ void TSelectResultFrame::QueueTypeAheadFolding() {
     });
 }
 
-void TSelectResultFrame::Refresh(bool reuseResult) {
-    uint32_t id = 0;
-    if (IdField != 0 && GetSelCount() > 0) {
-        const TSelectRecord* record = GetSelectedRecord(0);
-        const TSelectField field = record->FieldByColumn(IdField);
-        id = field ? static_cast<uint32_t>(SafeStrToInt(field.ValueString())) : 0;
+TSelectResultFrame::TCursorPlace TSelectResultFrame::CursorPlace() const {
+    TCursorPlace place;
+    const QModelIndex current = List->selectionModel()->currentIndex();
+    if (current.isValid() && current.row() < GetRowCount() && IsIndexSelected(current.row())) {
+        place.Position = current.row();
+    } else {
+        // The first selected row, from the ranges alone.
+        int first = -1;
+        for (const QItemSelectionRange& range : List->selectionModel()->selection()) {
+            const int top = std::max(0, range.top());
+            if (top < GetRowCount() && top <= range.bottom() && (first < 0 || top < first))
+                first = top;
+        }
+        place.Position = first >= 0                                           ? first
+                         : current.isValid() && current.row() < GetRowCount() ? current.row()
+                                                                              : -1;
     }
+    place.Record = GetRecord(place.Position);
+    if (place.Record != nullptr && IdField != 0) {
+        const TSelectField field = place.Record->FieldByColumn(IdField);
+        const int32_t id = field ? SafeStrToInt(field.ValueString()) : 0;
+        place.Id = id > 0 ? static_cast<uint32_t>(id) : 0;
+    }
+    return place;
+}
+
+void TSelectResultFrame::PlaceCursor(const TCursorPlace& place, int found) {
+    if (GetRowCount() == 0 || FModel->columnCount() == 0)
+        return;
+    if (found < 0) {
+        if (List->selectionModel()->hasSelection())
+            return;
+        found = place.Position < 0 ? 0 : std::min(place.Position, GetRowCount() - 1);
+    }
+    const QModelIndex index = FModel->index(found, 0);
+    List->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    List->scrollTo(index);
+}
+
+void TSelectResultFrame::Refresh(bool reuseResult) {
+    RefreshAt(CursorPlace(), reuseResult, true);
+}
+
+void TSelectResultFrame::RefreshAt(const TCursorPlace& place, bool reuseResult, bool byId) {
     if (!reuseResult && Query != nullptr)
         Query->Run();
     ShowResult();
-    if (static_cast<int32_t>(id) > 0) {
-        const int row = FindIdRow(id);
-        if (row >= 0) {
-            const QModelIndex index = FModel->index(row, 0);
-            List->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            List->scrollTo(index);
-        }
-    }
+    // The records of the place are gone with the old result: only the id
+    // and the position are read.
+    PlaceCursor(place, byId && place.Id != 0 ? FindIdRow(place.Id) : -1);
     UpdateSums();
 }
 
@@ -398,9 +433,13 @@ bool TSelectResultFrame::RefreshIfStale() {
     const TSelectResult* result = Result();
     if (result == nullptr || result->CellsCurrent())
         return false;
-    if (List->selectionModel() != nullptr)
-        List->selectionModel()->clear();
-    Refresh();
+    // The rows' records name objects that are gone: only the position is
+    // taken, never a value read from them.
+    TCursorPlace place;
+    const QModelIndex current = List->selectionModel()->currentIndex();
+    place.Position = current.isValid() ? current.row() : -1;
+    List->selectionModel()->clear();
+    RefreshAt(place, false, false);
     return true;
 }
 
@@ -484,6 +523,9 @@ void TSelectResultFrame::ReplaceRows(std::vector<TSelectRecord*> rows) {
 
 void TSelectResultFrame::Refilter() {
     TWaitCursor wait;
+    // The records stay (the result is not read again): the cursor's row is
+    // found by its record.
+    const TCursorPlace place = CursorPlace();
     Populating = true;
     try {
         FillRows();
@@ -498,7 +540,11 @@ void TSelectResultFrame::Refilter() {
     if (!FRowsFiltered)
         SortRows();
     WriteRowNumbers();
+    PlaceCursor(place, IndexOfRecord(place.Record));
     ListChanged();
+    // The sums follow what is listed, an emptied list's included.
+    UpdateSums();
+    SelectionChanged();
 }
 
 QStringList TSelectResultFrame::FillItem(int row) const {
@@ -900,9 +946,18 @@ void TSelectResultFrame::ListDblClick() {
 }
 
 void TSelectResultFrame::ListKeyDown(int key) {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OnOpen && GetSelCount() > 0 &&
-        List->hasFocus())
-        OnOpen(*this);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && List->hasFocus()) {
+        // Enter opens the row the cursor is on: a row the cursor stands on
+        // unselected (Ctrl+Space, a click with Ctrl) becomes the selection.
+        const QModelIndex current = List->currentIndex();
+        if (current.isValid() && !IsIndexSelected(current.row())) {
+            SelectCursorRow(*List);
+            UpdateSums();
+            SelectionChanged();
+        }
+        if (OnOpen && GetSelCount() > 0)
+            OnOpen(*this);
+    }
     // The key of a click on the column's heading: the column the cursor
     // stands in (Left and Right move it).
     if (key == kSortByColumnKey && List->hasFocus() &&

@@ -7,6 +7,14 @@
 // the list, tracks the selection, writes the rows as CSV and keeps the
 // column layout (width ratios, alignments, decimals, shown columns).
 //
+// The list's cursor is its selection (lists/cursor_selection.h): every key
+// that moves the cursor selects the row it comes to, Enter opens the row the
+// cursor is on, and whenever the rows change under a list that has rows
+// (Refresh, RefreshRows, RefreshIfStale, Refilter) one row comes back
+// selected and current: the one the cursor was on, else the one now at its
+// place (the nearest to it), so that Down goes on from there and the sums
+// row adds up a row.
+//
 // The window sets Query and the public settings and hooks, runs the query and
 // calls ShowResult (or Refresh, which runs the query itself). Between shows
 // the frame holds pointers into the query's current result: after every run
@@ -261,7 +269,9 @@ class TSelectResultFrame : public QWidget {
     // (when any is active). Inactive filters are skipped.
     void FillRows();
     // FillRows and SortRows again without re-reading the result, then
-    // WriteRowNumbers and ListChanged.
+    // WriteRowNumbers; the row the cursor was on stays selected and current
+    // when it still passes, else the row now at its place; then ListChanged,
+    // UpdateSums and SelectionChanged.
     void Refilter();
     bool GetMultiSelect() const;
     void SetMultiSelect(bool multiSelect);
@@ -287,16 +297,21 @@ class TSelectResultFrame : public QWidget {
     // numbers, sums; then ListChanged and SelectionChanged. Nothing is
     // selected afterwards.
     void ShowResult();
-    // Runs the query again (unless reuseResult), shows the result and selects
-    // the first row with the id of the row selected before (nothing when it is
-    // gone), then UpdateSums.
+    // Runs the query again (unless reuseResult), shows the result and makes
+    // the first row with the id of the row the cursor was on selected and
+    // current; when that row is gone (deleted, or no longer passing the
+    // query's conditions), the row now at its place (the last when the list
+    // got shorter), unless the window selected a row itself as the list
+    // changed (OnListChanged); without a cursor before, the first row. Then
+    // UpdateSums.
     void Refresh(bool reuseResult = false);
     // When the result's rows are read from stored objects that have gone
     // from their stores wholesale since the query ran (an import, a restore,
     // a load; TSelectResult::CellsCurrent), runs the query again and shows
-    // it with no row selected (the old ids may name other objects) and
-    // answers true; otherwise changes nothing and answers false. The list
-    // does this by itself when it is painted.
+    // it with the row at the cursor's place selected (never found by its old
+    // id, which may name another object now) and answers true; otherwise
+    // changes nothing and answers false. The list does this by itself when
+    // it is painted.
     bool RefreshIfStale();
     // As Refresh, after a change of the given stored objects alone: the
     // query re-reads their rows only (TSelectQuery::RefreshRows, the object
@@ -460,6 +475,23 @@ class TSelectResultFrame : public QWidget {
     void ResizeTimerTimer();
 
     TSelectResult* Result() const;
+    // Where the cursor stands before the rows change: the current row when
+    // it is selected, else the first selected row, else the current row
+    // (Position -1 without any), with its record and its IdField value.
+    struct TCursorPlace {
+        int Position = -1;
+        const TSelectRecord* Record = nullptr;
+        uint32_t Id = 0;
+    };
+    TCursorPlace CursorPlace() const;
+    // After the rows changed: the row of `found` (-1: not there) is made
+    // selected and current; else, while no row is selected (a window's own
+    // OnListChanged may have chosen one), the row at the place's position
+    // (the last when fewer), or the first without a place. Nothing in an
+    // empty list.
+    void PlaceCursor(const TCursorPlace& place, int found);
+    // Refresh from the given place; `byId` finds its row by its id.
+    void RefreshAt(const TCursorPlace& place, bool reuseResult, bool byId);
     // A read again after a stale paint is queued.
     bool FStaleRefreshQueued = false;
     // While set, FormatDisplayTexts formats these rows only (ascending

@@ -400,25 +400,23 @@ void ReselectDocumentRows(TSelectResultFrame& frame, uint32_t idField, uint32_t 
     if (typeField == 0 || type == 0 ||
         !frame.RefreshRows({TObjectKey{static_cast<int32_t>(type), id}}, typeField))
         frame.Refresh();
-    frame.ClearSelection();
+    // A document the list does not show (another kind, or outside the
+    // filters) leaves the cursor where the refresh put it.
     if (shownKind != 0) {
         if (kind == shownKind)
             frame.SelectId(id);
         return;
     }
-    const TSelectResult* result = frame.Query != nullptr ? frame.Query->Result.get() : nullptr;
-    if (result == nullptr)
-        return;
     bool first = true;
-    for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
-        const TSelectRecord* record = result->GetRecord(r);
+    for (int row = 0; row < frame.GetRowCount(); ++row) {
+        const TSelectRecord* record = frame.GetRecord(row);
         if (UnsignedOfField(record, idField) != id ||
             static_cast<int>(UnsignedOfField(record, kindField)) != kind)
             continue;
         if (first)
-            frame.SelectRecord(record);
+            frame.SelectIndex(row);
         else
-            frame.AddSelectedRecord(record);
+            frame.AddSelectedIndex(row);
         first = false;
     }
 }

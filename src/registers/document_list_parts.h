@@ -202,8 +202,9 @@ std::exception_ptr DeleteDocumentsInTurn(
 int EditorKindOfObjectType(uint32_t type);
 
 // Runs the frame's query again and selects the document `id` of `kind`: by
-// id when the list shows one kind (`shownKind`; nothing when it is another),
-// else every record whose id and kind columns match. With `typeField` (the
+// id when the list shows one kind (`shownKind`), else every shown row whose
+// id and kind columns match; a document the list does not show leaves the
+// cursor where the refresh put it (TSelectResultFrame::Refresh). With `typeField` (the
 // column of the rows' object types) set, the document was the only stored
 // object changed: its row alone is read again where it can be
 // (TSelectResultFrame::RefreshRows).

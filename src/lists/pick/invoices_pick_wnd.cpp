@@ -4,10 +4,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "database/document_queries.h"
 #include "database/run_database.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/select_query.h"
 #include "lists/list_auto_search_filter_wnd.h"
@@ -121,16 +125,38 @@ void TInvoicesPickWnd::PrepareQuery() {
                                                  textconv::Utf16ToUtf8(period->GetValue(0)),
                                                  textconv::Utf16ToUtf8(period->GetValue(1)), "0"};
     Query->SetConditions(&conditions);
+    SetPeriodLimits();
+}
+
+TDateTime TInvoicesPickWnd::OpeningDate() const {
+    return OpeningDay != kNullDate ? std::floor(OpeningDay) : Services().Clock.Day();
+}
+
+void TInvoicesPickWnd::SetPeriodLimits() {
     TDateTime first = 0;
     TDateTime last = 0;
     RequestSaleDocumentsDateRange(Services().Database.Client(), first, last);
+    // The month the window opened on stays among the periods to choose.
+    const TDateTime opening = OpeningDate();
     TListPeriodFilterExWnd* limits = PeriodFilter->GetFilterWnd();
-    limits->RangeStart = first;
-    limits->RangeEnd = last;
+    limits->RangeStart = first != kNullDate ? std::min(first, opening) : opening;
+    limits->RangeEnd = last != kNullDate ? std::max(last, opening) : opening;
 }
 
 void TInvoicesPickWnd::RunQuery() {
     TWaitCursor wait;
+    // Opened afresh for this caller: nothing typed, the month of its day.
+    SelectResultFrame->SetFilterValue(kNumberField, WideString(), true);
+    TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();
+    if (period->PeriodType != 0) {
+        // The query runs below, once.
+        auto notify = std::move(period->OnPeriodTypeChange);
+        period->SetPeriodType(0);
+        period->OnPeriodTypeChange = std::move(notify);
+    }
+    SetPeriodLimits();
+    period->LoadValues(nullptr, kIssueDateField);
+    period->ChoosePeriodOf(OpeningDate());
     PrepareQuery();
     TObjectListBaseWnd::RunQuery();
 }

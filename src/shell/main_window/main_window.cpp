@@ -164,7 +164,8 @@ TFV192VRK12::TFV192VRK12(const TApplicationServices& services, QWidget* parent)
 
     GetXDI()->SetViewMenu(FUi->MMView);
     GetXDI()->SetMdiArea(FUi->MdiArea);
-    // The commands' keys work from the list windows as they do here.
+    // The commands' keys work from the list windows inside this window as
+    // they do here; over a modal window they wait (window_keys.h).
     QList<QAction*> commands;
     for (const QString& name : CommandNames(this))
         commands.append(Action(name));
@@ -366,7 +367,10 @@ void TFV192VRK12::ConnectCommands() {
                 item->setVisible(anyCalculator);
         }
     }
-    // F1 opens the guide from every window of the program.
+    // F1 opens the guide from the main window, the lists inside it and the
+    // windows beside it; over a modal window it waits as every command of
+    // this window does (the toolkit keeps a window's shortcut, application
+    // wide or not, from a window that a modal one blocks).
     Action("AHelp")->setShortcut(QKeySequence::HelpContents);
     Action("AHelp")->setShortcutContext(Qt::ApplicationShortcut);
     connect(Action("AHelp"), &QAction::triggered, this, [] { ShowHelp(); });
@@ -510,6 +514,10 @@ void TFV192VRK12::SwitchView(int mode) {
         return;
     GetXDI()->SetMode(mode);
     FServices.Settings.View = mode;
+}
+
+QMenu* TFV192VRK12::createPopupMenu() {
+    return nullptr;
 }
 
 bool TFV192VRK12::event(QEvent* event) {

@@ -73,6 +73,10 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
 
     void OnShellLoaded() override;
     void OnXDIChanged() override;
+    // None: the view chooses which toolbar shows, so the window offers no
+    // menu of toolbars to switch (it would show one unnamed check item per
+    // toolbar) on a right click or the context-menu keys.
+    QMenu* createPopupMenu() override;
 
     // The command of that name; null when there is none.
     QAction* Action(const QString& name) const;

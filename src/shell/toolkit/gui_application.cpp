@@ -13,6 +13,7 @@
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/typed_ahead_keys.h"
 #include "shell/toolkit/window_activation.h"
+#include "shell/toolkit/window_keys.h"
 #include "shell/toolkit/window_opening.h"
 #include "shell/toolkit/window_placement.h"
 
@@ -64,6 +65,7 @@ TGuiApplication::TGuiApplication(int& argc, char** argv, const TSteadyClock& ste
     InstallKeysForOpeningWindow(steady);
     InstallWindowActivationReturn();
     InstallWindowOpeningState();
+    InstallWindowKeys();
 }
 
 TGuiApplication::~TGuiApplication() {

@@ -129,9 +129,13 @@ void TXDI::ShowForm(const std::string& className, const TApplicationServices& se
             }
             sub->resize(content.grownBy(sub->contentsMargins()));
         }
-        for (const QPointer<QAction>& command : FCommands)
-            if (command != nullptr)
-                window->addAction(command);
+        // Inside the main window the commands' keys reach them from the list
+        // as from anywhere in it; a list of its own (the simple view) waits
+        // modally for its user, and the main window's commands wait with it.
+        if (FMode == 1)
+            for (const QPointer<QAction>& command : FCommands)
+                if (command != nullptr)
+                    window->addAction(command);
         list->ApplyViewMode();
         AddMenuItem(*record);
     }

@@ -63,8 +63,11 @@ class TXDI : public QObject {
     void SetMdiArea(QMdiArea* area) { FMdiArea = area; }
     QMdiArea* GetMdiArea() const { return FMdiArea; }
     // The main window's commands whose keys (Ctrl+L, Ctrl+F, ...) work in
-    // every list window the manager makes from now on, also in a list shown
-    // as a dialog of its own. A command deleted later drops out by itself.
+    // every list window the manager makes from now on in the main window's
+    // area (the advanced view); a list shown as a modal window of its own
+    // (the simple view) owns its keys, and the commands wait until it is
+    // closed (shell/toolkit/window_keys.h). A command deleted later drops
+    // out by itself.
     void SetCommands(const QList<QAction*>& commands);
 
     // Switches the view mode. Nothing when `mode` is the current one and the

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <string>
 
 #include "dictionary_recorder.h"
 #include "editor_fixture.h"
@@ -20,6 +22,7 @@
 #include "editors/correction_ref_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
+#include "lists/list_month_filter_wnd.h"
 #include "lists/pick/invoices_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "masterdata/customer_frame.h"
@@ -75,14 +78,26 @@ TEST_F(CrtNoteWnd, APickedInvoiceFillsTheReferenceAndPartiesAndKeepsTheNotesOwnD
     editor->MIncorrect->setPlainText("Cena: 100,00");
     editor->MCorrected->setPlainText("Cena: 90,00");
     const TDateTime issued = editor->IssueDateFrame->GetDate();
+    std::string openedFrom;
     WhenModalShows([&](QWidget* modal) {
         auto* pick = dynamic_cast<TInvoicesPickWnd*>(modal);
         ASSERT_NE(pick, nullptr);
+        openedFrom = pick->Query->GetConditions().at(1);
+        // The stored invoice is of another month: every date.
+        TListPeriodFilterExWnd* period = pick->PeriodFilter->GetFilterWnd();
+        period->CBMonths->setCurrentIndex(0);
+        emit period->CBMonths->activated(0);
         pick->SelectResultFrame->SelectId(invoiceId);
         pick->SelectResultFrame->SelectionChanged();
-        pick->BPick->click();
+        if (pick->BPick->isEnabled())
+            pick->BPick->click();
+        else
+            pick->reject();
     });
     QTest::mouseClick(editor->CrtFrame->SBSearch, Qt::LeftButton);
+    // The pick opened on the month of the corrected document's date of
+    // issue as the note gives it (kToday - 20).
+    EXPECT_EQ(openedFrom, "2026-02-01");
 
     EXPECT_EQ(editor->CrtFrame->ESerialNo->text(), "FV/3/2026");
     EXPECT_EQ(editor->CrtFrame->IssueDateFrame->GetDate(), kToday);

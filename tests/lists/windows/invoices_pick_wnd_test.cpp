@@ -217,6 +217,62 @@ TEST_F(InvoicesPickWndTest, AmountsAreRightAlignedAndTextsLeft) {
     EXPECT_GE(amounts, 3);
 }
 
+// The window is kept for every caller: each run opens it afresh for its
+// caller, on the month of the caller's day with nothing typed, whatever an
+// earlier caller or the user left in it.
+TEST_F(InvoicesPickWndTest, EachRunOpensOnTheCallersMonthWithNothingTyped) {
+    TListPeriodFilterExWnd* period = window->PeriodFilter->GetFilterWnd();
+    QLineEdit* number = window->SeqNoFilter->GetFilterWnd()->EValue;
+    Run({1});
+    ChooseAllDates();
+    QTest::keyClicks(number, "old");
+    period->SetPeriodType(1);
+    ASSERT_EQ(Numbers(), std::vector<std::string>{"FV/OLD"});
+
+    // A caller looking for a document of January 2020.
+    window->OpeningDay = ISOTextToDate("2020-01-15");
+    Run({1});
+    EXPECT_EQ(number->text(), "");
+    EXPECT_EQ(period->PeriodType, 0);
+    EXPECT_EQ(window->Query->GetConditions()[1], "2020-01-01");
+    EXPECT_EQ(window->Query->GetConditions()[2], "2020-01-31");
+    EXPECT_EQ(Numbers(), std::vector<std::string>{"FV/OLD"});
+    // A month without documents, outside the stored ones, is offered too.
+    window->OpeningDay = ISOTextToDate("2019-06-03");
+    Run({1});
+    EXPECT_EQ(window->Query->GetConditions()[1], "2019-06-01");
+    EXPECT_TRUE(Numbers().empty());
+    // Without a day: the current month.
+    window->OpeningDay = kNullDate;
+    Run({1});
+    const TListPeriodItem month = TListMonthFilterWnd::MonthOf(Today());
+    EXPECT_EQ(window->Query->GetConditions()[1], DateToISOText(month.Start));
+    EXPECT_EQ(Numbers(), std::vector<std::string>{"FV/1"});
+}
+
+// The sums row adds up the selected rows of what is listed: a number that
+// empties the list leaves no sum of a row no longer shown.
+TEST_F(InvoicesPickWndTest, TheSumsFollowWhatIsListed) {
+    Run({1, 2});
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TSelectResultFrame& frame = *window->SelectResultFrame;
+    ASSERT_EQ(frame.GetSelectedIndexes(), std::vector<int>{0});
+    ASSERT_FALSE(frame.SumCells.empty());
+    EXPECT_TRUE(frame.SumPanel->isVisible());
+    EXPECT_NE(frame.SumCells.front()->Panel->text().trimmed(), "-");
+    QLineEdit* number = window->SeqNoFilter->GetFilterWnd()->EValue;
+    QTest::keyClicks(number, "none");
+    EXPECT_EQ(frame.GetRowCount(), 0);
+    EXPECT_FALSE(frame.SumPanel->isVisible());
+    EXPECT_FALSE(window->BPick->isEnabled());
+    number->clear();
+    ASSERT_EQ(frame.GetRowCount(), 2);
+    EXPECT_TRUE(frame.SumPanel->isVisible());
+    EXPECT_EQ(frame.GetSelectedIndexes(), std::vector<int>{0});
+    EXPECT_TRUE(window->BPick->isEnabled());
+}
+
 TEST_F(InvoicesPickWndTest, CancelReturnsWithoutAChoice) {
     Run({1});
     window->show();

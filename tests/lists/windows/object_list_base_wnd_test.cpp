@@ -242,7 +242,9 @@ TEST_F(ObjectListBaseWndTest, AListWhoseCustomersWereReplacedIsReadAgain) {
         EXPECT_EQ(shownBoxes[0], readAgain);
         EXPECT_TRUE(editor.modes.empty());
         EXPECT_TRUE(recorder->WithAction(8).empty());
-        EXPECT_EQ(Frame().GetSelCount(), 0);
+        // The cursor on the row now at its place, found by no old id.
+        EXPECT_EQ(Frame().GetSelectedIndexes(), std::vector<int>{0});
+        EXPECT_EQ(Frame().List->currentIndex().row(), 0);
         EXPECT_EQ(Names(Frame()),
                   std::vector<std::string>{"Round " + std::string(1, 'A' + round - 1)});
     }

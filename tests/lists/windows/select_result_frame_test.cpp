@@ -242,7 +242,7 @@ TEST_F(SelectResultFrameTest, TheSortedColumnShowsItsArrowInTheSortDirection) {
     EXPECT_EQ(header->isSortIndicatorShown(), Frame->SortField != 0);
 }
 
-TEST_F(SelectResultFrameTest, RefreshSelectsThePreviousIdAgain) {
+TEST_F(SelectResultFrameTest, RefreshSelectsThePreviousIdAgainElseTheRowAtItsPlace) {
     StoreCustomers();
     ListCustomerAgain(1);  // Alfa listed first and last
     Frame->IdField = kCustomerId;
@@ -261,19 +261,31 @@ TEST_F(SelectResultFrameTest, RefreshSelectsThePreviousIdAgain) {
     EXPECT_EQ(Frame->GetSelCount(), 1);
     EXPECT_TRUE(Frame->IsIndexSelected(0));
 
-    // The selected object is gone: nothing selected.
+    // The selected object is gone: the row now at its place, selected and
+    // current, so that Down goes on to the row after it.
     Frame->SelectIndex(2);
     TCustomer kind;
     TBasicDataObject::DeleteObjects(TestDatabase().Client(), kind.TypeId, {3});
     Frame->Refresh();
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 2, 1}));
-    EXPECT_EQ(Frame->GetSelCount(), 0);
+    EXPECT_EQ(Frame->GetSelectedIndexes(), std::vector<int>{2});
+    EXPECT_EQ(Frame->List->currentIndex().row(), 2);
 
-    // Without an id column nothing is reselected.
-    Frame->SelectIndex(0);
+    // The last row gone: the new last one.
+    TBasicDataObject::DeleteObjects(TestDatabase().Client(), kind.TypeId, {1});
+    Frame->Refresh();
+    EXPECT_EQ(ShownIds(), std::vector<uint32_t>{2});
+    EXPECT_EQ(Frame->GetSelectedIndexes(), std::vector<int>{0});
+    EXPECT_EQ(Frame->List->currentIndex().row(), 0);
+
+    // Without an id column the row at the cursor's place.
+    StoreCustomer({u"Delta", u"Wąska 1"});
+    Frame->Refresh();
+    Frame->SelectIndex(1);
     Frame->IdField = 0;
     Frame->Refresh();
-    EXPECT_EQ(Frame->GetSelCount(), 0);
+    EXPECT_EQ(Frame->GetSelectedIndexes(), std::vector<int>{1});
+    EXPECT_EQ(Frame->List->currentIndex().row(), 1);
 }
 
 TEST_F(SelectResultFrameTest, RowNumbersReplaceTheShownIdsButNotTheValues) {

@@ -621,9 +621,14 @@ TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
                        ->FieldByColumn(kDocumentNumberField)
                        .ValueString()),
               "FV/NEW");
-    // A VAT MP invoice while the list shows VAT invoices: nothing selected.
+    // A VAT MP invoice while the list shows VAT invoices: the cursor stays
+    // on the row it was on.
     list->NewDocumentOfKind(2);
-    EXPECT_EQ(list->SelectResultFrame->GetSelCount(), 0);
+    ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
+    EXPECT_EQ(Utf8(list->SelectResultFrame->GetSelectedRecord(0)
+                       ->FieldByColumn(kDocumentNumberField)
+                       .ValueString()),
+              "FV/NEW");
     EXPECT_EQ(editor.runs, 2);
 
     // All kinds: the document is found by id and kind.
@@ -631,6 +636,60 @@ TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
     all->NewDocumentOfKind(2);
     ASSERT_EQ(all->SelectResultFrame->GetSelCount(), 1);
     EXPECT_EQ(all->SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(92).GetAsInteger(), 2);
+}
+
+// A document whose edit takes it out of the month the list shows leaves the
+// cursor on the row now at its place, selected and current: Enter opens it,
+// the sums row adds it up and Down goes on to the row after it. The same
+// whether its row alone is read again or the whole list.
+TEST_F(InvoicesListTest, AnEditThatTakesTheRowOutOfThePeriodLeavesTheRowAtItsPlaceCurrent) {
+    for (const std::u16string number : {u"FV/1", u"FV/2", u"FV/3", u"FV/4", u"FV/5"})
+        StoreInvoice(number, "2024-03-05");
+    TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
+    editor.save = true;
+    auto list = Open(1);
+    list->show();
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    // The month of March 2024.
+    TListPeriodFilterExWnd* period = list->PeriodFilter->GetFilterWnd();
+    const std::vector<TListPeriodItem>& months = period->ShownItems();
+    const auto march = std::find_if(months.begin(), months.end(), [](const TListPeriodItem& item) {
+        return item.Number == 3 && item.Year == 2024;
+    });
+    ASSERT_NE(march, months.end());
+    period->CBMonths->setCurrentIndex(static_cast<int>(march - months.begin()));
+    list->OnFilterChanged();
+    ASSERT_EQ(frame.GetRowCount(), 5);
+    for (const std::optional<uint64_t> rowAlone :
+         {std::optional<uint64_t>(3), std::optional<uint64_t>()}) {
+        SCOPED_TRACE(rowAlone ? "its row alone" : "the whole list");
+        editor.savesChangingOthers = rowAlone;
+        editor.inspect = [&](TBasicDataObject& object) {
+            auto& invoice = static_cast<TRegularInvoice&>(object);
+            invoice.GetData()->IssueDate = ISOTextToDate("2024-04-02");
+            invoice.MarkAllChanged();
+            invoice.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
+        };
+        const int count = frame.GetRowCount();
+        frame.SelectIndex(1);
+        const std::string edited = Numbers(frame)[1];
+        const std::string next = Numbers(frame)[2];
+        list->OpenSelected();
+        ASSERT_EQ(frame.GetRowCount(), count - 1);
+        const std::vector<std::string> shown = Numbers(frame);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), edited), 0);
+        EXPECT_EQ(frame.GetSelectedIndexes(), std::vector<int>{1});
+        EXPECT_EQ(frame.List->currentIndex().row(), 1);
+        EXPECT_EQ(shown[1], next);
+        EXPECT_TRUE(list->AOpen->isEnabled());
+        for (const auto& cell : frame.SumCells)
+            EXPECT_NE(cell->Panel->text().trimmed(), "-");
+        frame.List->setFocus();
+        QTest::keyClick(frame.List, Qt::Key_Down);
+        EXPECT_EQ(frame.GetSelectedIndexes(), std::vector<int>{2});
+        EXPECT_EQ(frame.List->currentIndex().row(), 2);
+    }
+    editor.inspect = nullptr;
 }
 
 TEST_F(InvoicesListTest, NewCopiedDuplicatedAndCorrectingDocumentsCarryTheSellersTaxId) {

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -392,45 +393,27 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
     SaveScreenshot(&window, "main_window_new_documents");
 }
 
-// Runs `action` on the first modal window other than `current` that comes
-// up (polled from the event loop, for at most ten seconds).
-void WhenAnotherModalShows(QWidget* current, std::function<void(QWidget*)> action) {
-    auto* timer = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if ((modal == nullptr || modal == current) && ++*tries < 1000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal != nullptr && modal != current)
-            action(modal);
-    });
-    timer->start();
-}
-
-// The simple view shows a list as a window of its own: the main window's
-// keys work there as they do in the main window.
-TEST_F(MainWindow, TheCommandKeysWorkInAListWindowOfItsOwn) {
-    RegisterWindow("TInvoicesListWnd", [] {
-        auto list = std::make_unique<TCountingListWnd>();
-        list->setObjectName("InvoicesListWnd");
-        list->resize(300, 200);
-        return list;
-    });
-    RegisterWindow("TCustomersListWnd", [] {
-        auto list = std::make_unique<TCountingListWnd>();
-        list->setObjectName("CustomersListWnd");
-        list->resize(300, 200);
-        return list;
-    });
+// The simple view shows a list as a modal window of its own: it owns its
+// keys. The main window's commands wait (Ctrl+L, Ctrl+U and its own Ctrl+K
+// open nothing over it), and Ctrl+W closes it instead of opening the
+// currencies.
+TEST_F(MainWindow, AListWindowOfItsOwnOwnsItsKeysAndCtrlWClosesIt) {
+    for (const char* name : {"InvoicesListWnd", "CustomersListWnd", "CurrenciesListWnd"}) {
+        const std::string objectName = name;
+        RegisterWindow("T" + objectName, [objectName] {
+            auto list = std::make_unique<TCountingListWnd>();
+            list->setObjectName(QString::fromStdString(objectName));
+            list->resize(300, 200);
+            return list;
+        });
+    }
     TFV192VRK12 window(TestWindowServices());
     xdi_.SetMode(0);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     std::vector<std::string> opened;
     bool customersStayed = false;
+    bool closedByCtrlW = false;
     WhenModalShows([&](QWidget* customers) {
         opened.push_back(customers->objectName().toStdString());
         auto* dialog = qobject_cast<QDialog*>(customers);
@@ -440,26 +423,83 @@ TEST_F(MainWindow, TheCommandKeysWorkInAListWindowOfItsOwn) {
             dialog->reject();
             return;
         }
-        for (const char* key : {"Ctrl+L", "Ctrl+U"}) {
-            WhenAnotherModalShows(customers, [&](QWidget* other) {
-                opened.push_back(other->objectName().toStdString());
-                qobject_cast<QDialog*>(other)->reject();
-            });
+        // Any other modal window that comes up is noted and closed.
+        QTimer other;
+        other.setInterval(5);
+        QObject::connect(&other, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == customers)
+                return;
+            opened.push_back(modal->objectName().toStdString());
+            if (auto* shown = qobject_cast<QDialog*>(modal))
+                shown->reject();
+        });
+        other.start();
+        for (const char* key : {"Ctrl+L", "Ctrl+U", "Ctrl+K", "Ctrl+F"}) {
             QTest::keySequence(customers, QKeySequence(key));
-            WaitUntil([&] { return QApplication::activeModalWidget() == customers; });
-            QApplication::setActiveWindow(customers);
-            (void)QTest::qWaitForWindowActive(customers);
+            QTest::qWait(20);
         }
-        // Its own key only brings it to the front again.
-        QTest::keySequence(customers, QKeySequence("Ctrl+K"));
-        customersStayed = QApplication::activeModalWidget() == customers;
+        customersStayed = QApplication::activeModalWidget() == customers && customers->isVisible();
         SaveScreenshot(customers, "main_window_keys_in_a_list");
-        dialog->reject();
+        QTest::keySequence(
+            QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : customers,
+            QKeySequence("Ctrl+W"));
+        QTest::qWait(20);
+        other.stop();
+        closedByCtrlW = !customers->isVisible();
+        if (!closedByCtrlW)
+            dialog->reject();
     });
     window.Action("ARecipientList")->trigger();
+    QTest::qWait(30);
     EXPECT_TRUE(customersStayed);
-    EXPECT_EQ(opened,
-              (std::vector<std::string>{"CustomersListWnd", "InvoicesListWnd", "SettingsWnd"}));
+    EXPECT_TRUE(closedByCtrlW);
+    EXPECT_EQ(opened, std::vector<std::string>{"CustomersListWnd"});
+    // In the main window itself the keys work.
+    WhenModalShows([&](QWidget* currencies) {
+        opened.push_back(currencies->objectName().toStdString());
+        qobject_cast<QDialog*>(currencies)->reject();
+    });
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(&window, QKeySequence("Ctrl+W"));
+    EXPECT_EQ(opened, (std::vector<std::string>{"CustomersListWnd", "CurrenciesListWnd"}));
+}
+
+// The main window offers no context menu: the Menu key, Shift+F10 and a
+// right click on a toolbar pop up no menu of the toolbars (which showed
+// two check items without text), in either view.
+TEST_F(MainWindow, NoContextMenuOfToolbarsByTheKeysOrTheMouse) {
+    const auto noMenu = [](const std::string& how) {
+        QApplication::processEvents();
+        QWidget* popup = QApplication::activePopupWidget();
+        EXPECT_EQ(popup, nullptr) << how;
+        if (popup != nullptr)
+            popup->close();
+    };
+    window_->show();
+    QApplication::setActiveWindow(window_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        xdi_.SetMode(mode);
+        // The Menu key: the request the platform makes of it.
+        const QPoint at(20, 20);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, window_->mapToGlobal(at));
+        QApplication::sendEvent(window_.get(), &menuKey);
+        noMenu("the Menu key");
+        QTest::keyClick(window_.get(), Qt::Key_F10, Qt::ShiftModifier);
+        noMenu("Shift+F10");
+        for (QToolBar* bar : window_->findChildren<QToolBar*>()) {
+            if (!bar->isVisible())
+                continue;
+            QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    bar->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(bar, &click);
+            noMenu("a right click on " + bar->objectName().toStdString());
+        }
+    }
+    EXPECT_EQ(window_->createPopupMenu(), nullptr);
 }
 
 TEST_F(MainWindow, ALanguageLoadRetranslatesTheCommands) {
