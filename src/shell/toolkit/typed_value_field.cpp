@@ -248,5 +248,9 @@ bool FocusLeftForAnotherWindow(const QWidget* field) {
     // field's window is closing.
     const QWidget* own = field->window();
     const QWidget* modal = QApplication::activeModalWidget();
-    return (modal != nullptr && modal != own && modal->isVisible()) || !own->isVisible();
+    // Another window made active (a box coming or going) takes the focus
+    // after it is made the active one.
+    const QWidget* active = QApplication::activeWindow();
+    return (modal != nullptr && modal != own && modal->isVisible()) ||
+           (active != nullptr && active != own) || !own->isVisible() || own->isHidden();
 }

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -658,25 +658,24 @@ TEST_F(CustomerWndTest, EscapeOnARefusedDateAsksOnceToDiscard) {
     QLineEdit* date = window.CustomerFrame->IDDateFrame->EDate;
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(date, "31.02.2026");
-    std::vector<std::string> questions;
-    QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        questions.push_back(box->text().toStdString());
-        if (QAbstractButton* discard = box->button(QMessageBox::Discard))
-            discard->click();
-        else
-            box->accept();
-    });
-    answer.start();
+    // Every box shown, whoever answers it.
+    class TShownBoxes : public QObject {
+      public:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show)
+                if (auto* box = qobject_cast<QMessageBox*>(watched))
+                    texts.push_back(box->text().toStdString());
+            return false;
+        }
+        std::vector<std::string> texts;
+    } shown;
+    qApp->installEventFilter(&shown);
+    // The question is answered Discard, as the fixture answers it; the
+    // box taking the focus ends the date's edit.
     QTest::keyClick(date, Qt::Key_Escape);
-    answer.stop();
-    EXPECT_EQ(questions.size(), 1u) << testing::PrintToString(questions);
-    // No refusal of the date through the program's boxes.
-    EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0]);
+    qApp->removeEventFilter(&shown);
+    ASSERT_EQ(shown.texts.size(), 1u) << testing::PrintToString(shown.texts);
+    EXPECT_NE(shown.texts[0].find("have not been saved"), std::string::npos) << shown.texts[0];
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(storage->Count(kCustomersStore), 0);
 }
