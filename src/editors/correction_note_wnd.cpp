@@ -21,6 +21,7 @@
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/focus_chain.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -105,6 +106,9 @@ TCrtNoteWnd::TCrtNoteWnd(const TApplicationServices& services, QWidget* parent)
     MCIPurchaserAddress = MakeMemo(GBCorrectedInvoice, "MCIPurchaserAddress");
     LCIPurchaserNIP = Make<QLabel>(GBCorrectedInvoice, "LCIPurchaserNIP");
     ECIPurchaserNIP = Make<QLineEdit>(GBCorrectedInvoice, "ECIPurchaserNIP");
+    // The corrected invoice's parties' VAT IDs, as every VAT ID field.
+    SetValueField(ECISellerNIP, TValueKind::VatId);
+    SetValueField(ECIPurchaserNIP, TValueKind::VatId);
     for (QPlainTextEdit* memo : {MCISellerAddress, MCIPurchaserAddress})
         memo->setFixedHeight(52);
     corrected->addWidget(CrtFrame, 0, 0, 3, 1, Qt::AlignTop);
@@ -277,7 +281,13 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
     const TCustomer* addressee = Document->GetRecipient();
     const QString vatId =
         addressee != nullptr ? FromWide(addressee->VatId.GetValue()).trimmed() : QString();
-    return ConfirmVatId(vatId, Text("InvalidNIPPrompt"), RecipientFrame->ENIP);
+    if (!ConfirmVatId(vatId, Text("InvalidNIPPrompt"), RecipientFrame->ENIP))
+        return false;
+    // The corrected invoice's VAT IDs, asked about in their kind's words.
+    for (QLineEdit* field : {ECISellerNIP, ECIPurchaserNIP})
+        if (!ConfirmVatId(field->text().trimmed(), ReadValueField(field).Message, field))
+            return false;
+    return true;
 }
 
 TFieldPlace TCrtNoteWnd::BlankPlace(uint32_t blanks, uint32_t items) const {

@@ -12,8 +12,8 @@
 #include "shell/settings_window/page_support.h"
 #include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
-#include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_value_field.h"
 
 QString DateToStrEx(TDateTime date, bool continuous, const QLocale& locale) {
     if (date == 0.0)
@@ -40,6 +40,8 @@ TDateFrameEx::TDateFrameEx(const TClock& clock, QWidget* parent) : QWidget(paren
     setObjectName("DateFrameEx");
     EDate = new QLineEdit(this);
     EDate->setObjectName("EDate");
+    SetValueField(EDate, TValueKind::Date, false);
+    SetValueFieldExample(EDate, clock.Day());
     SBDateOfSale = new QToolButton(this);
     SBDateOfSale->setObjectName("SBDateOfSale");
     SBDateOfSale->setIcon(EditorIcon(TEditorIcon::Calendar));
@@ -62,8 +64,14 @@ TDateFrameEx::TDateFrameEx(const TClock& clock, QWidget* parent) : QWidget(paren
         ShowDate();
         emit Changed();
     });
-    connect(EDate, &QLineEdit::editingFinished, this,
-            [this] { RunGuarded([this] { TakeTypedDate(); }); });
+    // Left for a box or another window (Escape asking whether to discard
+    // the changes), a text that is no date waits for the save's refusal.
+    connect(EDate, &QLineEdit::editingFinished, this, [this] {
+        if (FocusLeftForAnotherWindow(EDate) &&
+            ReadValueField(EDate).Verdict == TValueVerdict::Refused)
+            return;
+        RunGuarded([this] { TakeTypedDate(); });
+    });
     SetDate(clock.Moment());
 }
 
@@ -95,12 +103,11 @@ void TDateFrameEx::TakeTypedDate() {
     if (FTaking || typed == DateToStrEx(Date, Continuous))
         return;
     const QScopedValueRollback<bool> taking(FTaking, true);
-    const QDate date = ParseShortDate(typed);
-    if (!date.isValid()) {
-        ShowDate();
-        RefuseTypedDate(typed, EDate, FClock.Day());
+    // A refused text stays as typed and selected, the cursor in the field;
+    // the date is not changed, and every save refuses the text again.
+    SetValueFieldExample(EDate, FClock.Day());
+    if (!TypedValueReads(EDate))
         return;
-    }
-    SetDate(QDateToDateTime(date));
+    SetDate(ReadValueField(EDate).Date);
     emit Changed();
 }

@@ -4,7 +4,8 @@
 // switch. A continuous sale (deliveries over a whole month) shows only the
 // month and year. The date is picked on the calendar window or typed into
 // the text field in the short date format (a continuous sale takes the
-// typed day's month); a text that is no date is refused with an error box.
+// typed day's month); a text that is no date is refused with an error box,
+// the text kept as typed.
 // The editors read Date and Continuous directly and change them through
 // SetDate and SetContinuous. GUI thread only.
 
@@ -39,7 +40,8 @@ class TDateFrameEx : public QWidget, public TFieldFrame {
     void PickDate();
     // The text field taken as the date (Enter, or the focus leaving it):
     // nothing while it shows the date; a typed date is stored and Changed
-    // follows; anything else is refused and the date shown again.
+    // follows; anything else is refused (TValueKind::Date) and stays as
+    // typed, selected, the date unchanged.
     void TakeTypedDate();
 
     // The date (with the time of day until one was picked) and the flag.

@@ -50,7 +50,6 @@
 #include "model/product.h"
 #include "model/receipt.h"
 #include "model/sale_document.h"
-#include "model/tax_identifiers.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
@@ -70,6 +69,7 @@
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/stored_value_question.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 namespace {
@@ -850,14 +850,16 @@ QString TInvoiceBaseWnd::PartyBlanksText(const char* section, const char* key, u
 }
 
 bool TInvoiceBaseWnd::ConfirmVatId(const QString& text, const QString& prompt, QWidget* field) {
-    // The question quotes what it doubts.
-    return text.isEmpty() || IsValidVatId(text.toStdString()) ||
+    // The question quotes what it doubts; the VAT ID fields' own reader
+    // doubts it.
+    return ReadTypedValue(TValueKind::VatId, text).Verdict != TValueVerdict::Doubtful ||
            ConfirmDoubtful(QString(prompt).replace("%s", text), field);
 }
 
 bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt, QWidget* field) {
-    // The question quotes what it doubts.
-    return text.isEmpty() || IsValidPesel(text.toStdString()) ||
+    // The question quotes what it doubts; the PESEL fields' own reader
+    // doubts it.
+    return ReadTypedValue(TValueKind::Pesel, text).Verdict != TValueVerdict::Doubtful ||
            ConfirmDoubtful(QString(prompt).replace("%s", text), field);
 }
 

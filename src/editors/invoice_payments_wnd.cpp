@@ -215,7 +215,8 @@ uint32_t CurrencyOf(const TBasicInvoice& document) {
 // Runs the payment window (made with `services`) over `owner` on the payment as a given object;
 // whether it closed with OK. Its amount joins the document's payments
 // (leaving out the payment itself, when it is one of them already) only as
-// PaymentAmountAccepted lets it. The payment belongs to its document: the
+// PaymentSignAccepted (no payment of 0; one of the other sign asked about)
+// and PaymentAmountAccepted let it. The payment belongs to its document: the
 // window neither stores nor discards it in the database.
 bool RunPaymentEditor(const TApplicationServices& services, TPayment& payment,
                       const TBasicInvoice& document, QWidget* owner) {
@@ -224,6 +225,14 @@ bool RunPaymentEditor(const TApplicationServices& services, TPayment& payment,
     editor->StoredId = 0;
     editor->AcceptAmount = [&payment, &document, &services](Money amount, QWidget* field) {
         const std::optional<TPaidRecords> before = PaymentRecordsOf(document, &payment);
+        // No payment of 0; one of the other sign is asked about, unless the
+        // question of a payment beyond what the document asks names it.
+        const bool beyond =
+            before && EffectOfRecord(*before, TPaidRecords::kPayments, amount).GoesBeyond;
+        if (!PaymentSignAccepted(services.Database.Server(), amount,
+                                 before ? before->Settled : document.GetBalanceAmount(),
+                                 CurrencyOf(document), TPaymentItem::Payment, field, beyond))
+            return false;
         if (!before)
             return true;  // nothing to compare with: the field's bounds hold
         return PaymentAmountAccepted(services.Database.Server(), *before, TPaidRecords::kPayments,

@@ -247,10 +247,19 @@ bool TBasePaymentDocWnd::ConfirmBlank(bool check, const QString& question, const
            kIdYes;
 }
 
-bool TBasePaymentDocWnd::ValidateObject(bool) {
+bool TBasePaymentDocWnd::ValidateObject(bool check) {
     TPaymentDocument* document = GetDocument();
     if (document == nullptr || document->GetData() == nullptr ||
         document->GetPaymentData() == nullptr || !TypedNumberAccepted(AmountEdit))
+        return false;
+    // A typed amount of 0 moves no money, and one below 0 moves it the
+    // other way than the document's kind: refused and asked about on a
+    // save, as a payment's is. An amount following the parent invoice is
+    // the invoice's.
+    if (check && !AmountFromParentBox->isChecked() && AmountEdit->isEnabled() &&
+        !PaymentSignAccepted(Services().Database.Server(), FieldAmount(AmountEdit), 0,
+                             static_cast<uint32_t>(CurrencyEdit->GetCurrencyId()),
+                             TPaymentItem::Document, AmountEdit))
         return false;
     document->GetPaymentData()->AmountFromInvoice = AmountFromParentBox->isChecked();
     document->SetCurrency(static_cast<uint32_t>(CurrencyEdit->GetCurrencyId()));

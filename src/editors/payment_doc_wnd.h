@@ -67,8 +67,10 @@ class TBasePaymentDocWnd : public TObjectBaseWnd, public TServicesWindow {
     bool SaveObject(bool accepting) override;
     // Saves that replaced other documents of the number.
     std::optional<uint64_t> SavesChangingOthers() const override { return FSavesChangingOthers; }
-    // The shared controls into the document; true. The subclasses add
-    // their fields and, with `check`, their prompts.
+    // The shared controls into the document; true. With `check` a typed
+    // amount of 0 is refused and one below 0 asked about
+    // (PaymentSignAccepted). The subclasses add their fields and, with
+    // `check`, their prompts.
     bool ValidateObject(bool check) override;
     // Only after the A4 paper check; printing and PDF run strict (a blank
     // field refuses) and a printed state becomes what a cancel restores.

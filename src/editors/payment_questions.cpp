@@ -42,6 +42,34 @@ void RefuseLargerThanOnePayment(Network::TRequestServer& server, const char* key
         field);
 }
 
+bool PaymentSignAccepted(Network::TRequestServer& server, Money amount, Money settled,
+                         uint32_t currencyId, TPaymentItem item, const TFieldPlace& field,
+                         bool askedOtherwise) {
+    const bool payment = item == TPaymentItem::Payment;
+    const QString shown = PaymentAmountText(server, amount, currencyId);
+    if (amount == 0) {
+        ErrorAboutField(PaymentAmountsText(payment ? "ZeroPayment" : "ZeroDocument", {shown}),
+                        field);
+        return false;
+    }
+    const bool refunds = payment && settled < 0;
+    if ((amount < 0) == refunds || askedOtherwise)
+        return true;
+    const QString taken = PaymentAmountText(server, amount < 0 ? -amount : amount, currencyId);
+    const QString text =
+        !payment
+            ? PaymentAmountsText("NegativeDocument", {shown})
+            : PaymentAmountsText(refunds ? "RefundPayment" : "TakenBackPayment", {shown, taken});
+    // Going back to the amount is the default: Enter never records a payment
+    // that takes money back without a look at its sign.
+    if (AskChoice(text, kMbIconExclamation,
+                  PaymentAmountsText(payment ? "BRecordTakenBack" : "BSaveBeyond"),
+                  PaymentAmountsText("BBackToAmount")) == kIdYes)
+        return true;
+    field.Focus();
+    return false;
+}
+
 bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentStanding& before,
                            Money amount, uint32_t currencyId, TPaymentItem item,
                            const TFieldPlace& field) {

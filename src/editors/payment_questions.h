@@ -54,6 +54,20 @@ bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaidRecords& 
 bool AskVoucherWithNothingToPropose(Network::TRequestServer& server, const TBasicInvoice& invoice,
                                     TDocumentKind kind);
 
+// Whether `amount`, typed as one payment (TPaymentItem::Payment) of a series
+// that settles `settled`, or as the amount of a payment document, may be
+// kept by its sign: 0 pays nothing and is refused, naming it; a payment of
+// the sign other than the series' (below 0 on a document paid to the
+// company, above 0 on one the company pays, whose window means refunds)
+// takes back what was paid, and a document's amount below 0 moves money
+// the other way than its kind: both are asked about, naming the amount,
+// going back to it the default; not when `askedOtherwise` (another question
+// names the amount: one beyond what the document asks). After a refusal or
+// "back" the cursor is at `field`.
+bool PaymentSignAccepted(Network::TRequestServer& server, Money amount, Money settled,
+                         uint32_t currencyId, TPaymentItem item, const TFieldPlace& field,
+                         bool askedOtherwise = false);
+
 // Shows the refusal `key` of section PAYMENTAMOUNTS whose two "%s" are the
 // amount and LargestPaymentAmount, then puts the cursor at `field`.
 void RefuseLargerThanOnePayment(Network::TRequestServer& server, const char* key, Money amount,

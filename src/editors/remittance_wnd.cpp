@@ -35,6 +35,7 @@
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/text_widths.h"
 #include "shell/toolkit/typed_number_field.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "shell/toolkit/window_registry.h"
 
 namespace {
@@ -198,6 +199,8 @@ TRemittanceWnd::TRemittanceWnd(const TApplicationServices& services, QWidget* pa
     PrintWithParentBox = CBPrintWithParent;
     AmountEdit = EAmount;
     SetNumberField(AmountEdit, kPaymentAmountField);
+    SetValueField(CBRecipientsAccount, TValueKind::BankAccount);
+    SetValueField(CBRemittersAccount, TValueKind::BankAccount);
     AmountFromParentBox = CBAmountFromParent;
     CurrencyEdit = CurrencyFrame;
     AgreementEdit = EAgreement;
@@ -468,6 +471,15 @@ void TRemittanceWnd::SBRemitterClick() {
 }
 
 bool TRemittanceWnd::ValidateObject(bool check) {
+    // An account typed whose check digits fail is kept only when the user
+    // says so, as in every account field; before anything goes into the
+    // form. One taken from the list or a party was asked about where it was
+    // typed.
+    if (check)
+        for (QComboBox* account : {CBRecipientsAccount, CBRemittersAccount})
+            if (account->isEnabled() && account->lineEdit()->isModified() &&
+                !TypedValueAccepted(account))
+                return false;
     if (!TBasePaymentDocWnd::ValidateObject(check) || Document == nullptr)
         return false;
     Document->SetPaymentMode(CBPaymentMode->currentIndex() == 1 ? kPaymentModeCash

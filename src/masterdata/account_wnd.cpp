@@ -4,12 +4,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "model/bank_account.h"
-#include "platform/translation/lookup.h"
-#include "shell/toolkit/field_questions.h"
-#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/text_widths.h"
+#include "shell/toolkit/typed_value_field.h"
 
 TAccountWnd::TAccountWnd(QWidget* parent) : TValueWnd(parent) {
     setObjectName("AccountWnd");
@@ -17,6 +14,7 @@ TAccountWnd::TAccountWnd(QWidget* parent) : TValueWnd(parent) {
     EAccount = EValue;
     EAccount->setObjectName("EAccount");
     SetAllowEmpty(false);
+    SetValueField(EAccount, TValueKind::BankAccount, false);
     // An account goes into a party's account field, a short text.
     LimitTextInput(EAccount, TextLimits::kShortText);
     EAccount->setMinimumWidth(LineEditWidthFor(*EAccount, LongestAccountSample()));
@@ -27,14 +25,10 @@ void TAccountWnd::accept() {
     const QString account = GetAccount();
     if (account.isEmpty())
         return;
-    if (!IsValidBankAccount(account.toStdString())) {
-        const std::u16string prompt =
-            GLS_LngStrW("ACCOUNTWND", "SuspectedAccountPrompt", account.toStdU16String());
-        if (AskAboutField(QString::fromStdU16String(prompt),
-                          kMbYesNo | kMbIconExclamation | kMbDefButton2, EAccount,
-                          kIdYes) != kIdYes)
-            return;
-    }
+    // An account whose check digits fail is kept only when the user says so,
+    // as in every account field.
+    if (!TypedValueAccepted(EAccount))
+        return;
     TValueWnd::accept();
 }
 

@@ -2,8 +2,9 @@
 
 // TAccountWnd: edits one bank account number (section ACCOUNTWND). The text
 // is trimmed; OK (and Enter) confirms only while it is not empty. A text
-// whose check digits do not make it a bank account number (NRB or IBAN,
-// IsValidBankAccount) is kept only after the user confirms it in a question
+// whose check digits do not make it a bank account number (NRB or IBAN; the
+// field takes TValueKind::BankAccount, typed_value_field.h, as every account
+// field does) is kept only after the user confirms it in a question
 // whose default is No; after No the window stays open with the text as
 // typed. Created once and reused. GUI thread only.
 

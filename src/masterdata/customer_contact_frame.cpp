@@ -6,6 +6,7 @@
 
 #include "model/customer.h"
 #include "shell/toolkit/qt_texts.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "ui_customer_contact_frame.h"
 
 TCustomerContactFrame::TCustomerContactFrame(QWidget* parent)
@@ -14,6 +15,8 @@ TCustomerContactFrame::TCustomerContactFrame(QWidget* parent)
     EPhone = FUi->EPhone;
     EFax = FUi->EFax;
     EEmail = FUi->EEmail;
+    // One address, the one documents are sent to.
+    SetValueField(EEmail, TValueKind::Email);
     EWebsite = FUi->EWebsite;
     MRemarks = FUi->MRemarks;
     LContactNote = FUi->LContactNote;

@@ -17,7 +17,6 @@
 #include "model/customer.h"
 #include "model/number_fields.h"
 #include "model/party_items.h"
-#include "model/tax_identifiers.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
@@ -29,6 +28,7 @@
 #include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/text_widths.h"
 #include "shell/toolkit/typed_number_field.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "shell/toolkit/window_registry.h"
 #include "ui_customer_frame.h"
 
@@ -39,13 +39,13 @@ constexpr uint32_t kVatIdField = 423;
 constexpr uint32_t kPeselField = 432;
 constexpr uint32_t kOtherCategory = 2;
 
-// Asks about the identifier typed in `field`, quoting it; going back to the
-// field is the default and puts the cursor there.
+// Asks about the identifier typed in `field` when its kind doubts it,
+// quoting it; going back to the field is the default and puts the cursor
+// there.
 bool AskAboutIdentifier(const char* key, QLineEdit* field) {
     const QString text = QString::fromStdU16String(
         GLS_LngStrW(TCustomerFrame::kTextSection, key, field->text().trimmed().toStdU16String()));
-    return AskAboutField(text, kMbYesNo | kMbIconExclamation | kMbDefButton2, field, kIdYes) ==
-           kIdYes;
+    return TypedValueAccepted(field, text);
 }
 
 }  // namespace
@@ -58,6 +58,9 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     ENIP = FUi->ENIP;
     EPESEL = FUi->EPESEL;
     EAccount = FUi->EAccount;
+    SetValueField(ENIP, TValueKind::VatId);
+    SetValueField(EPESEL, TValueKind::Pesel);
+    SetValueField(EAccount, TValueKind::BankAccount);
     EDiscount = FUi->EDiscount;
     // A discount is kept with two decimals.
     SetNumberField(EDiscount, kDiscountField);
@@ -223,16 +226,18 @@ bool TCustomerFrame::Validate() {
     }
     if (PartyMode == 1 && !TypedNumberAccepted(EDiscount))
         return false;
-    const std::string vatId = ENIP->text().trimmed().toStdString();
-    if (!vatId.empty() && !IsValidVatId(vatId) && !AskAboutIdentifier("SuspectedNIPPrompt", ENIP))
+    if (!AskAboutIdentifier("SuspectedNIPPrompt", ENIP))
+        return false;
+    // The account is kept for a customer and an RR supplier only; one
+    // typed whose check digits fail is asked about, as in every account
+    // field.
+    if ((PartyMode == 1 || PartyMode == 2) && EAccount->isModified() &&
+        !TypedValueAccepted(EAccount))
         return false;
     if (!PersonDataApply())
         return true;
-    const std::string pesel = EPESEL->text().trimmed().toStdString();
-    if (!pesel.empty() && !IsValidPesel(pesel) &&
-        !AskAboutIdentifier("SuspectedPESELPrompt", EPESEL))
-        return false;
-    return true;
+    return AskAboutIdentifier("SuspectedPESELPrompt", EPESEL) &&
+           TypedValueReads(IDDateFrame->EDate);
 }
 
 QWidget* TCustomerFrame::FieldLacking(uint32_t items) const {

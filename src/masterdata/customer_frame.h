@@ -74,9 +74,11 @@ class TCustomerFrame : public QWidget {
     // Writes the controls of the mode into Customer, texts trimmed; fields
     // the mode does not offer keep their values. Nothing without a Customer.
     virtual void StoreToCustomer();
-    // False after an error box (blank name) or a question answered No (a
-    // doubtful VAT ID, or PESEL when person data apply); the offending edit
-    // gets the focus. True otherwise.
+    // False after an error box (blank name, a refused typed date) or a
+    // question answered No (a VAT ID, an account where the mode keeps one,
+    // or a PESEL where person data apply, whose check fails: the fields are
+    // marked with their kinds, typed_value_field.h); the offending edit gets
+    // the focus. True otherwise.
     virtual bool Validate();
     // The field of the first of the party items (kItem... bits of
     // model/party_items.h) in `items`: a question about what the party lacks

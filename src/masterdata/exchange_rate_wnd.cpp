@@ -230,7 +230,8 @@ void TExchangeRateWnd::BDownloadClick() {
 }
 
 void TExchangeRateWnd::BOKClick() {
-    if (!TypedNumberAccepted(ERate))
+    // The rate, and a date typed that is no date, refused where typed.
+    if (!TypedNumberAccepted(ERate) || !NumberFieldsAccepted(this))
         return;
     const double rate = FieldNumber(ERate);
     if (!(rate > 0.0)) {

@@ -26,6 +26,7 @@
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/typed_number_field.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "ui_product_wnd.h"
 
 namespace {
@@ -76,9 +77,15 @@ TProductWnd::TProductWnd(const TApplicationServices& services, QWidget* parent)
     for (QLineEdit* price : {ENetPrice, EGrossPrice}) {
         SetNumberField(price, kProductPriceField);
         price->installEventFilter(this);
+        // Left for a box or another window (Escape's question whether to
+        // discard the changes), a price that does not read waits for the
+        // save's refusal: one box at a time.
         connect(price, &QLineEdit::editingFinished, this, [this, price] {
-            if (price->isModified())
-                Recalc(price);
+            if (!price->isModified())
+                return;
+            if (FocusLeftForAnotherWindow(price) && !FieldReads(price))
+                return;
+            Recalc(price);
         });
     }
     CBTaxRate->installEventFilter(this);

@@ -12,17 +12,15 @@
 
 #include "masterdata/account_wnd.h"
 #include "model/customer.h"
-#include "model/tax_identifiers.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dialog_support.h"
-#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/guarded.h"
-#include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/qt_texts.h"
 #include "shell/toolkit/text_input_limits.h"
 #include "shell/toolkit/text_widths.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "ui_seller_frame.h"
 
 namespace {
@@ -45,6 +43,8 @@ TSellerFrame::TSellerFrame(TMySettings& settings, QWidget* parent)
     EFax = FUi->EFax;
     EWebsite = FUi->EWebsite;
     EEmail = FUi->EEmail;
+    SetValueField(ENIP, TValueKind::VatId);
+    SetValueField(EEmail, TValueKind::Email);
     CBAccounts = FUi->CBAccounts;
     SBEdit = FUi->SBEdit;
     SBAdd = FUi->SBAdd;
@@ -107,13 +107,9 @@ void TSellerFrame::UpdateLayout() {
 }
 
 bool TSellerFrame::Validate() {
-    const QString vatId = ENIP->text().trimmed();
-    if (vatId.isEmpty() || IsValidVatId(vatId.toStdString()))
-        return true;
-    const QString text = QString::fromStdU16String(
-        GLS_LngStrW("SUBJECTFRAME", "SellerSuspectedNIPPrompt", vatId.toStdU16String()));
-    return AskAboutField(text, kMbYesNo | kMbIconExclamation | kMbDefButton2, ENIP, kIdYes) ==
-           kIdYes;
+    const QString text = QString::fromStdU16String(GLS_LngStrW(
+        "SUBJECTFRAME", "SellerSuspectedNIPPrompt", ENIP->text().trimmed().toStdU16String()));
+    return TypedValueAccepted(ENIP, text) && TypedValueReads(EEmail);
 }
 
 void TSellerFrame::SetNIP(const QString& nip) {

@@ -79,7 +79,8 @@ class TSellerFrame : public QWidget, public TSellerFrameTarget {
     void SaveToSettings() override { SaveToSettings(true); }
     // A VAT ID that fails its checksum is asked about as a customer's is
     // (SellerSuspectedNIPPrompt); No, the default, leaves the cursor in it and
-    // answers false. True for an empty or valid one.
+    // answers false; so does a typed e-mail address its kind refuses
+    // (typed_value_field.h). True for an empty or valid one.
     bool Validate() override;
 
     QLineEdit* EName = nullptr;

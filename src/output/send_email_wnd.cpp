@@ -10,7 +10,6 @@
 
 #include "output/compose_email_frame.h"
 #include "output/email_settings_wnd.h"
-#include "platform/mail/mail_address.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
@@ -20,6 +19,7 @@
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/services_window.h"
 #include "shell/toolkit/text_input_limits.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "ui_send_email_wnd.h"
 
 namespace {
@@ -44,6 +44,7 @@ TSendEmailWnd::TSendEmailWnd(QWidget* parent)
     EAddress = FUi->EAddress;
     // The address may become the buyer's e-mail, a short text.
     LimitTextInput(EAddress, TextLimits::kShortText);
+    SetValueField(EAddress, TValueKind::Email, false);
     CBStoreAttachment = FUi->CBStoreAttachment;
     EAttachmentPath = FUi->EAttachmentPath;
     SBAttachmentPath = FUi->SBAttachmentPath;
@@ -149,17 +150,11 @@ bool TSendEmailWnd::CheckEntries() {
         return false;
     }
     // An address the sender would refuse is refused here, before the
-    // editor keeps it for the customer.
-    const std::string recipient = GetRecipientAddress().toStdString();
-    if (!mail::ParseMailbox(recipient)) {
-        QString shown = QString::fromStdString(recipient);
-        for (QChar& c : shown)
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                c = u' ';
-        ErrorAboutField(
-            QString::fromStdU16String(GLS_LngStrW("SENDEMAILWND", "ErrorInvalidRecipientAddress",
-                                                  shown.toStdU16String())),
-            EAddress);
+    // editor keeps it for the customer: by the e-mail fields' own reader,
+    // also when it came from the customer unchanged.
+    const TValueReading recipient = ReadTypedValue(TValueKind::Email, GetRecipientAddress());
+    if (recipient.Verdict == TValueVerdict::Refused) {
+        ErrorAboutField(recipient.Message, EAddress);
         return false;
     }
     if (GetSubject().isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include "framework/core/clock.h"
 #include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/typed_value_field.h"
 
 TUpdateCurrencyRatesWnd::TUpdateCurrencyRatesWnd(const TApplicationServices& services,
                                                  QWidget* parent)
@@ -41,7 +42,11 @@ TUpdateCurrencyRatesWnd::TUpdateCurrencyRatesWnd(const TApplicationServices& ser
     setMinimumWidth(380);
     main->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
-    connect(BProceed, &QPushButton::clicked, this, [this] { done(1); });
+    // A date typed that is no date is refused where it was typed.
+    connect(BProceed, &QPushButton::clicked, this, [this] {
+        if (ValueFieldsAccepted(this))
+            done(1);
+    });
     connect(BCancel, &QPushButton::clicked, this, [this] { done(2); });
     SetDate(Services().Clock.Day() - 1);
 }

@@ -27,6 +27,7 @@
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/file_filters.h"
 #include "shell/toolkit/typed_number_field.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "ui_settings_page_email.h"
 
 namespace {
@@ -106,6 +107,10 @@ TSettingsPageEmail::TSettingsPageEmail(const TApplicationServices& services, QWi
     FUi->setupUi(this);
     SetNumberField(FUi->CBPort, kSmtpPortField);
     SetNumberField(FUi->CBDefaultFontSize, kEmailFontSizeField);
+    // The sender and the reply address go into the messages' headers as
+    // bare addresses.
+    SetValueField(FUi->EFrom, TValueKind::Email);
+    SetValueField(FUi->EReplyTo, TValueKind::Email);
     connect(FUi->SBTrustedCertificate, &QToolButton::clicked, this,
             [this] { RunGuarded([this] { ChooseTrustedCertificate(); }); });
     // A typed path is read as it changes, as a chosen one is. The lines of

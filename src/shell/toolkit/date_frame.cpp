@@ -5,17 +5,19 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "framework/core/clock.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
-#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/services_window.h"
+#include "shell/toolkit/typed_value_field.h"
 
 TTDateFrame::TTDateFrame(const TClock& clock, QWidget* parent) : QWidget(parent), FClock(&clock) {
     MakeControls();
+    SetValueFieldExample(EDate, clock.Day());
     SetDate(clock.Moment());
 }
 
@@ -33,6 +35,7 @@ void TTDateFrame::TakeClockMomentUnlessDated() const {
     if (FDated)
         return;
     const TDateTime moment = Clock().Moment();
+    SetValueFieldExample(EDate, Clock().Day());
     FDate = moment;
     FDated = true;
     EDate->setText(FormatShortDate(DateTimeToQDate(moment)));
@@ -52,6 +55,7 @@ void TTDateFrame::MakeControls() {
     setObjectName("TDateFrame");
     EDate = new QLineEdit(this);
     EDate->setObjectName("EDate");
+    SetValueField(EDate, TValueKind::Date, false);
     BChange = new QToolButton(this);
     BChange->setObjectName("BChange");
     BChange->setText("...");
@@ -76,6 +80,12 @@ void TTDateFrame::MakeControls() {
     connect(BClear, &QToolButton::clicked, this, [this] { BClearClick(); });
     connect(EDate, &QLineEdit::editingFinished, this, [this] {
         try {
+            // Left for a box or another window (Escape asking whether to
+            // discard the changes): a text that is no date waits for the
+            // save's refusal, one box at a time.
+            if (FocusLeftForAnotherWindow(EDate) &&
+                ReadValueField(EDate).Verdict == TValueVerdict::Refused)
+                return;
             TakeTypedDate();
         } catch (...) {
             ShowCurrentException();
@@ -109,6 +119,8 @@ void TTDateFrame::SetEnabled(bool enabled) {
 
 void TTDateFrame::SetClearVisible(bool visible) {
     FShowClear = visible;
+    // Only a date that can be cleared may be left empty.
+    SetValueField(EDate, TValueKind::Date, visible);
     BClear->setVisible(visible);
     ArrangeControls();
 }
@@ -143,14 +155,6 @@ void TTDateFrame::BClearClick() {
     SetDate(0.0);
 }
 
-void RefuseTypedDate(const QString& typed, QLineEdit* edit, TDateTime example) {
-    // Back in the field to type the date again: the keys that follow the
-    // box must not go to the control Tab was moving to.
-    ErrorAboutField(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
-                        .arg(typed, FormatShortDate(DateTimeToQDate(example))),
-                    edit);
-}
-
 void TTDateFrame::TakeTypedDate() {
     if (FTaking)
         return;
@@ -160,20 +164,23 @@ void TTDateFrame::TakeTypedDate() {
     if (typed == shown)
         return;
     const QScopedValueRollback<bool> taking(FTaking, true);
-    if (typed.isEmpty() && FShowClear) {
+    // A refused text stays as typed and selected, the cursor in the field;
+    // the date is not changed, and every save refuses the text again.
+    // The refusal shows a date written so: the day of the window's clock.
+    // A frame of no window (made alone) shows the form with another day.
+    try {
+        SetValueFieldExample(EDate, Clock().Day());
+    } catch (const std::logic_error&) {
+    }
+    if (!TypedValueReads(EDate))
+        return;
+    const TValueReading reading = ReadValueField(EDate);
+    if (reading.Text.isEmpty()) {
         SetDate(0.0);
         return;
     }
-    const QDate date = ParseShortDate(typed);
-    if (!date.isValid()) {
-        // The date stays as it was; the box says what was refused and how a
-        // date is written.
-        EDate->setText(shown);
-        RefuseTypedDate(typed, EDate, Clock().Day());
-        return;
-    }
     const TDateTime time = FDate - std::floor(FDate);
-    SetDate(QDateToDateTime(date) + (FDate > 0.0 ? time : 0.0));
+    SetDate(reading.Date + (FDate > 0.0 ? time : 0.0));
     if (OnChange)
         OnChange(*this);
 }

@@ -5,8 +5,11 @@
 // it, a change button that picks a date on the calendar window, and an
 // optional clear button. The date is a TDateTime; 0 means no date and shows
 // an empty edit. Picking or typing a date calls the change notification;
-// clearing does not. A typed text that is no date is refused with an error
-// box and the edit shows the date it had. The date it starts with, and the
+// clearing does not. The edit takes dates (TValueKind::Date,
+// typed_value_field.h; empty only with the clear button): a typed text that
+// is no date, or a day outside the dates kept, is refused with an error box,
+// the text left as typed and selected, the date unchanged; every save
+// refuses it again. The date it starts with, and the
 // day the calendar opens on for no date, come from the clock of the window
 // it sits in, never the run's.
 
@@ -21,12 +24,6 @@ class QLineEdit;
 class QShowEvent;
 class QToolButton;
 class TClock;
-
-// Tells the user, in a box, that `typed` was taken for no date and how a
-// date is written (with `example`, a day, written so), then puts the focus
-// back into `edit` with its text selected; for the date fields that take
-// typing.
-void RefuseTypedDate(const QString& typed, QLineEdit* edit, TDateTime example);
 
 class TTDateFrame : public QWidget, public TFieldFrame {
     Q_OBJECT
@@ -70,7 +67,8 @@ class TTDateFrame : public QWidget, public TFieldFrame {
     // The edit's text taken as the date (Enter, or the focus leaving it):
     // nothing when it still shows the date; a valid date is stored with the
     // time of day it had and notified; an empty text clears the date when
-    // the clear button is offered; anything else is refused.
+    // the clear button is offered; anything else is refused and stays typed.
+    // Not when the focus left for another window (a box, Escape's question).
     void TakeTypedDate();
 
   private:

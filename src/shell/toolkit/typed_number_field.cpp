@@ -14,6 +14,7 @@
 #include "framework/core/display_numbers.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_value_field.h"
 
 namespace {
 
@@ -232,6 +233,17 @@ Money FieldAmount(const QLineEdit* edit) {
     return ReadEdit(edit).Amount;
 }
 
+bool FieldReads(const QLineEdit* edit) {
+    if (ShowsProgramText(edit))
+        return true;
+    try {
+        ReadEdit(edit);
+        return true;
+    } catch (const ETypedNumber&) {
+        return false;
+    }
+}
+
 bool FieldGiven(const QLineEdit* edit) {
     return ShowsProgramText(edit) || ReadEdit(edit).Given;
 }
@@ -269,7 +281,8 @@ bool NumberFieldsAccepted(QWidget* window) {
         if (NumberFieldOf(edit, field) && Typable(edit, window) && !TypedNumberAccepted(edit))
             return false;
     }
-    return true;
+    // The dates, accounts, identifiers and addresses typed in it too.
+    return ValueFieldsAccepted(window);
 }
 
 bool RefuseNumber(QLineEdit* edit, const std::string& message) {

@@ -63,6 +63,9 @@ double FieldNumberOr(const QLineEdit* edit, double otherwise);
 // The edit's amount: the shown amount while its text is unchanged, else the
 // typed amount. Throws ETypedNumber for a refused text.
 Money FieldAmount(const QLineEdit* edit);
+// Whether the edit's text reads by its field (or still shows the program's
+// text); never throws, never shows anything.
+bool FieldReads(const QLineEdit* edit);
 // Whether the edit holds a number: false only for an empty text of a field
 // where empty is not given (a price to follow from the other one).
 bool FieldGiven(const QLineEdit* edit);
@@ -79,7 +82,9 @@ bool TypedNumberAccepted(QComboBox* combo);
 // TypedNumberAccepted of every number field of `window` the user can type
 // into (enabled, writable, shown or on a page behind another), in the order
 // they were made, up to the first it refuses: the edits marked by
-// SetNumberField and the edits of spin boxes. A window's OK calls it.
+// SetNumberField and the edits of spin boxes; then ValueFieldsAccepted
+// (typed_value_field.h): the dates, accounts, identifiers and e-mail
+// addresses. A window's OK calls it.
 bool NumberFieldsAccepted(QWidget* window);
 // A rate box's check (SetTaxRateField marks it when it is not yet).
 bool TaxRateAccepted(QComboBox* combo);

@@ -159,7 +159,8 @@ TEST_F(EditorKeyboard, ATypedDateIsTakenAndOneThatIsNoDateIsRefusedWithABox) {
     } cases[] = {
         {"15.12.2026", true, QDate(2026, 12, 15)}, {"31.02.2026", false, QDate(2026, 12, 15)},
         {"1.2.2027", true, QDate(2027, 2, 1)},     {"15-12", false, QDate(2027, 2, 1)},
-        {"jutro", false, QDate(2027, 2, 1)},
+        {"jutro", false, QDate(2027, 2, 1)},       {"31.12.1899", false, QDate(2027, 2, 1)},
+        {"1.2.2027", true, QDate(2027, 2, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -175,8 +176,15 @@ TEST_F(EditorKeyboard, ATypedDateIsTakenAndOneThatIsNoDateIsRefusedWithABox) {
         }
         EXPECT_EQ(DateTimeToQDate(editor->IssueDateFrame->GetDate()), c.date);
         EXPECT_EQ(DateTimeToQDate(editor->DateOfSaleFrame->Date), c.date);
-        EXPECT_EQ(editor->IssueDateFrame->EDate->text(), FormatShortDate(c.date));
-        EXPECT_EQ(editor->DateOfSaleFrame->EDate->text(), FormatShortDate(c.date));
+        // A refused text stays as typed, selected, for the correction typed
+        // next; never the date it replaced.
+        const QString shown = c.taken ? FormatShortDate(c.date) : QString(c.typed);
+        for (QLineEdit* edit : {editor->IssueDateFrame->EDate, editor->DateOfSaleFrame->EDate}) {
+            EXPECT_EQ(edit->text(), shown);
+            if (!c.taken) {
+                EXPECT_EQ(edit->selectedText(), shown);
+            }
+        }
     }
     // The typed issue date reaches the document as a picked one does.
     ASSERT_TRUE(editor->SaveObject(false));

@@ -534,3 +534,65 @@ TEST_F(PaymentAmountBounds, TheReplaceQuestionNamesTheVouchersAndPaymentsDeleted
 }
 
 }  // namespace payment_amount_bounds_test
+
+namespace payment_amount_bounds_test {
+
+// A payment of 0 pays nothing: refused naming it, the window open with the
+// text in the field. One below 0 takes back what was paid: asked about by
+// name, going back to the amount the default, and recorded only after the
+// user says so. Where the document is one the company pays (its payments
+// are refunds, below 0), a payment below 0 is no question and one above 0
+// is.
+TEST_F(PaymentAmountBounds, APaymentOfZeroIsRefusedAndOneOfTheOtherSignAskedAbout) {
+    // Paid in full: a payment below 0 goes beyond nothing, and was taken
+    // without a word.
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/7/2026");
+    AddPayment(*invoice, 369 * kUnit);
+    std::unique_ptr<TRegularInvoice> stored = StoreAndLoad(*invoice);
+    Open(*stored, 1);
+    {
+        // The refusals have OK alone; then back to the amount, then record.
+        TChoiceAnswers answers({"OK", "OK", "OK", "BKeep", "BAct"});
+        std::vector<QString> keptAfterRefusal;
+        bool cursorInAmount = false;
+        WhenShownModal<TPaymentWnd>([&](TPaymentWnd* payment) {
+            for (const char* zero : {"0", "0,00", ""}) {
+                payment->EAmount->setText(zero);
+                QTest::mouseClick(payment->BSave, Qt::LeftButton);
+                if (payment->isVisible())
+                    keptAfterRefusal.push_back(payment->EAmount->text());
+            }
+            payment->EAmount->setText("-5");
+            QTest::mouseClick(payment->BSave, Qt::LeftButton);
+            cursorInAmount = payment->isVisible() && payment->focusWidget() == payment->EAmount &&
+                             payment->EAmount->text() == "-5";
+            QTest::mouseClick(payment->BSave, Qt::LeftButton);
+        });
+        QTest::mouseClick(window->BAddPayment, Qt::LeftButton);
+        EXPECT_EQ(keptAfterRefusal, (std::vector<QString>{"0", "0,00", ""}));
+        EXPECT_TRUE(cursorInAmount);
+        // Three refusals naming 0,00, then the question twice.
+        ASSERT_EQ(answers.Texts.size(), 5u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NE(answers.Texts[i].find(WithSign(0)), std::string::npos) << answers.Texts[i];
+        EXPECT_NE(answers.Texts[3].find(WithSign(-5 * kUnit)), std::string::npos)
+            << answers.Texts[3];
+        EXPECT_EQ(answers.Defaults[3], "BKeep");
+        ASSERT_EQ(stored->GetPayments()->GetActiveCount(), 2);
+        EXPECT_EQ(stored->GetPayments()->TypedItem(1)->Amount.GetValue(), -5 * kUnit);
+    }
+
+    // A document the company pays (settling below 0): its payments are
+    // refunds, below 0 without a question; one above 0 is asked about.
+    QLineEdit field;
+    TChoiceAnswers answers({"BKeep"});
+    EXPECT_TRUE(PaymentSignAccepted(TestDatabase().Server(), -5 * kUnit, -369 * kUnit, 1,
+                                    TPaymentItem::Payment, &field));
+    EXPECT_TRUE(answers.Texts.empty());
+    EXPECT_FALSE(PaymentSignAccepted(TestDatabase().Server(), 5 * kUnit, -369 * kUnit, 1,
+                                     TPaymentItem::Payment, &field));
+    ASSERT_EQ(answers.Texts.size(), 1u);
+    EXPECT_NE(answers.Texts[0].find(WithSign(5 * kUnit)), std::string::npos) << answers.Texts[0];
+}
+
+}  // namespace payment_amount_bounds_test

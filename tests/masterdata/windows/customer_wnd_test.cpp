@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -19,6 +21,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,7 +33,10 @@
 #include "masterdata/customer_contact_frame.h"
 #include "masterdata/customer_frame.h"
 #include "model/number_fields.h"
+#include "platform/translation/message_box.h"
 #include "polish_separators.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/faulty_file_system.h"
 #include "support/test_database.h"
@@ -253,9 +259,11 @@ TEST_F(CustomerWndTest, TypingAndPastingStopAtWhatTheStoreKeeps) {
     QToolTip::hideText();
     SaveScreenshot(&window, "customer_wnd_text_limits");
 
-    // Saved as shown: nothing cut.
+    // Saved as shown: nothing cut. (The letters typed to fill the e-mail
+    // address make no address, which its field would refuse.)
     name->setText("Firma");
     vatId->clear();
+    email->clear();
     boxes.answers = {translation::kIdYes};
     window.BSave->click();
     ASSERT_NE(window.StoredId, 0u) << testing::PrintToString(boxes.shown);
@@ -481,3 +489,193 @@ TEST_F(CustomerWndTest, TheWindowOpensOnTheBasicPageWithItsTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the window makes of a text typed into one of its fields of a kind
+// that is no number.
+enum class TOutcome {
+    Kept,      // stored as typed, without the blanks around it
+    Refused,   // one box naming it, the window open, the text kept there
+    Doubtful,  // one question naming it: No keeps the window, Yes stores it
+};
+
+struct TTypedCase {
+    const char* field;
+    const char* text;
+    TOutcome outcome;
+};
+
+}  // namespace
+
+// Every field of the customer window that takes a date, an account, a tax
+// or personal identifier or an e-mail address, typed key by key with a table
+// of texts (not of the kind, outside its range, empty, the smallest and
+// largest valid, with blanks): each is refused with the text and the cursor
+// kept, asked about by name, or stored exactly as typed and read back after
+// the data file is loaded again.
+TEST_F(CustomerWndTest, EveryTypedValueIsStoredExactlyAsTypedOrRefusedWhereTyped) {
+    const std::map<std::string, QLineEdit*> fields = {
+        {"NIP", window.CustomerFrame->ENIP},
+        {"PESEL", window.CustomerFrame->EPESEL},
+        {"Account", window.CustomerFrame->EAccount},
+        {"Email", window.CustomerContactFrame->EEmail},
+        {"IdDate", window.CustomerFrame->IDDateFrame->EDate},
+    };
+    const TTypedCase cases[] = {
+        {"NIP", " 856-734-62-15 ", TOutcome::Kept},
+        {"NIP", "DE123456789", TOutcome::Kept},
+        {"NIP", "", TOutcome::Kept},
+        {"NIP", "1234567890", TOutcome::Doubtful},
+        {"PESEL", "44051401359", TOutcome::Kept},
+        {"PESEL", "44051401358", TOutcome::Doubtful},
+        {"PESEL", "", TOutcome::Kept},
+        {"Account", "61 1090 1014 0000 0712 1981 2874", TOutcome::Kept},
+        {"Account", " DE89 3704 0044 0532 0130 00 ", TOutcome::Kept},
+        {"Account", "12345", TOutcome::Doubtful},
+        {"Account", "", TOutcome::Kept},
+        {"Email", " jan@example.com ", TOutcome::Kept},
+        {"Email", "jan@", TOutcome::Refused},
+        {"Email", "jan kowalski@example.com", TOutcome::Refused},
+        {"Email", "", TOutcome::Kept},
+        {"IdDate", "31.02.2026", TOutcome::Refused},
+        {"IdDate", "32.12.2026", TOutcome::Refused},
+        {"IdDate", "31.12.1899", TOutcome::Refused},
+        {"IdDate", "jutro", TOutcome::Refused},
+        {"IdDate", "", TOutcome::Kept},
+        {"IdDate", "01.01.1900", TOutcome::Kept},
+        {"IdDate", "31.12.9999", TOutcome::Kept},
+        {"IdDate", " 15.12.2026 ", TOutcome::Kept},
+    };
+    // What each stored customer must hold: its id and the value typed.
+    struct TExpected {
+        uint32_t id;
+        std::string field;
+        QString value;
+    };
+    std::vector<TExpected> expected;
+    const auto storedValue = [](const TCustomer& customer, const std::string& field) {
+        if (field == "NIP")
+            return QString::fromStdU16String(customer.VatId.GetValue());
+        if (field == "PESEL")
+            return QString::fromStdU16String(customer.Pesel.GetValue());
+        if (field == "Account")
+            return QString::fromStdU16String(customer.BankAccount.GetValue());
+        if (field == "Email")
+            return QString::fromStdU16String(customer.Email.GetValue());
+        const TDateTime date = customer.IdDate.GetValue();
+        return date == 0.0
+                   ? QString()
+                   : QDate(1899, 12, 30).addDays(static_cast<qint64>(date)).toString("dd.MM.yyyy");
+    };
+    int made = 0;
+    // A refusal comes in the program's own box, a question through the
+    // boxes the fixture records: both are noted in one list.
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [this] {
+        if (QMessageBox* box = TakeBoxToAnswer()) {
+            boxes.shown.push_back(box->text().toStdString());
+            box->accept();
+        }
+    });
+    answer.start();
+    QApplication::setActiveWindow(&window);
+    for (const TTypedCase& c : cases) {
+        const std::string text = c.text;
+        SCOPED_TRACE(std::string(c.field) + " [" + text + "]");
+        Open(0);
+        QApplication::setActiveWindow(&window);
+        window.CustomerFrame->EName->setText(
+            QString::fromStdString("Firma " + std::to_string(++made)));
+        QLineEdit* edit = fields.at(c.field);
+        ShowPagesHolding(edit);
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        if (text.empty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, QString::fromStdString(text));
+        ASSERT_EQ(edit->text().toStdString(), text);
+        const int stored = storage->Count(kCustomersStore);
+        boxes.shown.clear();
+        if (c.outcome != TOutcome::Kept) {
+            // Refused, or "No" to the question: one box naming the text, the
+            // window open, the text as typed and selected, the cursor there.
+            boxes.answers = {translation::kIdNo};
+            window.BSave->click();
+            EXPECT_TRUE(window.isVisible());
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_NE(boxes.shown[0].find(QString::fromStdString(text).trimmed().toStdString()),
+                      std::string::npos)
+                << boxes.shown[0];
+            EXPECT_EQ(window.focusWidget(), edit);
+            EXPECT_EQ(edit->text().toStdString(), text);
+            EXPECT_EQ(edit->selectedText(), edit->text());
+            EXPECT_EQ(storage->Count(kCustomersStore), stored);
+            if (c.outcome == TOutcome::Refused) {
+                // Saving again refuses it again.
+                boxes.shown.clear();
+                window.BSave->click();
+                EXPECT_EQ(boxes.shown.size(), 1u);
+                EXPECT_TRUE(window.isVisible());
+                window.reject();
+                continue;
+            }
+            // Yes keeps it as typed.
+            boxes.shown.clear();
+            boxes.answers = {translation::kIdYes};
+            window.BSave->click();
+            EXPECT_EQ(boxes.shown.size(), 1u);
+        } else {
+            window.BSave->click();
+            EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0]);
+        }
+        ASSERT_EQ(window.result(), QDialog::Accepted);
+        const QString value = QString::fromStdString(text).trimmed();
+        const QString kept = c.field == std::string("IdDate") && !value.isEmpty()
+                                 ? QDate::fromString(value, "d.M.yyyy").toString("dd.MM.yyyy")
+                                 : value;
+        EXPECT_EQ(storedValue(*Stored(window.StoredId), c.field), kept);
+        expected.push_back({window.StoredId, c.field, kept});
+    }
+    // The data file written and loaded again holds each as it was typed.
+    const std::string file = DataFile() + ".typed";
+    storage->SaveToFile(RealFileSystem(), file, false, 0.0);
+    storage->LoadFromFile(RealFileSystem(), file);
+    for (const TExpected& e : expected)
+        EXPECT_EQ(storedValue(*Stored(e.id), e.field), e.value) << e.field << " " << e.id;
+    std::filesystem::remove(file);
+}
+
+// Escape in a window whose date field holds a refused text asks once
+// whether to discard the changes: no refusal of the date comes first.
+TEST_F(CustomerWndTest, EscapeOnARefusedDateAsksOnceToDiscard) {
+    Open(0);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.CustomerFrame->EName->setText("Firma");
+    QLineEdit* date = window.CustomerFrame->IDDateFrame->EDate;
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, "31.02.2026");
+    // Every box shown, whoever answers it.
+    class TShownBoxes : public QObject {
+      public:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show)
+                if (auto* box = qobject_cast<QMessageBox*>(watched))
+                    texts.push_back(box->text().toStdString());
+            return false;
+        }
+        std::vector<std::string> texts;
+    } shown;
+    qApp->installEventFilter(&shown);
+    // The question is answered Discard, as the fixture answers it; the
+    // box taking the focus ends the date's edit.
+    QTest::keyClick(date, Qt::Key_Escape);
+    qApp->removeEventFilter(&shown);
+    ASSERT_EQ(shown.texts.size(), 1u) << testing::PrintToString(shown.texts);
+    EXPECT_NE(shown.texts[0].find("have not been saved"), std::string::npos) << shown.texts[0];
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(storage->Count(kCustomersStore), 0);
+}

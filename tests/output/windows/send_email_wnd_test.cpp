@@ -69,11 +69,11 @@ TEST_F(SendEmailWndTest, SendChecksRecipientSubjectAndPathInOrderWithTheirFocus)
     } cases[] = {
         {"   ", "Faktura", false, "", "Recipient's address cannot be blank.", window->EAddress},
         {"klient@@lipa", "Faktura", false, "",
-         "The e-mail address klient@@lipa is not valid. Type one address, such as "
+         "\"klient@@lipa\" is not an e-mail address. Type one address, such as "
          "client@example.com.",
          window->EAddress},
         {"klient@example.pl\r\nBcc: evil@example.com", "Faktura", false, "",
-         "The e-mail address klient@example.pl  Bcc: evil@example.com is not valid. Type one "
+         "\"klient@example.pl  Bcc: evil@example.com\" is not an e-mail address. Type one "
          "address, such as client@example.com.",
          window->EAddress},
         {"jan@example.com", "  ", true, "", "The message must have a subject.", title},

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "database/app_server_fixture.h"
@@ -14,9 +17,11 @@
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/save_file_wnd.h"
+#include "shell/toolkit/typed_value_field.h"
 #include "shell/toolkit/value_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/interface_language.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -155,6 +160,104 @@ TEST_F(CalendarTest, ClearingEmptiesTheFieldWithoutNotifying) {
     EXPECT_EQ(frame.GetDate(), 0.0);
     EXPECT_EQ(frame.EDate->text(), "");
     EXPECT_EQ(notified, 0);
+}
+
+// Each kind's one reader: what it keeps (without the blanks around it),
+// what it refuses and what it doubts, at the bounds of the dates kept.
+TEST(TypedValues, EachKindKeepsRefusesOrDoubtsByItsOneReader) {
+    const struct {
+        TValueKind kind;
+        const char* text;
+        bool emptyAllowed;
+        TValueVerdict verdict;
+    } cases[] = {
+        {TValueKind::Date, " 15.12.2026 ", true, TValueVerdict::Kept},
+        {TValueKind::Date, "2026-12-15", true, TValueVerdict::Kept},
+        {TValueKind::Date, "01.01.1900", true, TValueVerdict::Kept},
+        {TValueKind::Date, "31.12.9999", true, TValueVerdict::Kept},
+        {TValueKind::Date, "31.12.1899", true, TValueVerdict::Refused},
+        {TValueKind::Date, "30.12.1899", true, TValueVerdict::Refused},
+        {TValueKind::Date, "31.02.2026", true, TValueVerdict::Refused},
+        {TValueKind::Date, "32.12.2026", true, TValueVerdict::Refused},
+        {TValueKind::Date, "15-12", true, TValueVerdict::Refused},
+        {TValueKind::Date, "  ", true, TValueVerdict::Kept},
+        {TValueKind::Date, "  ", false, TValueVerdict::Refused},
+        {TValueKind::BankAccount, "61 1090 1014 0000 0712 1981 2874", true, TValueVerdict::Kept},
+        {TValueKind::BankAccount, "PL61109010140000071219812874", true, TValueVerdict::Kept},
+        {TValueKind::BankAccount, "12345", true, TValueVerdict::Doubtful},
+        {TValueKind::BankAccount, "", false, TValueVerdict::Refused},
+        {TValueKind::VatId, "856-734-62-15", true, TValueVerdict::Kept},
+        {TValueKind::VatId, "DE123456789", true, TValueVerdict::Kept},
+        {TValueKind::VatId, "1234567890", true, TValueVerdict::Doubtful},
+        {TValueKind::Pesel, "44051401359", true, TValueVerdict::Kept},
+        {TValueKind::Pesel, "44051401358", true, TValueVerdict::Doubtful},
+        {TValueKind::Email, " jan@example.com ", true, TValueVerdict::Kept},
+        {TValueKind::Email, "jan@", true, TValueVerdict::Refused},
+        {TValueKind::Email, "Jan <jan@example.com>", true, TValueVerdict::Refused},
+        {TValueKind::Email, "a@b.pl, c@d.pl", true, TValueVerdict::Refused},
+    };
+    for (const int language : {translation::kLangPolish, translation::kLangEnglish})
+        for (const auto& c : cases) {
+            const TScopedInterfaceLanguage loaded(language);
+            ASSERT_TRUE(loaded.Loaded());
+            SCOPED_TRACE(std::to_string(language) + " " + c.text);
+            const TValueReading reading =
+                ReadTypedValue(c.kind, QString::fromUtf8(c.text), c.emptyAllowed, kPiDay);
+            EXPECT_EQ(reading.Verdict, c.verdict);
+            const QString trimmed = QString::fromUtf8(c.text).trimmed();
+            if (c.verdict == TValueVerdict::Kept) {
+                EXPECT_EQ(reading.Text, trimmed);
+                EXPECT_TRUE(reading.Message.isEmpty());
+            } else {
+                // The refusal or the question names what was typed.
+                EXPECT_TRUE(reading.Message.contains(trimmed)) << reading.Message.toStdString();
+            }
+        }
+    EXPECT_EQ(ReadTypedValue(TValueKind::Date, "01.01.1900").Date,
+              QDateToDateTime(QDate(1900, 1, 1)));
+    EXPECT_EQ(ReadTypedValue(TValueKind::Date, "31.12.9999").Date,
+              QDateToDateTime(QDate(9999, 12, 31)));
+    EXPECT_EQ(ReadTypedValue(TValueKind::Date, "").Date, 0.0);
+}
+
+// A date typed into a date field that is no date, or outside the dates
+// kept, stays as typed and selected with the cursor in the field; the date
+// stays what it was.
+TEST_F(CalendarTest, ARefusedTypedDateStaysAsTypedAndTheDateUnchanged) {
+    const TScopedInterfaceLanguage polish(translation::kLangPolish);
+    const TFixedClock clock(kPiDay);
+    TTDateFrame frame(clock);
+    frame.SetDate(kPiDay);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    for (const char* typed : {"31.02.2026", "31.12.1899", ""}) {
+        SCOPED_TRACE(typed);
+        frame.EDate->setFocus(Qt::TabFocusReason);
+        frame.EDate->selectAll();
+        if (*typed == 0)
+            QTest::keyClick(frame.EDate, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(frame.EDate, typed);
+        std::vector<std::string> boxes;
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+            if (QMessageBox* box = TakeBoxToAnswer()) {
+                boxes.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+        answer.start();
+        QTest::keyClick(frame.EDate, Qt::Key_Return);
+        WaitUntil([&] { return QApplication::activeModalWidget() == nullptr; });
+        answer.stop();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find(typed), std::string::npos) << boxes[0];
+        EXPECT_EQ(frame.EDate->text(), typed);
+        EXPECT_EQ(frame.EDate->selectedText(), frame.EDate->text());
+        EXPECT_EQ(frame.GetDate(), kPiDay);
+    }
 }
 
 TEST_F(CalendarTest, TheButtonsSitAtTheRightEdgeAndTheEditFillsTheRest) {

@@ -1,0 +1,256 @@
+#include "shell/toolkit/typed_value_field.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVariant>
+#include <QVariantList>
+#include <cmath>
+#include <string>
+
+#include "framework/core/clock.h"
+#include "model/bank_account.h"
+#include "model/tax_identifiers.h"
+#include "platform/mail/mail_address.h"
+#include "platform/translation/lookup.h"
+#include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/field_questions.h"
+#include "shell/toolkit/message_boxes.h"
+#include "shell/toolkit/typed_number_field.h"
+
+namespace {
+
+// The dynamic properties an edit keeps its kind and a date's example in.
+constexpr const char* kValueField = "zelmoraValueField";
+constexpr const char* kValueExample = "zelmoraValueExample";
+// Set while a save hands the field's text on (ValueFieldsAccepted).
+constexpr const char* kHandingOn = "zelmoraValueHandedOn";
+
+constexpr const char* kValuesSection = "TYPEDVALUES";
+
+QString ValuesText(const char* key, const QString& typed) {
+    return QString::fromStdU16String(GLS_LngStrW(kValuesSection, key, typed.toStdU16String()));
+}
+
+// The text as a message quotes it: control characters as blanks, so that
+// a pasted line break does not break the box.
+QString QuotedValue(const QString& text) {
+    QString shown = text;
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    return shown;
+}
+
+TValueReading RefusedValue(const QString& message) {
+    TValueReading reading;
+    reading.Verdict = TValueVerdict::Refused;
+    reading.Message = message;
+    return reading;
+}
+
+TValueReading ReadTypedDate(const QString& typed, TDateTime example) {
+    // Any day shows the form; the field's own (its clock's day) reads best.
+    const QDate sample = example > 0.0 ? DateTimeToQDate(example) : LatestTypedDate();
+    const QDate date = ParseShortDate(typed);
+    if (!date.isValid())
+        return RefusedValue(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
+                                .arg(QuotedValue(typed), FormatShortDate(sample)));
+    if (date < EarliestTypedDate() || date > LatestTypedDate())
+        return RefusedValue(
+            QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorDateOutOfRange"))
+                .arg(QuotedValue(typed), FormatShortDate(EarliestTypedDate()),
+                     FormatShortDate(LatestTypedDate())));
+    TValueReading reading;
+    reading.Text = typed;
+    reading.Date = QDateToDateTime(date);
+    return reading;
+}
+
+QWidget* ValueControlOf(QLineEdit* edit) {
+    if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
+        combo && combo->lineEdit() == edit)
+        return combo;
+    return edit;
+}
+
+// Whether the user can type into the edit within `window` (as the number
+// fields' walk has it): enabled, writable and shown, or on a page of a
+// stack another page covers.
+bool ValueTypable(QLineEdit* edit, const QWidget* window) {
+    if (!edit->isEnabled() || edit->isReadOnly() || edit->window() != window->window())
+        return false;
+    for (const QWidget* at = edit; at != nullptr && at != window; at = at->parentWidget()) {
+        const QWidget* parent = at->parentWidget();
+        const bool page =
+            parent != nullptr && (qobject_cast<const QStackedWidget*>(parent) != nullptr ||
+                                  qobject_cast<const QStackedLayout*>(parent->layout()) != nullptr);
+        if (at->isHidden() && !page)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QDate EarliestTypedDate() {
+    return {1900, 1, 1};
+}
+
+QDate LatestTypedDate() {
+    return {9999, 12, 31};
+}
+
+TValueReading ReadTypedValue(TValueKind kind, const QString& text, bool emptyAllowed,
+                             TDateTime example) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) {
+        if (emptyAllowed)
+            return {};
+        return RefusedValue(ValuesText("ErrorEmpty", QString()));
+    }
+    if (kind == TValueKind::Date)
+        return ReadTypedDate(typed, example);
+    TValueReading reading;
+    reading.Text = typed;
+    const std::string bytes = typed.toStdString();
+    switch (kind) {
+        case TValueKind::BankAccount:
+            if (!IsValidBankAccount(bytes)) {
+                reading.Verdict = TValueVerdict::Doubtful;
+                reading.Message = QString::fromStdU16String(GLS_LngStrW(
+                    "ACCOUNTWND", "SuspectedAccountPrompt", QuotedValue(typed).toStdU16String()));
+            }
+            break;
+        case TValueKind::VatId:
+            if (!IsValidVatId(bytes)) {
+                reading.Verdict = TValueVerdict::Doubtful;
+                reading.Message = ValuesText("VatIdDoubt", QuotedValue(typed));
+            }
+            break;
+        case TValueKind::Pesel:
+            if (!IsValidPesel(bytes)) {
+                reading.Verdict = TValueVerdict::Doubtful;
+                reading.Message = ValuesText("PeselDoubt", QuotedValue(typed));
+            }
+            break;
+        case TValueKind::Email:
+            if (!mail::IsValidMailbox(bytes))
+                return RefusedValue(ValuesText("ErrorEmail", QuotedValue(typed)));
+            break;
+        case TValueKind::Date:
+            break;
+    }
+    return reading;
+}
+
+void SetValueField(QLineEdit* edit, TValueKind kind, bool emptyAllowed) {
+    if (edit == nullptr)
+        return;
+    edit->setProperty(kValueField, QVariantList{static_cast<int>(kind), emptyAllowed});
+}
+
+void SetValueField(QComboBox* combo, TValueKind kind, bool emptyAllowed) {
+    if (combo != nullptr)
+        SetValueField(combo->lineEdit(), kind, emptyAllowed);
+}
+
+bool ValueFieldOf(const QLineEdit* edit, TValueKind& kind, bool& emptyAllowed) {
+    if (edit == nullptr)
+        return false;
+    const QVariantList parts = edit->property(kValueField).toList();
+    if (parts.size() != 2)
+        return false;
+    kind = static_cast<TValueKind>(parts[0].toInt());
+    emptyAllowed = parts[1].toBool();
+    return true;
+}
+
+void SetValueFieldExample(QLineEdit* edit, TDateTime example) {
+    if (edit != nullptr)
+        edit->setProperty(kValueExample, example);
+}
+
+TValueReading ReadValueField(const QLineEdit* edit) {
+    TValueKind kind = TValueKind::Date;
+    bool emptyAllowed = true;
+    if (!ValueFieldOf(edit, kind, emptyAllowed)) {
+        TValueReading reading;
+        reading.Text = edit != nullptr ? edit->text().trimmed() : QString();
+        return reading;
+    }
+    TValueReading reading =
+        ReadTypedValue(kind, edit->text(), emptyAllowed, edit->property(kValueExample).toDouble());
+    // What the program showed (a stored value) is the user's to correct,
+    // never a refusal; a doubtful one is still asked about.
+    if (reading.Verdict == TValueVerdict::Refused && !edit->isModified()) {
+        reading.Verdict = TValueVerdict::Kept;
+        reading.Text = edit->text().trimmed();
+    }
+    return reading;
+}
+
+bool TypedValueReads(QLineEdit* edit) {
+    if (edit == nullptr)
+        return true;
+    const TValueReading reading = ReadValueField(edit);
+    if (reading.Verdict != TValueVerdict::Refused)
+        return true;
+    return RefuseNumber(edit, reading.Message.toStdString());
+}
+
+bool TypedValueAccepted(QLineEdit* edit, const QString& question) {
+    if (!TypedValueReads(edit))
+        return false;
+    const TValueReading reading = ReadValueField(edit);
+    if (reading.Verdict != TValueVerdict::Doubtful)
+        return true;
+    const QString text = question.isEmpty() ? reading.Message : question;
+    // Going back to the field is the default: Enter never keeps a number
+    // whose check fails without a look at it.
+    return AskAboutField(text, kMbYesNo | kMbIconExclamation | kMbDefButton2,
+                         TFieldPlace(ValueControlOf(edit)), kIdYes) == kIdYes;
+}
+
+bool TypedValueAccepted(QComboBox* combo, const QString& question) {
+    return combo == nullptr || TypedValueAccepted(combo->lineEdit(), question);
+}
+
+bool ValueFieldsAccepted(QWidget* window) {
+    if (window == nullptr)
+        return true;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        TValueKind kind = TValueKind::Date;
+        bool emptyAllowed = true;
+        if (!ValueFieldOf(edit, kind, emptyAllowed) || !ValueTypable(edit, window))
+            continue;
+        if (!TypedValueReads(edit))
+            return false;
+        // A date typed and saved at once (Ctrl+S in the field) is taken as
+        // leaving the field takes it.
+        if (edit->isModified()) {
+            edit->setProperty(kHandingOn, true);
+            emit edit->editingFinished();
+            edit->setProperty(kHandingOn, QVariant());
+        }
+    }
+    return true;
+}
+
+bool FocusLeftForAnotherWindow(const QWidget* field) {
+    if (field == nullptr)
+        return true;
+    if (field->property(kHandingOn).toBool())
+        return false;
+    // A box or a window over the field's own took the focus, or the
+    // field's window is closing.
+    const QWidget* own = field->window();
+    const QWidget* modal = QApplication::activeModalWidget();
+    // Another window made active (a box coming or going) takes the focus
+    // after it is made the active one.
+    const QWidget* active = QApplication::activeWindow();
+    return (modal != nullptr && modal != own && modal->isVisible()) ||
+           (active != nullptr && active != own) || !own->isVisible() || own->isHidden();
+}
