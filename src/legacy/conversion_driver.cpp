@@ -493,8 +493,7 @@ void TLegacyConverter::NoteChanges(TBasicDocument& document,
             }
         }
         if (date == kNullDate) {
-            date = Today();
-            TDateProperty::TruncateToDate(date);
+            date = FClock.Day();
             source = TSource::ConversionDay;
         }
         data->IssueDate = date;

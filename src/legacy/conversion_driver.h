@@ -32,6 +32,7 @@
 
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
+#include "framework/core/clock.h"
 #include "framework/objects/basic_data_object.h"
 #include "legacy/currency_id_lookup.h"
 #include "legacy/legacy_errors.h"
@@ -103,7 +104,9 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     // after the last one; never with a total of 0.
     using TProgress = std::function<void(uint32_t processed, uint32_t total)>;
 
-    TLegacyConverter() = default;
+    // `clock` gives the day of the conversion, which a document is dated
+    // when neither it nor the documents beside it give a date of issue.
+    explicit TLegacyConverter(const TClock& clock) : FClock(clock) {}
     TLegacyConverter(const TLegacyConverter&) = delete;
     TLegacyConverter& operator=(const TLegacyConverter&) = delete;
 
@@ -210,6 +213,7 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     void NoteChanges(TBasicDocument& document, const TLegacy_InvoiceContainer& documents,
                      int index);
 
+    const TClock& FClock;
     uint32_t FProcessed = 0;
     uint32_t FTotal = 0;
     TConversionReport FReport;

@@ -44,6 +44,7 @@
 #include "model/regular_invoice.h"
 #include "platform/textconv/unicode.h"
 #include "support/scratch_folder.h"
+#include "support/test_clock.h"
 #include "support/zip_bomb.h"
 
 namespace {
@@ -100,7 +101,7 @@ class TScriptedQuestions : public Legacy::TConversionQuestions {
 // A converter that fails while storing the n-th document.
 class TFailingConverter : public TLegacyConverter {
   public:
-    explicit TFailingConverter(int failAt) : FFailAt(failAt) {}
+    explicit TFailingConverter(int failAt) : TLegacyConverter(TestClock()), FFailAt(failAt) {}
     void StoreObject(TBasicDataObject& object, Dbstorage::TDBStorageCore& storage) override {
         if (object.TypeId == ObjectType::kRegularInvoice && ++FDocuments == FFailAt)
             throw std::runtime_error("the disk of the test is full");
@@ -210,7 +211,7 @@ TEST_F(LegacyConversion, ConversionIsNeededOnlyWithEarlierFilesAndNoData) {
 TEST_F(LegacyConversion, FourFilesConvertWithDirectoriesAndAttachmentsStoredOnce) {
     WriteFourFiles();
     const std::set<std::string> before = Listing(FFolder);
-    TLegacyConverter converter;
+    TLegacyConverter converter{TestClock()};
     std::vector<std::pair<uint32_t, uint32_t>> steps;
     converter.Progress = [&](uint32_t done, uint32_t total) { steps.emplace_back(done, total); };
     ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
@@ -297,7 +298,7 @@ TEST_F(LegacyConversion, ProgressComesEveryTenthRecordAndAtTheEnd) {
         customers.Add(customer);
     }
     customers.SaveToFile(RealFileSystem(), FFolder.Path("customers.dat"));
-    TLegacyConverter converter;
+    TLegacyConverter converter{TestClock()};
     std::vector<uint32_t> steps;
     converter.Progress = [&](uint32_t done, uint32_t total) {
         EXPECT_EQ(total, 25u);
@@ -319,7 +320,7 @@ TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
         storage.LoadDefaultCurrencies();
         TScriptedQuestions questions;
         questions.createForms = create;
-        TLegacyConverter converter;
+        TLegacyConverter converter{TestClock()};
         ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), questions, storage),
                   TConversionResult::Completed);
         EXPECT_EQ(questions.remittanceAsked, 1);
@@ -331,7 +332,7 @@ TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
     // A documents file of a version without embedded forms asks nothing.
     fs::remove(FFolder.Path("invoices.dat"));
     CopyFixture(FFolder, "invoices_fv161.dat", "invoices.dat");
-    TLegacyConverter converter;
+    TLegacyConverter converter{TestClock()};
     ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_EQ(FQuestions.remittanceAsked, 1);  // FV161QPX07 embeds forms too
@@ -353,7 +354,7 @@ TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
     const std::set<std::string> before = Listing(FFolder);
 
     FQuestions.skip = false;
-    TLegacyConverter converter;
+    TLegacyConverter converter{TestClock()};
     EXPECT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Abandoned);
     ASSERT_EQ(FQuestions.skipAsked, std::vector<std::string>{FFolder.Path("products.dat")});
@@ -468,7 +469,7 @@ TEST_F(LegacyConversion, ARecordThatCannotBeConvertedIsLeftOutAndNamed) {
         questions.skip = false;
         Dbstorage::TDBStorage storage;
         storage.LoadDefaultCurrencies();
-        TLegacyConverter converter;
+        TLegacyConverter converter{TestClock()};
         std::vector<uint32_t> totals;
         converter.Progress = [&](uint32_t, uint32_t total) { totals.push_back(total); };
         ASSERT_EQ(converter.Convert(RealFileSystem(), folder.Folder(), questions, storage),
@@ -521,7 +522,7 @@ TEST_F(LegacyConversion, EveryRecordThatConvertsIsTakenAndEachLeftOutIsNamed) {
             files[name] = ReadBinaryFile(FFolder.Path(name));
         return files;
     }();
-    TLegacyConverter converter;
+    TLegacyConverter converter{TestClock()};
     ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_TRUE(FQuestions.skipAsked.empty());
@@ -669,7 +670,7 @@ TEST_F(LegacyConversion, EveryConvertedDocumentIsListedAndEachChangeIsNamed) {
     CopyFixture(FFolder, "products_named_not_a_number.dat", "products.dat");
     CopyFixture(FFolder, "customers_fv161.dat", "customers.dat");
     CopyFixture(FFolder, "invoices_with_changes.dat", "invoices.dat");
-    TLegacyConverter converter;
+    TLegacyConverter converter{TestClock()};
     ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     const Legacy::TConversionReport& report = converter.Report();
@@ -733,6 +734,30 @@ TEST_F(LegacyConversion, EveryConvertedDocumentIsListedAndEachChangeIsNamed) {
               storedVouchers);
 }
 
+// A document that no date of its own nor any beside it can date is dated
+// the day of the conversion, by the clock the converter was handed, and the
+// report names it with that day.
+TEST_F(LegacyConversion, ADocumentNothingDatesIsDatedTheDayOfTheConversion) {
+    using TProblem = ELegacy_RecordError::TProblem;
+    using TSource = ELegacy_RecordError::TDateSource;
+    CopyFixture(FFolder, "currencies_fv160.dat", "currencies.dat");
+    CopyFixture(FFolder, "invoices_no_date_anywhere.dat", "invoices.dat");
+    const TFixedClock clock(46374.75);  // 2026-12-18 18:00
+    TLegacyConverter converter{clock};
+    ASSERT_EQ(converter.Convert(RealFileSystem(), FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Completed);
+    const Legacy::TConversionReport& report = converter.Report();
+    ASSERT_EQ(report.Changed.size(), 1u);
+    EXPECT_EQ(report.Changed[0].DocumentNumber, "FV 9002/2012");
+    EXPECT_EQ(report.Changed[0].Problem, TProblem::DateSet);
+    EXPECT_EQ(report.Changed[0].DateSource, TSource::ConversionDay);
+    EXPECT_EQ(DateToISOText(report.Changed[0].DateSet), "2026-12-18");
+    const auto& stored = FStorage.GetStore(ObjectType::kBasicDocumentData)->Objects();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(DateToISOText(dynamic_cast<const TBasicDocumentData&>(*stored[0]).IssueDate.GetValue()),
+              "2026-12-18");
+}
+
 class LegacyBackupRestore : public LegacyConversion {
   protected:
     void SetUp() override {
@@ -742,7 +767,7 @@ class LegacyBackupRestore : public LegacyConversion {
         kept.Name.SetUTF8Text("Before");
         FStorage.Insert(kept);
     }
-    TLegacyConverter FConverter;
+    TLegacyConverter FConverter{TestClock()};
 };
 
 TEST_F(LegacyBackupRestore, AnArchiveReplacesEveryStore) {
@@ -856,6 +881,7 @@ TEST_F(LegacyBackupRestore, AnErrorWhileConvertingAnArchiveIsADamagedArchive) {
     };
     for (const std::exception_ptr& error : errors) {
         struct TThrowingConverter : TLegacyConverter {
+            TThrowingConverter() : TLegacyConverter(TestClock()) {}
             std::exception_ptr error;
             int documents = 0;
             void StoreObject(TBasicDataObject& object,
@@ -907,7 +933,7 @@ TEST_F(LegacyBackupRestore, APackedArchiveFollowedByZerosIsRefusedAfterAPieceOfT
 }
 
 TEST_F(LegacyConversion, RemarksMoveOnceIntoAnEmptyPhraseStore) {
-    TLegacyConverter converter;
+    TLegacyConverter converter{TestClock()};
     std::vector<std::string> remarks = {"Zapłacono gotówką", "Dziękujemy"};
     converter.ImportRemarkPhrases(remarks, FStorage);
     EXPECT_TRUE(remarks.empty());

@@ -10,6 +10,7 @@
 
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
+#include "framework/core/clock.h"
 #include "framework/core/my_application.h"
 #include "legacy/legacy_errors.h"
 #include "model/derived_amounts.h"
@@ -279,9 +280,11 @@ bool TLegacyDataConversion::CreateRemittanceForms() {
 
 void RegisterEarlierDataConversion() {
     // The run's converter, with its counters, its progress callback and the
-    // names of the files it found, and the files the user left out.
+    // names of the files it found, and the files the user left out; it dates
+    // by the program's clock.
     struct TPart {
-        Legacy::TLegacyConverter converter;
+        TProgramClock clock;
+        Legacy::TLegacyConverter converter{clock};
         TLegacyDataConversion conversion{converter};
     };
     TPart& part = ApplicationContext().Part<TPart>();

@@ -204,9 +204,10 @@ class LargestValuesWalk : public DocumentListTest {
     }
 
     // Every sum cell of the selected rows: the exact sum of the column's
-    // cells over them, or "-" where the list gives none (rows of several
-    // currencies). At least one cell holds a sum past what one amount
-    // holds when `pastOneAmount`.
+    // cells over them, "?" where one of them is empty (an amount the list
+    // could not compute, which is no 0), or "-" where the list gives none
+    // (rows of several currencies). At least one cell holds a sum past what
+    // one amount holds when `pastOneAmount`.
     void ExpectExactSums(TSelectResultFrame& frame, const std::string& where, bool pastOneAmount,
                          uint32_t currencyField = 0) {
         frame.SelectAll();
@@ -229,6 +230,7 @@ class LargestValuesWalk : public DocumentListTest {
             if (shown == "-")
                 continue;
             TMoneyTotal expected;
+            bool unknown = false;
             WideString buffer;
             for (int row = 0; row < frame.GetRowCount(); ++row) {
                 if (!frame.IsIndexSelected(row))
@@ -239,12 +241,14 @@ class LargestValuesWalk : public DocumentListTest {
                     ASSERT_TRUE(ParseCanonicalMoneyTotal(textconv::Utf16ToUtf8(field.Value(buffer)),
                                                          amount))
                         << where;
+                } else if (field) {
+                    unknown = true;
                 }
                 expected += amount;
             }
-            EXPECT_EQ(shown, FormatMoneyTotal(expected, 2, true))
+            EXPECT_EQ(shown, unknown ? std::string("?") : FormatMoneyTotal(expected, 2, true))
                 << where << ", column " << cell->FieldId;
-            past = past || !expected.FitsMoney();
+            past = past || (!unknown && !expected.FitsMoney());
         }
         if (pastOneAmount) {
             EXPECT_TRUE(past) << where;

@@ -764,7 +764,7 @@ TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
 // restores everything else: the question names the record left out and
 // why, by the part of the database it belongs to, in either language.
 TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
-    Legacy::TLegacyConverter converter;
+    Legacy::TLegacyConverter converter{TestClock()};
     // The converter dies before the run's storage: it is taken back out.
     Dbstorage::TLegacyConverter* previous = TestDatabase().Storage().SetLegacyConverter(&converter);
     struct TRestore {
@@ -787,7 +787,8 @@ TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
             << boxes.Texts[0].toStdString();
         EXPECT_TRUE(boxes.Texts[0].contains(
             "These records of the earlier version's archive cannot be taken over and will be "
-            "left out (1):\n– products database, product 2: the tax rate is not a number\n\n"))
+            "left out (1):\n– products database, product \"Bez stawki\" (record 2): the tax rate is "
+            "not a number\n\n"))
             << boxes.Texts[0].toStdString();
     }
     {
@@ -798,8 +799,8 @@ TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
         Click("BRestore");
         ASSERT_EQ(boxes.Texts.size(), 1u);
         EXPECT_TRUE(
-            boxes.Texts[0].contains("(1):\n– baza towarów, towar nr 2: stawka VAT nie "
-                                    "jest liczbą\n\n"))
+            boxes.Texts[0].contains("(1):\n– baza towarów, towar „Bez stawki” (rekord nr 2): "
+                                    "stawka VAT nie jest liczbą\n\n"))
             << boxes.Texts[0].toStdString();
         UseInterfaceLanguage(translation::kLangEnglish);
     }
@@ -853,7 +854,7 @@ TEST_F(BackupWndTest, AnArchivePackedByAnotherMethodIsRefusedNamingTheMethod) {
 // chosen or when it is restored, and the database stays as it was; one that
 // still reads as an archive restores.
 TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
-    Legacy::TLegacyConverter converter;
+    Legacy::TLegacyConverter converter{TestClock()};
     // The converter dies before the run's storage: it is taken back out.
     Dbstorage::TLegacyConverter* previous = TestDatabase().Storage().SetLegacyConverter(&converter);
     const std::string good = TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +

@@ -50,6 +50,7 @@
 #include "shell/toolkit/progress_wnd.h"
 #include "shell/toolkit/window_registry.h"
 #include "support/allocation_meter.h"
+#include "support/test_clock.h"
 #include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
@@ -235,7 +236,7 @@ TEST_F(OutsideFileBounds, EveryReaderRefusesASparseFilePastItsBoundUnreadAndSays
          }},
         {"earlier version's data file", "legacy/customers.dat", files::kLegacyDataFileMaxBytes,
          [this](const std::string& path) {
-             Legacy::TLegacyConverter converter;
+             Legacy::TLegacyConverter converter{TestClock()};
              TToldQuestions questions;
              EXPECT_EQ(converter.Convert(RealFileSystem(),
                                          std::filesystem::path(path).parent_path().string(),

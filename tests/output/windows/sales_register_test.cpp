@@ -606,15 +606,16 @@ TEST_F(SalesRegisterTest, MonthListsItsDocumentsByRateWithSums) {
 // A month whose sums pass the largest amount one document may hold: the
 // sums row and every report add them up whole, to the grosz. A document an
 // earlier version kept at a rate that takes its złoty past that amount is
-// in the register without amounts, and a warning names it.
+// in its month's register without amounts, a warning names it, and a sum
+// over it is unknown ("?"), never one that leaves it out.
 TEST_F(SalesRegisterTest, AMonthPastTheLargestAmountIsSummedWholeAndADocumentOutOfReachIsNamed) {
     // 699 999 999 993 000,00 net, 860 999 999 991 390,00 gross each.
     for (const char16_t* number : {u"FV 1/2011", u"FV 2/2011", u"FV 3/2011"})
         Store({number, "2011-03-10", {{23, "99999999999", "122999999998.77", kBasisNet, 7000}}});
     TRegularInvoice euro;
-    Describe(euro, u"EUR 9/2011", "2011-03-01");
-    euro.GetSaleData()->SaleDate = ISOTextToDate("2011-02-28");
-    euro.GetInvoiceData()->VatDate = ISOTextToDate("2011-03-20");
+    Describe(euro, u"EUR 9/2011", "2011-04-01");
+    euro.GetSaleData()->SaleDate = ISOTextToDate("2011-03-31");
+    euro.GetInvoiceData()->VatDate = ISOTextToDate("2011-04-20");
     AddStoredLine(euro, {23, "99999999999", "122999999998.77", kBasisNet, 1000});
     SetSecondCurrency(euro, static_cast<uint32_t>(CurrencyIdByCaption(*server, "EUR")), 1, 100000.0,
                       1, 1);
@@ -622,21 +623,9 @@ TEST_F(SalesRegisterTest, AMonthPastTheLargestAmountIsSummedWholeAndADocumentOut
     ChooseMonth(3, 2011);
     // As the main window opens it: the period asked, the list shown.
     auto window = Open();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0],
-              "The amounts in PLN of these documents cannot be computed: they would exceed the "
-              "largest amount the program keeps (922 337 203 685 477,00). The register shows "
-              "them without amounts: EUR 9/2011. Open each of them and correct its exchange rate "
-              "or its lines.");
-    boxes.shown.clear();
-    // Each run says it again.
-    window->Refresh();
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    boxes.shown.clear();
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(Column(*window, kNumber),
-              (std::vector<std::string>{"FV 1/2011", "FV 2/2011", "FV 3/2011", "EUR 9/2011"}));
-    EXPECT_EQ(Column(*window, kNet).back(), "");
-    EXPECT_EQ(Column(*window, kRate).back(), "");
+              (std::vector<std::string>{"FV 1/2011", "FV 2/2011", "FV 3/2011"}));
     window->SelectResultFrame->SelectAll();
     EXPECT_EQ(SumTexts(*window), (std::vector<std::string>{"871 2 099 999 999 979 000,00",
                                                            "872 482 999 999 995 170,00",
@@ -644,8 +633,8 @@ TEST_F(SalesRegisterTest, AMonthPastTheLargestAmountIsSummedWholeAndADocumentOut
     // The reports: the sums row and the summary by rate, whole.
     const TTableScriptParams page =
         Report(window->AHtml, "THtmlSalesReportWnd", AllColumns(), false, "big.html");
-    EXPECT_EQ(TableRow(page, 5)[13], "2 582 999 999 974 170,00");
-    EXPECT_EQ(TableRow(page, 5)[9], "2 582 999 999 974 170,00");
+    EXPECT_EQ(TableRow(page, 4)[13], "2 582 999 999 974 170,00");
+    EXPECT_EQ(TableRow(page, 4)[9], "2 582 999 999 974 170,00");
     const std::string html = ReadFile(DataFolder + "/big.html");
     EXPECT_NE(html.find(">2 099 999 999 979 000,00<"), std::string::npos);
     Report(window->APdf, "TPdfSalesReportWnd", AllColumns(), false, "big.pdf");
@@ -660,6 +649,26 @@ TEST_F(SalesRegisterTest, AMonthPastTheLargestAmountIsSummedWholeAndADocumentOut
               std::string::npos);
     EXPECT_TRUE(layouttest::LayoutFaults(output->pdfs[0]).empty());
     EXPECT_TRUE(boxes.shown.empty());
+
+    // April holds the document out of reach: named on every run, listed
+    // without amounts, its sums unknown.
+    ChooseMonth(4, 2011);
+    window->Refresh();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0],
+              "The amounts in PLN of these documents cannot be computed: they would exceed the "
+              "largest amount the program keeps (922 337 203 685 477,00). The register shows "
+              "them without amounts: EUR 9/2011. Open each of them and correct its exchange rate "
+              "or its lines.");
+    boxes.shown.clear();
+    window->Refresh();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    boxes.shown.clear();
+    EXPECT_EQ(Column(*window, kNumber), (std::vector<std::string>{"EUR 9/2011"}));
+    EXPECT_EQ(Column(*window, kNet).back(), "");
+    EXPECT_EQ(Column(*window, kRate).back(), "");
+    window->SelectResultFrame->SelectAll();
+    EXPECT_EQ(SumTexts(*window), (std::vector<std::string>{"871 ?", "872 ?", "873 ?"}));
 }
 
 TEST_F(SalesRegisterTest, EveryAmountColumnShowsItsWidestAmountWhole) {

@@ -21,6 +21,7 @@
 #include "shell/startup/legacy_data_conversion.h"
 #include "shell/toolkit/date_formats.h"
 #include "support/scratch_folder.h"
+#include "support/test_clock.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(LegacyConversionReport, NamesEachRecordLeftOutOrChangedByNumberOrName) {
     Dbstorage::TDBStorage storage;
     storage.LoadDefaultCurrencies();
     TGoOnQuestions questions;
-    Legacy::TLegacyConverter converter;
+    Legacy::TLegacyConverter converter{TestClock()};
     ASSERT_EQ(converter.Convert(RealFileSystem(), folder.Folder(), questions, storage),
               Legacy::TConversionResult::Completed);
 

@@ -1473,7 +1473,7 @@ class StartupDamagedEarlierFile : public Startup,
             earlier_[name] = ReadAll(Path(name));
     }
 
-    Legacy::TLegacyConverter converter_;
+    Legacy::TLegacyConverter converter_{TestClock()};
     TLegacyDataConversion conversion_{converter_};
     std::map<std::string, std::string> earlier_;
 };
