@@ -423,7 +423,7 @@ void TInvoiceBaseWnd::FillEmail(TEmailSender& sender) {
     sender.Port = settings.Port;
     sender.UseSSL = settings.UseSSL;
     sender.TrustedCertificateFile = settings.TrustedCertificateFile;
-    sender.MailAgent = MyApp()->GetTitle();
+    sender.MailAgent = Services().Application.GetTitle();
     TEmailService* mail = Services().Session.EmailService();
     const TBasicInvoice* document = GetDocument();
     if (mail != nullptr && document != nullptr && !mail->GetSendEmailValues().StoreAttachment)
