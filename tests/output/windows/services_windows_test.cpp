@@ -176,7 +176,8 @@ TEST_F(ServicesWindows, EveryWindowThatReadsServicesIsMadeWithTheHandedOnes) {
     // translations and of the register's payment options, the clock of the
     // new sales register's dates; each piece is checked where the window's
     // walk reads it).
-    const std::vector<std::string> madeWithAPiece = {"TTranslatorWnd", "TNewSalesRegisterWnd"};
+    const std::vector<std::string> madeWithAPiece = {"TTranslatorWnd", "TNewSalesRegisterWnd",
+                                                     "TInvoicesListPaymentsWnd"};
     std::vector<std::string> readers;
     for (const std::string& name : RegisteredWindowClasses()) {
         SCOPED_TRACE(name);

@@ -1209,7 +1209,7 @@ TEST_F(InvoicesListTest, EightTabsReachTheListFromWhereverTheRegisterWasLeft) {
 }
 
 TEST_F(InvoicesListTest, PaymentOptionsWriteTheSettingsOnOkOnly) {
-    TInvoicesListPaymentsWnd window(TestWindowServices());
+    TInvoicesListPaymentsWnd window(TestWindowServices().Settings);
     Settings().ShowPaymentTerms = false;
     Settings().HilightOverdue = true;
     Settings().PaymentOverdue = 5;
