@@ -100,16 +100,6 @@ std::optional<std::vector<TObjectKey>> PaymentDocumentKeys(const TBasicInvoice& 
 
 }  // namespace
 
-bool RunShowingErrors(const std::function<void()>& action) {
-    try {
-        action();
-        return true;
-    } catch (const std::exception& e) {
-        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
-        return false;
-    }
-}
-
 TInvoiceBaseWnd::TInvoiceBaseWnd(const TApplicationServices& services, QWidget* parent)
     : TObjectBaseWnd(parent), TServicesWindow(services) {
     setObjectName("InvoiceBaseWnd");

@@ -30,6 +30,8 @@
 #include <string>
 #include <utility>
 
+#include "editors/payments_window_editor.h"
+#include "editors/run_showing_errors.h"
 #include "model/calc_mode.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/object_base_wnd.h"
@@ -47,7 +49,9 @@ class TProduct;
 class TProductsGridFrame;
 class TSerialNoFrame;
 
-class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
+class TInvoiceBaseWnd : public TObjectBaseWnd,
+                        public TServicesWindow,
+                        public TPaymentsWindowEditor {
     Q_OBJECT
 
   public:
@@ -224,15 +228,18 @@ class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     virtual bool AddAutoFullPayment();
     virtual bool AddAutoRemittance();
     virtual bool AddAutoPaymentReceipt();
-    // For the payments window: save; on success the printed-or-saved flag is
-    // set and the controls reloaded. Whether it saved.
-    virtual bool SaveForNewSlip();
-    virtual bool SaveForSlipEdit();
+    // For the payments window (payments_window_editor.h): save; on success
+    // the printed-or-saved flag is set and the controls reloaded. Whether it
+    // saved.
+    bool SaveForNewSlip() override;
+    bool SaveForSlipEdit() override;
     // Copies the controls into the document without prompts.
-    virtual bool StoreControls();
+    bool StoreControls() override;
     // Hooks of the payments window; the base does nothing.
-    virtual void SlipEdited(TBasicInvoice& document);
-    virtual void SlipCreated(TBasicInvoice& document);
+    void SlipEdited(TBasicInvoice& document) override;
+    void SlipCreated(TBasicInvoice& document) override;
+    // Sets PaymentsEdited.
+    void NotePaymentsEdited() override { PaymentsEdited = true; }
 
     // --- Components ---
     QWidget* Body = nullptr;  // the subclass's controls
@@ -358,7 +365,3 @@ class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     TBasicDataObject* FAutoPayment = nullptr;
     TBasicDataObject* FAutoReceipt = nullptr;
 };
-
-// Runs `action`; what it throws (std::exception) is shown in an error box.
-// True when it ran through.
-bool RunShowingErrors(const std::function<void()>& action);
