@@ -630,7 +630,8 @@ void TProductsGridFrame::ShowSummary(const TTotals& totals) {
             .toStdU16String();
     };
     auto lines = [](const char* key, const translation::TGlsArgsW& args, int count) {
-        return QString::fromStdU16String(GLS_LngLinesW(kSection, key, u"\n", args, count));
+        return QString::fromStdU16String(
+            GLS_LngLinesW(products_grid::kSection, key, u"\n", args, count));
     };
     QString text;
     if (FVatRecords != nullptr) {
