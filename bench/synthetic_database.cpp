@@ -6,7 +6,6 @@
 
 #include "database/db_server.h"
 #include "framework/core/canonical_text.h"
-#include "framework/core/my_application.h"
 #include "framework/objects/dictionary.h"
 #include "invoice_builder.h"
 #include "model/amount_text.h"
@@ -98,8 +97,6 @@ Dbstorage::TDBStorage& PrepareBenchmarkStorage() {
     RegisterPaymentClasses();
     RegisterCorrectionClasses();
     Dbstorage::TDBStorage& storage = TestDatabase().Storage();
-    storage.SetStorageVersionId(MyApp()->GetDataFormatId());
-    storage.SetDataFileId(MyApp()->GetBackupId());
     return storage;
 }
 

@@ -5,6 +5,8 @@
 #   calling CMakeLists), leaving out those below EXCLUDE_DIRS (a subfolder that
 #   is a library of its own). Headers are included by their path below src/ ("framework/core/x.h");
 #   what other libraries may include of them, zelmora_public_headers says.
+#   It compiles against its own headers and the public headers of the
+#   libraries it links, nothing else of src/ (zelmora_header_folders).
 #   With ZELMORA_HEADER_CHECK on, each of its headers is also compiled on its
 #   own (zelmora_header_check below); with ZELMORA_SOURCE_CHECK on, its own
 #   files are compiled one by one, outside any unity batch.
@@ -104,16 +106,141 @@ function(zelmora_declare_library name)
   set_property(GLOBAL PROPERTY ZELMORA_LIBRARY_LINKS_${name} "${links}")
 endfunction()
 
+# zelmora_link_header(HEADER LINK)
+#   A symbolic link LINK to HEADER, with the folders it is in.
+function(zelmora_link_header header link)
+  cmake_path(GET link PARENT_PATH parent)
+  file(MAKE_DIRECTORY "${parent}")
+  file(CREATE_LINK "${header}" "${link}" SYMBOLIC)
+endfunction()
+
+# zelmora_header_folders(NAME)
+#   The include folders of a declared library, in the build tree: one of its
+#   own (every header below its folder, for its files and its own tests) and
+#   one of its public headers (zelmora_public_headers fills it), each a tree
+#   of links to the headers under the paths they are included by. The library
+#   compiles against its own folder; whoever links it, against its public
+#   one. So a library compiles against its own headers and the public headers
+#   of what it links alone: an include of another library's own header, or of
+#   a header of a library it does not link, does not compile, however it is
+#   spelled. The folders are made anew at every configure, so a header that
+#   went or stopped being public is gone from them.
+function(zelmora_header_folders name)
+  get_property(folder GLOBAL PROPERTY ZELMORA_LIBRARY_FOLDER_${name})
+  get_property(include_folder GLOBAL PROPERTY ZELMORA_LIBRARY_INCLUDE_FOLDER_${name})
+  get_property(excluded GLOBAL PROPERTY ZELMORA_LIBRARY_EXCLUDED_${name})
+  set(root "${PROJECT_BINARY_DIR}/library_headers/${name}")
+  file(REMOVE_RECURSE "${root}")
+  file(MAKE_DIRECTORY "${root}/own" "${root}/public")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.h")
+  foreach(header IN LISTS headers)
+    file(RELATIVE_PATH below "${PROJECT_SOURCE_DIR}" "${header}")
+    set(inside TRUE)
+    foreach(dir IN LISTS excluded)
+      string(FIND "${below}" "${dir}/" at)
+      if(at EQUAL 0)
+        set(inside FALSE)
+      endif()
+    endforeach()
+    if(inside)
+      file(RELATIVE_PATH spelled "${PROJECT_SOURCE_DIR}/${folder}" "${header}")
+      zelmora_link_header("${header}" "${root}/own/${include_folder}/${spelled}")
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY ZELMORA_LIBRARY_HEADERS_${name} "${root}")
+endfunction()
+
+# zelmora_own_headers(TARGET LIBRARY...)
+#   Lets TARGET (a test of those libraries) include every header of each
+#   LIBRARY, not only the public ones.
+function(zelmora_own_headers target)
+  foreach(library IN LISTS ARGN)
+    get_property(root GLOBAL PROPERTY ZELMORA_LIBRARY_HEADERS_${library})
+    target_include_directories(${target} PRIVATE "${root}/own")
+  endforeach()
+endfunction()
+
+# zelmora_tests_headers(TARGET BASE path...)
+#   Lets TARGET include every header of the libraries whose own tests the
+#   given sources and include folders are (below tests/<folder>/, the folder
+#   below src/ mirrored; the library whose folder holds it most closely), as
+#   scripts/check_library_boundaries.py allows them to. Relative paths are
+#   below BASE.
+function(zelmora_tests_headers target base)
+  get_property(names GLOBAL PROPERTY ZELMORA_DECLARED_LIBRARIES)
+  set(tested)
+  foreach(source IN LISTS ARGN)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${base}" NORMALIZE)
+    file(RELATIVE_PATH below "${PROJECT_SOURCE_DIR}/tests" "${source}")
+    string(APPEND below "/")
+    set(best)
+    set(best_length 0)
+    foreach(name IN LISTS names)
+      get_property(folder GLOBAL PROPERTY ZELMORA_LIBRARY_FOLDER_${name})
+      if(NOT folder)
+        continue()
+      endif()
+      string(REGEX REPLACE "^src/" "" mirrored "${folder}")
+      string(FIND "${below}" "${mirrored}/" at)
+      string(LENGTH "${mirrored}" length)
+      if(at EQUAL 0 AND length GREATER best_length)
+        set(best ${name})
+        set(best_length ${length})
+      endif()
+    endforeach()
+    if(best)
+      list(APPEND tested ${best})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES tested)
+  zelmora_own_headers(${target} ${tested})
+endfunction()
+
+# zelmora_tests_own_headers(FOLDER)
+#   zelmora_tests_headers for every target made below FOLDER, from its
+#   sources and include folders as they stand: call it once every test
+#   target is made.
+function(zelmora_tests_own_headers folder)
+  get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(base ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dirs ${target} INCLUDE_DIRECTORIES)
+    if(NOT dirs)
+      set(dirs)
+    endif()
+    zelmora_tests_headers(${target} "${base}" ${sources} ${dirs})
+  endforeach()
+  get_property(subfolders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    zelmora_tests_own_headers("${subfolder}")
+  endforeach()
+endfunction()
+
 # zelmora_public_headers(LIBRARY header...)
 #   The library's public headers (relative to the calling CMakeLists): what
 #   other libraries, the program and other folders' tests may include. Every
 #   other header of it is its own, for its files and its own tests; the
-#   benchmarks and fuzz targets may include those too. Checked by the test
-#   library_boundaries (scripts/check_library_boundaries.py).
+#   benchmarks and fuzz targets may include those too. The headers a public
+#   header includes are public too: whoever includes it compiles them.
+#   Checked by the test library_boundaries
+#   (scripts/check_library_boundaries.py), and by the compiler: only these
+#   are in the library's public include folder (zelmora_header_folders).
 function(zelmora_public_headers name)
+  get_property(folder GLOBAL PROPERTY ZELMORA_LIBRARY_FOLDER_${name})
   get_property(include_folder GLOBAL PROPERTY ZELMORA_LIBRARY_INCLUDE_FOLDER_${name})
+  get_property(root GLOBAL PROPERTY ZELMORA_LIBRARY_HEADERS_${name})
   foreach(header IN LISTS ARGN)
     set_property(GLOBAL APPEND PROPERTY ZELMORA_LIBRARY_PUBLIC_${name} "${include_folder}/${header}")
+    zelmora_link_header("${PROJECT_SOURCE_DIR}/${folder}/${header}"
+                        "${root}/public/${include_folder}/${header}")
   endforeach()
 endfunction()
 
@@ -152,7 +279,9 @@ function(zelmora_library name)
   endforeach()
   zelmora_drop_excluded(sources ${ARG_EXCLUDE_DIRS})
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  zelmora_header_folders(${name})
+  get_property(headers GLOBAL PROPERTY ZELMORA_LIBRARY_HEADERS_${name})
+  target_include_directories(${name} PRIVATE "${headers}/own" INTERFACE "${headers}/public")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   if(ZELMORA_HEADER_CHECK)
     zelmora_header_check(${name} DIRS ${ARG_DIRS} EXCLUDE_DIRS ${ARG_EXCLUDE_DIRS})

@@ -11,7 +11,6 @@
 
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
-#include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/zip_stream.h"
 #include "framework/storage/global_container.h"
@@ -38,9 +37,6 @@ Dbstorage::TDBStorage& Storage() {
         RegisterCurrencyClasses();
         static Dbstorage::TRunDatabase database;
         Dbstorage::TDBStorage* storage = &database.Storage();
-        // The ids start-up gives the storage: those this version writes.
-        storage->SetStorageVersionId(MyApp()->GetDataFormatId());
-        storage->SetDataFileId(MyApp()->GetBackupId());
         return storage;
     }();
     return *storage;

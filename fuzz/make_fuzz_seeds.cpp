@@ -8,7 +8,6 @@
 #include "database/run_database.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
-#include "framework/core/my_application.h"
 #include "framework/core/zip_stream.h"
 #include "framework/network/reply.h"
 #include "framework/network/request.h"
@@ -41,9 +40,6 @@ void DataFiles() {
     RegisterCurrencyClasses();
     Dbstorage::TRunDatabase database;
     Dbstorage::TDBStorage& storage = database.Storage();
-    // The ids start-up gives the storage: those this version writes.
-    storage.SetStorageVersionId(MyApp()->GetDataFormatId());
-    storage.SetDataFileId(MyApp()->GetBackupId());
     // One save time for every seed, so that the seeds are the same bytes on
     // every run.
     const TDateTime savedAt = 45000.5;

@@ -30,7 +30,9 @@ import pathlib
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Both spellings: the compiler looks for <x.h> in the same include folders as
+# "x.h" (only not beside the file first), so either reaches a library's header.
+INCLUDE = re.compile(r'^\s*#\s*include\s+(?:"([^"]+)"|<([^>]+)>)', re.M)
 SOURCE_SUFFIXES = {".h", ".hpp", ".c", ".cc", ".cpp", ".cxx"}
 # Folders whose files may include any library's insides.
 FREE_FOLDERS = ("bench/", "fuzz/")
@@ -138,21 +140,33 @@ def main():
                 own = None
             text = path.read_text(encoding="utf-8", errors="replace")
             for match in INCLUDE.finditer(text):
-                spelled = match.group(1)
-                # An include found beside the file is none of a library's.
-                if (path.parent / spelled).is_file():
-                    continue
+                quoted = match.group(1) is not None
+                spelled = match.group(1) if quoted else match.group(2)
                 header = None
-                for include_root in ("src", ""):
-                    candidate = (root / include_root / spelled) if include_root else root / spelled
-                    if candidate.is_file():
-                        header = candidate.relative_to(root).as_posix()
-                        break
+                # A quoted include is looked for beside the file first: a
+                # header of the same folder, or one reached by a relative
+                # path ("../x.h"), which counts as that header's include.
+                beside = (path.parent / spelled).resolve()
+                if quoted and beside.is_file():
+                    if not beside.is_relative_to(root.resolve()):
+                        continue
+                    header = beside.relative_to(root.resolve()).as_posix()
+                else:
+                    for include_root in ("src", ""):
+                        candidate = (root / include_root / spelled) if include_root else root / spelled
+                        if candidate.is_file():
+                            header = candidate.relative_to(root).as_posix()
+                            break
                 if header is None:
                     continue
                 target = owner_of(header, libraries)
                 if target is None or target is own:
                     continue
+                # The header as the library's public list spells it.
+                if target.include_root():
+                    spelled = header[len(target.include_root()) + 1:]
+                else:
+                    spelled = header
                 line = text.count("\n", 0, match.start()) + 1
                 where = f"{relative}:{line}"
                 if spelled not in target.public:

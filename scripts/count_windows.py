@@ -20,7 +20,8 @@ def read(path):
     return path.read_text(encoding="utf-8") if path.exists() else ""
 
 
-def main():
+def window_classes():
+    """The window classes: name -> its header."""
     classes = {}  # name -> (header, base names)
     for header in SRC.rglob("*.h"):
         for m in re.finditer(r"^class\s+(T\w+)\s*(?:final\s*)?:\s*([^{;]+)\{", read(header), re.M):
@@ -34,12 +35,22 @@ def main():
             return False
         return any(is_form(base, seen + (name,)) for base in classes[name][1])
 
-    forms = sorted(name for name in classes if is_form(name))
+    return {name: classes[name][0] for name in classes if is_form(name)}
+
+
+def designer_files():
+    return sorted(SRC.rglob("*.ui"))
+
+
+def main():
+    windows = window_classes()
+    forms = sorted(windows)
+    classes = {name: (header, ()) for name, header in windows.items()}
     by_file = collections.defaultdict(list)
     for name in forms:
         by_file[classes[name][0].with_suffix(".cpp")].append(name)
     print(f"window classes (TBaseForm): {len(forms)}")
-    print(f"Designer .ui files: {len(list(SRC.rglob('*.ui')))}")
+    print(f"Designer .ui files: {len(designer_files())}")
     print("files building 10 or more controls in code, with no .ui:")
     rows = []
     for source, names in by_file.items():

@@ -14,6 +14,8 @@ namespace {
 // nothing in the storage it is loaded into, is left to the caller too.
 class TWorkerStorage final : public TDBStorage {
   public:
+    explicit TWorkerStorage(TDataFormatIds ids) : TDBStorage(ids) {}
+
     void LoadFromStream(TStream& stream) override {
         if (stream.Size() == 0 || IsOldBackup(stream))
             throw ELeftToCaller();
@@ -40,9 +42,8 @@ TDataFilePreload::~TDataFilePreload() {
 
 void TDataFilePreload::Run() noexcept {
     try {
-        auto storage = std::make_unique<TWorkerStorage>();
-        storage->SetStorageVersionId(FStorageVersionId);
-        storage->SetDataFileId(FDataFileId);
+        auto storage =
+            std::make_unique<TWorkerStorage>(TDataFormatIds{FStorageVersionId, FDataFileId});
         storage->LoadFromFile(FFileSystem, FPath);
         FStorage = std::move(storage);
         FLoaded = true;

@@ -27,10 +27,9 @@ class TDBStorage;
 class TDataFilePreload {
   public:
     // Starts the worker on the file at `path`, read from `fileSystem` (which
-    // must outlive the preload and may be read off the GUI thread), its
-    // storage given these ids (TDBStorageCore::SetStorageVersionId,
-    // SetDataFileId). Throws std::system_error when no thread can be
-    // started (nothing runs then).
+    // must outlive the preload and may be read off the GUI thread), into a
+    // storage built with these ids (TDataFormatIds). Throws
+    // std::system_error when no thread can be started (nothing runs then).
     TDataFilePreload(TFileSystem& fileSystem, std::string path, std::string storageVersionId,
                      std::string dataFileId);
     // Waits for the worker; what it read and was not handed over is freed.

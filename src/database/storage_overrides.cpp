@@ -115,7 +115,7 @@ TLegacyConverter* TDBStorage::LegacyConverter() const {
 }
 
 std::unique_ptr<TDBStorage> TDBStorage::MakeStaging() const {
-    auto staging = std::make_unique<TDBStorage>();
+    auto staging = std::make_unique<TDBStorage>(FormatIds());
     staging->SetStorageVersionId(GetStorageVersionId());
     staging->SetDataFileId(GetDataFileId());
     staging->SetMaxPackedContentSize(MaxPackedContentSize());

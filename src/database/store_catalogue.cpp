@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "database/query_catalogue.h"
+#include "framework/core/data_format_ids.h"
 #include "resources/embedded_resource.h"
 
 namespace Dbstorage {
@@ -75,7 +76,7 @@ constexpr std::array<TStoreCatalogueRow, 43> kCatalogue = {{
 
 }  // namespace
 
-TDBStorage::TDBStorage() {
+TDBStorage::TDBStorage(TDataFormatIds ids) : TDBStorageCore(ids) {
     for (const TStoreCatalogueRow& row : kCatalogue) {
         TColsRange keys;
         if (row.KeyField != 0)

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/storage_core.h"
 
@@ -35,8 +36,9 @@ using TQueryKind = std::function<void(TDBStorage& storage, TQueryRequest& reques
 class TDBStorage : public TDBStorageCore {
   public:
     // Registers every store of the catalogue, each secondary index right
-    // after its store. The version ids stay empty until start-up sets them.
-    TDBStorage();
+    // after its store; its blocks and data file headed with `ids` (this
+    // version's unless given).
+    explicit TDBStorage(TDataFormatIds ids = {});
 
     // Replaces the currencies with the built-in dictionary, numbered 1 to 150
     // in its order (the currencies the user added are gone). Throws

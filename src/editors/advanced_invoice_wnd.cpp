@@ -11,8 +11,8 @@
 
 #include "database/run_database.h"
 #include "editors/copy_headers_frame.h"
-#include "editors/invoice_base_wnd.h"
 #include "editors/option_frames.h"
+#include "editors/run_showing_errors.h"
 #include "framework/core/display_numbers.h"
 #include "masterdata/currency_frame.h"
 #include "masterdata/currency_select_wnd.h"

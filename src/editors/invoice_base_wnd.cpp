@@ -101,16 +101,6 @@ std::optional<std::vector<TObjectKey>> PaymentDocumentKeys(const TBasicInvoice& 
 
 }  // namespace
 
-bool RunShowingErrors(const std::function<void()>& action) {
-    try {
-        action();
-        return true;
-    } catch (const std::exception& e) {
-        ErrorMsg(QString::fromStdString(ReasonOfError(e)));
-        return false;
-    }
-}
-
 TInvoiceBaseWnd::TInvoiceBaseWnd(const TApplicationServices& services, QWidget* parent)
     : TObjectBaseWnd(parent), TServicesWindow(services) {
     setObjectName("InvoiceBaseWnd");
@@ -508,7 +498,7 @@ void TInvoiceBaseWnd::FillEmail(TEmailSender& sender) {
     sender.Port = settings.Port;
     sender.UseSSL = settings.UseSSL;
     sender.TrustedCertificateFile = settings.TrustedCertificateFile;
-    sender.MailAgent = MyApp()->GetTitle();
+    sender.MailAgent = Services().Application.GetTitle();
     TEmailService* mail = Services().Session.EmailService();
     const TBasicInvoice* document = GetDocument();
     if (mail != nullptr && document != nullptr && !mail->GetSendEmailValues().StoreAttachment)

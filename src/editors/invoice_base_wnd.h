@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "editors/payments_window_editor.h"
+#include "editors/run_showing_errors.h"
 #include "framework/core/canonical_text.h"
 #include "framework/objects/column_sets.h"
 #include "model/calc_mode.h"
@@ -52,7 +54,9 @@ class TProduct;
 class TProductsGridFrame;
 class TSerialNoFrame;
 
-class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
+class TInvoiceBaseWnd : public TObjectBaseWnd,
+                        public TServicesWindow,
+                        public TPaymentsWindowEditor {
     Q_OBJECT
 
   public:
@@ -263,15 +267,18 @@ class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     virtual bool AddAutoFullPayment();
     virtual bool AddAutoRemittance();
     virtual bool AddAutoPaymentReceipt();
-    // For the payments window: save; on success the printed-or-saved flag is
-    // set and the controls reloaded. Whether it saved.
-    virtual bool SaveForNewSlip();
-    virtual bool SaveForSlipEdit();
+    // For the payments window (payments_window_editor.h): save; on success
+    // the printed-or-saved flag is set and the controls reloaded. Whether it
+    // saved.
+    bool SaveForNewSlip() override;
+    bool SaveForSlipEdit() override;
     // Copies the controls into the document without prompts.
-    virtual bool StoreControls();
+    bool StoreControls() override;
     // Hooks of the payments window; the base does nothing.
-    virtual void SlipEdited(TBasicInvoice& document);
-    virtual void SlipCreated(TBasicInvoice& document);
+    void SlipEdited(TBasicInvoice& document) override;
+    void SlipCreated(TBasicInvoice& document) override;
+    // Sets PaymentsEdited.
+    void NotePaymentsEdited() override { PaymentsEdited = true; }
 
     // --- Components ---
     QWidget* Body = nullptr;  // the subclass's controls
@@ -406,7 +413,3 @@ class TInvoiceBaseWnd : public TObjectBaseWnd, public TServicesWindow {
     TBasicDataObject* FAutoPayment = nullptr;
     TBasicDataObject* FAutoReceipt = nullptr;
 };
-
-// Runs `action`; what it throws (std::exception) is shown in an error box.
-// True when it ran through.
-bool RunShowingErrors(const std::function<void()>& action);

@@ -19,12 +19,13 @@
 #include <optional>
 #include <string>
 
-#include "editors/invoice_base_wnd.h"
 #include "editors/payment_doc_wnd.h"
 #include "editors/payment_questions.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/payment_wnd.h"
+#include "editors/payments_window_editor.h"
 #include "editors/remittance_wnd.h"
+#include "editors/run_showing_errors.h"
 #include "framework/core/clock.h"
 #include "framework/core/money.h"
 #include "framework/core/number_conventions.h"
@@ -835,7 +836,7 @@ TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromP
     // The editor's payments-edited flag must already hold when the save
     // below is the document's first.
     if (Changed)
-        Editor->PaymentsEdited = true;
+        Editor->NotePaymentsEdited();
     if (Document->Id == 0) {
         if (MsgBox(GLS_LngStrW("INVOICEBASEWND", "PreCreateSlipSavePrompt"),
                    kMbYesNo | kMbIconQuestion) != kIdYes)
@@ -895,7 +896,7 @@ void TInvoicePaymentsWnd::EditSlip(TPaymentDocument* document) {
     if (editor == nullptr)
         return;
     if (Changed)
-        Editor->PaymentsEdited = true;
+        Editor->NotePaymentsEdited();
     if (!Editor->SaveForSlipEdit())
         return;
     if (RunSlipEditor(*editor, *document, this))

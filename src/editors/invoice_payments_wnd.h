@@ -11,7 +11,8 @@
 // vouchers or forms, a voucher from payments.
 //
 // The sales-document editor opens it (TInvoiceBaseWnd::BExtrasClick): it
-// sets Document and Editor, calls LoadDocument, shows it modally, reads
+// sets Document and Editor (what the window asks of it,
+// payments_window_editor.h), calls LoadDocument, shows it modally, reads
 // Changed and clears Document. Texts: section INVOICEPAYMENTSWND. Kept by
 // the window registry as "TInvoicePaymentsWnd".
 //
@@ -37,7 +38,7 @@ class QTabWidget;
 class QTableWidget;
 class TBasicDataObject;
 class TBasicInvoice;
-class TInvoiceBaseWnd;
+class TPaymentsWindowEditor;
 class TPayment;
 class TPaymentDocument;
 
@@ -127,7 +128,7 @@ class TInvoicePaymentsWnd : public QDialog, public TBaseForm, public TServicesWi
     // The document shown, and the editor that opened the window; both set
     // only while the window is shown.
     TBasicInvoice* Document = nullptr;
-    TInvoiceBaseWnd* Editor = nullptr;
+    TPaymentsWindowEditor* Editor = nullptr;
     // A payment was added, edited or removed during this showing.
     bool Changed = false;
     // Set while the program itself changes CBStorePaymentInformation.

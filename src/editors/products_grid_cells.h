@@ -3,7 +3,8 @@
 // What the item grid's filling and editing share: its language texts, the
 // number cells as the grid writes them (each text with the number it stands
 // for) and the numbers typed into them as their columns read them. Internal
-// to products_grid_frame.cpp and products_grid_editing.cpp.
+// to products_grid_frame.cpp, products_grid_typing.cpp and
+// products_grid_lines.cpp.
 
 #include <QString>
 #include <optional>

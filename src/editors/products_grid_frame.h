@@ -6,12 +6,15 @@
 // invoices; receipt rows; margin rows; correction pairs), lays its columns
 // out by the document's kind, calculation mode and discount type, shows one
 // row per item (a before and an after row per correction item) and the
-// document totals in the summary label under the grid.
+// document totals in the summary label under the grid
+// (products_grid_frame.cpp).
 //
-// Editing (products_grid_editing.cpp): every typed cell is written into its
-// item at once and the row's derived cells and the summary follow; items are
-// added, picked from the product directory, deleted, moved and sorted here,
-// and the frame's buttons open the discount, remarks and funds windows.
+// Typing (products_grid_typing.cpp): every typed cell is written into its
+// item at once and the row's derived cells and the summary follow; a value
+// the program cannot keep is refused in its cell. Lines
+// (products_grid_lines.cpp): items are added, picked from the product
+// directory, deleted, moved and sorted here, and the frame's buttons open
+// the discount, remarks and funds windows.
 // Editors call SetObjectList, Rebuild, Arrange, StoreRows (before checking
 // and saving), RefreshDiscounts (after the customer changed),
 // CurrencyChanged, TerritorialityChanged and GridHasFocus; they listen to the

@@ -25,8 +25,9 @@ class TRequestServer;
 // The output goes into `session` (replacing the one it held). Its PDF files
 // are written through `fileCalls` (null: the system's own calls). The
 // output's jobs, the preview windows and the designer's example run on
-// `print` (null: a print service of the program's printer that asks the
-// system whether it has one).
+// `print` (null: a print service with a printer of its own that asks the
+// system whether it has one; the run's printer, which the print set-up
+// dialogs change).
 void RegisterLayoutWindows(TRunSession& session,
                            std::shared_ptr<files::TFileCalls> fileCalls = nullptr,
                            std::shared_ptr<TPrintService> print = nullptr);

@@ -1,5 +1,6 @@
 #include "layout/print_service.h"
 
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -11,8 +12,19 @@ TPrintService::TPrintService() : TPrintService(TOptions{}) {}
 
 TPrintService::TPrintService(TOptions options) : FOptions(std::move(options)) {}
 
+TPrintService::~TPrintService() {
+    // Destroying a QPrinter after the application object is gone is not
+    // safe: then the process is ending, and the printer is left to it.
+    if (FOwnPrinter && QCoreApplication::instance() == nullptr)
+        (void)FOwnPrinter.release();
+}
+
 QPrinter& TPrintService::Printer() const {
-    return FOptions.printer != nullptr ? *FOptions.printer : ProgramPrinter();
+    if (FOptions.printer != nullptr)
+        return *FOptions.printer;
+    if (!FOwnPrinter)
+        FOwnPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *FOwnPrinter;
 }
 
 bool TPrintService::HasPrinter() const {

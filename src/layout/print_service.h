@@ -30,7 +30,9 @@ class TPrintService {
   public:
     struct TOptions {
         // The printer print jobs go to and the set-up dialogs change; not
-        // owned, it must outlive the service. Null: ProgramPrinter().
+        // owned, it must outlive the service. Null: a printer of the
+        // service's own (the system's default printer, or a PDF device when
+        // there is none), made on first use.
         QPrinter* printer = nullptr;
         // The sheet pages are laid out on. Null: the printer's own sheet
         // when the system has a printer, else an A4 portrait sheet.
@@ -47,6 +49,7 @@ class TPrintService {
     explicit TPrintService(TOptions options);
     TPrintService(const TPrintService&) = delete;
     TPrintService& operator=(const TPrintService&) = delete;
+    ~TPrintService();
 
     // The Qt printer of the print jobs and the set-up dialogs.
     QPrinter& Printer() const;
@@ -83,9 +86,10 @@ class TPrintService {
 
   private:
     TOptions FOptions;
-    // The printer's sheet, read afresh at each call; made on first use, so
-    // that a service whose jobs only write PDF files never makes the
-    // program's printer.
+    // The service's own printer when none was given; made on first use, so
+    // that a service whose jobs only write PDF files never makes one.
+    mutable std::unique_ptr<QPrinter> FOwnPrinter;
+    // The printer's sheet, read afresh at each call; made on first use.
     mutable std::optional<TQtPrinterPage> FPrinterSheet;
     TJobState FJob;
 };

@@ -42,10 +42,3 @@ int TQtPrinterPage::DpiX() const {
 int TQtPrinterPage::DpiY() const {
     return printer_.resolution();
 }
-
-QPrinter& ProgramPrinter() {
-    // Never destroyed: destroying a QPrinter after the application object is
-    // gone is not safe.
-    static QPrinter* const own = new QPrinter(QPrinter::HighResolution);
-    return *own;
-}

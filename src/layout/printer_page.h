@@ -1,9 +1,8 @@
 #pragma once
 
 // The sheet of a Qt printer as the document scripts see it
-// (shell/services/printer_sheet.h), its page layout for the layout engine,
-// and the program's own printer, which the start-up's print service
-// (print_service.h) holds.
+// (shell/services/printer_sheet.h) and its page layout for the layout
+// engine. The printer itself is a print service's (print_service.h).
 
 #include <QPageLayout>
 
@@ -29,8 +28,3 @@ class TQtPrinterPage : public TPrinterPage {
 // `page` as a page layout for the layout engine: its size, without
 // unprintable strips, landscape when it is wider than high.
 QPageLayout SheetPageLayout(const TPrinterPage& page);
-
-// The program's own Qt printer: the system's default printer (or a PDF
-// device when there is none), made on first use and kept for the whole
-// process; the print dialogs change it. Needs a QGuiApplication.
-QPrinter& ProgramPrinter();

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "framework/core/data_format_ids.h"
 #include "framework/core/file_system.h"
-#include "framework/core/my_application.h"
 #include "legacy/legacy_stream.h"
 #include "platform/files/file_bounds.h"
 
@@ -25,7 +25,7 @@ bool Legacy_RequireFileVersion(std::string_view required, std::string_view actua
 
 std::string ReadVersionSignature(TFileSystem& fileSystem, const std::string& fileName,
                                  uint16_t expectedLength) {
-    std::string result = MyApp()->GetDataFormatId();
+    std::string result(kNewestDataFormatId);
     try {
         const std::unique_ptr<TReadableFile> file =
             fileSystem.OpenForReading(fileName, files::kLegacyDataFileMaxBytes);

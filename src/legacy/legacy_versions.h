@@ -36,7 +36,7 @@ bool Legacy_RequireFileVersion(std::string_view required, std::string_view actua
 // The id at the start of a file: a 16-bit length and that many bytes, taken
 // only when the length equals `expectedLength` and the bytes are all there.
 // Any other case (missing, unreadable, empty, short or mismatching file)
-// gives the current data-format id of the application object. Never throws
+// gives this version's data-format id (kNewestDataFormatId). Never throws
 // for a file problem.
 std::string ReadVersionSignature(TFileSystem& fileSystem, const std::string& fileName,
                                  uint16_t expectedLength);

@@ -3,6 +3,10 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "layout/digital_signature_wnd.h"
 #include "output/compose_email_dialogs.h"
 #include "output/email_settings_wnd.h"
@@ -95,10 +99,12 @@ bool TOutputEmailService::AskSignatureOptions(QWidget* owner, TSignatureOptions&
 }
 
 std::unique_ptr<TEmailSender> TOutputEmailService::MakeSender() {
-    return std::make_unique<Emailer::TEmailer>();
+    auto sender = std::make_unique<Emailer::TEmailer>();
+    sender->ExtraAuthoritiesFile = FExtraAuthoritiesFile;
+    return sender;
 }
 
-void RegisterEmailWindows(TRunSession& session) {
+void RegisterEmailWindows(TRunSession& session, std::string extraAuthoritiesFile) {
     RegisterWindow("TComposeEmailFontFaceWnd",
                    [] { return std::make_unique<TComposeEmailFontFaceWnd>(); });
     RegisterWindow("TComposeEmailFontSizeWnd",
@@ -118,5 +124,5 @@ void RegisterEmailWindows(TRunSession& session) {
     RegisterWindow("TSMTPPasswordWnd", [] { return std::make_unique<TSMTPPasswordWnd>(); });
     RegisterWindow("TSendEmailWnd", [] { return std::make_unique<TSendEmailWnd>(); });
     RegisterWindow("TSendEmailWndEx", [] { return std::make_unique<TSendEmailWndEx>(); });
-    session.SetEmailService(std::make_shared<TOutputEmailService>());
+    session.SetEmailService(std::make_shared<TOutputEmailService>(std::move(extraAuthoritiesFile)));
 }

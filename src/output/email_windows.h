@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "shell/services/email_service.h"
 
@@ -17,6 +18,11 @@ class TSendEmailWndEx;
 
 class TOutputEmailService : public TEmailService {
   public:
+    // Its senders trust the certificate authorities of `extraAuthoritiesFile`
+    // besides the system's (a PEM file; empty: none, as in the program).
+    explicit TOutputEmailService(std::string extraAuthoritiesFile = {})
+        : FExtraAuthoritiesFile(std::move(extraAuthoritiesFile)) {}
+
     // The kept TSendEmailWndEx, modal over `owner`; true after Send.
     bool ShowSendEmailWindow(QWidget* owner) override;
     TSendEmailValues GetSendEmailValues() const override;
@@ -41,9 +47,13 @@ class TOutputEmailService : public TEmailService {
 
   private:
     static TSendEmailWndEx* Window();
+
+    std::string FExtraAuthoritiesFile;
 };
 
 // Registers the e-mail windows (compose dialogs, preview, template editor
 // and name prompt, settings window, password prompt, send windows), and the
-// e-mail service in `session`. Part of RegisterOutputWindows.
-void RegisterEmailWindows(TRunSession& session);
+// e-mail service in `session`, whose senders trust the authorities of
+// `extraAuthoritiesFile` besides the system's (empty, as in the program:
+// none). Part of RegisterOutputWindows.
+void RegisterEmailWindows(TRunSession& session, std::string extraAuthoritiesFile = {});

@@ -22,11 +22,8 @@ TDateTime FirstDayAfter(int year, int month, int months) {
 
 }  // namespace
 
-TNewSalesRegisterWnd::TNewSalesRegisterWnd(const TApplicationServices& services, QWidget* parent)
-    : QDialog(parent),
-      TBaseForm(this),
-      TServicesWindow(services),
-      FUi(std::make_unique<Ui::NewSalesRegisterWnd>()) {
+TNewSalesRegisterWnd::TNewSalesRegisterWnd(const TClock& clock, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::NewSalesRegisterWnd>()) {
     FUi->setupUi(this);
     RBMonth = FUi->RBMonth;
     RBQuarter = FUi->RBQuarter;
@@ -47,7 +44,7 @@ TNewSalesRegisterWnd::TNewSalesRegisterWnd(const TApplicationServices& services,
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     int year = 0, month = 0, day = 0;
-    DecodeDate(Services().Clock.Day(), year, month, day);
+    DecodeDate(clock.Day(), year, month, day);
     UDYearM->setValue(year);
     UDYearQ->setValue(year);
     if (month >= 1 && month <= CBMonth->count())

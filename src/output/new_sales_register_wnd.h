@@ -11,7 +11,6 @@
 
 #include "framework/core/canonical_text.h"
 #include "shell/toolkit/base_form.h"
-#include "shell/toolkit/services_window.h"
 
 namespace Ui {
 class NewSalesRegisterWnd;
@@ -22,14 +21,15 @@ class QComboBox;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class TClock;
 
-class TNewSalesRegisterWnd : public QDialog, public TBaseForm, public TServicesWindow {
+class TNewSalesRegisterWnd : public QDialog, public TBaseForm {
     Q_OBJECT
 
   public:
-    // Both years at the current year of the services' clock, the month and
-    // the quarter at the current ones, every kind ticked, the monthly mode.
-    explicit TNewSalesRegisterWnd(const TApplicationServices& services, QWidget* parent = nullptr);
+    // Both years at the current year of `clock`, the month and the quarter
+    // at the current ones, every kind ticked, the monthly mode.
+    explicit TNewSalesRegisterWnd(const TClock& clock, QWidget* parent = nullptr);
     ~TNewSalesRegisterWnd() override;
 
     // The first day of the chosen month or quarter, in the year of the chosen

@@ -22,7 +22,7 @@ void RegisterOutputWindows(TRunSession& session) {
         return std::make_unique<TBackupWnd>(services);
     });
     RegisterServicesWindow("TNewSalesRegisterWnd", [](const TApplicationServices& services) {
-        return std::make_unique<TNewSalesRegisterWnd>(services);
+        return std::make_unique<TNewSalesRegisterWnd>(services.Clock);
     });
     RegisterServicesWindow("TSalesRegisterWnd", [](const TApplicationServices& services) {
         return std::make_unique<TSalesRegisterWnd>(services);

@@ -55,10 +55,10 @@ void ResetCopies(const TMySettings& settings, TCopyHeadersFrame& frame) {
     frame.SetCopyCount(settings.CopyCount);
 }
 
-// The printer dialog of the printer of the output of `services`, the run the
+// The printer dialog of the printer of the output of `session`, the run the
 // dialog `owner` runs for; nothing without one.
-void ShowPrinterSetup(QWidget* owner, const TApplicationServices& services) {
-    TDocumentOutput* output = services.Session.DocumentOutput();
+void ShowPrinterSetup(QWidget* owner, TRunSession& session) {
+    TDocumentOutput* output = session.DocumentOutput();
     if (output == nullptr)
         return;
     QPrintDialog dialog(output->Printer(), owner);
@@ -119,7 +119,7 @@ TPrintDocsWnd::TPrintDocsWnd(const TApplicationServices& services, QWidget* pare
     layout->addLayout(buttons);
     OnClick(BPrint, this, &TPrintDocsWnd::BPrintClick);
     connect(BPrinter, &QPushButton::clicked, this,
-            [this] { ShowPrinterSetup(this, RunServices()); });
+            [this] { ShowPrinterSetup(this, RunServices().Session); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -218,7 +218,7 @@ TSaveDocsWnd::TSaveDocsWnd(const TApplicationServices& services, QWidget* parent
     OnClick(BStart, this, &TSaveDocsWnd::BStartClick);
     OnClick(SBDirectory, this, &TSaveDocsWnd::SBDirectoryClick);
     connect(BPrinter, &QPushButton::clicked, this,
-            [this] { ShowPrinterSetup(this, RunServices()); });
+            [this] { ShowPrinterSetup(this, RunServices().Session); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateStartButton();
     setMinimumWidth(420);

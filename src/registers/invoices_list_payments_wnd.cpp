@@ -13,9 +13,8 @@
 #include "shell/toolkit/number_spin_box.h"
 #include "shell/toolkit/typed_number_field.h"
 
-TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(const TApplicationServices& services,
-                                                   QWidget* parent)
-    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
+TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(TMySettings& settings, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), FSettings(settings) {
     setObjectName("InvoicesListPaymentsWnd");
     setWindowTitle(QString::fromUtf8("Płatności"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -77,7 +76,7 @@ TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(const TApplicationServices& s
 }
 
 void TInvoicesListPaymentsWnd::showEvent(QShowEvent* event) {
-    const TMySettings& settings = Services().Settings;
+    const TMySettings& settings = FSettings;
     CBShowPaymentCol->setChecked(settings.ShowPaymentTerms);
     CBHighlightOverdue->setChecked(settings.HilightOverdue);
     UDOverdue->setValue(settings.PaymentOverdue);
@@ -101,7 +100,7 @@ void TInvoicesListPaymentsWnd::UpdateControls() {
 void TInvoicesListPaymentsWnd::BOKClick() {
     if (!NumberFieldsAccepted(this))
         return;
-    TMySettings& settings = Services().Settings;
+    TMySettings& settings = FSettings;
     settings.ShowPaymentTerms = CBShowPaymentCol->isChecked();
     settings.HilightOverdue = CBHighlightOverdue->isChecked();
     settings.PaymentOverdue = UDOverdue->value();

@@ -4,7 +4,7 @@
 // register: whether the payment columns are shown and whether payments
 // overdue by at least a number of days (0-10000, moved only by the arrows)
 // are highlighted. Showing it reads the three settings (INVOICE_LIST
-// ShowPaymentTerms, HilightOverdue, PaymentOverdue) of the services its
+// ShowPaymentTerms, HilightOverdue, PaymentOverdue) of the settings its
 // maker handed it (the document register's); OK writes them there and
 // closes with modal result 1; Cancel closes with 2 and writes nothing, and
 // after a change Cancel, Escape and the close box ask first
@@ -14,20 +14,19 @@
 #include <QDialog>
 
 #include "shell/toolkit/base_form.h"
-#include "shell/toolkit/services_window.h"
 #include "shell/toolkit/unsaved_changes.h"
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class TMySettings;
 
-class TInvoicesListPaymentsWnd : public QDialog, public TBaseForm, public TServicesWindow {
+class TInvoicesListPaymentsWnd : public QDialog, public TBaseForm {
     Q_OBJECT
 
   public:
-    explicit TInvoicesListPaymentsWnd(const TApplicationServices& services,
-                                      QWidget* parent = nullptr);
+    explicit TInvoicesListPaymentsWnd(TMySettings& settings, QWidget* parent = nullptr);
 
     // The overdue controls are enabled exactly while CBShowPaymentCol is
     // checked.
@@ -52,5 +51,7 @@ class TInvoicesListPaymentsWnd : public QDialog, public TBaseForm, public TServi
     void showEvent(QShowEvent* event) override;
 
   private:
+    // The settings it shows and writes.
+    TMySettings& FSettings;
     TShownValues FShown;
 };

@@ -29,7 +29,7 @@ void RegisterRegisterWindows() {
         return std::make_unique<TCurrenciesListWnd>(services);
     });
     RegisterServicesWindow("TInvoicesListPaymentsWnd", [](const TApplicationServices& services) {
-        return std::make_unique<TInvoicesListPaymentsWnd>(services);
+        return std::make_unique<TInvoicesListPaymentsWnd>(services.Settings);
     });
     RegisterServicesWindow("TInvoicesListWnd", [](const TApplicationServices& services) {
         return std::make_unique<TInvoicesListWnd>(services);

@@ -21,7 +21,7 @@ void RegisterShellWindows(const TSteadyClock& steady) {
         return std::make_unique<TSettingsWnd>(services);
     });
     RegisterServicesWindow("TTranslatorWnd", [](const TApplicationServices& services) {
-        return std::make_unique<TTranslatorWnd>(services);
+        return std::make_unique<TTranslatorWnd>(services.Settings);
     });
     RegisterServicesWindow("TCurrExchngRatesUpdateWnd", [](const TApplicationServices& services) {
         return std::make_unique<TCurrExchngRatesUpdateWnd>(services);

@@ -42,7 +42,9 @@ TEST(StoreCatalogue, FortyThreeStoresInTheOrderOfTheDataFileBlocks) {
     EXPECT_EQ(storage.GetStore(46)->FileName(), "Data\\payments.dat");
     EXPECT_EQ(storage.GetStore(40), nullptr);
     EXPECT_EQ(storage.GetStore(41), nullptr);
-    EXPECT_EQ(storage.GetStorageVersionId(), "");
+    // Built of this version: it writes this version's ids.
+    EXPECT_EQ(storage.GetStorageVersionId(), "FV193VRK11");
+    EXPECT_EQ(storage.GetDataFileId(), "FV191VRK11_BCK");
 }
 
 TEST(StoreCatalogue, DirectoriesKeyFieldsAndSecondaryIndexes) {

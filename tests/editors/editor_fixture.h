@@ -185,8 +185,6 @@ class EditorTest : public AppServerTest {
         AppServerTest::SetUp();
         RegisterModelClasses();
         SetMyApp(&app_);
-        storage->SetDataFileId(MyApp()->GetBackupId());
-        storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         SetSettings(&settings_);
         // The tests' desktop has no program for saved files: a file an editor
         // opens after saving it counts as opened, unless a test records it.

@@ -55,15 +55,15 @@ TEST(PrinterPage, QtPrinterReportsItsSheetInWholeDevicePixels) {
     EXPECT_TRUE(IsPaperA4(*page));
 }
 
-// The start-up's service: the program's own printer, on a system with a
-// printer (whatever this machine has).
-TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
+// The start-up's service: a printer of its own, on a system with a printer
+// (whatever this machine has).
+TEST(PrinterPage, WithoutAChosenPrinterTheServicesOwnIsUsed) {
     EnsureGuiApp();
     TPrintService::TOptions printOptions;
     printOptions.hasPrinter = true;
     const TPrintService print(std::move(printOptions));
-    QPrinter& printer = ProgramPrinter();
-    EXPECT_EQ(&ProgramPrinter(), &printer);
+    QPrinter& printer = print.Printer();
+    EXPECT_EQ(&print.Printer(), &printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setResolution(300);
     printer.setPageSize(QPageSize(QPageSize::A5));
@@ -159,10 +159,17 @@ TEST(PrintService, LaysOutOnTheSheetItWasGivenElseItsPrintersElseA4) {
     EXPECT_EQ(print.PageLayout().orientation(), QPageLayout::Portrait);
 }
 
-TEST(PrintService, WithoutAPrinterGivenTheProgramsOwnIsTheOne) {
+// Without a printer given, a service owns one: the same at every call, and
+// another service's is another, so what a set-up dialog of one run changes
+// no other sees.
+TEST(PrintService, WithoutAPrinterGivenTheServiceOwnsOne) {
     EnsureGuiApp();
     const TPrintService print;
-    EXPECT_EQ(&print.Printer(), &ProgramPrinter());
+    const TPrintService other;
+    EXPECT_EQ(&print.Printer(), &print.Printer());
+    EXPECT_NE(&print.Printer(), &other.Printer());
+    print.Printer().setPageOrientation(QPageLayout::Landscape);
+    EXPECT_EQ(other.Printer().pageLayout().orientation(), QPageLayout::Portrait);
 }
 
 }  // namespace

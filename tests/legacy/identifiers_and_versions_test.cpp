@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "framework/core/data_format_ids.h"
 #include "framework/core/file_system.h"
-#include "framework/core/my_application.h"
 #include "legacy/legacy_codes.h"
 #include "legacy/legacy_versions.h"
 #include "legacy_test_support.h"
@@ -42,7 +42,7 @@ TEST(LegacyVersions, KnownIdsAndTheirOrder) {
 
 TEST(LegacyVersions, ReadVersionSignature) {
     TScratchFolder folder;
-    const std::string current = MyApp()->GetDataFormatId();
+    const std::string current = std::string(kNewestDataFormatId);
     ASSERT_EQ(current, "FV193VRK11");
     const auto put = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(folder.Path(name), std::ios::binary) << bytes;

@@ -18,33 +18,22 @@
 #include <thread>
 #include <vector>
 
-#include "platform/mail/smtp_transport.h"
 #include "support/loopback_script.h"
 #include "support/scratch_folder.h"
 
 namespace testsupport {
 
-// Whether the test CA is trusted by every transfer of the process (as the
-// system's authorities are) or only where a test names it.
-enum class TCaTrust { Process, None };
-
-// Fresh certificates of make_test_certificates.sh in a folder of their own;
-// with TCaTrust::Process the test CA is trusted by every transfer of this
-// process while the object lives.
+// Fresh certificates of make_test_certificates.sh in a folder of their own.
+// A transfer trusts the test CA only where it is named
+// (mail::TSmtpAccount::ExtraAuthoritiesFile, or TrustedCertificateFile as a
+// user's file).
 class TTestCertificates {
   public:
-    explicit TTestCertificates(TCaTrust trust = TCaTrust::Process)
-        : folder_("zelmora-certs-"), trust_(trust) {
+    TTestCertificates() : folder_("zelmora-certs-") {
         const std::string command = "bash '" + SupportScript("make_test_certificates.sh") + "' '" +
                                     folder_.Folder().string() + "'";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("making the test certificates failed");
-        if (trust_ == TCaTrust::Process)
-            mail::SetExtraTrustedCaFile(folder_.Path("ca.pem"));
-    }
-    ~TTestCertificates() {
-        if (trust_ == TCaTrust::Process)
-            mail::SetExtraTrustedCaFile({});
     }
     TTestCertificates(const TTestCertificates&) = delete;
     TTestCertificates& operator=(const TTestCertificates&) = delete;
@@ -54,7 +43,6 @@ class TTestCertificates {
 
   private:
     TScratchFolder folder_;
-    TCaTrust trust_;
 };
 
 class TLoopbackSmtpServer {

@@ -16,8 +16,8 @@
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/core/file_system.h"
-#include "framework/core/my_application.h"
 #include "framework/core/stream.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_factory.h"
@@ -36,16 +36,10 @@ using Dbstorage::TDBStorage;
 // 2026-12-14 06:00, the save time of every image here.
 constexpr TDateTime kSaved = 46370.25;
 
-void PrepareStorage(TDBStorage& storage) {
-    storage.SetStorageVersionId(MyApp()->GetDataFormatId());
-    storage.SetDataFileId(MyApp()->GetBackupId());
-}
-
 // An image holding `customers` customers named "<prefix> n" and as many
 // empty regular invoices, packed when asked.
 std::string Image(const std::u16string& prefix, int customers, bool compress) {
     TDBStorage storage;
-    PrepareStorage(storage);
     for (int i = 1; i <= customers; ++i) {
         std::unique_ptr<TBasicDataObject> customer = CreateDataObject(ObjectType::kCustomer, true);
         static_cast<TCustomer&>(*customer).Name =
@@ -81,7 +75,6 @@ std::string WorkMeanwhile(const std::string& path) {
         }
     }
     TDBStorage own;
-    PrepareStorage(own);
     try {
         own.LoadFromFile(RealFileSystem(), path);
     } catch (const std::exception& e) {
@@ -99,19 +92,17 @@ class DataFilePreload : public ::testing::TestWithParam<bool> {
 TEST_P(DataFilePreload, HandsOverWhatALoadOnTheCallersThreadGives) {
     const std::string path = folder_.Path("zm.dat");
     WriteAll(path, Image(u"Kowalski", 300, GetParam()));
-    TDataFilePreload preload(RealFileSystem(), path, MyApp()->GetDataFormatId(),
-                             MyApp()->GetBackupId());
+    TDataFilePreload preload(RealFileSystem(), path, std::string(kNewestDataFormatId),
+                             std::string(kNewestBackupId));
     const std::string loadedHere = WorkMeanwhile(path);
 
     TDBStorage storage;
-    PrepareStorage(storage);
     ASSERT_TRUE(preload.HandOverTo(storage));
     EXPECT_EQ(storage.GetStore(ObjectType::kCustomer)->Count(), 300);
     EXPECT_EQ(storage.GetStore(ObjectType::kRegularInvoice)->Count(), 300);
     EXPECT_EQ(Contents(storage), loadedHere);
     // The stores were handed over once.
     TDBStorage again;
-    PrepareStorage(again);
     EXPECT_FALSE(preload.HandOverTo(again));
     EXPECT_EQ(again.GetStore(ObjectType::kCustomer)->Count(), 0);
 }
@@ -173,15 +164,14 @@ TEST_P(DataFilePreloadUnloadable, LeavesTheLoadToTheCaller) {
         WriteAll(path, GetParam().bytes());
     TRecordingConverter converter;
     TDBStorage storage;
-    PrepareStorage(storage);
     storage.SetLegacyConverter(&converter);
     std::unique_ptr<TBasicDataObject> kept = CreateDataObject(ObjectType::kCustomer, true);
     static_cast<TCustomer&>(*kept).Name = u"Kept";
     storage.Insert(*kept);
     const std::string before = Contents(storage);
     {
-        TDataFilePreload preload(RealFileSystem(), path, MyApp()->GetDataFormatId(),
-                                 MyApp()->GetBackupId());
+        TDataFilePreload preload(RealFileSystem(), path, std::string(kNewestDataFormatId),
+                                 std::string(kNewestBackupId));
         EXPECT_FALSE(preload.HandOverTo(storage));
     }
     EXPECT_EQ(Contents(storage), before);
@@ -207,10 +197,9 @@ TEST(DataFilePreloadIds, AStorageOfOtherIdsGetsNothing) {
     TScratchFolder folder;
     const std::string path = folder.Path("zm.dat");
     WriteAll(path, Image(u"Nowak", 5, false));
-    TDataFilePreload preload(RealFileSystem(), path, MyApp()->GetDataFormatId(),
-                             MyApp()->GetBackupId());
+    TDataFilePreload preload(RealFileSystem(), path, std::string(kNewestDataFormatId),
+                             std::string(kNewestBackupId));
     TDBStorage other;
-    other.SetStorageVersionId(MyApp()->GetDataFormatId());
     other.SetDataFileId("FV000XXX00_BCK");
     EXPECT_FALSE(preload.HandOverTo(other));
     EXPECT_EQ(other.GetStore(ObjectType::kCustomer)->Count(), 0);

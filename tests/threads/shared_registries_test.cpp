@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/core/my_application.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/core/stream.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_factory.h"
@@ -52,7 +52,7 @@ std::vector<std::string> BuildEveryObject(const std::string& format) {
 // are first built on the worker threads, all at once.
 TEST(SharedRegistries, ObjectsBuiltOnSeveralThreadsAtOnceComeOutTheSame) {
     RegisterModelClasses();
-    const std::string format = MyApp()->GetDataFormatId();
+    const std::string format = std::string(kNewestDataFormatId);
     std::vector<std::vector<std::string>> records(kThreads);
     std::latch start(kThreads);
     std::vector<std::thread> threads;

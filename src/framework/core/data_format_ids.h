@@ -22,14 +22,22 @@ inline constexpr std::array<std::string_view, 6> kDataFormatIds = {
 inline constexpr std::array<std::string_view, 3> kBackupIds = {"FV190VRK10_BCK", "FV190VRK11_BCK",
                                                                "FV191VRK11_BCK"};
 
-// The newest of each list: what this version writes. At run time the
-// application object holds the ids in force (MyApp()); these are its defaults.
+// The newest of each list: what this version writes.
 inline constexpr std::string_view kNewestDataFormatId = kDataFormatIds.back();
 inline constexpr std::string_view kNewestBackupId = kBackupIds.back();
 
+// The ids a storage heads what it writes with, and takes for the newest of
+// each list when it reads (an id after them is a later version's): this
+// version's unless a test builds a storage of another. Handed to the
+// storage when it is built; views of texts that outlive their use.
+struct TDataFormatIds {
+    std::string_view DataFormat = kNewestDataFormatId;
+    std::string_view Backup = kNewestBackupId;
+};
+
 // Position of the id in the list, counted from 1, where the list's last place
-// is taken by `current` (the application object's id) instead of the listed
-// one; 0 for any other text. The empty text never ranks, even when `current`
+// is taken by `current` (a storage's id, TDataFormatIds) instead of the
+// listed one; 0 for any other text. The empty text never ranks, even when `current`
 // is empty.
 inline unsigned RankAmongIds(std::span<const std::string_view> ids, std::string_view current,
                              std::string_view id) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "framework/core/contact_addresses.h"
-#include "framework/core/data_format_ids.h"
 #include "platform/context/application_context.h"
 
 #ifndef ZELMORA_PRODUCT_VERSION
@@ -174,8 +173,6 @@ std::string TMyApplicationBase::GetCopyright() const {
 TMyApplication::TMyApplication() {
     FTitle = "Zelmora";
     FEditionSuffix.clear();
-    FDataFormatId = std::string(kNewestDataFormatId);
-    FBackupId = std::string(kNewestBackupId);
     FSupportEmail = std::string(kSupportEmailAddress);
     FWebAddress = std::string(kWebAddress);
     FSettingsFileName = "zm.ini";

@@ -1,7 +1,8 @@
 #pragma once
 
 // The application object: the fixed identity of the program (title, version,
-// the names of its files, the data-format ids) and the folders it works in.
+// the names of its files) and the folders it works in. The data-format ids
+// are the storage's, handed to it when it is built (data_format_ids.h).
 // Every layer reaches it through MyApp() and needs no window library for it;
 // the shell may derive its own class and install it with SetMyApp at
 // start-up (it adds the language-load listener there), and tests install
@@ -23,11 +24,6 @@ class TMyApplicationBase {
     // Support e-mail and web address; empty ones are shown nowhere.
     const std::string& GetSupportEmail() const { return FSupportEmail; }
     const std::string& GetWebAddress() const { return FWebAddress; }
-
-    // The data-format id this version writes into stored object records and
-    // store blocks, and the id that heads its data file and backups.
-    const std::string& GetDataFormatId() const { return FDataFormatId; }
-    const std::string& GetBackupId() const { return FBackupId; }
 
     // The folder of the running executable with a trailing "/": the folder
     // of the program's own read-only files (hint pages, help, calculators).
@@ -71,15 +67,12 @@ class TMyApplicationBase {
     std::string FWebAddress;
     std::string FSettingsFileName;
     std::string FDataFileName;
-    std::string FDataFormatId;
-    std::string FBackupId;
     std::string FCopyright;
 };
 
 class TMyApplication : public TMyApplicationBase {
   public:
-    // Sets the title, the contact addresses, the file names and the newest
-    // ids of kDataFormatIds and kBackupIds.
+    // Sets the title, the contact addresses and the file names.
     TMyApplication();
 };
 

@@ -1,10 +1,15 @@
 #include "framework/objects/data_format_gate.h"
 
 #include "framework/core/data_format_ids.h"
-#include "framework/core/my_application.h"
 
 unsigned DataFormatOrdinal(std::string_view id) {
-    return RankAmongIds(kDataFormatIds, MyApp()->GetDataFormatId(), id);
+    const unsigned listed = RankAmongIds(kDataFormatIds, kNewestDataFormatId, id);
+    if (listed > 0)
+        return listed;
+    // A later version's record holds every field this version knows.
+    return IsLaterFormatId(id, kNewestDataFormatId)
+               ? static_cast<unsigned>(kDataFormatIds.size()) + 1
+               : 0;
 }
 
 bool IsFieldInFormat(std::string_view sinceId, std::string_view recordFormatId) {

@@ -9,9 +9,10 @@
 // Since id of a field that is never read from a stored record.
 inline constexpr std::string_view kNeverStoredSinceId = "TMP";
 
-// Position of the id among the data-format ids, oldest first, 1 to 6; the
-// sixth is the application object's current id, read at each call. Any other
-// text, the empty one included, gives 0. Exact, case-sensitive comparison.
+// Position of the id among the data-format ids, oldest first, 1 to 6, and 7
+// for an id a later version writes (IsLaterFormatId: its records hold every
+// field this version knows). Any other text, the empty one included, gives
+// 0. Exact, case-sensitive comparison; reads no run's state.
 unsigned DataFormatOrdinal(std::string_view id);
 
 // True when a field present since `sinceId` is held by a record of format

@@ -28,6 +28,10 @@ namespace Network {
 
 class TDBServerCore;
 
+// The columns a CSV import into `store` must have: its key fields,
+// ascending (the server's action 16 lists them).
+std::vector<uint32_t> CsvRequiredColumns(const Dbstorage::TGlobalContainer& store);
+
 class TCsvImportRun {
   public:
     // An import of rows whose values are the fields `columns` names, in that

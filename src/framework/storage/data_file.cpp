@@ -11,7 +11,6 @@
 
 #include "framework/core/data_format_ids.h"
 #include "framework/core/file_system.h"
-#include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/zip_stream.h"
 #include "framework/objects/record_encoding.h"
@@ -267,8 +266,8 @@ void TDBStorageCore::ReadHeader(TStream& stream, TArchiveInformation& informatio
     stream.Seek(0);
     std::string id(kDataFileIdSize, '\0');
     stream.Read(id.data(), id.size());
-    if (!IsKnownDataFileId(id)) {
-        if (IsLaterFormatId(id, MyApp()->GetBackupId()))
+    if (!IsKnownDataFileId(id, FVersionDataFileId)) {
+        if (IsLaterFormatId(id, FVersionDataFileId))
             throw ENewerDataFormat(id);
         throw ECorruptedStorage("unknown data-file id");
     }
@@ -309,13 +308,13 @@ void TDBStorageCore::LoadFromStream(TStream& stream) {
         // the load allocate, far above what a real database reaches.
         uint64_t highestIds = 0;
         for (const auto& copy : copies) {
-            if (FileCarriesStore(copy->SinceId(), information.DataFileId)) {
+            if (FileCarriesStore(copy->SinceId(), information.DataFileId, FVersionDataFileId)) {
                 highestIds += PeekHighestId(stream);
                 if (highestIds > kMaxObjectId)
                     throw ECorruptedStorage(
                         "the highest ids of the stores add up beyond any database");
             }
-            copy->ReadBlock(stream, information.DataFileId);
+            copy->ReadBlock(stream, information.DataFileId, FormatIds());
         }
         // The blocks declare where the image ends; a packed image is checked
         // to end there (and its CRC-32) before anything is replaced.

@@ -1,27 +1,23 @@
 #include "framework/storage/data_format_ids.h"
 
-#include "framework/core/data_format_ids.h"
-#include "framework/core/my_application.h"
-#include "framework/objects/data_format_gate.h"
-
 namespace Dbstorage {
 
-bool IsKnownStoreVersionId(std::string_view id) {
-    return DataFormatOrdinal(id) > 0;
+bool IsKnownStoreVersionId(std::string_view id, std::string_view current) {
+    return RankAmongIds(kDataFormatIds, current, id) > 0;
 }
 
-int DataFileIdRank(std::string_view id) {
-    return static_cast<int>(RankAmongIds(kBackupIds, MyApp()->GetBackupId(), id));
+int DataFileIdRank(std::string_view id, std::string_view current) {
+    return static_cast<int>(RankAmongIds(kBackupIds, current, id));
 }
 
-bool IsKnownDataFileId(std::string_view id) {
-    return DataFileIdRank(id) > 0;
+bool IsKnownDataFileId(std::string_view id, std::string_view current) {
+    return DataFileIdRank(id, current) > 0;
 }
 
-bool FileCarriesStore(std::string_view sinceId, std::string_view fileId) {
+bool FileCarriesStore(std::string_view sinceId, std::string_view fileId, std::string_view current) {
     if (fileId == kNoStoresFileId)
         return false;
-    return DataFileIdRank(sinceId) <= DataFileIdRank(fileId);
+    return DataFileIdRank(sinceId, current) <= DataFileIdRank(fileId, current);
 }
 
 }  // namespace Dbstorage

@@ -8,7 +8,6 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/data_format_ids.h"
-#include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/zip_stream.h"
@@ -802,8 +801,9 @@ void TGlobalContainer::WriteBlock(TStream& stream) const {
 }
 
 void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFileId,
-                                       TContainerInformation& information) {
-    if (!FileCarriesStore(FSinceId, dataFileId) || stream.Size() == 0)
+                                       TContainerInformation& information,
+                                       const TDataFormatIds& current) {
+    if (!FileCarriesStore(FSinceId, dataFileId, current.Backup) || stream.Size() == 0)
         return;
     const uint64_t position = stream.Position();
     const uint64_t remaining = position < stream.Size() ? stream.Size() - position : 0;
@@ -811,8 +811,8 @@ void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFil
         throw ECorruptedStorage("store " + std::to_string(FType) + ": block header cut short");
     std::string versionId(kStoreVersionIdSize, '\0');
     stream.Read(versionId.data(), versionId.size());
-    if (!IsKnownStoreVersionId(versionId)) {
-        if (IsLaterFormatId(versionId, MyApp()->GetDataFormatId()))
+    if (!IsKnownStoreVersionId(versionId, current.DataFormat)) {
+        if (IsLaterFormatId(versionId, current.DataFormat))
             throw ENewerDataFormat(versionId);
         throw ECorruptedStorage("store " + std::to_string(FType) + ": unknown version id");
     }
@@ -847,8 +847,9 @@ void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFil
 }
 
 void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
-                                   const TContainerInformation& information) {
-    if (!FileCarriesStore(FSinceId, dataFileId) || information.Count == 0)
+                                   const TContainerInformation& information,
+                                   const TDataFormatIds& current) {
+    if (!FileCarriesStore(FSinceId, dataFileId, current.Backup) || information.Count == 0)
         return;
     // The records read are filed in the secondary indexes all at once, when
     // the block has been read or refused: a list per value on the heap
@@ -1008,13 +1009,14 @@ void TGlobalContainer::ReadCurrentRecords(TStream& stream, const TRecordLayout& 
     stream.Seek(stream.Position() - (end - at));
 }
 
-void TGlobalContainer::ReadBlock(TStream& stream, std::string_view dataFileId) {
-    if (!FileCarriesStore(FSinceId, dataFileId))
+void TGlobalContainer::ReadBlock(TStream& stream, std::string_view dataFileId,
+                                 const TDataFormatIds& current) {
+    if (!FileCarriesStore(FSinceId, dataFileId, current.Backup))
         return;
     const uint64_t start = stream.Position();
     TContainerInformation information;
-    ReadBlockHeader(stream, dataFileId, information);
-    ReadObjects(stream, dataFileId, information);
+    ReadBlockHeader(stream, dataFileId, information, current);
+    ReadObjects(stream, dataFileId, information, current);
     // A block of an image that was copied (an older form, a class without
     // a layout) is not read again: its pages go back at once, so that a
     // database converted from an older file does not also hold the file.

@@ -35,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/core/data_format_ids.h"
 #include "framework/core/stream.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/column_sets.h"
@@ -284,18 +285,23 @@ class TGlobalContainer {
     // the id index is sized to highest id + 1. Throws ECorruptedStorage when
     // fewer than 18 bytes remain, the version id is unknown (ENewerDataFormat
     // when it is one a later version writes), or the count or highest id
-    // cannot be true of the bytes that follow.
+    // cannot be true of the bytes that follow. `current`: the reading
+    // storage's ids (TDBStorageCore::FormatIds).
     virtual void ReadBlockHeader(TStream& stream, std::string_view dataFileId,
-                                 TContainerInformation& information);
+                                 TContainerInformation& information,
+                                 const TDataFormatIds& current = {});
     // Reads the announced records in the block's format. Throws
     // ECorruptedStorage for a record that ends early, an id of 0 or above the
     // highest id, or records of a type no class is built for; the records
     // read before stay.
     virtual void ReadObjects(TStream& stream, std::string_view dataFileId,
-                             const TContainerInformation& information);
+                             const TContainerInformation& information,
+                             const TDataFormatIds& current = {});
     // Header and records, when a file of `dataFileId` carries the block;
-    // otherwise nothing is read and the store is unchanged.
-    virtual void ReadBlock(TStream& stream, std::string_view dataFileId);
+    // otherwise nothing is read and the store is unchanged. `current`: the
+    // reading storage's ids, this version's unless given.
+    virtual void ReadBlock(TStream& stream, std::string_view dataFileId,
+                           const TDataFormatIds& current = {});
 
     // --- Default rows ---
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "framework/core/my_application.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/core/storage_errors.h"
 #include "framework/objects/data_format_gate.h"
 #include "framework/objects/record_encoding.h"
@@ -256,7 +256,9 @@ void TRecordLayout::Fill(std::string_view record, TBasicDataObject& object) cons
     if (EveryFieldReadNow() && object.ReadRecordInPlace(record, FPlans))
         return;
     TRecordViewStream stream(record);
-    const std::string& formatId = MyApp()->GetDataFormatId();
+    // The records the stores hold are of this version's form: older blocks
+    // are converted when they are read.
+    const std::string formatId(kNewestDataFormatId);
     object.Id = ReadLittleEndian<uint32_t>(stream);
     for (size_t i = 0; i < FFields.size(); ++i) {
         TObjectProperty& property = *object.GetPropertyAt(static_cast<int32_t>(i));
@@ -275,10 +277,9 @@ void TRecordLayout::Fill(std::string_view record, TBasicDataObject& object) cons
 }
 
 bool TRecordLayout::EveryFieldReadNow() const {
-    const std::string& formatId = MyApp()->GetDataFormatId();
-    if (formatId != FCheckedFormatId || FCheckedFormatId.empty()) {
-        FEveryFieldRead = HoldsEveryField(FieldsOf(formatId));
-        FCheckedFormatId = formatId;
+    if (!FEveryFieldReadChecked) {
+        FEveryFieldRead = HoldsEveryField(FieldsOf(std::string(kNewestDataFormatId)));
+        FEveryFieldReadChecked = true;
     }
     return FEveryFieldRead;
 }

@@ -161,10 +161,10 @@ class TRecordLayout {
     [[noreturn]] static void ThrowShortRecord();
     void CheckWidth(size_t position, size_t width) const;
 
-    // Whether the current data format reads every field, for the format id
-    // last asked about; then Fill copies the values through FPlans.
+    // Whether a record of this version's form holds every field, found out
+    // once; then Fill copies the values through FPlans.
     bool EveryFieldReadNow() const;
-    mutable std::string FCheckedFormatId;
+    mutable bool FEveryFieldReadChecked = false;
     mutable bool FEveryFieldRead = false;
     mutable TRecordPlans FPlans;
 

@@ -8,6 +8,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/class_cast.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/query_request.h"
 #include "framework/objects/object_factory.h"
@@ -125,7 +126,11 @@ TBasicDataObject& ElementModel(TBasicObjectList& models) {
 
 }  // namespace
 
-TDBStorageCore::TDBStorageCore() = default;
+TDBStorageCore::TDBStorageCore(TDataFormatIds ids)
+    : FVersionDataFormatId(ids.DataFormat),
+      FVersionDataFileId(ids.Backup),
+      FStorageVersionId(ids.DataFormat),
+      FDataFileId(ids.Backup) {}
 TDBStorageCore::~TDBStorageCore() = default;
 
 // --- The stores ---

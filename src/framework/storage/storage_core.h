@@ -31,6 +31,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/change_stamp.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/core/stream.h"
 #include "framework/core/zip_stream.h"
 #include "framework/objects/basic_data_object.h"
@@ -62,18 +63,23 @@ using TStoreList = std::vector<std::unique_ptr<TGlobalContainer>>;
 
 class TDBStorageCore {
   public:
-    TDBStorageCore();
+    // A storage of the version of `ids`: it heads what it writes with them
+    // and reads them as the newest of each list.
+    explicit TDBStorageCore(TDataFormatIds ids = {});
     virtual ~TDBStorageCore();
     TDBStorageCore(const TDBStorageCore&) = delete;
     TDBStorageCore& operator=(const TDBStorageCore&) = delete;
 
     // The 10-character id at the head of every store block this storage
-    // writes, and the 14-character id at the head of its data file. Both
-    // start empty; the application sets them before the first load.
+    // writes, and the 14-character id at the head of its data file: those
+    // it was built with, unless a test sets others to write an older form.
     const std::string& GetStorageVersionId() const { return FStorageVersionId; }
     void SetStorageVersionId(std::string id) { FStorageVersionId = std::move(id); }
     const std::string& GetDataFileId() const { return FDataFileId; }
     void SetDataFileId(std::string id) { FDataFileId = std::move(id); }
+    // The ids it was built with: the newest it reads (an id after them is a
+    // later version's), whatever it writes.
+    TDataFormatIds FormatIds() const { return {FVersionDataFormatId, FVersionDataFileId}; }
     // The most an image of this storage is packed with or unpacked to
     // (zip_stream.h): kMaxZipContentSize unless set lower (a test shows a
     // refusal with it without gigabytes).
@@ -300,6 +306,8 @@ class TDBStorageCore {
     std::shared_ptr<const int> FLifetime = std::make_shared<const int>(0);
     uint64_t FStoresGeneration = 0;
     uint64_t FChangeStamp = NewChangeStamp();
+    std::string FVersionDataFormatId;
+    std::string FVersionDataFileId;
     std::string FStorageVersionId;
     std::string FDataFileId;
     uint64_t FMaxPackedContentSize = kMaxZipContentSize;

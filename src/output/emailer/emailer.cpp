@@ -599,6 +599,7 @@ void TEmailer::Send(TProgressWnd& progress) {
     account.Port = Port;
     account.Tls = mail::ChooseTlsMode(UseSSL, Port);
     account.TrustedCertificateFile = TrustedCertificateFile;
+    account.ExtraAuthoritiesFile = ExtraAuthoritiesFile;
     account.Login = Login;
     account.Password = Password;
     account.ConnectTimeout = std::chrono::milliseconds(ConnectTimeout);

@@ -67,6 +67,10 @@ class TEmailer : public TEmailSender {
     int64_t MessageSize = 0;
     // The transfer is given up when no byte moved for this long.
     std::chrono::milliseconds WatchdogPeriod{60000};
+    // A PEM file of certificate authorities trusted besides the system's
+    // (mail::TSmtpAccount::ExtraAuthoritiesFile); empty, as in the program,
+    // = none.
+    std::string ExtraAuthoritiesFile;
 };
 
 }  // namespace Emailer

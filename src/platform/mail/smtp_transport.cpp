@@ -14,23 +14,10 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <mutex>
 
 namespace mail {
 
 namespace {
-
-std::mutex& CaMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// Trusted by every transfer of the process, as the system's authorities are:
-// no part of a run's state.
-std::string& ExtraCaFile() {
-    static std::string path;
-    return path;
-}
 
 using curllib::Curl;
 
@@ -299,11 +286,6 @@ TTlsMode ChooseTlsMode(bool useTls, int port) {
     return TTlsMode::Implicit;
 }
 
-void SetExtraTrustedCaFile(const std::string& path) {
-    std::lock_guard lock(CaMutex());
-    ExtraCaFile() = path;
-}
-
 void SendMessage(const TSmtpAccount& account, const std::string& from, const std::string& to,
                  const std::string& message, const TSmtpCallbacks& callbacks) {
     if (!IsValidHost(account.Host))
@@ -329,12 +311,10 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
     TTransfer transfer;
     transfer.Message = &message;
     transfer.Callbacks = &callbacks;
-    {
-        std::lock_guard lock(CaMutex());
-        transfer.ExtraCa = ExtraCaFile();
-    }
-    if (account.Tls != TTlsMode::Plain)
+    if (account.Tls != TTlsMode::Plain) {
+        transfer.ExtraCa = account.ExtraAuthoritiesFile;
         transfer.TrustedFile = account.TrustedCertificateFile;
+    }
 
     const std::string host =
         account.Host.find(':') != std::string::npos ? "[" + account.Host + "]" : account.Host;

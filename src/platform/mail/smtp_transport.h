@@ -85,6 +85,11 @@ struct TSmtpAccount {
     // A certificate file trusted for this server besides the system's (see
     // trusted_certificate.h); empty = none. Used only with TLS.
     std::string TrustedCertificateFile;
+    // A PEM file of certificate authorities trusted besides the system's
+    // for whatever server (the authorities of another machine's store);
+    // empty = none, as in the program. Tests name their own authority here.
+    // Used only with TLS.
+    std::string ExtraAuthoritiesFile;
 };
 
 // The phases of a transfer, in the order they come (a phase may be passed
@@ -122,9 +127,5 @@ struct TSmtpCallbacks {
 // its own to the envelope.
 void SendMessage(const TSmtpAccount& account, const std::string& from, const std::string& to,
                  const std::string& message, const TSmtpCallbacks& callbacks);
-
-// A CA certificate file trusted in addition to the system's certificates by
-// every later transfer of this process; empty = none. Only tests set it.
-void SetExtraTrustedCaFile(const std::string& path);
 
 }  // namespace mail

@@ -14,8 +14,8 @@
 #include "shell/settings_window/page_support.h"
 #include "shell/toolkit/message_boxes.h"
 
-TTranslatorWnd::TTranslatorWnd(const TApplicationServices& services, QWidget* parent)
-    : QDialog(parent), TBaseForm(this), TServicesWindow(services) {
+TTranslatorWnd::TTranslatorWnd(TMySettings& settings, QWidget* parent)
+    : QDialog(parent), TBaseForm(this), FSettings(settings) {
     setObjectName("TranslatorWnd");
     setWindowTitle("Tłumaczenia dokumentów");
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -60,7 +60,7 @@ void TTranslatorWnd::showEvent(QShowEvent* event) {
     setWindowState(windowState() | Qt::WindowMaximized);
     if (FFirstActivation) {
         FFirstActivation = false;
-        OfferDocTranslHint(Services().Settings, this);
+        OfferDocTranslHint(FSettings, this);
     }
 }
 

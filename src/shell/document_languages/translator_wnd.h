@@ -5,22 +5,21 @@
 // document-translation hint page. Closing asks, for each modified language
 // in tab order, whether to save it (Yes saves, No drops the edits, Cancel
 // keeps the window open, as does a save that fails). The hint page's flag is
-// that of the settings of the services it was made with. GUI thread only;
-// modal.
+// that of the settings it was made with. GUI thread only; modal.
 
 #include <QDialog>
 #include <vector>
 
 #include "shell/toolkit/base_form.h"
-#include "shell/toolkit/services_window.h"
 
 class QPushButton;
 class QTabWidget;
 class TDocTranslFrm;
+class TMySettings;
 
-class TTranslatorWnd : public QDialog, public TBaseForm, public TServicesWindow {
+class TTranslatorWnd : public QDialog, public TBaseForm {
   public:
-    explicit TTranslatorWnd(const TApplicationServices& services, QWidget* parent = nullptr);
+    explicit TTranslatorWnd(TMySettings& settings, QWidget* parent = nullptr);
 
     // The frames in tab order.
     const std::vector<TDocTranslFrm*>& Frames() const { return FFrames; }
@@ -36,6 +35,7 @@ class TTranslatorWnd : public QDialog, public TBaseForm, public TServicesWindow 
   private:
     bool CanClose();
 
+    TMySettings& FSettings;
     QTabWidget* FTabs;
     QPushButton* FClose;
     std::vector<TDocTranslFrm*> FFrames;

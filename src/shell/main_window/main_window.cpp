@@ -133,7 +133,7 @@ TFV192VRK12::TFV192VRK12(const TApplicationServices& services, QWidget* parent)
     FUi->setupUi(this);
     setObjectName("FV192VRK12");
     MainWindowPointer() = this;
-    setWindowTitle(QString::fromStdString(MyApp()->GetShortName()));
+    setWindowTitle(QString::fromStdString(Services().Application.GetShortName()));
 
     FPopInvoices = CopyMenu(FUi->MMNewInvoice, "popInvoices", this);
     FPopSlips = CopyMenu(FUi->MMNewSlip, "popSlips", this);
@@ -452,7 +452,7 @@ void TFV192VRK12::OnShellLoaded() {
         if (!text.empty())
             Action(name)->setText(QString::fromStdString(text));
     }
-    setWindowTitle(QString::fromStdString(MyApp()->GetShortName()));
+    setWindowTitle(QString::fromStdString(Services().Application.GetShortName()));
     UpdateNewDocumentShortCut();
 }
 

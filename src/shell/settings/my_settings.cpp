@@ -9,11 +9,11 @@
 #include "framework/core/file_system.h"
 #include "model/document_kind.h"
 #include "platform/context/application_context.h"
-#include "platform/pagemarkup/text_cipher.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
 #include "shell/settings/margin_scheme.h"
+#include "shell/settings/password_cipher.h"
 #include "shell/settings/serial_no_templates.h"
 #include "shell/settings/settings_sections.h"
 
@@ -549,8 +549,7 @@ std::string TMySettings::EncodePassword(const std::string& password, const std::
         return {};
     std::vector<uint8_t> buffer((password.size() / 8 + 1) * 8, 0);
     std::copy(password.begin(), password.end(), buffer.begin());
-    PgFold_SetKey(key.data(), static_cast<int>(key.size()));
-    PgFold_Encode(buffer.data(), buffer.data(), static_cast<int>(buffer.size()));
+    TPasswordCipher(key).Encode(buffer.data(), buffer.data(), static_cast<int>(buffer.size()));
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string hex;
     hex.reserve(buffer.size() * 2);
@@ -576,8 +575,7 @@ std::string TMySettings::DecodePassword(const std::string& stored, const std::st
     std::vector<uint8_t> buffer(stored.size() / 2);
     for (size_t i = 0; i < buffer.size(); ++i)
         buffer[i] = static_cast<uint8_t>(digit(stored[2 * i]) << 4 | digit(stored[2 * i + 1]));
-    PgFold_SetKey(key.data(), static_cast<int>(key.size()));
-    PgFold_Decode(buffer.data(), buffer.data(), static_cast<int>(buffer.size()));
+    TPasswordCipher(key).Decode(buffer.data(), buffer.data(), static_cast<int>(buffer.size()));
 
     // The text, then one to eight zero bytes of padding and nothing else.
     const auto end = std::find(buffer.begin(), buffer.end(), uint8_t{0});

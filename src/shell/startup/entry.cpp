@@ -42,7 +42,7 @@ int RunApplication(
     TEarlyStartup early;
     try {
         InstallRuntime();
-        early = BeginStartup(files);
+        early = BeginStartup(files, database.Storage().FormatIds());
     } catch (...) {
         runtimeFailed = std::current_exception();
     }

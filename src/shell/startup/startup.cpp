@@ -27,6 +27,7 @@
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/core/number_conventions.h"
@@ -68,11 +69,11 @@ QString InitText(const char* key) {
 
 // The GUILanguage the settings file names; -1 when it names none or cannot
 // be read (the settings themselves are loaded later).
-int GUILanguageFromSettingsFile(TFileSystem& fileSystem) {
+int GUILanguageFromSettingsFile(TFileSystem& fileSystem, const TMyApplication& application) {
     try {
         TIniFile file;
         if (!file.LoadFromFile(fileSystem,
-                               MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName()))
+                               application.GetDataDirectory() + application.GetSettingsFileName()))
             return -1;
         return file.ReadInteger("LANGUAGES", "GUILanguage", -1);
     } catch (const std::exception&) {
@@ -82,11 +83,11 @@ int GUILanguageFromSettingsFile(TFileSystem& fileSystem) {
 
 // Removes what atomic saves cut short by a kill left behind; a failure is
 // no reason not to start.
-void RemoveLeftoverTemporaryFiles(TFileSystem& fileSystem) {
-    const std::string folder = MyApp()->GetDataDirectory();
+void RemoveLeftoverTemporaryFiles(TFileSystem& fileSystem, const TMyApplication& application) {
+    const std::string folder = application.GetDataDirectory();
     try {
-        RemoveWriteLeftovers(fileSystem, folder + MyApp()->GetDataFileName());
-        RemoveWriteLeftovers(fileSystem, folder + MyApp()->GetSettingsFileName());
+        RemoveWriteLeftovers(fileSystem, folder + application.GetDataFileName());
+        RemoveWriteLeftovers(fileSystem, folder + application.GetSettingsFileName());
         RemoveWriteLeftoversIn(fileSystem, folder + "Autobackup/");
     } catch (const std::exception& e) {
         std::cerr << "zelmora: " << e.what() << '\n';
@@ -209,6 +210,7 @@ QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
 // with the chosen data at once. The guard is the session's; the backups and
 // the damaged file are read through `files`.
 bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files, const TClock& clock,
+                                   const TMyApplication& application,
                                    Dbstorage::TDBStorage& storage, Network::TRequestServer& server,
                                    const std::string& path, const QString& problem, TStartupUi& ui,
                                    bool& saveNow) {
@@ -219,7 +221,7 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files, con
     ui.SetSplashLabel(InitText("LookingForBackups"));
     const std::unique_ptr<Dbstorage::TDBStorage> staging = storage.MakeStaging();
     Dbstorage::TDBStorage& backupStorage = *staging;
-    const std::string backupFolder = MyApp()->GetDataDirectory() + "Autobackup/";
+    const std::string backupFolder = AutobackupFolder(application);
     TBackupOffer offer;
     {
         const TWaitCursor wait;
@@ -261,7 +263,8 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files, con
 // in the data folder. False when the user chose to exit or abandoned the
 // conversion.
 bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TFileSystem& fileSystem,
-                              Dbstorage::TRunDatabase& database, TStartupUi& ui) {
+                              const TMyApplication& application, Dbstorage::TRunDatabase& database,
+                              TStartupUi& ui) {
     LoadDefaultCurrencies(database);
     int answer = kConversionSkip;
     if (IsWindowRegistered(kLegacyConversionPromptClass)) {
@@ -285,7 +288,7 @@ bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TFileSystem& f
         } reset{conversion};
         // An abandoned conversion ends the program, so that nothing is
         // written and the next start offers it again.
-        return conversion.Run(fileSystem, MyApp()->GetDataDirectory(), database.Storage());
+        return conversion.Run(fileSystem, application.GetDataDirectory(), database.Storage());
     }
     return true;
 }
@@ -325,15 +328,15 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
                 translation::kMbError);
             return false;
         } catch (const Dbstorage::ECorruptedStorage&) {
-            if (!DecideAboutUnloadableDataFile(services.Session, services.Files, services.Clock,
-                                               services.Storage, services.Database.Server(), path,
-                                               InitText("DamagedDataFileInvalid", {Utf8Text(path)}),
-                                               ui, saveNow))
+            if (!DecideAboutUnloadableDataFile(
+                    services.Session, services.Files, services.Clock, services.Application,
+                    services.Storage, services.Database.Server(), path,
+                    InitText("DamagedDataFileInvalid", {Utf8Text(path)}), ui, saveNow))
                 return false;
         } catch (const std::exception& e) {
             if (!DecideAboutUnloadableDataFile(
-                    services.Session, services.Files, services.Clock, services.Storage,
-                    services.Database.Server(), path,
+                    services.Session, services.Files, services.Clock, services.Application,
+                    services.Storage, services.Database.Server(), path,
                     InitText("DamagedDataFileInaccessible",
                              {Utf8Text(path), QString::fromStdString(ReasonOfError(e))}),
                     ui, saveNow))
@@ -396,15 +399,15 @@ void InstallRuntime() {
     InstallShellApplication();
 }
 
-TEarlyStartup BeginStartup(TFileSystem& fileSystem) {
+TEarlyStartup BeginStartup(TFileSystem& fileSystem, TDataFormatIds ids) {
     TEarlyStartup early;
     try {
         const std::string folder = MyApp()->GetDataDirectory();
         early.instance = std::make_unique<TSingleInstance>(QString::fromStdString(folder));
         if (early.instance->TryLock())
             early.preload = std::make_unique<Dbstorage::TDataFilePreload>(
-                fileSystem, folder + MyApp()->GetDataFileName(), MyApp()->GetDataFormatId(),
-                MyApp()->GetBackupId());
+                fileSystem, folder + MyApp()->GetDataFileName(), std::string(ids.DataFormat),
+                std::string(ids.Backup));
     } catch (const std::exception& e) {
         // The lock step and the data file step do it all at their places.
         std::cerr << "zelmora: " << e.what() << '\n';
@@ -415,25 +418,25 @@ TEarlyStartup BeginStartup(TFileSystem& fileSystem) {
 TStartupState InitApplication(const TApplicationServices& services, TStartupUi& ui,
                               TEarlyStartup early, const std::function<void()>& whileReading) {
     TStartupState state;
-    QApplication::setApplicationName(QString::fromStdString(MyApp()->GetTitle()));
+    QApplication::setApplicationName(QString::fromStdString(services.Application.GetTitle()));
 
     // The GUI languages, then the user's: Polish texts exist from here on.
     translation::LoadEmbeddedGUILanguages();
     // A data folder that cannot hold the user's files is said first, in the
     // desktop's language: no choice made before it could be kept.
-    if (!DataFolderProblem(MyApp()->GetDataDirectory()).isEmpty()) {
+    if (!DataFolderProblem(services.Application.GetDataDirectory()).isEmpty()) {
         if (translation::TLanguageRecord* record =
                 translation::GUILanguages().FindByCode(DesktopLanguage()))
             record->Load();
         // Told again, now in that language.
-        translation::ShowMessageBox((DataFolderProblem(MyApp()->GetDataDirectory()) + "\n\n" +
-                                     InitText("DataFolderClosing"))
+        translation::ShowMessageBox((DataFolderProblem(services.Application.GetDataDirectory()) +
+                                     "\n\n" + InitText("DataFolderClosing"))
                                         .toStdU16String(),
                                     translation::kMbError);
         state.proceed = false;
         return state;
     }
-    int code = GUILanguageFromSettingsFile(services.Files);
+    int code = GUILanguageFromSettingsFile(services.Files, services.Application);
     if (translation::TLanguageRecord* record = translation::GUILanguages().FindByCode(code)) {
         record->Load();
     } else {
@@ -446,7 +449,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     ui.SetSplashLabel(InitText("InitializingApplication"));
 
     // One running copy per data folder.
-    const QString folder = QString::fromStdString(MyApp()->GetDataDirectory());
+    const QString folder = QString::fromStdString(services.Application.GetDataDirectory());
     state.instance = early.instance != nullptr ? std::move(early.instance)
                                                : std::make_unique<TSingleInstance>(folder);
     if (!state.instance->TryLock()) {
@@ -476,7 +479,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
             window->MakeActive();
     });
 
-    translation::LoadDocLanguages(MyApp()->GetDataDirectory());
+    translation::LoadDocLanguages(services.Application.GetDataDirectory());
     translation::ActivateGUILang(code);
 
     ui.SetSplashLabel(InitText("LoadingSettings"));
@@ -486,9 +489,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     services.Settings.GUILanguage = code;
 
     ui.SetSplashLabel(InitText("LoadingDatabase"));
-    services.Storage.SetStorageVersionId(MyApp()->GetDataFormatId());
-    services.Storage.SetDataFileId(MyApp()->GetBackupId());
-    RemoveLeftoverTemporaryFiles(services.Files);
+    RemoveLeftoverTemporaryFiles(services.Files, services.Application);
 
     TEarlierDataConversion* conversion = EarlierDataConversion();
     // An earlier version's backup restored later is read by the same
@@ -496,10 +497,11 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     if (conversion != nullptr && conversion->BackupConverter() != nullptr)
         services.Storage.SetLegacyConverter(conversion->BackupConverter());
     if (conversion != nullptr &&
-        conversion->ConversionNeeded(services.Files, MyApp()->GetDataDirectory())) {
+        conversion->ConversionNeeded(services.Files, services.Application.GetDataDirectory())) {
         // The conversion writes the data file: the read ends first.
         early.preload.reset();
-        if (!RunEarlierDataConversion(*conversion, services.Files, services.Database, ui)) {
+        if (!RunEarlierDataConversion(*conversion, services.Files, services.Application,
+                                      services.Database, ui)) {
             state.proceed = false;
             return state;
         }

@@ -31,6 +31,8 @@
 #include <memory>
 #include <string>
 
+#include "framework/core/data_format_ids.h"
+
 class TClock;
 class TFileSystem;
 class TMySettings;
@@ -114,11 +116,12 @@ struct TEarlyStartup {
 void InstallRuntime();
 
 // Takes the single-instance lock of the data folder and, when it is taken,
-// starts reading the data file (with the storage's ids of MyApp()) through
-// `fileSystem` on a worker thread. Call after InstallRuntime; needs no QApplication, so the
-// entry routine calls it before Qt starts. Never throws: a lock not taken
-// or a worker that cannot start leaves that step to InitApplication.
-TEarlyStartup BeginStartup(TFileSystem& fileSystem);
+// starts reading the data file (with `ids`, those of the storage that will
+// take its stores) through `fileSystem` on a worker thread. Call after
+// InstallRuntime; needs no QApplication, so the entry routine calls it
+// before Qt starts. Never throws: a lock not taken or a worker that cannot
+// start leaves that step to InitApplication.
+TEarlyStartup BeginStartup(TFileSystem& fileSystem, TDataFormatIds ids = {});
 
 // Runs the start-up steps (see above), taking the lock and the data file's
 // read from `early` where BeginStartup settled them. While that read is

@@ -87,7 +87,7 @@ class TNumberedPrintJobs : public TDocumentOutput {
     void NextFile(const QString& what) {
         printed.push_back(FFolder + "/" + QString::number(printed.size() + 1) + "-" + what +
                           ".pdf");
-        ProgramPrinter().setOutputFileName(printed.back());
+        FReal->Printer()->setOutputFileName(printed.back());
     }
 
     std::shared_ptr<TDocumentOutput> FReal;
@@ -176,13 +176,12 @@ class RegularInvoiceRealOutput : public EditorTest {
             translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish));
         ASSERT_TRUE(translation::LoadEmbeddedDocLang(translation::kLangEnglish,
                                                      translation::kResDocEnglish));
-        // The jobs on the program's printer, an A4 sheet into PDF files;
-        // the scripts lay out on its sheet through the service's output.
-        QPrinter& printer = ProgramPrinter();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
-        printer.setFromTo(0, 0);
+        // The jobs on the test's printer, an A4 sheet into PDF files; the
+        // scripts lay out on its sheet through the service's output.
+        printer_.setOutputFormat(QPrinter::PdfFormat);
+        printer_.setPageSize(QPageSize(QPageSize::A4));
+        printer_.setPageOrientation(QPageLayout::Portrait);
+        printer_.setFromTo(0, 0);
         UsePrintService(true);
         SetFileOpener([this](const QString& path) {
             opened.push_back(path);
@@ -190,11 +189,12 @@ class RegularInvoiceRealOutput : public EditorTest {
         });
         editor = std::make_unique<TRegularInvoiceWnd>(TestWindowServices());
     }
-    // The layer registered on a print service of the program's printer,
-    // with or without a printer on the system; its output goes behind the
+    // The layer registered on a print service of the test's printer, with
+    // or without a printer on the system; its output goes behind the
     // renaming one.
     void UsePrintService(bool hasPrinter) {
         TPrintService::TOptions options;
+        options.printer = &printer_;
         options.hasPrinter = hasPrinter;
         print_ = std::make_shared<TPrintService>(options);
         RegisterLayoutWindows(TestSession(), nullptr, print_);
@@ -295,6 +295,8 @@ class RegularInvoiceRealOutput : public EditorTest {
     }
 
     QTemporaryDir dir_;
+    // The run's printer, as the start-up's service owns one.
+    QPrinter printer_{QPrinter::HighResolution};
     std::shared_ptr<TPrintService> print_;
     std::shared_ptr<TNumberedPrintJobs> jobs;
     std::unique_ptr<TRegularInvoiceWnd> editor;
@@ -556,7 +558,7 @@ TEST_F(RegularInvoiceRealOutput,
         SCOPED_TRACE(row.nip);
         settings_.NIP = row.nip;
         const QString file = dir_.path() + "/sample" + QString::number(++run) + ".pdf";
-        ProgramPrinter().setOutputFileName(file);
+        printer_.setOutputFileName(file);
         bool previewed = false;
         WhenModalOfTypeShows<TPrintPreviewWnd>([&](TPrintPreviewWnd* preview) {
             previewed = true;

@@ -61,8 +61,6 @@ TEST(MyApplication, IdentityOfThisVersion) {
     EXPECT_EQ(app.GetTitle(), "Zelmora");
     EXPECT_EQ(app.GetSettingsFileName(), "zm.ini");
     EXPECT_EQ(app.GetDataFileName(), "zm.dat");
-    EXPECT_EQ(app.GetDataFormatId(), "FV193VRK11");
-    EXPECT_EQ(app.GetBackupId(), "FV191VRK11_BCK");
     EXPECT_EQ(app.GetVersion(), "1.9.2");
     EXPECT_EQ(app.GetFileVersion(), "1.9.2.12034");
     EXPECT_EQ(app.GetBuild(), "12034");

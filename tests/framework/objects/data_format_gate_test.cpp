@@ -5,7 +5,6 @@
 #include <string>
 
 #include "framework/core/data_format_ids.h"
-#include "framework/core/my_application.h"
 
 namespace {
 
@@ -22,9 +21,9 @@ TEST(DataFormatIds, OrderIsTheListsNotTheAlphabet) {
         EXPECT_EQ(DataFormatOrdinal(id), 0u) << id;
 }
 
-TEST(DataFormatIds, ApplicationObjectCarriesTheNewestIds) {
-    EXPECT_EQ(MyApp()->GetDataFormatId(), "FV193VRK11");
-    EXPECT_EQ(MyApp()->GetBackupId(), "FV191VRK11_BCK");
+TEST(DataFormatIds, AStorageIsBuiltWithTheNewestIds) {
+    EXPECT_EQ(TDataFormatIds{}.DataFormat, "FV193VRK11");
+    EXPECT_EQ(TDataFormatIds{}.Backup, "FV191VRK11_BCK");
     EXPECT_EQ(kBackupIds.front(), "FV190VRK10_BCK");
     for (std::string_view id : kDataFormatIds)
         EXPECT_EQ(id.size(), 10u) << id;
@@ -63,28 +62,20 @@ TEST(DataFormatGate, Table) {
         EXPECT_EQ(IsFieldInFormat(c.since, c.record), c.read) << c.since << " / " << c.record;
 }
 
-// An application object whose current id is another text.
-class TNextVersionApp : public TMyApplication {
-  public:
-    explicit TNextVersionApp(const char* id) { FDataFormatId = id; }
-};
-
-TEST(DataFormatGate, ReadsTheCurrentIdAtEveryCall) {
-    TNextVersionApp next("FV194VRK11");
-    TMyApplication* previous = SetMyApp(&next);
-    EXPECT_EQ(DataFormatOrdinal("FV194VRK11"), 6u);
-    EXPECT_EQ(DataFormatOrdinal("FV193VRK11"), 0u);
+// A record of a later version holds every field this one knows, and a field
+// of a later version is in no record of this one; the gate reads no run's
+// state, whatever application object is installed.
+TEST(DataFormatGate, ALaterVersionsIdRanksAboveEveryListedOne) {
+    EXPECT_EQ(DataFormatOrdinal("FV194VRK11"), 7u);
+    EXPECT_EQ(DataFormatOrdinal("FV2000VR11"), 7u);
+    EXPECT_EQ(DataFormatOrdinal("FV193VRK11"), 6u);
+    EXPECT_EQ(DataFormatOrdinal("FV194VRK11 "), 0u);
+    EXPECT_TRUE(IsFieldInFormat("FV193VRK11", "FV194VRK11"));
     EXPECT_TRUE(IsFieldInFormat("FV1910VR11", "FV194VRK11"));
     EXPECT_FALSE(IsFieldInFormat("FV194VRK11", "FV1910VR11"));
-
-    // An empty current id must not promote the empty text to the newest.
-    TNextVersionApp blank("");
-    SetMyApp(&blank);
+    EXPECT_FALSE(IsFieldInFormat("FV194VRK11", "FV193VRK11"));
     EXPECT_EQ(DataFormatOrdinal(""), 0u);
     EXPECT_FALSE(IsFieldInFormat("FV190VRK10", ""));
-
-    SetMyApp(previous);
-    EXPECT_EQ(DataFormatOrdinal("FV193VRK11"), 6u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -54,11 +55,13 @@ std::string Bytes(std::string_view hex) {
 
 // A storage of stores in an order of its own: parties, an abstract store (no
 // class, always empty), notes without a file name (never in an image), the
-// party entries (carried only since FV191VRK11_BCK) and indexed lines.
-std::unique_ptr<TDBStorageCore> MakeImageStorage() {
-    auto storage = std::make_unique<TDBStorageCore>();
-    storage->SetStorageVersionId("FV192VRK11");
-    storage->SetDataFileId("FV191VRK11_BCK");
+// party entries (carried only since FV191VRK11_BCK) and indexed lines. Of
+// this version unless `version` is given; its blocks written as FV192VRK11
+// unless then.
+std::unique_ptr<TDBStorageCore> MakeImageStorage(std::optional<TDataFormatIds> version = {}) {
+    auto storage = std::make_unique<TDBStorageCore>(version.value_or(TDataFormatIds{}));
+    if (!version)
+        storage->SetStorageVersionId("FV192VRK11");
     const TColsRange none;
     storage->AddStore(ObjectType::kCustomer, "", "Data\\parties.dat", true,
                       ObjectType::kCustomersDirItem, none);
@@ -150,6 +153,36 @@ TEST_F(DataFileTest, ImageIsTheHeaderThenTheBlockOfEveryFiledStoreInRegistration
         "FV192VRK11" +
         Bytes("02000000 02000000  01000000 07000000 01 78  02000000 07000000 02 797A");
     EXPECT_EQ(ImageOf(*storage), expected);
+}
+
+// A storage is built with the ids of its version: one of a later version
+// heads what it writes with them and reads its own image back, and this
+// version's storage refuses that image as a later version's, naming the id,
+// whatever application object is installed.
+TEST_F(DataFileTest, AStorageWritesAndReadsTheIdsItWasBuiltWith) {
+    const TDataFormatIds next{"FV194VRK11", "FV194VRK11_BCK"};
+    auto later = MakeImageStorage(next);
+    FillSmallDatabase(*later);
+    const std::string image = ImageOf(*later);
+    EXPECT_EQ(image.substr(0, 14), "FV194VRK11_BCK");
+    EXPECT_EQ(image.substr(22, 10), "FV194VRK11");
+    auto again = MakeImageStorage(next);
+    TMemoryStream stream(image);
+    again->LoadFromStream(stream);
+    EXPECT_EQ(ImageOf(*again), image);
+    EXPECT_EQ(Names(*again), Names(*later));
+
+    TMemoryStream refused(image);
+    const std::string before = ImageOf(*storage);
+    try {
+        storage->LoadFromStream(refused);
+        ADD_FAILURE() << "loaded";
+    } catch (const Dbstorage::ENewerDataFormat& error) {
+        EXPECT_EQ(error.Id(), "FV194VRK11_BCK");
+    }
+    EXPECT_EQ(ImageOf(*storage), before);
+    // And a storage of this version writes this version's data-file id.
+    EXPECT_EQ(ImageOf(*MakeImageStorage()).substr(0, 14), kNewestBackupId);
 }
 
 TEST_F(DataFileTest, UnsetOrMalformedIdsRefuseTheSave) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "framework/core/my_application.h"
+#include "framework/core/data_format_ids.h"
 #include "framework/objects/data_format_gate.h"
 
 namespace {
@@ -77,27 +77,20 @@ TEST(StorageFormatIds, FileCarriesStore) {
     }
 }
 
-// An application object of a later version, which writes other ids.
-class TNextVersionApp : public TMyApplication {
-  public:
-    TNextVersionApp() {
-        FDataFormatId = "FV194VRK11";
-        FBackupId = "FV194VRK11_BCK";
-    }
-};
-
-TEST(StorageFormatIds, TheNewestIdsAreTheApplicationObjects) {
-    TNextVersionApp next;
-    TMyApplication* previous = SetMyApp(&next);
-    EXPECT_TRUE(IsKnownStoreVersionId("FV194VRK11"));
-    EXPECT_FALSE(IsKnownStoreVersionId("FV193VRK11"));
-    EXPECT_TRUE(IsKnownStoreVersionId("FV192VRK11"));
-    EXPECT_EQ(DataFileIdRank("FV194VRK11_BCK"), 3);
-    EXPECT_EQ(DataFileIdRank("FV191VRK11_BCK"), 0);
-    EXPECT_TRUE(FileCarriesStore("FV194VRK11_BCK", "FV194VRK11_BCK"));
-    EXPECT_FALSE(FileCarriesStore("FV194VRK11_BCK", "FV190VRK11_BCK"));
-    SetMyApp(previous);
+// The ids of a storage of a later version, which writes other ids: the
+// newest of each list is the reader's own.
+TEST(StorageFormatIds, TheNewestIdsAreTheReadingStoragesOwn) {
+    const TDataFormatIds next{"FV194VRK11", "FV194VRK11_BCK"};
+    EXPECT_TRUE(IsKnownStoreVersionId("FV194VRK11", next.DataFormat));
+    EXPECT_FALSE(IsKnownStoreVersionId("FV193VRK11", next.DataFormat));
+    EXPECT_TRUE(IsKnownStoreVersionId("FV192VRK11", next.DataFormat));
+    EXPECT_EQ(DataFileIdRank("FV194VRK11_BCK", next.Backup), 3);
+    EXPECT_EQ(DataFileIdRank("FV191VRK11_BCK", next.Backup), 0);
+    EXPECT_TRUE(FileCarriesStore("FV194VRK11_BCK", "FV194VRK11_BCK", next.Backup));
+    EXPECT_FALSE(FileCarriesStore("FV194VRK11_BCK", "FV190VRK11_BCK", next.Backup));
+    // This version's, as every storage is built unless told otherwise.
     EXPECT_EQ(DataFileIdRank("FV191VRK11_BCK"), 3);
+    EXPECT_FALSE(IsKnownStoreVersionId("FV194VRK11"));
 }
 
 }  // namespace

@@ -915,9 +915,10 @@ TEST_F(RenderJobs, TheSeamIsRegisteredAndAnswersWithoutThrowing) {
     TDocumentOutput* output = TestSession().DocumentOutput();
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(output->Printer(), &printer_);
-    // Registered without a print service, the program's printer.
+    // Registered without a print service, one with a printer of its own.
     RegisterLayoutWindows(TestSession());
-    EXPECT_EQ(TestSession().DocumentOutput()->Printer(), &ProgramPrinter());
+    EXPECT_NE(TestSession().DocumentOutput()->Printer(), nullptr);
+    EXPECT_NE(TestSession().DocumentOutput()->Printer(), &printer_);
     RegisterLayoutWindows(TestSession(), nullptr, print_);
     output = TestSession().DocumentOutput();
     // A failure of the file is shown and answered false.

@@ -232,8 +232,6 @@ class ListWindowTest : public AppServerTest {
         DataFolder = home.Folder().string();
         AppServerTest::SetUp();
         RegisterModelClasses();
-        storage->SetDataFileId(MyApp()->GetBackupId());
-        storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         std::filesystem::remove(DataFile());
         recorder = std::make_unique<TRecordingServer>(server);
         client->SetServer(recorder.get());

@@ -95,6 +95,8 @@ class EmailerSend : public ::testing::Test {
         e.Content = "Dzie\xc5\x84 dobry";
         e.FontFace = "Arial";
         e.FontSize = 10;
+        // The test CA vouches for the servers, as a system authority would.
+        e.ExtraAuthoritiesFile = certs_->Path("ca.pem");
     }
 
     // UseSSL on a port other than 25 and 587 is implicit TLS.

@@ -316,8 +316,6 @@ TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileF
 
         // The data file was written at once and holds the restored database.
         Dbstorage::TDBStorage reloaded;
-        reloaded.SetDataFileId(MyApp()->GetBackupId());
-        reloaded.SetStorageVersionId(MyApp()->GetDataFormatId());
         reloaded.LoadFromFile(RealFileSystem(), DataFile());
         TMemoryStream image;
         reloaded.SaveToStream(image, false, kSaveTime);
@@ -408,8 +406,6 @@ TEST_F(BackupWndTest, ARestoreOverNewerDataNamesWhatGoesAndKeepsWhatItReplaces) 
     EXPECT_EQ(Image(), older);
     // The copy holds the data as they were, whole.
     Dbstorage::TDBStorage kept;
-    kept.SetDataFileId(MyApp()->GetBackupId());
-    kept.SetStorageVersionId(MyApp()->GetDataFormatId());
     kept.LoadFromFile(RealFileSystem(), copy);
     {
         TClockAt now(TestClock(), kSaveTime);

@@ -471,8 +471,6 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Nowa Firma", "Druga; Sp"}));
     // The copy holds the table as it was.
     Dbstorage::TDBStorage kept;
-    kept.SetDataFileId(MyApp()->GetBackupId());
-    kept.SetStorageVersionId(MyApp()->GetDataFormatId());
     kept.LoadFromFile(RealFileSystem(), copy);
     ASSERT_EQ(ListedCount(kept, ObjectType::kCustomer), 1);
     EXPECT_EQ(TCountingListWnd::Queries, queriesBefore + 1);

@@ -73,6 +73,9 @@ class EmailInvoice : public EditorTest {
         delete certs_;
         certs_ = nullptr;
     }
+    // The authorities the senders trust besides the system's: the test CA,
+    // which vouches for the servers as a system authority would.
+    virtual std::string TrustedAuthorities() const { return certs_->Path("ca.pem"); }
 
     void SetUp() override {
         EditorTest::SetUp();
@@ -82,14 +85,15 @@ class EmailInvoice : public EditorTest {
         ASSERT_TRUE(
             translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish));
         GLS_ActivateShell(interfaceShell);
-        // The attachment and the scripts on the program's printer, an A4
-        // sheet.
+        // The attachment and the scripts on the service's own printer, an
+        // A4 sheet.
         TPrintService::TOptions printer;
         printer.hasPrinter = true;
-        RegisterLayoutWindows(TestSession(), nullptr, std::make_shared<TPrintService>(printer));
-        RegisterEmailWindows(TestSession());
-        ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
-        ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
+        const auto print = std::make_shared<TPrintService>(printer);
+        RegisterLayoutWindows(TestSession(), nullptr, print);
+        RegisterEmailWindows(TestSession(), TrustedAuthorities());
+        print->Printer().setOutputFormat(QPrinter::PdfFormat);
+        print->Printer().setPageSize(QPageSize(QPageSize::A4));
         // The temporary attachment goes where the test can look.
         setenv("TMPDIR", temp_.Folder().c_str(), 1);
 
@@ -410,9 +414,9 @@ TEST_F(EmailInvoice, AnAddressTheSenderCannotUseIsRefusedAndNeverKept) {
 // certificate, and delivered once the e-mail settings name it.
 class EmailInvoiceOwnCertificate : public EmailInvoice {
   protected:
-    static void SetUpTestSuite() {
-        certs_ = new testsupport::TTestCertificates(testsupport::TCaTrust::None);
-    }
+    static void SetUpTestSuite() { certs_ = new testsupport::TTestCertificates; }
+    // None: only the file the settings name vouches for the server.
+    std::string TrustedAuthorities() const override { return {}; }
 };
 
 TEST_F(EmailInvoiceOwnCertificate, SentOnlyOnceTheSettingsTrustTheServersCertificate) {

@@ -78,7 +78,7 @@ TEST_F(EmailSettingsWndTest, AnAccountWithoutItsHostIsRefusedAndNothingStored) {
 // The window is smaller than the settings window; a trusted certificate's
 // six lines and the wrapped notes still have their room.
 TEST_F(EmailSettingsWndTest, ATrustedCertificateHasRoomForEveryLine) {
-    testsupport::TTestCertificates certs(testsupport::TCaTrust::None);
+    testsupport::TTestCertificates certs;
     TEmailSettingsWnd* window = Open();
     Fill(window, true, "jan", "smtp.example.com", "jan@example.com");
     Child<QLineEdit>(window, "ETrustedCertificate")

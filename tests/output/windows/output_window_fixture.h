@@ -82,8 +82,6 @@ class OutputWindowTest : public AppServerTest {
         AppServerTest::SetUp();
         RegisterModelClasses();
         SetMyApp(&app_);
-        storage->SetDataFileId(MyApp()->GetBackupId());
-        storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         RegisterOutputWindows(TestSession());
         SetXDI(&xdi_);
         xdi_.SetMode(1);

@@ -171,6 +171,13 @@ class ServicesWindows : public EditorTest {
 };
 
 TEST_F(ServicesWindows, EveryWindowThatReadsServicesIsMadeWithTheHandedOnes) {
+    // Windows that read one piece of the services are made with that piece
+    // of the handed ones and hold no more (the settings of the document
+    // translations and of the register's payment options, the clock of the
+    // new sales register's dates; each piece is checked where the window's
+    // walk reads it).
+    const std::vector<std::string> madeWithAPiece = {"TTranslatorWnd", "TNewSalesRegisterWnd",
+                                                     "TInvoicesListPaymentsWnd"};
     std::vector<std::string> readers;
     for (const std::string& name : RegisteredWindowClasses()) {
         SCOPED_TRACE(name);
@@ -181,6 +188,11 @@ TEST_F(ServicesWindows, EveryWindowThatReadsServicesIsMadeWithTheHandedOnes) {
                 EXPECT_THROW(CreateRegisteredWindow(name), EWindowNeedsServices);
                 EXPECT_THROW(GetWindow(name), EWindowNeedsServices);
                 const std::unique_ptr<QWidget> made = CreateRegisteredWindow(name, Handed());
+                if (std::find(madeWithAPiece.begin(), madeWithAPiece.end(), name) !=
+                    madeWithAPiece.end()) {
+                    EXPECT_EQ(dynamic_cast<const TServicesWindow*>(made.get()), nullptr);
+                    continue;
+                }
                 EXPECT_TRUE(HoldsHanded(made.get()));
                 EXPECT_TRUE(HoldsHanded(GetWindow(name, Handed())));
                 // The editor a list opens on its rows is the list's.
@@ -408,7 +420,8 @@ TEST_F(ServicesWindows, TheSettingsPagesAndTheWindowsTheyOpenUseTheHandedSetting
         {"SettingsPageDocuments", "BSerialNoTemplates", "TSeqNoTemplatesWnd", true, nullptr},
         {"SettingsPageDocuments", "BInvoiceDesigner", "TDesignerWnd", true, "BSave"},
         {"SettingsPageEmail", "BTemplates", "TMessageTemplatesWnd", false, "BOK"},
-        {"SettingsPageLocalization", "BTranslations", "TTranslatorWnd", true, nullptr},
+        // Made with the handed settings alone.
+        {"SettingsPageLocalization", "BTranslations", "TTranslatorWnd", false, nullptr},
     };
     for (const auto& open : opened) {
         SCOPED_TRACE(open.className);

@@ -57,6 +57,8 @@ class SmtpTransportTls : public ::testing::Test {
         account.Tls = tls;
         account.Login = kLogin;
         account.Password = password;
+        if (trustTestAuthority_)
+            account.ExtraAuthoritiesFile = certs_->Path("ca.pem");
         return account;
     }
 
@@ -83,6 +85,9 @@ class SmtpTransportTls : public ::testing::Test {
 
     static testsupport::TTestCertificates* certs_;
     TScratchFolder folder_;
+    // The test CA is trusted as the system's authorities are, by the
+    // accounts Account() makes.
+    bool trustTestAuthority_ = true;
 };
 
 testsupport::TTestCertificates* SmtpTransportTls::certs_ = nullptr;
@@ -136,9 +141,8 @@ TEST_F(SmtpTransportTls, UntrustedOrMisnamedCertificatesAreRefused) {
 // account names makes it trusted; the server is verified either way.
 class SmtpTransportOwnCertificate : public SmtpTransportTls {
   protected:
-    static void SetUpTestSuite() {
-        certs_ = new testsupport::TTestCertificates(testsupport::TCaTrust::None);
-    }
+    static void SetUpTestSuite() { certs_ = new testsupport::TTestCertificates; }
+    SmtpTransportOwnCertificate() { trustTestAuthority_ = false; }
 
     struct TOutcome {
         std::string Error;  // "" when delivered

@@ -69,9 +69,7 @@ void Write(const std::string& path, const std::string& bytes) {
 
 class TrustedCertificate : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        certs_ = new testsupport::TTestCertificates(testsupport::TCaTrust::None);
-    }
+    static void SetUpTestSuite() { certs_ = new testsupport::TTestCertificates; }
     static void TearDownTestSuite() {
         delete certs_;
         certs_ = nullptr;

@@ -379,8 +379,6 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
     // The copy holds the list as it was.
     {
         Dbstorage::TDBStorage kept;
-        kept.SetDataFileId(MyApp()->GetBackupId());
-        kept.SetStorageVersionId(MyApp()->GetDataFormatId());
         kept.LoadFromFile(RealFileSystem(), copy);
         bool changed = false;
         for (const TBasicDataObject* object : kept.GetStore(kCurrencyStore)->Objects())

@@ -1308,7 +1308,7 @@ TEST_F(InvoicesListTest, EightTabsReachTheListFromWhereverTheRegisterWasLeft) {
 }
 
 TEST_F(InvoicesListTest, PaymentOptionsWriteTheSettingsOnOkOnly) {
-    TInvoicesListPaymentsWnd window(TestWindowServices());
+    TInvoicesListPaymentsWnd window(TestWindowServices().Settings);
     Settings().ShowPaymentTerms = false;
     Settings().HilightOverdue = true;
     Settings().PaymentOverdue = 5;

@@ -120,8 +120,6 @@ class ApplicationServices : public ::testing::Test {
         ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/en.lng"));
         SetMyApp(&app_);
         // The start-up gives the storage the ids its data file is written with.
-        TestDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
-        TestDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
         translation::SetMessageBoxes(&boxes_);
     }
     std::string DataFile() const { return folder_.Path("zm.dat"); }

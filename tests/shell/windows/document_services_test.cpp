@@ -117,8 +117,6 @@ class DocumentServices : public AppServerTest {
         AppServerTest::SetUp();
         RegisterModelClasses();
         SetMyApp(&app_);
-        storage->SetDataFileId(MyApp()->GetBackupId());
-        storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         translation::SetMessageBoxes(&boxes_);
         for (const auto& [className, typeId] : kDocumentEditors) {
             const uint32_t type = typeId;

@@ -92,8 +92,6 @@ class MainWindow : public ::testing::Test {
             *flag = false;
         SetXDI(&xdi_);
         translation::SetMessageBoxes(&boxes_);
-        TestDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
-        TestDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
         window_ = std::make_unique<TFV192VRK12>(TestWindowServices());
     }
     void TearDown() override {

@@ -571,8 +571,6 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
     TScratchFolder home;
     TScratchApplication app(home.Folder().string());
     SetMyApp(&app);
-    TestDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
-    TestDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
     settings_.DoAutobackup = false;
     TSilentPeer silent;
     settings_.ExchangeRatesServer = silent.Address("https");

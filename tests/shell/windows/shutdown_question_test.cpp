@@ -128,8 +128,6 @@ class ShutdownQuestionOnFile : public ShutdownQuestion {
     void SetUp() override {
         ShutdownQuestion::SetUp();
         TestSession().SetDataFileProtected("");
-        TestDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
-        TestDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
     }
     std::string DataFile() const { return app_.GetDataDirectory() + app_.GetDataFileName(); }
     // The text of the warning SaveData shows, answered, writing through

@@ -34,7 +34,6 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/file_system.h"
-#include "framework/core/my_application.h"
 #include "framework/core/stream.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/object_factory.h"
@@ -320,8 +319,6 @@ struct TMoreData {
 std::string DataFileImage(const std::u16string& prefix, int customers, int invoices,
                           TDateTime saveTime, const TMoreData& more = {}) {
     Dbstorage::TDBStorage storage;
-    storage.SetStorageVersionId(MyApp()->GetDataFormatId());
-    storage.SetDataFileId(MyApp()->GetBackupId());
     const auto insert = [&storage](TObjectTypeCode type, int count, bool listed) {
         for (int i = 0; i < count; ++i) {
             std::unique_ptr<TBasicDataObject> object = CreateDataObject(type, true);
@@ -359,8 +356,6 @@ std::vector<std::u16string> CustomerNames(const Dbstorage::TDBStorage& storage) 
 // The customers of the data file at `path`, read by a storage of its own.
 std::vector<std::u16string> CustomersInFile(const std::string& path) {
     Dbstorage::TDBStorage storage;
-    storage.SetStorageVersionId(MyApp()->GetDataFormatId());
-    storage.SetDataFileId(MyApp()->GetBackupId());
     storage.LoadFromFile(RealFileSystem(), path);
     return CustomerNames(storage);
 }
@@ -589,8 +584,6 @@ TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) 
 // the one written last with what it holds and when.
 TEST_P(StartupDamagedDataFile, TheBackupWrittenLastIsNamedWhateverTheClockSaid) {
     Dbstorage::TDBStorage* storage = &TestDatabase().Storage();
-    storage->SetStorageVersionId(MyApp()->GetDataFormatId());
-    storage->SetDataFileId(MyApp()->GetBackupId());
     const auto exitWith = [storage](int invoices, TDateTime clock) {
         TMemoryStream image(DataFileImage(u"Firm", 3, invoices, clock));
         storage->LoadFromStream(image);

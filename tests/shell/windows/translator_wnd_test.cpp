@@ -69,7 +69,7 @@ class TranslatorWnd : public ::testing::Test {
         FSettings.GUILanguage = translation::kLangPolish;
         FSettings.DocTranslHint = false;
         RegisterServicesWindow("TTranslatorWnd", [](const TApplicationServices& services) {
-            return std::make_unique<TTranslatorWnd>(services);
+            return std::make_unique<TTranslatorWnd>(services.Settings);
         });
         std::unique_ptr<QWidget> made =
             CreateRegisteredWindow("TTranslatorWnd", TestWindowServices());
