@@ -175,6 +175,12 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
                 cols.push_back(col);
     }
     std::vector<TCellSlot>& cells = t->cells;
+    // One slot per cell: reserved at once, a long table's slots are not
+    // held twice while they grow.
+    std::size_t cellCount = 0;
+    for (const TMarkupNode* row : rows)
+        cellCount += row->children.size();
+    cells.reserve(cellCount);
     t->rowFirstCell.assign(rows.size() + 1, 0);
     int columnCount = static_cast<int>(cols.size());
     {
