@@ -312,11 +312,19 @@ int RunOne(int rows) {
             }
         }
         const double cpuMarkup = CpuSeconds() - cpu0;
-        const pagemarkup::TMarkupDocument document = pagemarkup::TMarkupDocument::Parse(markup);
+        const bool phases = std::getenv("ZELMORA_BENCH_PHASES") != nullptr;
+        const long peakMarkup = StatusKb("VmHWM");
+        // As the output jobs do: the tree is built in the markup's own bytes,
+        // which go with the parse.
+        const pagemarkup::TMarkupDocument document =
+            pagemarkup::TMarkupDocument::ParseInPlace(markup);
         markup = std::string();
         const double cpuParse = CpuSeconds() - cpu0 - cpuMarkup;
-        if (std::getenv("ZELMORA_BENCH_PHASES") != nullptr)
-            std::printf("  table writer %.2f s, parse %.2f s (CPU)\n", cpuMarkup, cpuParse);
+        if (phases)
+            std::printf(
+                "  table writer %.2f s, parse %.2f s (CPU); peak %ld MB with the markup "
+                "written, %ld MB with the tree parsed\n",
+                cpuMarkup, cpuParse, peakMarkup / 1024, StatusKb("VmHWM") / 1024);
         pagemarkup::TPdfPageParams page;
         page.landscape = !salesRegister;
         auto last = std::chrono::steady_clock::now();

@@ -15,7 +15,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
+#include <string>
+#include <utility>
 
 #include "layout/doc_renderer_script_base.h"
 #include "layout/millimetres.h"
@@ -173,19 +174,21 @@ std::string ReadAll(QIODevice& device) {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-TMarkupDocument ParseAndTitle(TJobState& state, std::string_view bytes) {
-    TMarkupDocument document = TMarkupDocument::Parse(bytes);
+// The tree is built in the job's own bytes, which go with the parse: a
+// report's markup is not held beside its tree while it is laid out.
+TMarkupDocument ParseAndTitle(TJobState& state, std::string bytes) {
+    TMarkupDocument document = TMarkupDocument::ParseInPlace(bytes);
     state.title = document.Title().trimmed();
     return document;
 }
 
-int RunPreview(TPrintService& print, std::string_view bytes, bool showProgress,
+int RunPreview(TPrintService& print, std::string bytes, bool showProgress,
                TPrintPreviewWnd* window) {
     TJob job(print.Job(), showProgress, &TPreviewProgressWnd::SetForPreview);
     if (!job.Started())
         return kPreviewClosed;
     try {
-        const TMarkupDocument document = ParseAndTitle(print.Job(), bytes);
+        const TMarkupDocument document = ParseAndTitle(print.Job(), std::move(bytes));
         job.WarnOfPicturesLeftOut(document);
         if (!ContinueJob(print.Job()))
             return kPreviewClosed;
@@ -226,7 +229,7 @@ int RunPreview(TPrintService& print, std::string_view bytes, bool showProgress,
     }
 }
 
-bool RunPrint(TPrintService& print, std::string_view bytes, bool showProgress) {
+bool RunPrint(TPrintService& print, std::string bytes, bool showProgress) {
     if (print.JobRunning())
         return false;
     if (!print.HasPrinter()) {
@@ -245,7 +248,7 @@ bool RunPrint(TPrintService& print, std::string_view bytes, bool showProgress) {
     }
     TJob job(print.Job(), showProgress, &TPreviewProgressWnd::SetForPrinting);
     try {
-        const TMarkupDocument document = ParseAndTitle(print.Job(), bytes);
+        const TMarkupDocument document = ParseAndTitle(print.Job(), std::move(bytes));
         job.WarnOfPicturesLeftOut(document);
         if (!ContinueJob(print.Job()))
             return false;
@@ -308,7 +311,7 @@ bool WritePdf(const TJobState& state, const TMarkupDocument& document, const std
     return true;
 }
 
-bool RunPdf(TPrintService& print, std::string_view bytes, const std::string& fileName,
+bool RunPdf(TPrintService& print, std::string bytes, const std::string& fileName,
             TPDFParams& params, bool showProgress, QString* pdfFolder, files::TFileCalls& calls) {
     TJob job(print.Job(), showProgress, &TPreviewProgressWnd::SetForPDF);
     if (!job.Started())
@@ -327,7 +330,7 @@ bool RunPdf(TPrintService& print, std::string_view bytes, const std::string& fil
             return false;
         }
         const bool written = [&] {
-            const TMarkupDocument document = ParseAndTitle(print.Job(), bytes);
+            const TMarkupDocument document = ParseAndTitle(print.Job(), std::move(bytes));
             job.WarnOfPicturesLeftOut(document);
             if (!ContinueJob(print.Job())) {
                 cancelled = named;

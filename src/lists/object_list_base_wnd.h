@@ -182,7 +182,8 @@ class TObjectListBaseWnd : public QDialog,
     virtual void PrepareCsv(TSelectResultFrameCsvSettings& settings);
     // The report table of the dialog's choices through the document output:
     // the dialog's choices (with the report settings' font and margins when
-    // `withFormat`), then BeforeMakeTable, the table writer, AfterMakeTable.
+    // `withFormat`), then BeforeMakeTable, the table writer, AfterMakeTable;
+    // `params.Cells` is empty afterwards (the texts are in `params.Output`).
     void MakeReportTable(TTableScriptParams& params, TListReportDialog& dialog, bool withFormat);
     // Prints or previews the list; a preview that did not print shows the
     // dialog again.

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
@@ -340,6 +342,10 @@ void TObjectListBaseWnd::MakeReportTable(TTableScriptParams& params, TListReport
     }
     Output(Services().Session).MakeTableScript(params);
     AfterMakeTable(params);
+    // The cells' texts are in the written lines now: a report of thousands
+    // of rows does not hold them beside its markup while it is printed,
+    // shown or saved.
+    std::vector<std::string>().swap(params.Cells);
 }
 
 void TObjectListBaseWnd::PrintList() {

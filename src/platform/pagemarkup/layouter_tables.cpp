@@ -169,12 +169,18 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
     std::vector<const TMarkupNode*>& cols = t->cols;
     for (const auto& c : table.children) {
         if (c->element == TElement::TRow)
-            rows.push_back(c.get());
+            rows.push_back(c);
         else if (c->element == TElement::Columns)
             for (const auto& col : c->children)
-                cols.push_back(col.get());
+                cols.push_back(col);
     }
     std::vector<TCellSlot>& cells = t->cells;
+    // One slot per cell: reserved at once, a long table's slots are not
+    // held twice while they grow.
+    std::size_t cellCount = 0;
+    for (const TMarkupNode* row : rows)
+        cellCount += row->children.size();
+    cells.reserve(cellCount);
     t->rowFirstCell.assign(rows.size() + 1, 0);
     int columnCount = static_cast<int>(cols.size());
     {
@@ -188,7 +194,7 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
                 while (c < static_cast<int>(taken[r].size()) && taken[r][c])
                     ++c;
                 TCellSlot slot;
-                slot.node = cellNode.get();
+                slot.node = cellNode;
                 slot.row = static_cast<int>(r);
                 slot.col = c;
                 slot.colSpan = cellNode->Whole(TAttr::ColSpan).value_or(1);
@@ -254,6 +260,13 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
     std::vector<double> least(columnCount, 0.0);
     bool wholeWords = true;
     std::vector<TCellMeasure> laid = LayCells(*t, 0, all, s, width, widths, true, keep);
+    // A try's measures (a few numbers per cell) are let go before the next
+    // try is laid out, so that a long table holds one set of them, two
+    // while its words are measured.
+    const auto layAgain = [&](const std::vector<double>& at, bool whole) {
+        std::vector<TCellMeasure>().swap(laid);
+        laid = LayCells(*t, 0, all, s, width, at, whole, keep);
+    };
     // Cells whose words stand far out of a long column's others: they
     // set their own text smaller rather than widen the column for all.
     std::vector<bool> outliers(all, false);
@@ -261,16 +274,18 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
         if (step > 0) {
             s.scale *= kShrinkFactor;
             widths = target;
-            laid = LayCells(*t, 0, all, s, width, widths, true, keep);
+            layAgain(widths, true);
             if (!Overruns(laid, outliers))
                 break;
         }
-        const std::vector<TCellMeasure> measured =
-            LayCells(*t, 0, all, s, width, std::vector<double>(columnCount, 0.0), true, nullptr);
-        outliers = Outliers(*t, measured, columnCount);
-        least = LeastWidths(cells, target, measured, outliers);
+        {
+            const std::vector<TCellMeasure> measured = LayCells(
+                *t, 0, all, s, width, std::vector<double>(columnCount, 0.0), true, nullptr);
+            outliers = Outliers(*t, measured, columnCount);
+            least = LeastWidths(cells, target, measured, outliers);
+        }
         if (FitColumns(target, least, width, widths)) {
-            laid = LayCells(*t, 0, all, s, width, widths, true, keep);
+            layAgain(widths, true);
             if (!Overruns(laid, outliers))
                 break;
         }
@@ -280,7 +295,7 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
             // break a word anyway share what is left.
             widths = BreakingWidths(target, least, width);
             wholeWords = false;
-            laid = LayCells(*t, 0, all, s, width, widths, false, keep);
+            layAgain(widths, false);
             std::fill(outliers.begin(), outliers.end(), false);
             break;
         }
@@ -289,7 +304,7 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
     // does not fit its line sets its cell smaller.
     if (std::find(outliers.begin(), outliers.end(), true) != outliers.end()) {
         wholeWords = false;
-        laid = LayCells(*t, 0, all, s, width, widths, false, keep);
+        layAgain(widths, false);
     }
     wholeWords_ = outerWholeWords;
     overrun_ = outerOverrun;

@@ -2,12 +2,54 @@
 
 #include <pugixml.hpp>
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 namespace pagemarkup {
+
+namespace markup_store {
+
+// Runs of items kept in blocks of `block` items (a longer run in a block of
+// its own), each run in one piece.
+template <typename T>
+class TBlocks {
+  public:
+    explicit TBlocks(std::size_t block) : block_(block) {}
+
+    TNodeItems<T> Keep(std::vector<T>& items) {
+        if (items.empty())
+            return {};
+        if (blocks_.empty() || used_ + items.size() > room_) {
+            room_ = std::max(block_, items.size());
+            blocks_.push_back(std::make_unique<T[]>(room_));
+            used_ = 0;
+        }
+        T* at = blocks_.back().get() + used_;
+        std::move(items.begin(), items.end(), at);
+        used_ += items.size();
+        return TNodeItems<T>(at, static_cast<std::uint32_t>(items.size()));
+    }
+
+  private:
+    std::size_t block_;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t room_ = 0, used_ = 0;
+};
+
+struct TMarkupDocumentStore {
+    std::deque<TMarkupNode> nodes;
+    TBlocks<TAttrValue> attrs{64};
+    TBlocks<const TMarkupNode*> children{4096};
+};
+
+}  // namespace markup_store
+
+struct TMarkupDocument::TStore : markup_store::TMarkupDocumentStore {};
 
 namespace {
 
@@ -236,7 +278,7 @@ class TBuilder {
     // The offsets of the line breaks are found once: counting them from the
     // start of the text for every node made building quadratic in the length
     // of the markup.
-    explicit TBuilder(std::string_view source) {
+    TBuilder(std::string_view source, markup_store::TMarkupDocumentStore& store) : store_(store) {
         for (std::size_t i = source.find('\n'); i != std::string_view::npos;
              i = source.find('\n', i + 1))
             breaks_.push_back(i);
@@ -258,15 +300,15 @@ class TBuilder {
                                ": " + message);
     }
 
-    std::unique_ptr<TMarkupNode> Build(const pugi::xml_node& xml, TElement parent) {
-        auto node = std::make_unique<TMarkupNode>();
+    TMarkupNode* Build(const pugi::xml_node& xml, TElement parent) {
+        TMarkupNode* node = &store_.nodes.emplace_back();
         node->sourceLine = LineOf(xml.offset_debug());
         if (xml.type() == pugi::node_pcdata || xml.type() == pugi::node_cdata) {
             node->element = TElement::Text;
             try {
-                node->text = xml.type() == pugi::node_cdata
-                                 ? QString::fromUtf8(xml.value())
-                                 : QString::fromStdString(DecodeEntities(xml.value()));
+                node->text = Shared(xml.type() == pugi::node_cdata
+                                        ? QString::fromUtf8(xml.value())
+                                        : QString::fromStdString(DecodeEntities(xml.value())));
             } catch (const EPageMarkupError& e) {
                 Fail(xml, e.what());
             }
@@ -282,8 +324,11 @@ class TBuilder {
         if (parent != TElement::Text && !MayContain(parent, node->element))
             Fail(xml,
                  std::string("<") + name + "> cannot stand inside <" + ElementName(parent) + ">");
+        std::vector<TAttrValue> attrs;
         for (const pugi::xml_attribute& a : xml.attributes())
-            ReadAttribute(xml, *node, a);
+            attrs.push_back(ReadAttribute(xml, a));
+        node->attrs = store_.attrs.Keep(attrs);
+        std::vector<const TMarkupNode*> children;
         for (const pugi::xml_node& child : xml.children()) {
             if (child.type() == pugi::node_comment || child.type() == pugi::node_pi)
                 continue;
@@ -293,8 +338,9 @@ class TBuilder {
                 continue;  // line structure between elements, not content
             if (isText && !MayContain(node->element, TElement::Text))
                 Fail(child, std::string("text cannot stand inside <") + name + ">");
-            node->children.push_back(Build(child, node->element));
+            children.push_back(Build(child, node->element));
         }
+        node->children = store_.children.Keep(children);
         return node;
     }
 
@@ -310,7 +356,23 @@ class TBuilder {
         return true;
     }
 
-    void ReadAttribute(const pugi::xml_node& xml, TMarkupNode& node, const pugi::xml_attribute& a) {
+    // A text that came lately (a date, a rate, a name in a register's
+    // rows) is shared with the node that had it before rather than held
+    // again; the texts remembered are let go when they are this many.
+    static constexpr qsizetype kSharedTexts = 8192;
+
+    QString Shared(QString text) {
+        if (text.size() > 64)
+            return text;
+        if (const auto found = shared_.constFind(text); found != shared_.constEnd())
+            return *found;
+        if (shared_.size() >= kSharedTexts)
+            shared_.clear();
+        shared_.insert(text);
+        return text;
+    }
+
+    TAttrValue ReadAttribute(const pugi::xml_node& xml, const pugi::xml_attribute& a) {
         const char* name = a.name();
         const auto info =
             std::find_if(std::begin(kAttrs), std::end(kAttrs),
@@ -359,7 +421,7 @@ class TBuilder {
         } catch (const EPageMarkupError& e) {
             Fail(xml, std::string(e.what()) + " in " + name + " of <" + xml.name() + ">");
         }
-        node.attrs.push_back(std::move(value));
+        return value;
     }
 
     static int KeywordCode(TAttr attr, std::string_view text) {
@@ -374,12 +436,14 @@ class TBuilder {
     }
 
     std::vector<std::size_t> breaks_;
+    markup_store::TMarkupDocumentStore& store_;
+    QSet<QString> shared_;
 };
 
 const TMarkupNode* FindChild(const TMarkupNode& node, TElement e) {
     for (const auto& c : node.children)
         if (c->element == e)
-            return c.get();
+            return c;
     return nullptr;
 }
 
@@ -416,14 +480,34 @@ std::optional<int> TMarkupNode::Whole(TAttr attr) const {
     return std::nullopt;
 }
 
+TMarkupDocument::TMarkupDocument() = default;
+TMarkupDocument::TMarkupDocument(TMarkupDocument&&) noexcept = default;
+TMarkupDocument& TMarkupDocument::operator=(TMarkupDocument&&) noexcept = default;
+TMarkupDocument::~TMarkupDocument() = default;
+
 TMarkupDocument TMarkupDocument::Parse(std::string_view utf8) {
+    return Build(const_cast<char*>(utf8.data()), utf8.size(), false);
+}
+
+TMarkupDocument TMarkupDocument::ParseInPlace(std::string& utf8) {
+    return Build(utf8.data(), utf8.size(), true);
+}
+
+TMarkupDocument TMarkupDocument::Build(char* bytes, std::size_t size, bool inPlace) {
+    std::string_view utf8(bytes, size);
     if (utf8.substr(0, 3) == "\xEF\xBB\xBF")
         utf8.remove_prefix(3);
+    TMarkupDocument doc;
+    doc.store_ = std::make_unique<TStore>();
+    // The lines are counted before pugixml, parsing in place, writes into
+    // the bytes.
+    TBuilder builder(utf8, *doc.store_);
     pugi::xml_document xml;
     const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_escapes;
     const pugi::xml_parse_result parsed =
-        xml.load_buffer(utf8.data(), utf8.size(), options, pugi::encoding_utf8);
-    TBuilder builder(utf8);
+        inPlace ? xml.load_buffer_inplace(const_cast<char*>(utf8.data()), utf8.size(), options,
+                                          pugi::encoding_utf8)
+                : xml.load_buffer(utf8.data(), utf8.size(), options, pugi::encoding_utf8);
     if (!parsed)
         throw EPageMarkupError("page markup, line " +
                                std::to_string(builder.LineOf(parsed.offset)) +
@@ -438,7 +522,6 @@ TMarkupDocument TMarkupDocument::Parse(std::string_view utf8) {
     if (!rootXml || std::strcmp(rootXml.name(), "document") != 0)
         throw EPageMarkupError("page markup: the root element must be <document>");
 
-    TMarkupDocument doc;
     doc.root_ = builder.Build(rootXml, TElement::Text);
     doc.body_ = FindChild(*doc.root_, TElement::Body);
     if (!doc.body_)

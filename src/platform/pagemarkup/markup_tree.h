@@ -9,9 +9,11 @@
 #include <QColor>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,12 +135,38 @@ struct TAttrValue {
     std::string text;     // font face, image path
 };
 
+// A run of items the document keeps: a node's attributes or its children.
+// It reads like a vector that cannot change; the items live as long as the
+// document.
+template <typename T>
+class TNodeItems {
+  public:
+    TNodeItems() = default;
+    TNodeItems(const T* items, std::uint32_t count) : items_(items), count_(count) {}
+    const T* begin() const { return items_; }
+    const T* end() const { return items_ + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const T& front() const { return items_[0]; }
+    const T& back() const { return items_[count_ - 1]; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    const T& at(std::size_t i) const {
+        if (i >= count_)
+            throw std::out_of_range("TNodeItems::at");
+        return items_[i];
+    }
+
+  private:
+    const T* items_ = nullptr;
+    std::uint32_t count_ = 0;
+};
+
 struct TMarkupNode {
     TElement element = TElement::Text;
-    QString text;  // character data of a Text node
-    std::vector<TAttrValue> attrs;
-    std::vector<std::unique_ptr<TMarkupNode>> children;
     int sourceLine = 0;  // 1-based line of the element in the markup
+    QString text;        // character data of a Text node
+    TNodeItems<TAttrValue> attrs;
+    TNodeItems<const TMarkupNode*> children;
 
     const TAttrValue* Find(TAttr attr) const;
     std::optional<TLength> Length(TAttr attr) const;
@@ -154,6 +182,15 @@ class TMarkupDocument {
     // number for malformed markup, an unknown element or attribute value, an
     // element where it cannot stand, or a document without `body`.
     static TMarkupDocument Parse(std::string_view utf8);
+    // The same, parsing in the caller's bytes instead of a copy of them: a
+    // report's markup is not held twice while its tree is built. The bytes
+    // are left changed, to be dropped.
+    static TMarkupDocument ParseInPlace(std::string& utf8);
+
+    TMarkupDocument();
+    TMarkupDocument(TMarkupDocument&&) noexcept;
+    TMarkupDocument& operator=(TMarkupDocument&&) noexcept;
+    ~TMarkupDocument();
 
     // The `title` text, cut to at most 256 UTF-16 units (never inside a
     // surrogate pair); empty without a title.
@@ -164,7 +201,13 @@ class TMarkupDocument {
     const TMarkupNode& Root() const { return *root_; }
 
   private:
-    std::unique_ptr<TMarkupNode> root_;
+    // The nodes, their attributes and their lists of children, in blocks
+    // rather than one allocation each: a report of many pages has millions.
+    struct TStore;
+    static TMarkupDocument Build(char* utf8, std::size_t size, bool inPlace);
+
+    std::unique_ptr<TStore> store_;
+    const TMarkupNode* root_ = nullptr;
     const TMarkupNode* page_ = nullptr;
     const TMarkupNode* body_ = nullptr;
     QString title_;

@@ -703,15 +703,21 @@ TEST_F(InvoicePaymentsWnd, AVoucherForANeverStoredInvoiceStoresTheInvoiceFirstOn
     EXPECT_EQ(invoice->GetPaymentReceipts()->GetCount(), 0);
     EXPECT_EQ(window->PaymentReceiptsList->rowCount(), 0);
 
+    // The stored invoice is paid in full at its save: a KW refunds nothing
+    // of it, which is asked, and proposes 0, which moves no money, so an
+    // amount is typed.
     uint32_t idWhenEditorShown = 0;
     WhenShown<TPaymentReceiptWnd>([&](TPaymentReceiptWnd* voucher) {
         idWhenEditorShown = invoice->Id;
         voucher->SerialNoFrame->ESerialNo->setText("KW/10/2026");
+        voucher->EAmount->setText("1");
         QTest::mouseClick(voucher->BOK, Qt::LeftButton);
     });
     {
         TBoxAnswers boxes({QMessageBox::Yes});
         QTest::mouseClick(window->BAddKW, Qt::LeftButton);
+        ASSERT_GE(boxes.texts.size(), 2u);
+        EXPECT_NE(boxes.texts[1].find("is not overpaid"), std::string::npos) << boxes.texts[1];
     }
     EXPECT_NE(idWhenEditorShown, 0u);
     EXPECT_NE(editor->StoredId, 0u);

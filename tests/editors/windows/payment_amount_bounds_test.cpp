@@ -571,12 +571,16 @@ TEST_F(PaymentAmountBounds, APaymentOfZeroIsRefusedAndOneOfTheOtherSignAskedAbou
         QTest::mouseClick(window->BAddPayment, Qt::LeftButton);
         EXPECT_EQ(keptAfterRefusal, (std::vector<QString>{"0", "0,00", ""}));
         EXPECT_TRUE(cursorInAmount);
-        // Three refusals naming 0,00, then the question twice.
+        // Three refusals naming 0,00, then the question twice: on a paid
+        // invoice a payment below 0 is a refund of what was not overpaid,
+        // asked naming the refund and what would be due again.
         ASSERT_EQ(answers.Texts.size(), 5u);
         for (int i = 0; i < 3; ++i)
             EXPECT_NE(answers.Texts[i].find(WithSign(0)), std::string::npos) << answers.Texts[i];
-        EXPECT_NE(answers.Texts[3].find(WithSign(-5 * kUnit)), std::string::npos)
+        EXPECT_NE(answers.Texts[3].find(WithSign(5 * kUnit)), std::string::npos)
             << answers.Texts[3];
+        EXPECT_NE(answers.Texts[3].find(WithSign(0)), std::string::npos) << answers.Texts[3];
+        EXPECT_EQ(answers.Texts[3], answers.Texts[4]);
         EXPECT_EQ(answers.Defaults[3], "BKeep");
         ASSERT_EQ(stored->GetPayments()->GetActiveCount(), 2);
         EXPECT_EQ(stored->GetPayments()->TypedItem(1)->Amount.GetValue(), -5 * kUnit);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,36 @@ std::string ErrorOf(const std::string& markup) {
         return e.what();
     }
     return "";
+}
+
+// The same, parsing in place in a copy of the markup.
+std::string InPlaceErrorOf(std::string markup) {
+    try {
+        TMarkupDocument::ParseInPlace(markup);
+    } catch (const EPageMarkupError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// Every node of two trees alike: element, line, text and attributes, and
+// their children in order.
+void ExpectSameTree(const TMarkupNode& a, const TMarkupNode& b, const std::string& where) {
+    ASSERT_EQ(a.element, b.element) << where;
+    ASSERT_EQ(a.sourceLine, b.sourceLine) << where;
+    ASSERT_EQ(a.text, b.text) << where;
+    ASSERT_EQ(a.attrs.size(), b.attrs.size()) << where;
+    for (std::size_t i = 0; i < a.attrs.size(); ++i) {
+        const TAttrValue& x = a.attrs[i];
+        const TAttrValue& y = b.attrs[i];
+        ASSERT_TRUE(x.attr == y.attr && x.length.value == y.length.value &&
+                    x.length.unit == y.length.unit && x.color == y.color && x.number == y.number &&
+                    x.whole == y.whole && x.text == y.text)
+            << where << ", attribute " << i;
+    }
+    ASSERT_EQ(a.children.size(), b.children.size()) << where;
+    for (std::size_t i = 0; i < a.children.size(); ++i)
+        ExpectSameTree(*a.children[i], *b.children[i], where + "/" + std::to_string(i));
 }
 
 TEST(MarkupTree, BuildsTheTreeWithDeclarationAndBom) {
@@ -129,6 +161,43 @@ TEST(MarkupTree, SourceLinesDownALongDocument) {
     for (const Case& c : cases) {
         const std::string error = ErrorOf(c.markup);
         EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+        // Parsed in place, the markup's bytes are written into: the lines
+        // are still those of the markup as it was given.
+        EXPECT_EQ(InPlaceErrorOf(c.markup), error);
+    }
+}
+
+// A report's markup is parsed in its own bytes (the output jobs and the
+// bench): the tree is the one a parse of a copy builds, with the lines,
+// entities, line ends inside texts and attributes, a byte-order mark and
+// texts that come again.
+TEST(MarkupTree, ParsedInPlaceBuildsTheSameTree) {
+    std::string rows;
+    for (int i = 0; i < 500; ++i)
+        rows += "<trow>\r\n<tcell>" + std::to_string(i % 7) +
+                "</tcell><tcell fontbold=\"on\">a&amp;b\r\nc\rd&#x17C;</tcell>"
+                "<tcell><![CDATA[x\r\ny]]></tcell></trow>\r\n";
+    const std::string markups[] = {
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" +
+            Doc("\r\n<p fontbold=\"on\">Za&amp;b <text fontsize=\"8pt\">x</text></p>\r\n"
+                "<table fontface=\"A\r\nB\"><columns><col width=\"50%\" textalign=\"right\" "
+                "/></columns>" +
+                    rows + "</table>\r\n",
+                "Tytu\xC5\x82 &lt;1&gt;"),
+        Doc("\n<p>\r\n  x  \r\n</p><div position=\"absolute\" left=\"1mm\"><p>y</p></div>"),
+    };
+    for (const std::string& markup : markups) {
+        const TMarkupDocument copied = TMarkupDocument::Parse(markup);
+        std::string bytes = markup;
+        TMarkupDocument inPlace = TMarkupDocument::ParseInPlace(bytes);
+        EXPECT_EQ(inPlace.Title(), copied.Title());
+        ASSERT_NE(inPlace.Page(), nullptr);
+        ExpectSameTree(inPlace.Root(), copied.Root(), "document");
+        // The document is moved out whole: its nodes stay where they were.
+        const TMarkupNode* body = &inPlace.Body();
+        const TMarkupDocument moved = std::move(inPlace);
+        EXPECT_EQ(&moved.Body(), body);
+        ExpectSameTree(moved.Root(), copied.Root(), "moved");
     }
 }
 
