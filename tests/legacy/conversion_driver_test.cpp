@@ -754,8 +754,9 @@ TEST_F(LegacyConversion, ADocumentNothingDatesIsDatedTheDayOfTheConversion) {
     EXPECT_EQ(DateToISOText(report.Changed[0].DateSet), "2026-12-18");
     const auto& stored = FStorage.GetStore(ObjectType::kBasicDocumentData)->Objects();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(DateToISOText(dynamic_cast<const TBasicDocumentData&>(*stored[0]).IssueDate.GetValue()),
-              "2026-12-18");
+    EXPECT_EQ(
+        DateToISOText(dynamic_cast<const TBasicDocumentData&>(*stored[0]).IssueDate.GetValue()),
+        "2026-12-18");
 }
 
 class LegacyBackupRestore : public LegacyConversion {

@@ -783,8 +783,8 @@ TEST_F(BackupWndTest, AnEarlierBackupWithARecordThatCannotBeConvertedNamesIt) {
             << boxes.Texts[0].toStdString();
         EXPECT_TRUE(boxes.Texts[0].contains(
             "These records of the earlier version's archive cannot be taken over and will be "
-            "left out (1):\n– products database, product \"Bez stawki\" (record 2): the tax rate is "
-            "not a number\n\n"))
+            "left out (1):\n– products database, product \"Bez stawki\" (record 2): the tax rate "
+            "is not a number\n\n"))
             << boxes.Texts[0].toStdString();
     }
     {
