@@ -49,6 +49,12 @@ inline constexpr int32_t kSaleDocumentYears = 14;
 inline constexpr int32_t kOtherDocumentsWithSeqNo = 15;
 }  // namespace ExAction
 
+// Whether the service of sub-code `exaction` may change stored data: all
+// but those that only read (numbers, counts, date ranges, the documents
+// bearing a number, a payment document's invoice). A sub-code not known
+// here counts as changing.
+bool ServiceMayChangeData(int32_t exaction);
+
 class TDBServer : public TDBServerCore {
   public:
     // One stored object: its type code and id.
@@ -69,6 +75,13 @@ class TDBServer : public TDBServerCore {
     // Makes sub-code `exaction` run `service` and returns the service it
     // replaces (empty when none); an empty `service` takes the sub-code out.
     TExtendedAction SetExtendedAction(int32_t exaction, TExtendedAction service);
+    // The sub-codes that have a service, ascending.
+    std::vector<int32_t> ExtendedActions() const;
+
+    // Action 51 changes stored data when its service may
+    // (ServiceMayChangeData); a request without a readable sub-code counts
+    // as changing.
+    bool RequestMayChangeData(int32_t action) const override;
 
   protected:
     void DoExtendedAction() override;

@@ -91,6 +91,8 @@ TDBStorage::TDBStorage() {
 void TDBStorage::LoadDefaultCurrencies() {
     RequireStore(ObjectType::kCurrency)
         .LoadDefaults(resources::EmbeddedResource(kCurrencyDictionaryResource), true);
+    // The store fills itself, unseen by the storage.
+    NoteChange();
 }
 
 }  // namespace Dbstorage

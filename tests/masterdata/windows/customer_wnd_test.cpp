@@ -31,8 +31,10 @@
 #include "masterdata/customer_frame.h"
 #include "model/number_fields.h"
 #include "polish_separators.h"
+#include "shell/toolkit/command_end.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/faulty_file_system.h"
+#include "support/scratch_folder.h"
 #include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
@@ -404,6 +406,9 @@ TEST_F(CustomerWndTest, ABlankNameIsRefusedBeforeAnyRequest) {
 
 TEST_F(CustomerWndTest, CancelEscapeAndTheCloseBoxWriteNothing) {
     const uint32_t id = StoreWithVatId(u"Firma", u"");
+    // The data file holds the customer as stored.
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
+    const std::string before = TScratchFolder::Content(DataFile());
     for (int way = 0; way < 3; ++way) {
         Open(id);
         Type("Zmieniona", "");
@@ -422,7 +427,7 @@ TEST_F(CustomerWndTest, CancelEscapeAndTheCloseBoxWriteNothing) {
     EXPECT_EQ(recorder->WithAction(4).size(), 1u);
     EXPECT_EQ(recorder->WithAction(7).size(), 3u);
     EXPECT_EQ(Stored(id)->Name.GetValue(), u"Firma");
-    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+    EXPECT_EQ(TScratchFolder::Content(DataFile()), before);
 }
 
 TEST_F(CustomerWndTest, AFailedDataFileWriteOnlyWarnsAndTheCustomerStays) {
@@ -433,12 +438,15 @@ TEST_F(CustomerWndTest, AFailedDataFileWriteOnlyWarnsAndTheCustomerStays) {
     const TApplicationServices& test = TestWindowServices();
     const TWindowServices failing(test.Settings, test.Storage, test.Application, test.Clock, faulty,
                                   test.Database, test.Session);
+    // The run writes its data file through that file system at the end of
+    // every command.
+    const TDataFileWritesAtCommandEnd writes(failing.Services());
     TCustomerWnd editor(failing.Services());
     editor.StoredId = 0;
     editor.SetMode(1);
     editor.show();
     editor.CustomerFrame->EName->setText("Firma");
-    editor.BSave->click();
+    QTest::mouseClick(editor.BSave, Qt::LeftButton);
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].find(DataFile()), std::string::npos) << boxes.shown[0];

@@ -12,11 +12,14 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "database/legacy_converter.h"
 #include "database/run_database.h"
@@ -492,6 +495,69 @@ TEST_F(BackupWndTest, ARestoreWhoseCopyCannotBeWrittenReplacesNothing) {
         << boxes.Texts[1].toStdString();
     EXPECT_EQ(Image(), before);
     EXPECT_EQ(TScratchFolder::Content(DataFile()), dataFile);
+}
+
+// The restored data are in the data file before the message says they are
+// restored; when the data file cannot be written (a full disk), the message
+// says so and never that the restore succeeded, the data file keeps the data
+// from before and the program the restored ones.
+TEST_F(BackupWndTest, TheDataFileHoldsTheRestoreBeforeItIsToldAndAFullDiskIsTold) {
+    AddCustomer(u"Alfa", u"111");
+    Show();
+    const std::string path = scratch_.Path("alfa.bck");
+    Backup(path, false);
+    const std::string restored = Image();
+    const auto dataFileImage = [this] {
+        Dbstorage::TDBStorage reloaded;
+        reloaded.SetDataFileId(MyApp()->GetBackupId());
+        reloaded.SetStorageVersionId(MyApp()->GetDataFormatId());
+        reloaded.LoadFromFile(RealFileSystem(), DataFile());
+        TMemoryStream image;
+        reloaded.SaveToStream(image, false, kSaveTime);
+        return image.Bytes();
+    };
+    AddCustomer(u"Beta", u"222");
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
+    wnd_->SelectArchive(QString::fromStdString(path));
+    {
+        TBoxAnswerer boxes;
+        std::vector<bool> held;
+        boxes.Shown = [&](const QString&) { held.push_back(dataFileImage() == restored); };
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 2u);
+        EXPECT_TRUE(Restored(boxes.Texts[1])) << boxes.Texts[1].toStdString();
+        // At the question the file holds the data from before, at the
+        // message the restored ones.
+        EXPECT_EQ(held, (std::vector<bool>{false, true}));
+    }
+
+    AddCustomer(u"Gamma", u"333");
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
+    const std::string before = TScratchFolder::Content(DataFile());
+    // The copy of the data goes in; the data file after it does not.
+    faulty_.FailAt = TFaultyFileSystem::TStep::Rename;
+    faulty_.FailOnCall = 2;
+    faulty_.Error = ENOSPC;
+    RemakeWindowWritingThroughFaulty();
+    Show();
+    wnd_->SelectArchive(QString::fromStdString(path));
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    const std::string told = boxes.Texts[1].toStdString();
+    EXPECT_FALSE(Restored(boxes.Texts[1])) << told;
+    EXPECT_EQ(told.rfind("The data of the backup were restored in the program, but not in the "
+                         "data file, which still holds the data from before the restore.",
+                         0),
+              0u)
+        << told;
+    EXPECT_NE(told.find("The data file " + DataFile() + " could not be written."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("No space left on the disk"), std::string::npos) << told;
+    EXPECT_EQ(boxes.Icons[1], QMessageBox::Warning);
+    EXPECT_EQ(TScratchFolder::Content(DataFile()), before);
+    EXPECT_EQ(Image(), restored);
 }
 
 // A path typed into the archive field is the archive: its time shows when

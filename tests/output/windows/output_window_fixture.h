@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,12 +45,17 @@ class TBoxAnswerer {
     std::deque<QMessageBox::StandardButton> Answers;
     std::vector<QString> Texts;
     std::vector<QMessageBox::Icon> Icons;
+    // Called with each box's text while the box is shown, before it is
+    // answered; may be empty.
+    std::function<void(const QString&)> Shown;
 
   private:
     void Poll() {
         QMessageBox* box = TakeBoxToAnswer();
         if (box == nullptr)
             return;
+        if (Shown)
+            Shown(box->text());
         Texts.push_back(box->text());
         Icons.push_back(box->icon());
         QMessageBox::StandardButton answer =

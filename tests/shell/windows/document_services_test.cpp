@@ -119,6 +119,9 @@ class DocumentServices : public AppServerTest {
         SetMyApp(&app_);
         storage->SetDataFileId(MyApp()->GetBackupId());
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
+        // The start-up has read the data file: what changes from here on
+        // goes into it.
+        NoteDataFileHoldsData(services_);
         translation::SetMessageBoxes(&boxes_);
         for (const auto& [className, typeId] : kDocumentEditors) {
             const uint32_t type = typeId;
