@@ -241,7 +241,7 @@ TEST_F(BackupWndTest, AFailedWriteKeepsTheOldBackupAndIsShown) {
     EXPECT_EQ(boxes.Icons[1], QMessageBox::Critical);
     EXPECT_TRUE(boxes.Texts[1].contains(QString::fromStdString(path)));
     EXPECT_EQ(TScratchFolder::Content(path), "the old backup");
-    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.bck"});
+    EXPECT_EQ(FilesBesideTheDataFile(), std::vector<std::string>{"old.bck"});
 }
 
 // A backup over a file that exists asks first, naming the file; No and
@@ -282,7 +282,7 @@ TEST_F(BackupWndTest, ABackupOverAnExistingFileAsksAndNoOrEnterKeepsIt) {
     EXPECT_EQ(boxes.Texts[0], question);
     EXPECT_EQ(boxes.Texts[1], "The backup has been created and saved successfully.");
     EXPECT_NE(TScratchFolder::Content(path), "the old backup");
-    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.bck"});
+    EXPECT_EQ(FilesBesideTheDataFile(), std::vector<std::string>{"old.bck"});
 }
 
 TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileFollows) {

@@ -115,6 +115,14 @@ class OutputWindowTest : public AppServerTest {
         return customer.Id;
     }
 
+    // The files of the scratch folder but the data file, which the end of
+    // every command writes there.
+    std::vector<std::string> FilesBesideTheDataFile() const {
+        std::vector<std::string> files = scratch_.Files();
+        std::erase(files, "zm.dat");
+        return files;
+    }
+
     TScratchFolder scratch_;
     TScratchApplication app_{scratch_.Folder().string()};
     TXDI xdi_;
