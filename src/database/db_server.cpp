@@ -38,8 +38,9 @@ constexpr uint32_t kCustomerDiscount = 437;
 
 }  // namespace
 
-bool ServiceMayChangeData(int32_t exaction) {
+bool ServiceCountsAsChange(int32_t exaction) {
     switch (exaction) {
+        case ExAction::kUpdateExchangeRates:
         case ExAction::kNextSeqNoFromTemplate:
         case ExAction::kLastSeqNo:
         case ExAction::kIsSeqNoUsedElsewhere:
@@ -99,7 +100,7 @@ bool TDBServer::RequestMayChangeData(int32_t action) const {
         return TDBServerCore::RequestMayChangeData(action);
     if (!Params().Has(Keys::kExAction))
         return true;
-    return ServiceMayChangeData(Params().GetInteger(Keys::kExAction));
+    return ServiceCountsAsChange(Params().GetInteger(Keys::kExAction));
 }
 
 void TDBServer::DoExtendedAction() {

@@ -49,11 +49,14 @@ inline constexpr int32_t kSaleDocumentYears = 14;
 inline constexpr int32_t kOtherDocumentsWithSeqNo = 15;
 }  // namespace ExAction
 
-// Whether the service of sub-code `exaction` may change stored data: all
-// but those that only read (numbers, counts, date ranges, the documents
-// bearing a number, a payment document's invoice). A sub-code not known
-// here counts as changing.
-bool ServiceMayChangeData(int32_t exaction);
+// Whether a request of the service of sub-code `exaction` counts as a
+// change of stored data (TDBServerCore::RequestMayChangeData): all but
+// those that only read (numbers, counts, date ranges, the documents bearing
+// a number, a payment document's invoice) and the rate update, which tells
+// the storage itself when it set a rate (UpdateExchangeRates): a download
+// that failed, or rates the currencies hold already, change nothing. A
+// sub-code not known here counts.
+bool ServiceCountsAsChange(int32_t exaction);
 
 class TDBServer : public TDBServerCore {
   public:
@@ -78,9 +81,8 @@ class TDBServer : public TDBServerCore {
     // The sub-codes that have a service, ascending.
     std::vector<int32_t> ExtendedActions() const;
 
-    // Action 51 changes stored data when its service may
-    // (ServiceMayChangeData); a request without a readable sub-code counts
-    // as changing.
+    // A request of action 51 counts as a change when its service does
+    // (ServiceCountsAsChange); one without a readable sub-code counts.
     bool RequestMayChangeData(int32_t action) const override;
 
   protected:

@@ -1,8 +1,10 @@
 // Every kind of request the server answers, each run where it has something
-// to do: a kind that changes stored data renews the storage's change stamp
-// (what the data file's writes follow), also when it changes stored objects
-// in place where the storage cannot see it (the rates); a kind that only
-// reads changes neither the data nor the stamp.
+// to do: a request that changes stored data renews the storage's change
+// stamp (what the data file's writes follow), also when it changes stored
+// objects in place where the storage cannot see it (the currencies'
+// defaults, the rates); one that only reads, abandons an edit, or updates
+// rates the currencies hold already or could not fetch changes neither the
+// data nor the stamp, so nothing is written for it.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +37,9 @@ TEST_F(ChangingRequests, EveryChangeRenewsTheStampAndNoReadDoes) {
     for (const TRequestKind& kind : Kinds()) {
         SCOPED_TRACE(kind.Name);
         EXPECT_EQ(kind.Action != Action::kExtended ? Network::ActionMayChangeData(kind.Action)
-                                                   : Network::ServiceMayChangeData(kind.Service),
-                  kind.Changes);
+                                                   : Network::ServiceCountsAsChange(kind.Service),
+                  kind.Changes && !kind.ChangeToldByService)
+            << "counted as a change by its kind";
         const std::string before = Image();
         const uint64_t stamp = server->ChangeStamp();
         const std::string reply = kind.Post();

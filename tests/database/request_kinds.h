@@ -23,16 +23,20 @@
 #include "framework/network/request_keys.h"
 #include "support/rate_server_folder.h"
 
-// The central bank's tables of a day, from the fixtures.
+// The central bank's tables of a day, from the fixtures; none while
+// `Unreachable`, as when the download fails.
 class TTablesOfADay : public Network::TExchangeRateSource {
   public:
     bool DoUpdate(TDateTime) override {
+        if (Unreachable)
+            return false;
         if (!FTables.ReplaceAllFromURLs({"a073z070413.xml", "b015z070411.xml"}))
             throw std::runtime_error(FTables.GetLastError());
         return true;
     }
     const rates::TRateTables& Tables() const override { return FTables; }
     std::string LastError() const override { return {}; }
+    bool Unreachable = false;
 
   private:
     rates::TRateTables FTables{testsupport::TRateServerFolder::Fixture};
@@ -42,16 +46,20 @@ struct TRequestKind {
     const char* Name;
     int32_t Action;
     int32_t Service;  // of action 51; 0 for another action
+    // Whether the request, as Post makes it, changes stored data.
     bool Changes;
     // Posts the request where it has something to do; the reply.
     std::function<std::string()> Post;
+    // The service tells the storage of its change itself, only when it
+    // makes one: the server does not count its requests as changes.
+    bool ChangeToldByService = false;
 };
 
 class RequestKindsFixture : public DocumentFixture {
   protected:
     void SetUp() override {
         DocumentFixture::SetUp();
-        Network::InstallRateSource(*server, std::make_shared<TTablesOfADay>());
+        Network::InstallRateSource(*server, rates_);
         TCustomer customer;
         customer.Name = u"Klient";
         customerId_ = Create(customer);
@@ -142,7 +150,16 @@ class RequestKindsFixture : public DocumentFixture {
              [this] {
                  return Post(Action::kGetObject, {{"objecttype", u"2"}, {"id", Text(customerId_)}});
              }},
-            {"discard", Action::kDiscard, 0, true,
+            // An editor closed without saving tells so: nothing changes.
+            {"discard", Action::kDiscard, 0, false,
+             [this] {
+                 TCustomer edited;
+                 edited.Id = otherId_;
+                 edited.LoadFrom(client->RequiredServer(), 0);
+                 edited.Discard(*client);
+                 return std::string("discarded");
+             }},
+            {"delete", Action::kDeleteObjects, 0, true,
              [this] {
                  TCustomer gone;
                  gone.Id = otherId_;
@@ -182,7 +199,18 @@ class RequestKindsFixture : public DocumentFixture {
             {"default currencies", Action::kExtended, kRestoreDefaultCurrencies, true,
              service(kRestoreDefaultCurrencies, {})},
             {"rates", Action::kExtended, kUpdateExchangeRates, true,
-             service(kUpdateExchangeRates, {{"ratesdate", u"2007-04-13"}})},
+             service(kUpdateExchangeRates, {{"ratesdate", u"2007-04-13"}}), true},
+            // Right after the update above: the currencies hold those rates.
+            {"rates held already", Action::kExtended, kUpdateExchangeRates, false,
+             service(kUpdateExchangeRates, {{"ratesdate", u"2007-04-13"}}), true},
+            {"rates not fetched", Action::kExtended, kUpdateExchangeRates, false,
+             [this, post = service(kUpdateExchangeRates, {{"ratesdate", u"2007-04-16"}})] {
+                 rates_->Unreachable = true;
+                 const std::string reply = post();
+                 rates_->Unreachable = false;
+                 return reply;
+             },
+             true},
             {"number used", Action::kExtended, kIsSeqNoUsedElsewhere, false,
              service(kIsSeqNoUsedElsewhere, seqNo)},
             {"delete others with the number", Action::kExtended, kDeleteOtherDocumentsWithSeqNo,
@@ -210,6 +238,7 @@ class RequestKindsFixture : public DocumentFixture {
         };
     }
 
+    const std::shared_ptr<TTablesOfADay> rates_ = std::make_shared<TTablesOfADay>();
     uint32_t customerId_ = 0;
     uint32_t otherId_ = 0;
     uint32_t thirdId_ = 0;

@@ -173,9 +173,10 @@ void TDBServerCore::Process(const std::vector<std::string>& requestLines, std::s
         const auto handler = FActions.find(action);
         if (handler == FActions.end())
             throw ECodedError(DbError::kUnknownActionType);
-        // Some services change stored objects in place (the rate update),
-        // which the storage cannot see: the request itself counts as the
-        // change, and also once it is done, for what read in between.
+        // Some services change stored objects in place (the currencies'
+        // defaults), which the storage cannot see: the request itself
+        // counts as the change, and also once it is done, for what read in
+        // between.
         changes = RequestMayChangeData(action);
         if (changes)
             FStorage.NoteChange();
