@@ -544,8 +544,9 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
 
 void TCsvWnd::ContinueImport() {
     FContinuePosted = false;
-    // Notes the reading thread posted may come after the last row was read.
-    if (FImport == nullptr || FImport->Committing())
+    // Notes the reading thread posted may come after the last row was read,
+    // also while the refusal of a copy that could not be kept is shown.
+    if (FImport == nullptr || FImport->Committing() || FReplacement != nullptr)
         return;
     try {
         switch (FImport->Step(kImportSlice)) {
