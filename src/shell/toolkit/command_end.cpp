@@ -48,7 +48,16 @@ void EndOfCommand() noexcept {
 }
 
 TDataFileWritesAtCommandEnd::TDataFileWritesAtCommandEnd(const TApplicationServices& services)
-    : FPrevious(SetCommandEndWork([&services] { WriteChangedData(services); })) {}
+    : FPrevious(CommandEnd().Work) {
+    // A window holding these services changes their database: its changes
+    // reach their data file, and those of the services written before still
+    // reach theirs.
+    SetCommandEndWork([&services, previous = FPrevious] {
+        WriteChangedData(services);
+        if (previous)
+            previous();
+    });
+}
 
 TDataFileWritesAtCommandEnd::~TDataFileWritesAtCommandEnd() {
     SetCommandEndWork(std::move(FPrevious));

@@ -28,8 +28,9 @@ std::function<void()> SetCommandEndWork(std::function<void()> work);
 void EndOfCommand() noexcept;
 
 // Has the end of every command write what changed in the data of
-// `services` to their data file (WriteChangedData), for its life; the
-// work from before comes back when it ends. `services` outlive it.
+// `services` to their data file (WriteChangedData), for its life, besides
+// the work from before (the data file of other services, each its own),
+// which stays alone when it ends. `services` outlive it.
 class TDataFileWritesAtCommandEnd {
   public:
     explicit TDataFileWritesAtCommandEnd(const TApplicationServices& services);

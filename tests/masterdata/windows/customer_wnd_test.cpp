@@ -434,13 +434,14 @@ TEST_F(CustomerWndTest, CancelEscapeAndTheCloseBoxWriteNothing) {
 TEST_F(CustomerWndTest, AFailedDataFileWriteOnlyWarnsAndTheCustomerStays) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TFaultyFileSystem::TStep::Rename;
-    // The window writes the data file through the file system of the
-    // services it was made with.
     const TApplicationServices& test = TestWindowServices();
+    // The data file holds the data as they are, as after every command.
+    ASSERT_TRUE(SaveData(test, true));
+    const std::string before = TScratchFolder::Content(DataFile());
     const TWindowServices failing(test.Settings, test.Storage, test.Application, test.Clock, faulty,
                                   test.Database, test.Session);
-    // The run writes its data file through that file system at the end of
-    // every command.
+    // The run writes its data file through a file system that cannot
+    // replace it, at the end of every command.
     const TDataFileWritesAtCommandEnd writes(failing.Services());
     TCustomerWnd editor(failing.Services());
     editor.StoredId = 0;
@@ -449,11 +450,10 @@ TEST_F(CustomerWndTest, AFailedDataFileWriteOnlyWarnsAndTheCustomerStays) {
     editor.CustomerFrame->EName->setText("Firma");
     QTest::mouseClick(editor.BSave, Qt::LeftButton);
     EXPECT_EQ(editor.result(), QDialog::Accepted);
-    ASSERT_GE(boxes.shown.size(), 1u);
-    for (const std::string& shown : boxes.shown)
-        EXPECT_NE(shown.find(DataFile()), std::string::npos) << shown;
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find(DataFile()), std::string::npos) << boxes.shown[0];
     EXPECT_EQ(Listed(), std::vector<std::string>{"Firma"});
-    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+    EXPECT_TRUE(TScratchFolder::Content(DataFile()) == before);
 }
 
 TEST_F(CustomerWndTest, AnotherRefusalIsShownAndKeepsTheWindowOpen) {

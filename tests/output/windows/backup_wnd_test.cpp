@@ -743,6 +743,9 @@ TEST_F(BackupWndTest, ACutShortBackupOrANoChangesNeitherTheDatabaseNorTheDataFil
     const std::string path = scratch_.Path("cut.bck");
     Backup(path, false);
     AddCustomer(u"Beta", u"222");
+    // The data file holds the data as they are, as after every command; what
+    // follows changes nothing, so nothing writes it again.
+    ASSERT_TRUE(WriteChangedData(TestWindowServices()));
     const std::string before = Image();
     TScratchFolder::Put(DataFile(), "the data file");
 
