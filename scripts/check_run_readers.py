@@ -2,9 +2,11 @@
 """Fails when a file of the program reads a piece of the run that it should
 be handed: the system's date and time (the program reads the TClock it is
 handed, so that a test can hand it another) or the run's settings (a window
-reads those of the services it holds). Each such reader names the files
-allowed to call it: where it is defined, and the start-up that builds the
-run. Comments are not code and are skipped.
+reads those of the services it holds); or writes the data file itself,
+which only the services do (the end of every command writes it,
+shell/toolkit/command_end.h, so that no window has to remember it). Each
+such call names the files allowed to make it: where it is defined, and the
+start-up that builds the run. Comments are not code and are skipped.
 
     python3 scripts/check_run_readers.py [source root]
 """
@@ -13,15 +15,20 @@ import pathlib
 import re
 import sys
 
-# (what is read, the call, the files allowed to make it)
+# (what the call does, the call, the files allowed to make it)
 READERS = [
-    ("the system's date", re.compile(r"(?<![\w.>:])Today\(\)"),
+    ("reads the system's date unasked", re.compile(r"(?<![\w.>:])Today\(\)"),
      {"src/framework/core/clock.h", "src/framework/core/clock.cpp"}),
-    ("the system's moment", re.compile(r"(?<![\w.>:])Now\(\)"),
+    ("reads the system's moment unasked", re.compile(r"(?<![\w.>:])Now\(\)"),
      {"src/framework/core/clock.h", "src/framework/core/clock.cpp"}),
-    ("the run's settings", re.compile(r"(?<![\w.>:])Settings\(\)"),
+    ("reads the run's settings unasked", re.compile(r"(?<![\w.>:])Settings\(\)"),
      {"src/shell/settings/my_settings.h", "src/shell/settings/my_settings.cpp",
       "src/shell/startup/entry.cpp"}),
+    ("writes the data file itself",
+     re.compile(r"(?<![\w.>:])(SaveData\((?!TDocumentSpacing)|WriteDataFileNow\()"),
+     {"src/shell/services/application_services.h",
+      "src/shell/services/application_services.cpp",
+      "src/shell/services/data_replacement.cpp"}),
 ]
 SUFFIXES = {".h", ".cpp"}
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
@@ -45,7 +52,7 @@ def main():
                 continue
             for number, line in enumerate(lines, 1):
                 if call.search(line):
-                    found.append("%s:%d: reads %s unasked: %s" % (name, number, what, line.strip()))
+                    found.append("%s:%d: %s: %s" % (name, number, what, line.strip()))
     for line in found:
         print(line)
     return 1 if found else 0

@@ -26,10 +26,13 @@ Dbstorage::TGlobalContainer& CurrencyStore(TDBServer& server) {
     return *store;
 }
 
-void SetText(TBasicDataObject& currency, uint32_t field, const std::string& text) {
+// Sets the field's text; whether it was another before.
+bool SetText(TBasicDataObject& currency, uint32_t field, const std::string& text) {
     TObjectProperty* property = currency.GetProperty(static_cast<int32_t>(field));
-    if (property != nullptr)
-        property->SetUTF8Text(text);
+    if (property == nullptr || property->GetUTF8Text() == text)
+        return false;
+    property->SetUTF8Text(text);
+    return true;
 }
 
 }  // namespace
@@ -70,6 +73,18 @@ void UpdateExchangeRates(TDBServer& server, TExchangeRateSource& source) {
     if (date == kNullDate)
         throw ECodedError(DbError::kInvalidRequest);
     Dbstorage::TGlobalContainer& store = CurrencyStore(server);
+    // The rates are set in place, unseen by the storage: the change stamp
+    // is renewed here, once a rate, its denominator or its day is another,
+    // also should anything fail after that. A download that failed, or
+    // rates the currencies hold already, change nothing.
+    struct TChangeNote {
+        Dbstorage::TDBStorage& Storage;
+        bool Changed = false;
+        ~TChangeNote() {
+            if (Changed)
+                Storage.NoteChange();
+        }
+    } note{server.AppStorage()};
     if (!source.DoUpdate(date)) {
         server.WriteNo();
         return;
@@ -114,9 +129,10 @@ void UpdateExchangeRates(TDBServer& server, TExchangeRateSource& source) {
         // The rate is stated with the day of its table (the last one
         // published by the day asked for), never the day asked for.
         const TDateTime published = ISOTextToDate(table->publishedOn);
-        SetText(*currency, kRate, FloatToCanonicalText(rate));
-        SetText(*currency, kDenominator, IntToAnsiText(denominator));
-        SetText(*currency, kRateDate, published != kNullDate ? table->publishedOn : ratesDate);
+        note.Changed |= SetText(*currency, kRate, FloatToCanonicalText(rate));
+        note.Changed |= SetText(*currency, kDenominator, IntToAnsiText(denominator));
+        note.Changed |=
+            SetText(*currency, kRateDate, published != kNullDate ? table->publishedOn : ratesDate);
     }
     server.WriteOK();
 }

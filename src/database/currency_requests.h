@@ -70,7 +70,8 @@ void RestoreDefaultCurrencies(TDBServer& server, std::optional<std::string_view>
 // without a readable one); other currencies, PLN among them, keep their
 // values. Answers OK; NO when the source did not fetch the tables (nothing
 // changed). FAIL 7 without a readable "ratesdate", FAIL 10 when the source
-// holds no table.
+// holds no table. Renews the storage's change stamp when it set a value the
+// currency did not hold already, and only then.
 void UpdateExchangeRates(TDBServer& server, TExchangeRateSource& source);
 
 // Registers sub-action 3 with the embedded currency list; the server's

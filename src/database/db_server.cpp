@@ -38,6 +38,25 @@ constexpr uint32_t kCustomerDiscount = 437;
 
 }  // namespace
 
+bool ServiceCountsAsChange(int32_t exaction) {
+    switch (exaction) {
+        case ExAction::kUpdateExchangeRates:
+        case ExAction::kNextSeqNoFromTemplate:
+        case ExAction::kLastSeqNo:
+        case ExAction::kIsSeqNoUsedElsewhere:
+        case ExAction::kOtherDocumentsWithSeqNo:
+        case ExAction::kSaleDocumentsDateRange:
+        case ExAction::kSaleDocumentCount:
+        case ExAction::kSaleDocumentYears:
+        case ExAction::kPaymentDocumentsDateRange:
+        case ExAction::kPaymentDocumentCount:
+        case ExAction::kParentOfPaymentDocument:
+            return false;
+        default:
+            return true;
+    }
+}
+
 void RegisterApplicationServices(TDBServer& server) {
     // Each service of action 51 joins here with one line:
     //     server.SetExtendedAction(ExAction::k..., handler);
@@ -67,6 +86,21 @@ TExtendedAction TDBServer::SetExtendedAction(int32_t exaction, TExtendedAction s
     if (service)
         FServices.emplace(exaction, std::move(service));
     return previous;
+}
+
+std::vector<int32_t> TDBServer::ExtendedActions() const {
+    std::vector<int32_t> codes;
+    for (const auto& [code, service] : FServices)
+        codes.push_back(code);
+    return codes;
+}
+
+bool TDBServer::RequestMayChangeData(int32_t action) const {
+    if (action != Action::kExtended)
+        return TDBServerCore::RequestMayChangeData(action);
+    if (!Params().Has(Keys::kExAction))
+        return true;
+    return ServiceCountsAsChange(Params().GetInteger(Keys::kExAction));
 }
 
 void TDBServer::DoExtendedAction() {

@@ -49,6 +49,15 @@ inline constexpr int32_t kSaleDocumentYears = 14;
 inline constexpr int32_t kOtherDocumentsWithSeqNo = 15;
 }  // namespace ExAction
 
+// Whether a request of the service of sub-code `exaction` counts as a
+// change of stored data (TDBServerCore::RequestMayChangeData): all but
+// those that only read (numbers, counts, date ranges, the documents bearing
+// a number, a payment document's invoice) and the rate update, which tells
+// the storage itself when it set a rate (UpdateExchangeRates): a download
+// that failed, or rates the currencies hold already, change nothing. A
+// sub-code not known here counts.
+bool ServiceCountsAsChange(int32_t exaction);
+
 class TDBServer : public TDBServerCore {
   public:
     // One stored object: its type code and id.
@@ -69,6 +78,12 @@ class TDBServer : public TDBServerCore {
     // Makes sub-code `exaction` run `service` and returns the service it
     // replaces (empty when none); an empty `service` takes the sub-code out.
     TExtendedAction SetExtendedAction(int32_t exaction, TExtendedAction service);
+    // The sub-codes that have a service, ascending.
+    std::vector<int32_t> ExtendedActions() const;
+
+    // A request of action 51 counts as a change when its service does
+    // (ServiceCountsAsChange); one without a readable sub-code counts.
+    bool RequestMayChangeData(int32_t action) const override;
 
   protected:
     void DoExtendedAction() override;

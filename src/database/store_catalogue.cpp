@@ -92,6 +92,8 @@ TDBStorage::TDBStorage(TDataFormatIds ids) : TDBStorageCore(ids) {
 void TDBStorage::LoadDefaultCurrencies() {
     RequireStore(ObjectType::kCurrency)
         .LoadDefaults(resources::EmbeddedResource(kCurrencyDictionaryResource), true);
+    // The store fills itself, unseen by the storage.
+    NoteChange();
 }
 
 }  // namespace Dbstorage

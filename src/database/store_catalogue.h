@@ -43,6 +43,7 @@ class TDBStorage : public TDBStorageCore {
     // Replaces the currencies with the built-in dictionary, numbered 1 to 150
     // in its order (the currencies the user added are gone). Throws
     // ECodedError 5 without a currency store, 12 without the currency class.
+    // Renews the change stamp.
     void LoadDefaultCurrencies();
 
     // The query executor: runs the catalogue kind of the request. Throws

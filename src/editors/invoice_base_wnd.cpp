@@ -714,7 +714,6 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
         // A party or product that did not reach its list never fails the
         // document.
     }
-    SaveData(Services(), false);
     for (const char* list : kRefreshedLists)
         RunShowingErrors([list] { RefreshOpenDocumentList(list); });
     RunShowingErrors([&] {

@@ -963,7 +963,6 @@ void TInvoicePaymentsWnd::DeleteSelectedSlips(QTableWidget* list) {
         return;
     if (MsgBox(Text("SlipDeletePrompt"), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
-    bool deleted = false;
     // The stored documents deleted: their rows leave the open list.
     std::vector<TObjectKey> keys;
     try {
@@ -973,18 +972,11 @@ void TInvoicePaymentsWnd::DeleteSelectedSlips(QTableWidget* list) {
                 keys.push_back({static_cast<int32_t>(document->TypeId), document->Id});
             DeleteSlip(document);
             list->removeRow(*row);
-            deleted = true;
         }
     } catch (...) {
-        // What was deleted before the failure is gone from the database:
-        // the data file must say so too.
-        if (deleted)
-            SaveData(Services(), false);
         UpdateButtons();
         throw;
     }
-    // A deletion is real at once, whatever becomes of the document.
-    SaveData(Services(), false);
     RunShowingErrors([&] { RefreshOpenDocumentRows("TSlipsListWnd", keys); });
     UpdateButtons();
 }

@@ -416,7 +416,6 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
             client.PostText();
         });
     }
-    SaveData(Services(), false);
     // The open list re-reads this document's row alone, unless other
     // documents went with the number.
     const TObjectKey key{static_cast<int32_t>(document->TypeId), document->Id};

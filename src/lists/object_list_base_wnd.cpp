@@ -206,9 +206,6 @@ void TObjectListBaseWnd::DeleteSelected() {
         return;
     TBasicDataObject::DeleteObjects(Services().Database.Client(),
                                     static_cast<TObjectTypeCode>(ObjectType), ids);
-    // Every other change of stored data reaches the data file at once; a
-    // failed write is reported by SaveData and the delete stands.
-    SaveData(Services(), false);
     std::vector<TObjectKey> keys;
     for (const uint32_t id : ids)
         keys.push_back({ObjectType, id});

@@ -182,9 +182,6 @@ bool TCurrencyWnd::SaveObject(bool /*accepting*/) {
         Currency->SetChangedColumns(changed);
         Currency->SaveWithChildren(Services().Database.Client(), false, std::nullopt);
     }
-    // The currency stands in memory even when the file cannot be written;
-    // SaveData says so.
-    SaveData(Services(), false);
     return true;
 }
 

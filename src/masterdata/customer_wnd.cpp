@@ -145,9 +145,6 @@ bool TCustomerWnd::SaveObject(bool) {
     if (Mode == 1 && !StoreInDictionary(Services().Database.Client(), *Customer, StoredId,
                                         Dbstorage::QueryKind::kCustomerPick, question))
         return false;
-    // The customer stands in memory even when the file cannot be written;
-    // SaveData says so.
-    SaveData(Services(), false);
     return true;
 }
 

@@ -248,9 +248,6 @@ bool TProductWnd::SaveObject(bool) {
     if (Mode == 1 && !StoreInDictionary(Services().Database.Client(), *Product, StoredId,
                                         Dbstorage::QueryKind::kProductPick, prompt))
         return false;
-    // The product stands in memory even when the file cannot be written;
-    // SaveData says so.
-    SaveData(Services(), false);
     return true;
 }
 

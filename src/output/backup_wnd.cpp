@@ -23,6 +23,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/data_replacement.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/replaced_data.h"
 #include "shell/startup/damaged_data_file.h"
@@ -303,24 +304,33 @@ void TBackupWnd::BRestoreClick() {
         }
         if (MsgBox(question, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
             return;
-        // What the restore replaces is kept first: without that copy nothing
-        // is replaced.
-        std::string kept;
-        try {
-            TWaitCursor wait;
-            kept = KeepCopyOfData(Services(), current, copyName);
-        } catch (const std::exception& error) {
-            ErrorMsg(BackupText("ErrorCopyBeforeRestore", QString::fromStdString(copyName),
-                                QString::fromStdString(ReasonOfError(error))));
-            return;
-        }
-        current.TakeStoresFrom(*staging);
-        // The process-wide currency list and dictionary described the
-        // database that was replaced.
-        ReloadCurrencies(Services().Database.Server());
-        ReloadCurrencyDictionary(Services().Database.Server());
-        NotifyMsg(BackupText("RestoredSuccessfully", QString::fromStdString(kept)));
-        SaveData(Services(), false);
+        // What the restore replaces is kept first (without that copy nothing
+        // is replaced), and the data file holds the restored data before the
+        // user is told.
+        TReplacementTexts texts;
+        texts.CopyFailed = [](const std::string& copy, const std::string& reason) {
+            return BackupText("ErrorCopyBeforeRestore", QString::fromStdString(copy),
+                              QString::fromStdString(reason))
+                .toStdU16String();
+        };
+        texts.Done = [](const std::string& kept) {
+            return BackupText("RestoredSuccessfully", QString::fromStdString(kept))
+                .toStdU16String();
+        };
+        texts.DoneInMemory = [](const std::string& kept) {
+            return BackupText("RestoredNotWritten", QString::fromStdString(kept)).toStdU16String();
+        };
+        const TApplicationServices& services = Services();
+        ReplaceData(
+            services, copyName,
+            [&] {
+                current.TakeStoresFrom(*staging);
+                // The process-wide currency list and dictionary described the
+                // database that was replaced.
+                ReloadCurrencies(services.Database.Server());
+                ReloadCurrencyDictionary(services.Database.Server());
+            },
+            std::move(texts));
         if (GetXDI()->GetMode() == 1)
             GetXDI()->Refresh();
     } catch (const std::exception& error) {

@@ -27,6 +27,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/data_replacement.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/replaced_data.h"
 #include "shell/toolkit/date_frame.h"
@@ -549,8 +550,9 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
 
 void TCsvWnd::ContinueImport() {
     FContinuePosted = false;
-    // Notes the reading thread posted may come after the last row was read.
-    if (FImport == nullptr || FImport->Committing())
+    // Notes the reading thread posted may come after the last row was read,
+    // also while the refusal of a copy that could not be kept is shown.
+    if (FImport == nullptr || FImport->Committing() || FReplacement != nullptr)
         return;
     try {
         switch (FImport->Step(kImportSlice)) {
@@ -571,13 +573,15 @@ void TCsvWnd::ContinueImport() {
                 break;
         }
         // Every row read and taken: what the table is replaced in is kept
-        // first; without that copy nothing is replaced.
-        try {
-            TWaitCursor wait;
-            FKeptCopy = KeepCopyOfData(Services(), Services().Storage, FCopyName);
-        } catch (const std::exception& error) {
+        // first; without that copy nothing is replaced. The data file is
+        // written only once the whole table is in.
+        TReplacementTexts texts;
+        texts.CopyFailed = [](const std::string& copy, const std::string& reason) {
+            return CsvText("ErrorCopyBeforeImport", copy, reason).toStdU16String();
+        };
+        FReplacement = std::make_unique<TDataReplacement>(Services(), std::move(texts));
+        if (!FReplacement->KeepCopy(FCopyName)) {
             EndImport();
-            ErrorMsg(CsvText("ErrorCopyBeforeImport", FCopyName, ReasonOfError(error)));
             return;
         }
         // Then the table is replaced in slices, with the window painting
@@ -608,18 +612,19 @@ void TCsvWnd::ContinueCommit() {
             return;
         }
         const int32_t count = FImport->CommittedRows();
-        QString message = CsvText("ImportSuccessful", std::to_string(count));
+        const std::string kept = FReplacement->KeptCopy();
+        QString details;
         if (FImport->MergedRows() > 0)
-            message += "\n\n" + MergedRowsText(*FImport);
+            details += "\n\n" + MergedRowsText(*FImport);
         if (FImport->ChosenRows() > 0)
-            message += "\n\n" + ChosenRowsText(*FImport);
-        message += "\n\n" + CsvText("ImportCopyKept", FKeptCopy);
+            details += "\n\n" + ChosenRowsText(*FImport);
+        details += "\n\n" + CsvText("ImportCopyKept", kept);
+        const QString done = CsvText("ImportSuccessful", std::to_string(count)) + details;
+        const QString inMemory = CsvText("ImportNotWritten", std::to_string(count)) + details;
+        const std::unique_ptr<TDataReplacement> replacement = std::move(FReplacement);
         EndImport();
-        // The imported rows go to the data file at once, as every other
-        // change does; a failed write is reported by SaveData and the rows
-        // stay in memory for the next save.
-        SaveData(Services(), false);
-        NotifyMsg(message);
+        // The data file holds the imported rows before the user is told.
+        replacement->Finish(done.toStdU16String(), inMemory.toStdU16String());
         GetXDI()->Refresh();
     } catch (const std::exception& error) {
         EndImport();
@@ -637,6 +642,7 @@ void TCsvWnd::StopImport() {
 void TCsvWnd::EndImport() {
     // Stops and joins the reading thread; rows not committed are dropped.
     FImport.reset();
+    FReplacement.reset();
     ShowImportProgress(false);
 }
 

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "shell/main_window/main_window.h"
+#include "shell/services/data_replacement.h"
 #include "shell/toolkit/base_form.h"
 #include "shell/toolkit/replace_file_question.h"
 #include "shell/toolkit/services_window.h"
@@ -157,9 +158,10 @@ class TCsvWnd : public QDialog,
     TConfirmedReplacement FConfirmed;
     std::unique_ptr<Dataexchange::TCsvFileImport> FImport;
     // The backup the running import keeps the data in before it replaces
-    // the table: named in its question, then as written.
+    // the table, named in its question.
     std::string FCopyName;
-    std::string FKeptCopy;
+    // The replacement of the table, from the copy to the written data file.
+    std::unique_ptr<TDataReplacement> FReplacement;
     // A ContinueImport is queued already.
     bool FContinuePosted = false;
 };

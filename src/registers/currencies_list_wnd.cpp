@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "database/query_catalogue.h"
 #include "database/run_database.h"
@@ -26,6 +27,7 @@
 #include "platform/translation/lookup.h"
 #include "registers/update_currency_rates_wnd.h"
 #include "shell/rate_update/rates_update_wnd.h"
+#include "shell/services/data_replacement.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/replaced_data.h"
 #include "shell/toolkit/document_editors.h"
@@ -167,24 +169,30 @@ void TCurrenciesListWnd::RestoreDefaults() {
                            GLS_StrArgsW(count, textconv::Utf8ToUtf16(copyName)), 2),
                kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
-    std::string kept;
-    try {
-        TWaitCursor wait;
-        kept = KeepCopyOfData(Services(), storage, copyName);
-    } catch (const std::exception& error) {
-        ErrorMsg(GLS_LngStrW(kSection, "ErrorCopyBeforeRestore",
-                             GLS_StrArgsW(textconv::Utf8ToUtf16(copyName),
-                                          textconv::Utf8ToUtf16(ReasonOfError(error))),
-                             2));
-        return;
-    }
-    {
-        TWaitCursor wait;
-        PostCurrencyService(Services().Database.Client(), u"3");
-    }
+    const auto text = [](const char* key, const std::string& first,
+                         const std::string& second = {}) {
+        return GLS_LngStrW(
+            kSection, key,
+            GLS_StrArgsW(textconv::Utf8ToUtf16(first), textconv::Utf8ToUtf16(second)),
+            second.empty() ? 1 : 2);
+    };
+    TReplacementTexts texts;
+    texts.CopyFailed = [text](const std::string& copy, const std::string& reason) {
+        return text("ErrorCopyBeforeRestore", copy, reason);
+    };
+    texts.Done = [text](const std::string& kept) { return text("RestoredCopyKept", kept); };
+    texts.DoneInMemory = [text](const std::string& kept) {
+        return text("RestoredNotWritten", kept);
+    };
+    ReplaceData(
+        Services(), copyName,
+        [this] {
+            TWaitCursor wait;
+            PostCurrencyService(Services().Database.Client(), u"3");
+            RebuildCurrencies();
+        },
+        std::move(texts));
     RefreshList();
-    RebuildCurrencies();
-    NotifyMsg(GLS_LngStrW(kSection, "RestoredCopyKept", textconv::Utf8ToUtf16(kept)));
 }
 
 void TCurrenciesListWnd::RebuildCurrencies() {

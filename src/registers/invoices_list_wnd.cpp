@@ -566,7 +566,6 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
     // invoice: which those are, the list of them finds out whole.
     RefreshFrameRows(keys);
     RefreshOpenDocumentList("TSlipsListWnd");
-    SaveData(Services(), false);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -403,7 +403,6 @@ void TSlipsListWnd::DeleteSelected() {
     const std::exception_ptr failure =
         DeleteDocumentsInTurn(Services().Database.Client(), documents);
     RefreshFrameRows(keys);
-    SaveData(Services(), false);
     if (failure)
         std::rethrow_exception(failure);
 }

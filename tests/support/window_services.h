@@ -18,6 +18,7 @@
 #include "shell/services/application_services.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/command_end.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/services_window.h"
 #include "support/test_clock.h"
@@ -33,6 +34,39 @@ inline TRunSession& TestSession() {
         TRunSession session;
     };
     return ApplicationContext().Part<TTestSession>().session;
+}
+
+// Has the end of every command of the test's run write the data file of
+// `services` (the program's rule, command_end.h) and gives them: the
+// services of the real file system asked for last are those whose data file
+// the rule writes (a file system a test makes for a while may be gone
+// before its services are). The data file counts as holding the data as
+// they are when a test first asks (the program's start-up has just read it
+// then).
+inline const TApplicationServices& WrittenAtCommandEnds(const TApplicationServices& services) {
+    // Made after the pieces of the services it installs the rule for (the
+    // session, the database), so gone before them: the rule goes with it,
+    // and a window the context destroys later ends no command with them.
+    struct TWritten {
+        const TApplicationServices* Services = nullptr;
+        ~TWritten() {
+            if (Services != nullptr)
+                SetCommandEndWork({});
+        }
+    };
+    TWritten& written = ApplicationContext().Part<TWritten>();
+    if (&services.Files == &RealFileSystem() && written.Services != &services) {
+        written.Services = &services;
+        SetCommandEndWork([&services] { WriteChangedData(services); });
+    }
+    // The start-up gives the storage the ids its data file is written with.
+    if (services.Storage.GetDataFileId().empty())
+        services.Storage.SetDataFileId(services.Application.GetBackupId());
+    if (services.Storage.GetStorageVersionId().empty())
+        services.Storage.SetStorageVersionId(services.Application.GetDataFormatId());
+    if (!services.Session.DataFileWrites().HeldStamp)
+        NoteDataFileHoldsData(services);
+    return services;
 }
 
 // `files` is the file system the test hands its windows and use cases: the
@@ -52,11 +86,11 @@ inline const TApplicationServices& TestWindowServices(TFileSystem& files = RealF
         if (&held.Settings == &settings && &held.Database == &database &&
             &held.Storage == &database.Storage() && &held.Application == &application &&
             &held.Files == &files && &held.Session == &session && &held.Clock == &clock)
-            return held;
+            return WrittenAtCommandEnds(held);
     }
-    return made
-        .emplace_back(settings, database.Storage(), application, clock, files, database, session)
-        .Services();
+    return WrittenAtCommandEnds(made.emplace_back(settings, database.Storage(), application, clock,
+                                                  files, database, session)
+                                    .Services());
 }
 
 // A window holding the test's services, for a frame a test makes alone: in

@@ -8,6 +8,7 @@ bool ActionMayChangeData(int32_t action) {
     switch (action) {
         case Action::kSelect:
         case Action::kGetObject:
+        case Action::kDiscard:
         case Action::kObjectExists:
         case Action::kCount:
         case Action::kCsvColumns:

@@ -63,7 +63,8 @@ class TRequestServer {
 };
 
 // Whether a request of the action may change stored data: every action but
-// those that only read (select, get, exists, count, the CSV columns).
+// those that only read (select, get, exists, count, the CSV columns) and the
+// discard of an edit, which changes nothing.
 bool ActionMayChangeData(int32_t action);
 
 }  // namespace Network

@@ -166,23 +166,28 @@ void TDBServerCore::Process(const std::vector<std::string>& requestLines, std::s
     FParams.Parse(requestLines);
     FReply = &reply;
     const size_t start = reply.size();
+    bool changes = false;
     try {
         RequireKeys({Keys::kAction});
         const int32_t action = FParams.GetInteger(Keys::kAction);
         const auto handler = FActions.find(action);
         if (handler == FActions.end())
             throw ECodedError(DbError::kUnknownActionType);
-        // Some services change stored objects in place (the rate update),
-        // which the storage cannot see: the request itself counts as the
-        // change, and also once it is done, for what read in between.
-        const bool changes = ActionMayChangeData(action);
+        // Some services change stored objects in place (the currencies'
+        // defaults), which the storage cannot see: the request itself
+        // counts as the change, and also once it is done, for what read in
+        // between.
+        changes = RequestMayChangeData(action);
         if (changes)
             FStorage.NoteChange();
         (this->*handler->second)();
         if (changes)
             FStorage.NoteChange();
     } catch (const ECodedError& error) {
-        FStorage.NoteChange();
+        // A refused request of a kind that changes may have changed part of
+        // what it was to change.
+        if (changes)
+            FStorage.NoteChange();
         // A refusal replaces whatever the handler had begun to answer.
         reply.resize(start);
         WriteFail(error.Code(), error.Text());
@@ -201,6 +206,17 @@ void TDBServerCore::ConvertCodedError(F run) const {
 
 void TDBServerCore::ExecuteQuery(TQueryRequest& request) {
     ConvertCodedError([&] { FStorage.RunQuery(request); });
+}
+
+bool TDBServerCore::RequestMayChangeData(int32_t action) const {
+    return ActionMayChangeData(action);
+}
+
+std::vector<int32_t> TDBServerCore::Actions() const {
+    std::vector<int32_t> actions;
+    for (const auto& [action, handler] : FActions)
+        actions.push_back(action);
+    return actions;
 }
 
 uint64_t TDBServerCore::ChangeStamp() const {

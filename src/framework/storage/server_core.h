@@ -55,6 +55,15 @@ class TDBServerCore : public TRequestServer {
     void LoadObject(TBasicDataObject* object) override;
     uint64_t ChangeStamp() const override;
 
+    // Whether the request being parsed, of `action`, may change stored
+    // data: ActionMayChangeData, and a server of services tells of theirs.
+    // Such a request renews the storage's change stamp before and after it
+    // runs (also when it is refused): whoever keeps what the storage holds
+    // (a copy, the data file) learns so from the stamp.
+    virtual bool RequestMayChangeData(int32_t action) const;
+    // The actions this server answers, ascending.
+    std::vector<int32_t> Actions() const;
+
     // The text of an error code: codes 1..25 from section DBSERVER of the
     // active GUI language, others from GetCustomErrorText.
     virtual WideString GetErrorText(uint32_t code) const;

@@ -109,6 +109,7 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& by
     // large file again at every doubling.
     bytes.reserve(static_cast<size_t>(size));
     char buffer[1 << 16];
+    bool changed = false;
     while (bytes.size() < size) {
         const size_t want =
             static_cast<size_t>(std::min<uint64_t>(sizeof buffer, size - bytes.size()));
@@ -122,10 +123,26 @@ bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& by
             errno = error;
             return false;
         }
-        // It shrank meanwhile: what is there is all there is.
-        if (got == 0)
+        // It shrank meanwhile: what is there is only part of it.
+        if (got == 0) {
+            changed = true;
             break;
+        }
         bytes.append(buffer, static_cast<size_t>(got));
+    }
+    // A file cut, grown or written over while it was read gives a mix of
+    // what it held and what it holds: its size or its time of change is
+    // another now.
+    struct stat after {};
+    if (!changed && (::fstat(fd, &after) != 0 || after.st_size != status.st_size ||
+                     after.st_mtim.tv_sec != status.st_mtim.tv_sec ||
+                     after.st_mtim.tv_nsec != status.st_mtim.tv_nsec))
+        changed = true;
+    if (changed) {
+        ::close(fd);
+        bytes = std::string();
+        errno = kChangedWhileRead;
+        return false;
     }
     ::close(fd);
     return true;

@@ -11,6 +11,7 @@
 // A file past its bound is refused as a regular file (`kind` Regular) with
 // errno EFBIG; it is never read.
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -46,12 +47,17 @@ bool IsRegularFileWithin(const std::string& path, uint64_t maxBytes, TPathKind& 
 // EFBIG when the file is larger, Missing with errno set when stat failed).
 int OpenRegularFileForReading(const std::string& path, TPathKind& kind, uint64_t maxBytes);
 
+// The errno of a read refused because the file changed while it was read.
+inline constexpr int kChangedWhileRead = EAGAIN;
+
 // The whole content of the regular file at `path` (OpenRegularFileForReading)
-// as it was when it was opened: the bytes up to the size it had then, never
-// more, however it grows while it is read (fewer when it shrinks). False,
-// `kind` and errno telling why, when it names no regular file, cannot be
-// opened or read, or holds more than `maxBytes` bytes (EFBIG). Never holds
-// more than that size in memory.
+// as it was when it was opened. False, `kind` and errno telling why, when it
+// names no regular file, cannot be opened or read, or holds more than
+// `maxBytes` bytes (EFBIG); and, with errno kChangedWhileRead and nothing in
+// `bytes`, when the file changed while it was read: it ended before the size
+// it had when it was opened (cut), or its size or time of change is another
+// once it was read (grown, cut after the read, written over in place). Never
+// holds more than that size in memory.
 bool ReadRegularFile(const std::string& path, uint64_t maxBytes, std::string& bytes,
                      TPathKind& kind);
 

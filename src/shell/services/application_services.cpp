@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,10 @@ std::string WriteDataFile(const TApplicationServices& services) {
     if (services.Session.IsDataFileProtected())
         return services.Session.DataFileProtectionReason();
     try {
+        const uint64_t stamp = services.Storage.ChangeStamp();
         services.Storage.SaveToFile(services.Files, DataFilePath(services.Application), false,
                                     services.Clock.Moment());
+        services.Session.DataFileWrites().HeldStamp = stamp;
         return {};
     } catch (const std::exception& error) {
         services.Session.SetDataFolderWriteFailed(true);
@@ -103,13 +106,60 @@ bool SaveData(const TApplicationServices& services, bool silent) {
     return false;
 }
 
+std::string WriteDataFileNow(const TApplicationServices& services) {
+    const uint64_t stamp = services.Storage.ChangeStamp();
+    const std::string reason = WriteDataFile(services);
+    TDataFileWrites& writes = services.Session.DataFileWrites();
+    if (!reason.empty()) {
+        if (!writes.HeldStamp || *writes.HeldStamp == stamp)
+            writes.HeldStamp = 0;
+        writes.FailedStamp = stamp;
+    }
+    return reason;
+}
+
+bool DataFileBehind(const TApplicationServices& services) {
+    const std::optional<uint64_t>& held = services.Session.DataFileWrites().HeldStamp;
+    return held && *held != services.Storage.ChangeStamp();
+}
+
+void NoteDataFileHoldsData(const TApplicationServices& services) {
+    services.Session.DataFileWrites().HeldStamp = services.Storage.ChangeStamp();
+}
+
+bool WriteChangedData(const TApplicationServices& services) {
+    TDataFileWrites& writes = services.Session.DataFileWrites();
+    if (!DataFileBehind(services))
+        return true;
+    const uint64_t stamp = services.Storage.ChangeStamp();
+    // Told once: the warning's own box, and whatever runs while it is
+    // shown, must not ask again.
+    if (writes.Holds > 0 || writes.FailedStamp == stamp)
+        return false;
+    writes.FailedStamp = stamp;
+    if (!SaveData(services, false))
+        return false;
+    writes.FailedStamp = 0;
+    return true;
+}
+
+TDataFileWriteHold::TDataFileWriteHold(TRunSession& session) : FSession(session) {
+    ++FSession.DataFileWrites().Holds;
+}
+
+TDataFileWriteHold::~TDataFileWriteHold() {
+    --FSession.DataFileWrites().Holds;
+}
+
 bool SaveDataAtShutdown(const TApplicationServices& services) {
     // The file already holds the data as they are (the last save wrote
     // them, or nothing changed since they were read): writing them again
     // would replace a large file for nothing.
     if (!services.Session.IsDataFileProtected() &&
-        services.Storage.FileHoldsImage(services.Files, DataFilePath(services.Application)))
+        services.Storage.FileHoldsImage(services.Files, DataFilePath(services.Application))) {
+        NoteDataFileHoldsData(services);
         return true;
+    }
     const std::string error = WriteDataFile(services);
     if (error.empty())
         return true;

@@ -61,7 +61,49 @@ bool SaveSettingsNow(const TApplicationServices& services);
 
 // Writes the whole database to the data file. On a failure: unless `silent`,
 // a warning naming the file and the error; false. Memory is never changed.
+// A write that succeeds records what the file holds now in the session
+// (TDataFileWrites::HeldStamp). The windows never call it: every change of
+// stored data reaches the file through WriteChangedData.
 bool SaveData(const TApplicationServices& services, bool silent);
+
+// The one rule that puts every change of stored data on disk, run at the
+// end of every command (shell/toolkit/command_end.h) and by a service before
+// it tells the user that a change is done: when the storage's change stamp
+// is not the one the data file holds (TDataFileWrites::HeldStamp), writes
+// the data file (SaveData). A failed write is told once per change, in a
+// warning naming the file and the error; the next change, and the
+// shutdown, try again. Writes nothing before the start-up has read the
+// data file (no HeldStamp yet) and while a replacement of the whole data
+// holds the writes (TDataFileWriteHold); nor while it runs already (a
+// warning of its own waits for an answer). True when the data file holds
+// the data as they are, or nothing was to be written.
+bool WriteChangedData(const TApplicationServices& services);
+// Writes the data file now, whatever the rule's state, for a service that
+// tells the outcome itself (TDataReplacement): the reason of a failure, in
+// the interface language, empty on success. A failure is taken as told (the
+// end of the command does not tell it again) and leaves the data file
+// behind the data, so that the next change and the shutdown try again.
+std::string WriteDataFileNow(const TApplicationServices& services);
+// Whether the data differ from what the data file holds (false before the
+// start-up has read it).
+bool DataFileBehind(const TApplicationServices& services);
+// Records that the data file holds the data as they are now: the start-up
+// once it has read the data file or decided what stands for it.
+void NoteDataFileHoldsData(const TApplicationServices& services);
+
+// Holds WriteChangedData back for its life: a replacement of the whole data
+// carried out over several commands (a table replaced in slices) must not
+// reach the data file half done; it writes the file itself at its end.
+class TDataFileWriteHold {
+  public:
+    explicit TDataFileWriteHold(TRunSession& session);
+    ~TDataFileWriteHold();
+    TDataFileWriteHold(const TDataFileWriteHold&) = delete;
+    TDataFileWriteHold& operator=(const TDataFileWriteHold&) = delete;
+
+  private:
+    TRunSession& FSession;
+};
 // The same at shutdown: a failure asks whether to close and lose the changes
 // not written, or to go back (the default, also of Escape); true only for
 // closing.

@@ -11,6 +11,7 @@
 #include "framework/core/money.h"
 #include "model/derived_amounts.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/regular_file.h"
 #include "platform/translation/file_reasons.h"
 #include "platform/translation/lookup.h"
 
@@ -46,6 +47,8 @@ const char* FileReasonKey(int error) {
             return "FileReasonMissing";
         case EISDIR:
             return "FileReasonIsFolder";
+        case files::kChangedWhileRead:
+            return "FileReasonChangedWhileRead";
         default:
             return "FileReasonOther";
     }

@@ -17,6 +17,7 @@
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_factory.h"
@@ -25,6 +26,7 @@
 #include "framework/objects/typed_properties.h"
 #include "framework/storage/global_container.h"
 #include "model/base_document.h"
+#include "platform/files/atomic_file.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -216,6 +218,38 @@ QString BackupFolder(const TApplicationServices& services) {
             return folder;
     }
     return data;
+}
+
+int RemoveCopyLeftovers(const TApplicationServices& services) {
+    const QString data =
+        QDir::cleanPath(QString::fromStdString(services.Application.GetDataDirectory()));
+    std::set<std::string> folders = {data.toStdString()};
+    for (const QString& candidate :
+         {QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath(),
+          QFileInfo(data).path()}) {
+        if (!candidate.isEmpty())
+            folders.insert(QDir::cleanPath(candidate).toStdString());
+    }
+    int removed = 0;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(folder, error);
+        for (; !error && entries != std::filesystem::directory_iterator();
+             entries.increment(error)) {
+            const std::string name = entries->path().filename().string();
+            std::error_code kindError;
+            if (!name.starts_with(kCopyOfDataPrefix) || !files::IsTemporaryFile(name) ||
+                entries->is_symlink(kindError) || !entries->is_regular_file(kindError))
+                continue;
+            try {
+                services.Files.Remove(entries->path().string());
+                ++removed;
+            } catch (const std::exception&) {
+                // Left for the next start; nothing depends on it.
+            }
+        }
+    }
+    return removed;
 }
 
 std::string CopyOfDataFileName(const TApplicationServices& services, const std::string& label) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/canonical_text.h"
@@ -69,6 +70,18 @@ QString ShortenedList(const std::vector<QString>& lines, size_t shown, const cha
 // folder that failed would fail the backup too: a folder outside it then,
 // the user's documents, else the home folder, else the folder above.
 QString BackupFolder(const TApplicationServices& services);
+
+// How the name of every copy of the data an operation keeps before it
+// replaces them begins ("backup before restore", "backup before import").
+inline constexpr std::string_view kCopyOfDataPrefix = "backup before ";
+
+// Removes, through the services' file system, what writes of such copies
+// cut short (a kill, a power loss) left in the folders BackupFolder may
+// give: temporary files of the atomic writes (files::IsTemporaryFile) whose
+// names begin with kCopyOfDataPrefix, nothing else. Only while no such
+// write can be under way (the start-up). How many it removed; a folder
+// that cannot be read or a file that cannot be removed is passed over.
+int RemoveCopyLeftovers(const TApplicationServices& services);
 
 // The file KeepCopyOfData would write at this moment: BackupFolder(),
 // then `label`, a space and the clock's moment as "yyyymmdd hhnnss", ".bck";

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the use cases keep of one run of the program, beside the settings and
-// the data they are handed: whether the data file may be written, whether a
-// write into the data folder failed, the document output and the e-mail
+// the data they are handed: whether the data file may be written, what it
+// holds and whether a write into the data folder failed, the document output and the e-mail
 // service the output layers registered, and the secrets remembered so that
 // the run asks for them once (the last signing certificate's password, the
 // last SMTP account's). Each lives as long as the run and no longer: nothing
@@ -14,7 +14,9 @@
 // makes one of its own, so that two runs (two sessions) can stand side by
 // side. GUI thread only.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TDocumentOutput;
@@ -26,6 +28,21 @@ struct TRememberedSmtpAccount {
     std::string Password;  // secret
     std::string Login;
     std::string Host;
+};
+
+// What the rule that puts every change of stored data into the data file
+// (WriteChangedData, application_services.h) keeps of the run.
+struct TDataFileWrites {
+    // The storage's change stamp (TDBStorageCore::ChangeStamp) of the data
+    // the data file holds. None until the start-up has read the data file
+    // or decided what stands for it: until then the rule writes nothing.
+    std::optional<uint64_t> HeldStamp;
+    // The stamp of the data whose write failed last: the failure is told
+    // once, and the next change tries again.
+    uint64_t FailedStamp = 0;
+    // How many replacements of the whole data are under way in steps
+    // (TDataFileWriteHold): meanwhile the rule writes nothing.
+    int Holds = 0;
 };
 
 class TRunSession {
@@ -69,6 +86,8 @@ class TRunSession {
 
     TRememberedSmtpAccount& SmtpAccount();
 
+    TDataFileWrites& DataFileWrites() { return FDataFileWrites; }
+
   private:
     std::string FProtectionReason;
     bool FWriteFailed = false;
@@ -77,4 +96,5 @@ class TRunSession {
     std::string FCertificateFile;
     std::string FCertificatePassword;
     TRememberedSmtpAccount FSmtpAccount;
+    TDataFileWrites FDataFileWrites;
 };

@@ -115,9 +115,9 @@ bool StorePackage(const TApplicationServices& services, TBasicInvoice& copy, int
     RequiredPart(copy.GetData(), "document data").Number = NextNumber(services, kind, now);
     copy.IsNew = true;
     copy.CreateWithChildren(services.Database.Client(), std::nullopt, std::nullopt);
-    // Every change of stored data reaches the data file at once; a failed
-    // write is reported by SaveData and the stored copy still opens.
-    SaveData(services, false);
+    // The stored copy is in the data file before its editor shows it; a
+    // failed write is told and the copy still opens.
+    WriteChangedData(services);
     services.Editing.RefreshOpenList("TSlipsListWnd");
     return true;
 }

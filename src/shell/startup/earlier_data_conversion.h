@@ -36,10 +36,16 @@ class TEarlierDataConversion {
     // The callback the run reports to; an empty one reports nowhere.
     virtual void SetProgressCallback(TProgress progress) = 0;
     // Reads the earlier data from `folder` (through `fileSystem`) into
-    // `storage`. False when the user abandoned it (the storage and every
-    // file then as before). May throw; the storage is then as before too.
+    // `storage`, in place of what it held. False when the user abandoned it
+    // (the storage and every file then as before). May throw; the storage
+    // is then as before too. Writes no file and tells nothing at its end:
+    // the start-up writes the data file and then tells Report.
     virtual bool Run(TFileSystem& fileSystem, const std::string& folder,
                      Dbstorage::TDBStorage& storage) = 0;
+    // What the last Run that went through did, in the interface language,
+    // for the data file `dataFile`; `whole` set when it took every record
+    // of every file.
+    virtual std::u16string Report(const std::string& dataFile, bool& whole) const = 0;
     // Moves the remark texts that earlier versions kept in the settings file
     // (read into `settings`) into the remarks dictionary of `storage` when
     // that is empty, then empties the list.

@@ -15,6 +15,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
+#include "shell/toolkit/command_end.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/keys_for_opening_window.h"
@@ -53,6 +54,9 @@ int RunApplication(
     const TWindowServices windowServices(Settings(), database.Storage(), *MyApp(), clock, files,
                                          database, session);
     const TApplicationServices& services = windowServices.Services();
+    // Every command ends with its changes of stored data in the data file,
+    // once the start-up has read that file; gone before the services.
+    const TDataFileWritesAtCommandEnd writes(services);
     std::unique_ptr<TFV192VRK12> window;
     try {
         if (runtimeFailed)

@@ -238,17 +238,14 @@ void TLegacyDataConversion::SetProgressCallback(TProgress progress) {
 
 bool TLegacyDataConversion::Run(TFileSystem& fileSystem, const std::string& folder,
                                 Dbstorage::TDBStorage& storage) {
-    if (FConverter.Convert(fileSystem, folder, *this, storage) !=
-        Legacy::TConversionResult::Completed)
-        return false;
+    return FConverter.Convert(fileSystem, folder, *this, storage) ==
+           Legacy::TConversionResult::Completed;
+}
+
+std::u16string TLegacyDataConversion::Report(const std::string& dataFile, bool& whole) const {
     const Legacy::TConversionReport& report = FConverter.Report();
-    const bool whole =
-        report.LeftOut.empty() && report.SkippedFiles.empty() && report.Changed.empty();
-    translation::ShowMessageBox(
-        LegacyConversionReportText(
-            report, (std::filesystem::path(folder) / MyApp()->GetDataFileName()).string()),
-        whole ? translation::kMbInformation : translation::kMbWarning);
-    return true;
+    whole = report.LeftOut.empty() && report.SkippedFiles.empty() && report.Changed.empty();
+    return LegacyConversionReportText(report, dataFile);
 }
 
 void TLegacyDataConversion::MoveRemarks(TMySettings& settings, Dbstorage::TDBStorage& storage) {

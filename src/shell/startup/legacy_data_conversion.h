@@ -20,11 +20,11 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
     void ResetProgressCounters() override;
     void SetProgressCallback(TProgress progress) override;
     // Converts into the program's storage; false when the user abandoned it.
-    // A conversion that went through ends with a box that says what was
-    // converted and names every record and file left out, and why
-    // (LegacyConversionReportText).
     bool Run(TFileSystem& fileSystem, const std::string& folder,
              Dbstorage::TDBStorage& storage) override;
+    // What was converted, naming every record and file left out, and why
+    // (LegacyConversionReportText).
+    std::u16string Report(const std::string& dataFile, bool& whole) const override;
     // The settings' remark list into the phrase store of the storage.
     void MoveRemarks(TMySettings& settings, Dbstorage::TDBStorage& storage) override;
     // The converter this conversion runs.

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -47,7 +49,9 @@
 #include "shell/main_window/main_window.h"
 #include "shell/rate_update/reporting_rate_source.h"
 #include "shell/services/application_services.h"
+#include "shell/services/data_replacement.h"
 #include "shell/services/error_reasons.h"
+#include "shell/services/replaced_data.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/ini_file.h"
 #include "shell/settings/my_settings.h"
@@ -81,16 +85,28 @@ int GUILanguageFromSettingsFile(TFileSystem& fileSystem, const TMyApplication& a
     }
 }
 
-// Removes what atomic saves cut short by a kill left behind; a failure is
-// no reason not to start.
-void RemoveLeftoverTemporaryFiles(TFileSystem& fileSystem, const TMyApplication& application) {
+// Removes what atomic saves cut short by a kill left behind: those of the
+// data file and the settings (beside the files their links name), of every
+// other file the program writes into the data folder and its Autobackup
+// folder, and of the copies of the data kept before a replacement, also
+// where they went outside the data folder. A failure is no reason not to
+// start.
+void RemoveLeftoverTemporaryFiles(const TApplicationServices& services) {
+    const TMyApplication& application = services.Application;
     const std::string folder = application.GetDataDirectory();
-    try {
-        RemoveWriteLeftovers(fileSystem, folder + application.GetDataFileName());
-        RemoveWriteLeftovers(fileSystem, folder + application.GetSettingsFileName());
-        RemoveWriteLeftoversIn(fileSystem, folder + "Autobackup/");
-    } catch (const std::exception& e) {
-        std::cerr << "zelmora: " << e.what() << '\n';
+    for (const auto& remove : std::initializer_list<std::function<void()>>{
+             [&] { RemoveWriteLeftovers(services.Files, folder + application.GetDataFileName()); },
+             [&] {
+                 RemoveWriteLeftovers(services.Files, folder + application.GetSettingsFileName());
+             },
+             [&] { RemoveWriteLeftoversIn(services.Files, folder); },
+             [&] { RemoveWriteLeftoversIn(services.Files, folder + "Autobackup/"); },
+             [&] { RemoveCopyLeftovers(services); }}) {
+        try {
+            remove();
+        } catch (const std::exception& e) {
+            std::cerr << "zelmora: " << e.what() << '\n';
+        }
     }
 }
 
@@ -262,10 +278,9 @@ bool DecideAboutUnloadableDataFile(TRunSession& session, TFileSystem& files, con
 // The conversion prompt and, when asked, the conversion of the earlier data
 // in the data folder. False when the user chose to exit or abandoned the
 // conversion.
-bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TFileSystem& fileSystem,
-                              const TMyApplication& application, Dbstorage::TRunDatabase& database,
-                              TStartupUi& ui) {
-    LoadDefaultCurrencies(database);
+bool RunEarlierDataConversion(TEarlierDataConversion& conversion,
+                              const TApplicationServices& services, TStartupUi& ui) {
+    LoadDefaultCurrencies(services.Database);
     int answer = kConversionSkip;
     if (IsWindowRegistered(kLegacyConversionPromptClass)) {
         std::unique_ptr<QWidget> prompt = CreateRegisteredWindow(kLegacyConversionPromptClass);
@@ -286,10 +301,24 @@ bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TFileSystem& f
             TEarlierDataConversion& conversion;
             ~TCallbackReset() { conversion.SetProgressCallback({}); }
         } reset{conversion};
-        // An abandoned conversion ends the program, so that nothing is
-        // written and the next start offers it again.
-        return conversion.Run(fileSystem, application.GetDataDirectory(), database.Storage());
+        // The conversion replaces the empty database (the earlier files stay
+        // as they are, so it keeps no copy): the data file is written before
+        // the report tells what it holds. An abandoned conversion ends the
+        // program, so that nothing is written and the next start offers it
+        // again.
+        TDataReplacement replacement(services, {});
+        if (!conversion.Run(services.Files, services.Application.GetDataDirectory(),
+                            services.Storage))
+            return false;
+        bool whole = true;
+        const std::u16string report = conversion.Report(DataFilePath(services.Application), whole);
+        replacement.Finish(
+            report, GLS_LngStrW("INIT", "LegacyConversionNotWritten") + u"\n\n" + report, !whole);
+        return true;
     }
+    // Not converted: the data file, which is not there yet, is written
+    // with the start-up's end.
+    services.Session.DataFileWrites().HeldStamp = 0;
     return true;
 }
 
@@ -343,11 +372,17 @@ bool LoadDataFileAtStartup(const TApplicationServices& services, TStartupUi& ui,
                 return false;
         }
     }
-    LoadDefaultCurrencies(services.Database);
+    // From here on every change reaches the data file; the default
+    // currencies of an empty database are the first.
+    NoteDataFileHoldsData(services);
     // The user's choice replaces the damaged file now that a copy of it is
     // kept, so the next start does not ask again.
     if (saveNow)
-        SaveData(services, false);
+        services.Session.DataFileWrites().HeldStamp = 0;
+    LoadDefaultCurrencies(services.Database);
+    // A damaged file kept in place has been told of already.
+    if (!services.Session.IsDataFileProtected())
+        WriteChangedData(services);
     return true;
 }
 
@@ -418,6 +453,9 @@ TEarlyStartup BeginStartup(TFileSystem& fileSystem, TDataFormatIds ids) {
 TStartupState InitApplication(const TApplicationServices& services, TStartupUi& ui,
                               TEarlyStartup early, const std::function<void()>& whileReading) {
     TStartupState state;
+    // Nothing is written into the data file before it was read: the
+    // data-file step below decides what it holds.
+    services.Session.DataFileWrites().HeldStamp.reset();
     QApplication::setApplicationName(QString::fromStdString(services.Application.GetTitle()));
 
     // The GUI languages, then the user's: Polish texts exist from here on.
@@ -489,7 +527,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     services.Settings.GUILanguage = code;
 
     ui.SetSplashLabel(InitText("LoadingDatabase"));
-    RemoveLeftoverTemporaryFiles(services.Files, services.Application);
+    RemoveLeftoverTemporaryFiles(services);
 
     TEarlierDataConversion* conversion = EarlierDataConversion();
     // An earlier version's backup restored later is read by the same
@@ -500,8 +538,7 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
         conversion->ConversionNeeded(services.Files, services.Application.GetDataDirectory())) {
         // The conversion writes the data file: the read ends first.
         early.preload.reset();
-        if (!RunEarlierDataConversion(*conversion, services.Files, services.Application,
-                                      services.Database, ui)) {
+        if (!RunEarlierDataConversion(*conversion, services, ui)) {
             state.proceed = false;
             return state;
         }
@@ -520,5 +557,10 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
 
     InstallExchangeRateSource(services.Database.Server(), services.Settings);
     UpdateExchangeRatesAtStartup(services.Settings, services.Database.Client(), services.Clock, ui);
+    // The start-up is a command of its own: what it changed (the rates, the
+    // remarks moved from the settings) is in the data file before the main
+    // window shows. A data file kept protected has been told of already.
+    if (!services.Session.IsDataFileProtected())
+        WriteChangedData(services);
     return state;
 }

@@ -1,6 +1,8 @@
 #include "shell/toolkit/gui_application.h"
 
+#include <QAbstractEventDispatcher>
 #include <QKeyEvent>
+#include <QThread>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -8,6 +10,7 @@
 
 #include "platform/translation/lookup.h"
 #include "shell/services/error_reasons.h"
+#include "shell/toolkit/command_end.h"
 #include "shell/toolkit/keyboard_focus.h"
 #include "shell/toolkit/keys_for_opening_window.h"
 #include "shell/toolkit/message_boxes.h"
@@ -66,6 +69,10 @@ TGuiApplication::TGuiApplication(int& argc, char** argv, const TSteadyClock& ste
     InstallWindowActivationReturn();
     InstallWindowOpeningState();
     InstallWindowKeys();
+    // A loop about to wait for the user ends what the user asked before:
+    // also a modal window's loop, whose opener has not returned yet.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [] { EndOfCommand(); });
 }
 
 TGuiApplication::~TGuiApplication() {
@@ -88,12 +95,29 @@ bool TGuiApplication::notify(QObject* receiver, QEvent* event) {
         event->accept();
         return true;
     }
+    // The outermost event of the GUI thread is a command (or part of one)
+    // that the loop handed over: once it is handled, the command has ended.
+    // Events sent while it is handled are parts of it.
+    const bool outermost = FDepth == 0 && QThread::currentThread() == thread();
+    struct TDepth {
+        int& depth;
+        bool counted;
+        ~TDepth() {
+            if (counted)
+                --depth;
+        }
+    } depth{FDepth, QThread::currentThread() == thread()};
+    if (depth.counted)
+        ++FDepth;
+    bool handled = false;
     try {
-        return QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
     } catch (...) {
         ShowCurrentException();
-        return false;
     }
+    if (outermost)
+        EndOfCommand();
+    return handled;
 }
 
 void ShowCurrentException() noexcept {

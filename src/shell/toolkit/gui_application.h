@@ -43,7 +43,13 @@ class TGuiApplication : public QApplication {
     TGuiApplication(int& argc, char** argv, const TSteadyClock& steady);
     ~TGuiApplication() override;
 
+    // Ends a command (EndOfCommand, command_end.h) when the outermost event
+    // of the GUI thread has been handled.
     bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    // How deep the GUI thread is in notify.
+    int FDepth = 0;
 };
 
 // Shows the message of the exception in flight (call only inside a catch

@@ -10,6 +10,7 @@
 #include "framework/core/my_application.h"
 #include "framework/core/wait_cursor.h"
 #include "platform/translation/message_box.h"
+#include "shell/toolkit/command_end.h"
 
 namespace {
 
@@ -96,10 +97,15 @@ int AnswerOf(int button) {
 }
 
 // The arrow over everything while a box is open; the cursor from before
-// comes back when the guard goes, whichever way.
+// comes back when the guard goes, whichever way. Made as a box opens, it
+// first ends the command that opens it: what the command changed is in the
+// data file before the box tells anything.
 class TArrowCursor {
   public:
-    TArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    TArrowCursor() {
+        EndOfCommand();
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
     ~TArrowCursor() { QApplication::restoreOverrideCursor(); }
     TArrowCursor(const TArrowCursor&) = delete;
     TArrowCursor& operator=(const TArrowCursor&) = delete;

@@ -22,6 +22,7 @@
 #include "platform/translation/language_registry.h"
 #include "shell/services/application_services.h"
 #include "shell/services/run_session.h"
+#include "shell/toolkit/command_end.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/managed_list_wnd.h"
 #include "shell/toolkit/window_manager.h"
@@ -172,6 +173,9 @@ TEST_F(InvoiceBaseWnd, DecliningTheReplacementStoresNothing) {
     const uint32_t otherId = StoreInvoice(u"FV/9/2026");
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/9/2026");
     Open(*invoice);
+    // The data file holds the stored invoice.
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
+    const std::string before = DataFileBytes();
     seam_->Log.clear();
     TBoxAnswers boxes({QMessageBox::No});
     EXPECT_FALSE(editor->SaveObject(true));
@@ -180,7 +184,7 @@ TEST_F(InvoiceBaseWnd, DecliningTheReplacementStoresNothing) {
     EXPECT_EQ(editor->StoredId, 0u);
     EXPECT_NE(LoadInvoice(otherId), nullptr);
     EXPECT_EQ(Live(invoice->GetPaymentReceipts()), 0);
-    EXPECT_TRUE(DataFileBytes().empty());
+    EXPECT_EQ(DataFileBytes(), before);
 }
 
 TEST_F(InvoiceBaseWnd, ADuplicateIsStoredWithoutAnyNumberCheck) {
@@ -247,6 +251,9 @@ TEST_F(InvoiceBaseWnd, ARefusingDictionaryOrDataFileNeverFailsTheSave) {
     {
         TBoxAnswers boxes;
         saved = editor->SaveObject(true);
+        // The save's command ends: the data file is written, or why not is
+        // told.
+        EndOfCommand();
         texts = boxes.texts;
     }
     TestSession().SetDataFileProtected("");

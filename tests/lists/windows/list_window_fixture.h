@@ -52,6 +52,8 @@ class TRecordingBoxes : public translation::TMessageBoxes {
   public:
     int MsgBox(const std::u16string& text, int) override {
         shown.push_back(textconv::Utf16ToUtf8(text));
+        if (Shown)
+            Shown(shown.back());
         if (answers.empty())
             return translation::kIdYes;
         const int answer = answers.front();
@@ -60,6 +62,8 @@ class TRecordingBoxes : public translation::TMessageBoxes {
     }
     std::vector<std::string> shown;
     std::deque<int> answers;
+    // Called with each text as it is shown; may be empty.
+    std::function<void(const std::string&)> Shown;
 };
 
 // Passes every request on to the real server and keeps its lines.

@@ -105,6 +105,9 @@ TEST_F(ObjectListBaseWndTest, ActionStatesFollowTheSelection) {
 }
 
 TEST_F(ObjectListBaseWndTest, AnsweringNoDeletesNothing) {
+    // The data file holds the list as it is.
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
+    const std::string before = TScratchFolder::Content(DataFile());
     SelectRows({1});
     AnswerBox(QMessageBox::No);
     window->ADelete->trigger();
@@ -113,7 +116,7 @@ TEST_F(ObjectListBaseWndTest, AnsweringNoDeletesNothing) {
     EXPECT_TRUE(recorder->WithAction(8).empty());
     EXPECT_EQ(Frame().GetRowCount(), 4);
     EXPECT_EQ(storage->Count(ObjectType::kCustomer), 4);
-    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+    EXPECT_EQ(TScratchFolder::Content(DataFile()), before);
 }
 
 TEST_F(ObjectListBaseWndTest, EnterOnTheDeleteQuestionKeepsTheRows) {
@@ -251,12 +254,13 @@ TEST_F(ObjectListBaseWndTest, AListWhoseCustomersWereReplacedIsReadAgain) {
 
     // A restore: another data file loaded in the stores' place.
     StoreCustomer(u"Zapisany", u"");
-    ASSERT_TRUE(SaveData(TestWindowServices(), false));
+    const std::string saved = DataFile() + ".saved";
+    storage->SaveToFile(RealFileSystem(), saved, false, TestClock().Moment());
     replaceCustomers({u"Po imporcie"});
     Frame().List->viewport()->repaint();
     QTest::qWait(50);
     ASSERT_EQ(Names(Frame()), std::vector<std::string>{"Po imporcie"});
-    storage->LoadFromFile(RealFileSystem(), DataFile());
+    storage->LoadFromFile(RealFileSystem(), saved);
     Frame().List->viewport()->repaint();
     QTest::qWait(50);
     EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"Round G", "Zapisany"}));

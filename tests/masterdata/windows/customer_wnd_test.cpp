@@ -35,10 +35,12 @@
 #include "model/number_fields.h"
 #include "platform/translation/message_box.h"
 #include "polish_separators.h"
+#include "shell/toolkit/command_end.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/faulty_file_system.h"
+#include "support/scratch_folder.h"
 #include "support/test_database.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
@@ -412,6 +414,10 @@ TEST_F(CustomerWndTest, ABlankNameIsRefusedBeforeAnyRequest) {
 
 TEST_F(CustomerWndTest, CancelEscapeAndTheCloseBoxWriteNothing) {
     const uint32_t id = StoreWithVatId(u"Firma", u"");
+    // The data file holds the customer as stored.
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
+    // The stores, past the header with its save time.
+    const std::string before = TScratchFolder::Content(DataFile()).substr(30);
     for (int way = 0; way < 3; ++way) {
         Open(id);
         Type("Zmieniona", "");
@@ -430,28 +436,32 @@ TEST_F(CustomerWndTest, CancelEscapeAndTheCloseBoxWriteNothing) {
     EXPECT_EQ(recorder->WithAction(4).size(), 1u);
     EXPECT_EQ(recorder->WithAction(7).size(), 3u);
     EXPECT_EQ(Stored(id)->Name.GetValue(), u"Firma");
-    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+    EXPECT_TRUE(TScratchFolder::Content(DataFile()).substr(30) == before);
 }
 
 TEST_F(CustomerWndTest, AFailedDataFileWriteOnlyWarnsAndTheCustomerStays) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TFaultyFileSystem::TStep::Rename;
-    // The window writes the data file through the file system of the
-    // services it was made with.
     const TApplicationServices& test = TestWindowServices();
+    // The data file holds the data as they are, as after every command.
+    ASSERT_TRUE(SaveData(test, true));
+    const std::string before = TScratchFolder::Content(DataFile());
     const TWindowServices failing(test.Settings, test.Storage, test.Application, test.Clock, faulty,
                                   test.Database, test.Session);
+    // The run writes its data file through a file system that cannot
+    // replace it, at the end of every command.
+    const TDataFileWritesAtCommandEnd writes(failing.Services());
     TCustomerWnd editor(failing.Services());
     editor.StoredId = 0;
     editor.SetMode(1);
     editor.show();
     editor.CustomerFrame->EName->setText("Firma");
-    editor.BSave->click();
+    QTest::mouseClick(editor.BSave, Qt::LeftButton);
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].find(DataFile()), std::string::npos) << boxes.shown[0];
     EXPECT_EQ(Listed(), std::vector<std::string>{"Firma"});
-    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+    EXPECT_TRUE(TScratchFolder::Content(DataFile()) == before);
 }
 
 TEST_F(CustomerWndTest, AnotherRefusalIsShownAndKeepsTheWindowOpen) {

@@ -12,11 +12,14 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "database/legacy_converter.h"
 #include "database/run_database.h"
@@ -238,7 +241,7 @@ TEST_F(BackupWndTest, AFailedWriteKeepsTheOldBackupAndIsShown) {
     EXPECT_EQ(boxes.Icons[1], QMessageBox::Critical);
     EXPECT_TRUE(boxes.Texts[1].contains(QString::fromStdString(path)));
     EXPECT_EQ(TScratchFolder::Content(path), "the old backup");
-    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.bck"});
+    EXPECT_EQ(FilesBesideTheDataFile(), std::vector<std::string>{"old.bck"});
 }
 
 // A backup over a file that exists asks first, naming the file; No and
@@ -279,7 +282,7 @@ TEST_F(BackupWndTest, ABackupOverAnExistingFileAsksAndNoOrEnterKeepsIt) {
     EXPECT_EQ(boxes.Texts[0], question);
     EXPECT_EQ(boxes.Texts[1], "The backup has been created and saved successfully.");
     EXPECT_NE(TScratchFolder::Content(path), "the old backup");
-    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.bck"});
+    EXPECT_EQ(FilesBesideTheDataFile(), std::vector<std::string>{"old.bck"});
 }
 
 TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileFollows) {
@@ -490,6 +493,69 @@ TEST_F(BackupWndTest, ARestoreWhoseCopyCannotBeWrittenReplacesNothing) {
     EXPECT_EQ(TScratchFolder::Content(DataFile()), dataFile);
 }
 
+// The restored data are in the data file before the message says they are
+// restored; when the data file cannot be written (a full disk), the message
+// says so and never that the restore succeeded, the data file keeps the data
+// from before and the program the restored ones.
+TEST_F(BackupWndTest, TheDataFileHoldsTheRestoreBeforeItIsToldAndAFullDiskIsTold) {
+    AddCustomer(u"Alfa", u"111");
+    Show();
+    const std::string path = scratch_.Path("alfa.bck");
+    Backup(path, false);
+    const std::string restored = Image();
+    const auto dataFileImage = [this] {
+        Dbstorage::TDBStorage reloaded;
+        reloaded.SetDataFileId(MyApp()->GetBackupId());
+        reloaded.SetStorageVersionId(MyApp()->GetDataFormatId());
+        reloaded.LoadFromFile(RealFileSystem(), DataFile());
+        TMemoryStream image;
+        reloaded.SaveToStream(image, false, kSaveTime);
+        return image.Bytes();
+    };
+    AddCustomer(u"Beta", u"222");
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
+    wnd_->SelectArchive(QString::fromStdString(path));
+    {
+        TBoxAnswerer boxes;
+        std::vector<bool> held;
+        boxes.Shown = [&](const QString&) { held.push_back(dataFileImage() == restored); };
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 2u);
+        EXPECT_TRUE(Restored(boxes.Texts[1])) << boxes.Texts[1].toStdString();
+        // At the question the file holds the data from before, at the
+        // message the restored ones.
+        EXPECT_EQ(held, (std::vector<bool>{false, true}));
+    }
+
+    AddCustomer(u"Gamma", u"333");
+    ASSERT_TRUE(SaveData(TestWindowServices(), true));
+    const std::string before = TScratchFolder::Content(DataFile());
+    // The copy of the data goes in; the data file after it does not.
+    faulty_.FailAt = TFaultyFileSystem::TStep::Rename;
+    faulty_.FailOnCall = 2;
+    faulty_.Error = ENOSPC;
+    RemakeWindowWritingThroughFaulty();
+    Show();
+    wnd_->SelectArchive(QString::fromStdString(path));
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    const std::string told = boxes.Texts[1].toStdString();
+    EXPECT_FALSE(Restored(boxes.Texts[1])) << told;
+    EXPECT_EQ(told.rfind("The data of the backup were restored in the program, but not in the "
+                         "data file, which still holds the data from before the restore.",
+                         0),
+              0u)
+        << told;
+    EXPECT_NE(told.find("The data file " + DataFile() + " could not be written."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("No space left on the disk"), std::string::npos) << told;
+    EXPECT_EQ(boxes.Icons[1], QMessageBox::Warning);
+    EXPECT_EQ(TScratchFolder::Content(DataFile()), before);
+    EXPECT_EQ(Image(), restored);
+}
+
 // A path typed into the archive field is the archive: its time shows when
 // the typing is done, Start restores it, and a name typed over a chosen one
 // replaces the choice.
@@ -673,6 +739,9 @@ TEST_F(BackupWndTest, ACutShortBackupOrANoChangesNeitherTheDatabaseNorTheDataFil
     const std::string path = scratch_.Path("cut.bck");
     Backup(path, false);
     AddCustomer(u"Beta", u"222");
+    // The data file holds the data as they are, as after every command; what
+    // follows changes nothing, so nothing writes it again.
+    ASSERT_TRUE(WriteChangedData(TestWindowServices()));
     const std::string before = Image();
     TScratchFolder::Put(DataFile(), "the data file");
 

@@ -350,7 +350,7 @@ TEST_F(CsvWndTest, AFailedWriteKeepsTheOldFileAndIsShown) {
     EXPECT_TRUE(boxes.Texts[1].contains(QString::fromStdString(path)))
         << boxes.Texts[1].toStdString();
     EXPECT_EQ(TScratchFolder::Content(path), "old content\r\n");
-    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.csv"});
+    EXPECT_EQ(FilesBesideTheDataFile(), std::vector<std::string>{"old.csv"});
 }
 
 TEST_F(CsvWndTest, MissingObligatoryColumnsAreAskedForOneByOne) {
@@ -675,7 +675,7 @@ TEST_F(CsvWndTest, AnOtherSeparatorTheCharacterSetCannotWriteAsOneByteIsRefused)
         ASSERT_EQ(boxes.Texts.size(), 1u);
         EXPECT_EQ(boxes.Texts[0].toStdString(), c.message);
         EXPECT_EQ(wnd_->focusWidget()->objectName(), "EOther");
-        EXPECT_TRUE(scratch_.Files().empty());
+        EXPECT_TRUE(FilesBesideTheDataFile().empty());
         EXPECT_EQ(exchange_->FieldSeparator, ';');
     }
     // Windows1250 writes it as one byte: the file is separated by it.

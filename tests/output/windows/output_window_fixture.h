@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,12 +45,17 @@ class TBoxAnswerer {
     std::deque<QMessageBox::StandardButton> Answers;
     std::vector<QString> Texts;
     std::vector<QMessageBox::Icon> Icons;
+    // Called with each box's text while the box is shown, before it is
+    // answered; may be empty.
+    std::function<void(const QString&)> Shown;
 
   private:
     void Poll() {
         QMessageBox* box = TakeBoxToAnswer();
         if (box == nullptr)
             return;
+        if (Shown)
+            Shown(box->text());
         Texts.push_back(box->text());
         Icons.push_back(box->icon());
         QMessageBox::StandardButton answer =
@@ -105,6 +111,14 @@ class OutputWindowTest : public AppServerTest {
         storage->Insert(customer);
         storage->AddToDirectory(customer, 1);
         return customer.Id;
+    }
+
+    // The files of the scratch folder but the data file, which the end of
+    // every command writes there.
+    std::vector<std::string> FilesBesideTheDataFile() const {
+        std::vector<std::string> files = scratch_.Files();
+        std::erase(files, "zm.dat");
+        return files;
     }
 
     TScratchFolder scratch_;

@@ -49,6 +49,7 @@
 #include "framework/network/database_client.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/dictionary.h"
+#include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
 #include "framework/storage/storage_core.h"
@@ -85,6 +86,7 @@
 #include "shell/rate_update/rates_update_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/services/email_service.h"
+#include "shell/services/replaced_data.h"
 #include "shell/services/run_session.h"
 #include "shell/services/table_script.h"
 #include "shell/settings/my_settings.h"
@@ -92,6 +94,7 @@
 #include "shell/settings_window/settings_pages.h"
 #include "shell/settings_window/settings_wnd.h"
 #include "shell/toolkit/calendar_wnd.h"
+#include "shell/toolkit/command_end.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/date_frame.h"
 #include "shell/toolkit/dictionary_memo_frame.h"
@@ -223,22 +226,56 @@ TEST_F(ServicesWindows, EveryWindowThatReadsServicesIsMadeWithTheHandedOnes) {
         EXPECT_TRUE(WindowReadsServices(name)) << name << " is not handed the services";
 }
 
-// A list deletes, its editor adds, a list starts a new document and an
-// editor shown through the services' editing saves: each writes the data
-// file into the handed data folder, never into the run's.
-TEST_F(ServicesWindows, AListAndTheEditorsItOpensWriteWhereTheListsServicesSay) {
-    const std::string handedFile = DataFilePath(handedApp_);
+// No window writes the data file: the end of every command writes that of
+// each set of services the program writes (TDataFileWritesAtCommandEnd, as
+// the start-up installs it for its own). A list of a second database, with
+// a data folder of its own, deletes, its editor adds, it starts a new
+// document, and an editor shown through its services' editing saves: each
+// change reaches that database's data file, never the run's; and a change
+// made meanwhile in a window of the run's database reaches the run's file
+// only.
+TEST_F(ServicesWindows, AListAndTheEditorsItOpensChangeTheDataFileOfTheirOwnDatabase) {
+    const std::string secondFile = DataFilePath(handedApp_);
     const std::string runFile = DataFilePath(app_);
-    ASSERT_NE(handedFile, runFile);
-    const auto writtenWhereHanded = [&] {
-        const bool handed = std::filesystem::exists(handedFile);
+    ASSERT_NE(secondFile, runFile);
+    // The run's services, whose data file the end of every command writes.
+    const TApplicationServices& runServices = TestWindowServices();
+    // The second database's services as a start-up of their own makes them:
+    // a session of their own, the data file's ids, the data file read (it
+    // holds the data as they are), and their writes at every command's end.
+    // The settings are the run's (the invoice's numbering reads them).
+    TRunSession secondSession;
+    const TWindowServices second(settings_, otherDatabase_.Storage(), handedApp_, handedClock_,
+                                 RealFileSystem(), otherDatabase_, secondSession);
+    const TApplicationServices& secondServices = second.Services();
+    Dbstorage::TDBStorage& secondStorage = otherDatabase_.Storage();
+    secondStorage.SetDataFileId(handedApp_.GetBackupId());
+    secondStorage.SetStorageVersionId(handedApp_.GetDataFormatId());
+    for (const char16_t* iso : {u"PLN", u"EUR", u"USD"}) {
+        TCurrency currency;
+        currency.IsoCode = iso;
+        currency.Sign = iso;
+        currency.Denominator = 1u;
+        currency.CurrentRate = 1.0;
+        currency.CreateWithChildren(otherDatabase_.Client(), std::nullopt, std::nullopt);
+    }
+    NoteDataFileHoldsData(secondServices);
+    const TDataFileWritesAtCommandEnd writes(secondServices);
+    ASSERT_FALSE(std::filesystem::exists(secondFile));
+    ASSERT_FALSE(std::filesystem::exists(runFile));
+    // Only the second database's file was written, and it holds that
+    // database as it is now.
+    const auto writtenInSecond = [&] {
+        const bool second = std::filesystem::exists(secondFile) &&
+                            secondStorage.FileHoldsImage(RealFileSystem(), secondFile);
         const bool run = std::filesystem::exists(runFile);
-        std::filesystem::remove(handedFile);
+        std::filesystem::remove(secondFile);
         std::filesystem::remove(runFile);
-        return handed && !run;
+        return second && !run;
     };
     TBoxAnswers answers;
-    const std::unique_ptr<QWidget> made = CreateRegisteredWindow("TCustomersListWnd", Handed());
+    const std::unique_ptr<QWidget> made =
+        CreateRegisteredWindow("TCustomersListWnd", secondServices);
     auto* customers = dynamic_cast<TObjectListBaseWnd*>(made.get());
     ASSERT_NE(customers, nullptr);
     customers->show();
@@ -254,7 +291,9 @@ TEST_F(ServicesWindows, AListAndTheEditorsItOpensWriteWhereTheListsServicesSay) 
     customers->AddNew();
     CancelModalActions();
     EXPECT_TRUE(editorHolds);
-    EXPECT_TRUE(writtenWhereHanded()) << "the customer's editor";
+    EXPECT_EQ(ListedCount(secondStorage, ObjectType::kCustomer), 1);
+    EXPECT_EQ(ListedCount(*storage, ObjectType::kCustomer), 0);
+    EXPECT_TRUE(writtenInSecond()) << "the customer's editor";
 
     customers->Refresh();
     ASSERT_EQ(customers->SelectResultFrame->GetRowCount(), 1);
@@ -262,10 +301,10 @@ TEST_F(ServicesWindows, AListAndTheEditorsItOpensWriteWhereTheListsServicesSay) 
     customers->SelectResultFrame->SelectionChanged();
     customers->DeleteSelected();
     EXPECT_EQ(customers->SelectResultFrame->GetRowCount(), 0);
-    EXPECT_TRUE(writtenWhereHanded()) << "the delete";
+    EXPECT_TRUE(writtenInSecond()) << "the delete";
 
     const std::unique_ptr<QWidget> registerWnd =
-        CreateRegisteredWindow("TInvoicesListWnd", Handed());
+        CreateRegisteredWindow("TInvoicesListWnd", secondServices);
     auto* invoices = dynamic_cast<TInvoicesListWnd*>(registerWnd.get());
     ASSERT_NE(invoices, nullptr);
     bool newHolds = false;
@@ -284,11 +323,36 @@ TEST_F(ServicesWindows, AListAndTheEditorsItOpensWriteWhereTheListsServicesSay) 
         if (auto* editor = dynamic_cast<TInvoiceBaseWnd*>(modal))
             editor->BSave->click();
     });
-    const TEditorRun run = Handed().Editing.ShowEditor(kDocVat, invoice.get(), 0, nullptr);
+    const TEditorRun run = secondServices.Editing.ShowEditor(kDocVat, invoice.get(), 0, nullptr);
     CancelModalActions();
     EXPECT_TRUE(savedHolds);
     EXPECT_NE(run.StoredId, 0u);
-    EXPECT_TRUE(writtenWhereHanded()) << "the invoice's editor";
+    EXPECT_TRUE(secondStorage.Exists(ObjectType::kRegularInvoice, run.StoredId));
+    EXPECT_FALSE(storage->Exists(ObjectType::kRegularInvoice, run.StoredId));
+    EXPECT_TRUE(writtenInSecond()) << "the invoice's editor";
+
+    // A window of the run's database, while the second's writes stand: its
+    // change reaches the run's data file and leaves the second's alone. The
+    // editor a list opens is kept with the services it was first made with
+    // (the second's): the run's list gets one of its own.
+    DestroyKeptWindows();
+    const std::unique_ptr<QWidget> runList =
+        CreateRegisteredWindow("TCustomersListWnd", runServices);
+    auto* runCustomers = dynamic_cast<TObjectListBaseWnd*>(runList.get());
+    ASSERT_NE(runCustomers, nullptr);
+    runCustomers->show();
+    WhenModalShows([&](QWidget* modal) {
+        if (auto* editor = dynamic_cast<TCustomerWnd*>(modal)) {
+            editor->CustomerFrame->EName->setText("Firma Biegu");
+            editor->BSave->click();
+        }
+    });
+    runCustomers->AddNew();
+    CancelModalActions();
+    EXPECT_EQ(ListedCount(*storage, ObjectType::kCustomer), 1);
+    EXPECT_TRUE(std::filesystem::exists(runFile) &&
+                storage->FileHoldsImage(RealFileSystem(), runFile));
+    EXPECT_FALSE(std::filesystem::exists(secondFile));
 }
 
 TEST_F(ServicesWindows, TheSettingsWindowsOkWritesTheHandedSettingsFile) {

@@ -18,7 +18,10 @@
 
 namespace {
 
-TEST(RegularFile, AFileThatGrowsWhileItIsReadIsReadUpToItsSizeWhenOpened) {
+// A file that grows while it is read (a file still being copied in, a log)
+// is refused rather than taken in part; one the writer had finished before
+// the read began is read whole.
+TEST(RegularFile, AFileThatGrowsWhileItIsReadIsRefusedNeverTakenInPart) {
     TScratchFolder scratch;
     const std::string path = scratch.Path("growing.csv");
     std::string bytes;
@@ -39,19 +42,25 @@ TEST(RegularFile, AFileThatGrowsWhileItIsReadIsReadUpToItsSizeWhenOpened) {
     });
     while (appended.load() == 0)
         std::this_thread::yield();
-    std::string read;
+    std::string read = "left from before";
     files::TPathKind kind = files::TPathKind::Missing;
+    errno = 0;
     const bool ok = files::ReadRegularFile(path, files::kCsvFileMaxBytes, read, kind);
+    const int error = errno;
     stop = true;
     writer.join();
-    ASSERT_TRUE(ok) << errno;
     EXPECT_EQ(kind, files::TPathKind::Regular);
-    // The file as it was at some moment after the writer began: never a
-    // byte more than it held once the read had ended.
-    ASSERT_GE(read.size(), bytes.size());
-    EXPECT_EQ(read.substr(0, bytes.size()), bytes);
-    EXPECT_LE(read.size(), bytes.size() + appended.load());
-    EXPECT_EQ(read.find_first_not_of('x', bytes.size()), std::string::npos);
+    if (ok) {
+        // Nothing came while it was read: the file as it was at one moment,
+        // whole appends only.
+        ASSERT_GE(read.size(), bytes.size());
+        EXPECT_EQ(read.substr(0, bytes.size()), bytes);
+        EXPECT_EQ(read.find_first_not_of('x', bytes.size()), std::string::npos);
+        EXPECT_EQ((read.size() - bytes.size()) % (1 << 16), 0u);
+    } else {
+        EXPECT_EQ(error, files::kChangedWhileRead);
+        EXPECT_TRUE(read.empty()) << read.size() << " bytes taken";
+    }
 }
 
 TEST(RegularFile, AFileOpenedWithinItsBoundIsReadWithinIt) {

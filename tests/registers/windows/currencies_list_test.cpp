@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTest>
 #include <filesystem>
 
 #include "database/currency_requests.h"
@@ -271,9 +272,11 @@ TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
     Open();
     ASSERT_NE(Global("EUR"), nullptr);
 
-    // A Sunday: Friday's A table.
+    // A Sunday: Friday's A table. The update is a command of its own (the
+    // click on the button).
     AnswerUpdateDialog(Date(2007, 4, 15));
-    list->AUpdate->trigger();
+    list->show();
+    QTest::mouseClick(list->BUpdate, Qt::LeftButton);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), 3.841);
     EXPECT_EQ(Cell("EUR", kRateField), "3,8410");
@@ -281,8 +284,9 @@ TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
     EXPECT_EQ(Stored("EUR")->RateDate.GetUTF8Text(), "2007-04-13");
     EXPECT_FALSE(Cell("EUR", kRateDateField).empty());
     EXPECT_EQ(Global("EUR")->CurrentRate.GetValue(), 3.841);
-    // The update leaves the data file alone.
-    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+    // When the command returns, the data file holds the new rates.
+    EXPECT_TRUE(std::filesystem::exists(DataFile()) &&
+                storage->FileHoldsImage(RealFileSystem(), DataFile()));
 
     // The dialog keeps the last chosen day; with the server gone the update
     // fails, is told exactly once, and changes nothing.
@@ -364,14 +368,20 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
 
     {
         // The question answered Yes, then the message saying where the
-        // data went, OK.
-        int answered = 0;
-        TMessageBoxWatch windowBoxes([&answered](QMessageBox* box) {
-            ClickBoxButton(box, answered++ == 0 ? QMessageBox::Yes : QMessageBox::Ok);
-        });
+        // data went: when it shows, the data file holds the restored list.
+        bool heldWhenTold = false;
+        boxes.shown.clear();
+        boxes.Shown = [&](const std::string&) {
+            heldWhenTold = std::filesystem::exists(DataFile()) &&
+                           storage->FileHoldsImage(RealFileSystem(), DataFile());
+        };
+        TMessageBoxWatch windowBoxes(QMessageBox::Yes);
         list->ARestore->trigger();
-        ASSERT_EQ(windowBoxes.Texts.size(), 2u);
-        EXPECT_EQ(windowBoxes.Texts[1],
+        boxes.Shown = nullptr;
+        ASSERT_EQ(windowBoxes.Texts.size(), 1u);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_TRUE(heldWhenTold);
+        EXPECT_EQ(boxes.shown[0],
                   "The default settings of the currencies were restored. The data held before "
                   "are kept in the backup file " +
                       copy + "; restore that file in the Backup window to go back to them.");
@@ -401,7 +411,7 @@ TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
     first.Id = 1;
     first.LoadFrom(client->RequiredServer(), 0);
     EXPECT_EQ(first.IsoCode.GetUTF8Text(), "PLN");
-    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+    EXPECT_TRUE(storage->FileHoldsImage(RealFileSystem(), DataFile()));
 }
 
 TEST_F(CurrenciesListTest, SecondMenuClickOffersTheHintBesideTheMenu) {

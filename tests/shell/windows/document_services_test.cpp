@@ -117,6 +117,9 @@ class DocumentServices : public AppServerTest {
         AppServerTest::SetUp();
         RegisterModelClasses();
         SetMyApp(&app_);
+        // The start-up has read the data file: what changes from here on
+        // goes into it.
+        NoteDataFileHoldsData(services_);
         translation::SetMessageBoxes(&boxes_);
         for (const auto& [className, typeId] : kDocumentEditors) {
             const uint32_t type = typeId;

@@ -8,6 +8,7 @@
 
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
+#include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 #include "windows/process_state.h"
 
@@ -15,6 +16,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Every command of a window writes the data file of its services: a
+    // test that gives no data folder of its own writes into one of the
+    // binary's run, never into the user's.
+    const TScratchFolder dataFolder;
+    if (qEnvironmentVariableIsEmpty("ZELMORA_HOME"))
+        qputenv("ZELMORA_HOME", QByteArray::fromStdString(dataFolder.Folder().string()));
     testing::InitGoogleTest(&argc, argv);
     TGuiApplication app(argc, argv, TestSteadyClock());
     InstallMessageBoxesAndCursor();

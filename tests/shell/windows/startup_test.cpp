@@ -1256,6 +1256,10 @@ class TRecordingConversion : public TEarlierDataConversion {
             throw std::runtime_error("the third document could not be stored");
         return !abandon;
     }
+    std::u16string Report(const std::string& dataFile, bool& whole) const override {
+        whole = true;
+        return u"converted into " + std::u16string(dataFile.begin(), dataFile.end());
+    }
     void MoveRemarks(TMySettings&, Dbstorage::TDBStorage& storage) override {
         ++remarksMoved;
         remarksStorage = &storage;
