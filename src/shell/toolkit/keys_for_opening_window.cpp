@@ -111,8 +111,9 @@ bool KeepsKeys(const QWindow* window) {
 // Whether a window that stands in while the program starts is shown.
 bool StandInShown() {
     const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
-    return std::any_of(windows.begin(), windows.end(),
-                       [](const QWindow* window) { return window->isVisible() && KeepsKeys(window); });
+    return std::any_of(windows.begin(), windows.end(), [](const QWindow* window) {
+        return window->isVisible() && KeepsKeys(window);
+    });
 }
 
 // Whether `window` takes keys: no modal window blocks it, and it keeps
