@@ -221,12 +221,13 @@ TEST_F(SelectResultFrameTest, NoCaptionIsCutAndTheOtherColumnsGiveWay) {
 }
 
 // A NIP is shown whole however small the column's share: the widest NIP
-// is measured even where it has fewer characters than the others (letters
-// against dashes). The names share what is left, and a name cut short has
+// is measured even where it has fewer characters than the others (wide
+// letters against dashes; no real NIP is this wide, the measuring is what
+// is tested). The names share what is left, and a name cut short has
 // its whole text as its tooltip; a text shown whole has none.
 TEST_F(SelectResultFrameTest, IdentifiersAreShownWholeAndACutNameHasItsTooltip) {
     const std::string dashed = "774-000-12-34";
-    const std::string lettered = "PL7740001234";
+    const std::string lettered = "MWMWMWMWMWMW";
     const std::string name = "Nowak Sp. z o.o. Handel i Usługi Spółka Komandytowa";
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < 100; ++i)
