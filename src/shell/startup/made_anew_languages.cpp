@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
 #include "database/store_catalogue.h"
 #include "framework/objects/object_type_codes.h"
 #include "model/base_document.h"
@@ -26,8 +29,14 @@ TDocLanguageUsers DocLanguageUsers(const TMySettings& settings,
     const Dbstorage::TGlobalContainer* store = storage.GetStore(ObjectType::kBasicDocumentData);
     if (store == nullptr)
         return users;
-    for (const TBasicDataObject* object : store->Objects()) {
-        const auto* data = dynamic_cast<const TBasicDocumentData*>(object);
+    // Each record is read into one scratch object: building the stored
+    // objects would keep every document's data whole for the rest of the
+    // run (a million of them in a large file), and every list would then
+    // read its documents from objects instead of records.
+    std::unique_ptr<TBasicDataObject> scratch;
+    for (int32_t position = 0; position < store->Count(); ++position) {
+        const auto* data =
+            dynamic_cast<const TBasicDocumentData*>(store->PeekAt(position, scratch));
         if (data != nullptr && data->Language.GetValue() == static_cast<uint32_t>(code))
             users.Documents.emplace_back(data->Number.GetUTF8Text());
     }

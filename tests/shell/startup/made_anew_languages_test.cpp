@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/objects/object_type_codes.h"
+#include "framework/storage/global_container.h"
 #include "model/model_registration.h"
 #include "model/regular_invoice.h"
 #include "platform/textconv/unicode.h"
@@ -64,6 +67,13 @@ TEST(MadeAnewDocLanguages, WhatUsesAFileMadeAnewIsNamedAndTheSettingsStay) {
     EXPECT_TRUE(users.Settings);
     EXPECT_EQ(users.Documents, (std::vector<std::string>{"FV/1/12/2026", "FV/3/12/2026"}));
     EXPECT_EQ(settings.DocsLanguage, translation::kLangUser1 + 1);
+    // Read from the records, not by building the stored objects: a stored
+    // object kept whole has no record, and every list would read it whole.
+    const Dbstorage::TGlobalContainer* data = storage.GetStore(ObjectType::kBasicDocumentData);
+    ASSERT_NE(data, nullptr);
+    ASSERT_EQ(data->Count(), 3);
+    for (int32_t position = 0; position < data->Count(); ++position)
+        EXPECT_FALSE(data->RecordAt(position).empty()) << position;
     // Nothing uses user1: nothing to tell.
     const TDocLanguageUsers none = DocLanguageUsers(settings, storage, translation::kLangUser1);
     EXPECT_FALSE(none.Settings);
