@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
@@ -227,7 +230,15 @@ void TInvoicesListWnd::IncludeRowsInSums(const std::vector<int>& rows, std::vect
     const std::vector<TSelectRecord*>& shown = SelectResultFrame->Rows;
     // The positions move with a sort, which leaves the rows themselves as
     // they were: the index follows the rows as they stand now.
-    if (!std::equal(shown.begin(), shown.end(), FIndexedRows.begin(), FIndexedRows.end()))
+    const bool indexed = !FSumIndexStale && std::equal(shown.begin(), shown.end(),
+                                                       FIndexedRows.begin(), FIndexedRows.end());
+    // A few rows selected after the rows changed (the cursor's row, a
+    // click): their own numbers are compared, not every row's indexed.
+    if (!indexed && rows.size() <= kSelectedNumbersCompared) {
+        ExcludeRepeatedNumbers(rows, include);
+        return;
+    }
+    if (!indexed)
         RebuildSumExclusions();
     PrepareSums();
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -264,7 +275,40 @@ void TInvoicesListWnd::PrepareSums() {
     std::fill(FCounted.begin(), FCounted.end(), 0);
 }
 
+void TInvoicesListWnd::ExcludeRepeatedNumbers(const std::vector<int>& rows,
+                                              std::vector<char>& include) const {
+    const std::vector<TSelectRecord*>& shown = SelectResultFrame->Rows;
+    const TSelectResult* result = Query->Result.get();
+    const int column = result != nullptr ? result->IndexOfColumn(kDocumentNumberField) : -1;
+    if (column < 0)
+        return;
+    // Lower-cased as RebuildSumExclusions does, so that the two agree.
+    std::unordered_set<std::u16string> met;
+    std::u16string lowered;
+    WideString text;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t at = static_cast<size_t>(rows[i]);
+        const TSelectField number =
+            at < shown.size() ? shown[at]->GetField(column) : TSelectField();
+        if (!number)
+            continue;
+        const std::u16string_view value = number.Value(text);
+        if (std::all_of(value.begin(), value.end(), [](char16_t c) { return c < 0x80; })) {
+            lowered.clear();
+            for (const char16_t c : value)
+                lowered += c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+        } else {
+            textconv::LowerCaseUtf16(value, lowered);
+        }
+        if (!met.insert(lowered).second)
+            include[i] = 0;
+    }
+}
+
 bool TInvoicesListWnd::IncludeRowInSums(const TSelectRecord* record) {
+    // The index is made when a sum first needs it after the rows changed.
+    if (FSumIndexStale)
+        RebuildSumExclusions();
     const uint32_t number = NumberOfRow(record);
     if (number == kNoNumber)
         return true;

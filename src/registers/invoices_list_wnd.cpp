@@ -286,9 +286,6 @@ TInvoicesListWnd::TInvoicesListWnd(const TApplicationServices& services, QWidget
     };
     frame->OnSumsAllowed = [this](TSelectResultFrame&, bool& allowed) {
         allowed = RowsShareCurrency(true);
-        // The rows' numbers change only with the rows themselves.
-        if (allowed && FSumIndexStale)
-            RebuildSumExclusions();
     };
     frame->OnSumColumn = [this](TSelectResultFrame&, uint32_t, bool&) { PrepareSums(); };
     frame->OnSumRow = [this](TSelectResultFrame&, const TSelectField& cell, bool& include) {

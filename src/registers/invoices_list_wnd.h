@@ -19,6 +19,7 @@
 // handlers show what fails in a message box.
 
 #include <QPointer>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -234,6 +235,10 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     // the order summed) whose number was met before: the same answer
     // IncludeRowInSums gives cell by cell in every column.
     void IncludeRowsInSums(const std::vector<int>& rows, std::vector<char>& include);
+    // As IncludeRowsInSums, comparing the numbers of `rows` alone: what a few
+    // rows selected cost when the index is not in step with the rows.
+    void ExcludeRepeatedNumbers(const std::vector<int>& rows, std::vector<char>& include) const;
+    static constexpr size_t kSelectedNumbersCompared = 4096;
     // Moves the number index of each row with its row after a local sort
     // (`order` as TSelectResultFrame::OnRowsReordered gives it).
     void FollowRowOrder(const std::vector<uint32_t>& order);
