@@ -16,7 +16,9 @@
 // With ZELMORA_BENCH_KEEP=<file> the PDF written is copied there, to look at
 // its pages or compare them with another build's.
 //
-// Each size runs in a process of its own (the peak is that size's).
+// Each size runs in a process of its own (the peak is that size's). With
+// ZELMORA_BENCH_IN_PROCESS=1 one size runs in the bench's own process, for a
+// heap profiler that follows no child (heaptrack, valgrind's massif).
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "layout/table_script_writer.h"
@@ -315,10 +318,12 @@ int RunOne(int rows) {
         const bool phases = std::getenv("ZELMORA_BENCH_PHASES") != nullptr;
         const long peakMarkup = StatusKb("VmHWM");
         // As the output jobs do: the tree is built in the markup's own bytes,
-        // which go with the parse.
-        const pagemarkup::TMarkupDocument document =
-            pagemarkup::TMarkupDocument::ParseInPlace(markup);
-        markup = std::string();
+        // which go with the parse. (Assigning an empty string would keep
+        // them: a string keeps its buffer when given one that needs none.)
+        const pagemarkup::TMarkupDocument document = [&] {
+            std::string bytes = std::move(markup);
+            return pagemarkup::TMarkupDocument::ParseInPlace(bytes);
+        }();
         const double cpuParse = CpuSeconds() - cpu0 - cpuMarkup;
         if (phases)
             std::printf(
@@ -381,6 +386,8 @@ int main(int argc, char** argv) {
     if (argc > arg)
         sizes = {std::atoi(argv[arg])};
     int failed = 0;
+    if (std::getenv("ZELMORA_BENCH_IN_PROCESS") != nullptr && sizes.size() == 1)
+        return RunOne(sizes.front());
     for (const int rows : sizes) {
         std::fflush(stdout);
         const pid_t child = fork();

@@ -281,7 +281,21 @@ class TLayouter {
     static TBox RowBox(const TTableLayout& t, std::size_t r, std::vector<TBox>& boxes,
                        std::size_t first = 0);
 
-    static bool Overruns(const std::vector<TCellMeasure>& laid, const std::vector<bool>& outliers);
+    // What one try of a table's column widths tells, a few numbers a row
+    // rather than a measure per cell: which cells' words stood out of them
+    // and how tall each row is. A long table is laid out at several widths
+    // before its rows are placed; it holds one of these, not a cell's
+    // measures for every cell of every try.
+    struct TTryMeasures {
+        std::vector<bool> overran;    // per cell: a word stood out of it
+        std::vector<double> rowNeed;  // per row: what its one-row cells need
+        // Cells over several rows, in cell order: the cell and its need.
+        std::vector<std::pair<std::size_t, double>> spanNeed;
+        void Start(std::size_t cells, std::size_t rows);
+        void Add(const TCellSlot& slot, std::size_t i, const TCellMeasure& m);
+    };
+
+    static bool Overruns(const TTryMeasures& laid, const std::vector<bool>& outliers);
 
     // A column of at least this many body cells may leave its outliers out
     // of its width: those asking for more than this much over what the
@@ -290,32 +304,68 @@ class TLayouter {
     static constexpr std::size_t kOutlierColumnCells = 20;
     static constexpr double kOutlierExcess = 1.05;
 
-    // Which cells, laid out at no width (`measured`), stand out of their
-    // long column (one amount of millions in a register of thousands): the
-    // widest ones beyond the column's fiftieth widest by more than
-    // kOutlierExcess. Header rows, the last row (where a list's sums stand)
-    // and cells spanning columns never count.
-    static std::vector<bool> Outliers(const TTableLayout& t,
-                                      const std::vector<TCellMeasure>& measured, int columnCount);
+    // What the cells laid out at no width (where every word stands out by
+    // its whole width) ask of their columns, gathered as they are laid out:
+    // per column only its widest cells, as many as may be outliers and one
+    // more, and the widest of the cells that never are.
+    class TWidthAsks {
+      public:
+        TWidthAsks(const TTableLayout& t, int columnCount);
+        void Add(const TCellSlot& slot, std::size_t i, const TCellMeasure& m);
 
-    // The least width of each column: what its cells' widest words and
-    // their padding ask for, from cells laid out at no width (where every
-    // word stands out by its whole width), the outliers left out. A cell
-    // spanning columns that ask for less widens them in proportion to their
-    // shares.
-    static std::vector<double> LeastWidths(const std::vector<TCellSlot>& cells,
-                                           const std::vector<double>& target,
-                                           const std::vector<TCellMeasure>& measured,
-                                           const std::vector<bool>& outliers);
+        // Which cells stand out of their long column (one amount of
+        // millions in a register of thousands): the widest ones beyond the
+        // column's fiftieth widest by more than kOutlierExcess. Header rows,
+        // the last row (where a list's sums stand) and cells spanning
+        // columns never count.
+        std::vector<bool> Outliers(std::size_t cellCount) const;
+
+        // The least width of each column: what its cells' widest words and
+        // their padding ask for, the outliers left out. A cell spanning
+        // columns that ask for less widens them in proportion to their
+        // shares.
+        std::vector<double> LeastWidths(const std::vector<double>& target,
+                                        const std::vector<bool>& outliers) const;
+
+      private:
+        // A cell and what it asks: its padding and how far its widest word
+        // stands out.
+        struct TAsk {
+            double need = 0.0;
+            std::size_t cell = 0;
+        };
+        // Wider first; of two alike, the earlier.
+        static bool Wider(const TAsk& a, const TAsk& b) {
+            return a.need > b.need || (a.need == b.need && a.cell < b.cell);
+        }
+        // Keeps `ask` among the `room` widest of `kept` (a heap whose top is
+        // the narrowest kept).
+        static void KeepWidest(std::vector<TAsk>& kept, std::size_t room, const TAsk& ask);
+
+        const TTableLayout& t_;
+        std::vector<std::size_t> candidates_;     // per column, its cells that may be outliers
+        std::vector<std::vector<TAsk>> widest_;   // of those, the widest
+        std::vector<std::vector<TAsk>> overran_;  // of those, the widest whose words stood out
+        // Per column, the widest of its other one-column cells whose words
+        // stood out; kNone when none did.
+        static constexpr double kNone = std::numeric_limits<double>::lowest();
+        std::vector<double> others_;
+        struct TSpanAsk {
+            int col = 0, colSpan = 1;
+            double asked = 0.0;
+        };
+        std::vector<TSpanAsk> spans_;  // cells over several columns whose words stood out
+    };
 
     // Lays out the cells [begin, end) of the table at the given column
     // widths, in the table's style `s`; with `wholeWords` lines break only
     // between words, and each cell notes how far its widest word stands out
-    // of it. The cells' boxes go into `boxes` when it is given.
-    std::vector<TCellMeasure> LayCells(const TTableLayout& t, std::size_t begin, std::size_t end,
-                                       const TStyle& s, double width,
-                                       const std::vector<double>& widths, bool wholeWords,
-                                       std::vector<TBox>* boxes);
+    // of it, given to `measured` with the cell's index. The cells' boxes go
+    // into `boxes` when it is given.
+    void LayCells(const TTableLayout& t, std::size_t begin, std::size_t end, const TStyle& s,
+                  double width, const std::vector<double>& widths, bool wholeWords,
+                  std::vector<TBox>* boxes,
+                  const std::function<void(std::size_t, const TCellMeasure&)>& measured);
 
     // ---- Lines of text (layouter_lines.cpp) ----
 

@@ -259,14 +259,15 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
     std::vector<double> widths = target;
     std::vector<double> least(columnCount, 0.0);
     bool wholeWords = true;
-    std::vector<TCellMeasure> laid = LayCells(*t, 0, all, s, width, widths, true, keep);
-    // A try's measures (a few numbers per cell) are let go before the next
-    // try is laid out, so that a long table holds one set of them, two
-    // while its words are measured.
+    // A try keeps a bit per cell and a number per row; its cells' measures
+    // are taken as they are laid out.
+    TTryMeasures laid;
     const auto layAgain = [&](const std::vector<double>& at, bool whole) {
-        std::vector<TCellMeasure>().swap(laid);
-        laid = LayCells(*t, 0, all, s, width, at, whole, keep);
+        laid.Start(all, rows.size());
+        LayCells(*t, 0, all, s, width, at, whole, keep,
+                 [&](std::size_t i, const TCellMeasure& m) { laid.Add(cells[i], i, m); });
     };
+    layAgain(widths, true);
     // Cells whose words stand far out of a long column's others: they
     // set their own text smaller rather than widen the column for all.
     std::vector<bool> outliers(all, false);
@@ -279,10 +280,11 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
                 break;
         }
         {
-            const std::vector<TCellMeasure> measured = LayCells(
-                *t, 0, all, s, width, std::vector<double>(columnCount, 0.0), true, nullptr);
-            outliers = Outliers(*t, measured, columnCount);
-            least = LeastWidths(cells, target, measured, outliers);
+            TWidthAsks asks(*t, columnCount);
+            LayCells(*t, 0, all, s, width, std::vector<double>(columnCount, 0.0), true, nullptr,
+                     [&](std::size_t i, const TCellMeasure& m) { asks.Add(cells[i], i, m); });
+            outliers = asks.Outliers(all);
+            least = asks.LeastWidths(target, outliers);
         }
         if (FitColumns(target, least, width, widths)) {
             layAgain(widths, true);
@@ -335,21 +337,16 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
 
     // Row heights: single-row cells first, then spans stretch their last row.
     std::vector<double>& rowHeight = t->rowHeight;
-    rowHeight.assign(rows.size(), 0.0);
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        if (cells[i].rowSpan == 1)
-            rowHeight[cells[i].row] = std::max(rowHeight[cells[i].row], laid[i].need);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    rowHeight = std::move(laid.rowNeed);
+    for (const auto& [i, need] : laid.spanNeed) {
         const TCellSlot& slot = cells[i];
-        if (slot.rowSpan == 1)
-            continue;
         double spanned = 0.0;
         for (int r = slot.row; r < slot.row + slot.rowSpan; ++r)
             spanned += rowHeight[r];
-        if (laid[i].need > spanned)
-            rowHeight[slot.row + slot.rowSpan - 1] += laid[i].need - spanned;
+        if (need > spanned)
+            rowHeight[slot.row + slot.rowSpan - 1] += need - spanned;
     }
-    std::vector<TCellMeasure>().swap(laid);
+    laid = TTryMeasures();
     // Rows joined by a span end a group only where no span crosses, nor
     // where a row keeps with the row below it or the row below keeps with
     // it.
@@ -406,7 +403,7 @@ TBox TLayouter::RowBox(const TTableLayout& t, std::size_t r) {
     const double outerOverrun = overrun_;
     std::vector<TBox> boxes;
     LayCells(t, t.rowFirstCell[r], t.rowFirstCell[r + 1], t.style, t.width, t.widths, t.wholeWords,
-             &boxes);
+             &boxes, {});
     wholeWords_ = outerWholeWords;
     overrun_ = outerOverrun;
     return RowBox(t, r, boxes, t.rowFirstCell[r]);
@@ -434,73 +431,129 @@ TBox TLayouter::RowBox(const TTableLayout& t, std::size_t r, std::vector<TBox>& 
     return rowBox;
 }
 
-bool TLayouter::Overruns(const std::vector<TCellMeasure>& laid, const std::vector<bool>& outliers) {
-    for (std::size_t i = 0; i < laid.size(); ++i)
-        if (laid[i].overrun > 0.0 && !outliers[i])
+void TLayouter::TTryMeasures::Start(std::size_t cells, std::size_t rows) {
+    overran.assign(cells, false);
+    rowNeed.assign(rows, 0.0);
+    spanNeed.clear();
+}
+
+void TLayouter::TTryMeasures::Add(const TCellSlot& slot, std::size_t i, const TCellMeasure& m) {
+    overran[i] = m.overrun > 0.0;
+    if (slot.rowSpan == 1)
+        rowNeed[static_cast<std::size_t>(slot.row)] =
+            std::max(rowNeed[static_cast<std::size_t>(slot.row)], m.need);
+    else
+        spanNeed.emplace_back(i, m.need);
+}
+
+bool TLayouter::Overruns(const TTryMeasures& laid, const std::vector<bool>& outliers) {
+    for (std::size_t i = 0; i < laid.overran.size(); ++i)
+        if (laid.overran[i] && !outliers[i])
             return true;
     return false;
 }
 
-std::vector<bool> TLayouter::Outliers(const TTableLayout& t,
-                                      const std::vector<TCellMeasure>& measured, int columnCount) {
-    std::vector<bool> outliers(t.cells.size(), false);
-    std::vector<std::vector<std::size_t>> byColumn(static_cast<std::size_t>(columnCount));
-    for (std::size_t i = 0; i < t.cells.size(); ++i) {
-        const TCellSlot& slot = t.cells[i];
-        if (slot.colSpan == 1 && slot.rowSpan == 1 &&
-            static_cast<std::size_t>(slot.row) + 1 < t.rows.size() &&
-            !t.rows[static_cast<std::size_t>(slot.row)]->Switch(TAttr::Header).value_or(false))
-            byColumn[static_cast<std::size_t>(slot.col)].push_back(i);
+TLayouter::TWidthAsks::TWidthAsks(const TTableLayout& t, int columnCount)
+    : t_(t),
+      candidates_(static_cast<std::size_t>(columnCount), 0),
+      widest_(static_cast<std::size_t>(columnCount)),
+      overran_(static_cast<std::size_t>(columnCount)),
+      others_(static_cast<std::size_t>(columnCount), kNone) {
+    // Which cells may be outliers follows from the grid alone: counted
+    // first, so that each column knows how many of its widest to keep.
+    std::size_t row = t.rows.size();
+    bool header = false;
+    for (const TCellSlot& slot : t.cells) {
+        if (static_cast<std::size_t>(slot.row) != row) {
+            row = static_cast<std::size_t>(slot.row);
+            header = t.rows[row]->Switch(TAttr::Header).value_or(false);
+        }
+        if (slot.colSpan == 1 && slot.rowSpan == 1 && row + 1 < t.rows.size() && !header)
+            ++candidates_[static_cast<std::size_t>(slot.col)];
     }
-    const auto need = [&](std::size_t i) { return measured[i].padding + measured[i].overrun; };
-    for (std::vector<std::size_t>& column : byColumn) {
-        if (column.size() < kOutlierColumnCells)
+}
+
+void TLayouter::TWidthAsks::KeepWidest(std::vector<TAsk>& kept, std::size_t room, const TAsk& ask) {
+    // The heap's top is the narrowest kept (`Wider` as the heap's "less").
+    if (kept.size() < room) {
+        kept.push_back(ask);
+        std::push_heap(kept.begin(), kept.end(), Wider);
+    } else if (Wider(ask, kept.front())) {
+        std::pop_heap(kept.begin(), kept.end(), Wider);
+        kept.back() = ask;
+        std::push_heap(kept.begin(), kept.end(), Wider);
+    }
+}
+
+void TLayouter::TWidthAsks::Add(const TCellSlot& slot, std::size_t i, const TCellMeasure& m) {
+    const auto col = static_cast<std::size_t>(slot.col);
+    const double need = m.padding + m.overrun;
+    const bool candidate =
+        slot.colSpan == 1 && slot.rowSpan == 1 &&
+        static_cast<std::size_t>(slot.row) + 1 < t_.rows.size() &&
+        !t_.rows[static_cast<std::size_t>(slot.row)]->Switch(TAttr::Header).value_or(false);
+    if (candidate) {
+        // At most this many of a column's cells are outliers: of its widest
+        // that many and one more, at least one is not.
+        const std::size_t room = candidates_[col] / 50 + 2;
+        KeepWidest(widest_[col], room, {need, i});
+        if (m.overrun > 0.0)
+            KeepWidest(overran_[col], room, {need, i});
+    } else if (m.overrun > 0.0) {
+        if (slot.colSpan == 1)
+            others_[col] = std::max(others_[col], need);
+        else
+            spans_.push_back({slot.col, slot.colSpan, need});
+    }
+}
+
+std::vector<bool> TLayouter::TWidthAsks::Outliers(std::size_t cellCount) const {
+    std::vector<bool> outliers(cellCount, false);
+    for (std::size_t col = 0; col < widest_.size(); ++col) {
+        if (candidates_[col] < kOutlierColumnCells)
             continue;
-        const std::size_t allowed = column.size() / 50 + 1;
-        // Only the widest `allowed` + 1 need to be in order.
-        std::partial_sort(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(allowed + 1),
-                          column.end(), [&](std::size_t a, std::size_t b) {
-                              return need(a) > need(b) || (need(a) == need(b) && a < b);
-                          });
-        const double typical = need(column[allowed]);
+        const std::size_t allowed = candidates_[col] / 50 + 1;
+        std::vector<TAsk> column = widest_[col];
+        std::sort(column.begin(), column.end(), Wider);
+        const double typical = column[allowed].need;
         if (typical <= 0.0)
             continue;
-        for (std::size_t k = 0; k < allowed && need(column[k]) > typical * kOutlierExcess; ++k)
-            outliers[column[k]] = true;
+        for (std::size_t k = 0; k < allowed && column[k].need > typical * kOutlierExcess; ++k)
+            outliers[column[k].cell] = true;
     }
     return outliers;
 }
 
-std::vector<double> TLayouter::LeastWidths(const std::vector<TCellSlot>& cells,
-                                           const std::vector<double>& target,
-                                           const std::vector<TCellMeasure>& measured,
-                                           const std::vector<bool>& outliers) {
+std::vector<double> TLayouter::TWidthAsks::LeastWidths(const std::vector<double>& target,
+                                                       const std::vector<bool>& outliers) const {
     // A hair over the measured width, so that the same words fit again.
     constexpr double kSlack = 0.5;
     std::vector<double> least(target.size(), 0.0);
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        if (cells[i].colSpan == 1 && measured[i].overrun > 0.0 && !outliers[i])
-            least[cells[i].col] =
-                std::max(least[cells[i].col], measured[i].padding + measured[i].overrun + kSlack);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const TCellSlot& slot = cells[i];
-        if (slot.colSpan == 1 || measured[i].overrun <= 0.0)
-            continue;
-        const double asked = measured[i].padding + measured[i].overrun + kSlack;
+    for (std::size_t col = 0; col < overran_.size(); ++col) {
+        double widest = others_[col];
+        for (const TAsk& ask : overran_[col])
+            if (!outliers[ask.cell])
+                widest = std::max(widest, ask.need);
+        if (widest != kNone)
+            least[col] = widest + kSlack;
+    }
+    for (const TSpanAsk& span : spans_) {
+        const double asked = span.asked + kSlack;
         double has = 0.0, shares = 0.0;
-        for (int c = slot.col; c < slot.col + slot.colSpan; ++c) {
+        for (int c = span.col; c < span.col + span.colSpan; ++c) {
             has += least[c];
             shares += target[c];
         }
-        for (int c = slot.col; c < slot.col + slot.colSpan && asked > has; ++c)
-            least[c] += (asked - has) * (shares > 0.0 ? target[c] / shares : 1.0 / slot.colSpan);
+        for (int c = span.col; c < span.col + span.colSpan && asked > has; ++c)
+            least[c] += (asked - has) * (shares > 0.0 ? target[c] / shares : 1.0 / span.colSpan);
     }
     return least;
 }
 
-std::vector<TLayouter::TCellMeasure> TLayouter::LayCells(
-    const TTableLayout& t, std::size_t begin, std::size_t end, const TStyle& s, double width,
-    const std::vector<double>& widths, bool wholeWords, std::vector<TBox>* boxes) {
+void TLayouter::LayCells(const TTableLayout& t, std::size_t begin, std::size_t end, const TStyle& s,
+                         double width, const std::vector<double>& widths, bool wholeWords,
+                         std::vector<TBox>* boxes,
+                         const std::function<void(std::size_t, const TCellMeasure&)>& measured) {
     const TMarkupNode& table = *t.table;
     // What the cells hold lies inside the table, never in the page's
     // flow, also when a row is laid out as it is placed.
@@ -519,7 +572,6 @@ std::vector<TLayouter::TCellMeasure> TLayouter::LayCells(
     const QColor cellLineColor = table.Color(TAttr::CellBorderColor).value_or(QColor(Qt::black));
     int styledRow = -1;
     TStyle rowStyle;
-    std::vector<TCellMeasure> laid(end - begin);
     if (boxes != nullptr) {
         boxes->clear();
         boxes->resize(end - begin);
@@ -551,7 +603,7 @@ std::vector<TLayouter::TCellMeasure> TLayouter::LayCells(
         const double padRight = Resolve(cell, TAttr::PaddingRight, cs, cellWidth, cellPad);
         const double contentWidth = std::max(0.0, cellWidth - padLeft - padRight);
 
-        TCellMeasure& measure = laid[i - begin];
+        TCellMeasure measure;
         std::optional<double> minHeight;
         if (cell.Find(TAttr::Height))
             minHeight = Resolve(cell, TAttr::Height, cs, 0.0, 0.0);
@@ -569,6 +621,8 @@ std::vector<TLayouter::TCellMeasure> TLayouter::LayCells(
         std::vector<TBox> content;
         const double contentHeight = Stack(flow, contentWidth, minHeight, content);
         measure.need = padTop + contentHeight + padBottom;
+        if (measured)
+            measured(i, measure);
         if (boxes == nullptr)
             continue;
 
@@ -611,7 +665,6 @@ std::vector<TLayouter::TCellMeasure> TLayouter::LayCells(
         if (auto st = cell.Whole(TAttr::BorderStyleBottom))
             box.bottom.style = static_cast<TLineStyle>(*st);
     }
-    return laid;
 }
 
 }  // namespace pagemarkup::layout_internal

@@ -4,6 +4,10 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/pagemarkup/measuring_device.h"
 
 namespace {
@@ -299,6 +303,70 @@ TEST(TableLayout, AmountColumnsThatGiveUpEndAlike) {
     EXPECT_DOUBLE_EQ(sizes[1], sizes[2]);
     // The total, a figure longer, is set no larger than the amounts.
     EXPECT_LE(sizes[4], sizes[2]);
+}
+
+// A long column leaves out of its width at most one in fifty of its body
+// cells, those far wider than its others: they set themselves smaller. One
+// more such cell, and the column is widened to them all; a far wider amount
+// in the heading or in the last row (where a list's sums stand) always
+// widens it.
+TEST(TableLayout, ALongColumnLeavesOutAtMostOneInFiftyOfItsWidestCells) {
+    const std::string wide = "98765432109876543,65";
+    struct TCase {
+        const char* name;
+        std::vector<int> wideRows;  // 0: the heading, 1..100: the body, 101: the last row
+        bool leftOut;               // the wide amounts set smaller, the column kept narrow
+    };
+    // 100 body cells: at most 100 / 50 + 1 = 3 left out.
+    const TCase cases[] = {
+        {"one", {40}, true},
+        {"three", {1, 50, 100}, true},
+        {"four", {1, 2, 50, 100}, false},
+        {"in the last row", {101}, false},
+        {"in the heading", {0}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string m =
+            "<table cellpadding=\"0.5mm\"><columns><col width=\"80%\"/>"
+            "<col width=\"20%\" textalign=\"right\"/></columns>";
+        for (int row = 0; row <= 101; ++row) {
+            const bool isWide =
+                std::find(c.wideRows.begin(), c.wideRows.end(), row) != c.wideRows.end();
+            m += row == 0 ? "<trow header=\"on\">" : "<trow>";
+            m += "<tcell>Pozycja " + std::to_string(row) + "</tcell><tcell>" +
+                 (isWide ? wide : std::to_string(row % 90 + 10) + ",00") + "</tcell></trow>";
+        }
+        const TLayoutResult r = Lay(Frame(m + "</table>"));
+        std::vector<double> wideSizes, otherSizes;
+        double columnWidth = 0.0;
+        for (const TLayoutPage& page : r.pages) {
+            const auto cells = Boxes(page, TBoxKind::Cell);
+            ASSERT_GE(cells.size(), 2u);
+            columnWidth = cells[1].width;
+            for (const TBox& p : Boxes(page, TBoxKind::Paragraph))
+                for (const TTextLine& line : p.lines)
+                    for (const TTextRun& run : line.runs)
+                        (run.text == QString::fromStdString(wide) ? wideSizes : otherSizes)
+                            .push_back(r.fonts[run.font].font.pointSizeF());
+        }
+        // The heading stands again at the top of every page.
+        ASSERT_GE(wideSizes.size(), c.wideRows.size());
+        ASSERT_FALSE(otherSizes.empty());
+        const double smallestOther = *std::min_element(otherSizes.begin(), otherSizes.end());
+        EXPECT_DOUBLE_EQ(smallestOther, 10.0);
+        for (const double size : wideSizes) {
+            if (c.leftOut)
+                EXPECT_LT(size, smallestOther);
+            else
+                EXPECT_DOUBLE_EQ(size, smallestOther);
+        }
+        // The column's share is 32 mm; the amount at 10 points needs more.
+        if (c.leftOut)
+            EXPECT_NEAR(columnWidth, 3200.0, 0.01);
+        else
+            EXPECT_GT(columnWidth, 3200.0);
+    }
 }
 
 }  // namespace
