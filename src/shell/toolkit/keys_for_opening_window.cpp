@@ -38,7 +38,7 @@ TOpeningWindowKeys::TFate TOpeningWindowKeys::Arrived(const TRawKey& key, bool b
         HoldEarly(key, now, standIn);
         return {true, false};
     }
-    if (behind || FOnTheirWay > 0) {
+    if (behind || FOnTheirWay > 0 || StillDeciding(now)) {
         FHeld.push_back({key, now, false, standIn});
         return {true, false};
     }
@@ -53,7 +53,7 @@ std::vector<TOpeningWindowKeys::TRawKey> TOpeningWindowKeys::Release(int64_t now
     std::vector<TRawKey> keys;
     if (FOnTheirWay > 0 && now - FSentAt > kLostMs)
         FOnTheirWay = 0;
-    if (FOnTheirWay > 0)
+    if (FOnTheirWay > 0 || StillDeciding(now))
         return keys;
     for (const THeld& held : FHeld) {
         if (!held.Expired(now))
@@ -63,6 +63,22 @@ std::vector<TOpeningWindowKeys::TRawKey> TOpeningWindowKeys::Release(int64_t now
     FOnTheirWay = keys.size();
     FSentAt = now;
     return keys;
+}
+
+void TOpeningWindowKeys::Deciding(int64_t now) {
+    FDeciding = true;
+    FDecidingSince = now;
+}
+
+bool TOpeningWindowKeys::StillDeciding(int64_t now) {
+    if (FDeciding && now - FDecidingSince > kLostMs)
+        FDeciding = false;
+    return FDeciding;
+}
+
+void TOpeningWindowKeys::KeepForNextWindow() {
+    for (THeld& held : FHeld)
+        held.standIn = true;
 }
 
 void TOpeningWindowKeys::HoldEarly(const TRawKey& key, int64_t now, bool standIn) {
@@ -141,21 +157,34 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
     TKeyRelay(xcb_connection_t* connection, const TSteadyClock& steady)
         : FConnection(connection), FSteady(steady) {}
 
-    // Notes when a modal window shows, and when the key sent last reaches
-    // the program's windows: the next goes only then, so that a key that
-    // opens a window (Ctrl+F) has opened it before the keys after it come.
+    // Notes when a modal window shows, and when the key sent last, or the
+    // key let through last, reaches the program's windows: the next goes
+    // only then, so that a key that opens or closes a window (Ctrl+F,
+    // Return) has done so before the keys after it come. A key that is a
+    // shortcut reaches them as its override only.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->isWindow() && widget->isModal())
                 FOpenedAt = FSteady.Ms();
-        } else if (FAwaiting &&
-                   (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+                   event->type() == QEvent::ShortcutOverride) {
             const auto* key = static_cast<const QKeyEvent*>(event);
-            if (key->nativeScanCode() == FAwaitedCode && key->timestamp() == FAwaitedTime) {
+            if (FAwaiting && key->nativeScanCode() == FAwaitedCode &&
+                key->timestamp() == FAwaitedTime) {
                 FAwaiting = false;
                 // After this key is handled, with what it opened.
                 QTimer::singleShot(0, this, [this] { SendNext(); });
+            }
+            if (FDecidingKey && key->nativeScanCode() == FDecidingCode &&
+                key->timestamp() == FDecidingTime &&
+                (event->type() == QEvent::KeyRelease) == FDecidingRelease) {
+                FDecidingKey = false;
+                const unsigned serial = FDecidingSerial;
+                QTimer::singleShot(0, this, [this, serial] {
+                    if (serial == FDecidingSerial)
+                        Decide();
+                });
             }
         }
         return false;
@@ -189,6 +218,8 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
         std::memcpy(raw.data(), key, raw.size());
         const TOpeningWindowKeys::TFate fate =
             FKeys.Arrived(raw, behind, replayed, now, StandInShown());
+        if (!fate.held && !gone && TakesKeys(window))
+            LetThrough(*key, kind, now);
         if (fate.releaseNow) {
             Send(key->event);
         } else if (fate.held && (replayed || gone || KeepsKeys(window))) {
@@ -204,6 +235,42 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
     }
 
   private:
+    // `key` goes on to its window, which handles it only once the toolkit
+    // hands it on, after the rest of the batch it came in: the keys after
+    // it are held until the window has decided.
+    void LetThrough(const xcb_key_press_event_t& key, uint8_t kind, int64_t now) {
+        FKeys.Deciding(now);
+        FDecidingKey = true;
+        FDecidingCode = key.detail;
+        FDecidingTime = key.time;
+        FDecidingRelease = kind == XCB_KEY_RELEASE;
+        FDecidingWindow = key.event;
+        const unsigned serial = ++FDecidingSerial;
+        // A key the toolkit drops (its window was blocked meanwhile) is
+        // waited for no longer than a key sent again that never came back.
+        QTimer::singleShot(TOpeningWindowKeys::kLostMs, this, [this, serial] {
+            if (FDecidingKey && serial == FDecidingSerial)
+                Decide();
+        });
+    }
+
+    // The window has handled the key let through: the keys held since go to
+    // it again if it still takes keys, else (it closed, or opened another
+    // window) to the window that has or gets the focus.
+    void Decide() {
+        FDecidingKey = false;
+        FKeys.Decided();
+        if (!FKeys.HasHeld())
+            return;
+        const QWindow* window = WindowOf(FDecidingWindow);
+        if (KeepsKeys(window))
+            FKeys.KeepForNextWindow();
+        if (window != nullptr && window->isVisible() && TakesKeys(window))
+            Send(FDecidingWindow);
+        else
+            SendToFocus();
+    }
+
     // Sends the held keys, one after another, to `target`.
     void Send(xcb_window_t target) {
         const std::vector<TOpeningWindowKeys::TRawKey> keys = FKeys.Release(FSteady.Ms());
@@ -244,7 +311,8 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
         FAwaiting = false;
         if (FOutgoing.empty())
             return;
-        if (!TakesKeys(WindowOf(FTarget))) {
+        const QWindow* target = WindowOf(FTarget);
+        if (target == nullptr || !target->isVisible() || !TakesKeys(target)) {
             FKeys.Requeue(
                 std::vector<TOpeningWindowKeys::TRawKey>(FOutgoing.begin(), FOutgoing.end()),
                 FSteady.Ms(), StandInShown());
@@ -285,6 +353,13 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
     bool FRecheck = false;
     uint32_t FAwaitedCode = 0;
     uint32_t FAwaitedTime = 0;
+    // The key let through last, until its window has handled it.
+    bool FDecidingKey = false;
+    bool FDecidingRelease = false;
+    uint32_t FDecidingCode = 0;
+    uint32_t FDecidingTime = 0;
+    xcb_window_t FDecidingWindow = XCB_NONE;
+    unsigned FDecidingSerial = 0;
     int64_t FOpenedAt = std::numeric_limits<int64_t>::min() / 2;
 };
 

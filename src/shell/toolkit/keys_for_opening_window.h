@@ -16,6 +16,14 @@
 // behind them. Only keys that arrive while a modal window is opening, or
 // for a window that has just closed (its focus not yet back with the window
 // behind it), are held. GUI thread only.
+//
+// The window system hands the program its events in batches: a Return that
+// closes a question and a Ctrl+F typed a few milliseconds after it can come
+// in one, and the relay sees both before the toolkit has handed on the
+// Return. So a key let through to a window holds every key after it until
+// the window has handled it and decided: closed (the keys go to the window
+// that gets the focus next), opened another window (they go to that one) or
+// stayed as it was (they go to it again), in the order typed.
 
 #include <array>
 #include <cstddef>
@@ -79,6 +87,17 @@ class TOpeningWindowKeys {
     // could have taken it.
     TFate Arrived(const TRawKey& key, bool behind, bool replayed, int64_t now,
                   bool standIn = false);
+    // The key that arrived last was let through to a window that takes
+    // keys: until Decided, the keys after it are held and none is released
+    // (the window may close or open another on it). A key never handed on
+    // holds nothing back after kLostMs.
+    void Deciding(int64_t now);
+    // The window has handled the key let through and decided.
+    void Decided() { FDeciding = false; }
+    // The window the held keys were typed for stands in for the next one (a
+    // language chooser answered as the program starts): they wait for the
+    // next window however long the start takes.
+    void KeepForNextWindow();
     // The keys to send now to the window that takes keys (the focus arrived
     // in it, or a key sent again came back), in the order typed, counted as
     // on their way. Empty while keys are still on their way.
@@ -107,7 +126,11 @@ class TOpeningWindowKeys {
         bool Expired(int64_t now) const { return !standIn && now - at > kHoldLimitMs; }
     };
     void HoldEarly(const TRawKey& key, int64_t now, bool standIn);
+    // Whether a key let through is still being handled at `now`.
+    bool StillDeciding(int64_t now);
     std::vector<THeld> FHeld;
+    bool FDeciding = false;
+    int64_t FDecidingSince = 0;
     size_t FOnTheirWay = 0;
     int64_t FSentAt = 0;
 };

@@ -136,4 +136,79 @@ TEST(OpeningWindowKeys, KeysHeldForAStandInWaitForTheNextWindowHoweverLong) {
     EXPECT_EQ(Codes(keys.Release(later + 2 * TOpeningWindowKeys::kHoldLimitMs)), "F1");
 }
 
+// The window system hands keys over in batches: the Return that answers a
+// question and Ctrl+F typed 6 ms later arrive together, before the toolkit
+// has handed the Return on. The keys after a key let through wait until its
+// window has decided, then go on in the order typed: to the window that has
+// the focus after it (the question closed), or to the same window again (it
+// stayed).
+TEST(OpeningWindowKeys, KeysInTheBatchOfAKeyLetThroughWaitUntilItsWindowDecided) {
+    struct TCase {
+        const char* what;
+        // The window closed and stands in for the next one (the language
+        // chooser as the program starts).
+        bool standsIn;
+    };
+    for (const TCase& c : {TCase{"stayed or closed", false}, TCase{"stands in", true}}) {
+        SCOPED_TRACE(c.what);
+        TOpeningWindowKeys keys;
+        int64_t now = 1000;
+        // One batch: Return, Ctrl, F, F up, Ctrl up.
+        EXPECT_FALSE(keys.Arrived(Key('R'), false, false, now).held);
+        keys.Deciding(now);
+        for (const char code : std::string("CFfc")) {
+            const TOpeningWindowKeys::TFate fate = keys.Arrived(Key(code), false, false, now += 1);
+            EXPECT_TRUE(fate.held);
+            EXPECT_FALSE(fate.releaseNow);
+        }
+        // The focus moving meanwhile releases nothing before the decision.
+        EXPECT_TRUE(keys.Release(now += 1).empty());
+        keys.Decided();
+        if (c.standsIn) {
+            keys.KeepForNextWindow();
+            // The next window comes up long after.
+            now += 10 * TOpeningWindowKeys::kHoldLimitMs;
+            keys.DropExpired(now);
+        }
+        EXPECT_EQ(Codes(keys.Release(now)), "CFfc");
+        // Each comes back and passes; nothing is held after them.
+        for (const char code : std::string("CFfc"))
+            EXPECT_FALSE(keys.Arrived(Key(code), false, true, now += 1).held);
+        EXPECT_FALSE(keys.HasHeld());
+    }
+}
+
+// Keys typed while the held ones are on their way wait behind them, and a
+// key sent again that is let through holds the ones after it in turn.
+TEST(OpeningWindowKeys, AKeySentAgainAndLetThroughHoldsTheKeysAfterIt) {
+    TOpeningWindowKeys keys;
+    int64_t now = 100;
+    EXPECT_FALSE(keys.Arrived(Key('R'), false, false, now).held);
+    keys.Deciding(now);
+    EXPECT_TRUE(keys.Arrived(Key('a'), false, false, now += 1).held);
+    keys.Decided();
+    EXPECT_EQ(Codes(keys.Release(now += 1)), "a");
+    // 'a' comes back and is let through; 'b' of its batch waits for it.
+    EXPECT_FALSE(keys.Arrived(Key('a'), false, true, now += 1).held);
+    keys.Deciding(now);
+    EXPECT_TRUE(keys.Arrived(Key('b'), false, false, now += 1).held);
+    EXPECT_TRUE(keys.Release(now).empty());
+    keys.Decided();
+    EXPECT_EQ(Codes(keys.Release(now += 1)), "b");
+}
+
+// A key let through that its window never gets (blocked meanwhile, the
+// toolkit dropped it) holds the keys after it back no longer than a key
+// sent again that never came back.
+TEST(OpeningWindowKeys, AKeyLetThroughAndNeverHandledHoldsNothingBackForLong) {
+    TOpeningWindowKeys keys;
+    EXPECT_FALSE(keys.Arrived(Key('R'), false, false, 0).held);
+    keys.Deciding(0);
+    EXPECT_TRUE(keys.Arrived(Key('a'), false, false, 5).held);
+    EXPECT_TRUE(keys.Release(TOpeningWindowKeys::kLostMs).empty());
+    EXPECT_EQ(Codes(keys.Release(TOpeningWindowKeys::kLostMs + 1)), "a");
+    EXPECT_FALSE(keys.Arrived(Key('a'), false, true, TOpeningWindowKeys::kLostMs + 2).held);
+    EXPECT_FALSE(keys.Arrived(Key('b'), false, false, TOpeningWindowKeys::kLostMs + 3).held);
+}
+
 }  // namespace
