@@ -189,6 +189,25 @@ void AddPeriods(std::vector<TListPeriodItem>& items, const std::vector<WideStrin
                      [](const auto& a, const auto& b) { return a.Start < b.Start; });
 }
 
+// The chosen period stays an item while it is chosen, though no date holds
+// it any more (its last document was re-dated or removed): the list shows
+// the rows of the period the user chose, so the filter must show that period,
+// not silently put another one in its place.
+void KeepChosenPeriod(std::vector<TListPeriodItem>& items, bool hadChoice, int number, int year,
+                      bool quarters) {
+    if (!hadChoice || number == 0)
+        return;
+    const bool shown = std::any_of(items.begin(), items.end(), [&](const auto& item) {
+        return item.Number == number && item.Year == year;
+    });
+    if (shown)
+        return;
+    items.push_back(quarters ? TListMonthFilterWnd::QuarterOf(DateOf(year, 3 * number - 2, 1))
+                             : TListMonthFilterWnd::MonthOf(DateOf(year, number, 1)));
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.Start < b.Start; });
+}
+
 }  // namespace
 
 void TListMonthFilterWnd::SetValues(const std::vector<WideString>& dates) {
@@ -201,6 +220,7 @@ void TListMonthFilterWnd::SetValues(const std::vector<WideString>& dates) {
     if (IncludeAll)
         MonthItems.push_back(AllItem());
     AddPeriods(MonthItems, list, MonthOf);
+    KeepChosenPeriod(MonthItems, hadChoice, number, year, false);
     ShowItems(MonthItems, "Months");
     int index = hadChoice ? IndexOf(MonthItems, number, year) : -1;
     if (index < 0 && !MonthItems.empty())
@@ -311,6 +331,8 @@ void TListPeriodFilterWnd::SetValues(const std::vector<WideString>& dates) {
             QuarterItems.push_back(AllItem());
         AddPeriods(QuarterItems, list, QuarterOf);
     }
+    KeepChosenPeriod(PeriodType == 1 ? QuarterItems : MonthItems, hadChoice, number, year,
+                     PeriodType == 1);
     const std::vector<TListPeriodItem>& shown = ShownItems();
     ShowItems(shown, PeriodType == 1 ? "Quarters" : "Months");
     int index = hadChoice ? IndexOf(shown, number, year) : -1;

@@ -228,13 +228,18 @@ void TPanelPeriodFilterWnd::BuildTree() {
         special->setExpanded(true);
         return;
     }
-    // Later builds only bring the year nodes in line with Years.
+    // Later builds only bring the year nodes in line with Years. The year of
+    // the chosen node stays, though no document is left in it: the list shows
+    // the rows of that period, so the tree must go on showing it chosen.
+    QTreeWidgetItem* chosenYear = TreeView->currentItem();
+    while (chosenYear != nullptr && chosenYear->parent() != YearNode)
+        chosenYear = chosenYear->parent();
     std::vector<uint16_t> shown;
     for (int i = YearNode->childCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* node = YearNode->child(i);
         const TPeriod* period = PeriodOf(node);
         const int year = period != nullptr ? YearOf(period->Start) : 0;
-        if (std::find(Years.begin(), Years.end(), year) != Years.end()) {
+        if (node == chosenYear || std::find(Years.begin(), Years.end(), year) != Years.end()) {
             shown.push_back(static_cast<uint16_t>(year));
             continue;
         }

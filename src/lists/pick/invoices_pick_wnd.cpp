@@ -155,6 +155,8 @@ void TInvoicesPickWnd::RunQuery() {
         period->OnPeriodTypeChange = std::move(notify);
     }
     SetPeriodLimits();
+    // No period of an earlier caller is kept among the items.
+    period->ClearSelection();
     period->LoadValues(nullptr, kIssueDateField);
     period->ChoosePeriodOf(OpeningDate());
     PrepareQuery();

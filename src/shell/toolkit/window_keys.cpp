@@ -49,9 +49,11 @@ bool IsContextMenuKey(const QKeyEvent& event) {
 }
 
 bool IsCloseWindowKey(const QKeyEvent& event) {
+    // Both keys on every platform: the platform's own close key differs
+    // (the X11 key scheme has only Ctrl+W, the Windows one only Ctrl+F4).
+    const bool control = (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     return event.matches(QKeySequence::Close) ||
-           (event.key() == Qt::Key_W &&
-            (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+           (control && (event.key() == Qt::Key_W || event.key() == Qt::Key_F4));
 }
 
 void InstallWindowKeys() {

@@ -204,6 +204,46 @@ TEST_F(MonthFilterTest, QuartersFromTheRowsOnly) {
     EXPECT_FALSE(window.CBMonths->isEnabled());
 }
 
+// A chosen period that a reload finds no date in any more (its last
+// document was re-dated) stays chosen and among the items, and nothing is
+// sent: the list still shows that period's rows, so the filter shows that
+// period. Once another period is chosen, the empty one goes at the next load.
+TEST_F(MonthFilterTest, AChosenPeriodLeftWithoutDatesStaysChosen) {
+    const TFixedClock today(Day("2024-06-15"));
+    TListMonthFilterWnd monthsOnly(today);
+    TListPeriodFilterWnd months(today);
+    TListPeriodFilterWnd quarters(today);
+    quarters.SetPeriodType(1);
+    struct Case {
+        TListMonthFilterWnd* window;
+        std::vector<std::string> items;  // of both dates; the second is chosen
+        std::string range;
+    };
+    const Case cases[] = {
+        {&monthsOnly, {"November 2024", "January 2025"}, "2025-01-01..2025-01-31"},
+        {&months, {"November 2024", "January 2025"}, "2025-01-01..2025-01-31"},
+        {&quarters, {"4th quarter 2024", "1st quarter 2025"}, "2025-01-01..2025-03-31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items[1]);
+        TListMonthFilterWnd& window = *c.window;
+        Count(window);
+        window.SetValues(WideValues({"2024-11-20", "2025-01-10"}));
+        ASSERT_EQ(Items(window), c.items);
+        window.CBMonths->setCurrentIndex(1);
+        const int changes = Changes;
+        window.SetValues(WideValues({"2024-11-20", "2024-11-25"}));
+        EXPECT_EQ(Items(window), c.items);
+        EXPECT_EQ(Chosen(window), c.items[1]);
+        EXPECT_EQ(Range(window), c.range);
+        EXPECT_EQ(Changes, changes);
+        window.CBMonths->setCurrentIndex(0);
+        window.SetValues(WideValues({"2024-11-20"}));
+        EXPECT_EQ(Items(window), std::vector<std::string>{c.items[0]});
+        EXPECT_EQ(Chosen(window), c.items[0]);
+    }
+}
+
 TEST_F(MonthFilterTest, TheChosenMonthNarrowsTheList) {
     const TFixedClock today(Day("2024-06-15"));
     TListPeriodFilterExFrame host(today);

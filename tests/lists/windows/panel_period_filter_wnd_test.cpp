@@ -1,6 +1,7 @@
 // The period tree with a fixed day: the special periods around month,
 // quarter, year and week boundaries, month lengths in leap and common years,
-// the years taken from the rows (and kept in line on later loads), what
+// the years taken from the rows (and kept in line on later loads, the
+// chosen node's year kept while it is chosen), what
 // counts as active, which calls notify, and a result list narrowed by
 // clicking the tree.
 
@@ -188,6 +189,13 @@ TEST_F(PeriodTreeTest, LaterLoadsOnlyAddAndRemoveYears) {
     window.LoadValues(Dates({"2021-03-03", "2023-01-09"}).get(), kIssued);
     EXPECT_EQ(Children(window.YearNode), (std::vector<std::string>{"2021", "2023", "2024"}));
     EXPECT_EQ(Range(window), "2023-01-01..2023-01-31");  // the selection stays
+    // A load with no row in the chosen node's year keeps that year, the node
+    // chosen: the list shows that period's rows.
+    window.LoadValues(Dates({"2021-03-03"}).get(), kIssued);
+    EXPECT_EQ(Children(window.YearNode), (std::vector<std::string>{"2021", "2023", "2024"}));
+    EXPECT_EQ(Range(window), "2023-01-01..2023-01-31");
+    // Once another period is chosen, the empty year goes at the next load.
+    window.TreeView->setCurrentItem(window.AllNode);
     // No row in the current year: its node stays.
     window.LoadValues(Dates({}).get(), kIssued);
     EXPECT_EQ(Children(window.YearNode), (std::vector<std::string>{"2024"}));

@@ -138,7 +138,8 @@ TEST_F(MenuShortcuts, EveryMenuKeyWorksFromEveryListWindowInTheAdvancedView) {
 }
 
 // The simple view: each list is a modal window of its own over the main
-// window, as its command opens it. The menu keys wait; Ctrl+W closes it.
+// window, as its command opens it. The menu keys wait; Ctrl+W and Ctrl+F4
+// close it.
 TEST_F(MenuShortcuts, AListOfItsOwnOwnsItsKeysAndCtrlWClosesIt) {
     const std::vector<std::string> lists = ListWindowClasses();
     ASSERT_GE(lists.size(), 5u);
@@ -148,32 +149,36 @@ TEST_F(MenuShortcuts, AListOfItsOwnOwnsItsKeysAndCtrlWClosesIt) {
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     for (const std::string& name : lists) {
-        SCOPED_TRACE(name);
-        bool ran = false;
-        bool closed = false;
-        WhenModalShows([&](QWidget* list) {
-            ran = true;
-            QApplication::setActiveWindow(list);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-            for (auto& [action, count] : reached) {
-                if (action->shortcut() == QKeySequence("Ctrl+W"))
-                    continue;
-                QWidget* focus = QApplication::focusWidget();
-                ASSERT_NE(focus, nullptr);
-                QTest::keySequence(focus, action->shortcut());
-                EXPECT_EQ(count, 0) << action->shortcut().toString().toStdString() << " ("
-                                    << action->objectName().toStdString() << ") acted";
-                EXPECT_EQ(QApplication::activeModalWidget(), list)
-                    << action->shortcut().toString().toStdString();
-            }
-            QTest::keySequence(QApplication::focusWidget(), QKeySequence("Ctrl+W"));
-            closed = !list->isVisible();
-            if (!closed)
-                qobject_cast<QDialog*>(list)->reject();
-        });
-        xdi_.ShowForm(name, TestWindowServices());
-        ASSERT_TRUE(ran) << name << " is no modal window";
-        EXPECT_TRUE(closed) << "Ctrl+W did not close " << name;
+        // Both of the platform's close keys, whatever key scheme the
+        // platform's own keys follow.
+        for (const char* close : {"Ctrl+W", "Ctrl+F4"}) {
+            SCOPED_TRACE(name + ", " + close);
+            bool ran = false;
+            bool closed = false;
+            WhenModalShows([&](QWidget* list) {
+                ran = true;
+                QApplication::setActiveWindow(list);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+                for (auto& [action, count] : reached) {
+                    if (action->shortcut() == QKeySequence("Ctrl+W"))
+                        continue;
+                    QWidget* focus = QApplication::focusWidget();
+                    ASSERT_NE(focus, nullptr);
+                    QTest::keySequence(focus, action->shortcut());
+                    EXPECT_EQ(count, 0) << action->shortcut().toString().toStdString() << " ("
+                                        << action->objectName().toStdString() << ") acted";
+                    EXPECT_EQ(QApplication::activeModalWidget(), list)
+                        << action->shortcut().toString().toStdString();
+                }
+                QTest::keySequence(QApplication::focusWidget(), QKeySequence(close));
+                closed = !list->isVisible();
+                if (!closed)
+                    qobject_cast<QDialog*>(list)->reject();
+            });
+            xdi_.ShowForm(name, TestWindowServices());
+            ASSERT_TRUE(ran) << name << " is no modal window";
+            EXPECT_TRUE(closed) << close << " did not close " << name;
+        }
     }
     for (const auto& [action, count] : reached)
         EXPECT_EQ(count, 0) << action->objectName().toStdString();

@@ -692,6 +692,85 @@ TEST_F(InvoicesListTest, AnEditThatTakesTheRowOutOfThePeriodLeavesTheRowAtItsPla
     editor.inspect = nullptr;
 }
 
+// An edit that takes the last document out of the chosen month (and its
+// year) leaves that month chosen, in both views: the period shown is the
+// one the rows are read for, after the edit and when the list is read again
+// (as it is when the window opens anew), never another one put in its place
+// without a query.
+TEST_F(InvoicesListTest, AnEditThatEmptiesTheChosenMonthLeavesItChosenAndShown) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "the month list" : "the period tree");
+        GetXDI()->SetMode(mode);
+        // The one document of 2025 (the first run's went to 2024).
+        const std::u16string number = mode == 0 ? u"FV/2" : u"FV/3";
+        StoreInvoice(number, "2025-01-10");
+        auto list = Open(1);
+        list->show();
+        TSelectResultFrame& frame = *list->SelectResultFrame;
+        TListPeriodFilterExWnd* combo = list->PeriodFilter->GetFilterWnd();
+        TPanelPeriodFilterWnd* tree = list->AdvancedPeriodFilter->GetFilterWnd();
+        // January 2025, as the user chooses it.
+        if (mode == 0) {
+            const std::vector<TListPeriodItem>& months = combo->ShownItems();
+            const auto january = std::find_if(
+                months.begin(), months.end(),
+                [](const TListPeriodItem& item) { return item.Number == 1 && item.Year == 2025; });
+            ASSERT_NE(january, months.end());
+            combo->CBMonths->setCurrentIndex(static_cast<int>(january - months.begin()));
+            list->OnFilterChanged();
+        } else {
+            QTreeWidgetItem* year = nullptr;
+            for (int i = 0; i < tree->YearNode->childCount(); ++i) {
+                if (tree->YearNode->child(i)->text(0) == "2025")
+                    year = tree->YearNode->child(i);
+            }
+            ASSERT_NE(year, nullptr);
+            tree->TreeView->setCurrentItem(year->child(0));
+        }
+        const auto shown = [&] {
+            if (mode == 0)
+                return combo->CBMonths->currentText().toStdString();
+            const QTreeWidgetItem* node = tree->TreeView->currentItem();
+            return node != nullptr && node->parent() != nullptr
+                       ? node->text(0).toStdString() + " " + node->parent()->text(0).toStdString()
+                       : std::string();
+        };
+        const auto periodHolds = [&](const std::string& when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(shown(), "January 2025");
+            const TListFilterBaseFrame* period = list->ActivePeriodFilter();
+            EXPECT_EQ(period->GetValue(0), u"2025-01-01");
+            EXPECT_EQ(period->GetValue(1), u"2025-01-31");
+            const std::vector<std::string>& conditions = list->Query->GetConditions();
+            ASSERT_GE(conditions.size(), 2u);
+            EXPECT_EQ(conditions[0], "2025-01-01");
+            EXPECT_EQ(conditions[1], "2025-01-31");
+        };
+        ASSERT_EQ(Numbers(frame), std::vector<std::string>{mode == 0 ? "FV/2" : "FV/3"});
+        // The editor (made anew for each window) moves the document to 2024.
+        TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
+        editor.save = true;
+        editor.inspect = [](TBasicDataObject& object) {
+            auto& invoice = static_cast<TRegularInvoice&>(object);
+            invoice.GetData()->IssueDate = ISOTextToDate("2024-03-06");
+            invoice.MarkAllChanged();
+            invoice.SaveWithChildren(TestDatabase().Client(), false, std::nullopt);
+        };
+        periodHolds("chosen");
+        frame.SelectIndex(0);
+        list->OpenSelected();
+        EXPECT_EQ(frame.GetRowCount(), 0);
+        periodHolds("after the edit");
+        list->RunQuery();
+        list->ShowQueryResult();
+        EXPECT_EQ(frame.GetRowCount(), 0);
+        periodHolds("read again");
+        editor.inspect = nullptr;
+        CloseWindows();
+    }
+}
+
 TEST_F(InvoicesListTest, NewCopiedDuplicatedAndCorrectingDocumentsCarryTheSellersTaxId) {
     // The invoice was stored before the seller's tax id was set.
     StoreInvoice(u"FV/1", "2024-03-05", 1, [](TRegularInvoice& invoice) {
