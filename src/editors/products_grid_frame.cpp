@@ -133,6 +133,7 @@ TProductsGridFrame::~TProductsGridFrame() {
 }
 
 void TProductsGridFrame::SetObjectList(TBasicObjectList* list) {
+    FKeptTotals.Forget();
     if (list == nullptr) {
         FDocument = nullptr;
         FVatRecords = nullptr;
@@ -162,6 +163,7 @@ void TProductsGridFrame::SetObjectList(TBasicObjectList* list) {
 void TProductsGridFrame::Rebuild() {
     if (Objects == nullptr)
         return;
+    FKeptTotals.Forget();
     FDocument = nullptr;
     FVatRecords = nullptr;
     FReceiptRecords = nullptr;
@@ -635,6 +637,8 @@ std::optional<QString> TProductsGridFrame::ZeroTotalText() const {
 }
 
 void TProductsGridFrame::UpdateSummary() {
+    // The lines may have changed as a whole: walked again.
+    FKeptTotals.Forget();
     ShowSummary(ComputeTotals());
 }
 

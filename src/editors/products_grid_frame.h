@@ -38,6 +38,7 @@
 #include "framework/core/money.h"
 #include "lists/objects_frame.h"
 #include "model/calc_mode.h"
+#include "model/item_line.h"
 #include "shell/toolkit/field_questions.h"
 
 struct TNumberField;
@@ -381,6 +382,9 @@ class TProductsGridFrame : public TObjectsFrame {
                    std::optional<size_t> textBytes = std::nullopt);
     // The totals in LSummary with the currency suffix.
     void ShowSummary(const TTotals& totals);
+    // The VAT rows' totals by rate from FKeptTotals (in a debug build checked
+    // against a walk over every line).
+    std::vector<TRateTotals> VatRateTotals() const;
     // Whether the line's own amounts can be computed.
     bool LineAmountsComputable(TBasicDataObject* item) const;
     // The document's calculation mode (mixed without invoice data) and discount
@@ -438,6 +442,12 @@ class TProductsGridFrame : public TObjectsFrame {
     std::unique_ptr<TBasicDataObject> FEditSnapshot;
     // The totals CheckAmounts last found within the limit.
     TTotals FCheckedTotals;
+    // The VAT rows' totals by rate, kept line by line so that an edit of one
+    // line costs that line, however many the invoice has: every read of a
+    // row (and the recomputation after it) tells the line, and everything
+    // that changes lines as a whole (a rebuild, the summary updated, a save)
+    // has the lines walked again.
+    mutable TKeptRateTotals FKeptTotals;
     // The row the end of an edit read back and computed, until Enter (which
     // ended that edit) comes to ItemKeyPress or another edit starts.
     TSmartListItem* FReadByEditEnd = nullptr;

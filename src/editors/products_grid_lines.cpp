@@ -676,7 +676,8 @@ bool TProductsGridFrame::StoreRows(bool accepting) {
         return true;
     // Every cell refuses a value that makes amounts too large when its edit
     // ends; this is the last guard, so that no such document is ever
-    // stored.
+    // stored: every line is walked for it.
+    FKeptTotals.Forget();
     const TAmountsFault fault = CheckAmounts();
     if (fault == TAmountsFault::None)
         return true;

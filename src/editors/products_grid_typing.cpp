@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QToolTip>
+#include <QtGlobal>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -193,6 +194,8 @@ void TProductsGridFrame::ReadVatRow(TSmartListItem* row) {
     auto* item = dynamic_cast<TRegInvoiceRecordBase*>(static_cast<TBasicDataObject*>(row->Data));
     if (item == nullptr || item->GetProduct() == nullptr || item->GetQuantity() == nullptr)
         return;
+    // Its amounts are taken again by the totals.
+    FKeptTotals.LineChanged(item);
     TProduct& product = *item->GetProduct();
     if (ColName >= 0)
         product.Name = CellWide(row, ColName);
@@ -413,6 +416,7 @@ void TProductsGridFrame::VatValueChanged(TSmartListItem* row, int column) {
     auto* item = dynamic_cast<TRegInvoiceRecordBase*>(static_cast<TBasicDataObject*>(row->Data));
     if (item == nullptr || item->GetProduct() == nullptr)
         return;
+    FKeptTotals.LineChanged(item);
     TProduct& product = *item->GetProduct();
     const int decimals = product.PriceDecimals.GetValue();
     if (column == ColNetPrice) {
@@ -597,11 +601,9 @@ TProductsGridFrame::TTotals TProductsGridFrame::ComputeTotals() const {
     // when any line's cannot; the correction's lines were computed when
     // they were read. Each list is walked once for all its totals.
     TTotals totals;
-    const TRateTotalledList* rated = FVatRecords;
-    if (rated == nullptr)
-        rated = FCorrectionRecords;
-    if (rated != nullptr) {
-        const std::vector<TRateTotals> rates = rated->ComputeRateTotals(false);
+    if (FVatRecords != nullptr || FCorrectionRecords != nullptr) {
+        const std::vector<TRateTotals> rates =
+            FVatRecords != nullptr ? VatRateTotals() : FCorrectionRecords->ComputeRateTotals(false);
         totals.Net = SumOverRates(rates, &TRateTotals::Net);
         totals.Gross = SumOverRates(rates, &TRateTotals::Gross);
         totals.Tax = SumOverRates(rates, &TRateTotals::Tax);
@@ -612,6 +614,28 @@ TProductsGridFrame::TTotals TProductsGridFrame::ComputeTotals() const {
         totals.ZeroRate = FMarginRecords->GetZeroRateTotal();
     }
     return totals;
+}
+
+std::vector<TRateTotals> TProductsGridFrame::VatRateTotals() const {
+    std::vector<TRateTotals> kept = FKeptTotals.Totals(*FVatRecords);
+#ifndef NDEBUG
+    // Every change of a line is told to the kept totals: they are to the
+    // grosz what the printout and the saved document add up.
+    bool same = false;
+    try {
+        const std::vector<TRateTotals> walked = FVatRecords->ComputeRateTotals(false);
+        same = walked.size() == kept.size() &&
+               std::equal(walked.begin(), walked.end(), kept.begin(),
+                          [](const TRateTotals& a, const TRateTotals& b) {
+                              return a.Rate == b.Rate && a.Net == b.Net && a.Tax == b.Tax &&
+                                     a.Gross == b.Gross;
+                          });
+    } catch (const EMathError&) {
+    }
+    if (!same)
+        qFatal("the item grid's kept totals differ from its lines' totals");
+#endif
+    return kept;
 }
 
 bool TProductsGridFrame::LineAmountsComputable(TBasicDataObject* object) const {

@@ -1,10 +1,15 @@
 #include "model/item_line.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "framework/core/class_cast.h"
 #include "framework/core/display_numbers.h"
@@ -615,4 +620,166 @@ TRegularInvoiceRecordsList::TRegularInvoiceRecordsList(TBasicDataObject* parent,
 TRegularInvoice* TRegularInvoiceRecordsList::GetDocument() const {
     const TBasicDataObject* data = GetParent();
     return data != nullptr ? dynamic_cast<TRegularInvoice*>(data->GetParent()) : nullptr;
+}
+
+// --- Totals kept line by line ---
+
+namespace {
+
+std::array<Money, 6> SixAmounts(const TLineAmounts& amounts) {
+    return {amounts.Net,       amounts.Tax,       amounts.Gross,
+            amounts.RecalcNet, amounts.RecalcTax, amounts.RecalcGross};
+}
+
+uint64_t TermMagnitude(Money value) {
+    return value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+}
+
+constexpr uint64_t kLargestMoney = static_cast<uint64_t>(std::numeric_limits<Money>::max());
+
+}  // namespace
+
+void TKeptRateTotals::Forget() {
+    FWhole = true;
+    FList = nullptr;
+    FItems = 0;
+    FLines.clear();
+    FRates.clear();
+    FMagnitude = {};
+    FPending.clear();
+}
+
+void TKeptRateTotals::LineChanged(const TRegInvoiceRecordBase* line) {
+    if (FWhole || line == nullptr)
+        return;
+    FPending.push_back(line);
+    // More lines told than there are (every row read back): a walk costs
+    // less than taking each one out and in again.
+    if (FPending.size() > FLines.size())
+        Forget();
+}
+
+void TKeptRateTotals::LineAdded(const TRegInvoiceRecordBase* line) {
+    if (FWhole || line == nullptr)
+        return;
+    FPending.push_back(line);
+    ++FItems;
+    if (FPending.size() > FLines.size())
+        Forget();
+}
+
+void TKeptRateTotals::LineRemoved(const TRegInvoiceRecordBase* line) {
+    if (FWhole || line == nullptr)
+        return;
+    std::erase(FPending, line);
+    if (auto kept = FLines.find(line); kept != FLines.end()) {
+        Drop(kept->second);
+        FLines.erase(kept);
+    }
+    --FItems;
+}
+
+bool TKeptRateTotals::Take(const TKeptLine& line) {
+    if (std::isnan(line.Rate))
+        throw EMathError("invalid operation: tax rate is not a number");
+    const std::array<Money, kMembers> amounts = SixAmounts(line.Amounts);
+    std::array<uint64_t, kMembers> magnitude = FMagnitude;
+    for (std::size_t i = 0; i < kMembers; ++i) {
+        // Each term is at most 2^63 and the kept sums within the money
+        // range, so this cannot wrap.
+        magnitude[i] += TermMagnitude(amounts[i]);
+        if (magnitude[i] > kLargestMoney)
+            return false;
+    }
+    FMagnitude = magnitude;
+    auto [entry, added] = FRates.try_emplace(line.Rate);
+    if (added)
+        entry->second.Sums.Rate = line.Rate;
+    AddLineAmounts(entry->second.Sums, line.Amounts);
+    ++entry->second.Lines;
+    return true;
+}
+
+void TKeptRateTotals::Drop(const TKeptLine& line) {
+    const auto entry = FRates.find(line.Rate);
+    if (entry == FRates.end())
+        return;
+    TRateTotals& sums = entry->second.Sums;
+    sums.Net = MoneyDifference(sums.Net, line.Amounts.Net);
+    sums.Tax = MoneyDifference(sums.Tax, line.Amounts.Tax);
+    sums.Gross = MoneyDifference(sums.Gross, line.Amounts.Gross);
+    sums.RecalcNet = MoneyDifference(sums.RecalcNet, line.Amounts.RecalcNet);
+    sums.RecalcTax = MoneyDifference(sums.RecalcTax, line.Amounts.RecalcTax);
+    sums.RecalcGross = MoneyDifference(sums.RecalcGross, line.Amounts.RecalcGross);
+    // A rate no line has any more is no rate of the invoice.
+    if (--entry->second.Lines == 0)
+        FRates.erase(entry);
+    const std::array<Money, kMembers> amounts = SixAmounts(line.Amounts);
+    for (std::size_t i = 0; i < kMembers; ++i)
+        FMagnitude[i] -= TermMagnitude(amounts[i]);
+}
+
+bool TKeptRateTotals::Walk(const TRegularInvoiceRecordsListBase& list,
+                           const TLineCalcContext& context) {
+    bool fits = true;
+    // In the list's order, as ComputeRateTotals computes them: a line whose
+    // amounts throw throws here too.
+    ForEachActiveLine(list, [&](const TRegInvoiceRecordBase& line) {
+        if (!fits || line.GetProduct() == nullptr)
+            return;
+        const TKeptLine kept{line.GetProduct()->TaxRate.GetValue(),
+                             line.ComputeAmounts(context, FWithRecalc)};
+        fits = Take(kept);
+        if (fits)
+            FLines[&line] = kept;
+    });
+    return fits;
+}
+
+std::vector<TRateTotals> TKeptRateTotals::Finished() const {
+    std::vector<TRateTotals> rates;
+    rates.reserve(FRates.size());
+    for (const auto& [rate, sums] : FRates)
+        rates.push_back(sums.Sums);
+    for (TRateTotals& totals : rates)
+        FinishRateTotals(totals, FContext, FWithRecalc);
+    return rates;
+}
+
+std::vector<TRateTotals> TKeptRateTotals::Totals(const TRegularInvoiceRecordsListBase& list) {
+    const TLineCalcContext context = TLineCalcContext::Of(list.GetInvoice());
+    try {
+        if (FWhole || FList != &list || !(context == FContext) || list.GetCount() != FItems) {
+            Forget();
+            if (!Walk(list, context)) {
+                Forget();
+                return list.ComputeRateTotals(FWithRecalc);
+            }
+            FWhole = false;
+            FList = &list;
+            FContext = context;
+            FItems = list.GetCount();
+            return Finished();
+        }
+        for (const TRegInvoiceRecordBase* line : FPending) {
+            if (auto kept = FLines.find(line); kept != FLines.end()) {
+                Drop(kept->second);
+                FLines.erase(kept);
+            }
+            if (line->IsDeleted || line->GetProduct() == nullptr || line->GetParent() != &list)
+                continue;
+            const TKeptLine kept{line->GetProduct()->TaxRate.GetValue(),
+                                 line->ComputeAmounts(context, FWithRecalc)};
+            if (!Take(kept)) {
+                Forget();
+                return list.ComputeRateTotals(FWithRecalc);
+            }
+            FLines[line] = kept;
+        }
+        FPending.clear();
+    } catch (...) {
+        Forget();
+        throw;
+    }
+    return Finished();
 }

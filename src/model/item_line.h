@@ -16,10 +16,13 @@
 // are. Lines flagged deleted never count in an amount, rate, name or
 // completeness test.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/core/money.h"
@@ -96,6 +99,8 @@ struct TLineCalcContext {
     double ExchangeRate = 1.0;
     int32_t Denominator = 1;
     uint32_t RecalcMode = 1;
+
+    bool operator==(const TLineCalcContext&) const = default;
 
     // The invoice's settings; the zero context for null or a shallow head.
     static TLineCalcContext Of(const TBasicInvoice* invoice);
@@ -347,4 +352,70 @@ class TRegularInvoiceRecordsList : public TRegularInvoiceRecordsListBase {
 
     // The list's parent's parent as a regular invoice; null otherwise.
     virtual TRegularInvoice* GetDocument() const;
+};
+
+// The per-rate totals of a list of lines kept up to date one line at a time,
+// so that an edit of one line costs what that line costs however long the
+// invoice: each line's amounts are kept with its rate, and a changed line
+// takes its old amounts out of its rate's sums and puts its new ones in. The
+// sums are integers (grosze), so the totals are exactly those
+// ComputeRateTotals gives for the same lines: the same line amounts summed
+// per rate, each rate finished by FinishRateTotals under the invoice's
+// calculation mode (per line or per rate, as that mode rounds).
+//
+// The whole list is walked again after Forget, when the invoice's settings
+// the amounts depend on (TLineCalcContext) changed, when the list's number
+// of items is not the one these calls accounted for, and while the lines'
+// amounts are so large that some order of adding them could leave the money
+// range (then ComputeRateTotals itself answers, throwing where it throws).
+// A line changed, added or taken out in any other way must be told.
+class TKeptRateTotals {
+  public:
+    explicit TKeptRateTotals(bool withRecalc = false) : FWithRecalc(withRecalc) {}
+
+    // The next Totals walks the whole list.
+    void Forget();
+    // The line's values changed (or it was flagged deleted or back): its
+    // amounts are taken again at the next Totals.
+    void LineChanged(const TRegInvoiceRecordBase* line);
+    // The line came into the list / is leaving it (told before it is
+    // destroyed: it is not read).
+    void LineAdded(const TRegInvoiceRecordBase* line);
+    void LineRemoved(const TRegInvoiceRecordBase* line);
+    // What list.ComputeRateTotals(withRecalc) gives; throws as it throws
+    // (EMathError), and then walks the whole list next time.
+    std::vector<TRateTotals> Totals(const TRegularInvoiceRecordsListBase& list);
+
+  private:
+    struct TKeptLine {
+        double Rate = 0.0;
+        TLineAmounts Amounts;
+    };
+    struct TRateSums {
+        TRateTotals Sums;
+        int32_t Lines = 0;
+    };
+    static constexpr std::size_t kMembers = 6;
+
+    // Walks every line; false when the amounts are too large to keep apart
+    // (nothing kept then).
+    bool Walk(const TRegularInvoiceRecordsListBase& list, const TLineCalcContext& context);
+    // Puts the line's amounts in / takes them out of its rate's sums; false
+    // when adding made the magnitudes too large to keep.
+    bool Take(const TKeptLine& line);
+    void Drop(const TKeptLine& line);
+    std::vector<TRateTotals> Finished() const;
+
+    bool FWithRecalc;
+    bool FWhole = true;
+    const TRegularInvoiceRecordsListBase* FList = nullptr;
+    TLineCalcContext FContext;
+    int32_t FItems = 0;
+    std::unordered_map<const TRegInvoiceRecordBase*, TKeptLine> FLines;
+    std::map<double, TRateSums, std::greater<double>> FRates;
+    // The sum of the absolute values of each of the six amounts over the
+    // kept lines: while each stays within the money range, no partial sum
+    // of those amounts in any order can leave it.
+    std::array<uint64_t, kMembers> FMagnitude{};
+    std::vector<const TRegInvoiceRecordBase*> FPending;
 };

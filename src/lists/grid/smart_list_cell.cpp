@@ -925,7 +925,12 @@ TSmartListValue TSmartListCell::ReadInteger(const QString& text) {
 TSmartListBar::TSmartListBar(TSmartListItem* item, QWidget* board) : QWidget(board), FItem(item) {
     setObjectName(QStringLiteral("SmartListBar"));
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not marked opaque, though it paints every pixel: the board's region of
+    // opaque children would then be a union of every row's rectangle, made
+    // again whenever any child of the board shows, hides or moves (a cell
+    // editor at the end of every edit), so that an edit would cost as many
+    // rectangles as the grid has rows. The board fills the one row's area
+    // under it instead.
 }
 
 TSmartListBar::~TSmartListBar() = default;

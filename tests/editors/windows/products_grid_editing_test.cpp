@@ -235,6 +235,51 @@ TEST_F(GridEditing, ATypedGrossPriceBecomesTheBaseAndEnterOnTheNetPriceTakesItBa
     SaveScreenshot(frame.get(), "products_grid_editing");
 }
 
+// The totals under the grid are kept line by line as rows are edited; after
+// every edit, in each calculation mode, they are to the grosz what the
+// printout adds up over every line, and the summary shows what it shows
+// once every line is walked again.
+TEST_F(GridEditing, TheSummaryAfterEveryEditIsWhatEveryLineAddsUpTo) {
+    for (const TCalcMode mode : {kCalcNet, kCalcGross, kCalcMixed}) {
+        SCOPED_TRACE(StoredCalcMode(mode));
+        TRegularInvoice invoice;
+        SetCalcMode(invoice, mode);
+        AddLine(invoice, {23, "10.01", "12.31", kBasisNet, 1.0});
+        AddLine(invoice, {23, "20.02", "24.62", kBasisNet, 1.0});
+        AddLine(invoice, {8, "50.00", "54.00", kBasisGross, 2.0});
+        AddLine(invoice, {kTaxExempt, "5.00", "5.00", kBasisNet, 3.0});
+        Show(invoice.GetRecords());
+        const int price = frame->ColNetPrice >= 0 ? frame->ColNetPrice : frame->ColGrossPrice;
+        const auto expectTheLines = [&](const char* step) {
+            SCOPED_TRACE(step);
+            const std::vector<TRateTotals> rates = invoice.GetRecords()->ComputeRateTotals(false);
+            const TProductsGridFrame::TTotals totals = frame->ComputeTotals();
+            EXPECT_EQ(totals.Net, SumOverRates(rates, &TRateTotals::Net));
+            EXPECT_EQ(totals.Tax, SumOverRates(rates, &TRateTotals::Tax));
+            EXPECT_EQ(totals.Gross, SumOverRates(rates, &TRateTotals::Gross));
+            const QString shown = frame->LSummary->text();
+            frame->UpdateSummary();
+            EXPECT_EQ(shown, frame->LSummary->text());
+        };
+        expectTheLines("shown");
+        Type(0, price, "1234,56");
+        expectTheLines("a price");
+        Type(2, frame->ColQuantity, "3,333");
+        expectTheLines("a quantity");
+        Type(1, frame->ColRate, "8");
+        expectTheLines("a rate to another of the invoice's");
+        Type(0, frame->ColRate, "ex");
+        expectTheLines("the last line of a rate to another");
+        Type(3, frame->ColRate, "23");
+        expectTheLines("a rate the invoice no longer had");
+        Type(1, price, "0,07");
+        expectTheLines("a second price");
+        EXPECT_FALSE(TypeExpectingBox(2, frame->ColQuantity, "abc").empty());
+        Abandon(2, frame->ColQuantity);
+        expectTheLines("a refused quantity");
+    }
+}
+
 TEST_F(GridEditing, TheTypedPriceDecidesItsDecimals) {
     const struct {
         TCalcMode mode;
