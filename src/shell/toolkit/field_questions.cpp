@@ -16,11 +16,27 @@
 
 namespace {
 
-// The text of the control that takes the focus for `field`, selected.
-void SelectText(QWidget* field) {
+// The control that takes the typing for `field`: the one its focus proxies
+// lead to or, when that takes no focus itself (a frame of a date field and
+// its button, which sets no proxy), its first child in the focus chain that
+// does. Focus on the frame itself would swallow every key typed next.
+QWidget* TypingControl(QWidget* field) {
     QWidget* control = field;
     while (control->focusProxy() != nullptr)
         control = control->focusProxy();
+    if (control->focusPolicy() != Qt::NoFocus)
+        return control;
+    for (QWidget* next = control->nextInFocusChain(); next != nullptr && next != control;
+         next = next->nextInFocusChain()) {
+        if (control->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) != 0 &&
+            next->isVisibleTo(control) && next->isEnabled())
+            return next;
+    }
+    return control;
+}
+
+// The text of `control`, selected.
+void SelectText(QWidget* control) {
     if (auto* box = qobject_cast<QLineEdit*>(control))
         box->selectAll();
     else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
@@ -67,10 +83,11 @@ void TFieldPlace::Focus() const {
         FShow();
         return;
     }
-    FField->setFocus(Qt::TabFocusReason);
+    QWidget* control = TypingControl(FField);
+    control->setFocus(Qt::TabFocusReason);
     // The window gets its focus back only after the question closes, without
     // the selection Tab gives: the text is selected here.
-    SelectText(FField);
+    SelectText(control);
 }
 
 void FocusField(QWidget* field) {

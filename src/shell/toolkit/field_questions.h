@@ -20,7 +20,8 @@ class QWidget;
 class TFieldPlace {
   public:
     TFieldPlace() = default;
-    // The field (a control, or a frame that passes its focus on); null: no
+    // The field (a control, or a frame of controls: the focus goes to its
+    // focus proxy or else its first control that takes focus); null: no
     // place.
     TFieldPlace(QWidget* field);  // NOLINT(google-explicit-constructor)
     // A place a function of the control's own shows; `field` is the control

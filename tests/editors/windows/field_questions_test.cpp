@@ -14,9 +14,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor_fixture.h"
@@ -41,7 +43,10 @@
 #include "sale_document_builders.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/date_frame.h"
+#include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/window_translation.h"
+#include "support/test_clock.h"
 #include "support/window_services.h"
 #include "windows/gui_test_support.h"
 
@@ -356,6 +361,36 @@ TEST_F(FieldQuestions, PaymentDocuments) {
         SaveAndAnswerNo(editor, editor.EAgreement,
                         GLS_LngStr("REMITTANCEWND", "RemittersAccountBlankPrompt"),
                         [&] { return TExpected{editor.CBRemittersAccount}; });
+    }
+}
+
+// A field named by its frame: a frame with a focus proxy passes the cursor
+// on to it; one without (a date's line and its button) to its first control
+// that takes focus. The frame itself never keeps it: every key typed next
+// would be lost, as after No to the question about a re-dated invoice.
+TEST_F(FieldQuestions, AFrameNamedAsTheFieldPassesTheCursorToItsControl) {
+    QWidget window;
+    auto* other = new QLineEdit("elsewhere", &window);
+    auto* date = new TTDateFrame(TestClock(), &window);
+    date->SetDate(kToday);
+    auto* proxied = new QWidget(&window);
+    auto* decoy = new QLineEdit("first in the chain", proxied);
+    auto* inner = new QLineEdit("proxied", proxied);
+    proxied->setFocusProxy(inner);
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* widget : {static_cast<QWidget*>(other), static_cast<QWidget*>(date), proxied})
+        layout->addWidget(widget);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::pair<QWidget*, QLineEdit*> cases[] = {{date, date->EDate}, {proxied, inner}};
+    for (const auto& [frame, control] : cases) {
+        SCOPED_TRACE(NameOf(control));
+        other->setFocus(Qt::TabFocusReason);
+        TFieldPlace(frame).Focus();
+        EXPECT_EQ(window.focusWidget(), control) << NameOf(window.focusWidget());
+        EXPECT_EQ(control->selectedText(), control->text());
+        EXPECT_FALSE(decoy->hasFocus());
     }
 }
 

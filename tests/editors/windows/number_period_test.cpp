@@ -104,9 +104,12 @@ TEST_F(NumberPeriod, ADateThatLeavesTheNumbersMonthIsAskedAbout) {
             "document goes, for instance, to the VAT register of another month than its "
             "number says). Save anyway? (No \u2013 back to the date of issue)");
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_TRUE(editor->IssueDateFrame->isAncestorOf(editor->focusWidget()))
+    // In the date's own line, its text selected: what is typed next
+    // replaces the date (the frame around it would swallow the keys).
+    EXPECT_EQ(editor->focusWidget(), editor->IssueDateFrame->EDate)
         << (editor->focusWidget() != nullptr ? editor->focusWidget()->objectName().toStdString()
                                              : "none");
+    EXPECT_EQ(editor->IssueDateFrame->EDate->selectedText(), editor->IssueDateFrame->EDate->text());
     EXPECT_EQ(StoredDate(), "2026-12-15");
     // Yes saves as it stands.
     asked = SaveDated("2027-01-03", Qt::Key_Y);

@@ -618,6 +618,13 @@ TEST_F(PaymentReceiptWnd, AVoucherRedatedIntoAnotherMonthIsAskedAbout) {
             << asked[0];
         EXPECT_NE(asked[0].find("\"KP/\u2026/01/2027\""), std::string::npos) << asked[0];
         EXPECT_EQ(storedDate(), yes ? "2027-01-03" : "2026-12-15");
+        // No: the cursor in the date's own line, to type the date again.
+        if (!yes) {
+            EXPECT_EQ(editor->focusWidget(), editor->IssueDateFrame->EDate)
+                << (editor->focusWidget() != nullptr
+                        ? editor->focusWidget()->objectName().toStdString()
+                        : "none");
+        }
     }
 }
 
