@@ -10,6 +10,7 @@
 #include <string>
 
 #include "database/store_catalogue.h"
+#include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "legacy/conversion_driver.h"
 #include "legacy/legacy_errors.h"
@@ -70,10 +71,11 @@ void BM_ConvertEarlierFiles(benchmark::State& state) {
     RegisterModelClasses();
     const fs::path folder = WriteEarlierFiles();
     TNoQuestions questions;
+    const TProgramClock clock;
     for (auto _ : state) {
         Dbstorage::TDBStorage storage;
         storage.LoadDefaultCurrencies();
-        Legacy::TLegacyConverter converter;
+        Legacy::TLegacyConverter converter{clock};
         converter.Convert(RealFileSystem(), folder.string(), questions, storage);
         benchmark::DoNotOptimize(storage.Count(15));
     }

@@ -59,11 +59,6 @@ inline const TApplicationServices& WrittenAtCommandEnds(const TApplicationServic
         written.Services = &services;
         SetCommandEndWork([&services] { WriteChangedData(services); });
     }
-    // The start-up gives the storage the ids its data file is written with.
-    if (services.Storage.GetDataFileId().empty())
-        services.Storage.SetDataFileId(services.Application.GetBackupId());
-    if (services.Storage.GetStorageVersionId().empty())
-        services.Storage.SetStorageVersionId(services.Application.GetDataFormatId());
     if (!services.Session.DataFileWrites().HeldStamp)
         NoteDataFileHoldsData(services);
     return services;

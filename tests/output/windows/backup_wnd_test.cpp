@@ -505,8 +505,6 @@ TEST_F(BackupWndTest, TheDataFileHoldsTheRestoreBeforeItIsToldAndAFullDiskIsTold
     const std::string restored = Image();
     const auto dataFileImage = [this] {
         Dbstorage::TDBStorage reloaded;
-        reloaded.SetDataFileId(MyApp()->GetBackupId());
-        reloaded.SetStorageVersionId(MyApp()->GetDataFormatId());
         reloaded.LoadFromFile(RealFileSystem(), DataFile());
         TMemoryStream image;
         reloaded.SaveToStream(image, false, kSaveTime);

@@ -249,8 +249,6 @@ TEST_F(ServicesWindows, AListAndTheEditorsItOpensChangeTheDataFileOfTheirOwnData
                                  RealFileSystem(), otherDatabase_, secondSession);
     const TApplicationServices& secondServices = second.Services();
     Dbstorage::TDBStorage& secondStorage = otherDatabase_.Storage();
-    secondStorage.SetDataFileId(handedApp_.GetBackupId());
-    secondStorage.SetStorageVersionId(handedApp_.GetDataFormatId());
     for (const char16_t* iso : {u"PLN", u"EUR", u"USD"}) {
         TCurrency currency;
         currency.IsoCode = iso;

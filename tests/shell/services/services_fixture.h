@@ -109,8 +109,6 @@ class ServicesTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/en.lng"));
         SetMyApp(&app_);
-        TestDatabase().Storage().SetDataFileId(MyApp()->GetBackupId());
-        TestDatabase().Storage().SetStorageVersionId(MyApp()->GetDataFormatId());
         translation::SetMessageBoxes(&boxes_);
     }
     void TearDown() override { translation::SetMessageBoxes(nullptr); }

@@ -42,8 +42,6 @@ class CommandEnd : public RequestKindsFixture {
         RequestKindsFixture::SetUp();
         RegisterModelClasses();
         SetMyApp(&app_);
-        storage->SetDataFileId(MyApp()->GetBackupId());
-        storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         // The start-up has read the data file: it holds the data as they are.
         ASSERT_TRUE(SaveData(Services(), true));
     }
