@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "framework/core/clock.h"
+#include "framework/core/document_dates.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
@@ -105,9 +106,12 @@ void TTDateFrame::SetFieldName(const QString& name) {
 }
 
 void TTDateFrame::SetDate(TDateTime date) {
-    FDate = date;
+    // A stored value that is no day a date field shows (not a number, the
+    // null date, out of the calendar) is held as no date: the field shows
+    // what it holds, and one that must hold a date refuses to save empty.
+    FDate = IsShownDate(date) ? date : 0.0;
     FDated = true;
-    EDate->setText(date == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(date)));
+    EDate->setText(FDate == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(FDate)));
 }
 
 void TTDateFrame::SetEnabled(bool enabled) {

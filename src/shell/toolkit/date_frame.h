@@ -43,7 +43,8 @@ class TTDateFrame : public QWidget, public TFieldFrame {
     explicit TTDateFrame(QWidget* parent);
 
     TDateTime GetDate() const;
-    // Stores the date and shows it (an empty edit for 0).
+    // Stores the date and shows it; 0, or a value that is no shown date
+    // (IsShownDate, document_dates.h), is stored as 0 and shows an empty edit.
     virtual void SetDate(TDateTime date);
     // The frame, the edit and both buttons together.
     virtual void SetEnabled(bool enabled);

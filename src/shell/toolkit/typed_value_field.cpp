@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/core/clock.h"
+#include "framework/core/document_dates.h"
 #include "model/bank_account.h"
 #include "model/tax_identifiers.h"
 #include "platform/mail/mail_address.h"
@@ -96,11 +97,11 @@ bool ValueTypable(QLineEdit* edit, const QWidget* window) {
 }  // namespace
 
 QDate EarliestTypedDate() {
-    return {1900, 1, 1};
+    return DateTimeToQDate(kFirstShownDate);
 }
 
 QDate LatestTypedDate() {
-    return {9999, 12, 31};
+    return DateTimeToQDate(kLastShownDate);
 }
 
 TValueReading ReadTypedValue(TValueKind kind, const QString& text, bool emptyAllowed,
@@ -184,8 +185,11 @@ TValueReading ReadValueField(const QLineEdit* edit) {
     TValueReading reading =
         ReadTypedValue(kind, edit->text(), emptyAllowed, edit->property(kValueExample).toDouble());
     // What the program showed (a stored value) is the user's to correct,
-    // never a refusal; a doubtful one is still asked about.
-    if (reading.Verdict == TValueVerdict::Refused && !edit->isModified()) {
+    // never a refusal; a doubtful one is still asked about. An empty field
+    // that must hold a value shows none (a stored date no field shows, a
+    // value never given): refused until one is typed.
+    if (reading.Verdict == TValueVerdict::Refused && !edit->isModified() &&
+        !edit->text().trimmed().isEmpty()) {
         reading.Verdict = TValueVerdict::Kept;
         reading.Text = edit->text().trimmed();
     }

@@ -17,8 +17,10 @@
 //   number whose check digits do not match) is kept only after a question
 //   that names it, going back to the field the default.
 // A text the program wrote into the field (a stored value shown) is never
-// refused: only what the user typed is (the line edit's modified flag). GUI
-// thread only.
+// refused: only what the user typed is (the line edit's modified flag); an
+// empty field that must hold a value is refused all the same, as the program
+// may have found nothing it could show there (a stored date no date field
+// shows). GUI thread only.
 
 #include <QDate>
 #include <QString>
@@ -84,7 +86,8 @@ bool ValueFieldOf(const QLineEdit* edit, TValueKind& kind, bool& emptyAllowed);
 void SetValueFieldExample(QLineEdit* edit, TDateTime example);
 
 // The edit's text read by its kind (ReadTypedValue); a text the program
-// wrote into it (not modified by the user) is kept as it stands.
+// wrote into it (not modified by the user) is kept as it stands, unless it
+// is empty where a value is required.
 TValueReading ReadValueField(const QLineEdit* edit);
 
 // True when the edit's text is no refusal of its kind. Otherwise shows the
