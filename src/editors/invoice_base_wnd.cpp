@@ -874,22 +874,28 @@ bool TInvoiceBaseWnd::ConfirmZeroTotal() {
 
 bool TInvoiceBaseWnd::NumberFitsIssueDate(const TBasicInvoice& document) {
     const TBasicDocumentData* data = document.GetData();
-    if (data == nullptr || data->Duplicate.GetValue() || FShownIssueDate == kNullDate)
+    if (data == nullptr || data->Duplicate.GetValue())
         return true;
-    const TDateTime issued = data->IssueDate.GetValue();
-    if (issued == FShownIssueDate || issued == kNullDate)
-        return true;
+    const std::optional<QString> question = NumberPeriodQuestion(Services(), data, FShownIssueDate);
+    return !question || ConfirmDoubtful(*question, TFieldPlace(IssueDateField()));
+}
+
+std::optional<QString> TInvoiceBaseWnd::NumberPeriodQuestion(const TApplicationServices& services,
+                                                             const TBasicDocumentData* data,
+                                                             TDateTime shown) {
+    const TDateTime issued = data != nullptr ? data->IssueDate.GetValue() : kNullDate;
+    if (data == nullptr || shown == kNullDate || issued == kNullDate || issued == shown)
+        return std::nullopt;
     const std::string number = TrimmedText(FromUtf8(data->Number.GetUTF8Text()));
     std::string expected;
-    if (!NumberLeftInOtherPeriod(Services().Storage, Services().Settings,
-                                 static_cast<int>(data->Kind.GetValue()), number, FShownIssueDate,
-                                 issued, expected))
-        return true;
-    const auto shown = [](TDateTime date) { return FormatShortDate(DateTimeToQDate(date)); };
-    return ConfirmDoubtful(Text("NumberPeriodPrompt")
-                               .arg(QString::fromStdString(number), shown(FShownIssueDate),
-                                    shown(issued), QString::fromStdString(expected)),
-                           TFieldPlace(IssueDateField()));
+    if (!NumberLeftInOtherPeriod(services.Storage, services.Settings,
+                                 static_cast<int>(data->Kind.GetValue()), number, shown, issued,
+                                 expected))
+        return std::nullopt;
+    const auto text = [](TDateTime date) { return FormatShortDate(DateTimeToQDate(date)); };
+    return Text("NumberPeriodPrompt")
+        .arg(QString::fromStdString(number), text(shown), text(issued),
+             QString::fromStdString(expected));
 }
 
 bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt, const TFieldPlace& place) {

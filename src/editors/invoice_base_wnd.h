@@ -46,6 +46,7 @@ class QPushButton;
 class QEvent;
 class QShowEvent;
 class TBasicDataObject;
+class TBasicDocumentData;
 class TBasicInvoice;
 class TCustomer;
 class TIssuerFrame;
@@ -173,6 +174,12 @@ class TInvoiceBaseWnd : public TObjectBaseWnd,
     // January); then asks, naming the number, both dates and how the numbers
     // of the new date read, No (the default) putting the cursor on the date.
     bool NumberFitsIssueDate(const TBasicInvoice& document);
+    // The question NumberFitsIssueDate asks of `data` (an invoice's or a
+    // cash voucher's) shown with the date of issue `shown`; none when its
+    // date was not changed or its number still fits the new date.
+    static std::optional<QString> NumberPeriodQuestion(const TApplicationServices& services,
+                                                       const TBasicDocumentData* data,
+                                                       TDateTime shown);
     // The field of the date of issue; null in an editor without one.
     virtual QWidget* IssueDateField() const { return nullptr; }
     // True when every amount the document derives lies within the largest

@@ -345,22 +345,10 @@ QWidget* TBasePaymentDocWnd::NumberField() const {
 }
 
 bool TBasePaymentDocWnd::NumberFitsIssueDate(const TPaymentDocument& document) {
-    const TBasicDocumentData* data = document.GetData();
-    const TDateTime issued = data != nullptr ? data->IssueDate.GetValue() : kNullDate;
-    if (data == nullptr || FShownIssueDate == kNullDate || issued == kNullDate ||
-        issued == FShownIssueDate)
-        return true;
-    const std::string number = TrimmedText(FromUtf8(data->Number.GetUTF8Text()));
-    std::string expected;
-    if (!NumberLeftInOtherPeriod(Services().Storage, Services().Settings,
-                                 static_cast<int>(data->Kind.GetValue()), number, FShownIssueDate,
-                                 issued, expected))
-        return true;
-    const auto shown = [](TDateTime date) { return FormatShortDate(DateTimeToQDate(date)); };
-    return AskAboutField(SectionText(TInvoiceBaseWnd::kTextSection, "NumberPeriodPrompt")
-                             .arg(QString::fromStdString(number), shown(FShownIssueDate),
-                                  shown(issued), QString::fromStdString(expected)),
-                         kMbYesNo | kMbIconExclamation | kMbDefButton2,
+    const std::optional<QString> question =
+        TInvoiceBaseWnd::NumberPeriodQuestion(Services(), document.GetData(), FShownIssueDate);
+    return !question ||
+           AskAboutField(*question, kMbYesNo | kMbIconExclamation | kMbDefButton2,
                          TFieldPlace(findChild<QWidget*>("IssueDateFrame")), kIdYes) == kIdYes;
 }
 

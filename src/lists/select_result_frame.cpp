@@ -27,6 +27,7 @@
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
 #include "lists/cursor_selection.h"
+#include "lists/identifier_columns.h"
 #include "lists/list_search.h"
 #include "lists/result_cell_texts.h"
 #include "lists/select_result_model.h"
@@ -102,6 +103,11 @@ TSelectResultFrame::TSelectResultFrame(QWidget* parent) : QWidget(parent) {
             LayoutSumsRow();
     };
     connect(header, &QHeaderView::sectionResized, this, layoutSums);
+    // A column the user resizes is as wide in the reports.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (!FSizingColumns && column >= 0 && static_cast<size_t>(column) < FReportWidths.size())
+            FReportWidths[static_cast<size_t>(column)] = size;
+    });
     connect(header, &QHeaderView::sectionMoved, this, layoutSums);
     connect(header, &QHeaderView::geometriesChanged, this, layoutSums);
     connect(List->horizontalScrollBar(), &QScrollBar::valueChanged, this, layoutSums);
@@ -473,6 +479,7 @@ int TSelectResultFrame::FindIdRow(uint32_t id) const {
 
 void TSelectResultFrame::BuildColumns() {
     const std::vector<int> oldWidths = ColumnWidths();
+    const std::vector<int> oldReportWidths = ReportColumnWidths();
     const TSelectResult* result = Result();
     FModel->BeginReset();
     Rows.clear();
@@ -506,19 +513,22 @@ void TSelectResultFrame::BuildColumns() {
                                                    : QString());
     ApplyAlignments();
     if (FShownColumns.size() == oldWidths.size())
-        SetColumnWidths(oldWidths);
+        SetColumnWidths(oldWidths, &oldReportWidths);
     else if (FShownColumns.size() == WidthRatios.size())
         ApplyWidthRatios();
+    else
+        FReportWidths = ColumnWidths();
 }
 
 void TSelectResultFrame::ReplaceRows(std::vector<TSelectRecord*> rows) {
     // A model reset gives the header default sections; keep the user's.
     const std::vector<int> widths = ColumnWidths();
+    const std::vector<int> reportWidths = ReportColumnWidths();
     FModel->BeginReset();
     Rows = std::move(rows);
     ForgetSumValues();
     FModel->EndReset();
-    SetColumnWidths(widths);
+    SetColumnWidths(widths, &reportWidths);
 }
 
 void TSelectResultFrame::Refilter() {
@@ -652,10 +662,21 @@ std::vector<int> TSelectResultFrame::ColumnWidths() const {
     return widths;
 }
 
-void TSelectResultFrame::SetColumnWidths(const std::vector<int>& widths) {
+void TSelectResultFrame::SetColumnWidths(const std::vector<int>& widths,
+                                         const std::vector<int>* reportWidths) {
     QHeaderView* header = List->horizontalHeader();
+    FSizingColumns = true;
     for (int c = 0; c < header->count() && static_cast<size_t>(c) < widths.size(); ++c)
         header->resizeSection(c, widths[static_cast<size_t>(c)]);
+    FSizingColumns = false;
+    if (reportWidths != nullptr)
+        FReportWidths = *reportWidths;
+}
+
+std::vector<int> TSelectResultFrame::ReportColumnWidths() const {
+    if (FReportWidths.size() == static_cast<size_t>(List->horizontalHeader()->count()))
+        return FReportWidths;
+    return ColumnWidths();
 }
 
 int TSelectResultFrame::UsableListWidth() const {
@@ -664,7 +685,7 @@ int TSelectResultFrame::UsableListWidth() const {
 }
 
 void TSelectResultFrame::StoreWidthRatios() {
-    const std::vector<int> widths = ColumnWidths();
+    const std::vector<int> widths = ReportColumnWidths();
     if (widths.empty())
         return;
     const double usable = std::max(1, UsableListWidth());
@@ -673,13 +694,14 @@ void TSelectResultFrame::StoreWidthRatios() {
         WidthRatios.push_back(width / usable);
 }
 
-std::vector<int> TSelectResultFrame::CaptionWidths() const {
+std::vector<int> TSelectResultFrame::CaptionWidths(bool report) const {
     const QHeaderView* header = List->horizontalHeader();
+    const std::vector<int>& values = report ? FReportValueWidths : FValueWidths;
     std::vector<int> widths;
     for (int c = 0; c < header->count(); ++c) {
         int width = std::max(0, header->sectionSizeHint(c));
-        if (static_cast<size_t>(c) < FValueWidths.size())
-            width = std::max(width, FValueWidths[static_cast<size_t>(c)]);
+        if (static_cast<size_t>(c) < values.size())
+            width = std::max(width, values[static_cast<size_t>(c)]);
         widths.push_back(width);
     }
     return widths;
@@ -693,6 +715,7 @@ void TSelectResultFrame::MeasureValueWidths() {
     const bool onlyAdded = FFormatOnly != nullptr && FValueWidths.size() == FShownColumns.size();
     const std::vector<int> measured = onlyAdded ? FValueWidths : std::vector<int>();
     FValueWidths.assign(FShownColumns.size(), 0);
+    FReportValueWidths.assign(FShownColumns.size(), 0);
     const TSelectResult* result = Result();
     if (result == nullptr)
         return;
@@ -704,9 +727,11 @@ void TSelectResultFrame::MeasureValueWidths() {
         2 * metrics.horizontalAdvance(QChar(' ')) + 1;
     // Digits are of one width in the list fonts, so the widest amount is
     // among the texts of the most characters: only those are measured, each
-    // distinct one once (a few at most in a large list). Document numbers
-    // are mostly digits too, so the same holds for them nearly enough.
+    // distinct one once (a few at most in a large list). An identifier text
+    // mixes digits with letters and dashes ("PL7740001234" is wider than
+    // "774-000-12-34"): its texts of a few characters fewer are measured too.
     constexpr size_t kMaxMeasured = 64;
+    constexpr size_t kTextSlack = 3;
     // Copies: a display text made when read lies in `shown` only until the
     // next cell is read.
     std::vector<std::u16string> longest;
@@ -714,8 +739,10 @@ void TSelectResultFrame::MeasureValueWidths() {
     for (size_t k = 0; k < FShownColumns.size(); ++k) {
         const int column = FShownColumns[k];
         const uint32_t type = result->GetColumnType(column);
-        if (type != 4 && type != 5 && !WholeValueColumns.Contains(result->GetColumn(column)))
+        const uint32_t fieldId = result->GetColumn(column);
+        if (!IsIdentifierColumn(fieldId, type) && !WholeValueColumns.Contains(fieldId))
             continue;
+        const size_t slack = type == 4 || type == 5 ? 0 : kTextSlack;
         size_t length = 0;
         longest.clear();
         for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
@@ -726,15 +753,28 @@ void TSelectResultFrame::MeasureValueWidths() {
             if (!field)
                 continue;
             const std::u16string_view text = field.ShownText(shown);
-            if (text.size() < length)
+            if (text.size() + slack < length)
                 continue;
             if (text.size() > length) {
                 length = text.size();
-                longest.clear();
+                std::erase_if(longest, [&](const std::u16string& kept) {
+                    return kept.size() + slack < length;
+                });
             }
-            if (longest.size() < kMaxMeasured &&
-                std::find(longest.begin(), longest.end(), text) == longest.end())
+            if (std::find(longest.begin(), longest.end(), text) != longest.end())
+                continue;
+            if (longest.size() < kMaxMeasured) {
                 longest.emplace_back(text);
+                continue;
+            }
+            // Full: a longer text takes the place of the shortest kept.
+            const auto shortest =
+                std::min_element(longest.begin(), longest.end(),
+                                 [](const std::u16string& a, const std::u16string& b) {
+                                     return a.size() < b.size();
+                                 });
+            if (shortest->size() < text.size())
+                shortest->assign(text);
         }
         int widest = 0;
         for (const std::u16string& text : longest) {
@@ -746,29 +786,57 @@ void TSelectResultFrame::MeasureValueWidths() {
             FValueWidths[k] = widest + margin;
         if (onlyAdded)
             FValueWidths[k] = std::max(FValueWidths[k], measured[k]);
+        // The printed reports widen only the amount columns and those the
+        // window names.
+        if (type == 4 || type == 5 || WholeValueColumns.Contains(fieldId))
+            FReportValueWidths[k] = FValueWidths[k];
     }
     if (!ShowSums || SumCells.empty() || Rows.empty())
         return;
     for (const std::unique_ptr<TSumCell>& cell : SumCells) {
         const int column = result->IndexOfColumn(cell->FieldId);
         for (size_t k = 0; k < FShownColumns.size(); ++k) {
-            if (FShownColumns[k] == column)
+            if (FShownColumns[k] == column) {
                 FValueWidths[k] = std::max(FValueWidths[k], WidestSumTextWidth(*cell));
+                FReportValueWidths[k] = std::max(FReportValueWidths[k], FValueWidths[k]);
+            }
         }
     }
 }
 
-void TSelectResultFrame::FitNarrowColumns() {
-    const std::vector<int> minimums = CaptionWidths();
-    const std::vector<int> widths = ColumnWidths();
+bool TSelectResultFrame::CutsText(int listColumn, const QString& text) const {
+    if (text.isEmpty())
+        return false;
+    // The style's margins, and the blanks a window's own cell painting pads
+    // the text with, as MeasureValueWidths counts them.
+    const QFontMetrics metrics(List->font());
+    int margins = 2 * (List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List) + 1);
+    if (OnDrawCell)
+        margins += 2 * metrics.horizontalAdvance(QChar(' ')) + 1;
+    return metrics.horizontalAdvance(text) + margins >
+           List->horizontalHeader()->sectionSize(listColumn);
+}
+
+namespace {
+
+// The widths widened where narrower than their minimums, the others giving
+// way in proportion; the same widths when none is narrower.
+std::vector<int> FitNarrow(const std::vector<int>& widths, const std::vector<int>& minimums) {
     bool narrow = false;
     for (size_t c = 0; c < widths.size() && c < minimums.size(); ++c)
         narrow = narrow || widths[c] < minimums[c];
     if (!narrow)
-        return;
+        return widths;
     const std::vector<double> shares(widths.begin(), widths.end());
     const int total = std::accumulate(widths.begin(), widths.end(), 0);
-    SetColumnWidths(geometry::SpreadColumnWidths(shares, minimums, total));
+    return geometry::SpreadColumnWidths(shares, minimums, total);
+}
+
+}  // namespace
+
+void TSelectResultFrame::FitNarrowColumns() {
+    const std::vector<int> reportWidths = FitNarrow(ReportColumnWidths(), CaptionWidths(true));
+    SetColumnWidths(FitNarrow(ColumnWidths(), CaptionWidths()), &reportWidths);
 }
 
 void TSelectResultFrame::ApplyWidthRatios() {
@@ -789,9 +857,9 @@ void TSelectResultFrame::ApplyWidthRatios() {
         total = static_cast<int>(std::floor(usable * ratioSum + 0.5));
     }
     // Every caption stays whole; the other columns give way.
-    const std::vector<int> widths = geometry::SpreadColumnWidths(shares, CaptionWidths(), total);
-    for (int c = 0; c < count; ++c)
-        header->resizeSection(c, widths[static_cast<size_t>(c)]);
+    const std::vector<int> reportWidths =
+        geometry::SpreadColumnWidths(shares, CaptionWidths(true), total);
+    SetColumnWidths(geometry::SpreadColumnWidths(shares, CaptionWidths(), total), &reportWidths);
 }
 
 void TSelectResultFrame::SetWidthRatios(const std::vector<double>& ratios) {
@@ -842,17 +910,13 @@ void TSelectResultFrame::RescaleColumnWidths() {
     if (ResizeStartWidth <= 0)
         return;
     const double scale = static_cast<double>(width()) / ResizeStartWidth;
-    QHeaderView* header = List->horizontalHeader();
-    std::vector<double> shares;
-    int sum = 0;
-    for (int c = 0; c < header->count(); ++c) {
-        shares.push_back(header->sectionSize(c));
-        sum += header->sectionSize(c);
-    }
-    const std::vector<int> widths =
-        geometry::SpreadColumnWidths(shares, CaptionWidths(), static_cast<int>(sum * scale + 0.5));
-    for (int c = 0; c < header->count(); ++c)
-        header->resizeSection(c, widths[static_cast<size_t>(c)]);
+    const auto scaled = [scale](const std::vector<int>& widths, const std::vector<int>& minimums) {
+        const std::vector<double> shares(widths.begin(), widths.end());
+        const int sum = std::accumulate(widths.begin(), widths.end(), 0);
+        return geometry::SpreadColumnWidths(shares, minimums, static_cast<int>(sum * scale + 0.5));
+    };
+    const std::vector<int> reportWidths = scaled(ReportColumnWidths(), CaptionWidths(true));
+    SetColumnWidths(scaled(ColumnWidths(), CaptionWidths()), &reportWidths);
 }
 
 void TSelectResultFrame::StopResizeTimer() {

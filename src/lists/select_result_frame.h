@@ -194,8 +194,9 @@ class TSelectResultFrame : public QWidget {
     TFieldIdSet SummedColumns = {0};                         // 0: every column of a summed type
     bool HeaderFiltersEnabled = false;                       // shown columns carry header filters
     TFieldIdSet HeaderFilterExcluded;  // columns that never get a header filter
-    // Text columns kept as wide as their widest value, as amount columns
-    // are (a document number an accountant must read whole).
+    // Text columns kept as wide as their widest value beyond those every
+    // list keeps so (IsIdentifierColumn: numbers, dates, NIPs, document
+    // numbers and the like).
     TFieldIdSet WholeValueColumns;
 
     // --- State ---
@@ -429,16 +430,21 @@ class TSelectResultFrame : public QWidget {
     static std::string FloatToCsvText(double value, char decimalSeparator);
 
     // --- Column layout ---
-    // WidthRatios := each column's width / the usable list width.
+    // WidthRatios := each column's width in the list's printed reports / the
+    // usable list width. The reports keep the widths the list had before it
+    // kept its identifier columns whole on the screen: a report column is as
+    // wide as the list column, but for that widening (ReportWidths).
     void StoreWidthRatios();
     // Sizes the columns from WidthRatios (equal widths when the count differs
     // or a ratio is 0), each at least as wide as its caption needs; the
     // other columns give way; the widths are rounded to whole pixels.
     void ApplyWidthRatios();
     // The width each column needs: its header's to show the caption whole,
-    // and an amount column's (number or money) at least the width of its
-    // widest value as measured when the list was filled.
-    std::vector<int> CaptionWidths() const;
+    // and an identifier column's (IsIdentifierColumn, WholeValueColumns) at
+    // least the width of its widest value as measured when the list was
+    // filled. For the printed reports (`report`), only the amount columns'
+    // and WholeValueColumns' values count.
+    std::vector<int> CaptionWidths(bool report = false) const;
     void SetWidthRatios(const std::vector<double>& ratios);
     void GetWidthRatios(std::vector<double>& out);
     void StoreAlignments();
@@ -504,7 +510,13 @@ class TSelectResultFrame : public QWidget {
     // they form.
     void SelectRows(const std::vector<int>& rows);
     std::vector<int> ColumnWidths() const;
-    void SetColumnWidths(const std::vector<int>& widths);
+    // Sets the list's column widths, and the reports' when given (else they
+    // stay as they are).
+    void SetColumnWidths(const std::vector<int>& widths,
+                         const std::vector<int>* reportWidths = nullptr);
+    // The reports' column widths: ReportWidths when it has one per list
+    // column, else the list's.
+    std::vector<int> ReportColumnWidths() const;
     // Rows := `rows` inside a model reset that keeps the column widths.
     void ReplaceRows(std::vector<TSelectRecord*> rows);
     struct TColumnSum {
@@ -541,14 +553,27 @@ class TSelectResultFrame : public QWidget {
     QMenu* FPopupMenu = nullptr;
     // Leading spaces of each list column's caption (room for its header filter).
     std::vector<QString> FCaptionPadding;
-    // Per list column: the width its widest value needs (amount columns),
-    // else 0; measured by MeasureValueWidths.
+    // Per list column: the width its widest value needs (identifier columns,
+    // IsIdentifierColumn, and WholeValueColumns), else 0; measured by
+    // MeasureValueWidths.
     std::vector<int> FValueWidths;
-    // Measures the amount columns' values into FValueWidths: the texts of
-    // the most characters are measured, not every cell; a column with a sum
+    // The same for the printed reports: the amount columns and
+    // WholeValueColumns only, else 0.
+    std::vector<int> FReportValueWidths;
+    // Per list column: its width in the printed reports (StoreWidthRatios),
+    // laid out as the list's own but for the identifier columns' widening;
+    // a column the user resizes takes its new width in both. Set while the
+    // frame sizes the columns itself.
+    std::vector<int> FReportWidths;
+    bool FSizingColumns = false;
+    // Measures those columns' values into FValueWidths: the texts of the
+    // most characters are measured, not every cell; a column with a sum
     // cell is as wide as the widest sum a selection can give (the sums row
     // built first).
     void MeasureValueWidths();
+    // Whether the list column is too narrow to show the text whole (the
+    // list then cuts it with an ellipsis, and its tooltip shows it whole).
+    bool CutsText(int listColumn, const QString& text) const;
     // Widens every column narrower than CaptionWidths asks; the others give
     // way in proportion to their widths.
     void FitNarrowColumns();

@@ -38,6 +38,13 @@ QVariant TSelectResultModel::data(const QModelIndex& index, int role) const {
             const TSelectRecord* record = FFrame.Rows[static_cast<size_t>(index.row())];
             return FromWide(record->GetField(FFrame.FShownColumns[column]).ShownText(FShown));
         }
+        case Qt::ToolTipRole: {
+            // A text the column cuts short is shown whole by its tooltip.
+            const TSelectRecord* record = FFrame.Rows[static_cast<size_t>(index.row())];
+            const QString text =
+                FromWide(record->GetField(FFrame.FShownColumns[column]).ShownText(FShown));
+            return FFrame.CutsText(index.column(), text) ? QVariant(text) : QVariant();
+        }
         case Qt::TextAlignmentRole:
             return column < FFrame.FColumnAlignments.size()
                        ? QVariant(ToQtAlignment(FFrame.FColumnAlignments[column]))

@@ -245,12 +245,12 @@ TSalesRegisterWnd::TSalesRegisterWnd(const TApplicationServices& services, QWidg
     });
     connect(BClose, &QPushButton::clicked, this, &QWidget::close);
     UpdateActionStates();
-    // Thirteen columns with amounts and document numbers shown whole leave
-    // the customer and address little room at 1100 pixels: a wider screen
-    // gives the register up to 1400.
+    // Thirteen columns with amounts, dates, document numbers and NIPs shown
+    // whole leave the customer and address little room at 1100 pixels: a
+    // wider screen gives the register nearly all its width, up to 1400.
     int width = 1100;
     if (const QScreen* shown = screen(); shown != nullptr)
-        width = std::clamp(shown->availableGeometry().width() * 9 / 10, 1100, 1400);
+        width = std::clamp(shown->availableGeometry().width() * 97 / 100, 1100, 1400);
     resize(width, 600);
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/translation/language_registry.h"
+#include "shell/toolkit/keys_for_opening_window.h"
 #include "shell/toolkit/language_frames.h"
 #include "shell/toolkit/typed_ahead_keys.h"
 #include "ui_lang_wnd.h"
@@ -47,6 +48,12 @@ void TLangWnd::showEvent(QShowEvent* event) {
 }
 
 void TLangWnd::done(int result) {
+    // Answered, the chooser stands in for the windows after it until the
+    // splash takes the focus: keys typed on at once (Ctrl+F for a new
+    // invoice) reach it while it loads the language and brings the splash
+    // up, and they are held for the main window instead of being dropped
+    // by a chooser that no longer takes them.
+    KeepKeysForNextWindow(this);
     if (translation::TLanguageRecord* record =
             translation::GUILanguages().getPointer(FUi->CBLanguages->currentIndex())) {
         FChosen = record->Code;

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -27,22 +28,22 @@
 // --- The order of the held keys ---
 
 TOpeningWindowKeys::TFate TOpeningWindowKeys::Arrived(const TRawKey& key, bool behind,
-                                                      bool replayed, int64_t now) {
+                                                      bool replayed, int64_t now, bool standIn) {
     if (FOnTheirWay > 0 && now - FSentAt > kLostMs)
         FOnTheirWay = 0;
     if (replayed && FOnTheirWay > 0) {
         --FOnTheirWay;
         if (!behind)
             return {};
-        HoldEarly(key, now);
+        HoldEarly(key, now, standIn);
         return {true, false};
     }
     if (behind || FOnTheirWay > 0) {
-        FHeld.push_back({key, now});
+        FHeld.push_back({key, now, false, standIn});
         return {true, false};
     }
     if (!FHeld.empty()) {
-        FHeld.push_back({key, now});
+        FHeld.push_back({key, now, false, standIn});
         return {true, true};
     }
     return {};
@@ -55,7 +56,7 @@ std::vector<TOpeningWindowKeys::TRawKey> TOpeningWindowKeys::Release(int64_t now
     if (FOnTheirWay > 0)
         return keys;
     for (const THeld& held : FHeld) {
-        if (now - held.at <= kHoldLimitMs)
+        if (!held.Expired(now))
             keys.push_back(held.key);
     }
     FHeld.clear();
@@ -64,20 +65,20 @@ std::vector<TOpeningWindowKeys::TRawKey> TOpeningWindowKeys::Release(int64_t now
     return keys;
 }
 
-void TOpeningWindowKeys::HoldEarly(const TRawKey& key, int64_t now) {
+void TOpeningWindowKeys::HoldEarly(const TRawKey& key, int64_t now, bool standIn) {
     // After the keys held early before it, ahead of those typed later.
     const auto at =
         std::find_if(FHeld.begin(), FHeld.end(), [](const THeld& held) { return !held.early; });
-    FHeld.insert(at, THeld{key, now, true});
+    FHeld.insert(at, THeld{key, now, true, standIn});
 }
 
 void TOpeningWindowKeys::DropExpired(int64_t now) {
-    std::erase_if(FHeld, [now](const THeld& held) { return now - held.at > kHoldLimitMs; });
+    std::erase_if(FHeld, [now](const THeld& held) { return held.Expired(now); });
 }
 
-void TOpeningWindowKeys::Requeue(const std::vector<TRawKey>& keys, int64_t now) {
+void TOpeningWindowKeys::Requeue(const std::vector<TRawKey>& keys, int64_t now, bool standIn) {
     for (const TRawKey& key : keys)
-        HoldEarly(key, now);
+        HoldEarly(key, now, standIn);
     FOnTheirWay -= std::min(FOnTheirWay, keys.size());
 }
 
@@ -105,6 +106,14 @@ constexpr char kKeepsKeys[] = "zelmoraKeepsKeysForNextWindow";
 // Whether `window` only keeps keys for the window after it.
 bool KeepsKeys(const QWindow* window) {
     return window != nullptr && window->property(kKeepsKeys).toBool();
+}
+
+// Whether a window that stands in while the program starts is shown.
+bool StandInShown() {
+    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const QWindow* window) {
+        return window->isVisible() && KeepsKeys(window);
+    });
 }
 
 // Whether `window` takes keys: no modal window blocks it, and it keeps
@@ -178,7 +187,8 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
             gone || KeepsKeys(window) || (!TakesKeys(window) && now - FOpenedAt < kOpeningMs);
         TOpeningWindowKeys::TRawKey raw;
         std::memcpy(raw.data(), key, raw.size());
-        const TOpeningWindowKeys::TFate fate = FKeys.Arrived(raw, behind, replayed, now);
+        const TOpeningWindowKeys::TFate fate =
+            FKeys.Arrived(raw, behind, replayed, now, StandInShown());
         if (fate.releaseNow) {
             Send(key->event);
         } else if (fate.held && (replayed || gone || KeepsKeys(window))) {
@@ -237,7 +247,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
         if (!TakesKeys(WindowOf(FTarget))) {
             FKeys.Requeue(
                 std::vector<TOpeningWindowKeys::TRawKey>(FOutgoing.begin(), FOutgoing.end()),
-                FSteady.Ms());
+                FSteady.Ms(), StandInShown());
             FOutgoing.clear();
             SendToFocus();
             return;

@@ -73,16 +73,23 @@ class TOpeningWindowKeys {
     // that is opening. `replayed`: it is one of the keys sent again, come
     // back; when `behind` (a key sent before it opened that window), it is
     // held again, ahead of the keys typed since, for the new window.
-    TFate Arrived(const TRawKey& key, bool behind, bool replayed, int64_t now);
+    // `standIn`: a window stands in while the program starts
+    // (KeepKeysForNextWindow): a key held then waits for the next window
+    // however long the start takes, not only kHoldLimitMs; nothing else
+    // could have taken it.
+    TFate Arrived(const TRawKey& key, bool behind, bool replayed, int64_t now,
+                  bool standIn = false);
     // The keys to send now to the window that takes keys (the focus arrived
     // in it, or a key sent again came back), in the order typed, counted as
     // on their way. Empty while keys are still on their way.
     std::vector<TRawKey> Release(int64_t now);
     // Keys of the last Release that were not sent after all (their window
     // stopped taking keys before their turn came): held again, ahead of the
-    // keys typed since, and no longer on their way.
-    void Requeue(const std::vector<TRawKey>& keys, int64_t now);
-    // Drops the held keys that waited longer than kHoldLimitMs at `now`.
+    // keys typed since, and no longer on their way (`standIn` as for
+    // Arrived).
+    void Requeue(const std::vector<TRawKey>& keys, int64_t now, bool standIn = false);
+    // Drops the held keys that waited longer than kHoldLimitMs at `now`
+    // (those held for a stand-in window wait on).
     void DropExpired(int64_t now);
     // One of the released keys was sent at `now`: the keys on their way are
     // lost only a while after the last was sent.
@@ -95,8 +102,11 @@ class TOpeningWindowKeys {
         int64_t at;
         // Typed before the keys of the last release that are still held.
         bool early = false;
+        // Held while a window stood in for the next one: no time limit.
+        bool standIn = false;
+        bool Expired(int64_t now) const { return !standIn && now - at > kHoldLimitMs; }
     };
-    void HoldEarly(const TRawKey& key, int64_t now);
+    void HoldEarly(const TRawKey& key, int64_t now, bool standIn);
     std::vector<THeld> FHeld;
     size_t FOnTheirWay = 0;
     int64_t FSentAt = 0;

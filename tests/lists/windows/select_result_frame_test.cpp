@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <map>
@@ -217,6 +218,47 @@ TEST_F(SelectResultFrameTest, NoCaptionIsCutAndTheOtherColumnsGiveWay) {
     Frame->RescaleColumnWidths();
     for (int c = 0; c < count; ++c)
         EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+}
+
+// A NIP is shown whole however small the column's share: the widest NIP
+// is measured even where it has fewer characters than the others (wide
+// letters against dashes; no real NIP is this wide, the measuring is what
+// is tested). The names share what is left, and a name cut short has
+// its whole text as its tooltip; a text shown whole has none.
+TEST_F(SelectResultFrameTest, IdentifiersAreShownWholeAndACutNameHasItsTooltip) {
+    const std::string dashed = "774-000-12-34";
+    const std::string lettered = "MWMWMWMWMWMW";
+    const std::string name = "Nowak Sp. z o.o. Handel i Usługi Spółka Komandytowa";
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.push_back({i == 0 ? "Nowak" : name, dashed, "ul. Długa " + std::to_string(i)});
+    rows.push_back({name, lettered, "ul. Krótka 1"});
+    Frame->resize(600, 300);
+    Frame->show();
+    Frame->SetWidthRatios({0.45, 0.1, 0.45});
+    // 423 is a customer's NIP: a text column, of an identifier.
+    ShowTable({422, 423, 424}, {6, 6, 10}, {u"Name", u"NIP", u"Address"}, rows);
+    Frame->ApplyWidthRatios();
+    QApplication::processEvents();
+    const QFontMetrics metrics(Frame->List->font());
+    const int margins =
+        2 *
+        (Frame->List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Frame->List) + 1);
+    const int widest = metrics.horizontalAdvance(QString::fromStdString(lettered));
+    // The fewer characters are the wider text: what the test is about.
+    ASSERT_GT(widest, metrics.horizontalAdvance(QString::fromStdString(dashed)));
+    const QHeaderView& header = *Frame->List->horizontalHeader();
+    EXPECT_GE(header.sectionSize(1), widest + margins);
+    // The names and addresses fill the rest of the list.
+    EXPECT_EQ(header.sectionSize(0) + header.sectionSize(1) + header.sectionSize(2),
+              Frame->UsableListWidth());
+    const QAbstractItemModel& model = *Frame->List->model();
+    const QString long_name = QString::fromStdString(name);
+    ASSERT_GT(metrics.horizontalAdvance(long_name) + margins, header.sectionSize(0));
+    EXPECT_EQ(model.index(1, 0).data(Qt::ToolTipRole).toString(), long_name);
+    EXPECT_TRUE(model.index(0, 0).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(model.index(100, 1).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(model.index(0, 2).data(Qt::ToolTipRole).toString().isEmpty());
 }
 
 TEST_F(SelectResultFrameTest, TheSortedColumnShowsItsArrowInTheSortDirection) {

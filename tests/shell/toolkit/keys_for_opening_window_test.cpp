@@ -117,4 +117,23 @@ TEST(OpeningWindowKeys, ExpiredKeysAreDroppedWhileTheyWait) {
     EXPECT_FALSE(keys.HasHeld());
 }
 
+// Keys typed while a window stands in for the main window (the splash of a
+// start that takes long, a loaded machine) wait for the main window however
+// long the start takes; a key held for an opening window beside them still
+// goes when it waited too long.
+TEST(OpeningWindowKeys, KeysHeldForAStandInWaitForTheNextWindowHoweverLong) {
+    TOpeningWindowKeys keys;
+    EXPECT_TRUE(keys.Arrived(Key('F'), true, false, 0, true).held);
+    EXPECT_TRUE(keys.Arrived(Key('1'), true, false, 12, true).held);
+    EXPECT_TRUE(keys.Arrived(Key('z'), true, false, 20).held);
+    const int64_t later = 10 * TOpeningWindowKeys::kHoldLimitMs;
+    keys.DropExpired(later);
+    ASSERT_TRUE(keys.HasHeld());
+    EXPECT_EQ(Codes(keys.Release(later)), "F1");
+    // Sent back, not taken: held again for the stand-in's next window.
+    keys.Requeue({Key('F'), Key('1')}, later, true);
+    keys.DropExpired(later + 2 * TOpeningWindowKeys::kHoldLimitMs);
+    EXPECT_EQ(Codes(keys.Release(later + 2 * TOpeningWindowKeys::kHoldLimitMs)), "F1");
+}
+
 }  // namespace
