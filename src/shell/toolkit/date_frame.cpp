@@ -106,12 +106,19 @@ void TTDateFrame::SetFieldName(const QString& name) {
 }
 
 void TTDateFrame::SetDate(TDateTime date) {
-    // A stored value that is no day a date field shows (not a number, the
-    // null date, out of the calendar) is held as no date: the field shows
-    // what it holds, and one that must hold a date refuses to save empty.
+    // A stored value that is no day a date field shows (not a number, out
+    // of the calendar) is held as no date and shown empty; a field that must
+    // hold a date then refuses to save until one is typed. The null date is
+    // how an optional date is stored as none, and is kept as such, unless
+    // this field's date is one its object cannot be without.
     FDate = IsShownDate(date) ? date : 0.0;
     FDated = true;
+    SetValueFieldUnshown(EDate, FDate == 0.0 && (date != 0.0 || FNullRefused));
     EDate->setText(FDate == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(FDate)));
+}
+
+void TTDateFrame::SetNullDateRefused(bool refused) {
+    FNullRefused = refused;
 }
 
 void TTDateFrame::SetEnabled(bool enabled) {

@@ -28,6 +28,8 @@ constexpr const char* kValueField = "zelmoraValueField";
 constexpr const char* kValueExample = "zelmoraValueExample";
 // Set while a save hands the field's text on (ValueFieldsAccepted).
 constexpr const char* kHandingOn = "zelmoraValueHandedOn";
+// Set while the field shows empty a stored value it could not show.
+constexpr const char* kUnshownValue = "zelmoraValueUnshown";
 
 constexpr const char* kValuesSection = "TYPEDVALUES";
 
@@ -169,6 +171,11 @@ bool ValueFieldOf(const QLineEdit* edit, TValueKind& kind, bool& emptyAllowed) {
     return true;
 }
 
+void SetValueFieldUnshown(QLineEdit* edit, bool unshown) {
+    if (edit != nullptr)
+        edit->setProperty(kUnshownValue, unshown ? QVariant(true) : QVariant());
+}
+
 void SetValueFieldExample(QLineEdit* edit, TDateTime example) {
     if (edit != nullptr)
         edit->setProperty(kValueExample, example);
@@ -184,12 +191,13 @@ TValueReading ReadValueField(const QLineEdit* edit) {
     }
     TValueReading reading =
         ReadTypedValue(kind, edit->text(), emptyAllowed, edit->property(kValueExample).toDouble());
-    // What the program showed (a stored value) is the user's to correct,
-    // never a refusal; a doubtful one is still asked about. An empty field
-    // that must hold a value shows none (a stored date no field shows, a
-    // value never given): refused until one is typed.
-    if (reading.Verdict == TValueVerdict::Refused && !edit->isModified() &&
-        !edit->text().trimmed().isEmpty()) {
+    // What the program showed (a stored value, or none where none was
+    // stored) is the user's to correct, never a refusal; a doubtful one is
+    // still asked about. A field that must hold a value and shows empty a
+    // stored one it could not show is refused until one is typed.
+    const bool unshown =
+        edit->property(kUnshownValue).toBool() && edit->text().trimmed().isEmpty();
+    if (reading.Verdict == TValueVerdict::Refused && !edit->isModified() && !unshown) {
         reading.Verdict = TValueVerdict::Kept;
         reading.Text = edit->text().trimmed();
     }
