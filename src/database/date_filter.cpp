@@ -1,5 +1,6 @@
 #include "database/date_filter.h"
 
+#include "framework/core/document_dates.h"
 #include "framework/objects/typed_properties.h"
 
 namespace Dbstorage {
@@ -10,10 +11,7 @@ TDateTime DateOnly(TDateTime value) {
 }
 
 bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
-    if (from == kNullDate && to == kNullDate)
-        return true;
-    const TDateTime date = DateOnly(issued);
-    return date >= DateOnly(from) && date <= DateOnly(to);
+    return WithinPeriod(DateOnly(issued), DateOnly(from), DateOnly(to));
 }
 
 }  // namespace Dbstorage

@@ -11,7 +11,8 @@ namespace Dbstorage {
 TDateTime DateOnly(TDateTime value);
 
 // The issue date within from ... to, as TDBStorage::InDateRange tells it of
-// a head: both null admit every date.
+// a head (WithinPeriod: both null are "all", which admits every document,
+// one without a date too).
 bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to);
 
 }  // namespace Dbstorage

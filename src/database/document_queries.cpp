@@ -372,6 +372,7 @@ void RunDocumentDataQuery(TDBStorage& storage, TQueryRequest& request) {
         default:
             break;
     }
+    // A period with one end only lists every document, as none does.
     const bool dated = from != kNullDate && to != kNullDate;
 
     const TGlobalContainer* store = storage.GetStore(kBasicDocumentData);
@@ -382,11 +383,8 @@ void RunDocumentDataQuery(TDBStorage& storage, TQueryRequest& request) {
     request.ValueList.reserve(request.ValueList.size() + 4 * static_cast<size_t>(store->Count()));
     const auto append = [&](uint32_t id, TDateTime issued, bool duplicate, uint32_t kind,
                             std::string_view number) {
-        if (dated) {
-            const TDateTime day = DateOnly(issued);
-            if (day < DateOnly(from) || day > DateOnly(to))
-                return;
-        }
+        if (dated && !IssuedWithin(issued, from, to))
+            return;
         if (duplicate || !kinds.Contains(kind))
             return;
         request.ValueList.push_back(

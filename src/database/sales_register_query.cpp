@@ -18,6 +18,7 @@
 #include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/document_dates.h"
 #include "framework/core/money.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
@@ -76,6 +77,8 @@ struct TRegisterSelection {
     TDateTime To = kNullDate;
     bool Kinds[5] = {};        // VAT, VAT MP, daily report, correction, internal
     bool Territories[3] = {};  // domestic, intra-Community, export
+    // The documents without a VAT date in place of the period's.
+    bool Undated = false;
 };
 
 bool Flag(const std::string& text) {
@@ -91,7 +94,18 @@ TRegisterSelection ReadSelection(const std::vector<std::string>& params) {
         selection.Territories[i] = Flag(params.at(7 + i));
     selection.From = ISOTextToDate(params.at(0));
     selection.To = ISOTextToDate(params.at(1));
+    selection.Undated = params.size() > 10 && Flag(params[10]);
     return selection;
+}
+
+// Whether a document of this VAT date belongs to the selection: a day
+// within its period, or (Undated) no date a date field shows, which puts
+// the document in no period at all.
+bool VatDateIn(TDateTime vatDate, const TRegisterSelection& selection) {
+    if (selection.Undated)
+        return !IsShownDate(vatDate);
+    const TDateTime day = DateOnly(vatDate);
+    return IsShownDate(day) && day >= DateOnly(selection.From) && day <= DateOnly(selection.To);
 }
 
 // The slot of selection.Kinds that decides whether documents of a kind enter
@@ -145,8 +159,7 @@ TDateTime FindDate(const TBasicDataObject& object, int32_t field) {
 
 // Whether the VAT date of the document's invoice data lies in the period.
 bool VatDateSelected(const TBasicInvoiceData& invoiceData, const TRegisterSelection& selection) {
-    const TDateTime vatDate = DateOnly(invoiceData.VatDate.GetValue());
-    return vatDate >= DateOnly(selection.From) && vatDate <= DateOnly(selection.To);
+    return VatDateIn(invoiceData.VatDate.GetValue(), selection);
 }
 
 // Whether the document enters the register at all.
@@ -423,8 +436,7 @@ void RunRegister(TDBStorage& storage, TQueryRequest& request, bool fromRecords) 
     cells.Reserve(documents * 2);
     TRegisterDocument values;  // reused from document to document
     const auto vatDateIn = [&selection](TDateTime vatDate) {
-        const TDateTime day = DateOnly(vatDate);
-        return day >= DateOnly(selection.From) && day <= DateOnly(selection.To);
+        return VatDateIn(vatDate, selection);
     };
     const auto enters = [&selection](const TRegisterHead& head, bool& secondCurrency) {
         return HeadEnters(head, selection, secondCurrency);

@@ -4,13 +4,17 @@
 // VAT rate, in the home currency, built in a sales register object that
 // lives only while the query runs.
 //
-// Parameters, all ten read by index (fewer throw std::out_of_range):
+// Parameters, the first ten read by index (fewer throw std::out_of_range):
 //   0, 1  the first and last VAT accounting date, "YYYY-MM-DD", both
 //         included; unlike the document lists, empty dates are not "every
 //         date" (an empty last date admits nothing);
 //   2..6  include VAT (kind 1), VAT MP (2), daily reports (10), correction
 //         invoices (5), internal invoices (8): on when not "0";
-//   7..9  include domestic, intra-Community and export transactions.
+//   7..9  include domestic, intra-Community and export transactions;
+//   10    optional: when not "0", the documents (of those kinds and
+//         transactions) whose VAT date is no date a date field shows
+//         (IsShownDate: not a number, the null date, out of the calendar),
+//         which lie in no period, in place of the period's.
 // Duplicates, pro forma invoices and documents in a foreign currency that
 // are not recalculated into the home currency (id 1) never enter.
 //

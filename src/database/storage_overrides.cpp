@@ -15,6 +15,7 @@
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/ascii_text.h"
+#include "framework/core/document_dates.h"
 #include "framework/core/running_number.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/zip_stream.h"
@@ -210,7 +211,7 @@ std::u16string TDBStorage::FieldCaption(int32_t fieldId) const {
 // --- The date filter ---
 
 bool TDBStorage::InDateRange(const TBasicDataObject& document, TDateTime from, TDateTime to) const {
-    if (from == kNullDate && to == kNullDate)
+    if (IsAllPeriod(DateOnly(from), DateOnly(to)))
         return true;
     const TObjectProperty* link = document.GetProperty(kDocumentDataLink);
     if (link == nullptr)
@@ -244,7 +245,7 @@ bool TDBStorage::InDateRange(const TBasicDataObject& document, TDateTime from, T
             return false;
         date = DateOnly(issued->GetValue());
     }
-    return date >= DateOnly(from) && date <= DateOnly(to);
+    return IssuedWithin(date, from, to);
 }
 
 }  // namespace Dbstorage

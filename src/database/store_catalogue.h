@@ -122,11 +122,12 @@ class TDBStorage : public TDBStorageCore {
 
     // --- The date filter of the document queries ---
 
-    // True when both dates are the null date. Otherwise whether the issue
-    // date (field 94) of the stored data part whose id the document's field
-    // 122 holds lies within from..to, all three compared by date only; a to
-    // of 0 therefore admits no date after 1899-12-30. False, never an error,
-    // when the document has no field 122 or the data part is not stored.
+    // True when both dates are the null date ("all", which takes every
+    // document, one without a date of issue too). Otherwise whether the
+    // issue date (field 94) of the stored data part whose id the document's
+    // field 122 holds lies within from..to, all three compared by date only
+    // (WithinPeriod, document_dates.h). False, never an error, when the
+    // document has no field 122 or the data part is not stored.
     virtual bool InDateRange(const TBasicDataObject& document, TDateTime from, TDateTime to) const;
 
   private:

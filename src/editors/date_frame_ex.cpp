@@ -8,6 +8,7 @@
 
 #include "editors/editor_icons.h"
 #include "framework/core/clock.h"
+#include "framework/core/document_dates.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/toolkit/calendar_wnd.h"
@@ -76,7 +77,10 @@ TDateFrameEx::TDateFrameEx(const TClock& clock, QWidget* parent) : QWidget(paren
 }
 
 void TDateFrameEx::SetDate(TDateTime date) {
-    Date = date;
+    // A stored value that is no day a date field shows is held as no date,
+    // shown empty and refused on a save until a date is typed.
+    Date = IsShownDate(date) ? date : 0.0;
+    SetValueFieldUnshown(EDate, date != 0.0 && Date == 0.0);
     ShowDate();
 }
 

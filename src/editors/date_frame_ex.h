@@ -32,7 +32,9 @@ class TDateFrameEx : public QWidget, public TFieldFrame {
     // Names the field for screen readers after what it holds (its label's
     // text without the colon) and its buttons after what they do with it.
     void SetFieldName(const QString& name) override;
-    // Stores the date and shows it.
+    // Stores the date and shows it; a value that is no shown date
+    // (IsShownDate, document_dates.h) is stored as 0, shown empty and
+    // refused on a save until a date is typed.
     void SetDate(TDateTime date);
     // Stores the flag, shows the date anew and sets the toggle button.
     void SetContinuous(bool continuous);

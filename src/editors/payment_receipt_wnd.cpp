@@ -50,6 +50,8 @@ TPaymentReceiptWnd::TPaymentReceiptWnd(const TApplicationServices& services, QWi
     LSerialNo = MakeLabel(GBDocument, "LSerialNo", SerialNoFrame->ESerialNo);
     IssueDateFrame = new TTDateFrame(Services().Clock, GBDocument);
     IssueDateFrame->setObjectName("IssueDateFrame");
+    // A document is never without its date of issue.
+    IssueDateFrame->SetNullDateRefused(true);
     LDateOfIssue = MakeLabel(GBDocument, "LDateOfIssue", IssueDateFrame->EDate);
     CBDocType = new QComboBox(GBDocument);
     CBDocType->setObjectName("CBDocType");

@@ -108,6 +108,8 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(const TApplicationServices& services, QWi
     LDateOfIssue = MakeLabel(GBInvoice, "LDateOfIssue");
     IssueDateFrame = new TTDateFrame(Services().Clock, GBInvoice);
     IssueDateFrame->setObjectName("IssueDateFrame");
+    // A document is never without its date of issue.
+    IssueDateFrame->SetNullDateRefused(true);
     LDateOfSale = MakeLabel(GBInvoice, "LDateOfSale");
     DateOfSaleFrame = new TDateFrameEx(Services().Clock, GBInvoice);
     DateOfSaleFrame->setObjectName("DateOfSaleFrame");

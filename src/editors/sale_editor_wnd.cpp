@@ -68,6 +68,8 @@ TSaleEditorWnd::TSaleEditorWnd(const TApplicationServices& services, const char*
     LDateOfIssue = MakeLabel(GBHead, "LDateOfIssue");
     IssueDateFrame = new TTDateFrame(Services().Clock, GBHead);
     IssueDateFrame->setObjectName("IssueDateFrame");
+    // A document is never without its date of issue.
+    IssueDateFrame->SetNullDateRefused(true);
     BAdvanced = new QPushButton(GBHead);
     BAdvanced->setObjectName("BAdvanced");
     BAdvanced->setAutoDefault(false);

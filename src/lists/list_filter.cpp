@@ -10,6 +10,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/cell_compare.h"
+#include "framework/core/document_dates.h"
 #include "framework/objects/select_result.h"
 #include "lists/multifilter_dict.h"
 #include "lists/result_sort.h"
@@ -246,7 +247,9 @@ bool TListFilter::Matches(const TSelectRecord* record) const {
 //   anywhere, at its start or at its end by MatchPosition (an empty value
 //   nowhere); 1 integer, 2 number, 3 boolean (zero or not), 4 date: both read
 //   alike are equal; 23 date range: t read as a date lies between the first two
-//   values (either order, both ends included); any other type never matches.
+//   values (either order, both ends included; WithinPeriod: two empty or null
+//   values are "all", which every record passes, one without a date too); any
+//   other type never matches.
 // With ExclusionTest and WholeValue set and fewer excluded than accepted
 // values, a record passes unless its text equals an excluded value (whole
 // values only); otherwise it passes when it equals an accepted value.
@@ -262,6 +265,9 @@ TPreparedListFilter::TPreparedListFilter(const TListFilter& filter) : FFilter(fi
         FTo = DateOfIsoText(window->GetValue(1));
         if (FFrom > FTo)
             std::swap(FFrom, FTo);
+        // "All" passes every row, one without a date too.
+        if (IsAllPeriod(FFrom, FTo))
+            FTest = TTest::kPassAll;
         return;
     }
     // A count is never below 0: with nothing accepted the excluded values
@@ -373,10 +379,8 @@ bool TPreparedListFilter::Matches(const TSelectRecord* record) const {
         return true;
     const WideString& t = RecordText(record);
     switch (FTest) {
-        case TTest::kRange: {
-            const double date = DateOfIsoText(t);
-            return date >= FFrom && date <= FTo;
-        }
+        case TTest::kRange:
+            return WithinPeriod(DateOfIsoText(t), FFrom, FTo);
         case TTest::kExcluded:
             return !InSet(FValueSet, FValues, t);
         default:

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "framework/core/clock.h"
+#include "framework/core/document_dates.h"
 #include "lists/list_value_filter_wnd.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/date_formats.h"
@@ -91,7 +92,7 @@ TListPeriodItem TListMonthFilterWnd::QuarterOf(TDateTime date) {
 }
 
 TListPeriodItem TListMonthFilterWnd::AllItem() {
-    return {0, 1899, DateOf(1899, 12, 31), DateOf(2100, 1, 1)};
+    return {0, 1899, kAllPeriodFrom, kAllPeriodTo};
 }
 
 WideString TListMonthFilterWnd::GetValue(int index) const {
@@ -100,6 +101,8 @@ WideString TListMonthFilterWnd::GetValue(int index) const {
     if (chosen < 0 || chosen >= static_cast<int>(items.size()) || index < 0 || index > 1)
         return {};
     const TListPeriodItem& item = items[static_cast<size_t>(chosen)];
+    if (item.Number == 0)
+        return {};
     return AsciiToWide(DateToISOText(index == 0 ? item.Start : item.End));
 }
 
@@ -185,8 +188,11 @@ void AddPeriods(std::vector<TListPeriodItem>& items, const std::vector<WideStrin
         if (!known)
             items.push_back(item);
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const auto& a, const auto& b) { return a.Start < b.Start; });
+    // "All" first, then the periods by their first day.
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        return (a.Number != 0 ? 1 : 0) < (b.Number != 0 ? 1 : 0) ||
+               ((a.Number != 0) == (b.Number != 0) && a.Start < b.Start);
+    });
 }
 
 // The chosen period stays an item while it is chosen, though no date holds

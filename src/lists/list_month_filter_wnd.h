@@ -22,8 +22,9 @@
 class QHBoxLayout;
 class TClock;
 
-// One month or quarter of the list; Number 0 is the element "All"
-// (1899-12-31 to 2100-01-01, so the null date never passes).
+// One month or quarter of the list; Number 0 is the element "All", handed on
+// as two empty texts: the period that takes every document, one without a
+// date too (WithinPeriod, document_dates.h).
 struct TListPeriodItem {
     int16_t Number = 0;  // month 1..12 or quarter 1..4; 0 for "All"
     uint16_t Year = 1899;
@@ -46,7 +47,7 @@ class TListMonthFilterWnd : public TListFilterBaseFrame {
     void SetActive(bool active) override { SBCheck->setChecked(active); }
     int GetValueCount() const override { return 2; }
     // Index 0: the chosen element's first day, 1: its last day; empty without
-    // a chosen item (or one beyond the shown type's elements).
+    // a chosen item (or one beyond the shown type's elements) and for "All".
     WideString GetValue(int index) const override;
     void SetLocked(bool locked) override;
     QString GetCaption() const override { return LDescription->text(); }

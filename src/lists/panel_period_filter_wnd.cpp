@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/core/clock.h"
+#include "framework/core/document_dates.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"
 #include "lists/list_value_filter_wnd.h"
@@ -86,7 +87,7 @@ void TPanelPeriodFilterWnd::SetActive(bool active) {
 
 WideString TPanelPeriodFilterWnd::GetValue(int index) const {
     const TPeriod* period = PeriodOf(TreeView->currentItem());
-    if (period == nullptr || index < 0 || index > 1)
+    if (period == nullptr || index < 0 || index > 1 || IsAllPeriod(period->Start, period->End))
         return {};
     return AsciiToWide(DateToISOText(index == 0 ? period->Start : period->End));
 }
@@ -207,7 +208,7 @@ void TPanelPeriodFilterWnd::AddSpecialPeriods(QTreeWidgetItem* special) {
 void TPanelPeriodFilterWnd::BuildTree() {
     if (!Built) {
         Built = true;
-        FAllPeriod = NewPeriod(DateOf(1900, 1, 1), DateOf(2100, 1, 1), kAll);
+        FAllPeriod = NewPeriod(kAllPeriodFrom, kAllPeriodTo, kAll);
         Suppress = true;
         AllNode = AddNode(nullptr, Text("All"), FAllPeriod);
         TreeView->setCurrentItem(AllNode);

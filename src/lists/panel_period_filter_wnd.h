@@ -4,7 +4,9 @@
 // everything, a year, a quarter or a month of a year in which the list has
 // documents, or one of ten periods counted from today ("Special"). It hands
 // the period on as its first and last day (both inclusive, "yyyy-mm-dd"),
-// which a host uses as a date-range filter and as its query's period. The
+// which a host uses as a date-range filter and as its query's period; "All"
+// hands on two empty texts, the period that takes every document, one
+// without a date too (WithinPeriod, document_dates.h). The
 // special periods are counted at the first build; ClearTree and a new build
 // count them again. GUI thread only.
 
@@ -45,7 +47,7 @@ class TPanelPeriodFilterWnd : public TListFilterBaseFrame {
         kMonthNode = 13,
     };
     struct TPeriod {
-        TDateTime Start = 0;  // first day
+        TDateTime Start = 0;  // first day; both null for "All"
         TDateTime End = 0;    // last day, inclusive
         uint8_t Kind = kAll;
     };

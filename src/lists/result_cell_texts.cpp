@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "framework/core/display_numbers.h"
+#include "framework/core/document_dates.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "shell/toolkit/date_formats.h"
@@ -131,7 +132,7 @@ const WideString* TDateDisplayTexts::Date(const WideString& stored) {
     if (added) {
         const TDateTime value = ISOTextToDate(UnicodeToUTF8_2(stored));
         const QDate date = QDateOf(value);
-        at->second.Null = value == kNullDate || !date.isValid();
+        at->second.Null = !IsShownDate(value) || !date.isValid();
         if (!at->second.Null)
             at->second.Text = ToWide(FLocale.toString(date, FDate));
     }

@@ -37,7 +37,8 @@ class TDateDisplayTexts {
     TDateDisplayTexts();
     // The text of a stored date ("yyyy-mm-dd"), date-and-time ("yyyy-mm-dd",
     // optionally " hh:nn" or " hh:nn:ss") or time ("hh:nn", "hh:nn:ss");
-    // null when it holds no value: the null date, or midnight for a time. The
+    // null when it holds no value: a date no date field shows (IsShownDate:
+    // the null date, one before 1900), or midnight for a time. The
     // text lives until the next call of the same function.
     const WideString* Date(const WideString& stored);
     const WideString* DateTime(const WideString& stored);

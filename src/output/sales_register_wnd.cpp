@@ -40,6 +40,7 @@ constexpr const char* kSection = "SALESREGISTERWND";
 constexpr const char* kParametersClass = "TNewSalesRegisterWnd";
 
 // Fields of the register's rows.
+constexpr uint32_t kNumberField = 864;
 constexpr uint32_t kRateField = 870;
 constexpr uint32_t kNetField = 871;
 constexpr uint32_t kTaxField = 872;
@@ -109,6 +110,32 @@ std::set<const TSelectRecord*> LaterRowsOfDocuments(const std::vector<const TSel
 bool HasAmounts(const TSelectRecord& record) {
     const TSelectField cell = record.FieldByColumn(kRateField);
     return cell && !cell.ValueString().empty();
+}
+
+// The numbers of the documents the register's query gives with the
+// undated flag (condition 10) after `conditions`, each once, in its order.
+std::vector<std::string> ReadUndatedNumbers(const TSelectQuery& query,
+                                            const std::vector<std::string>& conditions) {
+    TSelectQuery undated;
+    undated.SetServer(query.Server());
+    undated.SetQuery(query.QueryId);
+    std::vector<std::string> withFlag = conditions;
+    withFlag.resize(10);
+    withFlag.push_back("1");
+    undated.SetConditions(&withFlag);
+    undated.Execute();
+    std::vector<std::string> numbers;
+    const TSelectResult* result = undated.Result.get();
+    if (result == nullptr)
+        return numbers;
+    WideString buffer;
+    for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
+        const TSelectField cell = result->GetRecord(r)->FieldByColumn(kNumberField);
+        std::string number = cell ? textconv::Utf16ToUtf8(cell.Value(buffer)) : std::string("?");
+        if (numbers.empty() || numbers.back() != number)
+            numbers.push_back(std::move(number));
+    }
+    return numbers;
 }
 
 double CellRate(const TSelectRecord& record) {
@@ -273,6 +300,7 @@ void TSalesRegisterWnd::RunQuery() {
     FPeriodFrom = from;
     FPeriodTo = to;
     TObjectListBaseWnd::RunQuery();
+    FUndatedNumbers = ReadUndatedNumbers(*Query, conditions);
     const int32_t columns = Query->Result ? Query->Result->GetColumnCount() : 0;
     SelectResultFrame->FillDecimals(2, columns);
 
@@ -304,13 +332,13 @@ std::string TSalesRegisterWnd::ReportSheetName(const std::string& title) const {
 void TSalesRegisterWnd::ShowQueryResult() {
     TObjectListBaseWnd::ShowQueryResult();
     SelectResultFrame->ApplyWidthRatios();
-    WarnOfDocumentsWithoutAmounts();
+    WarnOfIncompleteDocuments();
 }
 
 void TSalesRegisterWnd::Refresh() {
     RunQuery();
     SelectResultFrame->Refresh(true);
-    WarnOfDocumentsWithoutAmounts();
+    WarnOfIncompleteDocuments();
 }
 
 void TSalesRegisterWnd::OnShellLoaded() {
@@ -557,7 +585,7 @@ void TSalesRegisterWnd::ANewExecute() {
     ShowQueryResult();
 }
 
-void TSalesRegisterWnd::WarnOfDocumentsWithoutAmounts() {
+void TSalesRegisterWnd::WarnOfIncompleteDocuments() {
     const TSelectResult* result = Query->Result.get();
     if (result == nullptr)
         return;
@@ -567,16 +595,23 @@ void TSalesRegisterWnd::WarnOfDocumentsWithoutAmounts() {
         const TSelectRecord& record = *result->GetRecord(r);
         if (HasAmounts(record))
             continue;
-        const TSelectField number = record.FieldByColumn(864);
+        const TSelectField number = record.FieldByColumn(kNumberField);
         numbers += numbers.empty() ? "" : ", ";
         numbers += number ? textconv::Utf16ToUtf8(number.Value(buffer)) : std::string("?");
     }
-    if (numbers.empty())
+    std::string undated;
+    for (const std::string& number : FUndatedNumbers)
+        undated += (undated.empty() ? "" : ", ") + number;
+    std::string text;
+    if (!numbers.empty())
+        text = GLS_LngStr(kSection, "DocumentsWithoutAmounts",
+                          GLS_StrArgsA(LargestKeptAmountText(), numbers), 2);
+    if (!undated.empty())
+        text += (text.empty() ? "" : "\n\n") +
+                GLS_LngStr(kSection, "DocumentsWithoutVatDate", GLS_StrArgsA(undated), 1);
+    if (text.empty())
         return;
-    translation::ShowMessageBox(
-        textconv::Utf8ToUtf16(GLS_LngStr(kSection, "DocumentsWithoutAmounts",
-                                         GLS_StrArgsA(LargestKeptAmountText(), numbers), 2)),
-        translation::kMbWarning);
+    translation::ShowMessageBox(textconv::Utf8ToUtf16(text), translation::kMbWarning);
 }
 
 void TSalesRegisterWnd::BMenuClick() {

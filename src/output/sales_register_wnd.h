@@ -102,10 +102,15 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
 
     // Shows the dialog; on OK the register of the new values.
     virtual void ANewExecute();
-    // After a run shown (ShowQueryResult, Refresh), names in a warning the
+    // After a run shown (ShowQueryResult, Refresh), names in one warning the
     // documents whose amounts could not be computed (their rows have none)
-    // and why; nothing when every row has its amounts.
-    void WarnOfDocumentsWithoutAmounts();
+    // and why, and those of the register's kinds that lie in no period for
+    // want of a VAT date (UndatedNumbers); nothing when there are neither.
+    void WarnOfIncompleteDocuments();
+    // The numbers of the documents of the dialog's kinds and transactions
+    // whose VAT date is no date a date field shows, each once, in the
+    // register's order: read by RunQuery.
+    const std::vector<std::string>& UndatedNumbers() const { return FUndatedNumbers; }
     virtual void BMenuClick();
 
     // The running number of the report's row-number column.
@@ -129,6 +134,7 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
     // The period of the register shown.
     TDateTime FPeriodFrom = kNullDate;
     TDateTime FPeriodTo = kNullDate;
+    std::vector<std::string> FUndatedNumbers;
     // The kind of the report being written and its rows in report order
     // (valid while the report is made).
     TTableScriptType FReportKind = tsXLS;

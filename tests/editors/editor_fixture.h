@@ -226,6 +226,9 @@ class EditorTest : public AppServerTest {
         data.Number = number;
         data.Currency = 1u;
         data.IssueDate = kToday;
+        // As the program dates a new invoice: its VAT date is its date of
+        // issue (an invoice without one lies in no month of the register).
+        invoice->GetInvoiceData()->VatDate = kToday;
         invoice->GetSaleData()->SaleDate = kToday - 2;
         invoice->GetInvoiceData()->PaymentInfoKept = true;
         invoice->GetInvoiceData()->CalcMode = 3u;

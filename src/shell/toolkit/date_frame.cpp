@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "framework/core/clock.h"
+#include "framework/core/document_dates.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/calendar_wnd.h"
 #include "shell/toolkit/date_formats.h"
@@ -105,9 +106,19 @@ void TTDateFrame::SetFieldName(const QString& name) {
 }
 
 void TTDateFrame::SetDate(TDateTime date) {
-    FDate = date;
+    // A stored value that is no day a date field shows (not a number, out
+    // of the calendar) is held as no date and shown empty; a field that must
+    // hold a date then refuses to save until one is typed. The null date is
+    // how an optional date is stored as none, and is kept as such, unless
+    // this field's date is one its object cannot be without.
+    FDate = IsShownDate(date) ? date : 0.0;
     FDated = true;
-    EDate->setText(date == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(date)));
+    SetValueFieldUnshown(EDate, FDate == 0.0 && (date != 0.0 || FNullRefused));
+    EDate->setText(FDate == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(FDate)));
+}
+
+void TTDateFrame::SetNullDateRefused(bool refused) {
+    FNullRefused = refused;
 }
 
 void TTDateFrame::SetEnabled(bool enabled) {

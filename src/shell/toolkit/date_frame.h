@@ -43,8 +43,15 @@ class TTDateFrame : public QWidget, public TFieldFrame {
     explicit TTDateFrame(QWidget* parent);
 
     TDateTime GetDate() const;
-    // Stores the date and shows it (an empty edit for 0).
+    // Stores the date and shows it; 0, or a value that is no shown date
+    // (IsShownDate, document_dates.h), is stored as 0 and shows an empty edit.
+    // Without the clear button, a value that is no shown date and not 0 (or
+    // 0 too, SetNullDateRefused) is refused on a save until a date is typed.
     virtual void SetDate(TDateTime date);
+    // Whether a null date given to SetDate is refused like a value no field
+    // shows: for a date its object cannot be without (a document's date of
+    // issue), where 0 is no stored "none" but a date lost.
+    void SetNullDateRefused(bool refused);
     // The frame, the edit and both buttons together.
     virtual void SetEnabled(bool enabled);
     virtual void SetClearVisible(bool visible);
@@ -87,6 +94,7 @@ class TTDateFrame : public QWidget, public TFieldFrame {
     mutable TDateTime FDate = 0.0;
     mutable bool FDated = false;
     bool FShowClear = false;
+    bool FNullRefused = false;
     // Set while a typed date is taken: the error box takes the focus away
     // from the edit, which must not take the text a second time.
     bool FTaking = false;

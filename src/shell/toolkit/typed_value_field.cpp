@@ -11,6 +11,7 @@
 #include <string>
 
 #include "framework/core/clock.h"
+#include "framework/core/document_dates.h"
 #include "model/bank_account.h"
 #include "model/tax_identifiers.h"
 #include "platform/mail/mail_address.h"
@@ -27,6 +28,8 @@ constexpr const char* kValueField = "zelmoraValueField";
 constexpr const char* kValueExample = "zelmoraValueExample";
 // Set while a save hands the field's text on (ValueFieldsAccepted).
 constexpr const char* kHandingOn = "zelmoraValueHandedOn";
+// Set while the field shows empty a stored value it could not show.
+constexpr const char* kUnshownValue = "zelmoraValueUnshown";
 
 constexpr const char* kValuesSection = "TYPEDVALUES";
 
@@ -96,11 +99,11 @@ bool ValueTypable(QLineEdit* edit, const QWidget* window) {
 }  // namespace
 
 QDate EarliestTypedDate() {
-    return {1900, 1, 1};
+    return DateTimeToQDate(kFirstShownDate);
 }
 
 QDate LatestTypedDate() {
-    return {9999, 12, 31};
+    return DateTimeToQDate(kLastShownDate);
 }
 
 TValueReading ReadTypedValue(TValueKind kind, const QString& text, bool emptyAllowed,
@@ -168,6 +171,11 @@ bool ValueFieldOf(const QLineEdit* edit, TValueKind& kind, bool& emptyAllowed) {
     return true;
 }
 
+void SetValueFieldUnshown(QLineEdit* edit, bool unshown) {
+    if (edit != nullptr)
+        edit->setProperty(kUnshownValue, unshown ? QVariant(true) : QVariant());
+}
+
 void SetValueFieldExample(QLineEdit* edit, TDateTime example) {
     if (edit != nullptr)
         edit->setProperty(kValueExample, example);
@@ -183,9 +191,13 @@ TValueReading ReadValueField(const QLineEdit* edit) {
     }
     TValueReading reading =
         ReadTypedValue(kind, edit->text(), emptyAllowed, edit->property(kValueExample).toDouble());
-    // What the program showed (a stored value) is the user's to correct,
-    // never a refusal; a doubtful one is still asked about.
-    if (reading.Verdict == TValueVerdict::Refused && !edit->isModified()) {
+    // What the program showed (a stored value, or none where none was
+    // stored) is the user's to correct, never a refusal; a doubtful one is
+    // still asked about. A field that must hold a value and shows empty a
+    // stored one it could not show is refused until one is typed.
+    const bool unshown =
+        edit->property(kUnshownValue).toBool() && edit->text().trimmed().isEmpty();
+    if (reading.Verdict == TValueVerdict::Refused && !edit->isModified() && !unshown) {
         reading.Verdict = TValueVerdict::Kept;
         reading.Text = edit->text().trimmed();
     }

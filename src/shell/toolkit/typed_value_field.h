@@ -17,8 +17,9 @@
 //   number whose check digits do not match) is kept only after a question
 //   that names it, going back to the field the default.
 // A text the program wrote into the field (a stored value shown) is never
-// refused: only what the user typed is (the line edit's modified flag). GUI
-// thread only.
+// refused: only what the user typed is (the line edit's modified flag), and
+// the emptiness of a field that must hold a value where the program found a
+// stored value it could not show (SetValueFieldUnshown). GUI thread only.
 
 #include <QDate>
 #include <QString>
@@ -83,8 +84,16 @@ bool ValueFieldOf(const QLineEdit* edit, TValueKind& kind, bool& emptyAllowed);
 // window's clock's day); the latest date kept until then.
 void SetValueFieldExample(QLineEdit* edit, TDateTime example);
 
+// Marks the edit as showing empty a stored value it could not show (a
+// stored date that is no day a date field shows), or, with false, as
+// showing what was stored. While it is empty so, a field that must hold a
+// value refuses to be read until one is typed.
+void SetValueFieldUnshown(QLineEdit* edit, bool unshown);
+
 // The edit's text read by its kind (ReadTypedValue); a text the program
-// wrote into it (not modified by the user) is kept as it stands.
+// wrote into it (not modified by the user) is kept as it stands, an empty
+// one too, unless it stands for a stored value not shown
+// (SetValueFieldUnshown) where a value is required.
 TValueReading ReadValueField(const QLineEdit* edit);
 
 // True when the edit's text is no refusal of its kind. Otherwise shows the

@@ -48,7 +48,7 @@ class TEnvVar {
     std::optional<std::string> FOld;
 };
 
-int ModeOf(const std::string& path) {
+int PermissionsOf(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         return -1;
@@ -139,11 +139,11 @@ TEST(MyApplication, DataFolderFromZelmoraHome) {
     TEnvVar env("ZELMORA_HOME", home);
     TFolderApp app(scratch.Path("program") + "/");
     EXPECT_EQ(app.GetDataDirectory(), home + "/");
-    EXPECT_EQ(ModeOf(home), 0700);
+    EXPECT_EQ(PermissionsOf(home), 0700);
     // An existing folder keeps its mode.
     chmod(home.c_str(), 0750);
     EXPECT_EQ(app.GetDataDirectory(), home + "/");
-    EXPECT_EQ(ModeOf(home), 0750);
+    EXPECT_EQ(PermissionsOf(home), 0750);
 }
 
 TEST(MyApplication, DataFolderIsTheProgramFolderOfAPortableCopy) {
@@ -165,8 +165,8 @@ TEST(MyApplication, DataFolderUnderTheUsersDataFolder) {
     {
         TEnvVar xdg("XDG_DATA_HOME", scratch.Path("xdg"));
         EXPECT_EQ(app.GetDataDirectory(), scratch.Path("xdg") + "/zelmora/");
-        EXPECT_EQ(ModeOf(scratch.Path("xdg/zelmora")), 0700);
-        EXPECT_EQ(ModeOf(scratch.Path("xdg")), 0700);
+        EXPECT_EQ(PermissionsOf(scratch.Path("xdg/zelmora")), 0700);
+        EXPECT_EQ(PermissionsOf(scratch.Path("xdg")), 0700);
     }
     // Without XDG_DATA_HOME, or with a relative one (which the XDG rules
     // say to ignore), the default under the home folder.
@@ -175,7 +175,7 @@ TEST(MyApplication, DataFolderUnderTheUsersDataFolder) {
         TEnvVar xdg("XDG_DATA_HOME", xdgValue);
         TEnvVar home("HOME", scratch.Path("user"));
         EXPECT_EQ(app.GetDataDirectory(), scratch.Path("user") + "/.local/share/zelmora/");
-        EXPECT_EQ(ModeOf(scratch.Path("user/.local/share/zelmora")), 0700);
+        EXPECT_EQ(PermissionsOf(scratch.Path("user/.local/share/zelmora")), 0700);
     }
 }
 

@@ -107,7 +107,9 @@ TEST_F(InvoicesPickWndTest, ThePeriodAndTheNumberSearchNarrowTheRows) {
     EXPECT_EQ(Numbers(), std::vector<std::string>{"FV/1"});
     ChooseAllDates();
     EXPECT_EQ(Numbers(), (std::vector<std::string>{"FV/1", "FV/OLD"}));
-    EXPECT_EQ(window->Query->GetConditions()[1], "1899-12-31");
+    // "All" hands the query no dates: every document, one without a date too.
+    EXPECT_EQ(window->Query->GetConditions()[1], "");
+    EXPECT_EQ(window->Query->GetConditions()[2], "");
     QTest::keyClicks(window->SeqNoFilter->GetFilterWnd()->EValue, "old");
     EXPECT_EQ(Numbers(), std::vector<std::string>{"FV/OLD"});
     window->SeqNoFilter->GetFilterWnd()->EValue->clear();

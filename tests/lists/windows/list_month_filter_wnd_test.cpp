@@ -100,7 +100,7 @@ TEST_F(MonthFilterTest, AllAndTheCurrentMonthWhenIncluded) {
     window.ClearValues();
     EXPECT_EQ(Items(window), (std::vector<std::string>{"All", "June 2024"}));
     EXPECT_EQ(Chosen(window), "All");
-    EXPECT_EQ(Range(window), "1899-12-31..2100-01-01");
+    EXPECT_EQ(Range(window), "..");  // no dates: the period that takes every row
     window.SelectCurrent();
     EXPECT_EQ(Chosen(window), "June 2024");
     EXPECT_EQ(Changes, 2);  // not active
@@ -259,10 +259,11 @@ TEST_F(MonthFilterTest, TheChosenMonthNarrowsTheList) {
     auto names = [this] { return ColumnTexts(ListColumn(kMonthListName)); };
     // The earliest month after "All" is chosen first.
     EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
-    // "All": the null date does not pass; a text that is no date changes nothing.
+    // "All": every row, the null date too; a text that is no date changes
+    // nothing.
     window->CBMonths->setCurrentIndex(0);
     emit window->CBMonths->activated(0);
-    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "d"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d"}));
     window->SetValue(u"");
     EXPECT_EQ(Chosen(*window), "All");
     window->CBMonths->setCurrentIndex(2);

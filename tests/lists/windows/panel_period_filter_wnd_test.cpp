@@ -230,12 +230,13 @@ TEST_F(PeriodTreeTest, ParentNodesAreActiveWithTheWholeRangeAndQuietCallsSendNot
     window.LoadValues(Dates({}).get(), kIssued);
     Count(window);
     EXPECT_FALSE(window.IsActive());
-    EXPECT_EQ(Range(window), "1900-01-01..2100-01-01");
+    // "All" hands on no dates: the period that takes every row.
+    EXPECT_EQ(Range(window), "..");
     for (int root : {1, 2}) {
         window.TreeView->setCurrentItem(window.TreeView->topLevelItem(root));
         EXPECT_TRUE(window.IsActive());
         EXPECT_EQ(window.GetSelectedKind(), 0);
-        EXPECT_EQ(Range(window), "1900-01-01..2100-01-01");
+        EXPECT_EQ(Range(window), "..");
     }
     EXPECT_EQ(Changes, 2);  // the user's selections notify
     window.SelectKind(0);
@@ -281,8 +282,8 @@ TEST_F(PeriodTreeTest, ClickingANodeNarrowsTheList) {
     EXPECT_EQ(names(), (std::vector<std::string>{"c"}));
     click(window->YearNode->child(2)->child(12));  // 1st quarter 2024
     EXPECT_EQ(names(), (std::vector<std::string>{"b"}));
-    click(window->YearNode);  // the whole range, without the null date
-    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "e"}));
+    click(window->YearNode);  // "All": every row, the null date too
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     click(window->TreeView->topLevelItem(2)->child(7));  // recent week
     EXPECT_EQ(names(), (std::vector<std::string>{"c", "e"}));
     SaveScreenshot(&host, "panel_period_filter_frame_week");

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -37,6 +38,40 @@ QObject& ModalActions() {
     return *ApplicationContext().Part<TPart>().owner;
 }
 
+// How long a modal window an action left shown may stay so before the
+// test is failed and the window closed: far longer than any window a test
+// drives stays open, short of a hung run.
+constexpr int kLeftOpenMs = 60000;
+
+// Watches the modal window an action left shown (a save it meant to close
+// the window refused, a box it did not expect): one still shown after
+// kLeftOpenMs would hold the test in its event loop for ever, so the test
+// fails, naming it, and the window is closed.
+void FailWhenLeftOpen(QWidget* modal) {
+    auto* timer = new QTimer(&ModalActions());
+    auto shown = std::make_shared<QElapsedTimer>();
+    shown->start();
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, shown, window = QPointer<QWidget>(modal)] {
+                         if (window == nullptr || !window->isVisible()) {
+                             timer->deleteLater();
+                             return;
+                         }
+                         if (shown->elapsed() < kLeftOpenMs)
+                             return;
+                         timer->deleteLater();
+                         ADD_FAILURE() << "a modal window left open: "
+                                       << window->metaObject()->className() << " \""
+                                       << window->windowTitle().toStdString() << "\"";
+                         if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+                             dialog->reject();
+                         else
+                             window->close();
+                     });
+    timer->start();
+}
+
 }  // namespace
 
 void WhenModalShows(std::function<void(QWidget*)> action) {
@@ -52,7 +87,10 @@ void WhenModalShows(std::function<void(QWidget*)> action) {
         timer->stop();
         timer->deleteLater();
         if (modal != nullptr) {
+            const QPointer<QWidget> window(modal);
             action(modal);
+            if (window != nullptr && window->isVisible())
+                FailWhenLeftOpen(window);
         }
     });
     timer->start();

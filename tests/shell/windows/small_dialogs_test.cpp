@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <limits>
 
 #include "database/app_server_fixture.h"
 #include "framework/core/clock.h"
@@ -160,6 +161,51 @@ TEST_F(CalendarTest, ClearingEmptiesTheFieldWithoutNotifying) {
     EXPECT_EQ(frame.GetDate(), 0.0);
     EXPECT_EQ(frame.EDate->text(), "");
     EXPECT_EQ(notified, 0);
+}
+
+// A stored date the field cannot show is shown empty, and a field that must
+// hold a date refuses it until one is typed; the null date is an optional
+// date's "none", kept, unless the field's date is one its object cannot be
+// without.
+TEST_F(CalendarTest, AStoredDateNoFieldShowsIsRefusedEmptyTheNullDateOnlyWhereRequired) {
+    const TFixedClock clock(kPiDay);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        TDateTime stored;
+        bool nullRefused;
+        bool clearVisible;
+        bool refused;
+    } cases[] = {
+        {"a day", kPiDay, false, false, false},
+        {"a day, null refused", kPiDay, true, false, false},
+        {"the null date (an optional none)", 0.0, false, false, false},
+        {"the null date where a date is required", 0.0, true, false, true},
+        {"not a number", nan, false, false, true},
+        {"infinite", inf, false, false, true},
+        {"the year 10000", 2958470.0, false, false, true},
+        {"the year 1850", -18000.0, false, false, true},
+        {"not a number where the field may be cleared", nan, false, true, false},
+        {"the null date where it may be cleared", 0.0, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTDateFrame frame(clock);
+        frame.SetClearVisible(c.clearVisible);
+        frame.SetNullDateRefused(c.nullRefused);
+        frame.SetDate(c.stored);
+        const bool shown = c.stored == kPiDay;
+        EXPECT_EQ(frame.EDate->text(), shown ? FormatShortDate(QDate(2026, 3, 14)) : QString());
+        EXPECT_EQ(frame.GetDate(), shown ? kPiDay : 0.0);
+        EXPECT_EQ(ReadValueField(frame.EDate).Verdict == TValueVerdict::Refused, c.refused);
+        // A date typed is taken, and so is one stored over it.
+        frame.EDate->setText(FormatShortDate(QDate(2026, 3, 20)));
+        EXPECT_NE(ReadValueField(frame.EDate).Verdict, TValueVerdict::Refused);
+        frame.SetDate(kPiDay);
+        frame.EDate->setText(QString());
+        EXPECT_NE(ReadValueField(frame.EDate).Verdict, TValueVerdict::Refused);
+    }
 }
 
 // Each kind's one reader: what it keeps (without the blanks around it),
