@@ -12,7 +12,7 @@
 #   files are compiled one by one, outside any unity batch.
 #
 # zelmora_gtest(NAME DIRS dir... [EXCLUDE_DIRS dir...] [FILES file...] [NO_TEST] [SHUFFLED]
-#               LIBS lib...)
+#               [BATCH_SIZE n] LIBS lib...)
 #   A GoogleTest binary from every *.cpp below the given folders (leaving out
 #   those below EXCLUDE_DIRS) and the given FILES, registered with CTest as one
 #   test that runs all of its tests (unless NO_TEST: the caller registers it),
@@ -22,7 +22,8 @@
 #   context of its own (tests/support/fresh_run.h). A binary whose sources
 #   define main() uses theirs, which calls RunEachTestInAFreshRun or gives
 #   its tests such a context another way (the window tests' main). Its
-#   sources include tests/support/test_printers.h first.
+#   sources include tests/support/test_printers.h first. BATCH_SIZE: files
+#   per unity batch (CMake's 8 unless given).
 #
 # zelmora_window_test(NAME FILE file [SUPPRESSIONS object-library] LIBS lib...)
 #   A window test binary: one test file with the shared window-test main and
@@ -378,7 +379,7 @@ function(zelmora_header_check library)
 endfunction()
 
 function(zelmora_gtest name)
-  cmake_parse_arguments(ARG "NO_TEST;SHUFFLED" "" "DIRS;EXCLUDE_DIRS;FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TEST;SHUFFLED" "BATCH_SIZE" "DIRS;EXCLUDE_DIRS;FILES;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -410,6 +411,17 @@ function(zelmora_gtest name)
   # (support/test_paths.h finds the root when the test runs).
   file(RELATIVE_PATH data_subdir "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE ZELMORA_TEST_DATA_SUBDIR="${data_subdir}")
+  # A batch of the sanitizer build spends most of its time generating code,
+  # and much of that is the same inline functions and templates (GoogleTest's
+  # checks and printers, Qt's containers, the fixtures' helpers) emitted again
+  # in every batch that uses them, after parsing the same headers again: the
+  # database tests' 31 files took 155 s of CPU in 4 batches of 8 and 109 s in
+  # one (1.7 GB). The tests are not the include check (the libraries and
+  # headers are), so a binary whose files share no file-local names may take
+  # larger batches.
+  if(ARG_BATCH_SIZE)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
+  endif()
   # The binary runs whole, as one CTest test. Starting a process of the
   # sanitizer build costs about a second, far more than most tests take: one
   # process per test made the run several times longer than the tests.
