@@ -8,12 +8,12 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/clock.h"
-#include "model/bank_account.h"
-#include "model/tax_identifiers.h"
-#include "platform/mail/mail_address.h"
+#include "model/typed_values.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/field_questions.h"
@@ -44,29 +44,13 @@ QString QuotedValue(const QString& text) {
     return shown;
 }
 
-TValueReading RefusedValue(const QString& message) {
-    TValueReading reading;
-    reading.Verdict = TValueVerdict::Refused;
-    reading.Message = message;
-    return reading;
-}
-
-TValueReading ReadTypedDate(const QString& typed, TDateTime example) {
-    // Any day shows the form; the field's own (its clock's day) reads best.
-    const QDate sample = example > 0.0 ? DateTimeToQDate(example) : LatestTypedDate();
-    const QDate date = ParseShortDate(typed);
+// The short date format as the kind's reader takes a date's form.
+std::optional<TTypedDay> ShortDateForm(std::string_view text) {
+    const QDate date =
+        ParseShortDate(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     if (!date.isValid())
-        return RefusedValue(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
-                                .arg(QuotedValue(typed), FormatShortDate(sample)));
-    if (date < EarliestTypedDate() || date > LatestTypedDate())
-        return RefusedValue(
-            QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorDateOutOfRange"))
-                .arg(QuotedValue(typed), FormatShortDate(EarliestTypedDate()),
-                     FormatShortDate(LatestTypedDate())));
-    TValueReading reading;
-    reading.Text = typed;
-    reading.Date = QDateToDateTime(date);
-    return reading;
+        return std::nullopt;
+    return TTypedDay{date.year(), date.month(), date.day()};
 }
 
 QWidget* ValueControlOf(QLineEdit* edit) {
@@ -96,51 +80,60 @@ bool ValueTypable(QLineEdit* edit, const QWidget* window) {
 }  // namespace
 
 QDate EarliestTypedDate() {
-    return {1900, 1, 1};
+    return {kEarliestTypedDay.Year, kEarliestTypedDay.Month, kEarliestTypedDay.Day};
 }
 
 QDate LatestTypedDate() {
-    return {9999, 12, 31};
+    return {kLatestTypedDay.Year, kLatestTypedDay.Month, kLatestTypedDay.Day};
 }
 
 TValueReading ReadTypedValue(TValueKind kind, const QString& text, bool emptyAllowed,
                              TDateTime example) {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) {
-        if (emptyAllowed)
-            return {};
-        return RefusedValue(ValuesText("ErrorEmpty", QString()));
-    }
-    if (kind == TValueKind::Date)
-        return ReadTypedDate(typed, example);
+    // Blanks of every kind around the text are no part of it.
+    const QString trimmed = text.trimmed();
+    const TValueCheck check =
+        CheckTypedValue(kind, trimmed.toStdString(), emptyAllowed, ShortDateForm);
     TValueReading reading;
-    reading.Text = typed;
-    const std::string bytes = typed.toStdString();
-    switch (kind) {
-        case TValueKind::BankAccount:
-            if (!IsValidBankAccount(bytes)) {
-                reading.Verdict = TValueVerdict::Doubtful;
-                reading.Message = QString::fromStdU16String(GLS_LngStrW(
-                    "ACCOUNTWND", "SuspectedAccountPrompt", QuotedValue(typed).toStdU16String()));
+    reading.Verdict = check.Verdict;
+    if (check.Verdict != TValueVerdict::Refused)
+        reading.Text = QString::fromStdString(check.Text);
+    reading.Date = check.Date;
+    const QString typed = QuotedValue(trimmed);
+    switch (check.Fault) {
+        case TValueFault::None:
+            break;
+        case TValueFault::Empty:
+            reading.Message = ValuesText("ErrorEmpty", QString());
+            break;
+        case TValueFault::NotADate: {
+            // Any day shows the form; the field's own (its clock's day) reads best.
+            const QDate sample = example > 0.0 ? DateTimeToQDate(example) : LatestTypedDate();
+            reading.Message = QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
+                                  .arg(typed, FormatShortDate(sample));
+            break;
+        }
+        case TValueFault::DateOutOfRange:
+            reading.Message =
+                QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorDateOutOfRange"))
+                    .arg(typed, FormatShortDate(EarliestTypedDate()),
+                         FormatShortDate(LatestTypedDate()));
+            break;
+        case TValueFault::CheckDigits:
+            switch (kind) {
+                case TValueKind::BankAccount:
+                    reading.Message = QString::fromStdU16String(GLS_LngStrW(
+                        "ACCOUNTWND", "SuspectedAccountPrompt", typed.toStdU16String()));
+                    break;
+                case TValueKind::VatId:
+                    reading.Message = ValuesText("VatIdDoubt", typed);
+                    break;
+                default:
+                    reading.Message = ValuesText("PeselDoubt", typed);
+                    break;
             }
             break;
-        case TValueKind::VatId:
-            if (!IsValidVatId(bytes)) {
-                reading.Verdict = TValueVerdict::Doubtful;
-                reading.Message = ValuesText("VatIdDoubt", QuotedValue(typed));
-            }
-            break;
-        case TValueKind::Pesel:
-            if (!IsValidPesel(bytes)) {
-                reading.Verdict = TValueVerdict::Doubtful;
-                reading.Message = ValuesText("PeselDoubt", QuotedValue(typed));
-            }
-            break;
-        case TValueKind::Email:
-            if (!mail::IsValidMailbox(bytes))
-                return RefusedValue(ValuesText("ErrorEmail", QuotedValue(typed)));
-            break;
-        case TValueKind::Date:
+        case TValueFault::NotAnEmail:
+            reading.Message = ValuesText("ErrorEmail", typed);
             break;
     }
     return reading;
