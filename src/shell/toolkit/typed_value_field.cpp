@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -52,6 +54,28 @@ std::optional<TTypedDay> ShortDateForm(std::string_view text) {
         return std::nullopt;
     return TTypedDay{date.year(), date.month(), date.day()};
 }
+
+// Return or Enter in a field whose text its kind refuses refuses it there
+// and goes no further: the key would end the edit (a refusal) and then
+// press the window's default button, whose save would refuse the same
+// text a second time. One key, one box.
+class TReturnRefuses : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit == nullptr || TypedValueReads(edit))
+            return false;
+        event->accept();
+        return true;
+    }
+};
 
 QWidget* ValueControlOf(QLineEdit* edit) {
     if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
@@ -142,6 +166,8 @@ TValueReading ReadTypedValue(TValueKind kind, const QString& text, bool emptyAll
 void SetValueField(QLineEdit* edit, TValueKind kind, bool emptyAllowed) {
     if (edit == nullptr)
         return;
+    if (!edit->property(kValueField).isValid())
+        edit->installEventFilter(new TReturnRefuses(edit));
     edit->setProperty(kValueField, QVariantList{static_cast<int>(kind), emptyAllowed});
 }
 
