@@ -138,6 +138,8 @@ int32_t TCsvFileImport::BeginCommit() {
         FFirstMerges = FRun->FirstMerges();
         FChosenRows = FRun->ChosenRows();
         FFirstChosen = FRun->FirstChosen();
+        FDoubtfulCells = FRun->DoubtfulCells();
+        FFirstDoubts = FRun->FirstDoubts();
     } catch (...) {
         Stop();
         throw;
@@ -167,6 +169,14 @@ bool TCsvFileImport::CommitStep(std::chrono::milliseconds budget) {
     FRun.reset();
     FCommitting = false;
     return true;
+}
+
+int64_t TCsvFileImport::DoubtfulCells() const {
+    return FRun != nullptr && !FCommitting ? FRun->DoubtfulCells() : FDoubtfulCells;
+}
+
+const std::vector<Network::TCsvImportRun::TDoubtfulCell>& TCsvFileImport::FirstDoubts() const {
+    return FRun != nullptr && !FCommitting ? FRun->FirstDoubts() : FFirstDoubts;
 }
 
 int32_t TCsvFileImport::CommittedRows() const {

@@ -102,6 +102,12 @@ class TCsvFileImport {
     int64_t ChosenRows() const { return FChosenRows; }
     const std::vector<int64_t>& FirstChosen() const { return FFirstChosen; }
     bool Committing() const { return FCommitting; }
+    // The cells of the rows taken so far whose value is kept though it is
+    // doubted (a number whose check digits do not match), and the first
+    // few of them with their lines, columns and values: the window asks
+    // about them before Commit.
+    int64_t DoubtfulCells() const;
+    const std::vector<Network::TCsvImportRun::TDoubtfulCell>& FirstDoubts() const;
 
     // The file's size, the bytes read into the rows taken so far, and the
     // rows kept so far.
@@ -126,6 +132,8 @@ class TCsvFileImport {
     std::vector<Network::TCsvImportRun::TMergedRow> FFirstMerges;
     int64_t FChosenRows = 0;
     std::vector<int64_t> FFirstChosen;
+    int64_t FDoubtfulCells = 0;
+    std::vector<Network::TCsvImportRun::TDoubtfulCell> FFirstDoubts;
     uint64_t FSize = 0;
     uint64_t FBytesDone = 0;
     int64_t FRows = 0;

@@ -14,7 +14,9 @@
 #include "framework/core/text_utils.h"
 #include "framework/network/request_keys.h"
 #include "framework/network/request_server.h"
+#include "framework/objects/object_property.h"
 #include "framework/objects/object_type_codes.h"
+#include "framework/objects/typed_properties.h"
 #include "framework/storage/coded_error.h"
 #include "framework/storage/global_container.h"
 #include "model/amount_text.h"
@@ -22,6 +24,7 @@
 #include "model/money_arithmetic.h"
 #include "model/number_fields.h"
 #include "model/product.h"
+#include "model/typed_values.h"
 #include "platform/translation/lookup.h"
 
 namespace Network {
@@ -215,6 +218,73 @@ double TaxRateOfCell(const std::string& text, char decimalSeparator) {
     return CsvFieldNumber(cell.Number, cell.Empty, text, kTaxRateField, form, !cell.Percent).Value;
 }
 
+// A date's form in the import: the cell written in its date pattern.
+std::optional<TTypedDay> CsvDateForm(std::string_view cell, const TCsvImportFormat& format) {
+    TTypedDay day;
+    if (!CsvDateParts(cell, format, day.Year, day.Month, day.Day))
+        return std::nullopt;
+    return day;
+}
+
+// The pattern's letters as the file writes a day: "DD.MM.YYYY" with the
+// day's digits.
+std::string DayInPattern(const TTypedDay& day, const TCsvImportFormat& format) {
+    std::string text = format.DatePattern;
+    const auto put = [&text](int32_t position, int32_t length, int value) {
+        if (position == 0)
+            return;
+        for (int32_t i = length - 1; i >= 0; --i, value /= 10)
+            text[static_cast<size_t>(position - 1 + i)] = static_cast<char>('0' + value % 10);
+    };
+    put(format.YearPosition, format.YearLength, day.Year);
+    put(format.MonthPosition, 2, day.Month);
+    put(format.DayPosition, 2, day.Day);
+    return text;
+}
+
+// One cell of a field of a typed kind read by the kind's reader: a date is
+// set into the property (true), a text of another kind left in `text` as
+// the kind keeps it (false).
+bool ImportTypedCell(TObjectProperty& property, const TValueFieldKind& kind, std::string& text,
+                     const TCsvImportFormat& format, std::string& doubt) {
+    const TValueCheck check =
+        CheckTypedValue(kind.Kind, text, kind.EmptyAllowed,
+                        [&format](std::string_view cell) { return CsvDateForm(cell, format); });
+    const std::string shown = TextForMessage(text);
+    const auto reason = [&shown](const char* key, std::string second = {}, std::string third = {}) {
+        return GLS_LngStr("DBSERVER", key, GLS_StrArgsA(shown, std::move(second), std::move(third)),
+                          3);
+    };
+    switch (check.Fault) {
+        case TValueFault::None:
+            break;
+        case TValueFault::Empty:
+            throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_EMPTY_CELL"));
+        case TValueFault::NotADate:
+            throw ECsvCellRefused(reason("ERROR_CSV_NOT_A_DATE", format.DatePattern));
+        case TValueFault::DateOutOfRange:
+            // A two-digit year names the bounds as the file would write them.
+            throw ECsvCellRefused(reason("ERROR_CSV_DATE_RANGE",
+                                         DayInPattern(kEarliestTypedDay, format),
+                                         DayInPattern(kLatestTypedDay, format)));
+        case TValueFault::NotAnEmail:
+            throw ECsvCellRefused(reason("ERROR_CSV_NOT_AN_EMAIL"));
+        case TValueFault::CheckDigits:
+            doubt = reason(kind.Kind == TValueKind::BankAccount ? "CSV_DOUBT_ACCOUNT"
+                           : kind.Kind == TValueKind::VatId     ? "CSV_DOUBT_VAT_ID"
+                                                                : "CSV_DOUBT_PESEL");
+            break;
+    }
+    if (kind.Kind == TValueKind::Date) {
+        if (auto* date = dynamic_cast<TDateProperty*>(&property)) {
+            *date = check.Date;
+            return true;
+        }
+    }
+    text = check.Text;
+    return false;
+}
+
 // The product the row makes, with the prices as the file gives them.
 bool AgreesAtBasis(const TProduct& product, TPriceBasis basis) {
     TProduct computed;
@@ -235,7 +305,19 @@ void TDBServer::OnCsvImportRowStart(TBasicDataObject*, const std::vector<uint32_
 }
 
 void TDBServer::OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
-                                 const TCsvImportFormat& format, bool& handled) {
+                                 const TCsvImportFormat& format, bool& handled,
+                                 std::string& doubt) {
+    if (TObjectProperty* property = object->GetProperty(static_cast<int32_t>(fieldId))) {
+        std::optional<TValueFieldKind> kind = ValueKindOfField(fieldId);
+        if (!kind && property->GetTypeCode() == kTypeDate)
+            kind = TValueFieldKind{TValueKind::Date, true};
+        if (kind) {
+            // A date is set here; a text goes on as the kind keeps it, to
+            // the length check of its field.
+            handled = ImportTypedCell(*property, *kind, text, format, doubt);
+            return;
+        }
+    }
     if (auto* customer = dynamic_cast<TCustomer*>(object);
         customer != nullptr && fieldId == kCustomerDiscount) {
         customer->Discount = DiscountOfCell(text, format.DecimalSeparator);

@@ -100,8 +100,15 @@ class TDBServer : public TDBServerCore {
     void OnCsvImportRowStart(TBasicDataObject* object, const std::vector<uint32_t>& columns,
                              const std::vector<std::string>& values,
                              const TCsvImportFormat& format) override;
+    // Every date cell and every cell of a field of a typed kind
+    // (model/typed_values.h: a VAT id, a PESEL, an account, an e-mail
+    // address) is read by its kind's one reader, the date in the import's
+    // pattern: what the kind refuses is refused with ECsvCellRefused, the
+    // kind's reason and the cell's text; a number whose check digits do
+    // not match is kept as written and named in `doubt`.
     void OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
-                          const TCsvImportFormat& format, bool& handled) override;
+                          const TCsvImportFormat& format, bool& handled,
+                          std::string& doubt) override;
     // The price basis is the price the row gives; with both, the one they
     // agree at (the other price computed from it gives the other cell), and
     // the row is refused (blaming the gross price) when they agree at

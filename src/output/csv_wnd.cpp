@@ -106,6 +106,25 @@ QString ChosenRowsText(const Dataexchange::TCsvFileImport& import) {
                    GLS_StrArgsA(std::to_string(import.ChosenRows()), lines), 2));
 }
 
+// The question whether cells whose number fails its check (an account, a
+// NIP, a PESEL) are imported as the file writes them: how many, and the
+// first of them with their lines, columns and values.
+QString DoubtfulCellsQuestion(const Dataexchange::TCsvFileImport& import) {
+    std::string cells;
+    for (const auto& cell : import.FirstDoubts()) {
+        if (!cells.empty())
+            cells += "; ";
+        cells += GLS_LngStr(
+            "CSVWND", "ImportDoubtfulCell",
+            GLS_StrArgsA(std::to_string(cell.Line), std::to_string(cell.Column), cell.Doubt), 3);
+    }
+    if (import.DoubtfulCells() > static_cast<int64_t>(import.FirstDoubts().size()))
+        cells += "; ...";
+    return QString::fromStdString(
+        GLS_LngStr("CSVWND", "ImportDoubtful",
+                   GLS_StrArgsA(std::to_string(import.DoubtfulCells()), cells), 2));
+}
+
 // How many rows a later row of the file replaced, and the first of them
 // with the lines of both ("line 3 by line 40; ...").
 QString MergedRowsText(const Dataexchange::TCsvFileImport& import) {
@@ -552,7 +571,7 @@ void TCsvWnd::ContinueImport() {
     FContinuePosted = false;
     // Notes the reading thread posted may come after the last row was read,
     // also while the refusal of a copy that could not be kept is shown.
-    if (FImport == nullptr || FImport->Committing() || FReplacement != nullptr)
+    if (FImport == nullptr || FImport->Committing() || FReplacement != nullptr || FAskingDoubts)
         return;
     try {
         switch (FImport->Step(kImportSlice)) {
@@ -571,6 +590,19 @@ void TCsvWnd::ContinueImport() {
                 return;
             case Dataexchange::TCsvFileImport::TStep::AllRead:
                 break;
+        }
+        // A value the file writes that fails its check is imported only
+        // when the user says so; the safe answer imports nothing.
+        if (FImport->DoubtfulCells() > 0) {
+            FAskingDoubts = true;
+            const int answer = MsgBox(DoubtfulCellsQuestion(*FImport),
+                                      kMbYesNo | kMbIconExclamation | kMbDefButton2);
+            FAskingDoubts = false;
+            if (answer != kIdYes) {
+                EndImport();
+                NotifyMsg(Text("ImportStopped"));
+                return;
+            }
         }
         // Every row read and taken: what the table is replaced in is kept
         // first; without that copy nothing is replaced. The data file is

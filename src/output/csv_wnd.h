@@ -164,6 +164,9 @@ class TCsvWnd : public QDialog,
     std::unique_ptr<TDataReplacement> FReplacement;
     // A ContinueImport is queued already.
     bool FContinuePosted = false;
+    // The question about doubted cells is shown: the notes that come
+    // meanwhile wait for its answer.
+    bool FAskingDoubts = false;
 };
 
 class TCsvWndEx : public TCsvWnd {

@@ -399,6 +399,33 @@ TEST_F(CsvFileImportTest, RowsReplacedByALaterRowAreCountedAndTheFirstNamedByThe
     EXPECT_TRUE(plain.FirstMerges().empty());
 }
 
+// A tax id whose check digit fails is kept as the file writes it, and the
+// import counts such cells and names the first with their lines, columns
+// and values before anything is replaced, for the window to ask about.
+TEST_F(CsvFileImportTest, CellsWhoseCheckDigitsFailAreCountedAndTheFirstNamed) {
+    std::string bytes = "Nazwa;NIP;Adres\r\nA;5260250274;a\r\n";
+    // Lines 3 to 9; the one on line 6 is a NIP whose check digit fits.
+    const int64_t numbers[] = {1234567890, 1234567891, 1234567892, 1234567009,
+                               1234567894, 1234567895, 1234567896};
+    for (const int64_t number : numbers)
+        bytes += "R" + std::to_string(number) + ";" + std::to_string(number) + ";x\r\n";
+    TCsvFileImport import(RealFileSystem(), *server, *item_, Put(bytes), [] {});
+    import.Start();
+    ReadAll(import);
+    EXPECT_EQ(import.DoubtfulCells(), 6);
+    using TDoubt = Network::TCsvImportRun::TDoubtfulCell;
+    const auto doubt = [](int64_t line, int number) {
+        return TDoubt{
+            line, 2, "the NIP \"" + std::to_string(number) + "\" (its check digit does not match)"};
+    };
+    EXPECT_EQ(import.FirstDoubts(),
+              (std::vector<TDoubt>{doubt(3, 1234567890), doubt(4, 1234567891), doubt(5, 1234567892),
+                                   doubt(7, 1234567894), doubt(8, 1234567895)}));
+    EXPECT_EQ(import.Commit(), 8);
+    EXPECT_EQ(import.DoubtfulCells(), 6);
+    EXPECT_EQ(State().Rows.at(1).at(3), "1234567890");
+}
+
 TEST_F(CsvFileImportTest, StoppingPartWayOrDroppingTheImportLeavesTheTable) {
     const TState before = State();
     const std::string path = Put(GeneratedCustomers(20000));

@@ -267,10 +267,10 @@ TEST_F(CsvImportTest, DatesFollowThePattern) {
         {"mm/dd/yyyy", "07/04/2021", "2021-07-04"},
         {"yyyymmdd", "20100504", "2010-05-04"},
         {"DDMMYYYY", "05042010", "2010-04-05"},
-        // A two-digit year is no date; neither is an empty cell.
-        {"DD.MM.YY", "31.12.24", "1899-12-30"},
+        // A two-digit year is one of 2000..2099, as a date typed in a
+        // window; an empty cell is no date.
+        {"DD.MM.YY", "31.12.24", "2024-12-31"},
         {"DD.MM.YYYY", "", "1899-12-30"},
-        {"DD.MM.YYYY", "31.02.2024", "1899-12-30"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern + " " + c.cell);
@@ -279,6 +279,129 @@ TEST_F(CsvImportTest, DatesFollowThePattern) {
                   "1");
         EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0)[kIdDate], c.stored);
     }
+}
+
+// Every cell of a column of a typed kind (a date, a VAT id, a PESEL, an
+// account, an e-mail address) is read by the kind's one reader, the reader
+// the windows' fields read by: what the kind cannot keep refuses the whole
+// text, naming the line, the column and the cell's text, where a date used
+// to be stored as none and an address as it stood; a number whose check
+// digits fail is kept as the file writes it (the exchange window asks about
+// it first); blanks around a value are no part of it.
+TEST_F(CsvImportTest, EveryTypedColumnKeepsACellAsItsKindReadsItOrRefusesItWithItsLineAndColumn) {
+    constexpr size_t kPesel = 4;
+    constexpr size_t kAccount = 5;
+    constexpr size_t kVatId = 3;
+    constexpr size_t kEmail = 12;
+    const std::string dateForm =
+        "is no date written in the date format DD.MM.YYYY (with zeros, e.g. 05 for the fifth "
+        "day), or no day of the calendar.";
+    struct TCell {
+        std::string cell;
+        std::string stored;   // empty when refused
+        std::string refusal;  // the reason after the cell's column, when refused
+    };
+    struct TColumn {
+        uint32_t id;
+        size_t listed;
+        std::vector<TCell> cells;
+    };
+    const std::vector<TColumn> columns = {
+        {435,
+         kIdDate,
+         {
+             {"31.02.2026", "", "\"31.02.2026\" " + dateForm},
+             {"32.12.2026", "", "\"32.12.2026\" " + dateForm},
+             {"31.11.2026", "", "\"31.11.2026\" " + dateForm},
+             {"00.01.2026", "", "\"00.01.2026\" " + dateForm},
+             {"1.2.2026", "", "\"1.2.2026\" " + dateForm},
+             {"abc", "", "\"abc\" " + dateForm},
+             {"31.12.1899", "",
+              "the date \"31.12.1899\" is outside the dates kept: from 01.01.1900 to "
+              "31.12.9999."},
+             {"", "1899-12-30", ""},
+             {"   ", "1899-12-30", ""},
+             {"01.01.1900", "1900-01-01", ""},
+             {"31.12.9999", "9999-12-31", ""},
+             {" 29.02.2024 ", "2024-02-29", ""},
+         }},
+        {423,
+         kVatId,
+         {
+             {"5260250274", "5260250274", ""},
+             {"1234567890", "1234567890", ""},  // its check digit fails: kept as written
+             {" 526-025-02-74 ", "526-025-02-74", ""},
+             {"DE123456789", "DE123456789", ""},
+             {"", "", ""},
+         }},
+        {432,
+         kPesel,
+         {
+             {"44051401458", "44051401458", ""},
+             {"12345", "12345", ""},
+             {" 44051401458\t", "44051401458", ""},
+             {"", "", ""},
+         }},
+        {429,
+         kAccount,
+         {
+             {"61 1090 1014 0000 0712 1981 2874", "61 1090 1014 0000 0712 1981 2874", ""},
+             {"12345", "12345", ""},
+             {" PL61109010140000071219812874 ", "PL61109010140000071219812874", ""},
+             {"", "", ""},
+         }},
+        {427,
+         kEmail,
+         {
+             {"jan@example.pl", "jan@example.pl", ""},
+             {" jan@example.pl ", "jan@example.pl", ""},
+             {"jan@", "",
+              "\"jan@\" is not an e-mail address: the column holds one address, "
+              "e.g. client@example.com."},
+             {"jan kowalski@example.pl", "",
+              "\"jan kowalski@example.pl\" is not an e-mail address: the column holds one "
+              "address, e.g. client@example.com."},
+             {"a@b.pl, c@d.pl", "",
+              "\"a@b.pl, c@d.pl\" is not an e-mail address: the column holds one address, "
+              "e.g. client@example.com."},
+             {"", "", ""},
+         }},
+    };
+    const Lines options = {"csvfieldseparator=;", "csvdateformat=DD.MM.YYYY",
+                           "csvincludesheaders="};
+    for (const TColumn& column : columns) {
+        for (const TCell& c : column.cells) {
+            SCOPED_TRACE(std::to_string(column.id) + " \"" + c.cell + "\"");
+            // The cell on line 3, column 2, after a good row.
+            const std::string data = "Nazwa;Pole\r\nAlfa;\r\nGamma;\"" + c.cell + "\"\r\n";
+            const TSnapshot before = Snapshot();
+            const std::string answer =
+                Body(Import("2", "422;" + std::to_string(column.id), data, options));
+            if (!c.refusal.empty()) {
+                EXPECT_EQ(answer, Fail(7, "Line 3, column 2: " + c.refusal +
+                                              " Nothing was imported; the table was left as "
+                                              "it was."));
+                EXPECT_EQ(Snapshot(), before);
+                continue;
+            }
+            ASSERT_EQ(answer, "2");
+            const TQueryTable list = RunQueryTable(Kind::kCustomersCsv);
+            const auto gamma = std::find_if(list.Rows.begin(), list.Rows.end(),
+                                            [](const auto& row) { return row[kName] == "Gamma"; });
+            ASSERT_NE(gamma, list.Rows.end());
+            EXPECT_EQ((*gamma)[column.listed], c.stored);
+        }
+    }
+    // The reasons in the GUI language.
+    translation::GUILanguages().FindByCode(translation::kLangPolish)->Load();
+    const std::string polish = Body(Import("2", "422;435", "Gamma;31.02.2026\r\n",
+                                           {"csvfieldseparator=;", "csvdateformat=DD.MM.YYYY"}));
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    EXPECT_EQ(polish, Fail(7,
+                           "Wiersz 1, kolumna 2: „31.02.2026” nie jest datą zapisaną według "
+                           "formatu daty DD.MM.YYYY (z zerami, np. 05 dla piątego dnia) ani "
+                           "dniem kalendarza. Niczego nie zaimportowano; tabela pozostała bez "
+                           "zmian."));
 }
 
 TEST_F(CsvImportTest, TheDecimalSeparatorCountsInNumberCellsOnly) {

@@ -40,7 +40,8 @@ bool ImportRow(THookedServer& server, TProduct& product, const std::vector<uint3
     for (size_t c = 0; c < columns.size(); ++c) {
         std::string text = cells[c];
         bool handled = false;
-        server.OnCsvImportValue(&product, columns[c], text, Format(separator), handled);
+        std::string doubt;
+        server.OnCsvImportValue(&product, columns[c], text, Format(separator), handled, doubt);
         if (!handled)
             product.GetProperty(static_cast<int32_t>(columns[c]))->SetUTF8Text(text);
     }

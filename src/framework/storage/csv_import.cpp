@@ -43,13 +43,6 @@ int32_t PositionOf(const std::string& pattern, std::string_view part) {
     return at == std::string::npos ? 0 : static_cast<int32_t>(at) + 1;
 }
 
-std::string PartAt(const std::string& cell, int32_t position, int32_t length) {
-    const size_t start = position > 0 ? static_cast<size_t>(position) - 1 : 0;
-    if (start >= cell.size())
-        return {};
-    return cell.substr(start, static_cast<size_t>(length));
-}
-
 // One separator of the request: "," when the key is missing or empty. The
 // text is UTF-8 from here on, where a separator must be a single byte, so a
 // character beyond ASCII is refused (7) rather than split a character apart.
@@ -79,12 +72,34 @@ TCsvImportFormat MakeCsvImportFormat(char fieldSeparator, char decimalSeparator,
     format.MonthPosition = PositionOf(pattern, "MM");
     format.DayPosition = PositionOf(pattern, "DD");
     format.YearLength = pattern.find("YYYY") != std::string::npos ? 4 : 2;
+    format.DatePattern = pattern;
     return format;
 }
 
-std::string CsvDateToCanonical(const std::string& cell, const TCsvImportFormat& format) {
-    return PartAt(cell, format.YearPosition, format.YearLength) + "-" +
-           PartAt(cell, format.MonthPosition, 2) + "-" + PartAt(cell, format.DayPosition, 2);
+bool CsvDateParts(std::string_view cell, const TCsvImportFormat& format, int& year, int& month,
+                  int& day) {
+    const std::string& pattern = format.DatePattern;
+    if (format.YearPosition == 0 || format.MonthPosition == 0 || format.DayPosition == 0 ||
+        cell.size() != pattern.size())
+        return false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char p = pattern[i];
+        const bool digit = cell[i] >= '0' && cell[i] <= '9';
+        if ((p == 'Y' || p == 'M' || p == 'D') ? !digit : cell[i] != p)
+            return false;
+    }
+    const auto number = [&](int32_t position, int32_t length) {
+        int value = 0;
+        for (int32_t i = 0; i < length; ++i)
+            value = value * 10 + (cell[static_cast<size_t>(position - 1 + i)] - '0');
+        return value;
+    };
+    year = number(format.YearPosition, format.YearLength);
+    if (format.YearLength == 2)
+        year += 2000;
+    month = number(format.MonthPosition, 2);
+    day = number(format.DayPosition, 2);
+    return true;
 }
 
 std::optional<std::string> CsvPlainNumber(std::string_view cell, char decimalSeparator) {
@@ -232,19 +247,36 @@ void TDBServerCore::DoImportCsv() {
     WriteText(std::string_view(IntToAnsiText(run.Commit())));
 }
 
-void TDBServerCore::ImportCsvValue(TBasicDataObject* object, uint32_t fieldId, std::string text,
-                                   const TCsvImportFormat& format) {
+std::string TDBServerCore::ImportCsvValue(TBasicDataObject* object, uint32_t fieldId,
+                                          std::string text, const TCsvImportFormat& format) {
     bool handled = false;
-    OnCsvImportValue(object, fieldId, text, format, handled);
+    std::string doubt;
+    OnCsvImportValue(object, fieldId, text, format, handled, doubt);
     if (handled)
-        return;
+        return doubt;
     TObjectProperty* property = object->GetProperty(static_cast<int32_t>(fieldId));
     if (property == nullptr)
-        return;
+        return doubt;
     switch (property->GetTypeCode()) {
-        case kTypeDate:
-            text = CsvDateToCanonical(text, format);
+        case kTypeDate: {
+            // A store whose server reads no date of its own: a cell of the
+            // pattern that is a day, or an empty cell, never a date read as
+            // none.
+            if (IsBlankCell(text)) {
+                text.clear();
+                break;
+            }
+            int year = 0;
+            int month = 0;
+            int day = 0;
+            TDateTime date = kNullDate;
+            if (!CsvDateParts(text, format, year, month, day) ||
+                !TryEncodeDate(year, month, day, date))
+                throw ECsvCellRefused(
+                    CellText("ERROR_CSV_NOT_A_DATE", TextForMessage(text), format.DatePattern));
+            text = DateToISOText(date);
             break;
+        }
         case kTypeDouble:
         case kTypeMoney:
         case kTypeInteger:
@@ -261,6 +293,7 @@ void TDBServerCore::ImportCsvValue(TBasicDataObject* object, uint32_t fieldId, s
     }
     property->SetUTF8Text(text);
     OnCsvImportValueSet(object, fieldId);
+    return doubt;
 }
 
 void TDBServerCore::DoGetCsvColumns() {

@@ -37,6 +37,8 @@ struct TCsvImportFormat {
     int32_t DayPosition = 0;
     // 4 when the date format holds "YYYY", else 2.
     int32_t YearLength = 2;
+    // The date format, upper-cased ("DD.MM.YYYY").
+    std::string DatePattern = "YYYY-MM-DD";
 };
 
 // The format of an import: the separators as given, the date positions read
@@ -44,13 +46,15 @@ struct TCsvImportFormat {
 TCsvImportFormat MakeCsvImportFormat(char fieldSeparator, char decimalSeparator, bool hasHeaders,
                                      std::string_view datePattern);
 
-// A date cell as "year-month-day": the year is the cell's text from the year
-// position, year-length characters long, the month and the day two characters
-// each from theirs; position 0 reads from the first character and parts that
-// run past the end are cut short ("31.12.2024" with "DD.MM.YYYY" gives
-// "2024-12-31", "" gives "--"). The date property reads the result; a text
-// that is no date (a two-digit year among them) leaves the null date.
-std::string CsvDateToCanonical(const std::string& cell, const TCsvImportFormat& format);
+// The parts of a date cell written in the format's date pattern: the cell
+// is as long as the pattern, with a digit where the pattern has Y, M or D
+// and the pattern's own character elsewhere ("31.12.2024" for
+// "DD.MM.YYYY"); a two-digit year is one of 2000..2099, as a date typed in
+// a window. Whether the parts make a day of the calendar is the date
+// reader's to say. False for a cell of another form and for a pattern
+// without a year, a month or a day.
+bool CsvDateParts(std::string_view cell, const TCsvImportFormat& format, int& year, int& month,
+                  int& day);
 
 // A cell of a number column as canonical number text ("-12.5"), or nothing
 // when the cell is no plain decimal number. Blanks around it are dropped;

@@ -165,9 +165,14 @@ void TCsvImportRun::AddRecord(std::vector<std::string>& values, int64_t line) {
     if (object == nullptr || object->TypeId != FType)
         throw ECodedError(DbError::kUnknownObjectType);
     FServer.OnCsvImportRowStart(object.get(), FColumns, values, FFormat);
+    // The row's doubts count once it is kept.
+    std::vector<TDoubtfulCell> doubts;
     for (size_t c = 0; c < FColumns.size(); ++c) {
         try {
-            FServer.ImportCsvValue(object.get(), FColumns[c], std::move(values[c]), FFormat);
+            std::string doubt =
+                FServer.ImportCsvValue(object.get(), FColumns[c], std::move(values[c]), FFormat);
+            if (!doubt.empty())
+                doubts.push_back({line, c + 1, std::move(doubt)});
         } catch (const ECsvCellRefused& refused) {
             throw ECodedError(DbError::kInvalidRequest,
                               RefusedCellText(line, c + 1, refused.what()));
@@ -195,6 +200,11 @@ void TCsvImportRun::AddRecord(std::vector<std::string>& values, int64_t line) {
     }
     FRows->InsertRecord(std::move(object));
     FLines.push_back(line);
+    FDoubtfulCells += static_cast<int64_t>(doubts.size());
+    for (TDoubtfulCell& doubt : doubts) {
+        if (FFirstDoubts.size() < kMergesNamed)
+            FFirstDoubts.push_back(std::move(doubt));
+    }
 }
 
 int32_t TCsvImportRun::RowCount() const {

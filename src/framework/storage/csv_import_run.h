@@ -13,6 +13,7 @@
 // object is kept per row. Refusals throw
 // Dbstorage::ECodedError. The thread that owns the storage only, like the server.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,6 +92,20 @@ class TCsvImportRun {
     int64_t ChosenRows() const { return FChosenRows; }
     const std::vector<int64_t>& FirstChosen() const { return FFirstChosen; }
 
+    // A cell whose value was kept though the server's hook doubts it (a
+    // number whose check digits do not match): its line (from 1 in the
+    // file), its column (from 1) and what is doubted, naming the value.
+    struct TDoubtfulCell {
+        int64_t Line;
+        size_t Column;
+        std::string Doubt;
+        bool operator==(const TDoubtfulCell&) const = default;
+    };
+    // How many such cells the rows kept so far hold, and the first
+    // kMergesNamed of them in the order of the file.
+    int64_t DoubtfulCells() const { return FDoubtfulCells; }
+    const std::vector<TDoubtfulCell>& FirstDoubts() const { return FFirstDoubts; }
+
   private:
     // 64 bits of a row's sameness key, and the row.
     struct TRowKey {
@@ -119,6 +134,8 @@ class TCsvImportRun {
     int64_t FMergedRows = 0;
     int64_t FChosenRows = 0;
     std::vector<int64_t> FFirstChosen;
+    int64_t FDoubtfulCells = 0;
+    std::vector<TDoubtfulCell> FFirstDoubts;
     std::vector<TMergedRow> FFirstMerges;
     bool FCommitting = false;
     int32_t FCommitted = 0;

@@ -432,7 +432,7 @@ void TDBServerCore::OnCsvImportRowStart(TBasicDataObject*, const std::vector<uin
                                         const std::vector<std::string>&, const TCsvImportFormat&) {}
 
 void TDBServerCore::OnCsvImportValue(TBasicDataObject*, uint32_t, std::string&,
-                                     const TCsvImportFormat&, bool&) {}
+                                     const TCsvImportFormat&, bool&, std::string&) {}
 
 void TDBServerCore::OnCsvImportValueSet(TBasicDataObject*, uint32_t) {}
 

@@ -135,12 +135,15 @@ class TDBServerCore : public TRequestServer {
     // Hooks of a CSV import into a store, called per row: after the row's
     // object is built, before and after each value, after the last value.
     // Nothing here. OnCsvImportValue may refuse the cell by throwing
-    // ECsvCellRefused.
+    // ECsvCellRefused, or keep a value it doubts (a number whose check
+    // digits do not match) and put into `doubt` what it doubts, naming the
+    // value: the import names such cells before anything is replaced.
     virtual void OnCsvImportRowStart(TBasicDataObject* object, const std::vector<uint32_t>& columns,
                                      const std::vector<std::string>& values,
                                      const TCsvImportFormat& format);
     virtual void OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
-                                  const TCsvImportFormat& format, bool& handled);
+                                  const TCsvImportFormat& format, bool& handled,
+                                  std::string& doubt);
     virtual void OnCsvImportValueSet(TBasicDataObject* object, uint32_t fieldId);
     // True when the row holds a value the file does not state and the hook
     // had to choose (the import names such rows). May refuse the row by
@@ -153,8 +156,10 @@ class TDBServerCore : public TRequestServer {
 
     // One value of an imported row: the hooks, then the text in the
     // property's canonical form (dates by the pattern, numbers with ".").
-    void ImportCsvValue(TBasicDataObject* object, uint32_t fieldId, std::string text,
-                        const TCsvImportFormat& format);
+    // What the hook doubts about the value it kept (a number whose check
+    // digits do not match), naming it; empty when nothing.
+    std::string ImportCsvValue(TBasicDataObject* object, uint32_t fieldId, std::string text,
+                               const TCsvImportFormat& format);
     std::string& Reply();
     template <class F>
     void ConvertCodedError(F run) const;

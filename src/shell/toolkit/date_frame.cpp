@@ -79,6 +79,15 @@ void TTDateFrame::MakeControls() {
         }
     });
     connect(BClear, &QToolButton::clicked, this, [this] { BClearClick(); });
+    // A refusal may come before the edit ends (Return refuses the text
+    // where it is typed): what is typed is refused showing the form with
+    // the window's day from the first key on.
+    connect(EDate, &QLineEdit::textEdited, this, [this] {
+        try {
+            SetValueFieldExample(EDate, Clock().Day());
+        } catch (const std::logic_error&) {
+        }
+    });
     connect(EDate, &QLineEdit::editingFinished, this, [this] {
         try {
             // Left for a box or another window (Escape asking whether to

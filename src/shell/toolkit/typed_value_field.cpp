@@ -2,19 +2,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVariant>
 #include <QVariantList>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/clock.h"
-#include "framework/core/document_dates.h"
-#include "model/bank_account.h"
-#include "model/tax_identifiers.h"
-#include "platform/mail/mail_address.h"
+#include "model/typed_values.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/date_formats.h"
 #include "shell/toolkit/field_questions.h"
@@ -47,30 +48,36 @@ QString QuotedValue(const QString& text) {
     return shown;
 }
 
-TValueReading RefusedValue(const QString& message) {
-    TValueReading reading;
-    reading.Verdict = TValueVerdict::Refused;
-    reading.Message = message;
-    return reading;
+// The short date format as the kind's reader takes a date's form.
+std::optional<TTypedDay> ShortDateForm(std::string_view text) {
+    const QDate date =
+        ParseShortDate(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (!date.isValid())
+        return std::nullopt;
+    return TTypedDay{date.year(), date.month(), date.day()};
 }
 
-TValueReading ReadTypedDate(const QString& typed, TDateTime example) {
-    // Any day shows the form; the field's own (its clock's day) reads best.
-    const QDate sample = example > 0.0 ? DateTimeToQDate(example) : LatestTypedDate();
-    const QDate date = ParseShortDate(typed);
-    if (!date.isValid())
-        return RefusedValue(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
-                                .arg(QuotedValue(typed), FormatShortDate(sample)));
-    if (date < EarliestTypedDate() || date > LatestTypedDate())
-        return RefusedValue(
-            QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorDateOutOfRange"))
-                .arg(QuotedValue(typed), FormatShortDate(EarliestTypedDate()),
-                     FormatShortDate(LatestTypedDate())));
-    TValueReading reading;
-    reading.Text = typed;
-    reading.Date = QDateToDateTime(date);
-    return reading;
-}
+// Return or Enter in a field whose text its kind refuses refuses it there
+// and goes no further: the key would end the edit (a refusal) and then
+// press the window's default button, whose save would refuse the same
+// text a second time. One key, one box.
+class TReturnRefuses : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit == nullptr || TypedValueReads(edit))
+            return false;
+        event->accept();
+        return true;
+    }
+};
 
 QWidget* ValueControlOf(QLineEdit* edit) {
     if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
@@ -99,51 +106,60 @@ bool ValueTypable(QLineEdit* edit, const QWidget* window) {
 }  // namespace
 
 QDate EarliestTypedDate() {
-    return DateTimeToQDate(kFirstShownDate);
+    return {kEarliestTypedDay.Year, kEarliestTypedDay.Month, kEarliestTypedDay.Day};
 }
 
 QDate LatestTypedDate() {
-    return DateTimeToQDate(kLastShownDate);
+    return {kLatestTypedDay.Year, kLatestTypedDay.Month, kLatestTypedDay.Day};
 }
 
 TValueReading ReadTypedValue(TValueKind kind, const QString& text, bool emptyAllowed,
                              TDateTime example) {
-    const QString typed = text.trimmed();
-    if (typed.isEmpty()) {
-        if (emptyAllowed)
-            return {};
-        return RefusedValue(ValuesText("ErrorEmpty", QString()));
-    }
-    if (kind == TValueKind::Date)
-        return ReadTypedDate(typed, example);
+    // Blanks of every kind around the text are no part of it.
+    const QString trimmed = text.trimmed();
+    const TValueCheck check =
+        CheckTypedValue(kind, trimmed.toStdString(), emptyAllowed, ShortDateForm);
     TValueReading reading;
-    reading.Text = typed;
-    const std::string bytes = typed.toStdString();
-    switch (kind) {
-        case TValueKind::BankAccount:
-            if (!IsValidBankAccount(bytes)) {
-                reading.Verdict = TValueVerdict::Doubtful;
-                reading.Message = QString::fromStdU16String(GLS_LngStrW(
-                    "ACCOUNTWND", "SuspectedAccountPrompt", QuotedValue(typed).toStdU16String()));
+    reading.Verdict = check.Verdict;
+    if (check.Verdict != TValueVerdict::Refused)
+        reading.Text = QString::fromStdString(check.Text);
+    reading.Date = check.Date;
+    const QString typed = QuotedValue(trimmed);
+    switch (check.Fault) {
+        case TValueFault::None:
+            break;
+        case TValueFault::Empty:
+            reading.Message = ValuesText("ErrorEmpty", QString());
+            break;
+        case TValueFault::NotADate: {
+            // Any day shows the form; the field's own (its clock's day) reads best.
+            const QDate sample = example > 0.0 ? DateTimeToQDate(example) : LatestTypedDate();
+            reading.Message = QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
+                                  .arg(typed, FormatShortDate(sample));
+            break;
+        }
+        case TValueFault::DateOutOfRange:
+            reading.Message =
+                QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorDateOutOfRange"))
+                    .arg(typed, FormatShortDate(EarliestTypedDate()),
+                         FormatShortDate(LatestTypedDate()));
+            break;
+        case TValueFault::CheckDigits:
+            switch (kind) {
+                case TValueKind::BankAccount:
+                    reading.Message = QString::fromStdU16String(GLS_LngStrW(
+                        "ACCOUNTWND", "SuspectedAccountPrompt", typed.toStdU16String()));
+                    break;
+                case TValueKind::VatId:
+                    reading.Message = ValuesText("VatIdDoubt", typed);
+                    break;
+                default:
+                    reading.Message = ValuesText("PeselDoubt", typed);
+                    break;
             }
             break;
-        case TValueKind::VatId:
-            if (!IsValidVatId(bytes)) {
-                reading.Verdict = TValueVerdict::Doubtful;
-                reading.Message = ValuesText("VatIdDoubt", QuotedValue(typed));
-            }
-            break;
-        case TValueKind::Pesel:
-            if (!IsValidPesel(bytes)) {
-                reading.Verdict = TValueVerdict::Doubtful;
-                reading.Message = ValuesText("PeselDoubt", QuotedValue(typed));
-            }
-            break;
-        case TValueKind::Email:
-            if (!mail::IsValidMailbox(bytes))
-                return RefusedValue(ValuesText("ErrorEmail", QuotedValue(typed)));
-            break;
-        case TValueKind::Date:
+        case TValueFault::NotAnEmail:
+            reading.Message = ValuesText("ErrorEmail", typed);
             break;
     }
     return reading;
@@ -152,6 +168,8 @@ TValueReading ReadTypedValue(TValueKind kind, const QString& text, bool emptyAll
 void SetValueField(QLineEdit* edit, TValueKind kind, bool emptyAllowed) {
     if (edit == nullptr)
         return;
+    if (!edit->property(kValueField).isValid())
+        edit->installEventFilter(new TReturnRefuses(edit));
     edit->setProperty(kValueField, QVariantList{static_cast<int>(kind), emptyAllowed});
 }
 

@@ -23,28 +23,13 @@
 
 #include <QDate>
 #include <QString>
-#include <cstdint>
 
 #include "framework/core/canonical_text.h"
+#include "model/typed_values.h"
 
 class QComboBox;
 class QLineEdit;
 class QWidget;
-
-enum class TValueKind : uint8_t {
-    Date,
-    BankAccount,
-    VatId,
-    Pesel,
-    Email,
-};
-
-// What the reader makes of a text.
-enum class TValueVerdict : uint8_t {
-    Kept,      // a value of the kind, or an empty text where none is allowed
-    Refused,   // nothing the kind can keep
-    Doubtful,  // the kind's form, its check failing: asked about
-};
 
 struct TValueReading {
     TValueVerdict Verdict = TValueVerdict::Kept;
@@ -63,14 +48,11 @@ struct TValueReading {
 QDate EarliestTypedDate();
 QDate LatestTypedDate();
 
-// Reads `text` as the kind takes it. A text of blanks only is no value:
-// kept when `emptyAllowed`, else refused. Dates are read by ParseShortDate
-// (date_formats.h) within the bounds above; an account by
-// IsValidBankAccount, a VAT id by IsValidVatId, a PESEL by IsValidPesel
-// (doubtful when they fail); an e-mail address is one mailbox
-// `name@domain` (mail::IsValidMailbox), else refused. `example` is the day
-// a date refusal shows how a date is written with (0: the latest date
-// kept). Never throws.
+// Reads `text` as the kind takes it: the kind's one reader,
+// CheckTypedValue (model/typed_values.h), a date in the form ParseShortDate
+// (date_formats.h) reads, with the refusal or question worded for a window.
+// `example` is the day a date refusal shows how a date is written with (0:
+// the latest date kept). Never throws.
 TValueReading ReadTypedValue(TValueKind kind, const QString& text, bool emptyAllowed = true,
                              TDateTime example = 0.0);
 

@@ -234,7 +234,8 @@ TEST_F(SellerWindows, TheAccountButtonsAddAndEditThroughTheAccountWindow) {
     frame.LoadFromSettings();
     frame.show();
 
-    // A blank account cannot be confirmed, neither by OK nor by Enter.
+    // A blank account cannot be confirmed, neither by OK nor by Enter:
+    // Enter in the field says why, in one box.
     bool blankRefused = false;
     WhenModalShows([&blankRefused](QWidget* modal) {
         auto* window = qobject_cast<TAccountWnd*>(modal);
@@ -242,7 +243,15 @@ TEST_F(SellerWindows, TheAccountButtonsAddAndEditThroughTheAccountWindow) {
         EXPECT_TRUE(window->EAccount->text().isEmpty());
         QTest::keyClicks(window->EAccount, "   ");
         blankRefused = !window->BOK->isEnabled();
-        QTest::keyClick(window->EAccount, Qt::Key_Return);
+        {
+            TMessageBoxWatch boxes(QMessageBox::Ok);
+            QTest::keyClick(window->EAccount, Qt::Key_Return);
+            QTest::qWait(150);
+            EXPECT_EQ(boxes.Texts,
+                      std::vector<std::string>{"This field cannot be left empty. Type a value, "
+                                               "or press Escape to leave the window without "
+                                               "keeping the changes."});
+        }
         window->BOK->click();
         EXPECT_TRUE(window->isVisible());
         window->EAccount->setText(" 61 1090 1014 0000 0712 1981 2874 ");

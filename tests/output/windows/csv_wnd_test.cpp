@@ -441,7 +441,7 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     OpenCountingList();
     const int queriesBefore = TCountingListWnd::Queries;
     const std::string path = scratch_.Path("in.csv");
-    TScratchFolder::Put(path, "Name;NIP\r\nNowa Firma;123\r\n\"Druga; Sp\";456\r\n");
+    TScratchFolder::Put(path, "Name;NIP\r\nNowa Firma;5260250274\r\n\"Druga; Sp\";1234567009\r\n");
     Show();
     ChooseTable(kCustomersTable);
     Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
@@ -479,6 +479,61 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     ASSERT_TRUE(std::filesystem::exists(dataFile));
     const std::string bytes = TScratchFolder::Content(dataFile);
     EXPECT_NE(bytes.find("Druga; Sp"), std::string::npos);
+}
+
+// A NIP, PESEL or account number of the file whose check digits do not
+// match is imported only when the user says so, after a question naming
+// the cells; its default, No, imports nothing.
+TEST_F(CsvWndTest, NumbersWhoseCheckDigitsFailAreAskedAboutByNameBeforeTheImport) {
+    AddCustomer(u"Alfa", u"5260250274");
+    const std::string path = scratch_.Path("in.csv");
+    TScratchFolder::Put(path,
+                        "Name;NIP;Konto\r\nNowa;123;61 1090 1014 0000 0712 1981 2874\r\n"
+                        "Druga;5260250274;12345\r\n");
+    Show();
+    ChooseTable(kCustomersTable);
+    Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+    CheckOnly({422, 423, 429});
+    Find<QRadioButton>("RBSemicolon")->setChecked(true);
+    Find<QComboBox>("CBCharset")->setCurrentIndex(26);
+    Find<QCheckBox>("CBHeadingRow")->setChecked(true);
+    Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
+    const std::vector<uint32_t> order = RowIds(true);
+    ASSERT_EQ(order, (std::vector<uint32_t>{422, 423, 429}));
+    const std::string question =
+        "Cells holding a number whose check digits do not match: 2. line 2, column 2: the NIP "
+        "\"123\" (its check digit does not match); line 3, column 3: the account number "
+        "\"12345\" (its check digits do not match). Import them as the file writes them "
+        "anyway? No: nothing is imported, the table stays as it was.";
+    {
+        // Escape, or Return on the default, is No.
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::Yes, QMessageBox::No};
+        QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+        boxes.Shown = [&](const QString& text) {
+            if (text.startsWith("Cells holding"))
+                if (QMessageBox* box =
+                        qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    shownDefault = box->standardButton(box->defaultButton());
+        };
+        Execute();
+        WaitForImport();
+        ASSERT_EQ(boxes.Texts.size(), 3u);
+        EXPECT_EQ(boxes.Texts[1].toStdString(), question);
+        EXPECT_EQ(shownDefault, QMessageBox::No);
+        EXPECT_EQ(boxes.Texts[2].toStdString(),
+                  "The import was stopped. Nothing was imported; the table was left as it was.");
+        EXPECT_EQ(CustomerNames(), std::vector<std::string>{"Alfa"});
+    }
+    TBoxAnswerer boxes;
+    Execute();
+    WaitForImport();
+    ASSERT_EQ(boxes.Texts.size(), 3u);
+    EXPECT_EQ(boxes.Texts[1].toStdString(), question);
+    EXPECT_TRUE(boxes.Texts[2].startsWith("Operation finished successfully. 2 new record(s)"));
+    ASSERT_EQ(CustomerNames(), (std::vector<std::string>{"Nowa", "Druga"}));
+    const auto* druga = static_cast<const TCustomer*>(storage->GetStore(2)->Objects().back());
+    EXPECT_EQ(druga->BankAccount.GetUTF8Text(), "12345");
 }
 
 // Without a copy of the table it replaces an import replaces nothing: a
@@ -701,10 +756,26 @@ TEST_F(CsvWndTest, AnOtherSeparatorTheCharacterSetCannotWriteAsOneByteIsRefused)
 namespace {
 
 // Customers "Firma i" with tax ids 1000000000 + i, after a heading row.
+// The `i`-th of many NIPs whose check digit fits, each other than the rest:
+// nine digits of `i` and the check digit, those whose check would be 10
+// with another first digit.
+std::string NipOf(int i) {
+    static constexpr int kWeights[] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
+    for (int first : {1, 2}) {
+        const std::string body = std::to_string(first * 100000000 + i);
+        int sum = 0;
+        for (size_t d = 0; d < body.size(); ++d)
+            sum += (body[d] - '0') * kWeights[d];
+        if (sum % 11 != 10)
+            return body + static_cast<char>('0' + sum % 11);
+    }
+    return {};
+}
+
 std::string GeneratedCustomers(int rows) {
     std::string text = "Nazwa;NIP\r\n";
     for (int i = 0; i < rows; ++i)
-        text += "\"Firma " + std::to_string(i) + "\";" + std::to_string(1000000000 + i) + "\r\n";
+        text += "\"Firma " + std::to_string(i) + "\";" + NipOf(i) + "\r\n";
     return text;
 }
 

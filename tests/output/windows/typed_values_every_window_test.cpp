@@ -9,7 +9,8 @@
 // into each: a text the kind keeps is kept as typed (without the blanks
 // around it) and nothing refuses it; a text it refuses is refused by the
 // window's own OK (save) button in one box that names it, the window open,
-// the cursor back in the field and the text as typed selected there; a
+// the cursor back in the field and the text as typed selected there, and
+// so by Return in the field, which goes on to no default button; a
 // text whose check fails is asked about once, naming it, and "No" leaves
 // the cursor there with the text.
 
@@ -143,6 +144,7 @@ class TypedValuesEveryWindow : public EditorTest {
             if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget()))
                 control = combo;
             const QString original = edit->text();
+            bool returnTyped = false;
             for (const std::string& text : KindTable().at(kind)) {
                 const std::string where = name + ": " + FieldName(control) + " [" + text + "]";
                 ShowPagesHolding(control);
@@ -226,6 +228,24 @@ class TypedValuesEveryWindow : public EditorTest {
                     continue;
                 }
                 keptThere(accept != nullptr ? FieldName(accept) : "the check");
+                // Return in the field ends the edit and would press the
+                // window's default button: still one box, the window open
+                // (once per field; the button is pressed after a moment).
+                if (returnTyped)
+                    continue;
+                returnTyped = true;
+                watch.Boxes.clear();
+                QApplication::setActiveWindow(window);
+                control->setFocus(Qt::TabFocusReason);
+                edit->selectAll();
+                QTest::keyClicks(edit, QString::fromStdString(text));
+                QTest::keyClick(edit, Qt::Key_Return);
+                QTest::qWait(150);
+                if (!window->isVisible()) {
+                    faults.push_back(where + " was taken by Return in the field");
+                    return;
+                }
+                keptThere("Return in the field");
             }
             edit->setText(original);
         }
