@@ -213,8 +213,7 @@ TValueReading ReadValueField(const QLineEdit* edit) {
     // stored) is the user's to correct, never a refusal; a doubtful one is
     // still asked about. A field that must hold a value and shows empty a
     // stored one it could not show is refused until one is typed.
-    const bool unshown =
-        edit->property(kUnshownValue).toBool() && edit->text().trimmed().isEmpty();
+    const bool unshown = edit->property(kUnshownValue).toBool() && edit->text().trimmed().isEmpty();
     if (reading.Verdict == TValueVerdict::Refused && !edit->isModified() && !unshown) {
         reading.Verdict = TValueVerdict::Kept;
         reading.Text = edit->text().trimmed();

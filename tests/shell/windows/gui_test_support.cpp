@@ -52,23 +52,22 @@ void FailWhenLeftOpen(QWidget* modal) {
     auto shown = std::make_shared<QElapsedTimer>();
     shown->start();
     timer->setInterval(100);
-    QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, shown, window = QPointer<QWidget>(modal)] {
-                         if (window == nullptr || !window->isVisible()) {
-                             timer->deleteLater();
-                             return;
-                         }
-                         if (shown->elapsed() < kLeftOpenMs)
-                             return;
-                         timer->deleteLater();
-                         ADD_FAILURE() << "a modal window left open: "
-                                       << window->metaObject()->className() << " \""
-                                       << window->windowTitle().toStdString() << "\"";
-                         if (auto* dialog = qobject_cast<QDialog*>(window.data()))
-                             dialog->reject();
-                         else
-                             window->close();
-                     });
+    QObject::connect(
+        timer, &QTimer::timeout, timer, [timer, shown, window = QPointer<QWidget>(modal)] {
+            if (window == nullptr || !window->isVisible()) {
+                timer->deleteLater();
+                return;
+            }
+            if (shown->elapsed() < kLeftOpenMs)
+                return;
+            timer->deleteLater();
+            ADD_FAILURE() << "a modal window left open: " << window->metaObject()->className()
+                          << " \"" << window->windowTitle().toStdString() << "\"";
+            if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+                dialog->reject();
+            else
+                window->close();
+        });
     timer->start();
 }
 
