@@ -6,11 +6,14 @@
 // by its list), each made as the command that opens it makes it, and a
 // closer of the boxes and hint pages a window shows as it opens.
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -248,4 +251,17 @@ inline std::unique_ptr<QWidget> MakeAsItsCommandDoes(
         list->ShowQueryResult();
     }
     return window;
+}
+
+// The same, for a walk over many windows: a window that cannot be made is
+// the walk's failure, named after its class, and the walk goes on to the
+// next (null here).
+inline std::unique_ptr<QWidget> MakeAsItsCommandDoesOrFail(
+    const std::string& name, const std::function<std::unique_ptr<QWidget>()>& make) {
+    try {
+        return MakeAsItsCommandDoes(make);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << name << " could not be made: " << error.what();
+        return nullptr;
+    }
 }

@@ -68,13 +68,9 @@ TEST_F(AccountBoxesEveryWindow, EveryAccountBoxShowsA26DigitAccountWhole) {
         for (const auto& [name, make] : EveryWindow()) {
             if (IsEditorClass(name))
                 continue;
-            std::unique_ptr<QWidget> window;
-            try {
-                window = MakeAsItsCommandDoes(make);
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << name << " could not be made: " << error.what();
+            std::unique_ptr<QWidget> window = MakeAsItsCommandDoesOrFail(name, make);
+            if (window == nullptr)
                 continue;
-            }
             if (!window->isWindow())
                 continue;
             TOtherModalsCloser opening(window.get());

@@ -155,13 +155,9 @@ TEST_F(EnterInOneLineField, EnterInEveryOneLineFieldConfirmsItsWindow) {
         // goes on to the next field or line.
         if (IsEditorClass(name) || EnterStaysInField().count(name) != 0)
             continue;
-        std::unique_ptr<QWidget> window;
-        try {
-            window = MakeAsItsCommandDoes(make);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << name << " could not be made: " << error.what();
+        std::unique_ptr<QWidget> window = MakeAsItsCommandDoesOrFail(name, make);
+        if (window == nullptr)
             continue;
-        }
         if (!window->isWindow() || qobject_cast<QDialog*>(window.get()) == nullptr)
             continue;
         TOtherWindowsClosed others(window.get());

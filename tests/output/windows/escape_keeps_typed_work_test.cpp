@@ -214,13 +214,9 @@ TEST_F(EscapeKeepsTypedWork, AWindowWithChangesAsksAndOneWithoutClosesAtOnce) {
         SCOPED_TRACE(name);
         if (IsEditorClass(name) || WindowsHoldingNoStoredValues().count(name) != 0)
             continue;
-        std::unique_ptr<QWidget> window;
-        try {
-            window = MakeAsItsCommandDoes(make);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << name << " could not be made: " << error.what();
+        std::unique_ptr<QWidget> window = MakeAsItsCommandDoesOrFail(name, make);
+        if (window == nullptr)
             continue;
-        }
         if (!window->isWindow() || qobject_cast<QDialog*>(window.get()) == nullptr)
             continue;
         TQuestionAnswerer answers(window.get());

@@ -283,13 +283,9 @@ TEST_F(ListCursorEveryList, EveryKeyLeavesTheCursorRowSelectedAndEnterOpensIt) {
     for (const auto& [name, make] : EveryWindow()) {
         if (IsEditorClass(name))
             continue;
-        std::unique_ptr<QWidget> window;
-        try {
-            window = MakeAsItsCommandDoes(make);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << name << " could not be made: " << error.what();
+        std::unique_ptr<QWidget> window = MakeAsItsCommandDoesOrFail(name, make);
+        if (window == nullptr)
             continue;
-        }
         const QList<TSelectResultFrame*> frames = window->findChildren<TSelectResultFrame*>();
         if (frames.isEmpty() || !window->isWindow())
             continue;

@@ -230,13 +230,9 @@ TEST_F(MenuShortcuts, NoMainWindowKeyActsOverAModalWindowAndCtrlWClosesIt) {
     for (const auto& [name, make] : EveryWindow()) {
         if (IsEditorClass(name))
             continue;
-        std::unique_ptr<QWidget> window;
-        try {
-            window = MakeAsItsCommandDoes(make);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << name << " could not be made: " << error.what();
+        std::unique_ptr<QWidget> window = MakeAsItsCommandDoesOrFail(name, make);
+        if (window == nullptr)
             continue;
-        }
         auto* dialog = qobject_cast<QDialog*>(window.get());
         // A progress window stands over a running batch, which its own
         // button stops; shown without one it waits for nothing. The

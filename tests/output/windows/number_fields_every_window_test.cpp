@@ -349,13 +349,9 @@ TEST_F(NumberFieldsEveryWindow, EveryNumberFieldKeepsWhatIsTypedOrRefusesItWhere
         SCOPED_TRACE(name);
         if (IsEditorClass(name))
             continue;
-        std::unique_ptr<QWidget> window;
-        try {
-            window = MakeAsItsCommandDoes(make);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << name << " could not be made: " << error.what();
+        std::unique_ptr<QWidget> window = MakeAsItsCommandDoesOrFail(name, make);
+        if (window == nullptr)
             continue;
-        }
         if (!window->isWindow())
             continue;
         TOtherModalsCloser opening(window.get());

@@ -468,13 +468,9 @@ class TabWalkEveryWindow : public EditorTest {
             // them.
             if (IsEditorClass(name))
                 continue;
-            std::unique_ptr<QWidget> window;
-            try {
-                window = MakeAsItsCommandDoes(make);
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << name << " could not be made: " << error.what();
+            std::unique_ptr<QWidget> window = MakeAsItsCommandDoesOrFail(name, make);
+            if (window == nullptr)
                 continue;
-            }
             // The main window and the windows that only report progress are
             // not dialogs a user moves through.
             if (!window->isWindow())

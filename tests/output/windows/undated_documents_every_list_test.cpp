@@ -262,14 +262,13 @@ TEST_F(UndatedDocumentsEveryList, EveryListShowsThemAtAllAndTheyOpenAndDelete) {
         if (IsEditorClass(name))
             continue;
         std::unique_ptr<QWidget> window;
-        try {
+        {
             // The sales register names the undated documents as it opens.
             TOtherModalsCloser warnings(nullptr);
-            window = MakeAsItsCommandDoes(make);
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << name << " could not be made: " << error.what();
-            continue;
+            window = MakeAsItsCommandDoesOrFail(name, make);
         }
+        if (window == nullptr)
+            continue;
         const QList<TSelectResultFrame*> frames = window->findChildren<TSelectResultFrame*>();
         // The sales register lists a period's VAT dates, never "All": it
         // names the undated documents instead (the test below).
