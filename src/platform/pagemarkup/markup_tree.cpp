@@ -690,6 +690,7 @@ TNodeItems<const TMarkupNode*> TRowCells::Of(const TMarkupDocument& document,
         return row.children;
     if (!store_)
         store_ = std::make_unique<TStore>();
+    row_ = nullptr;
     store_->nodes.clear();
     store_->children.Clear();
     const char* at = packed.bytes.data() + found->second.at;
