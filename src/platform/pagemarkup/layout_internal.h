@@ -81,7 +81,7 @@ struct TBlock {
 
 // A cell of a table on the table's grid.
 struct TCellSlot {
-    const TMarkupNode* node = nullptr;
+    int at = 0;  // the cell's place among its row's cells
     int row = 0, col = 0, rowSpan = 1, colSpan = 1;
 };
 
@@ -116,6 +116,9 @@ struct TOneLine {
 struct TTableLayout {
     const TMarkupNode* table = nullptr;
     std::vector<const TMarkupNode*> rows, cols;
+    // The cells of the row last laid out: a long table's rows are packed,
+    // their cells built again for each row as it is laid out.
+    mutable TRowCells rowCells;
     std::vector<TCellSlot> cells;           // in row order
     std::vector<std::size_t> rowFirstCell;  // per row, and the end
     TStyle style;                           // the table's, scaled as it was set
@@ -189,9 +192,12 @@ bool HasPageFields(const TMarkupNode& node);
 // (layouter_lines.cpp).
 class TLayouter {
   public:
-    TLayouter(TLayoutResult& result, std::function<bool()> keepGoing,
-              const THyphenation& hyphenation)
-        : result_(result), keepGoing_(std::move(keepGoing)), hyphenation_(hyphenation) {}
+    TLayouter(const TMarkupDocument& document, TLayoutResult& result,
+              std::function<bool()> keepGoing, const THyphenation& hyphenation)
+        : document_(document),
+          result_(result),
+          keepGoing_(std::move(keepGoing)),
+          hyphenation_(hyphenation) {}
 
     TStyle Derive(const TMarkupNode& node, const TStyle& parent) const;
 
@@ -503,6 +509,7 @@ class TLayouter {
   private:
     static constexpr std::chrono::milliseconds kPollInterval{50};
 
+    const TMarkupDocument& document_;
     TLayoutResult& result_;
     QString fieldText_;
     std::function<bool()> keepGoing_;

@@ -179,7 +179,7 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
     // held twice while they grow.
     std::size_t cellCount = 0;
     for (const TMarkupNode* row : rows)
-        cellCount += row->children.size();
+        cellCount += document_.CellCount(*row);
     cells.reserve(cellCount);
     t->rowFirstCell.assign(rows.size() + 1, 0);
     int columnCount = static_cast<int>(cols.size());
@@ -190,11 +190,12 @@ void TLayouter::BuildTable(const TMarkupNode& table, const TStyle& parentStyle, 
             Poll();
             t->rowFirstCell[r] = cells.size();
             int c = 0;
-            for (const auto& cellNode : rows[r]->children) {
+            int at = 0;
+            for (const TMarkupNode* cellNode : t->rowCells.Of(document_, *rows[r])) {
                 while (c < static_cast<int>(taken[r].size()) && taken[r][c])
                     ++c;
                 TCellSlot slot;
-                slot.node = cellNode;
+                slot.at = at++;
                 slot.row = static_cast<int>(r);
                 slot.col = c;
                 slot.colSpan = cellNode->Whole(TAttr::ColSpan).value_or(1);
@@ -572,6 +573,7 @@ void TLayouter::LayCells(const TTableLayout& t, std::size_t begin, std::size_t e
     const QColor cellLineColor = table.Color(TAttr::CellBorderColor).value_or(QColor(Qt::black));
     int styledRow = -1;
     TStyle rowStyle;
+    TNodeItems<const TMarkupNode*> rowCells;
     if (boxes != nullptr) {
         boxes->clear();
         boxes->resize(end - begin);
@@ -579,12 +581,13 @@ void TLayouter::LayCells(const TTableLayout& t, std::size_t begin, std::size_t e
     for (std::size_t i = begin; i < end; ++i) {
         const TCellSlot& slot = t.cells[i];
         const TMarkupNode& row = *t.rows[slot.row];
-        const TMarkupNode& cell = *slot.node;
         if (slot.row != styledRow) {
             Poll();
             rowStyle = Derive(row, s);
             styledRow = slot.row;
+            rowCells = t.rowCells.Of(document_, row);
         }
+        const TMarkupNode& cell = *rowCells[static_cast<std::size_t>(slot.at)];
         TStyle cs = rowStyle;
         if (slot.col < static_cast<int>(t.cols.size()))
             if (auto a = t.cols[slot.col]->Whole(TAttr::TextAlign))

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <iterator>
+#include <unordered_map>
 #include <utility>
 
 namespace pagemarkup {
@@ -21,24 +23,37 @@ class TBlocks {
   public:
     explicit TBlocks(std::size_t block) : block_(block) {}
 
-    TNodeItems<T> Keep(std::vector<T>& items) {
-        if (items.empty())
+    TNodeItems<T> Keep(std::vector<T>& items) { return Keep(items.data(), items.size()); }
+
+    // Moves `count` items from `items` into the blocks.
+    TNodeItems<T> Keep(T* items, std::size_t count) {
+        if (count == 0)
             return {};
-        if (blocks_.empty() || used_ + items.size() > room_) {
-            room_ = std::max(block_, items.size());
+        if (blocks_.empty() || used_ + count > room_) {
+            room_ = std::max(block_, count);
             blocks_.push_back(std::make_unique<T[]>(room_));
+            if (blocks_.size() == 1)
+                firstRoom_ = room_;
             used_ = 0;
         }
         T* at = blocks_.back().get() + used_;
-        std::move(items.begin(), items.end(), at);
-        used_ += items.size();
-        return TNodeItems<T>(at, static_cast<std::uint32_t>(items.size()));
+        std::move(items, items + count, at);
+        used_ += count;
+        return TNodeItems<T>(at, static_cast<std::uint32_t>(count));
+    }
+
+    // Lets every run go, keeping the first block for the next ones.
+    void Clear() {
+        if (blocks_.size() > 1)
+            blocks_.resize(1);
+        used_ = 0;
+        room_ = blocks_.empty() ? 0 : firstRoom_;
     }
 
   private:
     std::size_t block_;
     std::vector<std::unique_ptr<T[]>> blocks_;
-    std::size_t room_ = 0, used_ = 0;
+    std::size_t room_ = 0, used_ = 0, firstRoom_ = 0;
 };
 
 struct TMarkupDocumentStore {
@@ -47,9 +62,109 @@ struct TMarkupDocumentStore {
     TBlocks<const TMarkupNode*> children{4096};
 };
 
+// Where a packed row's cells lie in `TPackedRows::bytes`, and how many.
+struct TPackedRow {
+    std::size_t at = 0;
+    std::uint32_t cells = 0;
+};
+
+// The cells of packed rows. Each node, its descendants after it: its
+// element (a byte), its line less the row's (a number), then for a text its
+// UTF-8 bytes after their count, for an element its attributes (a number:
+// 0 for none, else one past their index in `attrs`) and its children after
+// their count. Numbers are written seven bits to a byte, low bits first.
+struct TPackedRows {
+    std::string bytes;
+    std::vector<TNodeItems<TAttrValue>> attrs;
+    std::unordered_map<const TMarkupNode*, TPackedRow> rows;
+};
+
+void PutNumber(std::string& out, std::uint64_t value) {
+    while (value >= 0x80) {
+        out += static_cast<char>((value & 0x7F) | 0x80);
+        value >>= 7;
+    }
+    out += static_cast<char>(value);
+}
+
+std::uint64_t TakeNumber(const char*& at) {
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return value;
+    }
+}
+
+// A line less the row's as a number: lines before the row's (never written)
+// would come out odd.
+std::uint64_t LineNumber(int line, int rowLine) {
+    const std::int64_t d = static_cast<std::int64_t>(line) - rowLine;
+    return d >= 0 ? static_cast<std::uint64_t>(d) * 2 : static_cast<std::uint64_t>(-d) * 2 - 1;
+}
+
+int LineOfNumber(std::uint64_t number, int rowLine) {
+    const auto half = static_cast<std::int64_t>(number / 2);
+    return static_cast<int>(rowLine + ((number & 1) != 0 ? -half - 1 : half));
+}
+
+void Pack(const TMarkupNode& node, int rowLine, TBlocks<TAttrValue>& attrs, TPackedRows& packed) {
+    std::string& out = packed.bytes;
+    out += static_cast<char>(node.element);
+    PutNumber(out, LineNumber(node.sourceLine, rowLine));
+    if (node.element == TElement::Text) {
+        const QByteArray utf8 = node.text.toUtf8();
+        PutNumber(out, static_cast<std::uint64_t>(utf8.size()));
+        out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        return;
+    }
+    if (node.attrs.empty()) {
+        PutNumber(out, 0);
+    } else {
+        std::vector<TAttrValue> copy(node.attrs.begin(), node.attrs.end());
+        packed.attrs.push_back(attrs.Keep(copy));
+        PutNumber(out, packed.attrs.size());
+    }
+    PutNumber(out, node.children.size());
+    for (const TMarkupNode* child : node.children)
+        Pack(*child, rowLine, attrs, packed);
+}
+
+// Builds a packed node and its descendants into `store`; `stack` holds the
+// children of the nodes being built.
+const TMarkupNode* Unpack(const char*& at, int rowLine, const TPackedRows& packed,
+                          TMarkupDocumentStore& store, std::vector<const TMarkupNode*>& stack) {
+    TMarkupNode* node = &store.nodes.emplace_back();
+    node->element = static_cast<TElement>(static_cast<unsigned char>(*at++));
+    node->sourceLine = LineOfNumber(TakeNumber(at), rowLine);
+    if (node->element == TElement::Text) {
+        const auto size = static_cast<qsizetype>(TakeNumber(at));
+        node->text = QString::fromUtf8(at, size);
+        at += size;
+        return node;
+    }
+    if (const std::uint64_t attrs = TakeNumber(at); attrs > 0)
+        node->attrs = packed.attrs[attrs - 1];
+    const std::uint64_t count = TakeNumber(at);
+    const std::size_t first = stack.size();
+    for (std::uint64_t i = 0; i < count; ++i)
+        stack.push_back(Unpack(at, rowLine, packed, store, stack));
+    node->children = store.children.Keep(stack.data() + first, stack.size() - first);
+    stack.resize(first);
+    return node;
+}
+
 }  // namespace markup_store
 
-struct TMarkupDocument::TStore : markup_store::TMarkupDocumentStore {};
+struct TMarkupDocument::TStore : markup_store::TMarkupDocumentStore {
+    markup_store::TPackedRows packed;
+};
+
+struct TRowCells::TStore : markup_store::TMarkupDocumentStore {
+    TStore() { children = markup_store::TBlocks<const TMarkupNode*>(256); }
+    std::vector<const TMarkupNode*> stack;
+};
 
 namespace {
 
@@ -278,7 +393,9 @@ class TBuilder {
     // The offsets of the line breaks are found once: counting them from the
     // start of the text for every node made building quadratic in the length
     // of the markup.
-    TBuilder(std::string_view source, markup_store::TMarkupDocumentStore& store) : store_(store) {
+    TBuilder(std::string_view source, markup_store::TMarkupDocumentStore& store,
+             markup_store::TPackedRows& packed, std::size_t packedRowsFrom)
+        : store_(&store), main_(store), packed_(packed), packedRowsFrom_(packedRowsFrom) {
         for (std::size_t i = source.find('\n'); i != std::string_view::npos;
              i = source.find('\n', i + 1))
             breaks_.push_back(i);
@@ -301,7 +418,7 @@ class TBuilder {
     }
 
     TMarkupNode* Build(const pugi::xml_node& xml, TElement parent) {
-        TMarkupNode* node = &store_.nodes.emplace_back();
+        TMarkupNode* node = &store_->nodes.emplace_back();
         node->sourceLine = LineOf(xml.offset_debug());
         if (xml.type() == pugi::node_pcdata || xml.type() == pugi::node_cdata) {
             node->element = TElement::Text;
@@ -327,7 +444,15 @@ class TBuilder {
         std::vector<TAttrValue> attrs;
         for (const pugi::xml_attribute& a : xml.attributes())
             attrs.push_back(ReadAttribute(xml, a));
-        node->attrs = store_.attrs.Keep(attrs);
+        node->attrs = store_->attrs.Keep(attrs);
+        // The rows of a long table are packed; of a table inside a packed
+        // row, they are not.
+        bool packRows = false;
+        if (node->element == TElement::Table && store_ == &main_) {
+            const auto rows = xml.children("trow");
+            packRows = static_cast<std::size_t>(std::distance(rows.begin(), rows.end())) >=
+                       packedRowsFrom_;
+        }
         std::vector<const TMarkupNode*> children;
         for (const pugi::xml_node& child : xml.children()) {
             if (child.type() == pugi::node_comment || child.type() == pugi::node_pi)
@@ -338,13 +463,49 @@ class TBuilder {
                 continue;  // line structure between elements, not content
             if (isText && !MayContain(node->element, TElement::Text))
                 Fail(child, std::string("text cannot stand inside <") + name + ">");
-            children.push_back(Build(child, node->element));
+            if (packRows && child.type() == pugi::node_element &&
+                std::strcmp(child.name(), "trow") == 0)
+                children.push_back(BuildPacked(child, node->element));
+            else
+                children.push_back(Build(child, node->element));
         }
-        node->children = store_.children.Keep(children);
+        node->children = store_->children.Keep(children);
         return node;
     }
 
   private:
+    // A row of a long table: built aside (so that it is checked as any
+    // other), then kept packed, or built again into the tree when it holds
+    // a picture or a text field.
+    TMarkupNode* BuildPacked(const pugi::xml_node& xml, TElement parent) {
+        scratch_.nodes.clear();
+        scratch_.attrs.Clear();
+        scratch_.children.Clear();
+        store_ = &scratch_;
+        const TMarkupNode* built = nullptr;
+        try {
+            built = Build(xml, parent);
+        } catch (...) {
+            store_ = &main_;
+            throw;
+        }
+        store_ = &main_;
+        for (const TMarkupNode& n : scratch_.nodes)
+            if (n.element == TElement::Img || n.element == TElement::TextField)
+                return Build(xml, parent);
+        TMarkupNode* row = &main_.nodes.emplace_back();
+        row->element = built->element;
+        row->sourceLine = built->sourceLine;
+        std::vector<TAttrValue> attrs(built->attrs.begin(), built->attrs.end());
+        row->attrs = main_.attrs.Keep(attrs);
+        markup_store::TPackedRow& place = packed_.rows[row];
+        place.at = packed_.bytes.size();
+        place.cells = static_cast<std::uint32_t>(built->children.size());
+        for (const TMarkupNode* cell : built->children)
+            markup_store::Pack(*cell, row->sourceLine, main_.attrs, packed_);
+        return row;
+    }
+
     static bool KeepsBlankText(TElement e) {
         return e == TElement::P || e == TElement::TextRun || e == TElement::Title;
     }
@@ -436,7 +597,13 @@ class TBuilder {
     }
 
     std::vector<std::size_t> breaks_;
-    markup_store::TMarkupDocumentStore& store_;
+    // Where nodes are built: the document's store, or aside for a row to
+    // be packed.
+    markup_store::TMarkupDocumentStore* store_;
+    markup_store::TMarkupDocumentStore& main_;
+    markup_store::TMarkupDocumentStore scratch_;
+    markup_store::TPackedRows& packed_;
+    std::size_t packedRowsFrom_;
     QSet<QString> shared_;
 };
 
@@ -486,14 +653,59 @@ TMarkupDocument& TMarkupDocument::operator=(TMarkupDocument&&) noexcept = defaul
 TMarkupDocument::~TMarkupDocument() = default;
 
 TMarkupDocument TMarkupDocument::Parse(std::string_view utf8) {
-    return Build(const_cast<char*>(utf8.data()), utf8.size(), false);
+    return Build(const_cast<char*>(utf8.data()), utf8.size(), false, kPackedRowsFrom);
+}
+
+TMarkupDocument TMarkupDocument::Parse(std::string_view utf8, std::size_t packedRowsFrom) {
+    return Build(const_cast<char*>(utf8.data()), utf8.size(), false, packedRowsFrom);
 }
 
 TMarkupDocument TMarkupDocument::ParseInPlace(std::string& utf8) {
-    return Build(utf8.data(), utf8.size(), true);
+    return Build(utf8.data(), utf8.size(), true, kPackedRowsFrom);
 }
 
-TMarkupDocument TMarkupDocument::Build(char* bytes, std::size_t size, bool inPlace) {
+std::size_t TMarkupDocument::CellCount(const TMarkupNode& row) const {
+    if (row.children.empty()) {
+        const auto found = store_->packed.rows.find(&row);
+        if (found != store_->packed.rows.end())
+            return found->second.cells;
+    }
+    return row.children.size();
+}
+
+TRowCells::TRowCells() = default;
+TRowCells::TRowCells(TRowCells&&) noexcept = default;
+TRowCells& TRowCells::operator=(TRowCells&&) noexcept = default;
+TRowCells::~TRowCells() = default;
+
+TNodeItems<const TMarkupNode*> TRowCells::Of(const TMarkupDocument& document,
+                                             const TMarkupNode& row) {
+    if (!row.children.empty())
+        return row.children;
+    if (row_ == &row)
+        return cells_;
+    const markup_store::TPackedRows& packed = document.store_->packed;
+    const auto found = packed.rows.find(&row);
+    if (found == packed.rows.end())
+        return row.children;
+    if (!store_)
+        store_ = std::make_unique<TStore>();
+    row_ = nullptr;
+    store_->nodes.clear();
+    store_->children.Clear();
+    const char* at = packed.bytes.data() + found->second.at;
+    std::vector<const TMarkupNode*>& stack = store_->stack;
+    stack.clear();
+    for (std::uint32_t i = 0; i < found->second.cells; ++i)
+        stack.push_back(markup_store::Unpack(at, row.sourceLine, packed, *store_, stack));
+    cells_ = store_->children.Keep(stack.data(), stack.size());
+    stack.clear();
+    row_ = &row;
+    return cells_;
+}
+
+TMarkupDocument TMarkupDocument::Build(char* bytes, std::size_t size, bool inPlace,
+                                       std::size_t packedRowsFrom) {
     std::string_view utf8(bytes, size);
     if (utf8.substr(0, 3) == "\xEF\xBB\xBF")
         utf8.remove_prefix(3);
@@ -501,7 +713,7 @@ TMarkupDocument TMarkupDocument::Build(char* bytes, std::size_t size, bool inPla
     doc.store_ = std::make_unique<TStore>();
     // The lines are counted before pugixml, parsing in place, writes into
     // the bytes.
-    TBuilder builder(utf8, *doc.store_);
+    TBuilder builder(utf8, *doc.store_, doc.store_->packed, packedRowsFrom);
     pugi::xml_document xml;
     const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_escapes;
     const pugi::xml_parse_result parsed =

@@ -3,6 +3,8 @@
 // The tree of a page-markup document: the eighteen elements, their
 // attributes with values already checked and parsed, and the text between
 // them. Built once from UTF-8 markup; layout reads it, never changes it.
+// The rows of a long table keep their cells packed, not as nodes: a row's
+// cells are read through TRowCells.
 
 #include "platform/pagemarkup/markup_values.h"
 
@@ -175,8 +177,38 @@ struct TMarkupNode {
     std::optional<int> Whole(TAttr attr) const;
 };
 
+class TMarkupDocument;
+
+// The cells of a table's rows, one row at a time. The rows of a long table
+// are kept packed (see TMarkupDocument::Parse): a few bytes a cell rather
+// than a node for the cell and one for its text. Their cells are built into
+// nodes here when the row is measured or laid out, and live until the next
+// row is asked for. A row that is not packed gives its own children.
+class TRowCells {
+  public:
+    TRowCells();
+    TRowCells(TRowCells&&) noexcept;
+    TRowCells& operator=(TRowCells&&) noexcept;
+    ~TRowCells();
+
+    TNodeItems<const TMarkupNode*> Of(const TMarkupDocument& document, const TMarkupNode& row);
+
+  private:
+    struct TStore;
+    std::unique_ptr<TStore> store_;
+    const TMarkupNode* row_ = nullptr;
+    TNodeItems<const TMarkupNode*> cells_;
+};
+
 class TMarkupDocument {
   public:
+    // A table of at least this many rows keeps its rows packed: the row
+    // nodes stay in the tree with their attributes, but without children;
+    // TRowCells gives their cells. A row holding a picture or a text field
+    // is never packed, so a walk over the tree for pictures or page fields
+    // misses nothing.
+    static constexpr std::size_t kPackedRowsFrom = 64;
+
     // Parses UTF-8 markup (an XML declaration and a byte-order mark are
     // optional) and builds the tree. Throws EPageMarkupError with the line
     // number for malformed markup, an unknown element or attribute value, an
@@ -186,6 +218,8 @@ class TMarkupDocument {
     // report's markup is not held twice while its tree is built. The bytes
     // are left changed, to be dropped.
     static TMarkupDocument ParseInPlace(std::string& utf8);
+    // Parse, packing the rows of tables of at least `packedRowsFrom` rows.
+    static TMarkupDocument Parse(std::string_view utf8, std::size_t packedRowsFrom);
 
     TMarkupDocument();
     TMarkupDocument(TMarkupDocument&&) noexcept;
@@ -200,11 +234,16 @@ class TMarkupDocument {
     const TMarkupNode& Body() const { return *body_; }
     const TMarkupNode& Root() const { return *root_; }
 
+    // How many cells a row has, packed or not.
+    std::size_t CellCount(const TMarkupNode& row) const;
+
   private:
+    friend class TRowCells;
     // The nodes, their attributes and their lists of children, in blocks
     // rather than one allocation each: a report of many pages has millions.
     struct TStore;
-    static TMarkupDocument Build(char* utf8, std::size_t size, bool inPlace);
+    static TMarkupDocument Build(char* utf8, std::size_t size, bool inPlace,
+                                 std::size_t packedRowsFrom);
 
     std::unique_ptr<TStore> store_;
     const TMarkupNode* root_ = nullptr;

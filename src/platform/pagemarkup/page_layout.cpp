@@ -99,7 +99,7 @@ class TDocumentLayout {
   public:
     TDocumentLayout(const TMarkupDocument& document, const TLayoutOptions& options)
         : document_(document),
-          layouter_(work_, options.keepGoing,
+          layouter_(document, work_, options.keepGoing,
                     options.hyphenation != nullptr ? *options.hyphenation : SystemHyphenation()) {
         work_.glyphs = std::make_shared<TGlyphStore>();
         const QDateTime now = options.now.value_or(QDateTime::currentDateTime());

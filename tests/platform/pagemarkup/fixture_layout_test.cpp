@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 #include "support/test_paths.h"
 
@@ -244,6 +246,102 @@ TEST(FixtureLayout, PagesHandedOverOneByOneAreTheWholeLayout) {
     });
     EXPECT_EQ(next, static_cast<int>(whole.pages.size()) + 1);
     EXPECT_EQ(dump, ExactDump(whole));
+}
+
+// A long table: what its rows and cells may carry (spans over rows and
+// columns, a heading repeated on every page, rows kept together, their own
+// colours, padding, borders and fonts, entities and character data, a line
+// break in a cell, a table inside a cell, an empty row), with a picture and
+// a page field in two of its rows.
+std::string LongTableOfEverything() {
+    std::string rows =
+        "<trow header=\"on\" bcgcolor=\"#dddddd\"><tcell fontbold=\"on\">Lp.</tcell>"
+        "<tcell colspan=\"2\">Nazwa &amp; adres</tcell><tcell>Kwota</tcell></trow>\r\n";
+    for (int i = 1; i <= 150; ++i) {
+        const std::string n = std::to_string(i);
+        std::string row = i % 9 == 0 ? "<trow keepwithnext=\"on\">" : "<trow>";
+        row += "<tcell>" + n + "</tcell>";
+        if (i % 17 == 0)
+            row +=
+                "<tcell rowspan=\"3\" bcgcolor=\"#ffeecc\" padding-top=\"2mm\">"
+                "Grupa " +
+                n + " &#x17B;&#243;&#322;w</tcell>";
+        else if (i % 17 == 1 || i % 17 == 2)
+            ;  // under the span above
+        else if (i % 13 == 0)
+            row += "<tcell><![CDATA[<dane> " + n + "]]>\r\nw dw\u00f3ch\nliniach</tcell>";
+        else if (i % 29 == 0)
+            row += "<tcell><table width=\"100%\"><trow><tcell>w</tcell><tcell>" + n +
+                   "</tcell></trow></table></tcell>";
+        else if (i == 40)
+            row += "<tcell><img src=\"@FIXTURES@/logo.png\" width=\"10mm\"/></tcell>";
+        else if (i == 80)
+            row += "<tcell><p>strona <textfield filltype=\"pagenum\"/></p></tcell>";
+        else
+            row += "<tcell><p>Przedsi\u0119biorstwo <text fontitalic=\"on\">nr " + n +
+                   "</text></p></tcell>";
+        row += "<tcell textalign=\"right\" border=\"" + std::string(i % 5 == 0 ? "1" : "0") +
+               "\">ul. D\u0142uga " + n + "</tcell>";
+        row += "<tcell textalign=\"right\" fontsize=\"" + std::string(i % 7 == 0 ? "12" : "9") +
+               "pt\">" + std::to_string(i * 1234) + ",56 z\u0142</tcell></trow>\r\n";
+        rows += i == 100 ? "<trow></trow>\r\n" + row : row;
+    }
+    std::string m = Frame(
+        "<table cellpadding=\"1mm\" border=\"1\" cellborder-bottom=\"1\">"
+        "<columns><col width=\"8%\"/><col width=\"40%\"/><col "
+        "width=\"30%\"/><col width=\"22%\"/></columns>\r\n" +
+            rows + "</table>",
+        25, 10);
+    const std::string folder = std::string(ZELMORA_TEST_DATA_DIR) + "/fixtures";
+    for (std::size_t at = m.find("@FIXTURES@"); at != std::string::npos; at = m.find("@FIXTURES@"))
+        m.replace(at, 10, folder);
+    return m;
+}
+
+// A long table's rows are kept packed and their cells built again when they
+// are measured and placed: every page is the same, to the last bit of every
+// position, whether every table's rows are packed, those of long tables, or
+// none.
+TEST(FixtureLayout, PackedRowsLayOutAsRowsOfNodes) {
+    TLayoutOptions options;
+    options.now = QDateTime(QDate(2024, 3, 9), QTime(12, 0));
+    const std::pair<const char*, std::string> documents[] = {
+        {"invoice.xml", ReadFixture("invoice.xml")},
+        {"list.xml", ReadFixture("list.xml")},
+        {"list on short pages", ListOnShortPages()},
+        {"remittance.xml", ReadFixture("remittance.xml")},
+        {"a long table of everything", LongTableOfEverything()},
+    };
+    EnsureGuiApp();
+    for (const auto& [name, markup] : documents) {
+        const auto dump = [&, &markup = markup](std::size_t packedRowsFrom) {
+            return ExactDump(
+                LayoutDocument(TMarkupDocument::Parse(markup, packedRowsFrom), options));
+        };
+        const std::string unpacked = dump(std::numeric_limits<std::size_t>::max());
+        EXPECT_EQ(dump(1), unpacked) << name;
+        EXPECT_EQ(dump(TMarkupDocument::kPackedRowsFrom), unpacked) << name;
+    }
+
+    // The long table's rows are packed but those with the picture and the
+    // page field, which a walk over the tree finds.
+    const TMarkupDocument document = TMarkupDocument::Parse(LongTableOfEverything());
+    const TMarkupNode& table = *document.Body().children.at(0);
+    std::vector<std::size_t> unpacked;
+    TRowCells cells;
+    for (std::size_t r = 0; r < table.children.size(); ++r) {
+        const TMarkupNode& row = *table.children[r];
+        if (row.element != TElement::TRow)
+            continue;
+        if (!row.children.empty())
+            unpacked.push_back(r);
+        EXPECT_EQ(cells.Of(document, row).size(), document.CellCount(row)) << r;
+    }
+    // Row 0 holds the columns, row 1 the heading; the empty row stands
+    // before row 100.
+    EXPECT_EQ(unpacked, (std::vector<std::size_t>{41, 81}));
+    const TLayoutResult laid = LayoutDocument(document, options);
+    EXPECT_GE(laid.pages.size(), 3u);
 }
 
 // Texts that come again in a table's cells (an amount, a number, a date, a

@@ -139,12 +139,18 @@ TEST(MarkupTree, SourceLinesDownALongDocument) {
     const TMarkupNode& table = *doc.Body().children.at(0);
     EXPECT_EQ(table.sourceLine, 2);
     ASSERT_EQ(table.children.size(), 3000u);
+    // A long table's rows are packed: their cells keep their lines too.
+    TRowCells rowCells;
     for (int i = 0; i < 3000; ++i) {
         const TMarkupNode& row = *table.children[i];
         ASSERT_EQ(row.sourceLine, 3 + 3 * i) << "row " << i;
-        ASSERT_EQ(row.children.at(0)->sourceLine, 4 + 3 * i) << "row " << i;
+        ASSERT_TRUE(row.children.empty()) << "row " << i;
+        const auto cells = rowCells.Of(doc, row);
+        ASSERT_EQ(cells.size(), 2u) << "row " << i;
+        ASSERT_EQ(cells.at(0)->sourceLine, 4 + 3 * i) << "row " << i;
         // The text node of the second cell starts on the cell's line.
-        ASSERT_EQ(row.children.at(1)->children.at(0)->sourceLine, 4 + 3 * i) << "row " << i;
+        ASSERT_EQ(cells.at(1)->children.at(0)->sourceLine, 4 + 3 * i) << "row " << i;
+        ASSERT_EQ(cells.at(1)->children.at(0)->text, QStringLiteral("a\nb\nc")) << "row " << i;
     }
 
     struct Case {
