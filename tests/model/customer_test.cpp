@@ -9,15 +9,12 @@
 #include "model/product.h"
 #include "model_test_support.h"
 #include "platform/textconv/unicode.h"
+#include "utf8_text.h"
 
 namespace {
 
 using translation::kLangEnglish;
 using translation::kLangPolish;
-
-std::string Utf8(const WideString& text) {
-    return textconv::Utf16ToUtf8(text);
-}
 
 TEST(Customer, RecordHoldsTheFieldsInBuildOrder) {
     TCustomer customer;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/special_doubles.h"
+
 namespace {
 
 // Amounts in the tables are written in hundredths (1250 is 12.50) or, for
@@ -12,9 +14,6 @@ namespace {
 constexpr Money Cents(std::int64_t cents) {
     return cents * 100;
 }
-
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
 
 struct LineCase {
     const char* what;

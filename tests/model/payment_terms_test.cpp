@@ -9,6 +9,7 @@
 #include "model/payment_terms.h"
 #include "model_test_support.h"
 #include "platform/textconv/unicode.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -18,9 +19,6 @@ using translation::kLangPolish;
 
 TDateTime Date(const char* iso) {
     return ISOTextToDate(iso);
-}
-std::string Utf8(const WideString& text) {
-    return textconv::Utf16ToUtf8(text);
 }
 
 TEST(PaymentTerms, RecordHoldsTheFieldsInBuildOrder) {

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include "support/special_doubles.h"
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Days as stored: 1900-01-01 is 2, 9999-12-31 is 2958465, 2026-12-18 is
 // 46374.

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/special_doubles.h"
+
 namespace {
 
 // The plain forms: powers multiplied step by step, a volatile operand so that
@@ -83,9 +85,6 @@ void ExpectSameDecimals(double value, unsigned decimals) {
 void ExpectSameCount(long double value) {
     ASSERT_EQ(TriedRoundToMoney(value), ReferenceRoundToMoney(value)) << Describe(value);
 }
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Values around every tie of every decimal count, and the edges of the types.
 std::vector<double> HardDoubles() {

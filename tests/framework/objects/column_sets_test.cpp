@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<uint32_t> Columns(const TSmartColsRange& set) {
+std::vector<uint32_t> ColumnsIn(const TSmartColsRange& set) {
     std::vector<uint32_t> columns{999};  // GetColumns must empty it first
     set.GetColumns(columns);
     return columns;
@@ -22,23 +22,23 @@ TEST(ColumnSets, BitLayoutOfTheRawSet) {
     TSmartColsRange expected(raw);
     EXPECT_EQ(sizeof(TColsRange), 513u);
     EXPECT_TRUE(set.Contains(0));
-    EXPECT_EQ(Columns(set), Columns(expected));
+    EXPECT_EQ(ColumnsIn(set), ColumnsIn(expected));
     // The high bits of the last byte stand for no column.
     raw = TColsRange{};
     raw.Bits[512] = 0xFE;
     TSmartColsRange high(raw);
-    EXPECT_TRUE(Columns(high).empty());
+    EXPECT_TRUE(ColumnsIn(high).empty());
     EXPECT_FALSE(high.IsEmpty());
 }
 
 TEST(ColumnSets, GetColumnsSkipsColumnZeroAndSorts) {
     TSmartColsRange set;
     set.Include(4096).Include(3).Include(0);
-    EXPECT_EQ(Columns(set), (std::vector<uint32_t>{3, 4096}));
+    EXPECT_EQ(ColumnsIn(set), (std::vector<uint32_t>{3, 4096}));
 
     TSmartColsRange zeroOnly;
     zeroOnly.Include(0);
-    EXPECT_TRUE(Columns(zeroOnly).empty());
+    EXPECT_TRUE(ColumnsIn(zeroOnly).empty());
     EXPECT_FALSE(zeroOnly.IsEmpty());
 }
 
@@ -141,9 +141,9 @@ TEST(ColumnSets, UnionWithAnUnallocatedSetAllocatesNothing) {
     a.Include(1).Include(100);
     b.Include(100).Include(4000);
     target.Union(a).Union(b);
-    EXPECT_EQ(Columns(target), (std::vector<uint32_t>{1, 100, 4000}));
+    EXPECT_EQ(ColumnsIn(target), (std::vector<uint32_t>{1, 100, 4000}));
     // The operands are left as they were.
-    EXPECT_EQ(Columns(b), (std::vector<uint32_t>{100, 4000}));
+    EXPECT_EQ(ColumnsIn(b), (std::vector<uint32_t>{100, 4000}));
 }
 
 TEST(ColumnSets, ChangedColumnsOfATreePlusColumnZeroInOneExpression) {
@@ -171,7 +171,7 @@ TEST(ColumnSets, AssignmentKeepsTheKindOfTheTarget) {
 
     TRetrieveColsRange retrieveTarget;
     retrieveTarget = smart;  // bits only: no column 0 comes with them
-    EXPECT_EQ(Columns(retrieveTarget), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(ColumnsIn(retrieveTarget), (std::vector<uint32_t>{3}));
     EXPECT_FALSE(retrieveTarget.Contains(0));
     retrieveTarget.Reset();
     EXPECT_TRUE(retrieveTarget.Contains(0));
@@ -194,7 +194,7 @@ TEST(ColumnSets, AssignmentKeepsTheKindOfTheTarget) {
 
     // Self-assignment leaves bits and kind alone.
     retrieve = static_cast<const TSmartColsRange&>(retrieve);
-    EXPECT_EQ(Columns(retrieve), (std::vector<uint32_t>{4}));
+    EXPECT_EQ(ColumnsIn(retrieve), (std::vector<uint32_t>{4}));
     EXPECT_TRUE(FreshBitmapHoldsColumnZero(retrieve));
 }
 
@@ -207,14 +207,14 @@ TEST(ColumnSets, CopiesAndMovesTakeTheKindOfTheNewSet) {
     TSmartColsRange plainCopy(retrieve);  // sliced: a plain set
     EXPECT_FALSE(FreshBitmapHoldsColumnZero(plainCopy));
     TRetrieveColsRange retrieveCopy(smart);
-    EXPECT_EQ(Columns(retrieveCopy), (std::vector<uint32_t>{9}));
+    EXPECT_EQ(ColumnsIn(retrieveCopy), (std::vector<uint32_t>{9}));
     EXPECT_FALSE(retrieveCopy.Contains(0));
     EXPECT_TRUE(FreshBitmapHoldsColumnZero(retrieveCopy));
     TRetrieveColsRange fromRaw{TColsRange{}};
     EXPECT_TRUE(FreshBitmapHoldsColumnZero(fromRaw));
 
     TRetrieveColsRange moved(std::move(retrieve));
-    EXPECT_EQ(Columns(moved), (std::vector<uint32_t>{8}));
+    EXPECT_EQ(ColumnsIn(moved), (std::vector<uint32_t>{8}));
     EXPECT_TRUE(FreshBitmapHoldsColumnZero(moved));
     TSmartColsRange movedInto;
     movedInto = std::move(moved);
