@@ -35,9 +35,9 @@ bool ShowDocTranslHint(TMySettings& settings);
 
 // The same pages when they come up by themselves, the first time the cursor
 // reaches their place (the item grid, the number field, the translations
-// window) or after a choice they explain, while the user may be typing. The page opens once the user
-// pauses (OpenWhenTypingPauses), over `context`'s window, and a page
-// already waiting is not asked for again.
+// window) or after a choice they explain, while the user may be typing.
+// The page opens once the user pauses (OpenWhenTypingPauses), over
+// `context`'s window, and a page already waiting is not asked for again.
 void OfferGridNavigationHint(TMySettings& settings, QWidget* context);
 void OfferAutonumberingHint(TMySettings& settings, QWidget* context);
 void OfferDocTranslHint(TMySettings& settings, QWidget* context);

@@ -201,6 +201,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
             if (focus->detail != XCB_NOTIFY_DETAIL_POINTER && FKeys.HasHeld() &&
                 TakesKeys(WindowOf(focus->event)))
                 Send(focus->event);
+            TellHeld();
             return false;
         }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)

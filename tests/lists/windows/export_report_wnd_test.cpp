@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -12,11 +14,13 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -676,4 +680,40 @@ TEST_F(ListReportDialogsTest, CsvFileInTheChosenCodePage) {
     EXPECT_NE(text.find("Alfa"), std::string::npos) << text;
     EXPECT_NE(text.find("\xAF\xF3\xB3w"), std::string::npos);  // "Żółw" in Windows-1250
     EXPECT_EQ(text.find("Kraków"), std::string::npos);
+}
+
+// Every report window of a list (print, HTML, spreadsheet, CSV, PDF) opens
+// as the list's dialog, transient for it and centred over it, so that the
+// window manager places it there and keeps it above it, and goes back to
+// the registry when it closes, the list's no longer.
+TEST_F(ListReportDialogsTest, EveryReportWindowOpensOverItsList) {
+    window->move(300, 200);
+    window->resize(900, 500);
+    window->UpdateActionStates();
+    QApplication::processEvents();
+    int opened = 0;
+    for (QAction* action :
+         {window->APrint, window->AHtml, window->AXls, window->ACsv, window->APdf}) {
+        if (action == nullptr || !action->isEnabled())
+            continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        QPointer<QWidget> shown;
+        WhenModalShows([&](QWidget* modal) {
+            shown = modal;
+            EXPECT_EQ(modal->parentWidget(), window.get());
+            ASSERT_NE(modal->windowHandle(), nullptr);
+            EXPECT_EQ(modal->windowHandle()->transientParent(), window->windowHandle());
+            EXPECT_TRUE(window->frameGeometry().contains(modal->frameGeometry().center()))
+                << "the report window's centre " << modal->frameGeometry().center().x() << ","
+                << modal->frameGeometry().center().y() << " lies outside its list";
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->done(2);
+        });
+        action->trigger();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->parentWidget(), nullptr);
+        ++opened;
+    }
+    EXPECT_GE(opened, 4);
 }
