@@ -68,8 +68,8 @@ int TExportReportBaseWnd::RunModal(QWidget* owner) {
     PrintMode = 0;
     if (owner == nullptr)
         return exec() == 1 ? 1 : 2;
-    // Over the window that opens it, as that window's dialog: the window
-    // manager places it over that window and keeps it above it.
+    // As the dialog of the window that opens it: centred over that window,
+    // not over the screen.
     return FOpener.While(*owner, [this, owner] { return ExecOver(*this, owner) == 1 ? 1 : 2; });
 }
 
