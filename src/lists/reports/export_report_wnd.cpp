@@ -22,6 +22,7 @@
 #include "shell/services/error_reasons.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 
@@ -67,7 +68,9 @@ int TExportReportBaseWnd::RunModal(QWidget* owner) {
     PrintMode = 0;
     if (owner == nullptr)
         return exec() == 1 ? 1 : 2;
-    return FOpener.While(*owner, [this] { return exec() == 1 ? 1 : 2; });
+    // As the dialog of the window that opens it: centred over that window,
+    // not over the screen.
+    return FOpener.While(*owner, [this, owner] { return ExecOver(*this, owner) == 1 ? 1 : 2; });
 }
 
 TMySettings& TExportReportBaseWnd::ReportSettings() const {

@@ -47,9 +47,9 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
     void SetResult(const TSelectResult* result) override { FResult = result; }
     void SetHiddenColumns(const TFieldIdSet& hidden) override { FHidden = hidden; }
     void SetReportSettings(TMySettings& settings) override { FSettings = &settings; }
-    // Shows the dialog modally; 1 when confirmed, 2 when closed. What it
-    // does meanwhile for `owner` (its printer) reads the services of
-    // `owner`'s window.
+    // Shows the dialog modally over `owner`'s window (ExecOver); 1 when
+    // confirmed, 2 when closed. What it does meanwhile for `owner` (its
+    // printer) reads the services of `owner`'s window.
     int RunModal(QWidget* owner) override;
     QString GetReportTitle() const override { return GetTitle(); }
     bool GetSelectedOnly() const override;

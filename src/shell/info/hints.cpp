@@ -143,6 +143,9 @@ void OfferGridNavigationHint(TMySettings& settings, QWidget* context) {
 bool ShowSerialNoTemplatesHint(TMySettings& settings) {
     return ShowHint(settings, &TMySettings::SerialNoTemplatesHint, "Numbering");
 }
+void OfferSerialNoTemplatesHint(TMySettings& settings, QWidget* context) {
+    OfferHint(settings, context, "Numbering", &TMySettings::SerialNoTemplatesHint);
+}
 bool ShowAutonumberingHint(TMySettings& settings) {
     if (settings.SerialNoMode == 2)
         return false;

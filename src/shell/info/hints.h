@@ -35,12 +35,15 @@ bool ShowDocTranslHint(TMySettings& settings);
 
 // The same pages when they come up by themselves, the first time the cursor
 // reaches their place (the item grid, the number field, the translations
-// window) while the user may be typing. The page opens once the user
-// pauses (OpenWhenTypingPauses), over `context`'s window, and a page
-// already waiting is not asked for again.
+// window) or after a choice they explain, while the user may be typing.
+// The page opens once the user pauses (OpenWhenTypingPauses), over
+// `context`'s window, and a page already waiting is not asked for again.
 void OfferGridNavigationHint(TMySettings& settings, QWidget* context);
 void OfferAutonumberingHint(TMySettings& settings, QWidget* context);
 void OfferDocTranslHint(TMySettings& settings, QWidget* context);
+// The numbering templates' page when the user chose automatic numbering
+// (the settings' Documents page): the user may be typing on.
+void OfferSerialNoTemplatesHint(TMySettings& settings, QWidget* context);
 
 // The main window's offer at its first activation: in the advanced view the
 // page about the views is switched off for good; then the first nine pages

@@ -197,7 +197,8 @@ void TSettingsPageDocuments::UpdateControls() {
 
 void TSettingsPageDocuments::SerialNoModeChanged() {
     UpdateControls();
-    // The hint belongs to the user's choice, not to loading the page.
+    // The hint belongs to the user's choice, not to loading the page; it
+    // comes once the user pauses, who may type on after choosing.
     if (!FLoading && FSerialNoMode->GetValue() == kSerialNoAutomatic)
-        ShowSerialNoTemplatesHint(Services().Settings);
+        OfferSerialNoTemplatesHint(Services().Settings, this);
 }

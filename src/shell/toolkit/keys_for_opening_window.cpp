@@ -24,6 +24,7 @@
 #include <limits>
 
 #include "framework/core/clock.h"
+#include "shell/toolkit/typed_ahead_keys.h"
 
 // --- The order of the held keys ---
 
@@ -200,6 +201,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
             if (focus->detail != XCB_NOTIFY_DETAIL_POINTER && FKeys.HasHeld() &&
                 TakesKeys(WindowOf(focus->event)))
                 Send(focus->event);
+            TellHeld();
             return false;
         }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
@@ -231,10 +233,21 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
             // The last of them back: the keys typed meanwhile follow.
             Send(FTarget);
         }
+        TellHeld();
         return fate.held;
     }
 
   private:
+    // Tells a window that opens by itself whether typed keys are still on
+    // their way: held, waiting to be sent, or sent and not back yet.
+    void TellHeld() {
+        const bool held = FKeys.HasHeld() || !FOutgoing.empty() || FAwaiting;
+        if (held != FToldHeld) {
+            FToldHeld = held;
+            NoteKeysHeldOnTheirWay(held);
+        }
+    }
+
     // `key` goes on to its window, which handles it only once the toolkit
     // hands it on, after the rest of the batch it came in: the keys after
     // it are held until the window has decided.
@@ -269,6 +282,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
             Send(FDecidingWindow);
         else
             SendToFocus();
+        TellHeld();
     }
 
     // Sends the held keys, one after another, to `target`.
@@ -301,6 +315,7 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
                 FRecheck = false;
                 if (FKeys.HasHeld())
                     SendToFocus();
+                TellHeld();
             });
         }
     }
@@ -308,6 +323,10 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
     // The next released key, to the target while it takes keys; the rest
     // held again for the window that blocks it now.
     void SendNext() {
+        SendNextKey();
+        TellHeld();
+    }
+    void SendNextKey() {
         FAwaiting = false;
         if (FOutgoing.empty())
             return;
@@ -351,6 +370,8 @@ class TKeyRelay : public QObject, public QAbstractNativeEventFilter {
     std::deque<TOpeningWindowKeys::TRawKey> FOutgoing;
     bool FAwaiting = false;
     bool FRecheck = false;
+    // What TellHeld told last.
+    bool FToldHeld = false;
     uint32_t FAwaitedCode = 0;
     uint32_t FAwaitedTime = 0;
     // The key let through last, until its window has handled it.

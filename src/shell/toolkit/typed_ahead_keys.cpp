@@ -90,6 +90,14 @@ class TTypedAheadMemory : public QObject {
   public:
     // Our own clock's time of the latest key press; nullopt before any.
     std::optional<int64_t> LastKeyHere() const { return FLastKeyHere; }
+    bool KeysHeld() const { return FKeysHeld; }
+    // `here`: our own clock's time. The last held key reached its window
+    // when they are no longer held: the pause starts then at the earliest.
+    void KeysHeld(bool held, int64_t here) {
+        if (FKeysHeld && !held)
+            FLastKeyHere = std::max(FLastKeyHere.value_or(here), here);
+        FKeysHeld = held;
+    }
 
     // `steady`: the clock our own times are read from, the application's.
     bool Filter(QObject* watched, QEvent* event, const TSteadyClock& steady) {
@@ -258,6 +266,7 @@ class TTypedAheadMemory : public QObject {
     std::optional<int64_t> FLastPress;
     TKeySeen FLastSeen;
     std::optional<int64_t> FLastKeyHere;
+    bool FKeysHeld = false;
 };
 
 struct TTypedAheadPart {
@@ -338,6 +347,9 @@ class TOpenWhenTypingPauses : public QObject {
         if (!FContext->isVisible() || QApplication::activePopupWidget() != nullptr ||
             (modal != nullptr && modal != FContext->window()))
             return kTypingPauseMs;
+        // Keys typed and still on their way: the user is typing.
+        if (Memory().KeysHeld())
+            return kTypingPauseMs;
         const TTypedAheadGuard* guard = InstalledGuard();
         const std::optional<int64_t> last =
             guard != nullptr ? Memory().LastKeyHere() : std::nullopt;
@@ -355,4 +367,9 @@ class TOpenWhenTypingPauses : public QObject {
 
 void OpenWhenTypingPauses(QWidget* context, std::function<void()> open) {
     new TOpenWhenTypingPauses(context, std::move(open));
+}
+
+void NoteKeysHeldOnTheirWay(bool held) {
+    const TTypedAheadGuard* guard = InstalledGuard();
+    Memory().KeysHeld(held, guard != nullptr ? guard->Steady().Ms() : 0);
 }

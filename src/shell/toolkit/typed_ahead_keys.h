@@ -54,8 +54,17 @@ void GuardAgainstKeysTypedAhead(QWidget* window, bool guarded = true);
 // the user has paused typing: the keys of one run of typing go on to the
 // fields they were typed for instead of into a window that came up between
 // two of them. It waits while keys keep coming, while a popup or another
-// modal window than `context`'s own is up and while `context` is hidden;
+// modal window than `context`'s own is up, while keys are held on their way
+// (NoteKeysHeldOnTheirWay) and while `context` is hidden;
 // nothing runs when `context` goes first. The pause is timed by the guard's
 // steady clock; without the guard installed it waits for nothing but those
 // windows.
 void OpenWhenTypingPauses(QWidget* context, std::function<void()> open);
+
+// Whether the program holds keys the window system delivered on their way
+// to the window they were typed for (the key relay of an opening window,
+// keys_for_opening_window.h, holds and sends them again). They were typed
+// but have not reached a window yet: while they are held the user is taken
+// to be typing, and a window that opens by itself waits (OpenWhenTypingPauses)
+// until they reached their window and a pause followed. GUI thread only.
+void NoteKeysHeldOnTheirWay(bool held);

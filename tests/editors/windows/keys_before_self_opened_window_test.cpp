@@ -205,6 +205,37 @@ TEST_F(KeysBeforeSelfOpenedWindow, TheFirstInvoiceTypedInOneRunLandsFieldByField
     SaveScreenshot(editor.get(), "first_invoice_typed_in_one_run");
 }
 
+// Keys typed but held on their way to the editor (the relay of an opening
+// window holds them while a window comes or goes, and sends them again)
+// are typing all the same: the page waits however long they are held, and
+// comes only a pause after the last of them reached the editor, so that no
+// page comes up between two of them.
+TEST_F(KeysBeforeSelfOpenedWindow, KeysHeldOnTheirWayAreTypingThePageWaitsFor) {
+    TDrivenTypingTime typingTime;
+    // Into the item grid, which offers its page once the typing pauses.
+    for (const TBurstKey& typed : FirstInvoiceKeys()) {
+        LetTypingTimePass(12);
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        SendTypedKey(target, typed.key, TypingTime(), typed.text, typed.modifiers);
+        QApplication::processEvents();
+    }
+    NoteKeysHeldOnTheirWay(true);
+    for (int waited = 0; waited < 3; ++waited) {
+        LetTypingTimePass(kReading);
+        QTest::qWait(static_cast<int>(kTypingPauseMs) + 50);
+        EXPECT_EQ(ShownTip(), nullptr) << "while keys are held, after " << waited + 1;
+    }
+    // The last of them reached the editor: a pause from then on, not from
+    // the key before they were held.
+    NoteKeysHeldOnTheirWay(false);
+    QTest::qWait(static_cast<int>(kTypingPauseMs) + 50);
+    EXPECT_EQ(ShownTip(), nullptr);
+    LetTypingTimePass(kReading);
+    ASSERT_TRUE(WaitUntil([] { return ShownTip() != nullptr; }));
+    EXPECT_EQ(QApplication::activeWindow(), editor.get());
+}
+
 // What one key after the typing did.
 struct TKeyOutcome {
     bool editorOpen = false;

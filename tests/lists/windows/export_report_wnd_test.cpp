@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -11,15 +13,19 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "framework/objects/select_result.h"
 #include "list_window_fixture.h"
@@ -676,4 +682,44 @@ TEST_F(ListReportDialogsTest, CsvFileInTheChosenCodePage) {
     EXPECT_NE(text.find("Alfa"), std::string::npos) << text;
     EXPECT_NE(text.find("\xAF\xF3\xB3w"), std::string::npos);  // "Żółw" in Windows-1250
     EXPECT_EQ(text.find("Kraków"), std::string::npos);
+}
+
+// Every report window of a list (print, HTML, spreadsheet, CSV, PDF) opens
+// as the list's dialog, centred over it, each time, and goes back to the
+// registry when it closes, the list's no longer.
+TEST_F(ListReportDialogsTest, EveryReportWindowOpensOverItsList) {
+    window->move(300, 200);
+    window->resize(900, 500);
+    window->UpdateActionStates();
+    QApplication::processEvents();
+    int opened = 0;
+    const QList<QAction*> actions = {window->APrint, window->AHtml, window->AXls, window->ACsv,
+                                     window->APdf};
+    // Twice: a kept window shown before comes over its list again.
+    for (const int showing : {1, 2}) {
+        for (QAction* action : actions) {
+            if (action == nullptr || !action->isEnabled())
+                continue;
+            SCOPED_TRACE(action->objectName().toStdString() + " showing " +
+                         std::to_string(showing));
+            QPointer<QWidget> shown;
+            WhenModalShows([&](QWidget* modal) {
+                shown = modal;
+                EXPECT_EQ(modal->parentWidget(), window.get());
+                ASSERT_NE(modal->windowHandle(), nullptr);
+                EXPECT_EQ(modal->windowHandle()->transientParent(), window->windowHandle());
+                EXPECT_TRUE(window->frameGeometry().contains(modal->frameGeometry().center()))
+                    << "the report window's centre " << modal->frameGeometry().center().x() << ","
+                    << modal->frameGeometry().center().y() << " lies outside its list";
+                auto* dialog = qobject_cast<QDialog*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                dialog->done(2);
+            });
+            action->trigger();
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->parentWidget(), nullptr);
+            ++opened;
+        }
+    }
+    EXPECT_GE(opened, 8);
 }
