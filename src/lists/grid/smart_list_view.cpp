@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -623,6 +624,8 @@ void TSmartListItems::Swap(TSmartListItem* a, TSmartListItem* b) {
     const int lowerBottom = std::max(a->GetTop() + a->GetHeight(), b->GetTop() + b->GetHeight());
     upper->SetTop(upperTop);
     lower->SetTop(lowerBottom - lower->GetHeight());
+    FView->ShowRowIfInView(a);
+    FView->ShowRowIfInView(b);
 }
 
 void TSmartListItems::Clear() {
@@ -688,6 +691,12 @@ void TSmartListItems::Select(TSmartListItem* item, int columnIndex, bool readOnl
     DoClearSelection();
     FSelected = item;
     item->SelectedCell = cell;
+    // The selected row's bar shows wherever the row is, so that its cell
+    // can edit (its editor is the bar's child) before it is scrolled to; the
+    // row left hides when it is out of sight.
+    FView->ShowRowIfInView(item);
+    if (previousRow != nullptr && previousRow != item && GetItemIndex(previousRow) >= 0)
+        FView->ShowRowIfInView(previousRow);
     item->SetFocus();
     if (previousRow != nullptr && previousRow != item && GetItemIndex(previousRow) >= 0) {
         previousRow->Bar()->update();
@@ -750,6 +759,8 @@ TSmartListView::TSmartListView(const TClock& clock, QWidget* parent)
     FBoard->viewport()->installEventFilter(this);
     QObject::connect(FBoard->horizontalScrollBar(), &QScrollBar::valueChanged, this,
                      [this](int value) { DoScrolled(value, 0); });
+    QObject::connect(FBoard->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                     [this](int) { Guarded([this] { ShowRowsInView(); }); });
     Columns->SetupHeader();
     FFocusConnection = QObject::connect(qApp, &QApplication::focusChanged, this,
                                         [this](QWidget* old, QWidget* now) {
@@ -786,6 +797,8 @@ void TSmartListView::SetNavigationMode(TNavigationMode mode) {
     }
     if (AutoArrange) {
         ArrangeBars();
+    } else {
+        ShowRowsInView();
     }
 }
 
@@ -837,6 +850,23 @@ void TSmartListView::ArrangeBars() {
     }
     FContent->resize(width, top);
     DoScrolled(0, 0);
+    ShowRowsInView();
+}
+
+void TSmartListView::ShowRowsInView() {
+    for (int i = 0; i < Items->GetCount(); ++i) {
+        ShowRowIfInView(Items->GetItems(i));
+    }
+}
+
+void TSmartListView::ShowRowIfInView(const TSmartListItem* item) {
+    TSmartListBar* bar = item->Bar();
+    const int first = VerticalScroll();
+    const bool shown = FNavigationMode != nmGrid || item == Items->GetSelected() ||
+                       (bar->y() < first + FBoard->viewport()->height() &&
+                        bar->y() + bar->height() > first);
+    if (bar->isHidden() == shown)
+        bar->setVisible(shown);
 }
 
 void TSmartListView::ArrangeBoards() {
@@ -1272,9 +1302,24 @@ bool TSmartListView::eventFilter(QObject* watched, QEvent* event) {
         }
         if (event->type() == QEvent::Resize) {
             DoScrolled(0, 0);
+            ShowRowsInView();
         }
     }
     return QFrame::eventFilter(watched, event);
+}
+
+void TSmartListView::focusInEvent(QFocusEvent* /*event*/) {
+    RepaintForFocus();
+}
+
+void TSmartListView::focusOutEvent(QFocusEvent* /*event*/) {
+    RepaintForFocus();
+}
+
+void TSmartListView::RepaintForFocus() {
+    update(QRegion(rect()) - QRegion(contentsRect()));
+    if (const TSmartListItem* selected = Items != nullptr ? Items->GetSelected() : nullptr)
+        selected->Bar()->update();
 }
 
 void TSmartListView::resizeEvent(QResizeEvent* event) {

@@ -16,7 +16,8 @@
 //
 // The view holds a header (one user-resizable section per column, following
 // the horizontal scroll) above a scrolling board on which every row is a bar
-// widget that paints its cells. Row and column indexes given to the accessors
+// widget that paints its cells; in nmGrid only the bars of the rows in sight
+// and of the selected row are shown (ShowRowsInView). Row and column indexes given to the accessors
 // are checked: out of range throws std::out_of_range. Events are plain
 // functions; the "var" parameters of vetoes and hooks are references that
 // enter true (DefaultDraw of OnDrawCell enters false). GUI thread only.
@@ -413,6 +414,16 @@ class TSmartListView : public QFrame {
     void Arrange();
     // Places the visible rows one under the other.
     void ArrangeBars();
+    // nmGrid: shows the bars of the rows that reach into the board's visible
+    // area and of the selected row, and hides every other one; nmControls:
+    // shows every bar (each row's editors take the focus by Tab). Qt walks
+    // a widget's shown children at every repaint of any of them (and again
+    // whenever a cell editor shows or hides), so that with a bar shown for
+    // every row an edit would cost as many widgets as the invoice has lines.
+    // Runs after the rows were placed, scrolled or resized.
+    void ShowRowsInView();
+    // The same for one row (a row selected, or the row the selection left).
+    void ShowRowIfInView(const TSmartListItem* item);
     // Places the header and the board.
     void ArrangeBoards();
     // -1 without rows, else how many rows of the first row's height fit in
@@ -488,8 +499,16 @@ class TSmartListView : public QFrame {
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The focus coming to the grid or leaving it repaints the frame and the
+    // selected row, not every cell: the focus goes from a cell's editor to
+    // the grid and back at every edit, and nothing else in sight changes
+    // with it (a focus entering or leaving the grid as a whole repaints the
+    // rows, see the constructor).
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    void RepaintForFocus();
     void GridKeyPress(QKeyEvent* event);
     void SelectAndScroll(TSmartListCell* cell, bool scroll = true);
     void DoExit();

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -261,6 +265,132 @@ TEST(SmartListNavigation, PageKeysMoveByWhatFitsInTheBoard) {
     EXPECT_EQ(w.At(), Pos(0, 2));
     w.Key(Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(w.At(), Pos(11, 2));
+}
+
+// The rows whose bar is shown, and the rows that reach into the board's
+// visible area.
+std::vector<int> ShownRows(const TSmartListView& grid) {
+    std::vector<int> shown;
+    for (int i = 0; i < grid.Items->GetCount(); ++i)
+        if (!grid.Items->GetItems(i)->Bar()->isHidden())
+            shown.push_back(i);
+    return shown;
+}
+
+// ... and the selected row.
+std::vector<int> RowsInSight(const TSmartListView& grid) {
+    std::vector<int> rows;
+    const int top = grid.VerticalScroll();
+    const int bottom = top + grid.BarBoard()->viewport()->height();
+    for (int i = 0; i < grid.Items->GetCount(); ++i) {
+        const TSmartListItem* row = grid.Items->GetItems(i);
+        if (row == grid.Items->GetSelected() ||
+            (row->GetTop() < bottom && row->GetTop() + row->GetHeight() > top))
+            rows.push_back(i);
+    }
+    return rows;
+}
+
+TEST(SmartListNavigation, OnlyTheRowsInSightAndTheSelectedRowHaveTheirBarShown) {
+    TItemGrid w;
+    w.Fill(60);
+    const int rowHeight = w.Row(0)->GetHeight();
+    const int chrome = w.Grid->height() - w.Grid->BarBoard()->viewport()->height();
+    w.Grid->setFixedHeight(chrome + 5 * rowHeight + rowHeight / 2);
+    QApplication::processEvents();
+    const std::vector<int> first = {0, 1, 2, 3, 4, 5};
+    EXPECT_EQ(RowsInSight(*w.Grid), first);
+    EXPECT_EQ(ShownRows(*w.Grid), first);
+
+    // Every way the board scrolls brings the rows in sight with it.
+    w.Grid->SetFocus();
+    w.Key(Qt::Key_Right);
+    w.Key(Qt::Key_PageDown);
+    EXPECT_EQ(w.At(), Pos(5, 2));
+    EXPECT_EQ(ShownRows(*w.Grid), RowsInSight(*w.Grid));
+    w.Key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(w.At().first, 59);
+    EXPECT_EQ(ShownRows(*w.Grid), RowsInSight(*w.Grid));
+    EXPECT_TRUE(w.Row(0)->Bar()->isHidden());
+    EXPECT_FALSE(w.Row(59)->Bar()->isHidden());
+    w.Key(Qt::Key_PageUp);
+    EXPECT_EQ(ShownRows(*w.Grid), RowsInSight(*w.Grid));
+    w.Grid->SetVerticalScroll(20 * rowHeight);
+    EXPECT_EQ(ShownRows(*w.Grid), (std::vector<int>{20, 21, 22, 23, 24, 25, 54}));
+
+    // A row selected out of sight shows at once, and edits there.
+    w.Grid->Items->Select(w.Row(40), 0);
+    EXPECT_FALSE(w.Row(40)->Bar()->isHidden());
+    w.Key(Qt::Key_F2);
+    ASSERT_TRUE(w.Cell(40, 0)->GetEditing());
+    EXPECT_TRUE(w.Editor(40, 0)->isVisible());
+    EXPECT_TRUE(w.Editor(40, 0)->hasFocus());
+    QTest::keyClicks(w.Editor(40, 0), "X");
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(w.Row(40)->GetValues(0), TSmartListValue(QString("Towar 41X")));
+    // The row it left hides once it is out of sight.
+    w.Grid->Items->Select(w.Row(20), 0);
+    EXPECT_TRUE(w.Row(40)->Bar()->isHidden());
+    EXPECT_FALSE(w.Row(20)->Bar()->isHidden());
+
+    // Rows moved, added and deleted.
+    w.Grid->SetVerticalScroll(0);
+    w.Grid->Items->Swap(w.Row(1), w.Row(50));
+    EXPECT_EQ(ShownRows(*w.Grid), (std::vector<int>{0, 1, 2, 3, 4, 5, 20}));
+    w.Grid->Items->Add();
+    w.Grid->Items->Delete(w.Row(2));
+    w.Grid->Items->Select(w.Row(0), 0);
+    EXPECT_EQ(ShownRows(*w.Grid), RowsInSight(*w.Grid));
+}
+
+// The focus goes from a cell's editor to the grid at the end of every edit:
+// that repaints the edited row and the grid's frame, not the grid's whole
+// area (its scroll bar, the other rows).
+TEST(SmartListNavigation, AnEditsEndRepaintsItsRowAndNotTheWholeGrid) {
+    TItemGrid w;
+    w.Fill(12);
+    QApplication::processEvents();
+    QScrollBar* scrollBar = w.Grid->BarBoard()->verticalScrollBar();
+    ASSERT_TRUE(scrollBar->isVisible());
+    w.Grid->SetFocus();
+    w.Key(Qt::Key_Down);
+    w.Key(Qt::Key_F2);
+    ASSERT_TRUE(w.Cell(1, 0)->GetEditing());
+    QTest::keyClicks(w.Editor(1, 0), "X");
+    QApplication::processEvents();
+
+    // The widgets of the grid painted, each with the region it painted.
+    struct TPaints : QObject {
+        QWidget* Grid = nullptr;
+        std::vector<std::pair<const QObject*, QRegion>> Painted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (event->type() == QEvent::Paint && widget != nullptr &&
+                (widget == Grid || Grid->isAncestorOf(widget)))
+                Painted.emplace_back(watched, static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+    } paints;
+    paints.Grid = w.Grid;
+    qApp->installEventFilter(&paints);
+    w.Key(Qt::Key_Return);
+    QApplication::processEvents();
+    qApp->removeEventFilter(&paints);
+    ASSERT_TRUE(w.Grid->hasFocus());
+    bool rowPainted = false;
+    for (const auto& [widget, region] : paints.Painted) {
+        if (widget == w.Grid) {
+            EXPECT_FALSE(region.intersects(w.Grid->contentsRect())) << "the grid's whole area";
+        }
+        EXPECT_NE(widget, scrollBar);
+        for (int i = 0; i < w.Grid->Items->GetCount(); ++i) {
+            if (widget == w.Row(i)->Bar()) {
+                EXPECT_EQ(i, 1);
+                rowPainted = true;
+            }
+        }
+    }
+    EXPECT_TRUE(rowPainted);
 }
 
 TEST(SmartListNavigation, TypingStartsEditingAndOneCharacterReplacesTheText) {
