@@ -237,7 +237,7 @@ bool RunPaymentEditor(const TApplicationServices& services, TPayment& payment,
         if (!before)
             return true;  // nothing to compare with: the field's bounds hold
         return PaymentAmountAccepted(services.Database.Server(), *before, TPaidRecords::kPayments,
-                                     amount, CurrencyOf(document), field);
+                                     amount, amount, CurrencyOf(document), field);
     };
     editor->SetMode(2);
     bool accepted = false;

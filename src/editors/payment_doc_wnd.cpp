@@ -337,7 +337,8 @@ bool TBasePaymentDocWnd::AmountAccepted() {
         return true;
     const Money size = amount < 0 ? -amount : amount;
     return PaymentAmountAccepted(Services().Database.Server(), *before, TPaidRecords::kVouchers,
-                                 document->GetKind() == kDocKW ? -size : size, currency, field);
+                                 document->GetKind() == kDocKW ? -size : size, amount, currency,
+                                 field);
 }
 
 QWidget* TBasePaymentDocWnd::NumberField() const {
@@ -386,6 +387,7 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
                                                     std::nullopt);
             document->IsNew = false;
         }
+        StoreLinkedValues();
         stored = true;
     });
     if (!stored)
@@ -539,6 +541,8 @@ std::unique_ptr<TCustomer> TBasePaymentDocWnd::PickCustomer() {
     customer->LoadFrom(Services().Database.Server(), 0);
     return customer;
 }
+
+void TBasePaymentDocWnd::StoreLinkedValues() {}
 
 // --- Snapshot ---
 

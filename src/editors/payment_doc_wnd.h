@@ -116,6 +116,11 @@ class TBasePaymentDocWnd : public TObjectBaseWnd, public TServicesWindow {
     virtual QWidget* NumberField() const;
     // For an attached document: a copy of its values, which RestoreSnapshot
     // writes back.
+    // Called by the save right after the document is stored, in the same
+    // command (so before the data file is written): what the save changed in
+    // a record the document reads a value from is stored with it. Nothing
+    // here.
+    virtual void StoreLinkedValues();
     virtual void TakeSnapshot();
     virtual void RestoreSnapshot();
     // The answer to a blank field: true when `check` is off; in strict mode

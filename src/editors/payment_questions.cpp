@@ -104,24 +104,23 @@ bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentStandi
 }
 
 bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaidRecords& before,
-                           TPaidRecords::TRecord record, Money amount, uint32_t currencyId,
-                           const TFieldPlace& field) {
-    const Money size = amount < 0 ? -amount : amount;
+                           TPaidRecords::TRecord record, Money amount, Money typed,
+                           uint32_t currencyId, const TFieldPlace& field) {
+    const auto text = [&](Money value) { return PaymentAmountText(server, value, currencyId); };
+    // Every question names the amount as the user typed it, sign and all:
+    // the record's own sign (a KW's money paid out) is no figure they wrote.
     if (!FitsOnePayment(amount)) {
-        RefuseLargerThanOnePayment(server, "TooLargeForOne", size, currencyId, field);
+        RefuseLargerThanOnePayment(server, "TooLargeForOne", typed, currencyId, field);
         return false;
     }
     const std::optional<TPaymentStanding> was = before.Standing();
     const TPaymentEffect effect = EffectOfRecord(before, record, amount);
     if (!was || !effect.After) {
-        ErrorAboutField(
-            PaymentAmountsText("Uncountable", {PaymentAmountText(server, size, currencyId)}),
-            field);
+        ErrorAboutField(PaymentAmountsText("Uncountable", {text(typed)}), field);
         return false;
     }
     if (!effect.GoesBeyond)
         return true;
-    const auto text = [&](Money value) { return PaymentAmountText(server, value, currencyId); };
     const bool payment = record == TPaidRecords::kPayments;
     // Beyond what the document settles, or a refund of more than was
     // overpaid: either names the figure as every window shows it.
@@ -129,9 +128,9 @@ bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaidRecords& 
     const QString question =
         refund ? PaymentAmountsText(
                      payment ? "PaymentRefundBeyond" : "VoucherRefundBeyond",
-                     {text(size), text(was->Overpaid()), text(effect.After->StillDue())})
+                     {text(typed), text(was->Overpaid()), text(effect.After->StillDue())})
                : PaymentAmountsText(payment ? "PaymentBeyond" : "VoucherBeyond",
-                                    {text(size), text(effect.After->Paid), text(was->Settled),
+                                    {text(typed), text(effect.After->Paid), text(was->Settled),
                                      text(was->StillDue())});
     // Going back to the amount is the default: Enter never records more
     // than the document asks without a look at the amounts.

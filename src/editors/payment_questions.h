@@ -41,10 +41,12 @@ bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaymentStandi
 // The same for a payment or cash voucher joining an invoice's records
 // (`amount` signed as TPaidRecords::Add takes it): asked about when it
 // takes the invoice's figure beyond what it settles, or takes back more than
-// was overpaid, naming the figure before and after.
+// was overpaid, naming the figure before and after. `typed` is the amount
+// as the user typed it (a KW's positive amount is a record below 0), the one
+// every refusal and question names.
 bool PaymentAmountAccepted(Network::TRequestServer& server, const TPaidRecords& before,
-                           TPaidRecords::TRecord record, Money amount, uint32_t currencyId,
-                           const TFieldPlace& field);
+                           TPaidRecords::TRecord record, Money amount, Money typed,
+                           uint32_t currencyId, const TFieldPlace& field);
 
 // Before a cash voucher or a remittance form of `kind` is made from
 // `invoice`: when it would propose nothing (nothing due for one that pays,

@@ -14,11 +14,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "database/run_database.h"
 #include "editors/invoice_base_wnd.h"
+#include "framework/network/database_client.h"
+#include "framework/objects/column_sets.h"
 #include "layout/remittance_form_script.h"
 #include "masterdata/currency_frame.h"
 #include "model/base_document.h"
@@ -28,6 +32,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/services/application_services.h"
+#include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/field_questions.h"
@@ -505,22 +510,122 @@ bool TRemittanceWnd::ValidateObject(bool check) {
             customer->BankAccount =
                 TrimmedWide((outgoing ? CBRecipientsAccount : CBRemittersAccount)->currentText());
     }
-    if (check && !SlipTextsAccepted())
+    if (check && (!AccountsKeptAsTyped() || !SlipTextsAccepted()))
         return false;
-    const uint32_t blanks = Document->CheckBlanks();
-    if (blanks == 0 || !check)
+    if (!check)
         return true;
-    return ConfirmBlank((blanks & kBlankRemitter) != 0, Text("RemitterBlankPrompt"),
-                        Text("RemitterBlankError"), CBRemitter) &&
-           ConfirmBlank((blanks & kBlankRemitterAccount) != 0, Text("RemittersAccountBlankPrompt"),
-                        Text("RemittersAccountBlankError"), CBRemittersAccount) &&
-           ConfirmBlank((blanks & kBlankRecipient) != 0, Text("RecipientBlankPrompt"),
-                        Text("RecipientBlankError"), CBRecipient) &&
-           ConfirmBlank((blanks & kBlankRecipientAccount) != 0,
-                        Text("RecipientsAccountBlankPrompt"), Text("RecipientsAccountBlankError"),
-                        CBRecipientsAccount) &&
-           ConfirmBlank((blanks & kBlankAmount) != 0, Text("PayableAmountBlankPrompt"),
-                        Text("PayableAmountBlankError"), EAmount);
+    const uint32_t blanks = Document->CheckBlanks();
+    const bool blanksAgreed =
+        blanks == 0 ||
+        (ConfirmBlank((blanks & kBlankRemitter) != 0, Text("RemitterBlankPrompt"),
+                      Text("RemitterBlankError"), CBRemitter) &&
+         ConfirmBlank((blanks & kBlankRemitterAccount) != 0, Text("RemittersAccountBlankPrompt"),
+                      Text("RemittersAccountBlankError"), CBRemittersAccount) &&
+         ConfirmBlank((blanks & kBlankRecipient) != 0, Text("RecipientBlankPrompt"),
+                      Text("RecipientBlankError"), CBRecipient) &&
+         ConfirmBlank((blanks & kBlankRecipientAccount) != 0, Text("RecipientsAccountBlankPrompt"),
+                      Text("RecipientsAccountBlankError"), CBRecipientsAccount) &&
+         ConfirmBlank((blanks & kBlankAmount) != 0, Text("PayableAmountBlankPrompt"),
+                      Text("PayableAmountBlankError"), EAmount));
+    return blanksAgreed && ParentAccountChangesAgreed();
+}
+
+namespace {
+
+QString LabelCaption(const QLabel* label) {
+    return label->text().remove(':').trimmed();
+}
+
+QString ParentName(const TBasicInvoice& parent) {
+    const TBasicDocumentData* data = parent.GetData();
+    return QString::fromStdU16String(GetDocumentTypeCaption(parent.GetKind())) + " " +
+           (data != nullptr ? QString::fromStdU16String(data->Number.GetValue()) : QString());
+}
+
+}  // namespace
+
+bool TRemittanceWnd::AccountsKeptAsTyped() {
+    const TBasicInvoice* parent = Document->GetParentInvoice();
+    if (parent == nullptr)
+        return true;
+    const std::pair<QComboBox*, WideString> fields[] = {
+        {CBRemittersAccount, Document->GetRemitterAccount()},
+        {CBRecipientsAccount, Document->GetRecipientAccount()}};
+    const QLabel* const labels[] = {LRemittersAccount, LRecipientsAccount};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        QComboBox* field = fields[i].first;
+        const WideString typed = TrimmedWide(field->currentText());
+        if (!field->isEnabled() || typed == fields[i].second)
+            continue;
+        ErrorAboutField(Text("AccountFromParentFixed")
+                            .replace("%1", LabelCaption(labels[i]))
+                            .replace("%2", ParentName(*parent))
+                            .replace("%3", QString::fromStdU16String(fields[i].second))
+                            .replace("%4", QString::fromStdU16String(typed)),
+                        field);
+        return false;
+    }
+    return true;
+}
+
+bool TRemittanceWnd::ParentAccountChangesAgreed() {
+    FStoreParentAccounts = false;
+    TBasicInvoice* parent = Document->GetParentInvoice();
+    if (parent == nullptr)
+        return true;
+    const std::pair<TCustomer*, const WideString*> sides[] = {
+        {parent->GetPayer(), &ParentPayerAccount}, {parent->GetPayee(), &ParentPayeeAccount}};
+    const std::pair<QComboBox*, QLabel*> fields[] = {{CBRemittersAccount, LRemittersAccount},
+                                                     {CBRecipientsAccount, LRecipientsAccount}};
+    bool changed = false;
+    for (size_t i = 0; i < std::size(sides); ++i) {
+        TCustomer* party = sides[i].first;
+        if (party == nullptr || party->BankAccount.GetValue() == *sides[i].second)
+            continue;
+        changed = true;
+        const QString question =
+            Text("ParentAccountChangePrompt")
+                .replace("%1", LabelCaption(fields[i].second))
+                .replace("%2", QString::fromStdU16String(party->BankAccount.GetValue()))
+                .replace("%3", ParentName(*parent))
+                .replace("%4", QString::fromStdU16String(*sides[i].second));
+        if (AskChoice(question, kMbIconExclamation, Text("BChangeParentAccount"),
+                      Text("BBackToAccount")) != kIdYes) {
+            TFieldPlace(fields[i].first).Focus();
+            return false;
+        }
+    }
+    FStoreParentAccounts = changed;
+    return true;
+}
+
+void TRemittanceWnd::StoreLinkedValues() {
+    TBasicInvoice* parent = Document != nullptr ? Document->GetParentInvoice() : nullptr;
+    if (!std::exchange(FStoreParentAccounts, false) || parent == nullptr)
+        return;
+    Network::TDatabaseClient& client = Services().Database.Client();
+    for (const auto& [party, kept] :
+         {std::pair<TCustomer*, WideString*>{parent->GetPayer(), &ParentPayerAccount},
+          std::pair<TCustomer*, WideString*>{parent->GetPayee(), &ParentPayeeAccount}}) {
+        if (party == nullptr || party->Id == 0 || party->BankAccount.GetValue() == *kept)
+            continue;
+        // The account column alone: whatever else of the parent is being
+        // edited stays for the parent's own save.
+        const TSmartColsRange before = party->GetChangedColumns();
+        TSmartColsRange account;
+        account.Include(static_cast<uint32_t>(party->BankAccount.GetFieldId()));
+        party->SetChangedColumns(account);
+        try {
+            party->BuildSaveRequest(client, true, std::nullopt);
+            client.PostText();
+        } catch (...) {
+            party->SetChangedColumns(before);
+            throw;
+        }
+        party->SetChangedColumns(before);
+        // Stored: a later cancel keeps it.
+        *kept = party->BankAccount.GetValue();
+    }
 }
 
 void TRemittanceWnd::BuildDocument(const TPrinterPage& sheet, TMarkupLines& markup) {

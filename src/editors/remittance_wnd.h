@@ -59,6 +59,10 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     // started or the form was last printed.
     void TakeSnapshot() override;
     void RestoreSnapshot() override;
+    // The accounts the user agreed to write into the parent's parties, stored
+    // with the form: only their account column, so nothing else of the
+    // parent changes on disk.
+    void StoreLinkedValues() override;
 
     // A direction button: the direction, "For customer" when outgoing, and
     // the swap of both parties with their accounts. Ignored while loading.
@@ -130,4 +134,15 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     // The picked customer's name and address and bank account into the
     // party and account combos; nothing changes when none was picked.
     void TakePicked(QComboBox* party, QComboBox* account);
+    // Each enabled account field against what the form reads back for it:
+    // an account the form takes from its parent's party, where the save does
+    // not write it, cannot be kept and is refused in its field.
+    bool AccountsKeptAsTyped();
+    // An account the save writes into the parent's party, different from
+    // the one kept there, is asked about first, naming the invoice and both
+    // accounts; going back to the account is the default.
+    bool ParentAccountChangesAgreed();
+
+    // Set when the user agreed to write the accounts into the parent.
+    bool FStoreParentAccounts = false;
 };

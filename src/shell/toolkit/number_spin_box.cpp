@@ -60,9 +60,16 @@ void TNumberSpinBox::focusOutEvent(QFocusEvent* event) {
 void TNumberSpinBox::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !TextTaken()) {
-        // Not taken back to the last value: the window's default button
-        // (its OK, which refuses the text) gets the key.
-        event->ignore();
+        // Not taken back to the last value, and refused here, as every
+        // number field refuses on Return: the key goes no further, so a
+        // window's default button never refuses the same text again and a
+        // window without one never lets it pass unseen.
+        if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            event->ignore();
+            return;
+        }
+        TypedNumberAccepted(lineEdit());
+        event->accept();
         return;
     }
     QSpinBox::keyPressEvent(event);

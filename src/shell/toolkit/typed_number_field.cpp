@@ -2,6 +2,8 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
@@ -121,9 +123,33 @@ bool Typable(QLineEdit* edit, const QWidget* window) {
     return true;
 }
 
+// Return or Enter in a number field whose text it refuses refuses it there
+// and goes no further, as in every field of a kind: the key would press the
+// window's default button, whose save checks the field again, or pass a
+// window without one by. One key, one box, the text kept and selected.
+class TReturnRefusesNumber : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit == nullptr || TypedNumberAccepted(edit))
+            return false;
+        event->accept();
+        return true;
+    }
+};
+
 }  // namespace
 
 void SetNumberField(QLineEdit* edit, const TNumberField& field) {
+    if (!edit->property(kNumberField).isValid())
+        edit->installEventFilter(new TReturnRefusesNumber(edit));
     edit->setProperty(
         kNumberField,
         QVariantList{field.Min, field.Max, field.Places, static_cast<int>(field.Unit),

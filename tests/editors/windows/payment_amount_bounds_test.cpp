@@ -599,4 +599,50 @@ TEST_F(PaymentAmountBounds, APaymentOfZeroIsRefusedAndOneOfTheOtherSignAskedAbou
     EXPECT_NE(answers.Texts[0].find(WithSign(5 * kUnit)), std::string::npos) << answers.Texts[0];
 }
 
+// Every question about a payment typed in the payment window names the
+// amount as typed, its minus sign with it: -5 on an unpaid invoice goes
+// beyond what it settles the other way, -0,01 and -5 on a paid one refund
+// what was never overpaid, 5 and 400 pay past what is due.
+TEST_F(PaymentAmountBounds, EveryPaymentQuestionNamesTheAmountWithTheSignTyped) {
+    struct Case {
+        const char* typed;
+        Money amount;
+        Money paidBefore;
+        const char* sentence;  // the words just before the amount
+    } cases[] = {
+        {"-5", -5 * kUnit, 0, "With the payment of "},
+        {"-0,01", -100, 0, "With the payment of "},
+        {"-5", -5 * kUnit, 369 * kUnit, "A payment of "},
+        {"-0,01", -100, 369 * kUnit, "A payment of "},
+        {"5", 5 * kUnit, 369 * kUnit, "With the payment of "},
+        {"400", 400 * kUnit, 0, "With the payment of "},
+    };
+    int number = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " after " + WithSign(c.paidBefore));
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(
+            u"FV/" + std::u16string(1, static_cast<char16_t>(u'A' + number++)) + u"/2026");
+        if (c.paidBefore != 0)
+            AddPayment(*invoice, c.paidBefore);
+        std::unique_ptr<TRegularInvoice> stored = StoreAndLoad(*invoice);
+        Open(*stored, 1);
+        TChoiceAnswers answers({"BKeep"});
+        QString keptText;
+        WhenShownModal<TPaymentWnd>([&](TPaymentWnd* payment) {
+            payment->EAmount->setText(c.typed);
+            QTest::mouseClick(payment->BSave, Qt::LeftButton);
+            keptText = payment->isVisible() ? payment->EAmount->text() : QString();
+            payment->reject();
+        });
+        QTest::mouseClick(window->BAddPayment, Qt::LeftButton);
+        EXPECT_EQ(keptText, QString(c.typed));
+        ASSERT_FALSE(answers.Texts.empty());
+        const std::string named = c.sentence + WithSign(c.amount);
+        EXPECT_NE(answers.Texts[0].find(named), std::string::npos)
+            << answers.Texts[0] << "\n  wanted: " << named;
+        EXPECT_EQ(answers.Defaults[0], "BKeep");
+        window->hide();
+    }
+}
+
 }  // namespace payment_amount_bounds_test

@@ -297,7 +297,7 @@ TEST_F(PaymentFigure, EveryPlaceShowsTheOneFigureAndEachVoucherProposesIt) {
         {
             TNamedAnswers boxes;
             EXPECT_FALSE(PaymentAmountAccepted(TestDatabase().Server(), *records,
-                                               TPaidRecords::kVouchers, past, 1,
+                                               TPaidRecords::kVouchers, past, past, 1,
                                                TFieldPlace(window->BAddKP)));
             ASSERT_EQ(boxes.Texts.size(), 1u);
             EXPECT_NE(boxes.Texts[0].find("(still to be paid: " + Text(due).toStdString() + ")"),

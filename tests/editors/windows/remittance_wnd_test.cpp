@@ -9,21 +9,27 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <deque>
 #include <functional>
 #include <string>
 
 #include "database/run_database.h"
 #include "editor_fixture.h"
 #include "editors/remittance_wnd.h"
+#include "framework/core/file_system.h"
+#include "framework/core/my_application.h"
 #include "framework/objects/object_factory.h"
 #include "lists/pick/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "masterdata/customer_product_registration.h"
 #include "model/payment_document.h"
+#include "shell/toolkit/command_end.h"
 #include "shell/toolkit/window_translation.h"
 #include "support/test_database.h"
 #include "support/window_services.h"
@@ -423,6 +429,183 @@ TEST_F(RemittanceWnd, APickedCustomerBringsItsAccountToTheCustomersSideOnly) {
     EXPECT_EQ(Text(editor->CBRemittersAccount), "44 4444 4444");
     editor->hide();
     DestroyKeptWindows();
+}
+
+// Answers each message box in turn by a name from the queue: "BAct" or
+// "BKeep" of a question of named buttons, "Yes", "No" or "OK" of a standard
+// one; the box's default when the queue is empty. Notes every text.
+class TNamedBoxAnswers {
+  public:
+    explicit TNamedBoxAnswers(std::deque<std::string> answers) : FAnswers(std::move(answers)) {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
+        FTimer.start();
+    }
+    std::vector<std::string> Texts;
+
+  private:
+    void Answer() {
+        QMessageBox* box = TakeBoxToAnswer();
+        if (box == nullptr)
+            return;
+        Texts.push_back(box->text().toStdString());
+        std::string name;
+        if (!FAnswers.empty()) {
+            name = FAnswers.front();
+            FAnswers.pop_front();
+        }
+        QAbstractButton* button = box->findChild<QAbstractButton*>(QString::fromStdString(name));
+        if (name == "Yes")
+            button = box->button(QMessageBox::Yes);
+        else if (name == "No")
+            button = box->button(QMessageBox::No);
+        else if (name == "OK")
+            button = box->button(QMessageBox::Ok);
+        if (button == nullptr)
+            button = box->defaultButton();
+        if (button != nullptr)
+            button->click();
+        else
+            box->accept();
+    }
+    std::deque<std::string> FAnswers;
+    QTimer FTimer;
+};
+
+// Every account field of a form attached to a stored invoice, typed, saved,
+// the data file written and loaded again, and the form opened as the list
+// opens it: what it shows is what was typed, or the save was refused or
+// turned back with the text kept in the field and nothing stored. While a
+// side follows the invoice its account is the invoice party's, so the save
+// writes it there, after asking, naming the invoice and both accounts.
+TEST_F(RemittanceWnd, EveryAccountTypedOnAnAttachedFormReadsBackFromTheFileOrIsRefusedWhereTyped) {
+    struct Case {
+        const char* name;
+        uint32_t direction;
+        bool follows;
+        bool payerSide;  // the payer's account typed, else the payee's
+        std::deque<std::string> answers;
+        bool saved;
+        const char* readBack;     // the field after the file is loaded again
+        const char* parentPayer;  // the invoice's stored payer account then
+        int boxes;
+    } cases[] = {
+        {"payer's account, following, the invoice changed",
+         kTransactionIncoming,
+         true,
+         true,
+         {"Yes", "BAct"},
+         true,
+         "12345",
+         "12345",
+         2},
+        {"payer's account, following, back to the account",
+         kTransactionIncoming,
+         true,
+         true,
+         {"Yes", "BKeep"},
+         false,
+         "22 2222 2222",
+         "22 2222 2222",
+         2},
+        {"payer's account, the form's own, the invoice changed",
+         kTransactionIncoming,
+         false,
+         true,
+         {"Yes", "BAct"},
+         true,
+         "12345",
+         "12345",
+         2},
+        // Outgoing against the invoice's direction: the payee the form follows
+        // is the seller, whose account the save never writes.
+        {"payee's account, following the seller",
+         kTransactionOutgoing,
+         true,
+         false,
+         {"Yes", "OK"},
+         false,
+         "11 1111 1111",
+         "22 2222 2222",
+         2},
+        {"payee's account, the form's own",
+         kTransactionOutgoing,
+         false,
+         false,
+         {"Yes"},
+         true,
+         "12345",
+         "22 2222 2222",
+         1},
+    };
+    const std::string dataFile = MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string invoiceNumber =
+            u"FV/" + std::u16string(1, static_cast<char16_t>(u'A' + number++)) + u"/2026";
+        std::unique_ptr<TRegularInvoice> invoice = LoadInvoice(StoreInvoice(invoiceNumber));
+        ASSERT_TRUE(invoice);
+        TRemittanceForm* form = invoice->AddRemittanceForm(kToday);
+        FillForm(*form);
+        form->GetRemittanceData()->TransactionType = c.direction;
+        form->GetPaymentData()->RemitterFromInvoice = c.follows;
+        form->GetPaymentData()->RecipientFromInvoice = c.follows;
+        Open(*form);
+        editor->show();
+        QComboBox* field = c.payerSide ? editor->CBRemittersAccount : editor->CBRecipientsAccount;
+        ASSERT_TRUE(field->isEnabled());
+        field->setFocus();
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), "12345");
+        std::vector<std::string> texts;
+        {
+            TNamedBoxAnswers answers(c.answers);
+            QTest::mouseClick(editor->BOK, Qt::LeftButton);
+            // The save's command ends: the data file is written.
+            EndOfCommand();
+            texts = answers.Texts;
+        }
+        EXPECT_EQ(static_cast<int>(texts.size()), c.boxes);
+        EXPECT_EQ(editor->isVisible(), !c.saved);
+        if (!c.saved) {
+            // Turned back: the text stays, selected, the cursor in it.
+            EXPECT_EQ(Text(field), "12345");
+            EXPECT_TRUE(editor->focusWidget() == field ||
+                        editor->focusWidget() == field->lineEdit());
+            EXPECT_EQ(field->lineEdit()->selectedText(), "12345");
+        } else if (c.boxes == 2) {
+            // The question names the field, the invoice and both accounts.
+            for (const char* part : {"Payer's bank account", "FV/", "22 2222 2222", "12345"})
+                EXPECT_NE(texts[1].find(part), std::string::npos) << texts[1] << " / " << part;
+        }
+        editor->hide();
+        const uint32_t formId = form->Id;
+        const uint32_t invoiceId = invoice->Id;
+
+        // What the file holds, as a restart reads it.
+        storage->LoadFromFile(RealFileSystem(), dataFile);
+        std::unique_ptr<TRegularInvoice> reread = LoadInvoice(invoiceId);
+        ASSERT_TRUE(reread);
+        EXPECT_EQ(Utf8(reread->GetPayer()->BankAccount.GetValue()), c.parentPayer);
+        EXPECT_EQ(Utf8(reread->GetPayee()->BankAccount.GetValue()), "11 1111 1111");
+        if (!c.saved) {
+            EXPECT_EQ(formId, 0u);
+            continue;
+        }
+        ASSERT_NE(formId, 0u);
+        TRemittanceWnd reader(TestWindowServices());
+        GLS_UpdateMe(&reader);
+        // Opened as the list opens it: the form loaded alone, its invoice
+        // loaded with it.
+        reader.StoredId = formId;
+        reader.SetMode(1);
+        ASSERT_NE(reader.Document, nullptr);
+        ASSERT_NE(reader.Document->GetParentInvoice(), nullptr);
+        EXPECT_EQ(Text(c.payerSide ? reader.CBRemittersAccount : reader.CBRecipientsAccount),
+                  c.readBack);
+        reader.SetMode(2);
+    }
 }
 
 }  // namespace

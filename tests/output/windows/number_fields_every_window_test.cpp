@@ -258,6 +258,7 @@ class NumberFieldsEveryWindow : public EditorTest {
                 QString text;
                 ~TRestore() { edit->setText(text); }
             } restore{edit, original};
+            bool returnTyped = false;
             std::vector<std::string> texts = kNumberTable;
             texts.push_back(TrimTrailingZeros(FormatNumber(field.Max, field.Places, true)));
             texts.push_back(TrimTrailingZeros(FormatNumber(field.Min, field.Places, true)));
@@ -336,6 +337,23 @@ class NumberFieldsEveryWindow : public EditorTest {
                     continue;
                 }
                 refusedThere(accept != nullptr ? FieldName(accept) : "the check");
+                // Return in the field ends the edit (a field checked when it
+                // is left refuses there) and would press the window's default
+                // button, whose save checks the field again: still one box,
+                // the window open (once per field; the button is pressed
+                // after a moment).
+                if (returnTyped)
+                    continue;
+                returnTyped = true;
+                watch.Boxes.clear();
+                TypeOver(window, control, edit, text);
+                QTest::keyClick(edit, Qt::Key_Return);
+                QTest::qWait(150);
+                if (!window->isVisible()) {
+                    faults.push_back(where + " was taken by Return in the field");
+                    return;
+                }
+                refusedThere("Return in the field");
             }
         }
     }

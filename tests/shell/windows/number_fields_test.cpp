@@ -78,8 +78,15 @@ TEST(NumberSpinBox, WhatIsTypedStaysAsTypedAndTheCheckRefusesWhatTheBoxCannotTak
         SCOPED_TRACE(typed);
         TypeOver(dialog, typed);
         EXPECT_EQ(dialog.SpinEdit()->text(), typed);
-        // Neither Enter nor leaving the box puts the last value back.
-        QTest::keyClick(dialog.SpinEdit(), Qt::Key_Return);
+        // Enter refuses it there, once, and neither Enter nor leaving the
+        // box puts the last value back.
+        {
+            TBoxes boxes;
+            QTest::keyClick(dialog.SpinEdit(), Qt::Key_Return);
+            ASSERT_EQ(boxes.Texts.size(), 1u);
+            EXPECT_NE(boxes.Texts[0].find(typed), std::string::npos) << boxes.Texts[0];
+            EXPECT_EQ(dialog.SpinEdit()->selectedText(), typed);
+        }
         dialog.Other->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(dialog.SpinEdit()->text(), typed);
         // The window's check: one box with the reason and the form, the
