@@ -1,19 +1,75 @@
 #include "shell/toolkit/window_keys.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
 
 namespace {
 
+// Return, or the keypad's Enter, with no other modifier: the keys QDialog
+// presses its default button by.
+bool IsReturnKey(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Takes `button` out of Qt's choice of a default when it lies in a window
+// of the program.
+void SwitchOffAutoDefault(QPushButton& button) {
+    const QDialog* dialog = DialogOfButton(button);
+    if (dialog != nullptr && IsProgramDialog(*dialog) && button.autoDefault())
+        button.setAutoDefault(false);
+}
+
+// Presses what Return presses in `dialog`: the focused button, else the
+// declared default, else nothing.
+void PressChosenButton(QDialog& dialog) {
+    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (focused != nullptr && !focused->isCheckable() && focused->isVisible() &&
+        focused->isEnabled() && dialog.isAncestorOf(focused)) {
+        const auto* push = qobject_cast<QPushButton*>(focused);
+        const QDialog* own = push != nullptr ? DialogOfButton(*push) : nullptr;
+        if (push == nullptr || own == &dialog) {
+            focused->click();
+            return;
+        }
+    }
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->isDefault() && button->isVisible() && DialogOfButton(*button) == &dialog) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+}
+
 class TWindowKeys : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Every push button of a program's window is polished before it is
+        // first shown, and the window's buttons once more as it is shown
+        // (before Qt picks a default of its own), whatever the order in
+        // which they were made and put into it.
+        if (event->type() == QEvent::Polish) {
+            if (auto* button = qobject_cast<QPushButton*>(watched))
+                SwitchOffAutoDefault(*button);
+            return QObject::eventFilter(watched, event);
+        }
+        if (event->type() == QEvent::Show) {
+            if (auto* dialog = qobject_cast<QDialog*>(watched);
+                dialog != nullptr && IsProgramDialog(*dialog))
+                for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                    SwitchOffAutoDefault(*button);
+            return QObject::eventFilter(watched, event);
+        }
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         const auto& key = *static_cast<QKeyEvent*>(event);
@@ -37,6 +93,14 @@ class TWindowKeys : public QObject {
             modal->close();
             return true;
         }
+        // Return that no control of the window took comes to the window
+        // itself, where QDialog would press its own pick.
+        if (IsReturnKey(key))
+            if (auto* dialog = qobject_cast<QDialog*>(target);
+                dialog != nullptr && IsProgramDialog(*dialog)) {
+                PressChosenButton(*dialog);
+                return true;
+            }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -54,6 +118,26 @@ bool IsCloseWindowKey(const QKeyEvent& event) {
     const bool control = (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
     return event.matches(QKeySequence::Close) ||
            (control && (event.key() == Qt::Key_W || event.key() == Qt::Key_F4));
+}
+
+bool IsProgramDialog(const QDialog& dialog) {
+    // Qt's own dialogs have a class of Qt's between them and QDialog
+    // (QMessageBox, QFileDialog, QAbstractPrintDialog...), also when the
+    // program derives from them; a window of the program derives from
+    // QDialog itself.
+    for (const QMetaObject* meta = dialog.metaObject();
+         meta != nullptr && meta != &QDialog::staticMetaObject; meta = meta->superClass())
+        if (meta->className()[0] == 'Q')
+            return false;
+    return true;
+}
+
+QDialog* DialogOfButton(const QPushButton& button) {
+    for (QWidget* parent = button.parentWidget(); parent != nullptr;
+         parent = parent->parentWidget())
+        if (auto* dialog = qobject_cast<QDialog*>(parent))
+            return dialog;
+    return nullptr;
 }
 
 void InstallWindowKeys() {
