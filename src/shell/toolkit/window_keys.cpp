@@ -1,7 +1,7 @@
 #include "shell/toolkit/window_keys.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>

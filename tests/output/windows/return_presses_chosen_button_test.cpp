@@ -67,9 +67,7 @@ class TDeclaredDefaults : public QObject {
             }
         return false;
     }
-    const std::set<const QAbstractButton*>& Of(const QWidget* window) {
-        return FDeclared[window];
-    }
+    const std::set<const QAbstractButton*>& Of(const QWidget* window) { return FDeclared[window]; }
 
   private:
     std::map<const QWidget*, std::set<const QAbstractButton*>> FDeclared;
@@ -180,7 +178,8 @@ TEST_F(ReturnPressesChosenButton, ReturnInAnyFieldOfAnyWindowPressesOnlyItsDecla
         if (!ShowActive(window.get()))
             continue;
         walked.push_back(name);
-        WalkFields(name, window.get(), [&] { return ShowActive(window.get()); }, faults);
+        WalkFields(
+            name, window.get(), [&] { return ShowActive(window.get()); }, faults);
         window->hide();
     }
     // Every kind's editor, opened as the new-document command opens it.
@@ -192,7 +191,8 @@ TEST_F(ReturnPressesChosenButton, ReturnInAnyFieldOfAnyWindowPressesOnlyItsDecla
             QApplication::setActiveWindow(window);
             if (QTest::qWaitForWindowActive(window)) {
                 walked.push_back(name);
-                WalkFields(name, window, [] { return false; }, faults);
+                WalkFields(
+                    name, window, [] { return false; }, faults);
             }
             window->close();
         });
