@@ -33,7 +33,9 @@ void SwitchOffAutoDefault(QPushButton& button) {
 // Presses what Return presses in `dialog`: the focused button, else the
 // declared default, else nothing.
 void PressChosenButton(QDialog& dialog) {
-    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    // The window's own focus: the key came to it from there, also while
+    // another window is the active one for a moment.
+    auto* focused = qobject_cast<QAbstractButton*>(dialog.focusWidget());
     if (focused != nullptr && !focused->isCheckable() && focused->isVisible() &&
         focused->isEnabled() && dialog.isAncestorOf(focused)) {
         const auto* push = qobject_cast<QPushButton*>(focused);
