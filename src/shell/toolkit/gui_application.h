@@ -20,7 +20,7 @@
 // free area (InstallWindowPlacement). Ctrl+W closes the modal window it is
 // pressed in, Shift+F10 opens the focused control's context menu as the
 // Menu key does, and Return presses only the focused button or the
-// window's declared default (InstallWindowKeys).
+// window's declared default (InstallWindowKeys, InstallReturnRule).
 //
 // When it is destroyed it first runs the clean-ups registered with
 // AtGuiShutdown, newest first, while widgets can still be destroyed.

@@ -53,7 +53,11 @@ void PressChosenButton(QDialog& dialog) {
         }
 }
 
-class TWindowKeys : public QObject {
+// Return in the program's windows, and their push buttons taken out of
+// Qt's choice of a default. Installed before every other filter of the
+// application, so that it runs after them: a key they drop (typed ahead of
+// a question, or while a window opens) presses nothing.
+class TReturnRule : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Every push button of a program's window is polished before it is
@@ -72,6 +76,23 @@ class TWindowKeys : public QObject {
                     SwitchOffAutoDefault(*button);
             return QObject::eventFilter(watched, event);
         }
+        if (event->type() != QEvent::KeyPress || QApplication::activePopupWidget() != nullptr)
+            return QObject::eventFilter(watched, event);
+        // Return that no control of the window took comes to the window
+        // itself, where QDialog would press its own pick.
+        if (IsReturnKey(*static_cast<QKeyEvent*>(event)))
+            if (auto* dialog = qobject_cast<QDialog*>(watched);
+                dialog != nullptr && IsProgramDialog(*dialog)) {
+                PressChosenButton(*dialog);
+                return true;
+            }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+class TWindowKeys : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         const auto& key = *static_cast<QKeyEvent*>(event);
@@ -95,14 +116,6 @@ class TWindowKeys : public QObject {
             modal->close();
             return true;
         }
-        // Return that no control of the window took comes to the window
-        // itself, where QDialog would press its own pick.
-        if (IsReturnKey(key))
-            if (auto* dialog = qobject_cast<QDialog*>(target);
-                dialog != nullptr && IsProgramDialog(*dialog)) {
-                PressChosenButton(*dialog);
-                return true;
-            }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -140,6 +153,16 @@ QDialog* DialogOfButton(const QPushButton& button) {
         if (auto* dialog = qobject_cast<QDialog*>(parent))
             return dialog;
     return nullptr;
+}
+
+void InstallReturnRule() {
+    static QPointer<TReturnRule> rule;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (rule || app == nullptr)
+        return;
+    rule = new TReturnRule;
+    rule->setParent(app);
+    app->installEventFilter(rule);
 }
 
 void InstallWindowKeys() {

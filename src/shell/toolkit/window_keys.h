@@ -47,3 +47,7 @@ QDialog* DialogOfButton(const QPushButton& button);
 // program's TGuiApplication calls it when it is made). Call once the
 // QApplication exists.
 void InstallWindowKeys();
+// Installs the Return rule on the application, likewise (TGuiApplication
+// calls it before it installs its other filters, so that a key they drop
+// presses nothing).
+void InstallReturnRule();
