@@ -52,7 +52,6 @@ TCrtDocumentWnd::TCrtDocumentWnd(const TApplicationServices& services, QWidget* 
     DuplicateFrame = MakeDateFrame(Services().Clock, Body, "DuplicateFrame");
     BAdvanced = new QPushButton(Body);
     BAdvanced->setObjectName("BAdvanced");
-    BAdvanced->setAutoDefault(false);
     LSerialNo->setBuddy(SerialNoFrame);
     LDateOfIssue->setBuddy(IssueDateFrame);
     LDuplicate->setBuddy(DuplicateFrame);

@@ -59,7 +59,6 @@ TDailyReportWnd::TDailyReportWnd(const TApplicationServices& services, QWidget* 
     RBSummary->setObjectName("RBSummary");
     BIssuer = new QPushButton(GBHead);
     BIssuer->setObjectName("BIssuer");
-    BIssuer->setAutoDefault(false);
 
     HeadLayout->addWidget(LSerialNo, 0, 0);
     HeadLayout->addWidget(SerialNoFrame, 0, 1);

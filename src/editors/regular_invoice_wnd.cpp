@@ -115,7 +115,6 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(const TApplicationServices& services, QWi
     DateOfSaleFrame->setObjectName("DateOfSaleFrame");
     BAdvanced = new QPushButton(GBInvoice);
     BAdvanced->setObjectName("BAdvanced");
-    BAdvanced->setAutoDefault(false);
     LDuplicate = MakeLabel(GBInvoice, "LDuplicate");
     DuplicateFrame = new TTDateFrame(Services().Clock, GBInvoice);
     DuplicateFrame->setObjectName("DuplicateFrame");

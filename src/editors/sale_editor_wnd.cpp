@@ -72,7 +72,6 @@ TSaleEditorWnd::TSaleEditorWnd(const TApplicationServices& services, const char*
     IssueDateFrame->SetNullDateRefused(true);
     BAdvanced = new QPushButton(GBHead);
     BAdvanced->setObjectName("BAdvanced");
-    BAdvanced->setAutoDefault(false);
 
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);

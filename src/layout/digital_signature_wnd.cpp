@@ -189,12 +189,10 @@ TCertificatePasswordWnd::TCertificatePasswordWnd(QWidget* parent)
     Bevel->setFrameShadow(QFrame::Sunken);
     BOK = new QPushButton("OK", this);
     BOK->setObjectName("BOK");
-    BOK->setAutoDefault(false);
     // Enter after the password answers OK (while there is a password).
     BOK->setDefault(true);
     BCancel = new QPushButton("Anuluj", this);
     BCancel->setObjectName("BCancel");
-    BCancel->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -94,8 +94,6 @@ TListMultifilterPickerWnd::TListMultifilterPickerWnd(QWidget* parent)
     BOK->setDefault(true);
     BCancel = new QPushButton("Anuluj", this);
     BCancel->setObjectName("BCancel");
-    for (QPushButton* button : {BAll, BNone, BCancel})
-        button->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -83,7 +83,6 @@ TCurrencySelectWnd::TCurrencySelectWnd(const TApplicationServices& services, QWi
     BSelect->setDefault(true);
     BCancel = new QPushButton("Anuluj", this);
     BCancel->setObjectName("BCancel");
-    BCancel->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

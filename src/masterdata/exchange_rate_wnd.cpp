@@ -64,7 +64,6 @@ TExchangeRateWnd::TExchangeRateWnd(const TApplicationServices& services, QWidget
     DateFrame->SetDate(kNullDate);
     BDownload = new QPushButton("Pobierz", this);
     BDownload->setObjectName("BDownload");
-    BDownload->setAutoDefault(false);
     LNBP2 = new QLabel(
         "*) Lub ostatni opublikowany wcześniej, jeśli danego dnia nie "
         "opublikowano tabeli kursów.",
@@ -80,7 +79,6 @@ TExchangeRateWnd::TExchangeRateWnd(const TApplicationServices& services, QWidget
     BOK->setDefault(true);
     BCancel = new QPushButton("Anuluj", this);
     BCancel->setObjectName("BCancel");
-    BCancel->setAutoDefault(false);
 
     auto* rate = new QHBoxLayout;
     rate->addWidget(ERate, 1);

@@ -26,7 +26,6 @@ TSellerWnd::TSellerWnd(const TApplicationServices& services, QWidget* parent)
     BOK->setDefault(true);
     BCancel = new QPushButton("Anuluj", Panel);
     BCancel->setObjectName("BCancel");
-    BCancel->setAutoDefault(false);
 
     auto* panel = new QHBoxLayout(Panel);
     panel->setContentsMargins(6, 0, 6, 6);

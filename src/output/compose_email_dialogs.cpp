@@ -130,7 +130,6 @@ TPreviewEmailWnd::TPreviewEmailWnd(QWidget* parent, TLinkOpener openLink)
     LWarning->setWordWrap(true);
     BHideWarning = new QPushButton("X", TopPanel);
     BHideWarning->setObjectName("BHideWarning");
-    BHideWarning->setAutoDefault(false);
     BHideWarning->setFixedWidth(28);
     auto* top = new QHBoxLayout(TopPanel);
     top->setContentsMargins(0, 0, 0, 0);

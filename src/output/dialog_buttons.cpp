@@ -13,7 +13,6 @@ void AddDialogButtons(QDialog* dialog, QVBoxLayout* layout, QPushButton*& confir
     confirm->setDefault(true);
     cancel = new QPushButton("Anuluj", dialog);
     cancel->setObjectName("BCancel");
-    cancel->setAutoDefault(false);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(confirm);

@@ -23,7 +23,6 @@ TMessageTemplatesWnd::TMessageTemplatesWnd(QWidget* parent) : QDialog(parent), T
     AddDialogButtons(this, layout, BOK, BCancel, "OK", "BOK", false);
     // Enter belongs to the subject and the body, never to OK.
     BOK->setDefault(false);
-    BOK->setAutoDefault(false);
     resize(680, 460);
     setMinimumSize(560, 380);
     connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });

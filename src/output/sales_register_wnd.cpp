@@ -169,7 +169,6 @@ TSalesRegisterWnd::TSalesRegisterWnd(const TApplicationServices& services, QWidg
     BClose = new QPushButton("Zamknij", bottom);
     BClose->setObjectName("BClose");
     for (QPushButton* button : {Button1, BMenu, BClose}) {
-        button->setAutoDefault(false);
         buttons->addWidget(button);
     }
     column->addWidget(bottom);

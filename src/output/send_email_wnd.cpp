@@ -199,7 +199,6 @@ TSendEmailWndEx::TSendEmailWndEx(QWidget* parent) : TSendEmailWnd(parent) {
     setObjectName("SendEmailWndEx");
     BSettings = new QPushButton("Ustawienia...", this);
     BSettings->setObjectName("BSettings");
-    BSettings->setAutoDefault(false);
     FUi->ButtonsLayout->insertWidget(0, BSettings);
     setTabOrder(BCancel, BSettings);
     connect(BSettings, &QPushButton::clicked, this,

@@ -37,7 +37,6 @@ namespace {
 QPushButton* NewButton(QWidget* owner, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), owner);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     return button;
 }
 

@@ -75,7 +75,6 @@ TCurrenciesListWnd::TCurrenciesListWnd(const TApplicationServices& services, QWi
     auto* buttons = qobject_cast<QHBoxLayout*>(BAdd->parentWidget()->layout());
     BUpdate = new QPushButton("NBP...", BAdd->parentWidget());
     BUpdate->setObjectName("BUpdate");
-    BUpdate->setAutoDefault(false);
     buttons->insertWidget(buttons->indexOf(BAdd), BUpdate, 0, Qt::AlignBottom);
     delete BAdd;
     BAdd = nullptr;

@@ -107,7 +107,6 @@ TDictionaryListWnd::TDictionaryListWnd(const TApplicationServices& services, con
     BClose = new QPushButton("Zamknij", bottom);
     BClose->setObjectName("BClose");
     for (QPushButton* button : {BAdd, BMenu, BClose}) {
-        button->setAutoDefault(false);
         buttons->addWidget(button, 0, Qt::AlignBottom);
     }
     column->addWidget(bottom);

@@ -198,7 +198,6 @@ void BuildDocumentListBottom(TDocumentListParts& parts) {
     parts.BClose = new QPushButton("Zamknij", bottom);
     parts.BClose->setObjectName("BClose");
     for (QPushButton* button : {parts.BNew, parts.BMenu, parts.BClose}) {
-        button->setAutoDefault(false);
         button->setMinimumSize(105, 33);
         buttons->addWidget(button, 0, Qt::AlignBottom);
     }

@@ -164,7 +164,6 @@ TInvoicesListWnd::TInvoicesListWnd(const TApplicationServices& services, QWidget
     strip->addStretch(0);
     BPayments = new QPushButton(QString::fromUtf8("Płatności..."), filters);
     BPayments->setObjectName("BPayments");
-    BPayments->setAutoDefault(false);
     BPayments->setMinimumSize(131, 33);
     strip->addWidget(BPayments, 0, Qt::AlignTop);
     BuildDocumentListBottom(parts);

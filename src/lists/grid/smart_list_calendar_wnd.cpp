@@ -26,6 +26,8 @@ QWidget* MakeButtonPanel(QWidget* parent, QPushButton*& ok, QPushButton*& cancel
     layout->addStretch();
     ok = new QPushButton(QStringLiteral("OK"), panel);
     ok->setObjectName(QStringLiteral("BOK"));
+    // Return in the hour and minute fields confirms the choice.
+    ok->setDefault(true);
     cancel = new QPushButton(QStringLiteral("Anuluj"), panel);
     cancel->setObjectName(QStringLiteral("BCancel"));
     layout->addWidget(ok);

@@ -182,9 +182,6 @@ TPrintReportWnd::TPrintReportWnd(TPrintReportFormatWnd* format, QWidget* parent)
     BClose = MakeButton(ButtonsPanel, "BClose", "Zamknij");
     BPreview = MakeButton(ButtonsPanel, "BPreview", "Podgląd...");
     BFormat = MakeButton(ButtonsPanel, "BFormat", "Format...");
-    // In these dialogs Enter presses the button that has the focus.
-    for (QPushButton* button : {BPrinter, BPrint, BClose, BPreview, BFormat})
-        button->setAutoDefault(true);
     BFormat->setEnabled(FFormat != nullptr);
     auto* row = new QHBoxLayout(ButtonsPanel);
     row->setContentsMargins(0, 0, 0, 0);
@@ -274,8 +271,6 @@ TFileReportWnd::TFileReportWnd(const QString& suffix, std::vector<TFileKind> fil
     BSave = MakeButton(ButtonsPanel, "BSave", "Zapisz");
     BSave->setDefault(true);
     BClose = MakeButton(ButtonsPanel, "BClose", "Zamknij");
-    for (QPushButton* button : {BSave, BClose})
-        button->setAutoDefault(true);
     ButtonRow = new QHBoxLayout;
     ButtonRow->addStretch(1);
     ButtonRow->addWidget(BSave);

@@ -36,7 +36,6 @@ TTranslatorWnd::TTranslatorWnd(TMySettings& settings, QWidget* parent)
     // Made after the pages, so that Tab goes through the page shown first.
     FClose = new QPushButton("Zamknij", this);
     FClose->setObjectName("BOK");
-    FClose->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(FClose);

@@ -44,7 +44,6 @@ THelpWnd::THelpWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
             [this](const QUrl& url) { LinkClicked(url); });
     FClose = new QPushButton(this);
     FClose->setObjectName("BClose");
-    FClose->setAutoDefault(false);
     connect(FClose, &QPushButton::clicked, this, [this] { close(); });
 
     auto* bottom = new QHBoxLayout;

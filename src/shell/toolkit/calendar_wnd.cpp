@@ -22,7 +22,6 @@ TCalendarWnd::TCalendarWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     BOK->setDefault(true);
     BCancel = new QPushButton("Anuluj", panel);
     BCancel->setObjectName("BCancel");
-    BCancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout(panel);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();

@@ -62,6 +62,8 @@ bool IsUnclaimedAltCharacter(const QKeyEvent& event) {
 
 TGuiApplication::TGuiApplication(int& argc, char** argv, const TSteadyClock& steady)
     : QApplication(argc, argv) {
+    // First: the filter installed first runs last.
+    InstallReturnRule();
     InstallTypedAheadGuard(steady);
     InstallKeyboardFocusAids();
     InstallWindowPlacement();

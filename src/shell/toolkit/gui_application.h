@@ -18,8 +18,9 @@
 // shows wherever it is, and the arrows move a radio group's check with the
 // focus (InstallKeyboardFocusAids). Every window opens inside the screen's
 // free area (InstallWindowPlacement). Ctrl+W closes the modal window it is
-// pressed in, and Shift+F10 opens the focused control's context menu as the
-// Menu key does (InstallWindowKeys).
+// pressed in, Shift+F10 opens the focused control's context menu as the
+// Menu key does, and Return presses only the focused button or the
+// window's declared default (InstallWindowKeys, InstallReturnRule).
 //
 // When it is destroyed it first runs the clean-ups registered with
 // AtGuiShutdown, newest first, while widgets can still be destroyed.

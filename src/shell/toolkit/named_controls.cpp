@@ -15,7 +15,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     return button;
 }
 

@@ -12,8 +12,10 @@ class QWidget;
 // the translation gives it its text).
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text = "");
 
-// A push button named `name` in `parent`, showing `text` (UTF-8), that Enter
-// in a dialog does not press unless it has the focus (no auto-default).
+// A push button named `name` in `parent`, showing `text` (UTF-8). Return
+// presses it only when it has the focus or is its window's declared
+// default, as every push button of the program's windows
+// (shell/toolkit/window_keys.h).
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* text = "");
 
 // A group box named `name` in `parent`; with `content`, that widget is its

@@ -7,7 +7,6 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -531,18 +530,4 @@ bool TObjectBaseWnd::event(QEvent* event) {
     if (event->type() == QEvent::Show)
         ShownValues.Remember(this);
     return handled;
-}
-
-void TObjectBaseWnd::keyPressEvent(QKeyEvent* event) {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-        if (button != nullptr && button->isVisible() && button->isEnabled() &&
-            !button->isCheckable() && isAncestorOf(button)) {
-            event->accept();
-            button->click();
-            return;
-        }
-    }
-    QDialog::keyPressEvent(event);
 }

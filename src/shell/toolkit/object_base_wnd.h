@@ -122,10 +122,6 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
     QAbstractButton* SaveButton() const;
 
   protected:
-    // Enter on a focused button presses it, as Space does: a keyboard user
-    // who went to "Save" by Tab saves with Enter. (The editors' buttons are
-    // no default buttons, so that Enter in a field never presses one.)
-    void keyPressEvent(QKeyEvent* event) override;
     // Sets the save button's tooltip (OBJECTBASEWND/SaveKeysHint) each time
     // the window is shown, in the language of the moment.
     bool event(QEvent* event) override;

@@ -41,12 +41,10 @@ TObjectBaseWndEx::TObjectBaseWndEx(QWidget* parent) : TObjectBaseWnd(parent) {
     buttons->addStretch(1);
     BSave = new QPushButton(this);
     BSave->setObjectName("BSave");
-    BSave->setAutoDefault(false);
     // Enter in a one-line field saves, as in every window that edits.
     BSave->setDefault(true);
     BCancel = new QPushButton(this);
     BCancel->setObjectName("BCancel");
-    BCancel->setAutoDefault(false);
     buttons->addWidget(BSave);
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);

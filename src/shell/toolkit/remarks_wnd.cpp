@@ -26,9 +26,6 @@ TRemarksWnd::TRemarksWnd(const TApplicationServices& services, QWidget* parent)
     BOK->setObjectName("BOK");
     BCancel = new QPushButton("Anuluj", this);
     BCancel->setObjectName("BCancel");
-    // Enter belongs to the memo's new lines.
-    BOK->setAutoDefault(false);
-    BCancel->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -24,7 +24,6 @@ TSaveFileWnd::TSaveFileWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     BSave->setDefault(true);
     BCancel = new QPushButton("Anuluj", this);
     BCancel->setObjectName("BCancel");
-    BCancel->setAutoDefault(false);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(EPath, 0, 0);

@@ -18,7 +18,6 @@ TValueWnd::TValueWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     BOK->setDefault(true);
     BCancel = new QPushButton("Anuluj", this);
     BCancel->setObjectName("BCancel");
-    BCancel->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

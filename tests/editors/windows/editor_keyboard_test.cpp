@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -262,11 +263,19 @@ TEST_F(EditorKeyboard, EnterPressesTheFocusedButtonAndNoneFromAField) {
     EXPECT_EQ(advanced, 1);
     EXPECT_TRUE(editor->isVisible());
 
+    // Enter in a field presses no button (none of the editor's is its
+    // default): the window stays, and nothing but what was typed changed.
+    int pressed = 0;
+    QObject watch;
+    for (QAbstractButton* button : editor->findChildren<QAbstractButton*>())
+        QObject::connect(button, &QAbstractButton::clicked, &watch, [&pressed] { ++pressed; });
     editor->EAgreement->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(editor->EAgreement, "7");
     QTest::keyClick(editor->EAgreement, Qt::Key_Return);
     EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(pressed, 0);
 
-    // Discard asks about the new, never saved invoice, then closes it.
+    // Discard asks about the typed change, then closes the editor.
     editor->BCancel->setFocus(Qt::TabFocusReason);
     TBoxAnswers boxes({QMessageBox::Discard});
     QTest::keyClick(editor->BCancel, Qt::Key_Enter, Qt::KeypadModifier);

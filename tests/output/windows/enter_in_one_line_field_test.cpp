@@ -51,6 +51,10 @@ const std::map<std::string, const char*>& EnterStaysInField() {
          "each starts by its own button only"},
         {"TCsvWnd", "Execute runs an import, which changes stored data: by its button only"},
         {"TCsvWndEx", "Execute runs an import, which changes stored data: by its button only"},
+        {"TPrintPreviewWnd",
+         "a viewer: Enter in the scale field sets the scale; printing is its button's only"},
+        {"TPdfPreviewWnd",
+         "a viewer: Enter in the scale field sets the scale; saving is its button's only"},
     };
     return fields;
 }
@@ -79,11 +83,18 @@ std::string FieldName(const QLineEdit* line) {
 
 // Takes the Enter that reached the window through the field's parents, so
 // that the default button is not pressed: the test only asks whether it
-// would be.
+// would be. It watches on the application, ahead of the program's rule of
+// what Return presses (window_keys.h), which takes it at the window.
 class TEnterReachesWindow : public QObject {
   public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
+    explicit TEnterReachesWindow(QWidget* window) : FWindow(window) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~TEnterReachesWindow() override { QApplication::instance()->removeEventFilter(this); }
+    TEnterReachesWindow(const TEnterReachesWindow&) = delete;
+    TEnterReachesWindow& operator=(const TEnterReachesWindow&) = delete;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == FWindow && event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 Reached = true;
@@ -93,6 +104,9 @@ class TEnterReachesWindow : public QObject {
         return false;
     }
     bool Reached = false;
+
+  private:
+    QWidget* FWindow;
 };
 
 // Closes whatever comes up over `window` while it lives (a field's own
@@ -175,8 +189,7 @@ TEST_F(EnterInOneLineField, EnterInEveryOneLineFieldConfirmsItsWindow) {
             hasDefault = hasDefault || (button->isDefault() && button->isVisible());
         if (!hasDefault)
             faults.push_back(name + ": no default button for Enter to press");
-        TEnterReachesWindow enter;
-        window->installEventFilter(&enter);
+        TEnterReachesWindow enter(window.get());
         for (QLineEdit* field : fields) {
             const std::string fieldName = FieldName(field);
             if (EnterStaysInField().count(name + "/" + fieldName) != 0)
@@ -192,7 +205,6 @@ TEST_F(EnterInOneLineField, EnterInEveryOneLineFieldConfirmsItsWindow) {
             if (!enter.Reached && window->isVisible() && others.Came == 0)
                 faults.push_back(name + "/" + fieldName + ": Enter stays in the field");
         }
-        window->removeEventFilter(&enter);
         window->hide();
     }
     EXPECT_GE(checked, 30);
