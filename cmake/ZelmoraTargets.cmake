@@ -447,7 +447,7 @@ function(zelmora_window_test name)
 endfunction()
 
 function(zelmora_window_tests name)
-  cmake_parse_arguments(ARG "" "SUPPRESSIONS;BATCH_SIZE" "FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SUPPRESSIONS;BATCH_SIZE;SHARDS" "FILES;LIBS" ${ARGN})
   if(NOT ARG_SUPPRESSIONS)
     set(ARG_SUPPRESSIONS zelmora_lsan_suppressions)
   endif()
@@ -459,8 +459,24 @@ function(zelmora_window_tests name)
   # paid once per file (over a hundred processes for these binaries).
   # The longest of these whole runs stays well below the longest test of
   # the suite (layout_tests), so on CI's two cores the suite ends no later.
-  zelmora_gtest(${name} FILES ${ARG_FILES} SHUFFLED
+  if(ARG_SHARDS)
+    set(test_mode NO_TEST)
+  else()
+    set(test_mode SHUFFLED)
+  endif()
+  zelmora_gtest(${name} FILES ${ARG_FILES} ${test_mode}
     LIBS zelmora_window_test_main ${ARG_SUPPRESSIONS} ${ARG_LIBS})
+  # A binary whose walks over every window take most of CTest's time limit
+  # runs as several CTest tests, each a GoogleTest shard of it: every test
+  # runs in exactly one shard, and on CI's two cores two shards run at once.
+  if(ARG_SHARDS)
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}_shard_${shard} COMMAND ${name} --gtest_shuffle)
+      set_tests_properties(${name}_shard_${shard} PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  endif()
   # Compiling a window test is mostly the Qt, GoogleTest and program headers
   # and the templates they instantiate; a batch of files shares that work, and
   # one binary per folder spares a link per file. In a batch each file is an
