@@ -52,11 +52,19 @@ std::string WriteDataFile(const TApplicationServices& services) {
     }
 }
 
+// Writes the settings file and records what it holds now.
+void WriteSettingsFile(const TApplicationServices& services) {
+    const std::string form = services.Settings.StoredForm();
+    services.Settings.SaveToFile(services.Files, SettingsPath(services.Application));
+    services.Session.SettingsFileWrites().Held = form;
+}
+
 }  // namespace
 
 bool LoadSettings(const TApplicationServices& services) {
     try {
         services.Settings.LoadFromFile(services.Files, SettingsPath(services.Application));
+        NoteSettingsFileHoldsSettings(services);
         return true;
     } catch (const std::exception& error) {
         translation::ShowMessageBox(
@@ -67,9 +75,13 @@ bool LoadSettings(const TApplicationServices& services) {
     }
 }
 
+void NoteSettingsFileHoldsSettings(const TApplicationServices& services) {
+    services.Session.SettingsFileWrites().Held = services.Settings.StoredForm();
+}
+
 bool SaveSettings(const TApplicationServices& services) {
     try {
-        services.Settings.SaveToFile(services.Files, SettingsPath(services.Application));
+        WriteSettingsFile(services);
         return true;
     } catch (const std::exception& error) {
         services.Session.SetDataFolderWriteFailed(true);
@@ -83,16 +95,35 @@ bool SaveSettings(const TApplicationServices& services) {
 
 bool SaveSettingsNow(const TApplicationServices& services) {
     try {
-        services.Settings.SaveToFile(services.Files, SettingsPath(services.Application));
+        WriteSettingsFile(services);
         return true;
     } catch (const std::exception& error) {
         services.Session.SetDataFolderWriteFailed(true);
+        // Told here: the end of the command does not tell it again.
+        services.Session.SettingsFileWrites().Failed = services.Settings.StoredForm();
         translation::ShowMessageBox(
             Text("ERRORS", "ErrorSaveSettingsNow", services.Application.GetSettingsFileName(),
                  ReasonOfError(error)),
             translation::kMbWarning);
         return false;
     }
+}
+
+bool WriteChangedSettings(const TApplicationServices& services) {
+    TSettingsFileWrites& writes = services.Session.SettingsFileWrites();
+    if (!writes.Held)
+        return true;
+    const std::string form = services.Settings.StoredForm();
+    if (form == *writes.Held)
+        return true;
+    // Told once: the warning's own box, and whatever runs while it is
+    // shown, must not ask again; the next change tries again.
+    if (writes.Failed == form)
+        return false;
+    if (!SaveSettingsNow(services))
+        return false;
+    writes.Failed.reset();
+    return true;
 }
 
 bool SaveData(const TApplicationServices& services, bool silent) {
@@ -141,6 +172,12 @@ bool WriteChangedData(const TApplicationServices& services) {
         return false;
     writes.FailedStamp = 0;
     return true;
+}
+
+bool WriteChangedFiles(const TApplicationServices& services) {
+    const bool data = WriteChangedData(services);
+    const bool settings = WriteChangedSettings(services);
+    return data && settings;
 }
 
 TDataFileWriteHold::TDataFileWriteHold(TRunSession& session) : FSession(session) {

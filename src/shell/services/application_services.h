@@ -49,15 +49,31 @@ struct TApplicationServices {
 
 // Loads the settings file into the settings (the report windows' page values
 // among them). False, after a warning naming the file and the error, when
-// the file cannot be read; what was read stays.
+// the file cannot be read; what was read stays. Once read, the settings
+// file counts as holding the settings as they are
+// (NoteSettingsFileHoldsSettings): from then on WriteChangedSettings writes
+// every change.
 bool LoadSettings(const TApplicationServices& services);
+// Records that the settings file holds the settings as they are now.
+void NoteSettingsFileHoldsSettings(const TApplicationServices& services);
 // Writes the settings file. On a failure it asks whether to go on: true on
 // Yes, false on No, the default.
 bool SaveSettings(const TApplicationServices& services);
-// The same while the program goes on (the settings window's OK): a failure
-// is told in a warning that names the file and the error and says that the
-// new values hold only until the program ends; false then.
+// The same while the program goes on: a failure is told in a warning that
+// names the file and the error and says that the new values hold only until
+// the program ends; false then. The windows never call it: every change of
+// a setting reaches the file through WriteChangedSettings.
 bool SaveSettingsNow(const TApplicationServices& services);
+// The one rule that puts every change of a setting on disk, run with
+// WriteChangedData at the end of every command (shell/toolkit/command_end.h):
+// when the settings' stored form (TMySettings::StoredForm) is not the one
+// the settings file holds (TSettingsFileWrites::Held), writes the settings
+// file (SaveSettingsNow), whichever window changed what. A failed write is
+// told once per change; the next change, and the shutdown, try again.
+// Writes nothing before the start-up has read the settings file. True when
+// the settings file holds the settings as they are, or nothing was to be
+// written.
+bool WriteChangedSettings(const TApplicationServices& services);
 
 // Writes the whole database to the data file. On a failure: unless `silent`,
 // a warning naming the file and the error; false. Memory is never changed.
@@ -78,6 +94,10 @@ bool SaveData(const TApplicationServices& services, bool silent);
 // warning of its own waits for an answer). True when the data file holds
 // the data as they are, or nothing was to be written.
 bool WriteChangedData(const TApplicationServices& services);
+// The end of a command's work: WriteChangedData, then WriteChangedSettings
+// (each runs whatever the other answered). True when both files hold what
+// the program holds.
+bool WriteChangedFiles(const TApplicationServices& services);
 // Writes the data file now, whatever the rule's state, for a service that
 // tells the outcome itself (TDataReplacement): the reason of a failure, in
 // the interface language, empty on success. A failure is taken as told (the

@@ -49,11 +49,11 @@ void EndOfCommand() noexcept {
 
 TDataFileWritesAtCommandEnd::TDataFileWritesAtCommandEnd(const TApplicationServices& services)
     : FPrevious(CommandEnd().Work) {
-    // A window holding these services changes their database: its changes
-    // reach their data file, and those of the services written before still
-    // reach theirs.
+    // A window holding these services changes their database and settings:
+    // its changes reach their data file and settings file, and those of the services written before
+    // still reach theirs.
     SetCommandEndWork([&services, previous = FPrevious] {
-        WriteChangedData(services);
+        WriteChangedFiles(services);
         if (previous)
             previous();
     });

@@ -2,8 +2,8 @@
 
 // The end of a command: the moment a command the user gave (a click, a key,
 // a menu item) has done what it does. The program writes what the command
-// changed in the stored data there (WriteChangedData of the services), in
-// this one place, so that no window has to remember it and none can
+// changed in the stored data and in the settings there (WriteChangedFiles
+// of the services), in this one place, so that no window has to remember it and none can
 // forget it.
 //
 // A command ends when the event that started it has been handled (the
@@ -27,8 +27,9 @@ std::function<void()> SetCommandEndWork(std::function<void()> work);
 // shows) does nothing. Does nothing on any other thread than the GUI's.
 void EndOfCommand() noexcept;
 
-// Has the end of every command write what changed in the data of
-// `services` to their data file (WriteChangedData), for its life, besides
+// Has the end of every command write what changed in the data and the
+// settings of `services` to their data file and settings file
+// (WriteChangedFiles), for its life, besides
 // the work from before (the data file of other services, each its own),
 // which stays alone when it ends. `services` outlive it.
 class TDataFileWritesAtCommandEnd {
