@@ -63,8 +63,15 @@ void WriteSettingsFile(const TApplicationServices& services) {
 
 bool LoadSettings(const TApplicationServices& services) {
     try {
-        services.Settings.LoadFromFile(services.Files, SettingsPath(services.Application));
-        NoteSettingsFileHoldsSettings(services);
+        const std::string path = SettingsPath(services.Application);
+        services.Settings.LoadFromFile(services.Files, path);
+        // What the file holds, read as a new run reads it: a setting made
+        // before it was read (the language the start-up chose) and missing
+        // from it is a change to write, as is everything when there is no
+        // file yet.
+        TMySettings held;
+        held.LoadFromFile(services.Files, path);
+        services.Session.SettingsFileWrites().Held = held.StoredForm();
         return true;
     } catch (const std::exception& error) {
         translation::ShowMessageBox(

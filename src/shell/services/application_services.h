@@ -49,10 +49,10 @@ struct TApplicationServices {
 
 // Loads the settings file into the settings (the report windows' page values
 // among them). False, after a warning naming the file and the error, when
-// the file cannot be read; what was read stays. Once read, the settings
-// file counts as holding the settings as they are
-// (NoteSettingsFileHoldsSettings): from then on WriteChangedSettings writes
-// every change.
+// the file cannot be read; what was read stays. Once read, what the file
+// holds is recorded (TSettingsFileWrites::Held, as a new run would read it):
+// from then on WriteChangedSettings writes every setting that differs from
+// it, those set before the file was read among them.
 bool LoadSettings(const TApplicationServices& services);
 // Records that the settings file holds the settings as they are now.
 void NoteSettingsFileHoldsSettings(const TApplicationServices& services);
