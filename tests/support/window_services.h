@@ -58,7 +58,11 @@ inline const TApplicationServices& WrittenAtCommandEnds(const TApplicationServic
     TWritten& written = ApplicationContext().Part<TWritten>();
     if (&services.Files == &RealFileSystem() && written.Services != &services) {
         written.Services = &services;
-        SetCommandEndWork([&services] { WriteChangedFiles(services); });
+        SetCommandEndWork([&services] {
+            WriteChangedData(services);
+            if (CommandEndSettles())
+                WriteChangedSettings(services);
+        });
     }
     if (!services.Session.DataFileWrites().HeldStamp)
         NoteDataFileHoldsData(services);

@@ -181,12 +181,6 @@ bool WriteChangedData(const TApplicationServices& services) {
     return true;
 }
 
-bool WriteChangedFiles(const TApplicationServices& services) {
-    const bool data = WriteChangedData(services);
-    const bool settings = WriteChangedSettings(services);
-    return data && settings;
-}
-
 TDataFileWriteHold::TDataFileWriteHold(TRunSession& session) : FSession(session) {
     ++FSession.DataFileWrites().Holds;
 }

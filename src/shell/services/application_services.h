@@ -65,7 +65,9 @@ bool SaveSettings(const TApplicationServices& services);
 // a setting reaches the file through WriteChangedSettings.
 bool SaveSettingsNow(const TApplicationServices& services);
 // The one rule that puts every change of a setting on disk, run with
-// WriteChangedData at the end of every command (shell/toolkit/command_end.h):
+// WriteChangedData at the end of every command once it has settled (after
+// the user's input, before the loop waits, before a message box;
+// shell/toolkit/command_end.h):
 // when the settings' stored form (TMySettings::StoredForm) is not the one
 // the settings file holds (TSettingsFileWrites::Held), writes the settings
 // file (SaveSettingsNow), whichever window changed what. A failed write is
@@ -94,10 +96,6 @@ bool SaveData(const TApplicationServices& services, bool silent);
 // warning of its own waits for an answer). True when the data file holds
 // the data as they are, or nothing was to be written.
 bool WriteChangedData(const TApplicationServices& services);
-// The end of a command's work: WriteChangedData, then WriteChangedSettings
-// (each runs whatever the other answered). True when both files hold what
-// the program holds.
-bool WriteChangedFiles(const TApplicationServices& services);
 // Writes the data file now, whatever the rule's state, for a service that
 // tells the outcome itself (TDataReplacement): the reason of a failure, in
 // the interface language, empty on success. A failure is taken as told (the

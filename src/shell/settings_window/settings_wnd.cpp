@@ -196,7 +196,7 @@ void TSettingsWnd::Confirm() {
         if (!ValidatePages())
             return;
     }
-    // The end of the command writes the settings file (WriteChangedFiles);
+    // The end of the command writes the settings file (WriteChangedSettings);
     // a failed write is told there, and the new values stay in the settings
     // object either way, for the rest of the session.
     StorePages();

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,9 @@
 #include "framework/core/file_system.h"
 #include "layout/digital_signature_wnd.h"
 #include "lists/object_list_base_wnd.h"
+#include "lists/reports/export_report_wnd.h"
 #include "lists/reports/list_report_dialogs.h"
 #include "lists/reports/print_report_format_wnd.h"
-#include "lists/reports/export_report_wnd.h"
 #include "shell/main_window/main_window.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/ini_file.h"
@@ -160,43 +161,75 @@ TEST_F(SettingsFileWrites, EveryKeyChangedByACommandIsOnDiskWhenTheCommandReturn
     const std::string source = folder_.Path("changed.ini");
     const std::vector<TStoredKey> keys = KeysOf(settings_.StoredForm());
     ASSERT_GT(keys.size(), 200u);
+    // Each key waits with the values still to try for it; a command changes
+    // one key of each section at once (each command costs a full write),
+    // each to its next value: keys of one section may be read together (the
+    // block grid, a form's kind and recipient), those of different sections
+    // never are.
+    struct TPending {
+        const TStoredKey* stored;
+        std::vector<std::string> values;
+    };
+    std::vector<TPending> pending;
+    for (const TStoredKey& stored : keys)
+        pending.push_back({&stored, OtherValues(stored.value)});
     std::vector<std::string> unchanged;
-    for (const TStoredKey& stored : keys) {
-        SCOPED_TRACE(stored.section + "/" + stored.key);
+    int commands = 0;
+    while (!pending.empty()) {
         const std::string before = settings_.StoredForm();
-        // A file like the settings' own but for this key's value, that a
-        // new run would read as other settings.
-        bool found = false;
-        for (const std::string& value : OtherValues(stored.value)) {
-            TIniFile file;
-            file.LoadFromBytes(before);
-            file.WriteString(stored.section, stored.key, value);
-            std::ofstream(source, std::ios::binary | std::ios::trunc) << file.SaveToBytes();
-            TMySettings probe;
-            probe.LoadFromFile(RealFileSystem(), source);
-            if (probe.StoredForm() != before) {
-                found = true;
-                break;
+        TIniFile file;
+        file.LoadFromBytes(before);
+        std::vector<bool> changing(pending.size(), false);
+        std::set<std::string> sections;
+        for (size_t i = 0; i < pending.size(); ++i)
+            if (sections.insert(pending[i].stored->section).second) {
+                changing[i] = true;
+                file.WriteString(pending[i].stored->section, pending[i].stored->key,
+                                 pending[i].values.front());
             }
-        }
-        if (!found) {
-            unchanged.push_back(stored.section + "/" + stored.key);
-            continue;
-        }
-        // The command changes the setting as a window does: in the
+        std::ofstream(source, std::ios::binary | std::ios::trunc) << file.SaveToBytes();
+        // The command changes the settings as a window does: in the
         // settings object, nowhere else.
         Click([&] { settings_.LoadFromFile(RealFileSystem(), source); });
-        ASSERT_NE(settings_.StoredForm(), before);
-        EXPECT_EQ(FormOnDisk(), settings_.StoredForm()) << "the change is not on disk";
+        ++commands;
+        TIniFile was;
+        was.LoadFromBytes(before);
+        TIniFile held;
+        held.LoadFromBytes(settings_.StoredForm());
+        TIniFile onDisk;
+        ASSERT_TRUE(onDisk.LoadFromFile(RealFileSystem(), SettingsFile()));
+        std::vector<TPending> next;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            TPending& key = pending[i];
+            const std::string& section = key.stored->section;
+            const std::string& name = key.stored->key;
+            if (changing[i] && held.ReadRaw(section, name, "") != was.ReadRaw(section, name, "")) {
+                EXPECT_EQ(onDisk.ReadRaw(section, name, "<none>"), held.ReadRaw(section, name, ""))
+                    << section << "/" << name << ": the change is not on disk";
+                continue;
+            }
+            if (changing[i])
+                key.values.erase(key.values.begin());
+            if (key.values.empty())
+                unchanged.push_back(section + "/" + name);
+            else
+                next.push_back(std::move(key));
+        }
+        pending = std::move(next);
     }
+    EXPECT_LT(commands, static_cast<int>(keys.size()));
+    // A new run reads the settings as they are.
+    EXPECT_EQ(FormOnDisk(), settings_.StoredForm());
     // Keys a file can change only together with others: a cell of the
-    // block grid (a grid that loses a required block is read as the
-    // default one) and the recipient of a form, which follows its kind.
-    EXPECT_EQ(unchanged, (std::vector<std::string>{
-                             "SPECIALS/RemittancePurpose", "INVOICE_MATRIX/MatrixItem1",
-                             "INVOICE_MATRIX/MatrixItem2", "INVOICE_MATRIX/MatrixItem3",
-                             "INVOICE_MATRIX/MatrixItem4", "INVOICE_MATRIX/MatrixItem5",
-                             "INVOICE_MATRIX/MatrixItem9", "INVOICE_MATRIX/MatrixItem10"}));
+    // block grid and the block an alignment is for (a grid or a set of
+    // alignments that loses a required block is read as the default one),
+    // and the recipient of a form, which follows its kind.
+    std::vector<std::string> together = {"SPECIALS/RemittancePurpose"};
+    for (int item = 1; item <= 9; ++item)
+        together.push_back("INVOICE_MATRIX/AlignmentItem" + std::to_string(item));
+    for (int item : {1, 2, 3, 4, 5, 9, 10})
+        together.push_back("INVOICE_MATRIX/MatrixItem" + std::to_string(item));
+    EXPECT_EQ(unchanged, together);
 }
 
 // The windows that keep a choice in the settings outside the settings
