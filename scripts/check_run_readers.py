@@ -2,9 +2,10 @@
 """Fails when a file of the program reads a piece of the run that it should
 be handed: the system's date and time (the program reads the TClock it is
 handed, so that a test can hand it another) or the run's settings (a window
-reads those of the services it holds); or writes the data file itself,
-which only the services do (the end of every command writes it,
-shell/toolkit/command_end.h, so that no window has to remember it). Each
+reads those of the services it holds); or writes the data file or the
+settings file itself, which only the services do (the end of every command
+writes them, shell/toolkit/command_end.h, so that no window has to remember
+it). Each
 such call names the files allowed to make it: where it is defined, and the
 start-up that builds the run. Comments are not code and are skipped.
 
@@ -29,6 +30,10 @@ READERS = [
      {"src/shell/services/application_services.h",
       "src/shell/services/application_services.cpp",
       "src/shell/services/data_replacement.cpp"}),
+    ("writes the settings file itself",
+     re.compile(r"(?<![\w.>:])SaveSettingsNow\(|Settings\.SaveToFile\("),
+     {"src/shell/services/application_services.h",
+      "src/shell/services/application_services.cpp"}),
 ]
 SUFFIXES = {".h", ".cpp"}
 COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)

@@ -86,9 +86,8 @@ int AskMarginScheme(const TApplicationServices& services, QWidget* parent) {
     TMarginSchemeWnd window(parent);
     if (window.exec() != QDialog::Accepted || window.Scheme() == 0)
         return 0;
-    if (MarginSchemeKey(services.Settings.MarginScheme).empty()) {
+    // Kept in the settings file by the end of the command.
+    if (MarginSchemeKey(services.Settings.MarginScheme).empty())
         services.Settings.MarginScheme = window.Scheme();
-        SaveSettingsNow(services);
-    }
     return window.Scheme();
 }

@@ -36,13 +36,14 @@ inline TRunSession& TestSession() {
     return ApplicationContext().Part<TTestSession>().session;
 }
 
-// Has the end of every command of the test's run write the data file of
-// `services` (the program's rule, command_end.h) and gives them: the
+// Has the end of every command of the test's run write the data file and
+// the settings file of `services` (the program's rule, command_end.h) and
+// gives them: the
 // services of the real file system asked for last are those whose data file
 // the rule writes (a file system a test makes for a while may be gone
 // before its services are). The data file counts as holding the data as
-// they are when a test first asks (the program's start-up has just read it
-// then).
+// they are, and the settings file the settings, when a test first asks (the
+// program's start-up has just read them then).
 inline const TApplicationServices& WrittenAtCommandEnds(const TApplicationServices& services) {
     // Made after the pieces of the services it installs the rule for (the
     // session, the database), so gone before them: the rule goes with it,
@@ -57,10 +58,16 @@ inline const TApplicationServices& WrittenAtCommandEnds(const TApplicationServic
     TWritten& written = ApplicationContext().Part<TWritten>();
     if (&services.Files == &RealFileSystem() && written.Services != &services) {
         written.Services = &services;
-        SetCommandEndWork([&services] { WriteChangedData(services); });
+        SetCommandEndWork([&services] {
+            WriteChangedData(services);
+            if (CommandEndSettles())
+                WriteChangedSettings(services);
+        });
     }
     if (!services.Session.DataFileWrites().HeldStamp)
         NoteDataFileHoldsData(services);
+    if (!services.Session.SettingsFileWrites().Held)
+        NoteSettingsFileHoldsSettings(services);
     return services;
 }
 

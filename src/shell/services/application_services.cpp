@@ -52,11 +52,26 @@ std::string WriteDataFile(const TApplicationServices& services) {
     }
 }
 
+// Writes the settings file and records what it holds now.
+void WriteSettingsFile(const TApplicationServices& services) {
+    const std::string form = services.Settings.StoredForm();
+    services.Settings.SaveToFile(services.Files, SettingsPath(services.Application));
+    services.Session.SettingsFileWrites().Held = form;
+}
+
 }  // namespace
 
 bool LoadSettings(const TApplicationServices& services) {
     try {
-        services.Settings.LoadFromFile(services.Files, SettingsPath(services.Application));
+        const std::string path = SettingsPath(services.Application);
+        services.Settings.LoadFromFile(services.Files, path);
+        // What the file holds, read as a new run reads it: a setting made
+        // before it was read (the language the start-up chose) and missing
+        // from it is a change to write, as is everything when there is no
+        // file yet.
+        TMySettings held;
+        held.LoadFromFile(services.Files, path);
+        services.Session.SettingsFileWrites().Held = held.StoredForm();
         return true;
     } catch (const std::exception& error) {
         translation::ShowMessageBox(
@@ -67,9 +82,13 @@ bool LoadSettings(const TApplicationServices& services) {
     }
 }
 
+void NoteSettingsFileHoldsSettings(const TApplicationServices& services) {
+    services.Session.SettingsFileWrites().Held = services.Settings.StoredForm();
+}
+
 bool SaveSettings(const TApplicationServices& services) {
     try {
-        services.Settings.SaveToFile(services.Files, SettingsPath(services.Application));
+        WriteSettingsFile(services);
         return true;
     } catch (const std::exception& error) {
         services.Session.SetDataFolderWriteFailed(true);
@@ -83,16 +102,35 @@ bool SaveSettings(const TApplicationServices& services) {
 
 bool SaveSettingsNow(const TApplicationServices& services) {
     try {
-        services.Settings.SaveToFile(services.Files, SettingsPath(services.Application));
+        WriteSettingsFile(services);
         return true;
     } catch (const std::exception& error) {
         services.Session.SetDataFolderWriteFailed(true);
+        // Told here: the end of the command does not tell it again.
+        services.Session.SettingsFileWrites().Failed = services.Settings.StoredForm();
         translation::ShowMessageBox(
             Text("ERRORS", "ErrorSaveSettingsNow", services.Application.GetSettingsFileName(),
                  ReasonOfError(error)),
             translation::kMbWarning);
         return false;
     }
+}
+
+bool WriteChangedSettings(const TApplicationServices& services) {
+    TSettingsFileWrites& writes = services.Session.SettingsFileWrites();
+    if (!writes.Held)
+        return true;
+    const std::string form = services.Settings.StoredForm();
+    if (form == *writes.Held)
+        return true;
+    // Told once: the warning's own box, and whatever runs while it is
+    // shown, must not ask again; the next change tries again.
+    if (writes.Failed == form)
+        return false;
+    if (!SaveSettingsNow(services))
+        return false;
+    writes.Failed.reset();
+    return true;
 }
 
 bool SaveData(const TApplicationServices& services, bool silent) {

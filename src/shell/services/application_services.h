@@ -49,15 +49,33 @@ struct TApplicationServices {
 
 // Loads the settings file into the settings (the report windows' page values
 // among them). False, after a warning naming the file and the error, when
-// the file cannot be read; what was read stays.
+// the file cannot be read; what was read stays. Once read, what the file
+// holds is recorded (TSettingsFileWrites::Held, as a new run would read it):
+// from then on WriteChangedSettings writes every setting that differs from
+// it, those set before the file was read among them.
 bool LoadSettings(const TApplicationServices& services);
+// Records that the settings file holds the settings as they are now.
+void NoteSettingsFileHoldsSettings(const TApplicationServices& services);
 // Writes the settings file. On a failure it asks whether to go on: true on
 // Yes, false on No, the default.
 bool SaveSettings(const TApplicationServices& services);
-// The same while the program goes on (the settings window's OK): a failure
-// is told in a warning that names the file and the error and says that the
-// new values hold only until the program ends; false then.
+// The same while the program goes on: a failure is told in a warning that
+// names the file and the error and says that the new values hold only until
+// the program ends; false then. The windows never call it: every change of
+// a setting reaches the file through WriteChangedSettings.
 bool SaveSettingsNow(const TApplicationServices& services);
+// The one rule that puts every change of a setting on disk, run with
+// WriteChangedData at the end of every command once it has settled (after
+// the user's input, before the loop waits, before a message box;
+// shell/toolkit/command_end.h):
+// when the settings' stored form (TMySettings::StoredForm) is not the one
+// the settings file holds (TSettingsFileWrites::Held), writes the settings
+// file (SaveSettingsNow), whichever window changed what. A failed write is
+// told once per change; the next change, and the shutdown, try again.
+// Writes nothing before the start-up has read the settings file. True when
+// the settings file holds the settings as they are, or nothing was to be
+// written.
+bool WriteChangedSettings(const TApplicationServices& services);
 
 // Writes the whole database to the data file. On a failure: unless `silent`,
 // a warning naming the file and the error; false. Memory is never changed.

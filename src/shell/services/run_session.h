@@ -45,6 +45,19 @@ struct TDataFileWrites {
     int Holds = 0;
 };
 
+// What the same rule keeps of the settings file (WriteChangedSettings): the
+// settings' stored form (TMySettings::StoredForm) stands for the stamp, so
+// that every change of a setting counts, whichever window made it.
+struct TSettingsFileWrites {
+    // The stored form of the settings the settings file holds. None until
+    // the start-up has read the settings file: until then the rule writes
+    // nothing.
+    std::optional<std::string> Held;
+    // The stored form whose write failed last: told once, the next change
+    // tries again.
+    std::optional<std::string> Failed;
+};
+
 class TRunSession {
   public:
     TRunSession();
@@ -87,6 +100,7 @@ class TRunSession {
     TRememberedSmtpAccount& SmtpAccount();
 
     TDataFileWrites& DataFileWrites() { return FDataFileWrites; }
+    TSettingsFileWrites& SettingsFileWrites() { return FSettingsFileWrites; }
 
   private:
     std::string FProtectionReason;
@@ -97,4 +111,5 @@ class TRunSession {
     std::string FCertificatePassword;
     TRememberedSmtpAccount FSmtpAccount;
     TDataFileWrites FDataFileWrites;
+    TSettingsFileWrites FSettingsFileWrites;
 };

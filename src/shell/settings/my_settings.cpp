@@ -403,6 +403,17 @@ void TMySettings::SaveToFile(TFileSystem& fileSystem, const std::string& path) {
     RequireWritableFile(path);
     TIniFile file;
     file.LoadFromFile(fileSystem, path);
+    SaveKeys(file);
+    file.SaveToFile(fileSystem, path);
+}
+
+std::string TMySettings::StoredForm() const {
+    TIniFile file;
+    SaveKeys(file);
+    return file.SaveToBytes();
+}
+
+void TMySettings::SaveKeys(TIniFile& file) const {
     for (const char* section : kSectionOrder)
         file.EnsureSection(section);
 
@@ -438,8 +449,6 @@ void TMySettings::SaveToFile(TFileSystem& fileSystem, const std::string& path) {
     file.WriteString(kSignature, "SignatureLocation", SignatureLocation);
     file.WriteString(kSignature, "SignatureContact", SignatureContact);
     SaveEmail(file);
-
-    file.SaveToFile(fileSystem, path);
 }
 
 void TMySettings::SaveSeller(TIniFile& file) const {

@@ -2,9 +2,9 @@
 
 // The user's settings: one object with a field per key of the settings file
 // (zm.ini), filled with the built-in defaults when it is made, read from the
-// file at start-up and written back whole when the settings window is
-// confirmed and at shutdown. Windows and document scripts read the fields
-// directly. Text fields hold UTF-8. GUI thread only.
+// file at start-up and written back whole at the end of every command that
+// changed one (WriteChangedSettings of the services) and at shutdown. Windows and document scripts
+// read the fields directly. Text fields hold UTF-8. GUI thread only.
 
 #include <memory>
 #include <string>
@@ -46,6 +46,12 @@ class TMySettings {
     // read-only or that belongs to another user is not written
     // (RequireWritableFile).
     virtual void SaveToFile(TFileSystem& fileSystem, const std::string& path);
+    // What the settings file holds of the settings: every key SaveToFile
+    // writes, as a file of its own would hold them. Equal texts mean equal
+    // settings as the file keeps them (the values the file never keeps
+    // aside), so that the settings file can be written exactly when a
+    // setting changed.
+    std::string StoredForm() const;
     // The text of the default bank account; empty when DefaultAccount is
     // negative or not below the number of accounts.
     virtual std::string GetSellerDefaultAccountString() const;
@@ -302,6 +308,8 @@ class TMySettings {
     void SaveReportsAndPayments(TIniFile& file) const;
     void SaveLayout(TIniFile& file) const;
     void SaveEmail(TIniFile& file) const;
+    // Writes every key into `file`, its sections first in the file's order.
+    void SaveKeys(TIniFile& file) const;
 };
 
 // The process's settings object, made with the defaults on first use (or the

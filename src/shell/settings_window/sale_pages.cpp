@@ -125,8 +125,12 @@ void TSettingsPageSales::SaveSettings() {
         settings.DiscountType = FDiscountType->GetValue();
     settings.DiscountValue = FieldNumber(FUi->EDiscount);
     if (FVatRRFund != nullptr) {
-        settings.VatRRFund = FVatRRFund->GetValue();
-        settings.CompensateVatRRFund = settings.VatRRFund != kDoNotCompensate;
+        const int fund = FVatRRFund->GetValue();
+        settings.CompensateVatRRFund = fund != kDoNotCompensate;
+        // "Do not compensate" is no fund the settings file can keep: the
+        // fund stays as it was, so that the file reads back what is held.
+        if (settings.CompensateVatRRFund)
+            settings.VatRRFund = fund;
     }
     settings.ApproximateVatRRFund = FUi->CBApproximateVatRRFund->isChecked();
 }

@@ -196,9 +196,9 @@ void TSettingsWnd::Confirm() {
         if (!ValidatePages())
             return;
     }
-    StorePages();
-    // A failed write is reported there; the new values stay in the settings
+    // The end of the command writes the settings file (WriteChangedSettings);
+    // a failed write is told there, and the new values stay in the settings
     // object either way, for the rest of the session.
-    SaveSettingsNow(Services());
+    StorePages();
     accept();
 }

@@ -456,6 +456,9 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     // Nothing is written into the data file before it was read: the
     // data-file step below decides what it holds.
     services.Session.DataFileWrites().HeldStamp.reset();
+    // Nor into the settings file before it was read: what a window of the
+    // start-up changes meanwhile is written with the rest once it is.
+    services.Session.SettingsFileWrites().Held.reset();
     QApplication::setApplicationName(QString::fromStdString(services.Application.GetTitle()));
 
     // The GUI languages, then the user's: Polish texts exist from here on.
@@ -523,8 +526,10 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     ui.SetSplashLabel(InitText("LoadingSettings"));
     LoadSettings(services);
     // The settings file may hold a code no language has; the start-up's
-    // choice stands.
+    // choice stands, and is in the settings file before the start-up goes
+    // on: the language chooser is not asked again after a crash.
     services.Settings.GUILanguage = code;
+    WriteChangedSettings(services);
 
     ui.SetSplashLabel(InitText("LoadingDatabase"));
     RemoveLeftoverTemporaryFiles(services);
@@ -558,9 +563,11 @@ TStartupState InitApplication(const TApplicationServices& services, TStartupUi& 
     InstallExchangeRateSource(services.Database.Server(), services.Settings);
     UpdateExchangeRatesAtStartup(services.Settings, services.Database.Client(), services.Clock, ui);
     // The start-up is a command of its own: what it changed (the rates, the
-    // remarks moved from the settings) is in the data file before the main
-    // window shows. A data file kept protected has been told of already.
+    // remarks moved from the settings, the document languages) is in the
+    // data file and the settings file before the main window shows. A data
+    // file kept protected has been told of already.
     if (!services.Session.IsDataFileProtected())
         WriteChangedData(services);
+    WriteChangedSettings(services);
     return state;
 }

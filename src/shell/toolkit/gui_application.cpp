@@ -118,7 +118,7 @@ bool TGuiApplication::notify(QObject* receiver, QEvent* event) {
         ShowCurrentException();
     }
     if (outermost)
-        EndOfCommand();
+        EndOfCommand(IsUserInputEvent(event->type()));
     return handled;
 }
 

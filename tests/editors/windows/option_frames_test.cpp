@@ -296,7 +296,9 @@ TEST_F(OptionFrames, SettingsPagesHostTheFramesAndCarryTheStoredDefaults) {
     combo(&sales, "VatRRFundFrame")->setCurrentIndex(0);
     combo(&sales, "DiscountTypeFrame")->setCurrentIndex(3);
     sales.SaveSettings();
-    EXPECT_EQ(FSettings.VatRRFund, 100);
+    // "Do not compensate" is no fund the settings file keeps: the fund
+    // stays, so that the file reads back what the settings hold.
+    EXPECT_EQ(FSettings.VatRRFund, 4);
     EXPECT_FALSE(FSettings.CompensateVatRRFund);
     EXPECT_EQ(FSettings.DiscountType, 0);
     EXPECT_EQ(FSettings.Teritoriality, 2);

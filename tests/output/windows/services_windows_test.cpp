@@ -357,6 +357,10 @@ TEST_F(ServicesWindows, TheSettingsWindowsOkWritesTheHandedSettingsFile) {
     const std::string handedFile = handedFolder_.Path(handedApp_.GetSettingsFileName());
     const std::string runFile = folder_.Path(app_.GetSettingsFileName());
     ASSERT_NE(handedFile, runFile);
+    // The end of every command writes the files of these services, as the
+    // program's start-up has it write those of the run's.
+    const TDataFileWritesAtCommandEnd writes(Handed());
+    NoteSettingsFileHoldsSettings(Handed());
     auto* window = GetWindowAs<TSettingsWnd>("TSettingsWnd", Handed());
     ASSERT_NE(window, nullptr);
     // Shown, the pages load the settings.
@@ -374,7 +378,8 @@ TEST_F(ServicesWindows, TheSettingsWindowsOkWritesTheHandedSettingsFile) {
         }
     });
     watch.start(10);
-    ok->click();
+    window->findChild<QCheckBox*>("CBDoAutobackup")->click();
+    QTest::mouseClick(ok, Qt::LeftButton);
     watch.stop();
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_EQ(window->result(), QDialog::Accepted);

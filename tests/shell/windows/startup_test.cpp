@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLocalSocket>
@@ -55,6 +56,7 @@
 #include "shell/main_window/main_window.h"
 #include "shell/services/application_services.h"
 #include "shell/services/run_session.h"
+#include "shell/settings/ini_file.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/damaged_data_file.h"
@@ -287,6 +289,54 @@ TEST_F(Startup, UnknownLanguageCodeAsksAndTheAnswerOutlivesTheSettingsLoad) {
     EXPECT_EQ(Settings().GUILanguage, 1);
     ASSERT_TRUE(ShutdownApplication(TestWindowServices(), {}));
     EXPECT_NE(ReadAll(Path("zm.ini")).find("GUILanguage=1"), std::string::npos);
+}
+
+// The language chosen at the first start is in the settings file before the
+// start-up goes on: a run that ends without a clean exit (killed while the
+// data file is read, or at a question about it) does not ask again.
+TEST_F(Startup, TheChosenLanguageIsOnDiskBeforeTheStartGoesOn) {
+    // The real chooser; a damaged data file stops the start at its
+    // question, where the run is killed (it never reaches a clean exit).
+    class TRealChooserUi : public TScriptedUi {
+      public:
+        int ChooseLanguage(int code) override {
+            ++chooserShown;
+            return real->ChooseLanguage(code);
+        }
+        std::unique_ptr<TStartupUi> real = MakeWindowStartupUi();
+    } ui;
+    WriteAll(Path("zm.dat"), "no data file at all");
+    std::string onDisk;
+    ui.onQuestion = [&] { onDisk = ReadAll(Path("zm.ini")); };
+    WhenModalShows([](QWidget* modal) {
+        auto* list = modal->findChild<QComboBox*>("CBLanguages");
+        ASSERT_NE(list, nullptr);
+        list->setCurrentIndex(list->findText("English (EN)"));
+        QTest::mouseClick(modal->findChild<QPushButton*>("BOK"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(InitApplication(TestWindowServices(), ui, BeginStartup(RealFileSystem())).proceed);
+    CancelModalActions();
+    ui.real->CloseSplash();
+    EXPECT_EQ(ui.chooserShown, 1);
+    ASSERT_EQ(ui.questions.size(), 1u);
+    TIniFile held;
+    held.LoadFromBytes(onDisk);
+    EXPECT_EQ(held.ReadInteger("LANGUAGES", "GUILanguage", -1), 1) << onDisk;
+
+    // The next start finds the language and asks none.
+    std::filesystem::remove(Path("zm.dat"));
+    TMySettings next;
+    SetSettings(&next);
+    TScriptedUi again;
+    ASSERT_TRUE(
+        InitApplication(TestWindowServices(), again, BeginStartup(RealFileSystem())).proceed);
+    EXPECT_EQ(again.chooserShown, 0);
+    EXPECT_EQ(next.GUILanguage, 1);
+    EXPECT_EQ(GLS_LngStr("FV192VRK12", "AExit"), "Exit");
+    // The end of a command writes the fixture's settings again, before
+    // these go.
+    SetSettings(&settings_);
+    TestWindowServices();
 }
 
 // --- A data file that does not load ---
