@@ -60,7 +60,10 @@ inline const TApplicationServices& WrittenAtCommandEnds(const TApplicationServic
         written.Services = &services;
         SetCommandEndWork([&services] {
             WriteChangedData(services);
-            if (CommandEndSettles())
+            // A test may hand its windows settings of its own for a while
+            // (a restart read into a local object) and put the process's
+            // back: only settings still installed are compared and written.
+            if (CommandEndSettles() && &services.Settings == &Settings())
                 WriteChangedSettings(services);
         });
     }
