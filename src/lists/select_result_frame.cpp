@@ -756,9 +756,9 @@ class TNumberShapes {
         while (first < wholeEnd && value[first] == u'0')
             ++first;
         const size_t significant = wholeEnd - first;
-        TLargest& group = FLargest[((negative ? 1 : 0) * (kWhole + 1) + significant) *
-                                       (kFraction + 1) +
-                                   (FPlaces < 0 ? fraction : 0)];
+        TLargest& group =
+            FLargest[((negative ? 1 : 0) * (kWhole + 1) + significant) * (kFraction + 1) +
+                     (FPlaces < 0 ? fraction : 0)];
         // The digits from the first significant one, the point left out:
         // compared as texts, as the values compare in a group.
         std::array<char16_t, kWhole + kFraction> digits{};
@@ -768,8 +768,7 @@ class TNumberShapes {
         for (size_t d = fractionBegin; d < i; ++d)
             digits[count++] = value[d];
         const std::u16string_view offered(digits.data(), count);
-        if (group.Field &&
-            offered <= std::u16string_view(group.Digits.data(), group.Count))
+        if (group.Field && offered <= std::u16string_view(group.Digits.data(), group.Count))
             return true;
         group.Field = field;
         group.Digits = digits;
@@ -841,9 +840,9 @@ void TSelectResultFrame::MeasureValueWidths() {
             widestDigit = digit;
     }
     WideString value;
-    const bool numberFormats = FNumberFormatReading == result->ReadingId() &&
-                               FNumberFormatPlaces.size() ==
-                                   static_cast<size_t>(result->GetColumnCount());
+    const bool numberFormats =
+        FNumberFormatReading == result->ReadingId() &&
+        FNumberFormatPlaces.size() == static_cast<size_t>(result->GetColumnCount());
     for (size_t k = 0; k < FShownColumns.size(); ++k) {
         const int column = FShownColumns[k];
         const uint32_t type = result->GetColumnType(column);
@@ -886,16 +885,16 @@ void TSelectResultFrame::MeasureValueWidths() {
                     ->assign(text);
             }
             if (longest.size() == kMaxMeasured) {
-                shortestKept = std::min_element(longest.begin(), longest.end(),
-                                                [](const std::u16string& a,
-                                                   const std::u16string& b) {
-                                                    return a.size() < b.size();
-                                                })
-                                   ->size();
+                shortestKept =
+                    std::min_element(longest.begin(), longest.end(),
+                                     [](const std::u16string& a, const std::u16string& b) {
+                                         return a.size() < b.size();
+                                     })
+                        ->size();
             }
         };
-        const int places = numberFormats ? FNumberFormatPlaces[static_cast<size_t>(column)]
-                                         : kNoNumberFormat;
+        const int places =
+            numberFormats ? FNumberFormatPlaces[static_cast<size_t>(column)] : kNoNumberFormat;
         TNumberShapes shapes(places);
         for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
             const TSelectRecord* record = result->GetRecord(r);

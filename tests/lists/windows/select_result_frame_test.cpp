@@ -330,8 +330,7 @@ TEST_F(SelectResultFrameTest, EachColumnKindIsAsWideAsTheWidestTextItShows) {
     QApplication::processEvents();
     const QFontMetrics metrics(Frame->List->font());
     const int margins =
-        2 * (Frame->List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
-                                               Frame->List) +
+        2 * (Frame->List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Frame->List) +
              1) +
         2 * metrics.horizontalAdvance(QChar(' ')) + 1;
     const std::vector<int> widths = Frame->CaptionWidths();
