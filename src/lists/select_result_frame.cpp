@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
@@ -218,6 +219,8 @@ void TSelectResultFrame::FormatDisplayTexts() {
         if (column.Formatted)
             result->SetColumnDisplayFormat(column.Column, nullptr);
     }
+    FNumberFormatPlaces.assign(static_cast<size_t>(result->GetColumnCount()), kNoNumberFormat);
+    FNumberFormatReading = result->ReadingId();
     auto dates = std::make_shared<TDateDisplayTexts>();
     if (OnFormatCell || dateColumns) {
         const TFixedUserSeparators separators;
@@ -264,6 +267,7 @@ void TSelectResultFrame::FormatDisplayTexts() {
                 break;
             case 4:
             case 5:
+                FNumberFormatPlaces[static_cast<size_t>(column.Column)] = column.Decimals;
                 format = [decimals = column.Decimals, decimalSeparator, thousandSeparator](
                              std::u16string_view value, WideString& display) {
                     ::FormatNumberText(value, decimals, decimalSeparator, thousandSeparator,
@@ -707,6 +711,97 @@ std::vector<int> TSelectResultFrame::CaptionWidths(bool report) const {
     return widths;
 }
 
+namespace {
+
+// The numbers of a column shown through its number format (FormatNumberText),
+// grouped by what the length of their display text depends on: the sign,
+// the digits before the point (leading zeros left out) and, when the format
+// shows as many places as the value has, the digits after it. The texts of a
+// group differ only in their digits, save that a value may round up to one
+// digit more or round to zero and lose its minus sign: the largest value of
+// a group is the first to do the one and the last to do the other, so its
+// text is the longest of its group. The empty value (shown as nothing) is a
+// group of its own.
+class TNumberShapes {
+  public:
+    // `places`: the format's places; below 0, as many as the value has.
+    explicit TNumberShapes(int places) : FPlaces(places) {}
+
+    // Takes the cell's value into its group; false when the format would
+    // read it otherwise than digit by digit (not a plain decimal text, or
+    // more than 15 digits before the point or 4 after it).
+    bool Offer(const TSelectField& field, std::u16string_view value) {
+        if (value.empty()) {
+            FEmpty = field;
+            return true;
+        }
+        const auto digit = [&](size_t i) { return value[i] >= u'0' && value[i] <= u'9'; };
+        const bool negative = value[0] == u'-';
+        size_t i = negative ? 1 : 0;
+        const size_t wholeBegin = i;
+        while (i < value.size() && digit(i))
+            ++i;
+        const size_t wholeEnd = i;
+        size_t fractionBegin = i;
+        if (i < value.size() && value[i] == u'.') {
+            fractionBegin = ++i;
+            while (i < value.size() && digit(i))
+                ++i;
+        }
+        const size_t whole = wholeEnd - wholeBegin;
+        const size_t fraction = i - fractionBegin;
+        if (i != value.size() || whole + fraction == 0 || whole > kWhole || fraction > kFraction)
+            return false;
+        size_t first = wholeBegin;
+        while (first < wholeEnd && value[first] == u'0')
+            ++first;
+        const size_t significant = wholeEnd - first;
+        TLargest& group =
+            FLargest[((negative ? 1 : 0) * (kWhole + 1) + significant) * (kFraction + 1) +
+                     (FPlaces < 0 ? fraction : 0)];
+        // The digits from the first significant one, the point left out:
+        // compared as texts, as the values compare in a group.
+        std::array<char16_t, kWhole + kFraction> digits{};
+        size_t count = 0;
+        for (size_t d = first; d < wholeEnd; ++d)
+            digits[count++] = value[d];
+        for (size_t d = fractionBegin; d < i; ++d)
+            digits[count++] = value[d];
+        const std::u16string_view offered(digits.data(), count);
+        if (group.Field && offered <= std::u16string_view(group.Digits.data(), group.Count))
+            return true;
+        group.Field = field;
+        group.Digits = digits;
+        group.Count = count;
+        return true;
+    }
+
+    // Calls `visit` with the cell of the largest value of every group.
+    template <class Visit>
+    void ForEachLargest(Visit visit) const {
+        if (FEmpty)
+            visit(FEmpty);
+        for (const TLargest& group : FLargest) {
+            if (group.Field)
+                visit(group.Field);
+        }
+    }
+
+  private:
+    static constexpr size_t kWhole = 15;
+    static constexpr size_t kFraction = 4;
+    struct TLargest {
+        TSelectField Field;
+        std::array<char16_t, kWhole + kFraction> Digits{};
+        size_t Count = 0;
+    };
+    int FPlaces;
+    std::array<TLargest, 2 * (kWhole + 1) * (kFraction + 1)> FLargest{};
+    TSelectField FEmpty;
+};
+
+}  // namespace
+
 void TSelectResultFrame::MeasureValueWidths() {
     // When only some rows were put in anew (a document saved), the other
     // rows' widths were measured before: only the new rows are read, and a
@@ -726,16 +821,28 @@ void TSelectResultFrame::MeasureValueWidths() {
         2 * (List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List) + 1) +
         2 * metrics.horizontalAdvance(QChar(' ')) + 1;
     // Digits are of one width in the list fonts, so the widest amount is
-    // among the texts of the most characters: only those are measured, each
-    // distinct one once (a few at most in a large list). An identifier text
-    // mixes digits with letters and dashes ("PL7740001234" is wider than
-    // "774-000-12-34"): its texts of a few characters fewer are measured too.
+    // among the texts of the most characters: only those are measured. An
+    // identifier text mixes digits with letters and dashes ("PL7740001234"
+    // is wider than "774-000-12-34"): its texts of a few characters fewer
+    // are measured too. A text is kept by its shape, every digit made the
+    // widest digit (should a font's digits differ after all, no text is
+    // wider than its shape): a column of a million numbers keeps a few
+    // shapes, and no run of longer numbers crowds out a shorter but wider
+    // text.
     constexpr size_t kMaxMeasured = 64;
     constexpr size_t kTextSlack = 3;
-    // Copies: a display text made when read lies in `shown` only until the
-    // next cell is read.
     std::vector<std::u16string> longest;
     WideString shown;
+    std::u16string shape;
+    char16_t widestDigit = u'0';
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(QChar(widestDigit)))
+            widestDigit = digit;
+    }
+    WideString value;
+    const bool numberFormats =
+        FNumberFormatReading == result->ReadingId() &&
+        FNumberFormatPlaces.size() == static_cast<size_t>(result->GetColumnCount());
     for (size_t k = 0; k < FShownColumns.size(); ++k) {
         const int column = FShownColumns[k];
         const uint32_t type = result->GetColumnType(column);
@@ -744,7 +851,51 @@ void TSelectResultFrame::MeasureValueWidths() {
             continue;
         const size_t slack = type == 4 || type == 5 ? 0 : kTextSlack;
         size_t length = 0;
+        size_t shortestKept = 0;  // of `longest` once it is full
         longest.clear();
+        const auto offer = [&](std::u16string_view shownText) {
+            if (shownText.size() + slack < length)
+                return;
+            shape.assign(shownText);
+            for (char16_t& unit : shape) {
+                if (unit >= u'0' && unit <= u'9')
+                    unit = widestDigit;
+            }
+            const std::u16string_view text = shape;
+            if (text.size() > length) {
+                length = text.size();
+                std::erase_if(longest, [&](const std::u16string& kept) {
+                    return kept.size() + slack < length;
+                });
+            }
+            // Full, and no longer than the shortest kept: it would take no
+            // place whether kept already or not.
+            if (longest.size() == kMaxMeasured && text.size() <= shortestKept)
+                return;
+            if (std::find(longest.begin(), longest.end(), text) != longest.end())
+                return;
+            if (longest.size() < kMaxMeasured) {
+                longest.emplace_back(text);
+            } else {
+                // Full: a longer text takes the place of the shortest kept.
+                std::min_element(longest.begin(), longest.end(),
+                                 [](const std::u16string& a, const std::u16string& b) {
+                                     return a.size() < b.size();
+                                 })
+                    ->assign(text);
+            }
+            if (longest.size() == kMaxMeasured) {
+                shortestKept =
+                    std::min_element(longest.begin(), longest.end(),
+                                     [](const std::u16string& a, const std::u16string& b) {
+                                         return a.size() < b.size();
+                                     })
+                        ->size();
+            }
+        };
+        const int places =
+            numberFormats ? FNumberFormatPlaces[static_cast<size_t>(column)] : kNoNumberFormat;
+        TNumberShapes shapes(places);
         for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
             const TSelectRecord* record = result->GetRecord(r);
             if (onlyAdded && !std::binary_search(FFormatOnly->begin(), FFormatOnly->end(), record))
@@ -752,30 +903,14 @@ void TSelectResultFrame::MeasureValueWidths() {
             const TSelectField field = record->GetField(column);
             if (!field)
                 continue;
-            const std::u16string_view text = field.ShownText(shown);
-            if (text.size() + slack < length)
+            // A number the column's format shows is measured by its shape
+            // alone; its display text is made for the largest of each shape.
+            if (places != kNoNumberFormat && field.ShownThroughColumnFormat() &&
+                shapes.Offer(field, field.Value(value)))
                 continue;
-            if (text.size() > length) {
-                length = text.size();
-                std::erase_if(longest, [&](const std::u16string& kept) {
-                    return kept.size() + slack < length;
-                });
-            }
-            if (std::find(longest.begin(), longest.end(), text) != longest.end())
-                continue;
-            if (longest.size() < kMaxMeasured) {
-                longest.emplace_back(text);
-                continue;
-            }
-            // Full: a longer text takes the place of the shortest kept.
-            const auto shortest =
-                std::min_element(longest.begin(), longest.end(),
-                                 [](const std::u16string& a, const std::u16string& b) {
-                                     return a.size() < b.size();
-                                 });
-            if (shortest->size() < text.size())
-                shortest->assign(text);
+            offer(field.ShownText(shown));
         }
+        shapes.ForEachLargest([&](const TSelectField& field) { offer(field.ShownText(shown)); });
         int widest = 0;
         for (const std::u16string& text : longest) {
             widest = std::max(widest, metrics.horizontalAdvance(

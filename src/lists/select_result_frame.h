@@ -35,6 +35,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -560,6 +561,12 @@ class TSelectResultFrame : public QWidget {
     // The same for the printed reports: the amount columns and
     // WholeValueColumns only, else 0.
     std::vector<int> FReportValueWidths;
+    // Per result column: the places of the number format FormatDisplayTexts
+    // gave it (below 0: as many as the value has), kNoNumberFormat for a
+    // column without one; made for the result's reading FNumberFormatReading.
+    static constexpr int kNoNumberFormat = std::numeric_limits<int>::min();
+    std::vector<int> FNumberFormatPlaces;
+    uint64_t FNumberFormatReading = 0;
     // Per list column: its width in the printed reports (StoreWidthRatios),
     // laid out as the list's own but for the identifier columns' widening;
     // a column the user resizes takes its new width in both. Set while the

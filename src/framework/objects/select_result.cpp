@@ -605,6 +605,14 @@ void TSelectField::LeaveUnformatted() const {
         result.SetCellDisplay(*FRecord, FPosition, TSelectResult::kUnformatted);
 }
 
+bool TSelectField::ShownThroughColumnFormat() const {
+    if (FRecord == nullptr)
+        return false;
+    const TSelectResult& result = *FRecord->Result();
+    return result.HasColumnDisplayFormat(FPosition) &&
+           result.CellOf(*FRecord, FPosition).Display == 0;
+}
+
 void TSelectField::ShowKeptText(const TSelectText& text) const {
     if (FRecord == nullptr || text.Reading != FRecord->Result()->FReading)
         return;

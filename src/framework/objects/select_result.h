@@ -104,6 +104,10 @@ class TSelectField {
     // display format: unless a display text is set after, it has none, and
     // lists show its value. A display text it has stays.
     void LeaveUnformatted() const;
+    // Whether the cell shows what its column's display format makes of its
+    // value: the column has a format and the cell no display text of its
+    // own, nor was it left unformatted.
+    bool ShownThroughColumnFormat() const;
 
     int32_t GetAsInteger() const;
     uint32_t GetAsUnsigned() const;  // the same 32 bits as GetAsInteger

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <limits>
 #include <numeric>
 
@@ -259,6 +261,100 @@ TEST_F(SelectResultFrameTest, IdentifiersAreShownWholeAndACutNameHasItsTooltip) 
     EXPECT_TRUE(model.index(0, 0).data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_TRUE(model.index(100, 1).data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_TRUE(model.index(0, 2).data(Qt::ToolTipRole).toString().isEmpty());
+}
+
+// Each column kind that is shown whole is as wide as the widest text it
+// shows, whoever of its many rows holds it: a carry to one more digit, a
+// minus sign kept or lost in the rounding, places as the value has them, a
+// value the number format cannot read digit by digit, a cell left
+// unformatted and an identifier of fewer but wider characters. Two hundred
+// rows of the next widest shape come first, more than the texts the
+// measuring keeps.
+TEST_F(SelectResultFrameTest, EachColumnKindIsAsWideAsTheWidestTextItShows) {
+    struct TCase {
+        const char* name;
+        uint32_t fieldId;
+        uint32_t type;
+        int places;
+        std::function<std::string(int)> filler;  // the value of each row before the widest
+        std::string widest;                      // the last row's value
+        std::string shown;                       // and the text the list shows for it
+    };
+    const auto thousands = [](int r) { return std::to_string(1000 + r) + ".00"; };
+    const std::vector<TCase> cases = {
+        {"a carry to one more digit", 153, 5, 2, thousands, "9999.995", "10 000,00"},
+        {"a minus kept by the largest", 154, 5, 2,
+         [](int r) { return "-0.00" + std::to_string(r % 5); }, "-0.005", "-0,01"},
+        {"places as the value has them", 155, 4, -1,
+         [](int r) { return std::to_string(10 + r % 90) + ".5"; }, "3.1415", "3,1415"},
+        {"a value read as a float", 156, 5, 2, thousands, "1E7", "10 000 000,00"},
+        {"a cell left unformatted", 157, 5, 2, thousands, "1234567.1", "1234567.1"},
+        {"an identifier of wider characters", 869, 6, -1,
+         [](int r) {
+             char text[32];
+             std::snprintf(text, sizeof text, "774-000-%02d-%02d", r / 100, r % 100);
+             return std::string(text);
+         },
+         "PL7740001234", "PL7740001234"},
+    };
+    std::vector<uint32_t> ids, types;
+    std::vector<std::u16string> captions;
+    std::vector<int> places;
+    for (const TCase& c : cases) {
+        ids.push_back(c.fieldId);
+        types.push_back(c.type);
+        captions.push_back(u"A");
+        places.push_back(c.places);
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < 200; ++r) {
+        std::vector<std::string> row;
+        for (const TCase& c : cases)
+            row.push_back(c.filler(r));
+        rows.push_back(row);
+    }
+    std::vector<std::string> last;
+    for (const TCase& c : cases)
+        last.push_back(c.widest);
+    rows.push_back(last);
+    const int unformatted = static_cast<int>(rows.size()) - 1;
+    Frame->SetDecimals(places);
+    Frame->OnFormatCell = [&](TSelectResultFrame&, TSelectResult&, int record, int column,
+                              bool& format) {
+        if (record == unformatted && column == 4)
+            format = false;
+    };
+    Frame->resize(1366, 400);
+    Frame->show();
+    ShowTable(ids, types, captions, rows);
+    QApplication::processEvents();
+    const QFontMetrics metrics(Frame->List->font());
+    const int margins =
+        2 * (Frame->List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Frame->List) +
+             1) +
+        2 * metrics.horizontalAdvance(QChar(' ')) + 1;
+    const std::vector<int> widths = Frame->CaptionWidths();
+    const QHeaderView& header = *Frame->List->horizontalHeader();
+    ASSERT_EQ(widths.size(), cases.size());
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        const int column = static_cast<int>(c);
+        const std::vector<std::string> texts = ColumnTexts(column);
+        ASSERT_EQ(texts.back(), cases[c].shown);
+        int widest = 0;
+        std::string widestText;
+        for (const std::string& text : texts) {
+            const int width = metrics.horizontalAdvance(QString::fromStdString(text));
+            if (width > widest) {
+                widest = width;
+                widestText = text;
+            }
+        }
+        // The case's value is the widest of its column.
+        EXPECT_EQ(widestText, cases[c].shown);
+        EXPECT_EQ(widths[c], std::max(header.sectionSizeHint(column), widest + margins));
+        EXPECT_GE(header.sectionSize(column), widest + margins);
+    }
 }
 
 TEST_F(SelectResultFrameTest, TheSortedColumnShowsItsArrowInTheSortDirection) {
