@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
@@ -162,7 +163,7 @@ void TXDI::ShowForm(const std::string& className, const TApplicationServices& se
     if (FMode != 0) {
         ShowAndActivate(window);
     } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        dialog->exec();
+        ExecOver(*dialog, nullptr);
     } else {
         ShowAndActivate(window);
     }
