@@ -14,7 +14,6 @@
 #include <stdexcept>
 
 #include "shell/toolkit/base_form.h"
-#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/window_registry.h"
 #include "shell/toolkit/window_translation.h"
@@ -163,7 +162,7 @@ void TXDI::ShowForm(const std::string& className, const TApplicationServices& se
     if (FMode != 0) {
         ShowAndActivate(window);
     } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        ExecOver(*dialog, nullptr);
+        dialog->exec();
     } else {
         ShowAndActivate(window);
     }

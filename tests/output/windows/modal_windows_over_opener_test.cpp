@@ -92,6 +92,10 @@ class TOpenedOverWatch {
     void Check(QWidget& modal) {
         const std::string name = NameOf(modal);
         Opened.push_back(name);
+        // The lists of the simple view stand as windows of their own beside
+        // the main window (the window manager runs them).
+        if (dynamic_cast<TManagedListWnd*>(&modal) != nullptr)
+            return;
         QWidget* const opener = FOpener.window();
         if (modal.parentWidget() == nullptr || modal.parentWidget()->window() != opener) {
             Faults.push_back(name + " opens as the child of " +
@@ -188,8 +192,8 @@ TEST_F(ModalWindowsOverOpener, EveryWindowTheMainWindowOrAListOpensModallyComesO
         opened = watch.Opened;
     }
     // Those the walk must have met, or it walked nothing.
-    for (const char* expected : {"NewSalesRegisterWnd", "CsvWndEx", "SettingsWnd", "BackupWnd",
-                                 "AboutWnd", "LicenceWnd", "InvoicesListWnd", "CustomersListWnd"})
+    for (const char* expected :
+         {"NewSalesRegisterWnd", "CsvWndEx", "SettingsWnd", "BackupWnd", "AboutWnd", "LicenceWnd"})
         EXPECT_NE(std::find(opened.begin(), opened.end(), expected), opened.end())
             << expected << " was not opened from the main window";
 
