@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/services_window.h"
 
 class QCheckBox;
@@ -31,7 +32,7 @@ class TPrintPaymentDocsWnd : public QDialog, public TBaseForm, public TServicesW
     // Runs modally for `opener`, whose window's services its printer button
     // reads meanwhile; the dialog's result.
     int RunFor(const QWidget& opener) {
-        return FOpener.While(opener, [this] { return exec(); });
+        return FOpener.While(opener, [this, &opener] { return ExecOver(*this, &opener); });
     }
 
     // After the dialog closed: print on prepared forms, selected rows only.

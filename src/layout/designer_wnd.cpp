@@ -18,6 +18,7 @@
 #include "layout/margins_wnd.h"
 #include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/unsaved_changes.h"
 #include "shell/toolkit/window_placement.h"
@@ -130,8 +131,8 @@ TDesignerWnd::TDesignerWnd(const TApplicationServices& services, QWidget* parent
     // changed.
     connect(FUi->BDefault, &QPushButton::clicked, this,
             [this] { Guarded([this] { SetDefaultLayout(); }); });
-    connect(FUi->BColors, &QPushButton::clicked, this, [this] { FColorsWnd->exec(); });
-    connect(FUi->BMargins, &QPushButton::clicked, this, [this] { FMarginsWnd->exec(); });
+    connect(FUi->BColors, &QPushButton::clicked, this, [this] { ExecOver(*FColorsWnd, this); });
+    connect(FUi->BMargins, &QPushButton::clicked, this, [this] { ExecOver(*FMarginsWnd, this); });
     connect(FUi->BExample, &QPushButton::clicked, this,
             [this] { Guarded([this] { RunExample(); }); });
     connect(FUi->BPageBcg, &QPushButton::clicked, this,

@@ -222,7 +222,7 @@ int RunPreview(TPrintService& print, std::string bytes, bool showProgress,
             TPrintPreviewWnd* window;
             ~TForget() { window->SetDocument(nullptr); }
         } forget{window};
-        return window->exec() == kPreviewPrint ? kPreviewPrint : kPreviewClosed;
+        return ExecOver(*window, nullptr) == kPreviewPrint ? kPreviewPrint : kPreviewClosed;
     } catch (const EPageMarkupError& error) {
         job.ReportMarkupError(error);
         return kPreviewClosed;

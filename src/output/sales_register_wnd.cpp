@@ -30,6 +30,7 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/menus.h"
 #include "shell/toolkit/window_registry.h"
@@ -578,7 +579,7 @@ void TSalesRegisterWnd::AfterMakeTable(TTableScriptParams& params) {
 
 void TSalesRegisterWnd::ANewExecute() {
     TNewSalesRegisterWnd& dialog = Parameters();
-    if (dialog.exec() != 1)
+    if (ExecOver(dialog, this) != 1)
         return;
     RunQuery();
     ShowQueryResult();

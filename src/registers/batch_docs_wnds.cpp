@@ -26,6 +26,7 @@
 #include "shell/services/error_reasons.h"
 #include "shell/services/run_session.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/field_questions.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
@@ -280,7 +281,7 @@ void TSaveDocsWnd::SBDirectoryClick() {
     if (browse == nullptr)
         return;
     browse->Path = GetDirectory();
-    if (browse->exec() != QDialog::Accepted)
+    if (ExecOver(*browse, this) != QDialog::Accepted)
         return;
     EDirectory->setText(browse->Path);
     UpdateStartButton();
@@ -337,7 +338,7 @@ bool EnsureSaveFolder(QString& folder) {
         if (browse == nullptr)
             return false;
         browse->Path = NearestExistingFolder(folder);
-        if (browse->exec() != QDialog::Accepted)
+        if (ExecOver(*browse, nullptr) != QDialog::Accepted)
             return false;
         folder = browse->Path;
     }

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "shell/toolkit/base_form.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/services_window.h"
 
 class QCheckBox;
@@ -40,7 +41,7 @@ class TPrintDocsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     // Runs modally for `opener`, whose window's services its printer button
     // reads meanwhile; the dialog's result.
     int RunFor(const QWidget& opener) {
-        return FOpener.While(opener, [this] { return exec(); });
+        return FOpener.While(opener, [this, &opener] { return ExecOver(*this, &opener); });
     }
 
     // The check states of the three "Ignore" boxes.
@@ -85,7 +86,7 @@ class TSaveDocsWnd : public QDialog, public TBaseForm, public TServicesWindow {
     // Runs modally for `opener`, whose window's services its printer button
     // reads meanwhile; the dialog's result.
     int RunFor(const QWidget& opener) {
-        return FOpener.While(opener, [this] { return exec(); });
+        return FOpener.While(opener, [this, &opener] { return ExecOver(*this, &opener); });
     }
 
     // EDirectory's text without surrounding blanks.

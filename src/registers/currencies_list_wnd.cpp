@@ -30,6 +30,7 @@
 #include "shell/services/data_replacement.h"
 #include "shell/services/error_reasons.h"
 #include "shell/services/replaced_data.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
@@ -136,7 +137,7 @@ void TCurrenciesListWnd::OpenSelected() {
 
 void TCurrenciesListWnd::UpdateRates() {
     auto* dialog = GetWindowAs<TUpdateCurrencyRatesWnd>("TUpdateCurrencyRatesWnd", Services());
-    if (dialog->exec() != 1)
+    if (ExecOver(*dialog, this) != 1)
         return;
     const int reportedBefore = RateFailureReports();
     std::string reply;

@@ -45,6 +45,7 @@
 #include "shell/services/document_service_requests.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/message_boxes.h"
@@ -666,7 +667,7 @@ void TInvoicesListWnd::PaymentColumnOptions() {
     const QPoint topRight = BPayments->mapToGlobal(QPoint(BPayments->width(), 0));
     options->adjustSize();
     options->move(topRight.x() - options->frameGeometry().width(), topRight.y());
-    if (options->exec() != QDialog::Accepted)
+    if (ExecOver(*options, this) != QDialog::Accepted)
         return;
     TWaitCursor wait;
     ApplyKindLayout();

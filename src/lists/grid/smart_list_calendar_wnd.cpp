@@ -10,6 +10,7 @@
 #include "lists/grid/smart_list_value.h"
 #include "platform/translation/lookup.h"
 #include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/typed_number_field.h"
@@ -121,7 +122,7 @@ bool TSmartListCalendarWnd::PickDateToEditField(TDateTime& date, QLabel* panel) 
     if (moment.isValid()) {
         Calendar->setSelectedDate(moment.date());
     }
-    if (exec() != QDialog::Accepted) {
+    if (ExecOver(*this, panel) != QDialog::Accepted) {
         return false;
     }
     date = QDateTimeToDateTime(QDateTime(Calendar->selectedDate(), QTime(0, 0)));
@@ -232,7 +233,7 @@ bool TSmartListTimeCalendarWnd::PickDateTimeToEditField(TDateTime& dateTime, QLa
         SetHours(0);
         SetMinutes(0);
     }
-    if (exec() != QDialog::Accepted) {
+    if (ExecOver(*this, panel) != QDialog::Accepted) {
         return false;
     }
     const QTime time(UDHours->GetPosition(), UDMinutes->GetPosition());

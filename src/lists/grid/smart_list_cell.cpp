@@ -19,6 +19,7 @@
 #include "framework/core/number_field.h"
 #include "lists/grid/smart_list_date_frames.h"
 #include "shell/toolkit/date_formats.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/guarded.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/text_input_limits.h"
@@ -882,7 +883,7 @@ void TSmartListCell::OnEditButtonClicked() {
     }
     FEditDialog->Item = GetItem();
     FEditDialog->Column = FColumn;
-    FEditDialog->exec();
+    ExecOver(*FEditDialog, FEditor);
 }
 
 QString TSmartListCell::FilterNumberString(const QString& text, bool integerOnly) {

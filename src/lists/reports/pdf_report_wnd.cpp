@@ -12,6 +12,7 @@
 #include "lists/reports/print_report_format_wnd.h"
 #include "shell/services/error_reasons.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 
@@ -70,7 +71,7 @@ void TPdfReportWnd::BParamsClick() {
         if (FParams == nullptr)
             return;
         LoadParamsWindow();
-        if (FParams->exec() == 1)
+        if (ExecOver(*FParams, this) == 1)
             StoreParamsWindow();
     } catch (const std::exception& e) {
         ErrorMsg(QString::fromStdString(ReasonOfError(e)));

@@ -15,6 +15,7 @@
 #include "shell/services/error_reasons.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/named_controls.h"
 #include "shell/toolkit/number_spin_box.h"
@@ -242,7 +243,7 @@ void RunFormatDialog(TPrintReportFormatWnd* format, const std::function<void()>&
         if (format == nullptr)
             return;
         load();
-        if (format->exec() == 1)
+        if (ExecOver(*format, nullptr) == 1)
             store();
     } catch (const std::exception& e) {
         ErrorMsg(QString::fromStdString(ReasonOfError(e)));

@@ -10,6 +10,7 @@
 #include "shell/info/help_wnd.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/services/application_services.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/window_registry.h"
 #include "ui_about_wnd.h"
 
@@ -46,9 +47,9 @@ TAboutWnd::TAboutWnd(QWidget* parent)
     FUi->LWWW->installEventFilter(this);
     connect(FUi->BClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(FUi->BHelp, &QPushButton::clicked, this, [] { ShowHelp(); });
-    connect(FUi->BLicence, &QPushButton::clicked, this, [] {
+    connect(FUi->BLicence, &QPushButton::clicked, this, [this] {
         if (QDialog* licence = GetWindowAs<QDialog>("TLicenceWnd"))
-            licence->exec();
+            ExecOver(*licence, this);
     });
     // Wide enough for the makers' and licence lines to wrap into a few
     // lines rather than be squeezed.

@@ -18,6 +18,7 @@
 #include "shell/info/bounded_text_browser.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/services/error_reasons.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/message_boxes.h"
 #include "shell/toolkit/window_registry.h"
 
@@ -112,8 +113,9 @@ void ShowHelp() {
             return;
         }
         window->SetURL(QUrl::fromLocalFile(path));
-        if (QApplication::activeModalWidget() != nullptr && !window->isVisible()) {
-            window->exec();
+        if (QWidget* modal = QApplication::activeModalWidget();
+            modal != nullptr && !window->isVisible()) {
+            ExecOver(*window, modal);
             return;
         }
         window->show();

@@ -33,6 +33,7 @@
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolkit/dialog_support.h"
 #include "shell/toolkit/document_editors.h"
 #include "shell/toolkit/gui_application.h"
 #include "shell/toolkit/menus.h"
@@ -311,7 +312,7 @@ void TFV192VRK12::ConnectCommands() {
             if (auto* window = dynamic_cast<QWidget*>(open))
                 window->close();
         auto* parameters = GetWindowAs<QDialog>("TNewSalesRegisterWnd", FServices);
-        if (parameters != nullptr && parameters->exec() == QDialog::Accepted)
+        if (parameters != nullptr && ExecOver(*parameters, this) == QDialog::Accepted)
             GetXDI()->ShowForm("TSalesRegisterWnd", FServices);
     });
     connect(Action("ABackup"), &QAction::triggered, this, [this] {
@@ -323,7 +324,7 @@ void TFV192VRK12::ConnectCommands() {
         if (auto* target = dynamic_cast<TCsvExchangeTarget*>(window))
             target->SetExchangeUtility(Dataexchange::CsvExchangeUtility());
         if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->exec();
+            ExecOver(*dialog, this);
     });
     auto settings = [this](bool localisation) {
         QWidget* window = GetWindow("TSettingsWnd", FServices);
@@ -334,7 +335,7 @@ void TFV192VRK12::ConnectCommands() {
         if (auto* pages = dynamic_cast<TSettingsPagesTarget*>(window); pages && localisation)
             pages->SelectLocalizationPage();
         if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->exec();
+            ExecOver(*dialog, this);
     };
     connect(Action("ASettings"), &QAction::triggered, this, [settings] { settings(false); });
     connect(Action("ALanguages"), &QAction::triggered, this, [settings] { settings(true); });
@@ -404,7 +405,7 @@ void TFV192VRK12::EnableRegisteredCommands() {
 
 void TFV192VRK12::ShowModalWindow(const std::string& className) {
     if (auto* dialog = GetWindowAs<QDialog>(className, FServices))
-        dialog->exec();
+        ExecOver(*dialog, this);
 }
 
 void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {

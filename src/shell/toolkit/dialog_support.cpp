@@ -1,5 +1,6 @@
 #include "shell/toolkit/dialog_support.h"
 
+#include <QApplication>
 #include <QPointer>
 
 #include "shell/toolkit/calendar_wnd.h"
@@ -25,8 +26,18 @@ void RegisterDialogWindows() {
     Register<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
 }
 
-int ExecOver(QDialog& dialog, QWidget* owner) {
+QWidget* OpenerWindow(const QWidget& opened) {
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (candidate != nullptr && candidate->isVisible() && candidate->window() != &opened &&
+            !opened.isAncestorOf(candidate))
+            return candidate->window();
+    return nullptr;
+}
+
+int ExecOver(QDialog& dialog, const QWidget* owner) {
     if (owner == nullptr)
+        owner = OpenerWindow(dialog);
+    if (owner == nullptr || owner->window() == &dialog)
         return dialog.exec();
     QWidget* const previous = dialog.parentWidget();
     const Qt::WindowFlags flags = dialog.windowFlags();

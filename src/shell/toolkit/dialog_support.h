@@ -12,9 +12,19 @@
 
 // Runs `dialog` modally (exec) as a child window of `owner`'s window, then
 // gives it back its previous parent, so that a dialog kept for the whole run
-// neither dies with a caller nor outlives it as its child. A null owner runs
-// it where it stands. The dialog's result.
-int ExecOver(QDialog& dialog, QWidget* owner);
+// neither dies with a caller nor outlives it as its child. As that window's
+// dialog it is centred over it and the window manager keeps it above it
+// (run without a parent it would come up centred on the screen, and with no
+// window manager even under the window it blocks). A null owner stands for
+// the window the user is in (OpenerWindow); with none, it runs where it
+// stands. Every modal run of a window of the program goes through here. The
+// dialog's result.
+int ExecOver(QDialog& dialog, const QWidget* owner);
+
+// The window that opens a window now: the modal window on top, else the
+// active window; never `opened` itself nor one of its children. Null when
+// there is none.
+QWidget* OpenerWindow(const QWidget& opened);
 
 // Registers the shared dialogs of the shell with the window registry: the
 // value, calendar and save-file dialogs and the three progress windows.
