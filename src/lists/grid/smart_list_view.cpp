@@ -862,9 +862,9 @@ void TSmartListView::ShowRowsInView() {
 void TSmartListView::ShowRowIfInView(const TSmartListItem* item) {
     TSmartListBar* bar = item->Bar();
     const int first = VerticalScroll();
-    const bool shown = FNavigationMode != nmGrid || item == Items->GetSelected() ||
-                       (bar->y() < first + FBoard->viewport()->height() &&
-                        bar->y() + bar->height() > first);
+    const bool shown =
+        FNavigationMode != nmGrid || item == Items->GetSelected() ||
+        (bar->y() < first + FBoard->viewport()->height() && bar->y() + bar->height() > first);
     if (bar->isHidden() == shown)
         bar->setVisible(shown);
 }
