@@ -2,13 +2,9 @@
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
-#include <QStackedLayout>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVariant>
 #include <QVariantList>
@@ -105,51 +101,11 @@ QWidget* ControlOf(QLineEdit* edit) {
     return edit;
 }
 
-// Whether the user can type into the edit, within `window`: enabled,
-// writable and shown, or on a page of a stack or tab that another page of
-// covers (ShowPagesHolding brings it to the front).
-bool Typable(QLineEdit* edit, const QWidget* window) {
-    // A dialog the window made keeps its own fields.
-    if (!edit->isEnabled() || edit->isReadOnly() || edit->window() != window->window())
-        return false;
-    for (const QWidget* at = edit; at != nullptr && at != window; at = at->parentWidget()) {
-        const QWidget* parent = at->parentWidget();
-        const bool page =
-            parent != nullptr && (qobject_cast<const QStackedWidget*>(parent) != nullptr ||
-                                  qobject_cast<const QStackedLayout*>(parent->layout()) != nullptr);
-        if (at->isHidden() && !page)
-            return false;
-    }
-    return true;
-}
-
-// Return or Enter in a number field whose text it refuses refuses it there
-// and goes no further, as in every field of a kind: the key would press the
-// window's default button, whose save checks the field again, or pass a
-// window without one by. One key, one box, the text kept and selected.
-class TReturnRefusesNumber : public QObject {
-  public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
-            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit == nullptr || TypedNumberAccepted(edit))
-            return false;
-        event->accept();
-        return true;
-    }
-};
-
 }  // namespace
 
 void SetNumberField(QLineEdit* edit, const TNumberField& field) {
     if (!edit->property(kNumberField).isValid())
-        edit->installEventFilter(new TReturnRefusesNumber(edit));
+        RefuseReturnWhileUnread(edit, [](QLineEdit* typed) { return TypedNumberAccepted(typed); });
     edit->setProperty(
         kNumberField,
         QVariantList{field.Min, field.Max, field.Places, static_cast<int>(field.Unit),
@@ -304,7 +260,7 @@ bool NumberFieldsAccepted(QWidget* window) {
         return true;
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
         TNumberField field;
-        if (NumberFieldOf(edit, field) && Typable(edit, window) && !TypedNumberAccepted(edit))
+        if (NumberFieldOf(edit, field) && TypableIn(edit, window) && !TypedNumberAccepted(edit))
             return false;
     }
     // The dates, accounts, identifiers and addresses typed in it too.

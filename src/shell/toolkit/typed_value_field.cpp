@@ -57,13 +57,10 @@ std::optional<TTypedDay> ShortDateForm(std::string_view text) {
     return TTypedDay{date.year(), date.month(), date.day()};
 }
 
-// Return or Enter in a field whose text its kind refuses refuses it there
-// and goes no further: the key would end the edit (a refusal) and then
-// press the window's default button, whose save would refuse the same
-// text a second time. One key, one box.
+// The filter of RefuseReturnWhileUnread.
 class TReturnRefuses : public QObject {
   public:
-    using QObject::QObject;
+    TReturnRefuses(QLineEdit* edit, bool (*reads)(QLineEdit*)) : QObject(edit), FReads(reads) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return false;
@@ -72,11 +69,14 @@ class TReturnRefuses : public QObject {
             (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
         auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (edit == nullptr || TypedValueReads(edit))
+        if (edit == nullptr || FReads(edit))
             return false;
         event->accept();
         return true;
     }
+
+  private:
+    bool (*FReads)(QLineEdit*);
 };
 
 QWidget* ValueControlOf(QLineEdit* edit) {
@@ -84,23 +84,6 @@ QWidget* ValueControlOf(QLineEdit* edit) {
         combo && combo->lineEdit() == edit)
         return combo;
     return edit;
-}
-
-// Whether the user can type into the edit within `window` (as the number
-// fields' walk has it): enabled, writable and shown, or on a page of a
-// stack another page covers.
-bool ValueTypable(QLineEdit* edit, const QWidget* window) {
-    if (!edit->isEnabled() || edit->isReadOnly() || edit->window() != window->window())
-        return false;
-    for (const QWidget* at = edit; at != nullptr && at != window; at = at->parentWidget()) {
-        const QWidget* parent = at->parentWidget();
-        const bool page =
-            parent != nullptr && (qobject_cast<const QStackedWidget*>(parent) != nullptr ||
-                                  qobject_cast<const QStackedLayout*>(parent->layout()) != nullptr);
-        if (at->isHidden() && !page)
-            return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -165,11 +148,29 @@ TValueReading ReadTypedValue(TValueKind kind, const QString& text, bool emptyAll
     return reading;
 }
 
+void RefuseReturnWhileUnread(QLineEdit* edit, bool (*reads)(QLineEdit*)) {
+    edit->installEventFilter(new TReturnRefuses(edit, reads));
+}
+
+bool TypableIn(QLineEdit* edit, const QWidget* window) {
+    if (!edit->isEnabled() || edit->isReadOnly() || edit->window() != window->window())
+        return false;
+    for (const QWidget* at = edit; at != nullptr && at != window; at = at->parentWidget()) {
+        const QWidget* parent = at->parentWidget();
+        const bool page =
+            parent != nullptr && (qobject_cast<const QStackedWidget*>(parent) != nullptr ||
+                                  qobject_cast<const QStackedLayout*>(parent->layout()) != nullptr);
+        if (at->isHidden() && !page)
+            return false;
+    }
+    return true;
+}
+
 void SetValueField(QLineEdit* edit, TValueKind kind, bool emptyAllowed) {
     if (edit == nullptr)
         return;
     if (!edit->property(kValueField).isValid())
-        edit->installEventFilter(new TReturnRefuses(edit));
+        RefuseReturnWhileUnread(edit, TypedValueReads);
     edit->setProperty(kValueField, QVariantList{static_cast<int>(kind), emptyAllowed});
 }
 
@@ -253,7 +254,7 @@ bool ValueFieldsAccepted(QWidget* window) {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
         TValueKind kind = TValueKind::Date;
         bool emptyAllowed = true;
-        if (!ValueFieldOf(edit, kind, emptyAllowed) || !ValueTypable(edit, window))
+        if (!ValueFieldOf(edit, kind, emptyAllowed) || !TypableIn(edit, window))
             continue;
         if (!TypedValueReads(edit))
             return false;

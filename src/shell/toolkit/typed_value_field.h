@@ -98,6 +98,19 @@ bool TypedValueAccepted(QComboBox* combo, const QString& question = QString());
 // keeps it. NumberFieldsAccepted calls it.
 bool ValueFieldsAccepted(QWidget* window);
 
+// Every field of a kind answers Return or Enter the same way: while
+// `reads` refuses the edit's text (showing its one box), the key is refused
+// there and goes no further. Otherwise the key would end the edit (a
+// refusal) and then press the window's default button, whose save would
+// refuse the same text a second time, or pass a window without one by.
+// One key, one box, the text kept and selected.
+void RefuseReturnWhileUnread(QLineEdit* edit, bool (*reads)(QLineEdit*));
+
+// Whether the user can type into `edit` within `window`: enabled, writable
+// and shown, or on a page of a stack that another page covers. A dialog
+// the window made keeps its own fields.
+bool TypableIn(QLineEdit* edit, const QWidget* window);
+
 // Whether the focus that `field` lost went to another window (a box or a
 // dialog over the field's window, or the window is closing): a field that
 // refuses a text when it is left does not refuse it then, so that Escape on
