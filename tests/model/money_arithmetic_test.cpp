@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "support/special_doubles.h"
+#include "support/non_finite_doubles.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/special_doubles.h"
+#include "support/non_finite_doubles.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "support/special_doubles.h"
+#include "support/non_finite_doubles.h"
 
 namespace {
 
